@@ -17,7 +17,7 @@ int main(int argc, char **argv)
         std::cerr << "usage: band_model MODEL\n";
         return 2;
     }
-    kx::pre::ModelData st;
+    kx::model::ModelData st;
     st.StoreReset();
     kx::mesh::testing::ModelBuilder b(st);
     b.quad({{{0, 0}, {10, 0}, {10, 2}, {0, 2}}}, {5, 2, 5, 2});
@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     b.quad({{{0, 3}, {10, 3}, {10, 5}, {0, 5}}}, {5, 2, 5, 2});
 
     const int m = st.materialCount++;
-    for (int v = 0; v < kx::pre::kMaterialValues; ++v)
+    for (int v = 0; v < kx::model::kMaterialValues; ++v)
         st.Material(m, v) = 0.0f;
     st.Material(m, 0) = 1.0e5f; // modulus
     st.Material(m, 1) = 0.3f;   // Poisson's ratio
@@ -48,8 +48,8 @@ int main(int argc, char **argv)
     // The pressure on the right side, as the load editor makes it.
     for (auto [y0, y1] : {std::pair{0.0f, 2.0f}, {2.0f, 3.0f}, {3.0f, 5.0f}}) {
         const int s = b.find(b.kp(10, y0), b.kp(10, y1));
-        st.SegmentTable[s - 1].flags |= kx::pre::segflag::LinearLoad;
-        kx::pre::C2DQLoad load = kx::loads::makeSegmentLoad(st, s - 1);
+        st.SegmentTable[s - 1].flags |= kx::model::segflag::LinearLoad;
+        kx::model::C2DQLoad load = kx::model::loads::makeSegmentLoad(st, s - 1);
         load.values[0].value2 = 100.0;
         load.values[1].value2 = 100.0;
         st.LoadList.loads.push_back(load);

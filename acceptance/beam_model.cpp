@@ -13,7 +13,7 @@ int main(int argc, char **argv)
         std::cerr << "usage: beam_model MODEL\n";
         return 2;
     }
-    kx::pre::ModelData st;
-    kx::modelfile::buildSquareWithMembers(st);
+    kx::model::ModelData st;
+    kx::model::file::buildSquareWithMembers(st);
     return writeFixture(st, argv[1]);
 }

@@ -14,7 +14,7 @@
 #include <iterator>
 
 namespace fs = std::filesystem;
-namespace layout = kx::modelfile::layout;
+namespace layout = kx::model::file::layout;
 
 int main(int argc, char **argv)
 {
@@ -42,9 +42,9 @@ int main(int argc, char **argv)
         std::cerr << "cannot create " << model << '\n';
         return 1;
     }
-    kx::modelfile::writeStreamCreate(*root, layout::kSolverData, bytes(dat), "dat");
-    kx::modelfile::writeStreamCreate(*root, layout::kMesh, bytes(msh), "msh");
-    kx::modelfile::writeStreamCreate(*root, layout::kFileVersion, {7, 0}, "ver");
+    kx::model::file::writeStreamCreate(*root, layout::kSolverData, bytes(dat), "dat");
+    kx::model::file::writeStreamCreate(*root, layout::kMesh, bytes(msh), "msh");
+    kx::model::file::writeStreamCreate(*root, layout::kFileVersion, {7, 0}, "ver");
     const bool ok = !kx::Failed(root->Commit());
     fs::remove(dat);
     fs::remove(msh);

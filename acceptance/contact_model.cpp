@@ -16,8 +16,8 @@ int main(int argc, char **argv)
         std::cerr << "usage: contact_model MODEL\n";
         return 2;
     }
-    kx::pre::ModelData st;
-    kx::modelfile::buildExcavationStep(st, 1, 100.0f);
+    kx::model::ModelData st;
+    kx::model::file::buildExcavationStep(st, 1, 100.0f);
     st.Material(0, 3) = 0.0f; // no weight: the pressure alone loads the contact
     // Segments: 1 base, 2 and 4 the lower sides, 3 the common side, 5 and 7 the upper sides,
     // 6 the top.
@@ -27,7 +27,7 @@ int main(int argc, char **argv)
         st.SegmentTable[s].divisionCount = 2;
     // The generator takes each region's four sides as four loops.
     for (int r = 0; r < st.regionCount; ++r) {
-        kx::pre::fukur &region = st.RegionTable[r];
+        kx::model::fukur &region = st.RegionTable[r];
         const auto sides = region.loops[0];
         for (int k = 0; k < 4; ++k) {
             region.loops[k] = {};
@@ -35,12 +35,12 @@ int main(int argc, char **argv)
             region.loopLength[k] = 1;
         }
     }
-    st.SegmentTable[2].flags |= kx::pre::segflag::Contact;
+    st.SegmentTable[2].flags |= kx::model::segflag::Contact;
     st.SegmentTable[2].memberSet = 1;
     st.contactSetCount = 1;
     st.ContactSetTable[0] = {0.0f, 30.0f, 20.0f, 10.0f, 0.1f};
-    st.SegmentTable[5].flags |= kx::pre::segflag::LinearLoad;
-    kx::pre::C2DQLoad pressure = kx::loads::makeSegmentLoad(st, 5);
+    st.SegmentTable[5].flags |= kx::model::segflag::LinearLoad;
+    kx::model::C2DQLoad pressure = kx::model::loads::makeSegmentLoad(st, 5);
     pressure.values[0].value2 = 10.0;
     pressure.values[1].value2 = 10.0;
     st.LoadList.loads.push_back(pressure);

@@ -7,14 +7,14 @@
 
 #include <iostream>
 
-inline int writeFixture(kx::pre::ModelData &st, const char *path)
+inline int writeFixture(kx::model::ModelData &st, const char *path)
 {
     st.Doc.path = path;
     st.Doc.hasFile = 0;
-    kx::modelfile::WriteOptions o;
-    o.view = kx::modelfile::exampleView();
+    kx::model::file::WriteOptions o;
+    o.view = kx::model::file::exampleView();
     o.create = true;
-    const kx::modelfile::WriteResult w = kx::modelfile::writeModelFile(st, path, o);
+    const kx::model::file::WriteResult w = kx::model::file::writeModelFile(st, path, o);
     if (!w.ok) {
         std::cerr << "cannot write " << path << ": " << w.message << '\n';
         return 1;

@@ -540,6 +540,16 @@ class Session:
         run_offscreen("Runvik", model)
         return model
 
+    def pre_on_geometry(self):
+        """pre opened on the excavation's ground (two regions, no mesh) written into the work
+        folder: (the program, its frame, the model's path)."""
+        model = self.path("excavation_geometry.pmxl")
+        run_tool("excavation_geometry", model)
+        pre = self.start("pre", model)
+        frame = pre.window(role="frame")
+        wait_until("the model in pre's title", lambda: "excavation_geometry -" in frame.name)
+        return pre, frame, model
+
     def other_application(self, program_name, timeout=None):
         """The accessible application of a program that another one started (its process id
         is not ours to know): found by its program name on this session's bus."""
@@ -727,10 +737,10 @@ class Session:
 
     # -- boxes and dialogs
 
-    def answer_box(self, program, button, text=None, timeout=None):
+    def answer_box(self, program, button, text=None, timeout=None, role=("alert", "dialog")):
         """Finds the program's message box and clicks one of its buttons with the mouse; returns
-        the box's text."""
-        box = program.window(role=("alert", "dialog"), timeout=timeout)
+        the box's text. role="alert" finds the box over another dialog."""
+        box = program.window(role=role, timeout=timeout)
         if text is not None:
             wait_until(f"the box saying {text!r}",
                        lambda: any(_matches(self.text_of(l), text)
@@ -963,6 +973,17 @@ def table_cells(table):
     t = table.queryTable()
     return [[t.getAccessibleAt(r, c).name.strip() for c in range(t.nColumns)]
             for r in range(t.nRows)]
+
+
+def pre_page_layout(s, model):
+    """pre started on the model and its page layout entered through the File menu: (program,
+    frame, the layout's canvas)."""
+    pre = s.start("pre", model)
+    frame = pre.window(role="frame")
+    name = os.path.splitext(os.path.basename(model))[0]
+    wait_until("the model in pre's title", lambda: f"{name} -" in frame.name)
+    s.menu(frame, "ファイル(&F)", "印刷(&P)...")
+    return pre, frame, s.find(frame, name="用紙")
 
 
 def page_point(s, canvas, fx, fy):

@@ -190,6 +190,15 @@ class Crawl:
         s.click(self.bar_menu(title))
         return wait_until(f"the menu {title}", lambda: self.shown_items() or None)
 
+    def listed_not_shown(self, title):
+        """Items the open menu lists to a screen reader but does not show. A window's menus hold
+        its own commands only: an item of another window is no item of the menu at all."""
+        s = self.s
+        popup = self.bar_menu(title).getChildAtIndex(0)
+        return [plain(i.name) for i in s.find_all(popup, kxaccept.MENU_ROLES, showing=False,
+                                                  depth=0)
+                if i.name and s.extents(i)[2] <= 0]
+
     def close_menu(self):
         # The pointer over an item first: Esc before the menu has taken the pointer leaves the
         # next right click without a menu (a user is never that quick).
@@ -213,10 +222,15 @@ class Crawl:
         the items not yet chosen are taken in order."""
         s = self.s
         tried, disabled = set(), set()
-        for _ in range(60):
+        for round_ in range(60):
             before = self.others()
             todo = []
-            for i in self.open_bar(title):
+            items = self.open_bar(title)
+            if round_ == 0:
+                hidden = self.listed_not_shown(title)
+                check(not hidden, f"the menu {title} of {self.label} lists items it does not "
+                      f"show: {', '.join(hidden)}")
+            for i in items:
                 name, role = plain(i.name), i.getRoleName()
                 if name in tried or role == "menu":
                     continue

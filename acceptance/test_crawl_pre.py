@@ -31,6 +31,12 @@ SHARED = {"ファイル(F)", "編集(E)", "ズーム(Z)", "設定(S)", "解析(A
 BOX_GRACE = 0.3
 
 
+def not_shown(s, items):
+    """The names of the items listed but not shown: a hidden item has no size. (An item that
+    stands in two menus is listed in both with the place of the first: it is shown.)"""
+    return [plain(h.name) for h in items if h is not None and h.name and s.extents(h)[2] <= 0]
+
+
 class Crawl:
     def __init__(self, s, pre, label):
         self.s, self.pre, self.label = s, pre, label
@@ -106,6 +112,11 @@ class Crawl:
                   h.getRoleName() == "menu")
                  for h in s.find_all(popup, MENU_ROLES, depth=1)
                  if h.name and s.extents(h)[2] > 0]
+        # A window's menus hold its own commands only: another window's item is no item of
+        # the menu at all, not a hidden one a screen reader still lists.
+        hidden = not_shown(s, s.find_all(popup, MENU_ROLES, showing=False, depth=0))
+        check(not hidden, f"the menu {plain(top.name)} of {self.label} lists items it does not "
+              f"show: {', '.join(hidden)}")
         s.key("Escape")
         wait_until("the menu to close", lambda: not self.popup(), timeout=10)
         return items
@@ -116,6 +127,9 @@ class Crawl:
         bar = s.find(self.frame, "menu bar")
         tops = [t for t in (bar.getChildAtIndex(i) for i in range(bar.childCount))
                 if t is not None and s.showing(t) and s.extents(t)[2] > 0]
+        hidden = not_shown(s, [bar.getChildAtIndex(i) for i in range(bar.childCount)])
+        check(not hidden, f"the menu bar of {self.label} lists menus it does not show: "
+              f"{', '.join(hidden)}")
         return [(t.name, self.open_menu(t)) for t in tops
                 if plain(t.name) not in SHARED or plain(t.name) not in self.listed]
 

@@ -35,9 +35,8 @@ def scenario(s):
     wire = s.find(dlg, "text", "ワイヤー長(&H)")
     s.replace_text(wire, "x")
     s.click(s.find(dlg, "push button", "ﾌﾟﾚﾋﾞｭｰ(&P)"))
-    wait_until("the dialog to refuse the wire length",
-               lambda: any(s.text_of(l) == "数値を入力してください。"
-                           for l in s.find_all(dlg, "label")))
+    # The box names the field and what is wrong with it.
+    s.answer_box(pre, "OK", "ワイヤー長: 数値を入力してください。", role="alert")
     check(s.showing(dlg), "the division dialog closed on a wire length that is no number")
     s.replace_text(wire, "10")
     s.click(s.find(dlg, "push button", "ﾌﾟﾚﾋﾞｭｰ(&P)"))

@@ -87,9 +87,7 @@ def scenario(s):
     # Not a number: the dialog stays and says so.
     s.replace_text(s.find(ask, "text", "縦横軸長倍率(&R)"), "abc")
     s.click(s.find(ask, "push button", "OK"))
-    wait_until("the dialog to refuse the ratio",
-               lambda: any(s.text_of(l) == "数値を入力してください。"
-                           for l in s.find_all(ask, "label")))
+    s.answer_box(pre, "OK", "縦横軸長倍率: 数値を入力してください。", role="alert")
     check(s.showing(ask), "the ellipse dialog closed on a ratio that is no number")
     fill(s, ask, [("円心座標Ｘ(&X)", "10"), ("Ｙ(&Y)", "10"), ("横軸座標Ｘ(&x)", "18"),
                   ("Ｙ(&y)", "10"), ("縦横軸長倍率(&R)", "0.5"), ("開始角度(&S)", "0"),

@@ -60,7 +60,7 @@ def scenario(s):
     tool = s.find(frame, "check box", "数値出力")
     s.click(tool)
     wait_until("the list tool chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
-    s.drag(at(s, canvas, 0.1, 0.1), at(s, canvas, 0.9, 0.6))
+    kxaccept.held_drag(s, at(s, canvas, 0.1, 0.1), at(s, canvas, 0.9, 0.6))
     wait_until("the list placed", lambda: not s.has_state(tool, s.atspi.STATE_CHECKED))
     print(f"the numeric list on the page: {s.screenshot('numeric-list')}")
     check_listed(printed_text(s, post, frame, "list.pdf"), rows, "the printed list")

@@ -32,7 +32,7 @@ def scenario(s):
     canvas = enter_page(s, frame)
 
     s.click(s.find(frame, "check box", "ｺﾝﾀｰ"))
-    s.drag(at(s, canvas, 0.2, 0.12), at(s, canvas, 0.8, 0.45))
+    kxaccept.held_drag(s, at(s, canvas, 0.2, 0.12), at(s, canvas, 0.8, 0.45))
     s.click(s.find(frame, "check box", "テキスト"))
     s.click_at(*at(s, canvas, 0.2, 0.55))
     s.atspi.Registry.generateMouseEvent(*at(s, canvas, 0.22, 0.56), "b1d")

@@ -57,11 +57,7 @@ def labels_now(s, area, colour, count):
 
 
 def scenario(s):
-    model = s.path("excavation_geometry.pmxl")
-    kxaccept.run_tool("excavation_geometry", model)
-    pre = s.start("pre", model)
-    frame = pre.window(role="frame")
-    wait_until("the model in pre's title", lambda: "excavation_geometry -" in frame.name)
+    pre, frame, model = s.pre_on_geometry()
 
     # The division window, maximised so that its labels stand apart.
     s.menu(frame, MAKE, "調整(&C)")

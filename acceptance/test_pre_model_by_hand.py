@@ -13,6 +13,7 @@ from kxaccept import check, wait_until
 
 BLUE = (0, 0, 255)  # brush 0: material 1
 RED = (255, 0, 0)  # brush 1: material 2
+NO_MATERIAL = (220, 220, 220)  # a region without a material: none of the materials' colours
 RANGE = (-2.0, -2.0, 12.0, 12.0)  # the world range both windows show: x0, y0, x1, y1
 
 
@@ -52,8 +53,11 @@ def scenario(s):
     view = kxaccept.StepView(s, pre, frame, "解析域(&S)", "解析域指定", RANGE)
     area = view.area
     s.menu(frame, "解析域(&R)", "閉領域をすべて認識(&A)")
-    wait_until("the regions painted", lambda: (lambda i: i if len(
-        pixels_of(i, BLUE)) > 5000 else None)(s.pixels(s.extents(area))))
+    unassigned = wait_until("the regions painted", lambda: (lambda i: i if len(
+        pixels_of(i, NO_MATERIAL)) > 5000 else None)(s.pixels(s.extents(area))))
+    # Not in the first material's colour: assigning it must change what the user sees.
+    check(not pixels_of(unassigned, BLUE), "regions without a material painted as material 1")
+    s.screenshot("regions-without-material")
     lower, upper, base = view.at(5, 2.5), view.at(5, 7.5), view.at(5, 0)
 
     s.menu(frame, "解析(&A)", "物理モデルの設定(&P)...")

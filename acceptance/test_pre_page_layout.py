@@ -50,15 +50,12 @@ def print_dialog(s, pre, frame, path, pages=None):
 
 def scenario(s):
     model = os.path.join(s.examples(), "square.pmxl")
-    pre = s.start("pre", model)
-    frame = pre.window(role="frame")
-    wait_until("the model in pre's title", lambda: "square -" in frame.name)
-    s.menu(frame, "ファイル(&F)", "印刷(&P)...")
-    canvas = s.find(frame, name="用紙")
+    pre, frame, canvas = kxaccept.pre_page_layout(s, model)
 
     # Page 1: a picture of the drawing window and a typed text box.
     s.click(s.find(frame, "check box", "作図"))
-    s.drag(kxaccept.page_point(s, canvas, 0.2, 0.12), kxaccept.page_point(s, canvas, 0.75, 0.45))
+    kxaccept.held_drag(s, kxaccept.page_point(s, canvas, 0.2, 0.12),
+                       kxaccept.page_point(s, canvas, 0.75, 0.45))
     kxaccept.add_page_text(s, frame, canvas, (0.2, 0.55), "Layout page one")
     shot = s.screenshot("page-one")
     print(f"page 1 with a model picture and a text box: {shot}")

@@ -15,14 +15,11 @@ PAGE = re.compile(r'<page width="([\d.]+)" height="([\d.]+)">')
 
 def scenario(s):
     model = os.path.join(s.examples(), "square.pmxl")
-    pre = s.start("pre", model)
-    frame = pre.window(role="frame")
-    wait_until("the model in pre's title", lambda: "square -" in frame.name)
-    s.menu(frame, "ファイル(&F)", "印刷(&P)...")
-    canvas = s.find(frame, name="用紙")
+    pre, frame, canvas = kxaccept.pre_page_layout(s, model)
     tool = s.find(frame, "check box", "荷重")
     s.click(tool)
-    s.drag(kxaccept.page_point(s, canvas, 0.2, 0.2), kxaccept.page_point(s, canvas, 0.8, 0.6))
+    kxaccept.held_drag(s, kxaccept.page_point(s, canvas, 0.2, 0.2),
+                       kxaccept.page_point(s, canvas, 0.8, 0.6))
     # The picture is made: the select tool is current again.
     wait_until("the picture placed", lambda: not s.has_state(tool, s.atspi.STATE_CHECKED))
     shot = s.screenshot("load-picture")

@@ -50,9 +50,7 @@ def scenario(s):
     ask = pre.window(name="円弧極座標入力", role="dialog")
     s.replace_text(s.find(ask, "text", "円弧の半径(&R)"), "five")
     s.click(s.find(ask, "push button", "OK"))
-    wait_until("the dialog to refuse the radius",
-               lambda: any(s.text_of(l) == "数値を入力してください。"
-                           for l in s.find_all(ask, "label")))
+    s.answer_box(pre, "OK", "円弧の半径: 数値を入力してください。", role="alert")
     check(s.showing(ask), "the arc dialog closed on a radius that is no number")
     fill(s, ask, [("円心座標Ｘ(&X)", "0"), ("円心座標Ｙ(&Y)", "0"), ("円弧の半径(&R)", "5"),
                   ("開始角度(&S)", "0"), ("終了角度(&E)", "90")])

@@ -11,16 +11,16 @@ import time
 import kxaccept
 from kxaccept import check, wait_until
 
-BLUE = (0, 0, 255)  # brush 0: the regions without a material
+NO_MATERIAL = (220, 220, 220)  # the fill of the regions without a material
 MARGIN = 12  # pixels of the band around the regions
 SLACK = 6  # pixels: region outlines, key point marks and rounding
 HOLD = 0.5  # seconds the hand rests at the band's corner, past the band's 200 ms delay
 
 
-def blue_box(image):
+def fill_box(image):
     """The bounding box (x0, y0, x1, y1) of the regions' brush, or None."""
     w, h, rgb = image
-    want = bytes(BLUE)
+    want = bytes(NO_MATERIAL)
     xs, ys = [], []
     for y in range(h):
         row = rgb[y * w * 3:(y + 1) * w * 3]
@@ -36,7 +36,7 @@ def settled_box(s, area):
     last = [None]
 
     def same():
-        box = blue_box(s.pixels(s.extents(area)))
+        box = fill_box(s.pixels(s.extents(area)))
         if box is not None and box == last[0]:
             return box
         last[0] = box
@@ -101,7 +101,7 @@ def scenario(s):
     zoom = min(w / (band[2] - band[0]), h / (band[3] - band[1]))
     wait_until("the window zoomed",
                lambda: (lambda b: b and b[2] - b[0] > (x1 - x0) * zoom * 0.9)(
-                   blue_box(s.pixels(s.extents(area)))))
+                   fill_box(s.pixels(s.extents(area)))))
     z0, zy0, z1, zy1 = settled_box(s, area)
     s.screenshot("regions-zoomed")
     print(f"zoomed, the regions lie at {(z0, zy0, z1, zy1)}", flush=True)

@@ -58,7 +58,8 @@ def print_page(s, name, model, picture, text):
     s.menu(frame, "ファイル(&F)", "印刷(&P)...")
     canvas = s.find(frame, name="用紙")
     s.click(s.find(frame, "check box", picture))
-    s.drag(kxaccept.page_point(s, canvas, 0.25, 0.12), kxaccept.page_point(s, canvas, 0.8, 0.45))
+    kxaccept.held_drag(s, kxaccept.page_point(s, canvas, 0.25, 0.12),
+                       kxaccept.page_point(s, canvas, 0.8, 0.45))
     kxaccept.add_page_text(s, frame, canvas, (0.2, 0.6), text)
     s.screenshot(f"{name}-print-page")
     pdf = os.path.join(os.path.dirname(model), base + ".pdf")

@@ -12,14 +12,14 @@ using namespace kx;
 
 namespace {
 
-bool write(pre::ModelData &st, const std::string &path, bool create)
+bool write(model::ModelData &st, const std::string &path, bool create)
 {
     st.Doc.path = path;
     st.Doc.hasFile = create ? 0 : 1;
-    modelfile::WriteOptions o;
-    o.view = modelfile::exampleView();
+    model::file::WriteOptions o;
+    o.view = model::file::exampleView();
     o.create = create;
-    modelfile::WriteResult r = modelfile::writeModelFile(st, path, o);
+    model::file::WriteResult r = model::file::writeModelFile(st, path, o);
     if (!r.ok)
         std::cerr << path << ": " << r.message << '\n';
     return r.ok;
@@ -36,16 +36,16 @@ int main(int argc, char **argv)
     const std::filesystem::path dir(argv[1]);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    pre::ModelData st;
+    model::ModelData st;
     bool ok = true;
-    modelfile::buildSquareModel(st, false);
+    model::file::buildSquareModel(st, false);
     ok &= write(st, (dir / "square.pmxl").string(), true);
-    modelfile::buildSquareModel(st, true, 1.0, true);
+    model::file::buildSquareModel(st, true, 1.0, true);
     ok &= write(st, (dir / "square_mesh.pmxl").string(), true);
     const std::string exc = (dir / "excavation.pmxl").string();
-    modelfile::buildExcavationStep(st, 1, 100.0f);
+    model::file::buildExcavationStep(st, 1, 100.0f);
     ok &= write(st, exc, true);
-    modelfile::buildExcavationStep(st, 2, 40.0f);
+    model::file::buildExcavationStep(st, 2, 40.0f);
     ok &= write(st, exc, false);
     return ok ? 0 : 1;
 }

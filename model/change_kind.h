@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace kx::pre {
+namespace kx::model {
 
 enum class ChangeKind : uint32_t {
     DataOnly = 0,    // data no window redraws for (settings, member values)
@@ -54,4 +54,4 @@ private:
     uint32_t m_bits = 0;
 };
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <span>
 
-namespace kx::pre {
+namespace kx::model {
 
 inline std::span<const int> elementOutlineColumns(int type)
 {
@@ -29,4 +29,4 @@ inline std::span<const int> elementOutlineColumns(int type)
     }
 }
 
-} // namespace kx::pre
+} // namespace kx::model

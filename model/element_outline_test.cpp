@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace kx::pre {
+namespace kx::model {
 namespace {
 
 using kx::testing_support::operator<<;
@@ -42,4 +42,4 @@ INSTANTIATE_TEST_SUITE_P(Types, ElementOutlineColumns, ::testing::ValuesIn(kOutl
                          kx::testing_support::CaseName{});
 
 } // namespace
-} // namespace kx::pre
+} // namespace kx::model

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace kx::pre {
+namespace kx::model {
 
 namespace {
 
@@ -61,8 +61,9 @@ MaterialBrush materialBrush(int n)
 
 MaterialBrush brushOfMaterial(const std::vector<MaterialName> &names, int index)
 {
+    // Entry 0 is the first material's: a region without one must not look as if it had it.
     if (index < 0 || index >= int(names.size()))
-        return materialBrush(0);
+        return kNoMaterialBrush;
     return materialBrush(names[index].brushIndex);
 }
 
@@ -126,4 +127,4 @@ int findMaterialName(const std::vector<MaterialName> &names, const std::string &
     return -1;
 }
 
-} // namespace kx::pre
+} // namespace kx::model

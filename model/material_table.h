@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace kx::pre {
+namespace kx::model {
 
 constexpr int kMaterialBrushCount = 70;
 constexpr int kMaterialSlots = 18; // slots with a letter; 18 and 19 have none
@@ -25,7 +25,12 @@ struct MaterialBrush
 // Entry n of the brush table; n outside 0..69 gives entry 0.
 MaterialBrush materialBrush(int n);
 
-// The brush of material index i of a name list (entry 0 for an empty list or a stray index).
+// The fill of a region without a material: a light grey outside the brush table, apart from
+// every material's colour and from the window's white.
+inline constexpr MaterialBrush kNoMaterialBrush{MaterialBrush::Solid, 0xDCDCDC};
+
+// The brush of material index i of a name list; kNoMaterialBrush for an index naming no
+// material (a region without one, an empty list, a stray index).
 MaterialBrush brushOfMaterial(const std::vector<MaterialName> &names, int index);
 
 // The parameter-letter row of a physical model: 0..10, or -1 for codes the letters do not cover
@@ -48,4 +53,4 @@ bool addMaterialName(std::vector<MaterialName> &names, const std::string &name);
 // Index of the name (exact comparison); -1 when absent.
 int findMaterialName(const std::vector<MaterialName> &names, const std::string &name);
 
-} // namespace kx::pre
+} // namespace kx::model

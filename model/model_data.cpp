@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace kx::pre {
+namespace kx::model {
 
 void CPreDoc::Reset()
 {
@@ -123,4 +123,4 @@ void ModelData::StoreReset()
         hook();
 }
 
-} // namespace kx::pre
+} // namespace kx::model

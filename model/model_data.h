@@ -15,11 +15,11 @@
 #include "model/change_kind.h"
 #include "platform/formats/store_capacities.h"
 
-namespace kx::modelfile {
+namespace kx::model::file {
 struct OpenedFile;
 }
 
-namespace kx::pre {
+namespace kx::model {
 
 // The fixed capacities of the geometry and mesh tables: platform/formats/store_capacities.h.
 constexpr int kElementColumns = 10; // 8 nodes, material, element type
@@ -27,7 +27,6 @@ constexpr int kMaterialValues = 20;
 constexpr int kMaterialExtraValues = 4;
 constexpr int kMaxGroups = 80;
 constexpr int kMaxPairs = 10;
-constexpr int kMaxMemberSets = 20;
 constexpr int kWireSetValues = 2;
 constexpr int kBeamSetValues = 5;
 constexpr int kContactSetValues = 5;
@@ -361,7 +360,7 @@ struct CPreDoc
     std::string printFile; // temporary file of the page layout's items; empty until used
     std::vector<std::uint8_t> pageDocument; // the page layout between visits ("PrintDoc.PRE")
     // The model file as the open read it (or the last save wrote it): what a save keeps.
-    std::shared_ptr<const modelfile::OpenedFile> opened;
+    std::shared_ptr<const model::file::OpenedFile> opened;
     void Reset();
 };
 
@@ -511,4 +510,4 @@ int32_t clampStoreLimit(int32_t value);
 // true when v is finite and within float range; such a value may be stored as a float.
 bool isStorableFloat(double v);
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -1,10 +1,11 @@
 #include "model/model_store.h"
 
+#include <memory>
 #include <utility>
 
 #include "platform/check.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 ModelStore::ModelStore(StoreLimits limits) : m_data(limits) {}
 
@@ -51,6 +52,14 @@ EditScope::EditScope(ModelStore &store) : m_store(store), m_outer(store.m_openSc
         m_store.m_openScope = this;
 }
 
+EditScope::EditScope(ModelStore &store, RefusableEdit) : EditScope(store)
+{
+    if (m_outer)
+        KX_CHECK(m_outer->m_before) << "a refusable edit inside one that cannot be taken back";
+    else
+        m_before = std::make_unique<ModelData>(m_store.m_data);
+}
+
 EditScope::~EditScope()
 {
     finish();
@@ -77,4 +86,23 @@ void EditScope::finish()
     m_store.finishEdit(c);
 }
 
-} // namespace kx::pre
+void EditScope::rollback()
+{
+    KX_CHECK(!m_finished) << "a rollback of an edit that has ended";
+    EditScope *owner = m_outer ? m_outer : this;
+    KX_CHECK(owner->m_before) << "a rollback of an edit opened without kRefusable";
+    m_finished = true;
+    m_changes = {};
+    if (m_outer) {
+        // The outermost edit goes on from the model as it was; it may be refused again.
+        m_store.m_data = *owner->m_before;
+        owner->m_changes = {};
+    } else {
+        m_store.m_data = std::move(*m_before);
+        m_before.reset();
+        m_store.m_openScope = nullptr;
+    }
+    m_store.m_data.takePendingChanges();
+}
+
+} // namespace kx::model

@@ -9,6 +9,10 @@
 //     modified flag, asks for an undo snapshot and tells the listeners, each exactly once for
 //     the whole command; a scope in which nothing changed touches none of them (so a click that
 //     changed nothing keeps the undo and redo history).
+//   - Refusing: a command that may be refused part-way opens its scope as refusable
+//     (`EditScope edit(store, kRefusable)`): the scope keeps the model as it was when it opened,
+//     and `edit.rollback()` puts it back and ends the edit as one that changed nothing. This is
+//     the one way back from a half-done edit; no command copies the model for it.
 //   - Replacing: the file commands (new, open, save, undo) read or write the whole model and set
 //     the document record themselves, through `fileAccess()`; they are no edit.
 //
@@ -19,12 +23,13 @@
 //     // on leaving the block: modified := 1, one snapshot request, one change notice
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "model/change_kind.h"
 #include "model/model_data.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 class EditScope;
 
@@ -63,12 +68,21 @@ private:
     EditScope *m_openScope = nullptr; ///< Not owned: the outermost open scope.
 };
 
+// Opens an edit that may be taken back (EditScope::rollback).
+struct RefusableEdit
+{
+};
+inline constexpr RefusableEdit kRefusable{};
+
 // One command's edit of the model. Scopes nest: an inner scope (a command run by another) adds
 // its changes to the outermost one, which alone finishes the edit.
 class EditScope
 {
 public:
     explicit EditScope(ModelStore &store);
+    // A refusable edit: the model as it is now is kept for rollback(). Nested in another edit,
+    // that edit must be refusable too; it keeps the one copy.
+    EditScope(ModelStore &store, RefusableEdit);
     ~EditScope();
     EditScope(const EditScope &) = delete;
     EditScope &operator=(const EditScope &) = delete;
@@ -86,11 +100,18 @@ public:
     // shows a message about the result.
     void finish();
 
+    // The command is refused: the model goes back to what it was when the refusable edit opened
+    // (for a nested scope, when the outermost one opened: a refusal inside a command refuses the
+    // whole command) and what was changed is forgotten, so no flag, snapshot or notice follows.
+    // Ends this scope like finish().
+    void rollback();
+
 private:
     ModelStore &m_store;
-    EditScope *m_outer = nullptr; ///< Not owned: the scope this one nests in, if any.
+    std::unique_ptr<ModelData> m_before; ///< Refusable outermost scope: the model at its opening.
+    EditScope *m_outer = nullptr;        ///< Not owned: the scope this one nests in, if any.
     ChangeSet m_changes;
     bool m_finished = false;
 };
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -7,7 +7,7 @@
 #include "model/geometry/angles.h"
 #include "model/geometry/geometry_object.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 int OrientRegionSegments(ModelData &store, int n)
 {
@@ -57,4 +57,4 @@ int OrientRegionSegments(ModelData &store, int n)
     return sense;
 }
 
-} // namespace kx::pre
+} // namespace kx::model

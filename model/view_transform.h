@@ -9,7 +9,7 @@
 #include "library/view/view.h"
 #include "model/model_data.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 using DevicePoint = view::ScreenPoint;
 using DeviceRect = view::ScreenRect;
@@ -45,11 +45,15 @@ float DeviceToWorldX(const ViewTransform &v, int32_t x);
 float DeviceToWorldY(const ViewTransform &v, int32_t y);
 FPoint deviceToWorld(const ViewTransform &v, DevicePoint p);
 
-// The point conversion of the geometry objects: as worldToDevice, in double precision, each
-// coordinate clamped to [-10000, 10000] before truncation.
-DevicePoint ToDevice(FPoint p, const ViewTransform &v);
+// Where a world point lands before the pixel rounding, in double precision: for drawings
+// clipped in floating point, so that a far point keeps its direction from the window.
+inline view::ScreenPointF devicePosition(const ViewTransform &v, double x, double y)
+{
+    return view::screenPosition(v, {x, y}, view::PixelRule::Double);
+}
 
-// World pick tolerance: pickSize (pixels) / scale.
+// World pick tolerance: pickSize (pixels) / scale; a view without a scale yet picks as scale 1,
+// as it maps.
 double PickTolerance(const ViewTransform &v, int pickSize);
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstring>
 
-namespace kx::pre {
+namespace kx::model {
 namespace {
 
 ViewTransform everyFieldSet()
@@ -63,4 +63,4 @@ TEST(ViewTransform, ANewRecordHoldsTheDefaultViewAndGrid)
 }
 
 } // namespace
-} // namespace kx::pre
+} // namespace kx::model

@@ -340,19 +340,19 @@ TEST(Thumbnailer, DrawsTheIconOfAWrittenAndOfASolvedModel)
     ScratchDir dir;
     const std::string model = dir.file("square.pmxl");
     {
-        auto store = std::make_unique<pre::ModelData>();
-        modelfile::buildSquareModel(*store, true);
+        auto store = std::make_unique<model::ModelData>();
+        model::file::buildSquareModel(*store, true);
         store->Doc.modified = 1;
-        modelfile::WriteOptions o;
-        o.view = modelfile::exampleView();
+        model::file::WriteOptions o;
+        o.view = model::file::exampleView();
         o.create = true;
-        ASSERT_TRUE(modelfile::writeModelFile(*store, model, o).ok);
+        ASSERT_TRUE(model::file::writeModelFile(*store, model, o).ok);
     }
     ASSERT_EQ(runThumbnailer(model, dir.file("written.png")), 0);
     {
-        auto root = modelfile::loadForUpdate(model, false);
-        modelfile::writeAnalysedHeaderSignature(*root); // what a solver run leaves
-        modelfile::commitToFile(*root, model);
+        auto root = model::file::loadForUpdate(model, false);
+        model::file::writeAnalysedHeaderSignature(*root); // what a solver run leaves
+        model::file::commitToFile(*root, model);
     }
     ASSERT_EQ(runThumbnailer(model, dir.file("solved.png")), 0);
     EXPECT_EQ(fileBytes(dir.file("written.png")), iconThumbnail(2));

@@ -4,7 +4,9 @@
 The areas from the bottom: platform, library, solver, model (the model file every program reads),
 then pre, post and driver, and apps (the programs' main files) on top. A lower area includes
 nothing of a higher one, post and driver include nothing of pre, and headless code (outside ui/
-folders) includes no window header. Usage: check_dependencies.py [TREE]
+folders) includes no window header. The window folder of one pre area includes another pre area's
+windows only through the frame (pre/core/ui); tests, which assemble the program's windows, may.
+Usage: check_dependencies.py [TREE]
 """
 
 import os
@@ -30,6 +32,12 @@ def in_ui(path):
     return 'ui' in path.split('/')[:-1]
 
 
+def pre_window_area(path):
+    """The pre area whose ui/ folder holds `path`, or None."""
+    parts = path.split('/')
+    return parts[1] if len(parts) > 2 and parts[0] == 'pre' and in_ui(path) else None
+
+
 def check_include(path, target):
     """The reason why `path` may not include `target`, or None."""
     area = path.split('/', 1)[0]
@@ -40,6 +48,10 @@ def check_include(path, target):
         return f'{area}/ includes nothing of {target_area}/'
     if in_ui(target) and not in_ui(path) and area != 'apps':
         return 'headless code includes no ui/ header'
+    source, reached = pre_window_area(path), pre_window_area(target)
+    if (source and reached and reached not in (source, 'core')
+            and not path.endswith('_test.cpp')):
+        return f'pre/{source}/ui reaches pre/{reached}/ui only through the frame (pre/core/ui)'
     return None
 
 

@@ -29,6 +29,19 @@ CASES = [
     ('pre_includes_driver_window', 'pre/core/ui/pre_main_wnd.cpp', 'driver/ui/dlg.h', False),
     ('program_includes_windows', 'apps/pre/ui/main.cpp', 'pre/geometry_editor/ui/draw_wnd.h', False),
     ('system_style_path', 'model/model_data.h', 'gtest/gtest.h', False),
+    ('window_area_includes_other_windows', 'pre/mesh/ui/conf_wnd.cpp',
+     'pre/load_editors/ui/condition_painter.h', True),
+    ('window_header_includes_other_windows', 'pre/mesh/ui/cen_wnd.h',
+     'pre/geometry_editor/ui/drag_bitmap.h', True),
+    ('nested_window_folder', 'pre/geometry_editor/tools/ui/x.cpp', 'pre/dxf/ui/dlg.h', True),
+    ('window_area_through_the_frame', 'pre/mesh/ui/cen_wnd.cpp', 'pre/core/ui/step_menu.h', False),
+    ('window_area_includes_own_windows', 'pre/mesh/ui/cen_wnd.cpp', 'pre/mesh/ui/cen_wnd.h', False),
+    ('window_area_includes_other_headless', 'pre/mesh/ui/msh_wnd.cpp',
+     'pre/mesh_export/mesh_export.h', False),
+    ('window_test_assembles_windows', 'pre/mesh/ui/step_windows_zoom_test.cpp',
+     'pre/load_editors/ui/register.h', False),
+    ('program_assembles_windows', 'apps/pre/ui/main.cpp', 'pre/mesh_export/ui/mesh_out_dlg.h',
+     False),
 ]
 
 

@@ -45,7 +45,7 @@ struct Options
 std::optional<float> wholeNumber(const std::string &s)
 {
     double v = 0.0;
-    if (!platform::parseWholeDouble(s, v) || !pre::isStorableFloat(v))
+    if (!platform::parseWholeDouble(s, v) || !model::isStorableFloat(v))
         return std::nullopt;
     return static_cast<float>(v);
 }
@@ -138,11 +138,11 @@ int main(int argc, char **argv)
         std::cerr << "dxfimport: " << error << '\n' << kUsage;
         return kRefused;
     }
-    auto store = std::make_unique<pre::ModelData>();
-    modelfile::SaveRequest save;
-    save.view = modelfile::exampleView();
+    auto store = std::make_unique<model::ModelData>();
+    model::file::SaveRequest save;
+    save.view = model::file::exampleView();
     if (!o->into.empty()) {
-        modelfile::OpenResult opened = modelfile::openModelFile(*store, o->into);
+        model::file::OpenResult opened = model::file::openModelFile(*store, o->into);
         if (!opened.ok) {
             std::cerr << "dxfimport: " << o->into << ": " << opened.message << '\n';
             return kRefused;
@@ -172,7 +172,8 @@ int main(int argc, char **argv)
     // MODEL's other steps and elements come along into OUTPUT; MODEL itself is not written.
     // The save writes what the document's flag says has changed: the imported geometry.
     store->Doc.modified = 1;
-    const modelfile::WriteResult w = modelfile::writeSteps(*store, o->into, o->output, true, save);
+    const model::file::WriteResult w =
+        model::file::writeSteps(*store, o->into, o->output, true, save);
     if (!w.ok) {
         std::cerr << "dxfimport: " << o->output << ": " << w.message << '\n';
         return kRefused;

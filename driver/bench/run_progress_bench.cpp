@@ -2,14 +2,19 @@
 //   - followed: every progress message counted, its percentage worked out and shown,
 //   - ignored: the progress messages answered without being counted or shown,
 //   - alone: the solver with no controller (window handle 0), so it sends nothing.
-// The three are interleaved over many rounds so that a change of load on the machine hits all of
-// them alike, and medians are compared. A controller run is timed to the moment the solver's
-// results are ready. "handling" is followed against ignored: the cost of following the progress;
-// "cpu" is the controller's added CPU time per ignored run, the same cost measured by the clock
-// that a busy machine does not disturb; "messages" is ignored against alone: the cost of the
-// protocol's messages themselves, also given per message ("per msg", in microseconds), and
-// "ratio" is followed against alone: what a watched analysis costs over the solver alone. The
-// load of the machine is printed before and after, as the figures depend on it.
+// A run of these blocks takes 0.05 to 0.3 s, and single runs scatter widely with the scheduler:
+// a sample is therefore several runs of each kind (enough for the alone runs to last a second),
+// taken one by one in turn (followed, ignored, alone) so that a change of load on the machine
+// hits the three alike, and each sample gives its own ratios. Printed are the medians of those
+// per-sample ratios over the rounds, and for the main one its interquartile range ("q1-q3"):
+// how far the figure holds. A controller run is timed to the moment the solver's results are
+// ready. "handling" is followed against ignored: the cost of following the progress; "cpu" is
+// the controller's added CPU time per ignored run, the same cost measured by the clock that a
+// busy machine does not disturb; "messages" is ignored against alone: the cost of the
+// protocol's messages themselves, also given per message ("per msg", in microseconds, from the
+// medians of single runs), and "ratio" is followed against alone: what a watched analysis costs
+// over the solver alone. "runs" is the runs of each kind in a sample. The load of the machine
+// is printed before and after, as the figures depend on it.
 //
 // run_progress_bench [ROUNDS] [quiet|busy|both]: "busy" measures the same with as many busy
 // processes as the machine has processors spinning beside the runs (a user who starts an
@@ -27,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,7 +54,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-namespace layout = kx::modelfile::layout;
+namespace layout = kx::model::file::layout;
 
 kx::Bytes fileBytes(const fs::path &p)
 {
@@ -77,10 +83,10 @@ bool writeModel(const std::string &model, const fs::path &input)
     if (kx::Failed(kx::StgCreateDocfile(
             model, kx::STGM_READWRITE | kx::STGM_SHARE_EXCLUSIVE | kx::STGM_CREATE, root)))
         return false;
-    kx::modelfile::writeStreamCreate(*root, layout::kSolverData, fileBytes(input / "IN.DAT"),
-                                     "dat");
-    kx::modelfile::writeStreamCreate(*root, layout::kMesh, fileBytes(input / "IN.MSH"), "msh");
-    kx::modelfile::writeStreamCreate(*root, layout::kFileVersion, {7, 0}, "ver");
+    kx::model::file::writeStreamCreate(*root, layout::kSolverData, fileBytes(input / "IN.DAT"),
+                                       "dat");
+    kx::model::file::writeStreamCreate(*root, layout::kMesh, fileBytes(input / "IN.MSH"), "msh");
+    kx::model::file::writeStreamCreate(*root, layout::kFileVersion, {7, 0}, "ver");
     return !kx::Failed(root->Commit());
 }
 
@@ -157,86 +163,169 @@ private:
     std::vector<pid_t> m_children;
 };
 
-double median(std::vector<double> v)
+// The q-quantile of `v` (0.5 the median), between neighbouring values.
+double quantile(std::vector<double> v, double q)
 {
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+    const double at = q * double(v.size() - 1);
+    const std::size_t lo = std::size_t(at);
+    const std::size_t hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (at - double(lo)) * (v[hi] - v[lo]);
 }
 
-// One table: the three runs on N x N blocks for each N; the ratios of followed against alone go
-// into `ratios`.
+double median(const std::vector<double> &v)
+{
+    return quantile(v, 0.5);
+}
+
+// One N x N block: its solver input and the model file holding it.
+struct Block
+{
+    int n = 0;
+    fs::path input;
+    std::string model;
+};
+
+Block makeBlock(const fs::path &dir, int n)
+{
+    kx::solver::testing::SolverInputBuilder b;
+    b.steps.push_back(kx::solver::testing::SolverInputBuilder::block(n, n, 10.0f, 10.0f));
+    Block k{n, dir / ("input" + std::to_string(n)),
+            (dir / ("block" + std::to_string(n) + ".pmxl")).string()};
+    fs::create_directories(k.input);
+    b.write((k.input / "IN.DAT").string(), (k.input / "IN.MSH").string());
+    return k;
+}
+
+// What one controller run gives: its time to the results, the controller's CPU time, the
+// messages handled and the refreshes shown; seconds < 0 when the run failed.
+struct ControllerRun
+{
+    double seconds = -1, cpu = 0;
+    long messages = 0, refreshes = 0;
+};
+
+ControllerRun controllerRun(const Block &k, const fs::path &dir, bool follow)
+{
+    ControllerRun out;
+    if (!writeModel(k.model, k.input)) {
+        std::fprintf(stderr, "cannot write %s\n", k.model.c_str());
+        return out;
+    }
+    kx::run::RunSettings s;
+    s.modelPath = k.model;
+    s.solverProgram = KX_BIN_DIR "/Solver";
+    s.workFolder = (dir / "work").string();
+    s.ignoreProgress = !follow;
+    CountingObserver seen;
+    const double c0 = controllerCpuSeconds();
+    const auto t0 = Clock::now();
+    kx::run::SolverRun run(s, &seen);
+    const kx::run::RunResult r = run.start() ? run.wait() : run.result();
+    if (!r.succeeded()) {
+        std::fprintf(stderr, "N = %d: the run did not succeed (outcome %d, code %d) %s\n", k.n,
+                     int(r.outcome), r.errorCode, r.detail.c_str());
+        return out;
+    }
+    out.seconds = std::chrono::duration<double>(seen.ready - t0).count();
+    out.cpu = controllerCpuSeconds() - c0;
+    out.messages = run.messagesHandled();
+    out.refreshes = seen.refreshes;
+    return out;
+}
+
+// The solver alone over copies of its input, with nobody to send messages to.
+double aloneRun(const Block &k, const fs::path &dir)
+{
+    const fs::path work = dir / "plain";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const auto t0 = Clock::now();
+    fs::copy_file(k.input / "IN.DAT", work / "IN.DAT");
+    fs::copy_file(k.input / "IN.MSH", work / "IN.MSH");
+    kx::process::Process p;
+    p.start(KX_BIN_DIR "/Solver", {"Q2S", "IN", "0", work.string() + "/"}, (work / "log").string());
+    p.wait();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// A sample lasts at least this long: single runs of the small blocks (0.05 to 0.3 s) scatter
+// with the scheduler's moods, the sum of several much less.
+constexpr double kSampleSeconds = 1.0;
+constexpr int kMaxRunsPerSample = 40;
+
+// One sample: `runs` runs of each kind, interleaved one by one (followed, ignored, alone), so
+// that a change of load hits the three alike; the sums of each kind.
+struct Sample
+{
+    double followed = 0, ignored = 0, alone = 0, followedCpu = 0, ignoredCpu = 0;
+    long messages = 0, refreshes = 0;
+    bool ok = true;
+};
+
+Sample sample(const Block &k, const fs::path &dir, int runs)
+{
+    Sample s;
+    for (int i = 0; i < runs && s.ok; ++i) {
+        const ControllerRun f = controllerRun(k, dir, true);
+        const ControllerRun g = controllerRun(k, dir, false);
+        s.ok = f.seconds >= 0 && g.seconds >= 0;
+        s.followed += f.seconds;
+        s.followedCpu += f.cpu;
+        s.ignored += g.seconds;
+        s.ignoredCpu += g.cpu;
+        s.messages = g.messages;
+        s.refreshes = f.refreshes;
+        s.alone += aloneRun(k, dir);
+    }
+    return s;
+}
+
+// One table: per N, `rounds` samples; each sample gives its own ratios (followed against alone,
+// ignored against alone, followed against ignored), and the medians of those per-sample ratios
+// are printed with their interquartile range, which says how far a figure holds. The ratios
+// of followed against alone go into `ratios`.
 int measure(const fs::path &dir, int rounds, std::vector<std::pair<int, double>> &ratios)
 {
-    const std::string solver = KX_BIN_DIR "/Solver";
-    std::printf("%4s %7s %8s %10s %11s %11s %11s %9s %9s %9s %8s %6s\n", "N", "NELEM", "msgs",
-                "refreshes", "followed", "ignored", "alone", "handling", "cpu", "messages",
-                "per msg", "ratio");
+    std::printf("%4s %7s %6s %9s %5s %9s %9s %9s %9s %8s %9s %8s %6s %13s\n", "N", "NELEM", "msgs",
+                "refreshes", "runs", "followed", "ignored", "alone", "handling", "cpu", "messages",
+                "per msg", "ratio", "ratio q1-q3");
     int status = 0;
     for (int n : {10, 25, 50}) {
-        kx::solver::testing::SolverInputBuilder b;
-        b.steps.push_back(kx::solver::testing::SolverInputBuilder::block(n, n, 10.0f, 10.0f));
-        const fs::path input = dir / ("input" + std::to_string(n));
-        fs::create_directories(input);
-        b.write((input / "IN.DAT").string(), (input / "IN.MSH").string());
-        const std::string model = (dir / ("block" + std::to_string(n) + ".pmxl")).string();
-
-        std::vector<double> followed, ignored, without, followedCpu, ignoredCpu;
-        long refreshes = 0, messages = 0;
+        const Block k = makeBlock(dir, n);
+        // Warm-up, which also sizes the samples.
+        const double once = aloneRun(k, dir);
+        controllerRun(k, dir, true);
+        const int runs =
+            std::clamp(int(std::ceil(kSampleSeconds / std::max(once, 1e-3))), 1, kMaxRunsPerSample);
+        std::vector<double> watched, messages, handling, cpu, perRun[3];
+        long msgs = 0, refreshes = 0;
         for (int round = 0; round < rounds; ++round) {
-            // The same controller run twice: following the progress, and answering the progress
-            // messages without counting or showing them.
-            for (bool follow : {true, false}) {
-                if (!writeModel(model, input)) {
-                    std::fprintf(stderr, "cannot write %s\n", model.c_str());
-                    return 1;
-                }
-                kx::run::RunSettings s;
-                s.modelPath = model;
-                s.solverProgram = solver;
-                s.workFolder = (dir / "work").string();
-                s.ignoreProgress = !follow;
-                CountingObserver seen;
-                const double c0 = controllerCpuSeconds();
-                const auto t0 = Clock::now();
-                kx::run::SolverRun run(s, &seen);
-                const kx::run::RunResult r = run.start() ? run.wait() : run.result();
-                if (r.succeeded()) {
-                    messages = run.messagesHandled();
-                    (follow ? followed : ignored)
-                        .push_back(std::chrono::duration<double>(seen.ready - t0).count());
-                    (follow ? followedCpu : ignoredCpu).push_back(controllerCpuSeconds() - c0);
-                    if (follow)
-                        refreshes = seen.refreshes;
-                } else {
-                    std::fprintf(stderr,
-                                 "N = %d: the run did not succeed (outcome %d, code %d) %s\n", n,
-                                 int(r.outcome), r.errorCode, r.detail.c_str());
-                    status = 1;
-                }
+            const Sample s = sample(k, dir, runs);
+            if (!s.ok || s.alone <= 0 || s.ignored <= 0) {
+                status = 1;
+                continue;
             }
-
-            // The solver alone over copies of its input, with nobody to send messages to.
-            const fs::path work = dir / "plain";
-            fs::remove_all(work);
-            fs::create_directories(work);
-            const auto t0 = Clock::now();
-            fs::copy_file(input / "IN.DAT", work / "IN.DAT");
-            fs::copy_file(input / "IN.MSH", work / "IN.MSH");
-            kx::process::Process p;
-            p.start(solver, {"Q2S", "IN", "0", work.string() + "/"}, (work / "log").string());
-            p.wait();
-            without.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+            watched.push_back(s.followed / s.alone);
+            messages.push_back(s.ignored / s.alone);
+            handling.push_back(s.followed / s.ignored);
+            cpu.push_back((s.followedCpu - s.ignoredCpu) / s.ignored);
+            perRun[0].push_back(s.followed / runs);
+            perRun[1].push_back(s.ignored / runs);
+            perRun[2].push_back(s.alone / runs);
+            msgs = s.messages;
+            refreshes = s.refreshes;
         }
-        const double mf = median(followed), mi = median(ignored), mw = median(without);
-        const double cf = median(followedCpu), ci = median(ignoredCpu);
-        std::printf(
-            "%4d %7d %8ld %10ld %10.3fs %10.3fs %10.3fs %8.1f%% %8.1f%% %8.1f%% %6.1fus %6.2f\n", n,
-            n * n, messages, refreshes, mf, mi, mw, 100.0 * (mf - mi) / mi, 100.0 * (cf - ci) / mi,
-            100.0 * (mi - mw) / mw, 1e6 * (mi - mw) / double(messages), mf / mw);
-        ratios.emplace_back(n, mf / mw);
+        const double mi = median(perRun[1]), mw = median(perRun[2]);
+        std::printf("%4d %7d %6ld %9ld %5d %8.3fs %8.3fs %8.3fs %8.1f%% %7.1f%% %8.1f%% %6.1fus "
+                    "%6.2f %6.2f-%-6.2f\n",
+                    n, n * n, msgs, refreshes, runs, median(perRun[0]), mi, mw,
+                    100.0 * (median(handling) - 1), 100.0 * median(cpu),
+                    100.0 * (median(messages) - 1), msgs > 0 ? 1e6 * (mi - mw) / double(msgs) : 0.0,
+                    median(watched), quantile(watched, 0.25), quantile(watched, 0.75));
+        ratios.emplace_back(n, median(watched));
     }
     return status;
 }
@@ -254,8 +343,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: run_progress_bench [ROUNDS] [quiet|busy|both]\n");
         return 2;
     }
-    std::printf("%d interleaved rounds, medians; load average %s (%u processors)\n", rounds,
-                loadAverage().c_str(), std::thread::hardware_concurrency());
+    std::printf("%d rounds of interleaved samples, medians of per-sample ratios; load average %s "
+                "(%u processors)\n",
+                rounds, loadAverage().c_str(), std::thread::hardware_concurrency());
     using Transport = kx::ipc::WindowConnection::Transport;
     std::printf("a message between two threads of one process: round trip %.2f us through the "
                 "socket, %.2f us through shared memory; sent ahead (the solver's progress) "

@@ -20,14 +20,14 @@
 
 namespace kx::run {
 
-namespace layout = modelfile::layout;
+namespace layout = model::file::layout;
 using kx::Bytes;
 
 namespace {
 
-modelfile::StoragePtr openModel(const std::string &path, std::uint32_t mode)
+model::file::StoragePtr openModel(const std::string &path, std::uint32_t mode)
 {
-    modelfile::StoragePtr root;
+    model::file::StoragePtr root;
     HRESULT hr = StgOpenStorage(path, mode, root);
     // Another run of the same model may be storing its results: wait for it a little.
     for (int tries = 0; hr == STG_E_SHAREVIOLATION && tries < 100; ++tries) {
@@ -43,7 +43,7 @@ std::optional<Bytes> readModelStream(Storage &root, const std::string &name,
                                      const std::string &modelPath)
 {
     try {
-        return modelfile::readStream(root, name, modelfile::joinPath(modelPath, name));
+        return model::file::readStream(root, name, model::file::joinPath(modelPath, name));
     } catch (const InputError &e) {
         throw TransferError(e.what(), e.code(), e.context());
     } catch (const std::bad_alloc &) {
@@ -145,7 +145,7 @@ CopyOutInfo copyOutSolverInput(const std::string &modelPath, const WorkSet &work
     if (const ModelWriteProblem problem = modelWriteProblem(modelPath);
         problem != ModelWriteProblem::None)
         throw ModelNotWritable(problem, modelPath);
-    const modelfile::StoragePtr root = openModel(modelPath, STGM_READ | STGM_SHARE_DENY_WRITE);
+    const model::file::StoragePtr root = openModel(modelPath, STGM_READ | STGM_SHARE_DENY_WRITE);
     writeFile(work.dataPath(), requiredStream(*root, layout::kSolverData, modelPath));
     writeFile(work.meshPath(), requiredStream(*root, layout::kMesh, modelPath));
 
@@ -171,21 +171,23 @@ void StoreResultsBack(const std::string &modelPath, const WorkSet &work, int16_t
     const std::optional<Bytes> results = readFile(work.resultPath());
     if (!mesh || !results)
         throw TransferError("the solver left no results to store");
-    const modelfile::StoragePtr root = openModel(modelPath, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+    const model::file::StoragePtr root =
+        openModel(modelPath, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
     try {
-        modelfile::writeStreamCreate(*root, layout::kMesh, *mesh,
-                                     modelfile::joinPath(modelPath, layout::kMesh));
-        modelfile::writeStreamCreate(*root, layout::kResults, *results,
-                                     modelfile::joinPath(modelPath, layout::kResults));
+        model::file::writeStreamCreate(*root, layout::kMesh, *mesh,
+                                       model::file::joinPath(modelPath, layout::kMesh));
+        model::file::writeStreamCreate(*root, layout::kResults, *results,
+                                       model::file::joinPath(modelPath, layout::kResults));
         const Bytes version{static_cast<uint8_t>(resultLayout & 0xFF),
                             static_cast<uint8_t>((resultLayout >> 8) & 0xFF)};
-        modelfile::writeStreamCreate(*root, layout::kResultVersion, version,
-                                     modelfile::joinPath(modelPath, layout::kResultVersion));
+        model::file::writeStreamCreate(*root, layout::kResultVersion, version,
+                                       model::file::joinPath(modelPath, layout::kResultVersion));
         if (markAnalysed) {
             const Bytes signature(layout::kSignatureAnalysed,
                                   layout::kSignatureAnalysed + layout::kSignatureSize);
-            modelfile::writeStreamCreate(*root, layout::kHeaderSignature, signature,
-                                         modelfile::joinPath(modelPath, layout::kHeaderSignature));
+            model::file::writeStreamCreate(
+                *root, layout::kHeaderSignature, signature,
+                model::file::joinPath(modelPath, layout::kHeaderSignature));
         }
     } catch (const InputError &e) {
         throw TransferError(e.what(), e.code(), e.context());
@@ -201,7 +203,8 @@ int32_t readExtendedModelValue(const std::string &modelPath, int32_t step, int32
     if (which != 0 && which != 1)
         return 0;
     try {
-        const modelfile::StoragePtr root = openModel(modelPath, STGM_READ | STGM_SHARE_DENY_WRITE);
+        const model::file::StoragePtr root =
+            openModel(modelPath, STGM_READ | STGM_SHARE_DENY_WRITE);
         const std::optional<Bytes> bytes =
             readModelStream(*root, layout::physicalModelStream(step), modelPath);
         const std::size_t at = which == 1 ? 0 : 2;

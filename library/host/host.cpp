@@ -17,6 +17,28 @@ bool Host::fileConversionDialog(const std::string &text, const std::string &capt
     return messageBox(shown, caption, mb::OkCancel | mb::IconAsterisk) == id::Ok;
 }
 
+bool Host::openUrl(const std::string &)
+{
+    return false;
+}
+
+bool Host::chooseColour(uint32_t &)
+{
+    return false;
+}
+
+bool Host::chooseFont(std::string &)
+{
+    return false;
+}
+
+bool Host::askNumber(const std::string &, double &)
+{
+    return false;
+}
+
+void Host::stillBusy() {}
+
 int unattendedAnswer(unsigned style)
 {
     switch (style & mb::TypeMask) {

@@ -71,6 +71,21 @@ public:
     virtual bool fileConversionDialog(const std::string &text, const std::string &caption,
                                       std::string *destination);
 
+    // The standard questions of the windows, each false (nothing chosen) by default, as Cancel:
+    // a web address opened in the user's browser (true once it was handed over);
+    virtual bool openUrl(const std::string &url);
+    // a colour chosen, starting from `rgb` (0xRRGGBB) and giving back the choice;
+    virtual bool chooseColour(uint32_t &rgb);
+    // a font chosen, starting from `font` (the toolkit's font description) and giving back the
+    // choice;
+    virtual bool chooseFont(std::string &font);
+    // a number typed on the keypad under `prompt`, starting from `value`.
+    virtual bool askNumber(const std::string &prompt, double &value);
+
+    // A long operation is still at work (from its inner loops, on any thread): the place to
+    // animate the busy cursor. It never dispatches messages. Nothing by default.
+    virtual void stillBusy();
+
     // The process is asked to end with a status (Quit in the error dialog, fatal box).
     // The default ends it at once; tests override it to observe the status.
     [[noreturn]] virtual void exitProcess(int status);

@@ -12,6 +12,9 @@ namespace {
 
 // Low five capability bits; freezing clears them.
 constexpr std::uint16_t kCapabilityBits = 0x001F;
+// A picture's world range is read back from its frame in single precision, as the stored
+// pictures were made.
+constexpr view::PixelRule kPictureRule = view::PixelRule::Single;
 
 std::int16_t cut16(double v)
 {
@@ -194,8 +197,8 @@ void PictureObject::move(MoveCode code, const LayoutRect &to)
                std::isfinite(v.scale)) {
         // The model point at the old centre stays at the new centre.
         const float s = v.scale;
-        const float wx = float((from.left + from.right) / 2 - v.originX) / s;
-        const float wy = float(v.height - (from.top + from.bottom) / 2 - v.originY) / s;
+        const float wx = float(view::worldX(v, (from.left + from.right) / 2, kPictureRule));
+        const float wy = float(view::worldY(v, (from.top + from.bottom) / 2, kPictureRule));
         const float s2 = s * float(to.width()) / float(from.width());
         if (s2 > 0.0f && std::isfinite(s2)) {
             const std::int16_t cx = cut16((to.left + to.right) / 2);
@@ -285,12 +288,11 @@ std::optional<PictureObject::Range> PictureObject::range() const
     const view::View &v = view.base;
     if (!(v.scale > 0.0f) || !std::isfinite(v.scale))
         return std::nullopt;
-    const float s = v.scale;
     Range r;
-    r.xMax = float(rect.right - v.originX) / s;
-    r.yMax = float(v.height - v.originY - rect.top) / s;
-    r.xMin = float(rect.left - v.originX) / s;
-    r.yMin = float(v.height - v.originY - rect.bottom) / s;
+    r.xMax = float(view::worldX(v, rect.right, kPictureRule));
+    r.yMax = float(view::worldY(v, rect.top, kPictureRule));
+    r.xMin = float(view::worldX(v, rect.left, kPictureRule));
+    r.yMin = float(view::worldY(v, rect.bottom, kPictureRule));
     return r;
 }
 
@@ -299,12 +301,14 @@ std::optional<LayoutRect> PictureObject::frameFor(const Range &r) const
     const view::View &v = view.base;
     if (!(r.xMin < r.xMax && r.yMin < r.yMax) || !(v.scale > 0.0f) || !std::isfinite(v.scale))
         return std::nullopt;
-    const double s = v.scale;
+    // The frame in double precision, bounded so that the layout's rectangle arithmetic stays in
+    // range.
     auto pixel = [](double d) {
-        return static_cast<std::int32_t>(std::trunc(std::clamp(d + 0.5, -1e9, 1e9)));
+        return static_cast<std::int32_t>(std::trunc(std::clamp(d, -1e9, 1e9)));
     };
-    const LayoutRect f{pixel(s * r.xMin + v.originX), pixel(v.height - v.originY - s * r.yMax),
-                       pixel(s * r.xMax + v.originX), pixel(v.height - v.originY - s * r.yMin)};
+    const auto x = [&v](float wx) { return view::screenPositionX(v, wx, view::PixelRule::Double); };
+    const auto y = [&v](float wy) { return view::screenPositionY(v, wy, view::PixelRule::Double); };
+    const LayoutRect f{pixel(x(r.xMin)), pixel(y(r.yMax)), pixel(x(r.xMax)), pixel(y(r.yMin))};
     return f.normalized();
 }
 

@@ -203,6 +203,13 @@ public:
     bool legend = false; // a result window's legend instead of its drawing
 };
 
+// A result window's legend: it follows its pictures and is never cut, copied or deleted alone.
+inline bool isLegend(const PageObject *o)
+{
+    const auto *p = dynamic_cast<const PictureObject *>(o);
+    return p && p->legend;
+}
+
 // An embedded item of another program: its place and the index of its item in the page's
 // item storage, kept unchanged; it cannot be shown or activated here.
 class OleObject : public PageObject

@@ -2,12 +2,35 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 
 #include <clocale>
+#include <cstring>
 
 namespace kx::ui {
+
+namespace {
+
+// Qt's catalogue, with the kinds of the file dialog's list it lacks: the catalogue holds "Folder",
+// "File", "Drive" and "Unknown" under the file dialog, where older Qt asked for them, so the list
+// of today's dialogs would show them in English. They are looked up there instead.
+class QtCatalogue : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char *context, const char *source, const char *disambiguation,
+                      int n) const override
+    {
+        QString t = QTranslator::translate(context, source, disambiguation, n);
+        if (t.isEmpty() && context && std::strcmp(context, "QAbstractFileIconProvider") == 0)
+            t = QTranslator::translate("QFileDialog", source, nullptr, n);
+        return t;
+    }
+};
+
+} // namespace
 
 void useClassicNumbers()
 {
@@ -19,7 +42,7 @@ bool useJapaneseQtTexts()
     static QPointer<QTranslator> installed;
     if (installed)
         return true;
-    auto *translator = new QTranslator(QCoreApplication::instance());
+    auto *translator = new QtCatalogue(QCoreApplication::instance());
     if (!translator->load(QStringLiteral("qtbase_ja"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
@@ -27,6 +50,11 @@ bool useJapaneseQtTexts()
     }
     QCoreApplication::installTranslator(translator);
     installed = translator;
+    // Qt's own lists (the file kinds' descriptions) follow the default locale's language; its
+    // numbers keep the classic form without group separators.
+    QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    japanese.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(japanese);
     return true;
 }
 

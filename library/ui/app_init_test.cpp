@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
@@ -36,6 +40,12 @@ TEST(AppInit, QtsOwnButtonsReadInJapaneseAfterTheStartUp)
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    // The kinds in the file dialogs' lists: a folder is a フォルダ.
+    QFileIconProvider kinds;
+    EXPECT_EQ(kinds.type(QFileInfo(QDir::tempPath())), QStringLiteral("フォルダ"));
+    // Numbers Qt's own controls show stay in the classic form.
+    EXPECT_EQ(QLocale().toString(1234567), QStringLiteral("1234567"));
+    EXPECT_EQ(QLocale().toString(2.5), QStringLiteral("2.5"));
     // Asked only now: the start-up alone must have loaded the catalogue.
     EXPECT_TRUE(kx::ui::useJapaneseQtTexts());
 
@@ -46,4 +56,5 @@ TEST(AppInit, QtsOwnButtonsReadInJapaneseAfterTheStartUp)
         QCoreApplication::removeTranslator(t);
         delete t;
     }
+    QLocale::setDefault(QLocale::c());
 }

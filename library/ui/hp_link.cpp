@@ -1,6 +1,7 @@
 #include "library/ui/hp_link.h"
 
-#include <QDesktopServices>
+#include "library/host/host.h"
+
 #include <QMouseEvent>
 
 namespace kx::ui {
@@ -13,14 +14,6 @@ CHpLink::CHpLink(QWidget *parent) : QLabel(parent)
     f.setUnderline(true);
     setFont(f);
     restyle();
-}
-
-std::function<bool(const QUrl &)> &CHpLink::opener()
-{
-    static std::function<bool(const QUrl &)> open = [](const QUrl &u) {
-        return QDesktopServices::openUrl(u);
-    };
-    return open;
 }
 
 bool CHpLink::opensTarget(const QString &target)
@@ -48,7 +41,8 @@ void CHpLink::restyle()
 
 void CHpLink::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton && opensTarget(m_target) && opener()(QUrl(m_target))) {
+    if (e->button() == Qt::LeftButton && opensTarget(m_target) &&
+        host().openUrl(m_target.toStdString())) {
         m_visited = true;
         restyle();
         update();

@@ -23,9 +23,6 @@ public:
     // Whether a target may be opened (a web address).
     static bool opensTarget(const QString &target);
 
-    // Opens an address (the desktop's browser); tests replace it.
-    static std::function<bool(const QUrl &)> &opener();
-
 protected:
     void mousePressEvent(QMouseEvent *e) override;
 

@@ -1,6 +1,7 @@
 // The link label opens web addresses only, and turns purple once it has opened one.
 #include "library/ui/hp_link.h"
 
+#include "library/host/scripted_host.h"
 #include "library/ui/testing/input_events.h"
 #include "platform/testing/case_names.h"
 
@@ -37,12 +38,8 @@ class Link : public ::testing::TestWithParam<LinkCase>
 TEST_P(Link, OpensOnlyWebAddressesAndTurnsVisited)
 {
     const LinkCase &c = GetParam();
-    QList<QUrl> opened;
-    const auto saved = CHpLink::opener();
-    CHpLink::opener() = [&](const QUrl &u) {
-        opened.push_back(u);
-        return true;
-    };
+    ScriptedHost host;
+    HostScope scope(host);
     CHpLink link;
     link.resize(200, 20);
     link.SetLink(c.target);
@@ -50,12 +47,26 @@ TEST_P(Link, OpensOnlyWebAddressesAndTurnsVisited)
     EXPECT_EQ(before, QColor(0, 0, 255));
     testing_input::mouse(&link, QEvent::MouseButtonPress, QPoint(5, 5));
     testing_input::mouse(&link, QEvent::MouseButtonRelease, QPoint(5, 5));
-    EXPECT_EQ(opened.size(), c.opens ? 1 : 0);
+    EXPECT_EQ(host.texts("url"), c.opens ? std::vector<std::string>{c.target.toStdString()}
+                                         : std::vector<std::string>{});
     EXPECT_EQ(link.visited(), c.opens);
     EXPECT_EQ(link.palette().color(QPalette::WindowText),
               c.opens ? QColor(0x80, 0, 0x80) : QColor(0, 0, 255));
     EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
-    CHpLink::opener() = saved;
+}
+
+// A browser that does not take the address leaves the link unvisited.
+TEST(Link, StaysUnvisitedWhenNothingOpened)
+{
+    ScriptedHost host;
+    HostScope scope(host);
+    host.urlOpens = false;
+    CHpLink link;
+    link.resize(200, 20);
+    link.SetLink("https://support.example.org/");
+    testing_input::mouse(&link, QEvent::MouseButtonPress, QPoint(5, 5));
+    EXPECT_EQ(host.texts("url").size(), 1u);
+    EXPECT_FALSE(link.visited());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Link, ::testing::ValuesIn(kLinks), kx::testing_support::CaseName{});

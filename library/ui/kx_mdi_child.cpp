@@ -33,9 +33,8 @@ void CKXMDIChild::gesturePress(QMouseEvent *e)
         return;
     // A press during a gesture (the other button, or a double click's second press) starts anew.
     m_button = e->button();
-    m_down = e->position().toPoint();
-    m_downTime = e->timestamp();
-    m_dragging = false;
+    const QPoint p = e->position().toPoint();
+    m_press.press(p.x(), p.y(), std::int64_t(e->timestamp()));
 }
 
 void CKXMDIChild::gestureMove(QMouseEvent *e)
@@ -44,13 +43,13 @@ void CKXMDIChild::gestureMove(QMouseEvent *e)
         return;
     const QPoint p = e->position().toPoint();
     const bool left = m_button == Qt::LeftButton;
-    if (!m_dragging) {
+    const QPoint down(m_press.pressX(), m_press.pressY());
+    if (!m_press.dragging()) {
         // Held long enough and moved far enough: a quick flick of the mouse is still a click.
-        if (!view::moveStartsDrag(std::int64_t(e->timestamp() - m_downTime), p.x() - m_down.x(),
-                                  p.y() - m_down.y(), QApplication::startDragDistance()))
+        if (!m_press.startsDrag(p.x(), p.y(), std::int64_t(e->timestamp()),
+                                QApplication::startDragDistance()))
             return;
-        m_dragging = true;
-        left ? OnLDragStart(e->modifiers(), m_down) : OnRDragStart(e->modifiers(), m_down);
+        left ? OnLDragStart(e->modifiers(), down) : OnRDragStart(e->modifiers(), down);
     }
     left ? OnLDragMove(e->modifiers(), p) : OnRDragMove(e->modifiers(), p);
 }
@@ -62,12 +61,13 @@ void CKXMDIChild::gestureRelease(QMouseEvent *e)
         return;
     const QPoint p = e->position().toPoint();
     const bool left = m_button == Qt::LeftButton;
-    if (m_dragging)
+    const QPoint down(m_press.pressX(), m_press.pressY());
+    if (m_press.dragging())
         left ? OnLDragEnd(e->modifiers(), p) : OnRDragEnd(e->modifiers(), p);
     else
-        left ? OnLClick(e->modifiers(), m_down) : OnRClick(e->modifiers(), m_down);
+        left ? OnLClick(e->modifiers(), down) : OnRClick(e->modifiers(), down);
     m_button = Qt::NoButton;
-    m_dragging = false;
+    m_press = {};
 }
 
 } // namespace kx::ui

@@ -51,9 +51,7 @@ protected:
 private:
     bool m_gestures = false;
     Qt::MouseButton m_button = Qt::NoButton; // the button of the gesture in progress
-    QPoint m_down;
-    uint64_t m_downTime = 0;
-    bool m_dragging = false;
+    view::ClickOrDrag m_press;
 };
 
 } // namespace kx::ui

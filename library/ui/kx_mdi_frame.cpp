@@ -33,6 +33,7 @@ void CKXMDIFrame::PushModalScreen(QWidget *screen, QToolBar *bar)
 {
     setUpdatesEnabled(false);
     if (m_pushed.empty()) {
+        m_activeUnderScreens = m_mdi->activeSubWindow();
         // The MDI area and its children stay as they are under the pushed pages; only the
         // frame's own bars go.
         for (QToolBar *t : findChildren<QToolBar *>(Qt::FindDirectChildrenOnly)) {
@@ -125,6 +126,12 @@ bool CKXMDIFrame::PopModalScreen()
                 d->show();
         m_hiddenDocks.clear();
         menuBar()->setVisible(top.menuWasVisible);
+        // The hidden area lost its active window (a modal box over the screen deactivates the
+        // frame), and shown again it would activate its first one: the window the user left
+        // comes back, with its own tools and view, not another in its place.
+        if (m_activeUnderScreens && m_mdi->activeSubWindow() != m_activeUnderScreens)
+            m_mdi->setActiveSubWindow(m_activeUnderScreens);
+        m_activeUnderScreens = nullptr;
     } else {
         const Pushed &below = m_pushed.back();
         m_stack->setCurrentWidget(below.screen);

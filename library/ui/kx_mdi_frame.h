@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class QMdiSubWindow;
+
 class QDockWidget;
 class QMdiArea;
 class QStackedWidget;
@@ -93,6 +95,7 @@ private:
     std::vector<Pushed> m_pushed;         // screens owned through the stack, bars by the frame
     std::vector<QToolBar *> m_hiddenBars; // the frame's bars hidden by the first push
     std::vector<QPointer<QDockWidget>> m_hiddenDocks; // its docked tools, likewise
+    QPointer<QMdiSubWindow> m_activeUnderScreens;     // the active window when the first came
 };
 
 } // namespace kx::ui

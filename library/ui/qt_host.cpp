@@ -1,15 +1,21 @@
 #include "library/ui/qt_host.h"
 
+#include "library/controls/keypad.h"
 #include "library/ui/file_conv_dlg.h"
+#include "library/ui/num_input_dlg.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -119,6 +125,54 @@ QWidget *QtHost::boxOwner() const
     if (owner)
         return owner();
     return QApplication::activeWindow();
+}
+
+QWidget *QtHost::questionOwner() const
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return boxOwner();
+}
+
+bool QtHost::openUrl(const std::string &url)
+{
+    return !unattended && QDesktopServices::openUrl(QUrl(q(url)));
+}
+
+bool QtHost::chooseColour(uint32_t &rgb)
+{
+    if (unattended)
+        return false;
+    const QColor c = QColorDialog::getColor(QColor::fromRgb(rgb & 0xFFFFFF), questionOwner());
+    if (!c.isValid())
+        return false;
+    rgb = c.rgb() & 0xFFFFFF;
+    return true;
+}
+
+bool QtHost::chooseFont(std::string &font)
+{
+    if (unattended)
+        return false;
+    QFont current;
+    current.fromString(q(font));
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, current, questionOwner());
+    if (ok)
+        font = f.toString().toStdString();
+    return ok;
+}
+
+bool QtHost::askNumber(const std::string &prompt, double &value)
+{
+    if (unattended)
+        return false;
+    CNumInpDlg dlg(q(prompt), keypad::Real, questionOwner());
+    dlg.SetText(QString::number(value, 'g', 7));
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    value = dlg.GetValue();
+    return true;
 }
 
 void QtHost::echo(const std::string &text, const std::string &caption) const

@@ -65,6 +65,12 @@ public:
     // The file conversion window; unattended it answers Cancel.
     bool fileConversionDialog(const std::string &text, const std::string &caption,
                               std::string *destination) override;
+    // The desktop's browser, the colour and font dialogs and the keypad, over the window that
+    // asks (the active modal dialog, else the owner); unattended each answers Cancel.
+    bool openUrl(const std::string &url) override;
+    bool chooseColour(uint32_t &rgb) override;
+    bool chooseFont(std::string &font) override;
+    bool askNumber(const std::string &prompt, double &value) override;
 
     // What an unattended error dialog answers (a box answers unattendedAnswer, also when it is
     // closed without a button).
@@ -72,6 +78,7 @@ public:
 
 private:
     QWidget *boxOwner() const;
+    QWidget *questionOwner() const;
     void echo(const std::string &text, const std::string &caption) const;
 };
 

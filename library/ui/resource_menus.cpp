@@ -34,7 +34,7 @@ std::vector<ResourceMenu> parseResourceMenus(const QString &text)
             continue;
         const QStringList f = line.split('\t');
         if (f[0] == "popup") {
-            menus.push_back({f.value(1), {}});
+            menus.push_back({f.value(1), f.value(2), {}});
             continue;
         }
         if (menus.empty())
@@ -57,6 +57,8 @@ std::vector<QMenu *> ResourceMenuBuilder::build(QMenuBar *bar, const QString &te
     std::vector<QMenu *> made;
     for (const ResourceMenu &m : parseResourceMenus(text)) {
         QMenu *menu = bar->addMenu(m.title);
+        // Windows and scripts find menus and items by these names, never by their titles.
+        menu->setObjectName(m.name);
         made.push_back(menu);
         if (popupMade)
             popupMade(menu, m);
@@ -69,6 +71,8 @@ std::vector<QMenu *> ResourceMenuBuilder::build(QMenuBar *bar, const QString &te
             if (!a)
                 continue;
             a->setText(item.text);
+            if (a->objectName().isEmpty())
+                a->setObjectName(QString("cmd%1").arg(item.id));
             // The command's prompt, shown in the status bar while the item is highlighted and
             // while a tool-bar button of the same action is hovered.
             a->setStatusTip(S(item.id).section('\n', 0, 0));

@@ -2,7 +2,8 @@
 // Texts of the program's resources for the window code: a string of the string table as a
 // QString, a text resource whole, and the menu bar built from a menu text resource.
 //
-// A menu text has one line per entry: "popup<TAB>title" opens a menu, "<id><TAB>text<TAB>
+// A menu text has one line per entry: "popup<TAB>title<TAB>name" opens a menu (the name is the
+// menu's object name, by which windows and scripts find it), "<id><TAB>text<TAB>
 // shortcut<TAB>icon" is a command (the last two may be empty or missing), "-" a separator;
 // empty lines and lines beginning with '#' are skipped.
 
@@ -33,6 +34,7 @@ struct ResourceMenuItem
 struct ResourceMenu
 {
     QString title;
+    QString name; // ASCII, stable: the menu's object name
     std::vector<ResourceMenuItem> items;
 };
 
@@ -41,7 +43,8 @@ std::vector<ResourceMenu> parseResourceMenus(const QString &text);
 
 // Builds menus from a menu text into a menu bar. Each command item takes the action that
 // `actionFor` gives for its id (none: the item is left out) and gets the item's text, shortcut
-// and icon; the frame's hooks may add entries of their own around the items.
+// and icon, and the object name "cmd<id>" unless it has one; the frame's hooks may add entries of
+// their own around the items.
 struct ResourceMenuBuilder
 {
     std::function<QAction *(int id)> actionFor;

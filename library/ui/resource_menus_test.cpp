@@ -16,12 +16,12 @@ namespace {
 
 const char *kText = "# comment\n"
                     "9\tbefore any popup\n"
-                    "popup\tファイル(&F)\r\n"
+                    "popup\tファイル(&F)\tfileMenu\r\n"
                     "1\t開く(&O)...\tCtrl+O\topen\r\n"
                     "-\n"
                     "2\t終了(&X)\n"
                     "\n"
-                    "popup\t表示(&V)\n"
+                    "popup\t表示(&V)\tviewMenu\n"
                     "3\t全体図(&O)\tF9\n"
                     "x\tnot a command\n"
                     "4\tstill to come\n";
@@ -31,6 +31,7 @@ TEST(ResourceMenus, ParsesPopupsItemsAndSeparators)
     const auto menus = parseResourceMenus(QString::fromUtf8(kText));
     ASSERT_EQ(menus.size(), 2u);
     EXPECT_EQ(menus[0].title, QString::fromUtf8("ファイル(&F)"));
+    EXPECT_EQ(menus[0].name, "fileMenu");
     ASSERT_EQ(menus[0].items.size(), 3u);
     EXPECT_EQ(menus[0].items[0].id, 1);
     EXPECT_EQ(menus[0].items[0].shortcut, "Ctrl+O");
@@ -64,6 +65,9 @@ TEST(ResourceMenus, BuildsWithTheFramesActionsAndHooks)
     EXPECT_EQ(actions[1]->shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_EQ(actions[3]->shortcut(), QKeySequence("F9"));
     EXPECT_EQ(menus[1]->actions().size(), 1) << "a command still to come is left out";
+    // Found by their names, not their Japanese titles.
+    EXPECT_EQ(bar.findChild<QMenu *>("viewMenu"), menus[1]);
+    EXPECT_EQ(actions[3]->objectName(), "cmd3");
 }
 
 } // namespace

@@ -136,6 +136,30 @@ void PlaceWindowAtCursor(QWidget *w)
                                      toPlace((s ? s : screenOf(w))->availableGeometry())));
 }
 
+namespace {
+
+class AtCursorOnShow final : public QObject
+{
+public:
+    explicit AtCursorOnShow(QObject *box) : QObject(box) {}
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && !e->spontaneous() && watched == parent())
+            PlaceWindowAtCursor(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void openAtCursor(QWidget *box)
+{
+    for (QObject *c : box->children())
+        if (dynamic_cast<AtCursorOnShow *>(c))
+            return;
+    box->installEventFilter(new AtCursorOnShow(box));
+}
+
 void MoveWindowOutOfRect(QWidget *w, const QRect &avoid)
 {
     moveFrameTo(w, moveRectOutOfRect(toPlace(w->frameGeometry()), toPlace(avoid),

@@ -50,6 +50,9 @@ private:
 
 // Centres the window on the cursor and keeps it on its screen.
 void PlaceWindowAtCursor(QWidget *w);
+// A box that opens at the cursor: placed by PlaceWindowAtCursor each time it is shown (not when
+// it is only uncovered or restored), after its layout has given it its size.
+void openAtCursor(QWidget *box);
 // Moves a window that overlaps the rectangle (global coordinates) beside it.
 void MoveWindowOutOfRect(QWidget *w, const QRect &avoid);
 // Repaints the window and every descendant at once, each child before its children.

@@ -16,4 +16,20 @@ bool moveStartsDrag(std::int64_t heldMs, int dx, int dy, int dragDistance)
     return heldMs > kDragDelayMs && moved >= dragDistance;
 }
 
+void ClickOrDrag::press(int x, int y, std::int64_t timeMs)
+{
+    m_x = x;
+    m_y = y;
+    m_time = timeMs;
+    m_dragging = false;
+}
+
+bool ClickOrDrag::startsDrag(int x, int y, std::int64_t timeMs, int dragDistance)
+{
+    if (m_dragging || !moveStartsDrag(timeMs - m_time, x - m_x, y - m_y, dragDistance))
+        return false;
+    m_dragging = true;
+    return true;
+}
+
 } // namespace kx::view

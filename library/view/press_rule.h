@@ -17,4 +17,22 @@ bool pressInClient(int x, int y, int width, int height);
 // pixels (Manhattan) a hand may stray during a click.
 bool moveStartsDrag(std::int64_t heldMs, int dx, int dy, int dragDistance);
 
+// One press followed to its release: a click until a move makes it a drag by the rule above.
+// The window base, the zoom gesture and the page layout all decide through it.
+class ClickOrDrag
+{
+public:
+    void press(int x, int y, std::int64_t timeMs);
+    // A move with the button down: true on the one move that turns the press into a drag.
+    bool startsDrag(int x, int y, std::int64_t timeMs, int dragDistance);
+    bool dragging() const { return m_dragging; }
+    int pressX() const { return m_x; }
+    int pressY() const { return m_y; }
+
+private:
+    int m_x = 0, m_y = 0;
+    std::int64_t m_time = 0;
+    bool m_dragging = false;
+};
+
 } // namespace kx::view

@@ -32,19 +32,36 @@ std::int32_t clampOrigin(double v)
     return static_cast<std::int32_t>(std::clamp(v, -kOriginLimit, kOriginLimit));
 }
 
-std::int32_t screenX(const View &v, double x, PixelRule r)
+double screenPositionX(const View &v, double x, PixelRule r)
 {
     if (r == PixelRule::Single)
-        return toPixel(static_cast<float>(x) * v.scale + static_cast<float>(v.originX) + 0.5f);
-    return toPixel(std::floor(double(v.scale) * static_cast<float>(x) + v.originX + 0.5));
+        return static_cast<float>(x) * v.scale + static_cast<float>(v.originX) + 0.5f;
+    return double(v.scale) * static_cast<float>(x) + v.originX + 0.5;
+}
+
+double screenPositionY(const View &v, double y, PixelRule r)
+{
+    const std::int64_t fromBottom = std::int64_t(v.height) - v.originY;
+    if (r == PixelRule::Single)
+        return static_cast<float>(fromBottom) - static_cast<float>(y) * v.scale + 0.5f;
+    return double(fromBottom) - double(v.scale) * static_cast<float>(y) + 0.5;
+}
+
+namespace {
+std::int32_t pixelOf(double position, PixelRule r)
+{
+    return toPixel(r == PixelRule::Single ? position : std::floor(position));
+}
+} // namespace
+
+std::int32_t screenX(const View &v, double x, PixelRule r)
+{
+    return pixelOf(screenPositionX(v, x, r), r);
 }
 
 std::int32_t screenY(const View &v, double y, PixelRule r)
 {
-    const std::int64_t fromBottom = std::int64_t(v.height) - v.originY;
-    if (r == PixelRule::Single)
-        return toPixel(static_cast<float>(fromBottom) - static_cast<float>(y) * v.scale + 0.5f);
-    return toPixel(std::floor(double(fromBottom) - double(v.scale) * static_cast<float>(y) + 0.5));
+    return pixelOf(screenPositionY(v, y, r), r);
 }
 
 // The differences in 64 bits: a saturated point of a far-away world point must not overflow on

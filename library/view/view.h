@@ -24,6 +24,12 @@ struct ScreenRect
     friend bool operator==(const ScreenRect &, const ScreenRect &) = default;
 };
 
+// A client point before the program's rounding, for drawings clipped in floating point.
+struct ScreenPointF
+{
+    double x = 0, y = 0;
+};
+
 struct WorldPoint
 {
     double x = 0, y = 0;
@@ -58,6 +64,15 @@ std::int32_t toPixel(double v);
 // a scroll to it never leaves the int32 range; NaN gives 0.
 std::int32_t clampOrigin(double v);
 
+// Where a world coordinate lands in the client area before it is made a pixel: the half pixel
+// added, in the rule's precision, neither rounded nor saturated. The pixel is this value
+// truncated (Single) or rounded down (Double), saturated at the int32 range.
+double screenPositionX(const View &v, double x, PixelRule r);
+double screenPositionY(const View &v, double y, PixelRule r);
+inline ScreenPointF screenPosition(const View &v, WorldPoint p, PixelRule r)
+{
+    return {screenPositionX(v, p.x, r), screenPositionY(v, p.y, r)};
+}
 std::int32_t screenX(const View &v, double x, PixelRule r);
 std::int32_t screenY(const View &v, double y, PixelRule r);
 inline ScreenPoint toScreen(const View &v, WorldPoint p, PixelRule r)

@@ -38,7 +38,7 @@ ZoomAction ZoomGesture::buttonDown(ZoomTarget target, ScreenPoint p, std::int64_
         return a;
     }
     m_mode = InDown;
-    m_downTime = timeMs;
+    m_press.press(p.x, p.y, timeMs);
     m_anchor = m_corner = p;
     return {};
 }
@@ -46,8 +46,7 @@ ZoomAction ZoomGesture::buttonDown(ZoomTarget target, ScreenPoint p, std::int64_
 void ZoomGesture::move(ScreenPoint p, std::int64_t timeMs)
 {
     // No drag distance: a band thinner than the double-click size is told apart at the release.
-    if (m_mode == InDown &&
-        moveStartsDrag(timeMs - m_downTime, p.x - m_anchor.x, p.y - m_anchor.y, 0))
+    if (m_mode == InDown && m_press.startsDrag(p.x, p.y, timeMs, 0))
         m_mode = Band;
     if (m_mode == Band)
         m_corner = p;

@@ -74,7 +74,7 @@ private:
 
     Mode m_mode = Idle;
     ScreenPoint m_anchor, m_corner;
-    std::int64_t m_downTime = 0;
+    ClickOrDrag m_press;
 };
 
 } // namespace kx::view

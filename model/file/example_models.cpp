@@ -2,8 +2,7 @@
 
 #include "model/loads/load_ops.h"
 
-namespace kx::modelfile {
-using namespace kx::pre;
+namespace kx::model::file {
 
 namespace {
 
@@ -122,10 +121,10 @@ void buildSquareModel(ModelData &st, bool withMesh, double loadScale, bool baseR
         st.surfaceRestraintCount = 1;
     }
 
-    C2DQLoad point = loads::makeKeyPointLoad(2);
+    C2DQLoad point = model::loads::makeKeyPointLoad(2);
     point.values[0].value2 = -100.0;
     st.LoadList.loads.push_back(point);
-    C2DQLoad dist = loads::makeSegmentLoad(st, 2);
+    C2DQLoad dist = model::loads::makeSegmentLoad(st, 2);
     dist.values[0].value2 = 10.0 * loadScale;
     dist.values[1].value2 = 30.0 * loadScale;
     st.LoadList.loads.push_back(dist);
@@ -243,4 +242,4 @@ void buildExcavationStep(ModelData &st, int step, float releasePercent)
     st.Doc.modified = 1;
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

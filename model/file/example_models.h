@@ -8,22 +8,22 @@
 #include "model/solver_input/prefout.h"
 #include "platform/formats/byte_cursor.h"
 
-namespace kx::modelfile {
+namespace kx::model::file {
 
 // The view every example carries in its model part.
-pre::SolverView exampleView();
+model::SolverView exampleView();
 
 // The square 10 × 10 model. `loadScale` multiplies the distributed load (to tell steps apart).
 // With `baseRoller` the base also rests on rollers, so that the model can be solved.
-void buildSquareModel(pre::ModelData &store, bool withMesh, double loadScale = 1.0,
+void buildSquareModel(model::ModelData &store, bool withMesh, double loadScale = 1.0,
                       bool baseRoller = false);
 // The meshed square on rollers with line members: beams along its right side and its loaded top
 // (set 1), a wire along its left side (set 1).
-void buildSquareWithMembers(pre::ModelData &store);
+void buildSquareWithMembers(model::ModelData &store);
 
 // A 10 × 10 block of two layers, each 10 × 5 and meshed with one eight-node element. In step 2
 // the upper layer is excavated: its elements are gone and the top of the lower layer is the
 // excavation surface (marked), released by `releasePercent`.
-void buildExcavationStep(pre::ModelData &store, int step, float releasePercent);
+void buildExcavationStep(model::ModelData &store, int step, float releasePercent);
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

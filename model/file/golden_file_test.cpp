@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace {
 using kx::testing_support::operator<<;
 using namespace testing;
@@ -31,7 +31,7 @@ class GoldenFile : public ::testing::TestWithParam<GoldenCase>
 TEST_P(GoldenFile, EveryElementMatchesTheHandWorkedBytes)
 {
     TempDir dir;
-    pre::ModelData st;
+    model::ModelData st;
     buildSquareModel(st, GetParam().withMesh);
     const std::string path = dir.file("square.pmxl");
     writeOrFail(st, path, true);
@@ -52,12 +52,12 @@ TEST_P(GoldenFile, EveryElementMatchesTheHandWorkedBytes)
 TEST_P(GoldenFile, ReadBackGivesTheSameModelAndTheSameBytes)
 {
     TempDir dir;
-    pre::ModelData st;
+    model::ModelData st;
     buildSquareModel(st, GetParam().withMesh);
     const std::string first = dir.file("first.pmxl");
     writeOrFail(st, first, true);
 
-    pre::ModelData back;
+    model::ModelData back;
     OpenResult r = openModelFile(back, first);
     ASSERT_TRUE(r.ok) << r.message;
     expectSameModel(st, back);
@@ -91,7 +91,7 @@ std::string run(const std::string &command)
 TEST_P(GoldenFile, IndependentReadersListEveryElementWithItsSize)
 {
     TempDir dir;
-    pre::ModelData st;
+    model::ModelData st;
     buildSquareModel(st, GetParam().withMesh);
     const std::string path = dir.file("square.pmxl");
     writeOrFail(st, path, true);
@@ -129,4 +129,4 @@ INSTANTIATE_TEST_SUITE_P(Square, GoldenFile,
                          kx::testing_support::CaseName{});
 
 } // namespace
-} // namespace kx::modelfile
+} // namespace kx::model::file

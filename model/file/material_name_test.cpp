@@ -12,7 +12,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace {
 using kx::testing_support::operator<<;
 using namespace testing;
@@ -52,7 +52,7 @@ TEST_P(MaterialName, OpenAndSaveKeepTheBytes)
     TempDir dir;
     const std::string path = dir.file("square.pmxl");
     {
-        pre::ModelData st;
+        model::ModelData st;
         buildSquareModel(st, false);
         writeOrFail(st, path, true);
     }
@@ -67,7 +67,7 @@ TEST_P(MaterialName, OpenAndSaveKeepTheBytes)
             .write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
     }
 
-    pre::ModelData st;
+    model::ModelData st;
     OpenResult r = openModelBytes(st, fileOf(path));
     ASSERT_TRUE(r.ok) << r.message;
     if (GetParam().utf8) {
@@ -90,4 +90,4 @@ INSTANTIATE_TEST_SUITE_P(Names, MaterialName,
                          kx::testing_support::CaseName{});
 
 } // namespace
-} // namespace kx::modelfile
+} // namespace kx::model::file

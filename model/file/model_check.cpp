@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 
 namespace {
 
@@ -67,7 +67,7 @@ int AnyValueNonZero(const float (&v)[4], int flag)
     return (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) + std::fabs(v[3])) != 0.0f;
 }
 
-int CheckMaterialValues(pre::ModelData &st, bool warningMode, bool *noWeight, bool stopAtFirst)
+int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, bool stopAtFirst)
 {
     const char *caption = warningMode ? modelstr::str(modelstr::WarningCaption) : kCaption;
     const std::string stops = warningMode ? "" : kStops;
@@ -76,7 +76,7 @@ int CheckMaterialValues(pre::ModelData &st, bool warningMode, bool *noWeight, bo
     int failure = 0;
     const int count = std::min<int>(st.materialCount, kx::kMaxMaterials);
     for (int i = 0; i < count; ++i) {
-        float *v = &st.MaterialTable[std::size_t(i) * pre::kMaterialValues];
+        float *v = &st.MaterialTable[std::size_t(i) * model::kMaterialValues];
         const std::string name =
             i < int(st.MaterialNames.size()) ? st.MaterialNames[i].name : std::to_string(i + 1);
         const auto refuse = [&](const std::string &text) {
@@ -85,12 +85,12 @@ int CheckMaterialValues(pre::ModelData &st, bool warningMode, bool *noWeight, bo
         };
         const auto repair = [&](float &value, float fallback, const char *text) {
             value = fallback;
-            st.noteChange(pre::ChangeKind::DataOnly);
+            st.noteChange(model::ChangeKind::DataOnly);
             show(withName(text, name), caption);
         };
         bool bad = false;
         // Numbers the solver cannot compute with.
-        if (!finiteAll({v, std::size_t(pre::kMaterialValues)})) {
+        if (!finiteAll({v, std::size_t(model::kMaterialValues)})) {
             refuse(modelstr::str(modelstr::BadMaterialConstants));
             bad = true;
         } else if (st.NonlinearModel == 3) {
@@ -141,7 +141,7 @@ int CheckMaterialValues(pre::ModelData &st, bool warningMode, bool *noWeight, bo
     return failure;
 }
 
-bool CheckWireValues(std::span<const std::array<float, pre::kWireSetValues>> sets)
+bool CheckWireValues(std::span<const std::array<float, model::kWireSetValues>> sets)
 {
     for (std::size_t i = 0; i < sets.size(); ++i)
         for (float x : sets[i])
@@ -151,7 +151,7 @@ bool CheckWireValues(std::span<const std::array<float, pre::kWireSetValues>> set
     return true;
 }
 
-bool CheckBeamValues(std::span<const std::array<float, pre::kBeamSetValues>> sets)
+bool CheckBeamValues(std::span<const std::array<float, model::kBeamSetValues>> sets)
 {
     for (std::size_t i = 0; i < sets.size(); ++i) {
         if (!(sets[i][3] > 0.0f && sets[i][3] < 0.5f))
@@ -160,12 +160,13 @@ bool CheckBeamValues(std::span<const std::array<float, pre::kBeamSetValues>> set
         for (float x : sets[i])
             if (!(x > 0.0f) || !std::isfinite(x))
                 return memberFails(modelstr::str(modelstr::BeamNonPositive),
-                                   modelstr::str(modelstr::BeamConstantsCaption), i);
+                                   modelstr::str(modelstr::BeamConstantsCaption),
+                                   i); // 960
     }
     return true;
 }
 
-bool CheckContactValues(std::span<const std::array<float, pre::kContactSetValues>> sets)
+bool CheckContactValues(std::span<const std::array<float, model::kContactSetValues>> sets)
 {
     for (std::size_t i = 0; i < sets.size(); ++i)
         for (float x : sets[i])
@@ -175,7 +176,7 @@ bool CheckContactValues(std::span<const std::array<float, pre::kContactSetValues
     return true;
 }
 
-int CheckModelBeforeAnalysis(pre::ModelData &st, const ConstantChecks &checks)
+int CheckModelBeforeAnalysis(model::ModelData &st, const ConstantChecks &checks)
 {
     if ((st.regionCount == 0 && st.beamSetCount == 0 && st.wireSetCount == 0) ||
         st.elementCount == 0)
@@ -206,7 +207,7 @@ int CheckModelBeforeAnalysis(pre::ModelData &st, const ConstantChecks &checks)
     if (!noWeight)
         ++loads;
     const auto used = [](const auto &table, int count) {
-        return std::span(table.data(), std::size_t(std::clamp(count, 0, pre::kMaxMemberSets)));
+        return std::span(table.data(), std::size_t(std::clamp(count, 0, kMaxMemberSets)));
     };
     if (!(checks.wires ? checks.wires(st)
                        : CheckWireValues(used(st.WireSetTable, st.wireSetCount))))
@@ -223,10 +224,10 @@ int CheckModelBeforeAnalysis(pre::ModelData &st, const ConstantChecks &checks)
         if (!(st.CurrentStep <= 1 && AnyValueNonZero(extra, 1))) {
             host().beep(mb::IconAsterisk);
             host().messageBox(modelstr::str(modelstr::MaybeUnloaded), kCaption,
-                              mb::IconAsterisk | mb::TaskModal);
+                              mb::IconAsterisk | mb::TaskModal); // 3113
         }
     }
     return result;
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

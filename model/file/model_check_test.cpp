@@ -8,53 +8,53 @@
 
 #include "platform/testing/case_names.h"
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace {
 using kx::testing_support::operator<<;
 
 struct CheckCase
 {
     const char *name;
-    void (*change)(pre::ModelData &);
+    void (*change)(model::ModelData &);
     int result;
     const char *message; // start of the last text shown, "" for none
 };
 
 const CheckCase kCases[] = {
-    {"complete model", [](pre::ModelData &) {}, 0, ""},
-    {"no mesh", [](pre::ModelData &s) { s.elementCount = 0; }, 1, "データが未完成"},
+    {"complete model", [](model::ModelData &) {}, 0, ""},
+    {"no mesh", [](model::ModelData &s) { s.elementCount = 0; }, 1, "データが未完成"},
     {"no restraint",
-     [](pre::ModelData &s) {
+     [](model::ModelData &s) {
          s.pointRestraintCount = 0;
          s.pairCount = 0;
      },
      1, "拘束条件"},
-    {"regions without materials", [](pre::ModelData &s) { s.materialCount = 0; }, 1, "材料定数"},
-    {"mesh not renumbered", [](pre::ModelData &s) { s.meshGenerated = 0; }, 1, "メッシュ最適化"},
+    {"regions without materials", [](model::ModelData &s) { s.materialCount = 0; }, 1, "材料定数"},
+    {"mesh not renumbered", [](model::ModelData &s) { s.meshGenerated = 0; }, 1, "メッシュ最適化"},
     {"only wire sets",
-     [](pre::ModelData &s) {
+     [](model::ModelData &s) {
          s.regionCount = 0;
          s.materialCount = 0;
          s.wireSetCount = 1;
      },
      0, ""},
-    {"loads only in the load list, no weight", [](pre::ModelData &s) { s.Material(0, 3) = 0.0f; },
+    {"loads only in the load list, no weight", [](model::ModelData &s) { s.Material(0, 3) = 0.0f; },
      0, ""},
     {"no load and no weight",
-     [](pre::ModelData &s) {
+     [](model::ModelData &s) {
          s.Material(0, 3) = 0.0f;
          s.LoadList.loads.clear();
      },
      0, "無荷重"},
     {"initial stresses count in step 1",
-     [](pre::ModelData &s) {
+     [](model::ModelData &s) {
          s.Material(0, 3) = 0.0f;
          s.LoadList.loads.clear();
          s.MaterialExtraTable[0] = 5.0f;
      },
      0, ""},
     {"but not in step 2",
-     [](pre::ModelData &s) {
+     [](model::ModelData &s) {
          s.Material(0, 3) = 0.0f;
          s.LoadList.loads.clear();
          s.MaterialExtraTable[0] = 5.0f;
@@ -69,7 +69,7 @@ class ModelCheck : public ::testing::TestWithParam<CheckCase>
 
 TEST_P(ModelCheck, StopsOrWarnsAsTheModelRequires)
 {
-    pre::ModelData st;
+    model::ModelData st;
     buildSquareModel(st, true);
     GetParam().change(st);
     ScriptedHost h;
@@ -92,13 +92,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModelCheck, ::testing::ValuesIn(kCases),
 
 TEST(ModelCheckMembers, EveryMemberCheckRunsWhateverTheOthersFound)
 {
-    pre::ModelData st;
+    model::ModelData st;
     buildSquareModel(st, true);
     int runs = 0;
     ConstantChecks c;
-    c.wires = [&](const pre::ModelData &) { return ++runs, false; };
-    c.beams = [&](const pre::ModelData &) { return ++runs, true; };
-    c.contacts = [&](const pre::ModelData &) { return ++runs, true; };
+    c.wires = [&](const model::ModelData &) { return ++runs, false; };
+    c.beams = [&](const model::ModelData &) { return ++runs, true; };
+    c.contacts = [&](const model::ModelData &) { return ++runs, true; };
     ScriptedHost h;
     HostScope scope(h);
     EXPECT_EQ(CheckModelBeforeAnalysis(st, c), 1);
@@ -106,4 +106,4 @@ TEST(ModelCheckMembers, EveryMemberCheckRunsWhateverTheOthersFound)
 }
 
 } // namespace
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -20,7 +20,7 @@
 #include <memory>
 #include <sstream>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace L = layout;
 
 namespace {
@@ -132,17 +132,150 @@ StepBlockLimits storeLimits()
 {
     StepBlockLimits l;
     l.materials = kx::kMaxMaterials;
-    l.pairs = pre::kMaxPairs;
+    l.pairs = model::kMaxPairs;
     l.keyPoints = kx::kMaxKeyPoints;
     l.segments = kx::kMaxSegments;
-    l.chainNodes = 2 * pre::kMaxDivisions + 1;
+    l.chainNodes = 2 * model::kMaxDivisions + 1;
     l.circles = kx::kMaxCircles;
     l.regions = kx::kMaxRegions;
     l.loopEntries = kx::kLoopCapacity;
     l.pointConditions = l.surfaceConditions = l.arbitraryLoads = 32767;
     l.arbitraryPoints = kx::kArbitraryLoadPoints;
-    l.groups = l.groupMembers = pre::kMaxGroups;
+    l.groups = l.groupMembers = model::kMaxGroups;
     return l;
+}
+
+template <class Values> void dumpFloats(std::ostream &o, const Values &v)
+{
+    for (float f : v)
+        o << ' ' << num(f);
+    o << '\n';
+}
+
+void dumpStepSettings(std::ostream &o, const StepBlock &b)
+{
+    auto sets = [&](const char *name, const auto &table) {
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            o << "    " << name << ' ' << i + 1 << ':';
+            dumpFloats(o, table[i]);
+        }
+    };
+    sets("material", b.materials);
+    sets("wire set", b.wireSets);
+    sets("beam set", b.beamSets);
+    sets("contact set", b.contactSets);
+    o << "    extra:";
+    for (float f : b.extras)
+        o << ' ' << num(f);
+    o << " ropen " << num(b.ropen) << '\n';
+    if (!b.increments.empty()) {
+        o << "    increments:";
+        dumpFloats(o, b.increments);
+    }
+    for (const PairEntry &p : b.pairs)
+        o << "    pair " << p.first << ' ' << p.second << ' ' << num(p.v1) << ' ' << num(p.v2)
+          << '\n';
+    for (const MeshRestraint &r : b.meshRestraints)
+        o << "    restraint " << r.node << " code " << r.code << ' ' << num(r.x) << ' ' << num(r.y)
+          << '\n';
+    for (const MeshPointLoad &l : b.meshPointLoads)
+        o << "    point load " << l.node << ' ' << num(l.fx) << ' ' << num(l.fy) << '\n';
+    for (const MeshEdgeLoad &l : b.meshEdgeLoads) {
+        o << "    edge load " << l.nodes[0] << ' ' << l.nodes[1] << ' ' << l.nodes[2] << ':';
+        dumpFloats(o, l.values);
+    }
+}
+
+void dumpModelGeometry(std::ostream &o, const ModelPart &p, int layout)
+{
+    const dat::ViewRecord &v = p.view;
+    o << "    view: " << v.originX << ' ' << v.originY;
+    for (float f : {v.grid1, v.grid3, v.grid2, v.grid4, v.spacingX, v.spacingY, v.scale})
+        o << ' ' << num(f);
+    o << '\n';
+    for (std::size_t i = 0; i < p.keyPoints.size(); ++i) {
+        const dat::KeyPointRecord &k = p.keyPoints[i];
+        o << "    key point " << i + 1 << ": node " << k.node << " code " << k.code << " load "
+          << k.loaded << " (" << num(k.x) << ", " << num(k.y) << ")\n";
+    }
+    for (std::size_t i = 0; i < p.segments.size(); ++i) {
+        const dat::SegmentRecord &r = p.segments[i].record;
+        o << "    segment " << i + 1 << ": " << r.regionUse << ' ' << r.code << ' ' << r.member;
+        if (layout >= dat::kFirstLayoutWithLoadKind)
+            o << ' ' << r.loadKind;
+        o << ' ' << r.memberSet << ' ' << r.direction << ' ' << r.memberNumber << ' ' << r.type
+          << ' ' << r.divisions << ' ' << r.startKeyPoint << ' ' << r.endKeyPoint << " ref "
+          << num(r.refX) << ' ' << num(r.refY);
+        if (!p.segments[i].chain.empty()) {
+            o << " chain";
+            for (std::uint16_t n : p.segments[i].chain)
+                o << ' ' << n;
+        }
+        o << '\n';
+    }
+    for (std::size_t i = 0; i < p.circles.size(); ++i) {
+        const dat::CircleRecord &c = p.circles[i];
+        o << "    circle " << i + 1 << ": owner " << c.owner << " wrap " << c.wrap << " centre "
+          << num(c.cx) << ' ' << num(c.cy) << '\n';
+    }
+    for (std::size_t i = 0; i < p.regions.size(); ++i) {
+        const dat::RegionRecord &r = p.regions[i].record;
+        o << "    region " << i + 1 << ": " << r.turningSense << ' ' << r.firstElement << ' '
+          << r.lastElement << ' ' << r.material << ' ' << r.number << " label " << num(r.labelX)
+          << ' ' << num(r.labelY) << " loops";
+        for (const auto &loop : p.regions[i].loops) {
+            o << " [";
+            for (std::size_t k = 0; k < loop.size(); ++k)
+                o << (k ? " " : "") << loop[k];
+            o << ']';
+        }
+        o << '\n';
+    }
+}
+
+void dumpModelConditions(std::ostream &o, const ModelPart &p)
+{
+    o << "    conditions: " << p.pointRestraints.size() << ' ' << p.surfaceRestraints.size() << ' '
+      << p.sixthConditions << '\n';
+    auto segmentValues = [&](const char *name, const auto &table) {
+        for (const dat::SegmentValueRecord &r : table) {
+            o << "      " << name << ' ' << r.segment;
+            dumpFloats(o, std::array<float, 4>{r.v1Start, r.v2Start, r.v1End, r.v2End});
+        }
+    };
+    for (const dat::PointValueRecord &r : p.pointRestraints)
+        o << "      point restraint " << r.keyPoint << ' ' << num(r.v1) << ' ' << num(r.v2) << '\n';
+    segmentValues("surface restraint", p.surfaceRestraints);
+    o << "    loads: " << p.pointLoads.size() << ' ' << p.segmentLoads.size() << ' '
+      << p.arbitraryLoads.size() << '\n';
+    for (const dat::PointValueRecord &r : p.pointLoads)
+        o << "      point load " << r.keyPoint << ' ' << num(r.v1) << ' ' << num(r.v2) << '\n';
+    segmentValues("segment load", p.segmentLoads);
+    for (const ArbitraryLoadEntry &a : p.arbitraryLoads) {
+        o << "      arbitrary load " << a.head.segment << ':';
+        for (const dat::ArbitraryPoint &q : a.points)
+            o << ' ' << num(q.x) << ' ' << num(q.y) << ' ' << num(q.v1) << ' ' << num(q.v2);
+        o << '\n';
+    }
+}
+
+void dumpGroups(std::ostream &o, const StepBlock &b)
+{
+    if (b.header[dat::kNJoin] != 0) {
+        o << "    groups " << b.groups.size() << ": counts";
+        for (const GroupEntry &g : b.groups)
+            o << ' ' << g.members.size();
+        o << " values";
+        for (const GroupEntry &g : b.groups)
+            o << ' ' << g.value;
+        o << '\n';
+        for (std::size_t i = 0; i < b.groups.size(); ++i) {
+            o << "      group " << i + 1 << ':';
+            for (std::int16_t mbr : b.groups[i].members)
+                o << ' ' << mbr;
+            o << '\n';
+        }
+    }
 }
 
 void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
@@ -162,123 +295,10 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
         for (std::int16_t v : b.header)
             o << ' ' << v;
         o << '\n';
-        auto values = [&](const auto &v) {
-            for (float f : v)
-                o << ' ' << num(f);
-            o << '\n';
-        };
-        auto sets = [&](const char *name, const auto &table) {
-            for (std::size_t i = 0; i < table.size(); ++i) {
-                o << "    " << name << ' ' << i + 1 << ':';
-                values(table[i]);
-            }
-        };
-        sets("material", b.materials);
-        sets("wire set", b.wireSets);
-        sets("beam set", b.beamSets);
-        sets("contact set", b.contactSets);
-        o << "    extra:";
-        for (float f : b.extras)
-            o << ' ' << num(f);
-        o << " ropen " << num(b.ropen) << '\n';
-        if (!b.increments.empty()) {
-            o << "    increments:";
-            values(b.increments);
-        }
-        for (const PairEntry &p : b.pairs)
-            o << "    pair " << p.first << ' ' << p.second << ' ' << num(p.v1) << ' ' << num(p.v2)
-              << '\n';
-        for (const MeshRestraint &r : b.meshRestraints)
-            o << "    restraint " << r.node << " code " << r.code << ' ' << num(r.x) << ' '
-              << num(r.y) << '\n';
-        for (const MeshPointLoad &l : b.meshPointLoads)
-            o << "    point load " << l.node << ' ' << num(l.fx) << ' ' << num(l.fy) << '\n';
-        for (const MeshEdgeLoad &l : b.meshEdgeLoads) {
-            o << "    edge load " << l.nodes[0] << ' ' << l.nodes[1] << ' ' << l.nodes[2] << ':';
-            values(l.values);
-        }
-        const ModelPart &p = b.part;
-        const dat::ViewRecord &v = p.view;
-        o << "    view: " << v.originX << ' ' << v.originY;
-        for (float f : {v.grid1, v.grid3, v.grid2, v.grid4, v.spacingX, v.spacingY, v.scale})
-            o << ' ' << num(f);
-        o << '\n';
-        for (std::size_t i = 0; i < p.keyPoints.size(); ++i) {
-            const dat::KeyPointRecord &k = p.keyPoints[i];
-            o << "    key point " << i + 1 << ": node " << k.node << " code " << k.code << " load "
-              << k.loaded << " (" << num(k.x) << ", " << num(k.y) << ")\n";
-        }
-        for (std::size_t i = 0; i < p.segments.size(); ++i) {
-            const dat::SegmentRecord &r = p.segments[i].record;
-            o << "    segment " << i + 1 << ": " << r.regionUse << ' ' << r.code << ' ' << r.member;
-            if (layout >= dat::kFirstLayoutWithLoadKind)
-                o << ' ' << r.loadKind;
-            o << ' ' << r.memberSet << ' ' << r.direction << ' ' << r.memberNumber << ' ' << r.type
-              << ' ' << r.divisions << ' ' << r.startKeyPoint << ' ' << r.endKeyPoint << " ref "
-              << num(r.refX) << ' ' << num(r.refY);
-            if (!p.segments[i].chain.empty()) {
-                o << " chain";
-                for (std::uint16_t n : p.segments[i].chain)
-                    o << ' ' << n;
-            }
-            o << '\n';
-        }
-        for (std::size_t i = 0; i < p.circles.size(); ++i) {
-            const dat::CircleRecord &c = p.circles[i];
-            o << "    circle " << i + 1 << ": owner " << c.owner << " wrap " << c.wrap << " centre "
-              << num(c.cx) << ' ' << num(c.cy) << '\n';
-        }
-        for (std::size_t i = 0; i < p.regions.size(); ++i) {
-            const dat::RegionRecord &r = p.regions[i].record;
-            o << "    region " << i + 1 << ": " << r.turningSense << ' ' << r.firstElement << ' '
-              << r.lastElement << ' ' << r.material << ' ' << r.number << " label " << num(r.labelX)
-              << ' ' << num(r.labelY) << " loops";
-            for (const auto &loop : p.regions[i].loops) {
-                o << " [";
-                for (std::size_t k = 0; k < loop.size(); ++k)
-                    o << (k ? " " : "") << loop[k];
-                o << ']';
-            }
-            o << '\n';
-        }
-        o << "    conditions: " << p.pointRestraints.size() << ' ' << p.surfaceRestraints.size()
-          << ' ' << p.sixthConditions << '\n';
-        auto segmentValues = [&](const char *name, const auto &table) {
-            for (const dat::SegmentValueRecord &r : table) {
-                o << "      " << name << ' ' << r.segment;
-                values(std::array<float, 4>{r.v1Start, r.v2Start, r.v1End, r.v2End});
-            }
-        };
-        for (const dat::PointValueRecord &r : p.pointRestraints)
-            o << "      point restraint " << r.keyPoint << ' ' << num(r.v1) << ' ' << num(r.v2)
-              << '\n';
-        segmentValues("surface restraint", p.surfaceRestraints);
-        o << "    loads: " << p.pointLoads.size() << ' ' << p.segmentLoads.size() << ' '
-          << p.arbitraryLoads.size() << '\n';
-        for (const dat::PointValueRecord &r : p.pointLoads)
-            o << "      point load " << r.keyPoint << ' ' << num(r.v1) << ' ' << num(r.v2) << '\n';
-        segmentValues("segment load", p.segmentLoads);
-        for (const ArbitraryLoadEntry &a : p.arbitraryLoads) {
-            o << "      arbitrary load " << a.head.segment << ':';
-            for (const dat::ArbitraryPoint &q : a.points)
-                o << ' ' << num(q.x) << ' ' << num(q.y) << ' ' << num(q.v1) << ' ' << num(q.v2);
-            o << '\n';
-        }
-        if (b.header[dat::kNJoin] != 0) {
-            o << "    groups " << b.groups.size() << ": counts";
-            for (const GroupEntry &g : b.groups)
-                o << ' ' << g.members.size();
-            o << " values";
-            for (const GroupEntry &g : b.groups)
-                o << ' ' << g.value;
-            o << '\n';
-            for (std::size_t i = 0; i < b.groups.size(); ++i) {
-                o << "      group " << i + 1 << ':';
-                for (std::int16_t mbr : b.groups[i].members)
-                    o << ' ' << mbr;
-                o << '\n';
-            }
-        }
+        dumpStepSettings(o, b);
+        dumpModelGeometry(o, b.part, layout);
+        dumpModelConditions(o, b.part);
+        dumpGroups(o, b);
         o << "    end at " << in.pos() << '\n';
     }
 }
@@ -287,7 +307,7 @@ void dumpSegmentObjects(std::ostream &o, const Bytes &b)
 {
     const auto objects =
         decodeSegmentObjects(b, {kx::kMaxKeyPoints, kx::kMaxSegments, kx::kMaxCircles,
-                                 kx::kMaxEllipses, pre::kMaxDivisions});
+                                 kx::kMaxEllipses, model::kMaxDivisions});
     if (!objects) {
         o << "  no segment objects\n";
         return;
@@ -497,13 +517,13 @@ bool dumpModelFile(const std::string &path, std::ostream &out, std::ostream &err
         if (!datB || !mshB)
             throw FormatError("no solver input (\"Quiva.DAT\", \"Quiva.MSH\")");
         // Every step must open as the pre-processor opens it.
-        pre::ModelData store;
+        model::ModelData store;
         OpenResult last = openModelFile(store, path);
         if (!last.ok)
             throw FormatError(last.message);
         const int steps = store.StepCount;
         for (int s = 1; s < steps; ++s) {
-            pre::ModelData st;
+            model::ModelData st;
             OpenResult r = openModelFile(st, path, ReadOptions{s, false});
             if (!r.ok)
                 throw FormatError("step " + std::to_string(s) + ": " + r.message);
@@ -516,4 +536,4 @@ bool dumpModelFile(const std::string &path, std::ostream &out, std::ostream &err
     }
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 
 // False (with the reason on `err`) when the file cannot be read or is damaged.
 bool dumpModelFile(const std::string &path, std::ostream &out, std::ostream &err);
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace {
 using namespace testing;
 
@@ -18,7 +18,7 @@ TEST(ModelDump, DecodesEveryElementOfAMultiStepModel)
 {
     TempDir dir;
     const std::string path = dir.file("excavation.pmxl");
-    pre::ModelData st;
+    model::ModelData st;
     buildExcavationStep(st, 1, 100.0f);
     writeOrFail(st, path, true);
     buildExcavationStep(st, 2, 40.0f);
@@ -38,7 +38,7 @@ TEST(ModelDump, TheToolFailsOnADamagedFile)
 {
     TempDir dir;
     const std::string good = dir.file("square.pmxl");
-    pre::ModelData st;
+    model::ModelData st;
     buildSquareModel(st, true);
     writeOrFail(st, good, true);
     const std::string tool = KX_BIN_DIR "/pmxldump";
@@ -57,4 +57,4 @@ TEST(ModelDump, TheToolFailsOnADamagedFile)
 }
 
 } // namespace
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -10,6 +10,7 @@
 #include "model/file/segment_objects.h"
 #include "model/file/step_data_reader.h"
 #include "model/file/storage_access.h"
+#include "model/file/store_streams.h"
 #include "model/file/version_gate.h"
 #include "model/loads/load_ops.h"
 #include "platform/formats/byte_cursor.h"
@@ -26,134 +27,10 @@
 #include <new>
 #include <unistd.h>
 
-namespace kx::modelfile {
-using namespace kx::pre;
+namespace kx::model::file {
 namespace L = layout;
 
 namespace {
-
-std::int16_t segmentObjectKind(const ModelData &, const segment &s)
-{
-    if (!s.isCurve())
-        return s.type == kSegmentStraight ? L::kObjLine : L::kObjNone;
-    if (s.curve.kind == CurveRef::Circle)
-        return L::kObjCircle;
-    return L::kObjEllipse; // any curve record that is not a circle
-}
-
-Bytes buildSegmentObjects(const ModelData &st)
-{
-    std::vector<SegmentObject> objects(std::size_t(st.segmentCount));
-    for (int i = 0; i < st.segmentCount; ++i) {
-        const segment &s = st.SegmentTable[i];
-        SegmentObject &o = objects[std::size_t(i)];
-        o.kind = segmentObjectKind(st, s);
-        o.startKeyPoint = s.startKeyPoint;
-        o.endKeyPoint = s.endKeyPoint;
-        o.regionUse = s.regionUse;
-        o.divisions = s.divisionCount;
-        o.memberSet = s.memberSet;
-        o.flags = s.flags;
-        for (int k = 0; k < 2 * s.divisionCount + 1 && k < kNodeChainLength; ++k)
-            o.chain.push_back(s.nodeChain[k]);
-        o.type = s.type;
-        o.memberNumber = s.memberNumber;
-        o.divisionLock = s.divisionLock;
-        o.refX = s.refX;
-        o.refY = s.refY;
-        if (o.isCircle()) {
-            const CCircle &c = st.CircleTable[s.curve.index];
-            o.owner = c.owner;
-            o.wrap = c.wrap;
-            o.cx = c.cx;
-            o.cy = c.cy;
-        } else if (o.isEllipse()) {
-            CEllipse e;
-            if (s.curve.kind == CurveRef::Ellipse && s.curve.index >= 0 &&
-                s.curve.index < st.ellipseCount)
-                e = st.EllipseTable[s.curve.index];
-            else
-                e.owner = std::int16_t(i);
-            o.owner = e.owner;
-            o.wrap = e.wrap;
-            o.cx = e.cx;
-            o.cy = e.cy;
-            o.ratio = e.ratio;
-            o.axisX = e.axisX;
-            o.axisY = e.axisY;
-        }
-    }
-    return encodeSegmentObjects(objects);
-}
-
-void readSegmentObjects(ModelData &st, const Bytes &b)
-{
-    const auto objects = decodeSegmentObjects(
-        b, {st.keyPointCount, kMaxSegments, kMaxCircles, kMaxEllipses, kMaxDivisions});
-    if (!objects)
-        return;
-    st.ellipseCount = st.circleCount = st.segmentCount = 0;
-    for (const SegmentObject &o : *objects) {
-        const int index = st.segmentCount;
-        segment s;
-        s.Init();
-        s.startKeyPoint = o.startKeyPoint;
-        s.endKeyPoint = o.endKeyPoint;
-        s.regionUse = o.regionUse;
-        s.divisionCount = o.divisions;
-        s.memberSet = o.memberSet;
-        s.flags = o.flags;
-        for (std::size_t k = 0; k < o.chain.size(); ++k)
-            s.nodeChain[k] = o.chain[k];
-        s.type = o.type;
-        s.memberNumber = o.memberNumber;
-        s.divisionLock = o.divisionLock;
-        s.refX = o.refX;
-        s.refY = o.refY;
-        if (o.isCircle()) {
-            CCircle &c = st.CircleTable[st.circleCount];
-            c.Reset();
-            c.owner = std::int16_t(index);
-            c.wrap = o.wrap;
-            c.cx = o.cx;
-            c.cy = o.cy;
-            s.type = kSegmentCurve;
-            s.curve = {CurveRef::Circle, st.circleCount++};
-        } else if (o.isEllipse()) {
-            CEllipse &e = st.EllipseTable[st.ellipseCount];
-            e.Reset();
-            e.owner = std::int16_t(index);
-            e.wrap = o.wrap;
-            e.cx = o.cx;
-            e.cy = o.cy;
-            e.ratio = o.ratio;
-            e.axisX = o.axisX;
-            e.axisY = o.axisY;
-            s.type = kSegmentCurve;
-            s.curve = {CurveRef::Ellipse, st.ellipseCount++};
-        } else {
-            s.type = kSegmentStraight;
-            if (o.kind != L::kObjLine) {
-                // Read as a line: its reference point moves to the middle.
-                const CKeyPoint &a = st.KeyPointTable[s.startKeyPoint - 1];
-                const CKeyPoint &b2 = st.KeyPointTable[s.endKeyPoint - 1];
-                s.refX = (a.x + b2.x) / 2;
-                s.refY = (a.y + b2.y) / 2;
-            }
-        }
-        st.SegmentTable[index] = s;
-        ++st.segmentCount;
-    }
-}
-
-Bytes buildFlags(const std::vector<std::uint16_t> &flags)
-{
-    ByteWriter w;
-    w.i16(std::int16_t(flags.size()));
-    for (std::uint16_t f : flags)
-        w.u16(f);
-    return w.take();
-}
 
 template <class Table>
 void readFlags(const Bytes &b, const char *name, Table &table, std::int16_t &count)
@@ -167,59 +44,6 @@ void readFlags(const Bytes &b, const char *name, Table &table, std::int16_t &cou
     count = std::int16_t(n);
     for (int i = 0; i < n; ++i)
         table[i].flags |= in.u16();
-}
-
-Bytes buildLoadExtract(const LoadExtract &x)
-{
-    ByteWriter w;
-    w.i16(std::int16_t(x.points.size()));
-    w.i16(std::int16_t(x.stepSegments.size()));
-    w.i16(std::int16_t(x.arbitrary.size()));
-    for (const PointLoadRecord &p : x.points) {
-        w.u16(std::uint16_t(p.keyPoint));
-        w.f32(p.fx);
-        w.f32(p.fy);
-    }
-    for (std::size_t i = 0; i < x.stepSegments.size(); ++i) {
-        const SegmentLoadRecord &r = x.stepSegments[i];
-        w.u16(std::uint16_t(x.segmentNumbers[i]));
-        w.f32(r.v1Start);
-        w.f32(r.v2Start);
-        w.f32(r.v1End);
-        w.f32(r.v2End);
-        w.f32(r.extra1);
-        w.f32(r.extra2);
-    }
-    for (const ArbitraryLoadRecord &a : x.arbitrary) {
-        int n = std::clamp<int>(a.pointCount, 0, kArbitraryLoadPoints);
-        w.u16(std::uint16_t(a.segment));
-        w.u16(std::uint16_t(n));
-        for (int j = 0; j < n; ++j) {
-            w.f32(a.x[j]);
-            w.f32(a.y[j]);
-            w.f32(a.value1[j]);
-            w.f32(a.value2[j]);
-        }
-    }
-    return w.take();
-}
-
-void readLoadListStream(ModelData &st, const Bytes &b)
-{
-    ByteReader in(b, "Step / 2DQ.EXT");
-    for (;;) {
-        const std::uint16_t tag = in.u16();
-        if (tag == L::kLoadTagEnd)
-            break;
-        if (tag == L::kLoadTagList) {
-            loads::ReadLoadList(in, st.LoadList, st);
-            continue;
-        }
-        const std::uint32_t length = in.u32();
-        if (length > in.remaining())
-            in.fail("block length " + std::to_string(length));
-        in.skip(length);
-    }
 }
 
 std::int16_t readFileVersion(Storage &root)
@@ -314,7 +138,7 @@ void ReadModel(ModelData &st, Storage &root, const ReadOptions &opt, OpenResult 
         if (auto b = readStream(*sp, L::kLoadList, joinPath(path, L::stepStorage(step))))
             readLoadListStream(st, *b);
     }
-    loads::ConvertOldLoadTables(st);
+    model::loads::ConvertOldLoadTables(st);
     if (!opt.forSave)
         readPageStreams(st, root, path);
     result.analysed = hasStream(root, L::kResults) || hasStorage(root, L::kResults);
@@ -525,9 +349,154 @@ OpenResult openModelBytes(ModelData &st, const Bytes &bytes, const ReadOptions &
     return openFrom(st, root, hr, "(memory)", opt);
 }
 
-WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
+namespace {
+
+// The solver input streams of the current step, written by the solver-input writer over the
+// steps already in the file; a cut drops the later steps' data and records.
+WriteResult writeSolverInputStreams(ModelData &st, Storage &root, const WriteOptions &opt)
 {
     const std::string path = st.Doc.path;
+    const int step = st.CurrentStep;
+    Bytes dat = readStream(root, L::kSolverData, path).value_or(Bytes{});
+    Bytes msh = step > 1 ? readStream(root, L::kMesh, path).value_or(Bytes{}) : Bytes{};
+    SolverInputResult si = WriteSolverInput(st, dat, msh, opt.view, opt.writeVersion);
+    if (!si.ok)
+        return {false, si.message, si.stringId};
+    // The end of this step's data is the offset prepared for the next step.
+    std::size_t end = dat.size();
+    if (step < L::kMaxSteps) {
+        ByteReader r(msh, "Quiva.MSH");
+        r.seek(msh::wordByte(msh::stepValueRecord(step + 1), msh::kValOffset));
+        end = std::size_t(r.f32());
+    }
+    if (opt.cut) {
+        dat.resize(std::min(end, dat.size()));
+        // Records of dropped steps go too: the mesh stream ends after this step's records.
+        std::size_t mshEnd = msh::recordByte(st.meshRecordCursor);
+        if (mshEnd >= msh::recordByte(msh::kFirstDataRecord) && mshEnd < msh.size())
+            msh.resize(mshEnd);
+        for (int n = step + 2; n <= L::kMaxSteps; ++n)
+            for (int rec : {msh::directoryRecord(n), msh::stepValueRecord(n)})
+                for (std::size_t b = 0; b < msh::kRecordSize; ++b)
+                    if (msh::recordByte(rec) + b < msh.size())
+                        msh[msh::recordByte(rec) + b] = 0;
+    }
+    writeStreamUpdate(root, L::kSolverData, dat, path, opt.cut);
+    if (step == 1)
+        writeStreamCreate(root, L::kMesh, msh, path);
+    else
+        writeStreamUpdate(root, L::kMesh, msh, path, opt.cut);
+    return WriteResult::done();
+}
+
+// The step's segment objects and the flags of its key points, segments and regions.
+void writeStepTables(const ModelData &st, Storage &root)
+{
+    const std::string path = st.Doc.path;
+    const int step = st.CurrentStep;
+    auto sd = openOrCreateStorage(root, L::stepDataStorage(step), path);
+    writeStreamUpdate(*sd, L::kStepSegmentObjects, buildSegmentObjects(st),
+                      joinPath(path, L::stepDataStorage(step)));
+    sd.reset();
+
+    auto sp = openOrCreateStorage(root, L::stepStorage(step), path);
+    const std::string sub = joinPath(path, L::stepStorage(step));
+    std::vector<std::uint16_t> f;
+    for (int i = 0; i < st.keyPointCount; ++i)
+        f.push_back(st.KeyPointTable[i].flags);
+    writeStreamUpdate(*sp, L::kKeyPointFlags, buildFlags(f), sub);
+    f.clear();
+    for (int i = 0; i < st.segmentCount; ++i)
+        f.push_back(st.SegmentTable[i].flags);
+    writeStreamUpdate(*sp, L::kSegmentFlags, buildFlags(f), sub);
+    f.clear();
+    for (int i = 0; i < st.regionCount; ++i)
+        f.push_back(st.RegionTable[i].flags);
+    writeStreamUpdate(*sp, L::kRegionFlags, buildFlags(f), sub);
+}
+
+void writeMaterialNames(const ModelData &st, Storage &root)
+{
+    const std::string path = st.Doc.path;
+    auto ms = openOrCreateStorage(root, L::kMaterialStorage, path);
+    for (int i = 0; i < st.materialCount; ++i) {
+        const MaterialName mn =
+            i < int(st.MaterialNames.size()) ? st.MaterialNames[i] : MaterialName{};
+        std::string raw = platform::utf8ToCp932(mn.name);
+        ByteWriter w;
+        w.i32(mn.brushIndex);
+        w.i32(std::int32_t(raw.size() + 1));
+        w.bytes(raw.data(), raw.size());
+        w.u8(0);
+        writeStreamCreate(*ms, L::materialStream(i), w.data(), joinPath(path, L::kMaterialStorage));
+    }
+}
+
+// The division locks, the physical model of the step and the file version.
+void writeSmallStreams(const ModelData &st, Storage &root, const WriteOptions &opt)
+{
+    const std::string path = st.Doc.path;
+    {
+        ByteWriter w;
+        w.i16(st.segmentCount);
+        for (int i = 0; i < st.segmentCount; ++i)
+            w.i16(st.SegmentTable[i].divisionLock);
+        writeStreamCreate(root, L::kDivisionLocks, w.data(), path);
+    }
+    {
+        ByteWriter w;
+        w.i16(st.extendedModel[0]);
+        w.i16(st.extendedModel[1]);
+        writeStreamCreate(root, L::physicalModelStream(st.CurrentStep), w.data(), path);
+    }
+    {
+        ByteWriter w;
+        w.i16(std::int16_t(opt.writeVersion));
+        writeStreamCreate(root, L::kFileVersion, w.data(), path);
+    }
+}
+
+// The confirmation flag when asked for or missing, and a zero header value when it is zero or
+// missing.
+void writeConfirmAndHeader(const ModelData &st, Storage &root, const WriteOptions &opt)
+{
+    const std::string path = st.Doc.path;
+    if (opt.confirmFlag || !hasStream(root, L::kConfirmFlag)) {
+        ByteWriter w;
+        w.u16(opt.confirmFlag.value_or(0));
+        writeStreamCreate(root, L::kConfirmFlag, w.data(), path);
+    }
+    std::int32_t header = 0;
+    if (auto b = readStream(root, L::kHeaderValue, path); b && b->size() >= 4)
+        header = ByteReader(*b, L::kHeaderValue).i32();
+    if (header == 0) {
+        ByteWriter w;
+        w.i32(0);
+        writeStreamUpdate(root, L::kHeaderValue, w.data(), path);
+    }
+}
+
+void writeLoadStreams(ModelData &st, Storage &root)
+{
+    const std::string path = st.Doc.path;
+    const int step = st.CurrentStep;
+    auto sp = openOrCreateStorage(root, L::stepStorage(step), path);
+    const std::string sub = joinPath(path, L::stepStorage(step));
+    ByteWriter w;
+    w.u16(L::kLoadTagList);
+    model::loads::WriteLoadList(w, st.LoadList);
+    w.u16(L::kLoadTagEnd);
+    writeStreamCreate(*sp, L::kLoadList, w.data(), sub);
+    // The extract always follows the load list being saved.
+    LoadExtract x;
+    if (buildLoadExtract(st, x))
+        writeStreamCreate(*sp, L::kLoadExtract, encodeLoadExtract(x), sub);
+}
+
+} // namespace
+
+WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
+{
     const int step = st.CurrentStep;
     if (step < 1 || step > L::kMaxSteps)
         return {false, "ステップ " + std::to_string(step) + " は書き込めません (1 から 20 まで)。",
@@ -536,122 +505,16 @@ WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
     const bool writeInput =
         st.Doc.modified || !hasStream(root, L::kSolverData) || !hasStream(root, L::kMesh);
     if (writeInput) {
-        Bytes dat = readStream(root, L::kSolverData, path).value_or(Bytes{});
-        Bytes msh = step > 1 ? readStream(root, L::kMesh, path).value_or(Bytes{}) : Bytes{};
-        SolverInputResult si = WriteSolverInput(st, dat, msh, opt.view, opt.writeVersion);
-        if (!si.ok)
-            return {false, si.message, si.stringId};
-        // The end of this step's data is the offset prepared for the next step.
-        std::size_t end = dat.size();
-        if (step < L::kMaxSteps) {
-            ByteReader r(msh, "Quiva.MSH");
-            r.seek(msh::wordByte(msh::stepValueRecord(step + 1), msh::kValOffset));
-            end = std::size_t(r.f32());
-        }
-        if (opt.cut) {
-            dat.resize(std::min(end, dat.size()));
-            // Records of dropped steps go too: the mesh stream ends after this step's records.
-            std::size_t mshEnd = msh::recordByte(st.meshRecordCursor);
-            if (mshEnd >= msh::recordByte(msh::kFirstDataRecord) && mshEnd < msh.size())
-                msh.resize(mshEnd);
-            for (int n = step + 2; n <= L::kMaxSteps; ++n)
-                for (int rec : {msh::directoryRecord(n), msh::stepValueRecord(n)})
-                    for (std::size_t b = 0; b < msh::kRecordSize; ++b)
-                        if (msh::recordByte(rec) + b < msh.size())
-                            msh[msh::recordByte(rec) + b] = 0;
-        }
-        writeStreamUpdate(root, L::kSolverData, dat, path, opt.cut);
-        if (step == 1)
-            writeStreamCreate(root, L::kMesh, msh, path);
-        else
-            writeStreamUpdate(root, L::kMesh, msh, path, opt.cut);
-
-        auto sd = openOrCreateStorage(root, L::stepDataStorage(step), path);
-        writeStreamUpdate(*sd, L::kStepSegmentObjects, buildSegmentObjects(st),
-                          joinPath(path, L::stepDataStorage(step)));
-        sd.reset();
-
-        {
-            auto sp = openOrCreateStorage(root, L::stepStorage(step), path);
-            const std::string sub = joinPath(path, L::stepStorage(step));
-            std::vector<std::uint16_t> f;
-            for (int i = 0; i < st.keyPointCount; ++i)
-                f.push_back(st.KeyPointTable[i].flags);
-            writeStreamUpdate(*sp, L::kKeyPointFlags, buildFlags(f), sub);
-            f.clear();
-            for (int i = 0; i < st.segmentCount; ++i)
-                f.push_back(st.SegmentTable[i].flags);
-            writeStreamUpdate(*sp, L::kSegmentFlags, buildFlags(f), sub);
-            f.clear();
-            for (int i = 0; i < st.regionCount; ++i)
-                f.push_back(st.RegionTable[i].flags);
-            writeStreamUpdate(*sp, L::kRegionFlags, buildFlags(f), sub);
-        }
-        {
-            auto ms = openOrCreateStorage(root, L::kMaterialStorage, path);
-            for (int i = 0; i < st.materialCount; ++i) {
-                const MaterialName mn =
-                    i < int(st.MaterialNames.size()) ? st.MaterialNames[i] : MaterialName{};
-                std::string raw = platform::utf8ToCp932(mn.name);
-                ByteWriter w;
-                w.i32(mn.brushIndex);
-                w.i32(std::int32_t(raw.size() + 1));
-                w.bytes(raw.data(), raw.size());
-                w.u8(0);
-                writeStreamCreate(*ms, L::materialStream(i), w.data(),
-                                  joinPath(path, L::kMaterialStorage));
-            }
-        }
-        {
-            ByteWriter w;
-            w.i16(st.segmentCount);
-            for (int i = 0; i < st.segmentCount; ++i)
-                w.i16(st.SegmentTable[i].divisionLock);
-            writeStreamCreate(root, L::kDivisionLocks, w.data(), path);
-        }
-        {
-            ByteWriter w;
-            w.i16(st.extendedModel[0]);
-            w.i16(st.extendedModel[1]);
-            writeStreamCreate(root, L::physicalModelStream(step), w.data(), path);
-        }
-        {
-            ByteWriter w;
-            w.i16(std::int16_t(opt.writeVersion));
-            writeStreamCreate(root, L::kFileVersion, w.data(), path);
-        }
+        if (WriteResult w = writeSolverInputStreams(st, root, opt); !w.ok)
+            return w;
+        writeStepTables(st, root);
+        writeMaterialNames(st, root);
+        writeSmallStreams(st, root, opt);
         WriteHeaderSignature(root);
     }
-
-    if (opt.confirmFlag || !hasStream(root, L::kConfirmFlag)) {
-        ByteWriter w;
-        w.u16(opt.confirmFlag.value_or(0));
-        writeStreamCreate(root, L::kConfirmFlag, w.data(), path);
-    }
-    {
-        std::int32_t header = 0;
-        if (auto b = readStream(root, L::kHeaderValue, path); b && b->size() >= 4)
-            header = ByteReader(*b, L::kHeaderValue).i32();
-        if (header == 0) {
-            ByteWriter w;
-            w.i32(0);
-            writeStreamUpdate(root, L::kHeaderValue, w.data(), path);
-        }
-    }
-    {
-        auto sp = openOrCreateStorage(root, L::stepStorage(step), path);
-        const std::string sub = joinPath(path, L::stepStorage(step));
-        ByteWriter w;
-        w.u16(L::kLoadTagList);
-        loads::WriteLoadList(w, st.LoadList);
-        w.u16(L::kLoadTagEnd);
-        writeStreamCreate(*sp, L::kLoadList, w.data(), sub);
-        // The extract always follows the load list being saved.
-        LoadExtract x;
-        if (buildLoadExtract(st, x))
-            writeStreamCreate(*sp, L::kLoadExtract, buildLoadExtract(x), sub);
-    }
-    writePageStreams(st, root, path);
+    writeConfirmAndHeader(st, root, opt);
+    writeLoadStreams(st, root);
+    writePageStreams(st, root, st.Doc.path);
     return WriteResult::done();
 }
 
@@ -726,4 +589,4 @@ WriteResult writeModelFile(ModelData &st, const std::string &path, const WriteOp
     }
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

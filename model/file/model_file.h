@@ -18,7 +18,7 @@ namespace kx {
 class Storage;
 }
 
-namespace kx::modelfile {
+namespace kx::model::file {
 
 // The model file as the last open read it or the last save wrote it: its bytes, read once and
 // kept in memory (a save copies the streams it does not change from here, never from whatever
@@ -43,7 +43,7 @@ struct [[nodiscard]] OpenResult
     bool ok = false;
     std::string message;                      // why the open failed
     bool analysed = false;                    // the file holds "Quiva.RST" (undo snapshots go off)
-    pre::SolverView view;                     // the stored view of the step
+    model::SolverView view;                   // the stored view of the step
     std::optional<std::uint16_t> confirmFlag; // "Confirm Window Flag" when present
     bool cancelled = false;                   // the version gate or its conversion was cancelled
     bool readOnly = false; // a too-new file: read as it stands, saved only under another name
@@ -62,23 +62,23 @@ struct ReadOptions
 
 // Reads one step of the compound file in `root` into `store` (which the caller has reset when
 // it opens). Throws FormatError or StorageFailure; the caller resets the store then.
-void ReadModel(pre::ModelData &store, Storage &root, const ReadOptions &options,
+void ReadModel(model::ModelData &store, Storage &root, const ReadOptions &options,
                OpenResult &result);
 
 // Opens the model file at `path` as an open does: version gate (which may convert the file),
 // reset, read, document record set. On any failure the store is an empty new model and the
 // message says why.
-OpenResult openModelFile(pre::ModelData &store, const std::string &path,
+OpenResult openModelFile(model::ModelData &store, const std::string &path,
                          const ReadOptions &options = {});
 // The same from bytes in memory (fuzzing, tests).
-OpenResult openModelBytes(pre::ModelData &store, const Bytes &bytes,
+OpenResult openModelBytes(model::ModelData &store, const Bytes &bytes,
                           const ReadOptions &options = {});
 
 struct WriteOptions
 {
-    bool cut = false;     // end "Quiva.DAT" (and the mesh records) after this step
-    bool create = false;  // write a new file even when the document has one
-    pre::SolverView view; // view record for the model part
+    bool cut = false;       // end "Quiva.DAT" (and the mesh records) after this step
+    bool create = false;    // write a new file even when the document has one
+    model::SolverView view; // view record for the model part
     std::optional<std::uint16_t> confirmFlag; // written when given (new files get 0)
     int writeVersion = 7;                     // "FileVersion" and the solver-input layout
 };
@@ -100,7 +100,7 @@ struct [[nodiscard]] WriteResult
 // Writes the current step of `store` into the compound file `root` (the streams and storages of
 // model_file_layout.h; only what the flags ask for). Throws StorageFailure; refusals come back as a
 // result before anything is changed.
-WriteResult WriteModel(pre::ModelData &store, Storage &root, const WriteOptions &options);
+WriteResult WriteModel(model::ModelData &store, Storage &root, const WriteOptions &options);
 
 // Reads the file at `path` into an in-memory compound file open for writing (an empty one when
 // the file does not exist and `mayCreate`).
@@ -108,15 +108,15 @@ std::shared_ptr<Storage> loadForUpdate(const std::string &path, bool mayCreate);
 // The root a save of `store` edits: a copy of the kept bytes when the store's file was opened
 // (or saved) from `source`; otherwise the file `source` read now (tools that write a file they
 // never opened), or an empty file for none.
-std::shared_ptr<Storage> sourceForSave(const pre::ModelData &store, const std::string &source);
+std::shared_ptr<Storage> sourceForSave(const model::ModelData &store, const std::string &source);
 // Serialises `root` and replaces the file at `path` through the compound-file commit (locked,
 // written aside, synced, renamed; a symbolic link stays). `written` gets the new file's identity.
 void commitToFile(Storage &root, const std::string &path,
                   platform::FileIdentity *written = nullptr);
 // commitToFile, after which `root` (now read-only by convention) is what the store keeps.
-void commitAndKeep(pre::ModelData &store, std::shared_ptr<Storage> root, const std::string &path);
+void commitAndKeep(model::ModelData &store, std::shared_ptr<Storage> root, const std::string &path);
 // Reads the model again from its kept bytes as an open does (a save that keeps later steps).
-OpenResult reopenKept(pre::ModelData &store, const ReadOptions &options);
+OpenResult reopenKept(model::ModelData &store, const ReadOptions &options);
 // The message of a failed storage operation in plain words: what went wrong, then the file.
 std::string storageFailureText(HRESULT code, const std::string &path);
 
@@ -124,7 +124,7 @@ std::string storageFailureText(HRESULT code, const std::string &path);
 // unless it returns ok; a file at `path` that is no longer the one read is not overwritten. The
 // document record's flags are not touched (the callers clear them); its kept bytes become the
 // file written.
-WriteResult writeModelFile(pre::ModelData &store, const std::string &path,
+WriteResult writeModelFile(model::ModelData &store, const std::string &path,
                            const WriteOptions &options);
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kx::modelfile::layout {
+namespace kx::model::file::layout {
 
 // Root elements.
 inline constexpr const char *kHeaderSignature = "CSelFileDlg.Header"; // 5 bytes
@@ -95,4 +95,4 @@ inline constexpr std::uint16_t kLoadTagEnd = 0;
 // Steps of one model (the step directory of "Quiva.MSH" has 20 records).
 inline constexpr int kMaxSteps = 20;
 
-} // namespace kx::modelfile::layout
+} // namespace kx::model::file::layout

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace {
 using namespace testing;
 
@@ -29,7 +29,7 @@ class DamagedFile : public ::testing::Test
 protected:
     void SetUp() override
     {
-        pre::ModelData st;
+        model::ModelData st;
         buildSquareModel(st, true);
         path = dir.file("square.pmxl");
         writeOrFail(st, path, true);
@@ -52,7 +52,7 @@ protected:
     // Opens the bytes and expects a failed open that leaves an empty model.
     void expectRefused(const Bytes &file, const std::string &what)
     {
-        pre::ModelData &st = scratch;
+        model::ModelData &st = scratch;
         OpenResult r = openModelBytes(st, file);
         EXPECT_FALSE(r.ok) << what;
         EXPECT_FALSE(r.message.empty()) << what;
@@ -70,7 +70,7 @@ protected:
     TempDir dir;
     std::string path;
     std::map<std::string, Bytes> elements;
-    pre::ModelData scratch; // reused: every open resets it first
+    model::ModelData scratch; // reused: every open resets it first
 };
 
 TEST_F(DamagedFile, EveryTruncationOfTheSolverInputIsRefused)
@@ -122,7 +122,7 @@ TEST_F(DamagedFile, MalformedCountsIndicesAndLengthsAreRefused)
 
 TEST_F(DamagedFile, ARequestedStepIsClampedToTheStepsOfTheFile)
 {
-    pre::ModelData st;
+    model::ModelData st;
     OpenResult r = openModelFile(st, path, ReadOptions{7, false});
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(st.CurrentStep, 1);
@@ -131,12 +131,12 @@ TEST_F(DamagedFile, ARequestedStepIsClampedToTheStepsOfTheFile)
 TEST(ModelReader, ArbitraryBytesAreNotAModel)
 {
     for (const Bytes &b : {Bytes{}, Bytes(512, 0), Bytes{0xd0, 0xcf, 0x11, 0xe0}}) {
-        pre::ModelData st;
+        model::ModelData st;
         EXPECT_FALSE(openModelBytes(st, b).ok);
     }
-    pre::ModelData st;
+    model::ModelData st;
     EXPECT_FALSE(openModelFile(st, "/nonexistent/model.pmxl").ok);
 }
 
 } // namespace
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -16,7 +16,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace {
 using kx::testing_support::operator<<;
 using namespace testing;
@@ -47,7 +47,7 @@ TEST_P(ModelSaveFault, LeavesTheOldFileByteIdentical)
 {
     TempDir dir;
     const std::string path = dir.file("model.pmxl");
-    pre::ModelData st;
+    model::ModelData st;
     buildSquareModel(st, true);
     writeOrFail(st, path, true);
     const std::string before = fileBytes(path);
@@ -83,7 +83,7 @@ TEST(ModelSave, ThroughASymbolicLinkKeepsTheLink)
     fs::create_directory(dir.path() / "real");
     const fs::path target = dir.path() / "real" / "model.pmxl";
     const fs::path link = dir.path() / "link.pmxl";
-    pre::ModelData st;
+    model::ModelData st;
     buildSquareModel(st, true);
     writeOrFail(st, target.string(), true);
     fs::create_symlink(fs::path("real") / "model.pmxl", link);
@@ -95,7 +95,7 @@ TEST(ModelSave, ThroughASymbolicLinkKeepsTheLink)
     EXPECT_EQ(fs::read_symlink(link), fs::path("real") / "model.pmxl");
     EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"link.pmxl", "real"}));
     EXPECT_EQ(folderListing(dir.path() / "real"), std::vector<std::string>{"model.pmxl"});
-    pre::ModelData back;
+    model::ModelData back;
     const OpenResult r = openModelFile(back, link.string());
     ASSERT_TRUE(r.ok) << r.message;
     expectSameModel(st, back);
@@ -105,7 +105,7 @@ TEST(ModelSave, KeepsTheFileMode)
 {
     TempDir dir;
     const std::string path = dir.file("model.pmxl");
-    pre::ModelData st;
+    model::ModelData st;
     buildSquareModel(st, true);
     writeOrFail(st, path, true);
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -115,4 +115,4 @@ TEST(ModelSave, KeepsTheFileMode)
 }
 
 } // namespace
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace L = layout;
 
 namespace {
@@ -120,4 +120,4 @@ void writeAnalysedHeaderSignature(Storage &root)
     writeSignature(root, L::kSignatureAnalysed);
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -11,7 +11,7 @@ namespace kx {
 class Storage;
 }
 
-namespace kx::modelfile {
+namespace kx::model::file {
 
 // Bit 16 marks an old plain set that was analysed ("TKP2", "TKP3"); the low 16 bits are the
 // version.
@@ -39,4 +39,4 @@ void WriteHeaderSignature(Storage &root);
 // Writes the analysed form "TKP4" (after a solver run, or an old set that was analysed).
 void writeAnalysedHeaderSignature(Storage &root);
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

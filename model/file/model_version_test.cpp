@@ -17,7 +17,7 @@
 #include <fstream>
 #include <functional>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace {
 
 using testing::TempDir;
@@ -103,4 +103,4 @@ TEST(HeaderSignature, ChangedSaveReplacesAnalysedMark)
 }
 
 } // namespace
-} // namespace kx::modelfile
+} // namespace kx::model::file

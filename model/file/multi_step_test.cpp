@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace {
 using namespace testing;
 
 // Step n of the test model: the square with its distributed load scaled by n and its own
 // release ratio.
-void buildStep(pre::ModelData &st, int n)
+void buildStep(model::ModelData &st, int n)
 {
     buildSquareModel(st, true, n);
     st.T_open = 100.0f - n;
@@ -26,16 +26,16 @@ void buildStep(pre::ModelData &st, int n)
 
 void writeSteps(const std::string &path, int steps)
 {
-    pre::ModelData st;
+    model::ModelData st;
     for (int n = 1; n <= steps; ++n) {
         buildStep(st, n);
         writeOrFail(st, path, n == 1);
     }
 }
 
-pre::ModelData openStep(const std::string &path, int step)
+model::ModelData openStep(const std::string &path, int step)
 {
-    pre::ModelData st;
+    model::ModelData st;
     OpenResult r = openModelFile(st, path, ReadOptions{step, false});
     EXPECT_TRUE(r.ok) << r.message;
     return st;
@@ -49,13 +49,13 @@ protected:
         path = dir.file("four.pmxl");
         writeSteps(path, 4);
         for (int n = 1; n <= 4; ++n)
-            before[n] = std::make_unique<pre::ModelData>(openStep(path, n));
+            before[n] = std::make_unique<model::ModelData>(openStep(path, n));
         before[1]->CurrentStep = 1;
     }
     // Opens step 2, changes its distributed load and saves it, answering the keep question.
     void saveStep2(int answer)
     {
-        pre::ModelData st = openStep(path, 2);
+        model::ModelData st = openStep(path, 2);
         st.LoadList.loads[1].values[1].value2 = 99.0;
         st.Doc.modified = 1;
         ScriptedHost h;
@@ -67,12 +67,12 @@ protected:
         ASSERT_EQ(h.shown.size(), 2u); // the question's beep and box
         EXPECT_EQ(h.shown[1].text, kKeepLaterSteps);
         EXPECT_EQ(st.Doc.modified, 0);
-        after = std::make_unique<pre::ModelData>(std::move(st));
+        after = std::make_unique<model::ModelData>(std::move(st));
     }
     TempDir dir;
     std::string path;
-    std::unique_ptr<pre::ModelData> before[5];
-    std::unique_ptr<pre::ModelData> after;
+    std::unique_ptr<model::ModelData> before[5];
+    std::unique_ptr<model::ModelData> after;
 };
 
 TEST_F(FourSteps, KeepingRewritesTheLaterStepsUnchanged)
@@ -80,12 +80,12 @@ TEST_F(FourSteps, KeepingRewritesTheLaterStepsUnchanged)
     saveStep2(id::Yes);
     EXPECT_EQ(after->StepCount, 4);
     EXPECT_EQ(after->CurrentStep, 4); // an opened model shows its last step after the save
-    pre::ModelData two = openStep(path, 2);
+    model::ModelData two = openStep(path, 2);
     EXPECT_EQ(two.LoadList.loads[1].values[1].value2, 99.0);
     EXPECT_EQ(two.T_open, 98.0f);
     for (int n : {3, 4}) {
         SCOPED_TRACE(n);
-        pre::ModelData later = openStep(path, n);
+        model::ModelData later = openStep(path, n);
         expectSameModel(*before[n], later);
     }
 }
@@ -100,7 +100,7 @@ TEST_F(FourSteps, DroppingLeavesExactlyTheStepsUpToTheCurrentOne)
         EXPECT_FALSE(elements.count(gone)) << gone;
     for (const char *kept : {"Step_1/", "Step_2/", "StepData_1/", "StepData_2/"})
         EXPECT_TRUE(elements.count(kept)) << kept;
-    pre::ModelData last;
+    model::ModelData last;
     ASSERT_TRUE(openModelFile(last, path).ok);
     EXPECT_EQ(last.StepCount, 2);
     EXPECT_EQ(last.LoadList.loads[1].values[1].value2, 99.0);
@@ -118,7 +118,7 @@ TEST(StepLimits, StepTwentyIsWrittenWithoutTouchingStepOne)
     const std::string path = dir.file("twenty.pmxl");
     writeSteps(path, 20);
     const auto first = readAllElements(path);
-    pre::ModelData st = openStep(path, 20);
+    model::ModelData st = openStep(path, 20);
     st.Doc.modified = 1;
     writeOrFail(st, path, false);
     const auto second = readAllElements(path);
@@ -134,7 +134,7 @@ TEST(StepLimits, ATwentyFirstStepIsRefusedAndTheFileStaysAsItWas)
     const std::string path = dir.file("one.pmxl");
     writeSteps(path, 1);
     const auto before = readAllElements(path);
-    pre::ModelData st;
+    model::ModelData st;
     buildStep(st, 21);
     st.Doc.path = path;
     st.Doc.hasFile = 1;
@@ -150,7 +150,7 @@ TEST(StepLimits, AStepAfterAMissingOneIsRefused)
     const std::string path = dir.file("gap.pmxl");
     writeSteps(path, 1);
     const auto before = readAllElements(path);
-    pre::ModelData st;
+    model::ModelData st;
     buildStep(st, 3);
     st.Doc.path = path;
     st.Doc.hasFile = 1;
@@ -159,4 +159,4 @@ TEST(StepLimits, AStepAfterAMissingOneIsRefused)
 }
 
 } // namespace
-} // namespace kx::modelfile
+} // namespace kx::model::file

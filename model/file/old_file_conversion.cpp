@@ -21,9 +21,8 @@
 #include <limits>
 #include <unistd.h>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace L = layout;
-using namespace kx::pre;
 
 namespace {
 
@@ -164,7 +163,7 @@ bool convertStorageInPlace(ModelData &st, Storage &root, const std::function<voi
         st.CurrentStep = k;
         SolverView view;
         ReadStepData(st, *oldDat, *oldMsh, oldVersion, &view);
-        loads::ConvertOldLoadTables(st);
+        model::loads::ConvertOldLoadTables(st);
         const SolverInputResult r = WriteSolverInput(st, dat, msh, view, L::kWriteVersion);
         if (!r.ok)
             throw FormatError("step " + std::to_string(k) + ": " + r.message);
@@ -232,17 +231,13 @@ std::string ReadOldModelComment(const std::string &dataPath)
     return comment;
 }
 
-std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &dataPath,
-                                              std::uint32_t version,
-                                              const ConversionOptions &options)
+namespace {
+
+// The destination the user chose: none when cancelled, refused (a file the conversion reads) or
+// not to be replaced.
+std::optional<std::string> chooseDestination(const std::string &dataPath, const OldSetNames &names,
+                                             const ConversionOptions &options)
 {
-    const OldSetNames names = oldSetNamesOf(dataPath);
-    // Without its mesh file there is no old set to convert: a file of another kind, not a
-    // question about a destination.
-    std::error_code missing;
-    if (!std::filesystem::is_regular_file(names.mesh, missing))
-        throw FormatError(dataPath + ": not a model file (its mesh file " + names.mesh +
-                          " is missing)");
     host().beep(mb::IconAsterisk);
     std::optional<std::string> chosen;
     if (options.chooseDestination)
@@ -263,20 +258,20 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
     if (std::filesystem::exists(destination, ec) &&
         host().messageBox(kReplaceText, kConvertCaption, mb::OkCancel | mb::IconQuestion) != id::Ok)
         return std::nullopt;
+    return destination;
+}
 
-    const std::string comment = ReadOldModelComment(dataPath);
-    Bytes msh = readWholeFile(names.mesh, L::kMaxDataSetFileBytes);
-    if (ByteReader(msh, names.mesh).i32() > L::kMaxSteps) {
-        refuse(kTooManyStepsText);
-        return std::nullopt;
-    }
+// Reads every step of the old set and writes it again as solver input of today's layout into
+// `dat`, with the step offsets in `msh`.
+void convertSteps(ModelData &st, const std::string &dataPath, Bytes &msh, std::uint32_t version,
+                  CMemfile &dat)
+{
     const int stepCount = ReadStepCount(msh);
     const Bytes oldMsh = msh;
     const int docVersion = int(version & 0xFFFF);
     const int layoutVersion = PreForcedReadVer.value() != -1 ? PreForcedReadVer.value() : 4;
 
     setFloatWord(msh, msh::stepValueRecord(1), msh::kValOffset, 0.0f);
-    CMemfile dat;
     for (int k = 1; k <= stepCount; ++k) {
         st.StoreReset();
         st.Doc.fileVersion = std::uint16_t(docVersion);
@@ -310,6 +305,34 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
         if (k < msh::kMaxSteps)
             setFloatWord(msh, msh::stepValueRecord(k + 1), msh::kValOffset, float(end));
     }
+}
+
+} // namespace
+
+std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &dataPath,
+                                              std::uint32_t version,
+                                              const ConversionOptions &options)
+{
+    const OldSetNames names = oldSetNamesOf(dataPath);
+    // Without its mesh file there is no old set to convert: a file of another kind, not a
+    // question about a destination.
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(names.mesh, missing))
+        throw FormatError(dataPath + ": not a model file (its mesh file " + names.mesh +
+                          " is missing)");
+    const std::optional<std::string> chosen = chooseDestination(dataPath, names, options);
+    if (!chosen)
+        return std::nullopt;
+    const std::string destination = *chosen;
+
+    const std::string comment = ReadOldModelComment(dataPath);
+    Bytes msh = readWholeFile(names.mesh, L::kMaxDataSetFileBytes);
+    if (ByteReader(msh, names.mesh).i32() > L::kMaxSteps) {
+        refuse(kTooManyStepsText);
+        return std::nullopt;
+    }
+    CMemfile dat;
+    convertSteps(st, dataPath, msh, version, dat);
 
     // A missing or unreadable result file is no error: the model comes without results, and
     // then it is not marked analysed either.
@@ -341,4 +364,4 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
     return destination;
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -15,7 +15,7 @@ namespace kx {
 class Storage;
 }
 
-namespace kx::modelfile {
+namespace kx::model::file {
 
 struct ConversionOptions
 {
@@ -43,14 +43,14 @@ std::string ReadOldModelComment(const std::string &dataPath);
 // destination that is one of the set's own files, more than 20 steps). The old files are never
 // changed and the destination is written only when the whole conversion succeeded. The store is
 // the work area (the caller empties it). Throws on a damaged set or a failed write.
-std::optional<std::string> ConvertOldModelSet(pre::ModelData &store, const std::string &dataPath,
+std::optional<std::string> ConvertOldModelSet(model::ModelData &store, const std::string &dataPath,
                                               std::uint32_t version,
                                               const ConversionOptions &options = {});
 
 // Rewrites the solver input of the compound file `root` (layout `store.Doc.fileVersion`) step by
 // step in the current layout and sets "FileVersion"; everything else in it stays. False, with
 // nothing changed, for a model of more than 20 steps. Throws FormatError on a damaged file.
-bool convertStorageInPlace(pre::ModelData &store, Storage &root,
+bool convertStorageInPlace(model::ModelData &store, Storage &root,
                            const std::function<void()> &beforeWrite = {});
 
 // The backup name: `path` with its extension replaced by ".bak".
@@ -62,7 +62,7 @@ std::string backupPathOf(const std::string &path);
 // failure at any point leaves the original as it was. A model of more than 20 steps is refused.
 // The store is the work area (the caller empties it); on success the document version is 7.
 // Throws on a damaged file or a failed write.
-bool ConvertModelFileInPlace(pre::ModelData &store, const std::string &path,
+bool ConvertModelFileInPlace(model::ModelData &store, const std::string &path,
                              const ConversionOptions &options = {});
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -27,7 +27,7 @@
 #include <iterator>
 #include <memory>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace {
 
 using testing::TempDir;
@@ -53,7 +53,7 @@ protected:
     ScriptedHost dialogs;
     HostScope hostScope{dialogs};
     TempDir dir;
-    std::unique_ptr<pre::ModelData> store = std::make_unique<pre::ModelData>();
+    std::unique_ptr<model::ModelData> store = std::make_unique<model::ModelData>();
 
     // The set's files as they were, to show that nothing touched them.
     std::vector<Bytes> setBytes(const std::string &data)
@@ -106,16 +106,16 @@ TEST_F(OldSet, ConvertedStepsReadAsTheSetDirectlyAndAsTheModelSavedNew)
     testing::writePlainSetFixture(data, "PKT3", 2);
     for (int step = 1; step <= 2; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
-        auto direct = std::make_unique<pre::ModelData>();
+        auto direct = std::make_unique<model::ModelData>();
         direct->StepCount = 2;
         direct->CurrentStep = step;
         {
             Cfile in(data, fmode::Read | fmode::Binary);
-            pre::SolverView view;
+            model::SolverView view;
             ReadStepData(*direct, in, data, fileBytes(dir.file("s.MSH")), 4, &view);
             EXPECT_EQ(view.scale, exampleView().scale);
         }
-        loads::ConvertOldLoadTables(*direct);
+        model::loads::ConvertOldLoadTables(*direct);
 
         std::filesystem::remove(dir.file("s.2DQ"));
         dialogs.boxAnswers = {id::Ok};
@@ -134,7 +134,7 @@ TEST_F(OldSet, ConvertedStepsReadAsTheSetDirectlyAndAsTheModelSavedNew)
         SCOPED_TRACE("step " + std::to_string(step));
         ReadOptions o;
         o.step = step;
-        auto savedNew = std::make_unique<pre::ModelData>();
+        auto savedNew = std::make_unique<model::ModelData>();
         ASSERT_TRUE(openModelFile(*savedNew, dir.file("new.pmxl"), o).ok);
         ASSERT_TRUE(openModelFile(*store, dir.file("s.2DQ"), o).ok);
         for (std::size_t m = 0; m < savedNew->MaterialNames.size(); ++m)
@@ -287,4 +287,4 @@ TEST_F(OldSet, DamagedDataFileIsRefusedWithoutADestination)
 }
 
 } // namespace
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -4,12 +4,12 @@
 
 #include "model/model_data.h"
 
-namespace kx::modelfile {
+namespace kx::model::file {
 
 // The file at the store's path becomes what the store keeps, as if just opened: an analysis run
 // from this program stores its results into the saved model, and the next save keeps them
 // without asking. The model in the store is not read again. False, nothing changed, when the
 // store keeps no file or the file cannot be read.
-bool keepFileAtPath(pre::ModelData &store);
+bool keepFileAtPath(model::ModelData &store);
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace {
 using namespace testing;
 namespace fs = std::filesystem;
@@ -32,7 +32,7 @@ SaveRequest request()
 // A model of `steps` steps whose step n carries the loads scaled by `scale` x n.
 void writeSteppedModel(const std::string &path, int steps, double scale)
 {
-    pre::ModelData st;
+    model::ModelData st;
     for (int n = 1; n <= steps; ++n) {
         buildSquareModel(st, true, scale * n);
         st.CurrentStep = st.StepCount = n;
@@ -44,11 +44,11 @@ void writeSteppedModel(const std::string &path, int steps, double scale)
 std::vector<double> stepLoads(const std::string &path)
 {
     std::vector<double> out;
-    pre::ModelData last;
+    model::ModelData last;
     if (!openModelFile(last, path).ok)
         return out;
     for (int n = 1; n <= last.StepCount; ++n) {
-        pre::ModelData st;
+        model::ModelData st;
         if (!openModelFile(st, path, ReadOptions{n, false}).ok)
             return {};
         out.push_back(st.LoadList.loads[1].values[1].value2);
@@ -124,7 +124,7 @@ protected:
     TempDir dir;
     std::string path = dir.file("model.pmxl");
     std::string other = dir.file("other.pmxl");
-    pre::ModelData st;
+    model::ModelData st;
     std::map<std::string, Bytes> left;
     ScriptedHost h;
     HostScope scope{h};
@@ -189,7 +189,7 @@ TEST(OpenedModel, AnEarlierStepSavedWithKeepTakesTheLaterStepsFromTheBytesRead)
     TempDir dir;
     const std::string path = dir.file("model.pmxl");
     writeSteppedModel(path, 3, 1.0);
-    pre::ModelData st;
+    model::ModelData st;
     ASSERT_TRUE(openModelFile(st, path, ReadOptions{1, false}).ok);
     st.LoadList.loads[1].values[1].value2 = 7.0;
     st.Doc.modified = 1;
@@ -209,7 +209,7 @@ TEST(OpenedModel, AnUnchangedFileIsSavedWithoutAQuestion)
     TempDir dir;
     const std::string path = dir.file("model.pmxl");
     writeSteppedModel(path, 2, 1.0);
-    pre::ModelData st;
+    model::ModelData st;
     ASSERT_TRUE(openModelFile(st, path).ok);
     ScriptedHost h; // any question would throw
     HostScope scope(h);
@@ -243,7 +243,7 @@ TEST_P(SaveFailureText, NamesTheCause)
     TempDir dir;
     const std::string path = dir.file("model.pmxl");
     writeSteppedModel(path, 1, 1.0);
-    pre::ModelData st;
+    model::ModelData st;
     ASSERT_TRUE(openModelFile(st, path).ok);
     st.Doc.modified = 1;
     ScriptedHost h;
@@ -268,4 +268,4 @@ INSTANTIATE_TEST_SUITE_P(Failures, SaveFailureText, ::testing::ValuesIn(kFailure
                          kx::testing_support::CaseName{});
 
 } // namespace
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -13,13 +13,13 @@ namespace kx {
 class Storage;
 }
 
-namespace kx::modelfile {
+namespace kx::model::file {
 
 // Reads "PrintDoc.PRE" into st.Doc.pageDocument (emptied when the file has none). Not checked
 // here: a damaged page document opens as an empty layout when the screen is entered, and the
 // rest of the model is unaffected.
-void readPageStreams(pre::ModelData &st, Storage &root, const std::string &path);
+void readPageStreams(model::ModelData &st, Storage &root, const std::string &path);
 // Writes "PrintDoc.PRE" when the layout was modified and holds a document.
-void writePageStreams(const pre::ModelData &st, Storage &root, const std::string &path);
+void writePageStreams(const model::ModelData &st, Storage &root, const std::string &path);
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace {
 using namespace testing;
 
@@ -56,7 +56,7 @@ protected:
     TempDir dir;
     const std::string path = dir.file("model.pmxl");
     const Bytes stored = pageImage("地盤");
-    pre::ModelData st;
+    model::ModelData st;
     ScriptedHost host;
     HostScope scope{host};
 };
@@ -97,7 +97,7 @@ TEST_F(PageStreams, ChangedLayoutIsWrittenAndReadBack)
 
 TEST_F(PageStreams, ModelWithoutLayoutGetsNone)
 {
-    pre::ModelData fresh;
+    model::ModelData fresh;
     buildSquareModel(fresh, true);
     const std::string file = dir.file("fresh.pmxl");
     writeOrFail(fresh, file, true);
@@ -111,7 +111,7 @@ TEST_F(PageStreams, DamagedPageDocumentLeavesTheModelOpen)
     auto root = loadForUpdate(path, false);
     writeStreamCreate(*root, layout::kPrintDoc, Bytes{0xF6, 0xFF, 0xFF, 0xFF, 0x40, 0, 0}, path);
     commitToFile(*root, path);
-    pre::ModelData reference;
+    model::ModelData reference;
     buildSquareModel(reference, true);
     open(path);
     expectSameModel(reference, st);
@@ -121,4 +121,4 @@ TEST_F(PageStreams, DamagedPageDocumentLeavesTheModelOpen)
 }
 
 } // namespace
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -10,8 +10,7 @@
 #include <new>
 #include <span>
 
-namespace kx::modelfile {
-using namespace kx::pre;
+namespace kx::model::file {
 namespace L = layout;
 
 namespace {
@@ -252,4 +251,4 @@ bool writeModelSnapshot(ModelData &st, const std::string &snapshotPath, const Sa
     return r.ok;
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

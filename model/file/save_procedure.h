@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 
 struct SaveRequest
 {
-    pre::SolverView view;                     // view record of the model part
+    model::SolverView view;                   // view record of the model part
     std::optional<std::uint16_t> confirmFlag; // confirmation window's flag word
     int writeVersion = 7;                     // the layout written (the ini override)
 };
@@ -32,20 +32,21 @@ enum class [[nodiscard]] SaveOutcome{
 // Save (command 4105). At an earlier step asks string 359 (Yes keeps later steps, No drops).
 // When the file at the path is no longer the one read (replaced, rewritten, deleted), asks
 // first: Yes writes the whole model over it, No asks for a path (NeedsPath), Cancel saves nothing.
-SaveOutcome saveModel(pre::ModelData &store, const SaveRequest &request);
+SaveOutcome saveModel(model::ModelData &store, const SaveRequest &request);
 // Save As (4106) to `path`: the current file's other elements come along; at an earlier step the
 // same question as Save.
-SaveOutcome saveModelAs(pre::ModelData &store, const std::string &path, const SaveRequest &request);
+SaveOutcome saveModelAs(model::ModelData &store, const std::string &path,
+                        const SaveRequest &request);
 // The undo snapshot: the model as it stands into `snapshotPath`, later steps kept, no question,
 // the document record untouched. Returns false after a failure (nothing shown).
-bool writeModelSnapshot(pre::ModelData &store, const std::string &snapshotPath,
+bool writeModelSnapshot(model::ModelData &store, const std::string &snapshotPath,
                         const SaveRequest &request, std::string *message = nullptr);
 
 // Keeps (true) or drops (false) the steps after the current one while writing the current step
 // from `source` (the model's file, empty for none) into `target`. What is not rewritten comes
 // from the bytes the store keeps of `source` (sourceForSave); afterwards the store keeps `target`.
-WriteResult writeSteps(pre::ModelData &store, const std::string &source, const std::string &target,
-                       bool keepLater, const SaveRequest &request);
+WriteResult writeSteps(model::ModelData &store, const std::string &source,
+                       const std::string &target, bool keepLater, const SaveRequest &request);
 
 // Texts of the questions and messages.
 inline const char *const kNothingToSave = modelstr::str(modelstr::NothingToSave);
@@ -55,4 +56,4 @@ inline const char *const kErrorCaption = modelstr::str(modelstr::ErrorCaption);
 // A file the user may not write (or without any write permission) is never replaced.
 inline const char *const kReadOnlyText = modelstr::str(modelstr::ReadOnlyModel);
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -13,7 +13,7 @@
 
 #include <filesystem>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace {
 using namespace testing;
 
@@ -26,15 +26,15 @@ SaveRequest request()
 
 // The square mesh plus `beamSegments` region-used beam segments of 10 divisions and one wire
 // segment of `wireDivisions`, with the element table full (4000 elements).
-void buildLargeModel(pre::ModelData &st, int beamSegments, int wireDivisions)
+void buildLargeModel(model::ModelData &st, int beamSegments, int wireDivisions)
 {
     buildSquareModel(st, true);
     for (int e = st.elementCount; e < kx::kMaxElements; ++e)
-        for (int k = 0; k < pre::kElementColumns; ++k)
+        for (int k = 0; k < model::kElementColumns; ++k)
             st.elementAt(e, k) = st.elementAt(0, k);
     st.elementCount = kx::kMaxElements;
     auto add = [&](std::uint16_t flag, int div) {
-        pre::segment &s = st.SegmentTable[st.segmentCount++];
+        model::segment &s = st.SegmentTable[st.segmentCount++];
         s.Init();
         s.startKeyPoint = 1;
         s.endKeyPoint = 2;
@@ -45,9 +45,9 @@ void buildLargeModel(pre::ModelData &st, int beamSegments, int wireDivisions)
             s.nodeChain[k] = std::uint16_t(1 + k % 5);
     };
     for (int i = 0; i < beamSegments; ++i)
-        add(pre::segflag::Beam, 10);
+        add(model::segflag::Beam, 10);
     if (wireDivisions > 0)
-        add(pre::segflag::Wire, wireDivisions);
+        add(model::segflag::Wire, wireDivisions);
     st.beamSetCount = 1;
 }
 
@@ -55,7 +55,7 @@ TEST(SaveProcedure, ElementLimitIsCheckedBeforeAnythingIsWritten)
 {
     TempDir dir;
     const std::string path = dir.file("limit.pmxl");
-    pre::ModelData st;
+    model::ModelData st;
     buildLargeModel(st, 100, 0); // 4000 + 2000 = 6000 elements: accepted
     writeOrFail(st, path, true);
     const auto before = readAllElements(path);
@@ -77,7 +77,7 @@ TEST(SaveProcedure, AFailedWriteKeepsTheFileAndTheModifiedFlag)
 {
     TempDir dir;
     const std::string path = dir.file("model.pmxl");
-    pre::ModelData st;
+    model::ModelData st;
     buildSquareModel(st, true);
     writeOrFail(st, path, true);
     const auto before = readAllElements(path);
@@ -98,7 +98,7 @@ TEST(SaveProcedure, AReadOnlyModelIsNotReplaced)
 {
     TempDir dir;
     const std::string path = dir.file("model.pmxl");
-    pre::ModelData st;
+    model::ModelData st;
     buildSquareModel(st, true);
     writeOrFail(st, path, true);
     std::filesystem::permissions(path, std::filesystem::perms::owner_read |
@@ -122,7 +122,7 @@ TEST(SaveProcedure, AReadOnlyModelIsNotReplaced)
 
 TEST(SaveProcedure, NewModelWithoutSegmentsHasNothingToSave)
 {
-    pre::ModelData st;
+    model::ModelData st;
     ScriptedHost h;
     HostScope scope(h);
     EXPECT_EQ(saveModel(st, request()), SaveOutcome::NothingToSave);
@@ -141,7 +141,7 @@ TEST(SaveProcedure, SignatureFollowsTheModelNotTheSave)
 {
     TempDir dir;
     const std::string path = dir.file("analysed.pmxl");
-    pre::ModelData st;
+    model::ModelData st;
     buildSquareModel(st, true);
     writeOrFail(st, path, true);
     {
@@ -149,7 +149,7 @@ TEST(SaveProcedure, SignatureFollowsTheModelNotTheSave)
         writeStreamCreate(*root, layout::kHeaderSignature, Bytes{'T', 'K', 'P', '4', 0}, path);
         commitToFile(*root, path);
     }
-    pre::ModelData opened;
+    model::ModelData opened;
     ASSERT_TRUE(openModelFile(opened, path).ok);
     ScriptedHost h;
     HostScope scope(h);
@@ -164,13 +164,13 @@ TEST(SaveProcedure, LoadExtractDescribesTheLoadsOfTheSavedModel)
 {
     TempDir dir;
     const std::string path = dir.file("loads.pmxl");
-    pre::ModelData st;
+    model::ModelData st;
     buildSquareModel(st, true);
     writeOrFail(st, path, true);
     const Bytes extract = element(path, "Step_1/Load.EXT");
 
     // A fresh program opens the model and saves without a change: the extract stays.
-    pre::ModelData opened;
+    model::ModelData opened;
     ASSERT_TRUE(openModelFile(opened, path).ok);
     ScriptedHost h;
     HostScope scope(h);
@@ -192,26 +192,26 @@ TEST(SaveProcedure, SnapshotAtAnEarlierStepKeepsLaterStepsAndTheDocument)
 {
     TempDir dir;
     const std::string path = dir.file("model.pmxl");
-    pre::ModelData st;
+    model::ModelData st;
     for (int n = 1; n <= 3; ++n) {
         buildSquareModel(st, true, n);
         st.CurrentStep = st.StepCount = n;
         writeOrFail(st, path, n == 1);
     }
-    pre::ModelData one;
+    model::ModelData one;
     ASSERT_TRUE(openModelFile(one, path, ReadOptions{1, false}).ok);
     one.Doc.modified = 1;
-    const pre::CPreDoc doc = one.Doc;
+    const model::CPreDoc doc = one.Doc;
     std::string message;
     const std::string snap = dir.file("~CurrDat.pmxl");
     ASSERT_TRUE(writeModelSnapshot(one, snap, request(), &message)) << message;
     EXPECT_EQ(one.Doc.path, doc.path);
     EXPECT_EQ(one.Doc.modified, 1);
-    pre::ModelData last;
+    model::ModelData last;
     ASSERT_TRUE(openModelFile(last, snap).ok);
     EXPECT_EQ(last.StepCount, 3);
     EXPECT_EQ(last.LoadList.loads[1].values[1].value2, 90.0);
 }
 
 } // namespace
-} // namespace kx::modelfile
+} // namespace kx::model::file

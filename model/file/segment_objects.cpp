@@ -2,7 +2,7 @@
 
 #include "model/file/model_file_layout.h"
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace L = layout;
 
 bool SegmentObject::isCircle() const
@@ -141,4 +141,4 @@ Bytes encodeSegmentObjects(const std::vector<SegmentObject> &objects)
     return out.take();
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 
 struct SegmentObject
 {
@@ -50,4 +50,4 @@ std::optional<std::vector<SegmentObject>> decodeSegmentObjects(const Bytes &stre
                                                                const SegmentObjectLimits &limits);
 Bytes encodeSegmentObjects(const std::vector<SegmentObject> &objects);
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 
 DatValues::DatValues(ByteView bytes, bool text, std::vector<SourceValue> *trace)
     : m_reader(bytes.data(), bytes.size(), "solver input"), m_text(text), m_trace(trace)
@@ -313,4 +313,4 @@ StepBlock decodeStepBlock(DatValues &src, int layout, const StepBlockLimits &lim
     return b;
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 
 // One number as the decoder took it (tests write text data sets from them).
 struct SourceValue
@@ -62,7 +62,7 @@ private:
 struct StepBlockLimits
 {
     int materials = 0;
-    int memberSets = dat::kMaxMemberSets;
+    int memberSets = kMaxMemberSets;
     int pairs = 0;
     int keyPoints = 0;
     int segments = 0;
@@ -165,4 +165,4 @@ struct StepBlock
 // 5, 6 and above). Throws FormatError.
 StepBlock decodeStepBlock(DatValues &source, int layout, const StepBlockLimits &limits);
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace {
 
 struct WrittenStep
@@ -27,10 +27,10 @@ struct WrittenStep
 
 WrittenStep squareStep()
 {
-    pre::ModelData st;
+    model::ModelData st;
     buildSquareModel(st, true);
     WrittenStep w;
-    const pre::SolverInputResult r = pre::WriteSolverInput(st, w.dat, w.msh, exampleView());
+    const model::SolverInputResult r = model::WriteSolverInput(st, w.dat, w.msh, exampleView());
     EXPECT_TRUE(r.ok) << r.message;
     return w;
 }
@@ -69,20 +69,20 @@ std::string asText(const WrittenStep &w, const char *firstReal = nullptr)
     return t;
 }
 
-Bytes rewritten(pre::ModelData &st)
+Bytes rewritten(model::ModelData &st)
 {
     Bytes dat, msh;
-    const pre::SolverInputResult r = pre::WriteSolverInput(st, dat, msh, exampleView());
+    const model::SolverInputResult r = model::WriteSolverInput(st, dat, msh, exampleView());
     EXPECT_TRUE(r.ok) << r.message;
     return dat;
 }
 
-pre::ModelData readStep(const Bytes &dat, const Bytes &msh, DatForm form)
+model::ModelData readStep(const Bytes &dat, const Bytes &msh, DatForm form)
 {
-    pre::ModelData st;
+    model::ModelData st;
     st.StoreReset();
     st.CurrentStep = 1;
-    pre::SolverView view;
+    model::SolverView view;
     ReadStepData(st, dat, msh, 7, &view, nullptr, form);
     return st;
 }
@@ -98,8 +98,8 @@ TEST(StepBlock, TextDataSetReadsLikeTheBinaryStep)
 {
     const WrittenStep w = squareStep();
     const std::string text = asText(w);
-    pre::ModelData fromBinary = readStep(w.dat, w.msh, DatForm::Binary);
-    pre::ModelData fromText =
+    model::ModelData fromBinary = readStep(w.dat, w.msh, DatForm::Binary);
+    model::ModelData fromText =
         readStep(Bytes(text.begin(), text.end()), textMsh(w.msh), DatForm::Text);
     EXPECT_EQ(fromText.keyPointCount, 4);
     EXPECT_EQ(fromText.elementCount, 4);
@@ -206,4 +206,4 @@ TEST(SegmentObjects, RoundTripAndSkipsWhatItDoesNotKnow)
 }
 
 } // namespace
-} // namespace kx::modelfile
+} // namespace kx::model::file

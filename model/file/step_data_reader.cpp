@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kx::modelfile {
-using namespace kx::pre;
+namespace kx::model::file {
 
 namespace {
 
@@ -97,11 +96,8 @@ std::uint16_t segmentFlags(const dat::SegmentRecord &r)
     return f;
 }
 
-void takeModelPart(DatValues &in, const ModelPart &p, ModelData &st, SolverView *view)
+void takeKeyPoints(const ModelPart &p, ModelData &st)
 {
-    if (view)
-        *view = toSolverView(p.view);
-
     st.keyPointCount = std::int16_t(p.keyPoints.size());
     for (int i = 0; i < st.keyPointCount; ++i) {
         const dat::KeyPointRecord &r = p.keyPoints[std::size_t(i)];
@@ -115,7 +111,10 @@ void takeModelPart(DatValues &in, const ModelPart &p, ModelData &st, SolverView 
         if (r.loaded != 0)
             k.flags |= kpflag::PointLoad;
     }
+}
 
+void takeSegments(DatValues &in, const ModelPart &p, ModelData &st)
+{
     st.segmentCount = std::int16_t(p.segments.size());
     for (int i = 0; i < st.segmentCount; ++i) {
         const dat::SegmentRecord &r = p.segments[std::size_t(i)].record;
@@ -144,7 +143,10 @@ void takeModelPart(DatValues &in, const ModelPart &p, ModelData &st, SolverView 
         if (s.memberSet > kMaxMemberSets)
             s.memberSet = 1;
     }
+}
 
+void takeCircles(DatValues &in, const ModelPart &p, ModelData &st)
+{
     st.circleCount = std::int16_t(p.circles.size());
     for (int i = 0; i < st.circleCount; ++i) {
         const dat::CircleRecord &r = p.circles[std::size_t(i)];
@@ -157,7 +159,11 @@ void takeModelPart(DatValues &in, const ModelPart &p, ModelData &st, SolverView 
         requireRange(in, c.owner, 0, st.segmentCount - 1, "circle owner");
         st.SegmentTable[c.owner].curve = {CurveRef::Circle, std::int16_t(i)};
     }
+}
 
+// The regions with their loops, and each segment's count of region uses counted from them.
+void takeRegions(DatValues &in, const ModelPart &p, ModelData &st)
+{
     st.regionCount = std::int16_t(p.regions.size());
     for (int i = 0; i < st.regionCount; ++i) {
         const RegionEntry &e = p.regions[std::size_t(i)];
@@ -185,7 +191,10 @@ void takeModelPart(DatValues &in, const ModelPart &p, ModelData &st, SolverView 
         for (int l = 0; l < kRegionLoops; ++l)
             for (int k = 0; k < st.RegionTable[i].loopLength[l]; ++k)
                 ++st.SegmentTable[std::abs(st.RegionTable[i].loops[l][k]) - 1].regionUse;
+}
 
+void takeRestraints(const ModelPart &p, ModelData &st)
+{
     st.sixthConditionCount = p.sixthConditions;
     st.pointRestraintCount = std::int16_t(p.pointRestraints.size());
     st.surfaceRestraintCount = std::int16_t(p.surfaceRestraints.size());
@@ -202,7 +211,10 @@ void takeModelPart(DatValues &in, const ModelPart &p, ModelData &st, SolverView 
         t.v1End = r.v1End;
         t.v2End = r.v2End;
     }
+}
 
+void takeLoads(const ModelPart &p, ModelData &st)
+{
     st.pointLoadCount = std::int16_t(p.pointLoads.size());
     st.segmentLoadCount = std::int16_t(p.segmentLoads.size());
     st.arbitraryLoadCount = std::int16_t(p.arbitraryLoads.size());
@@ -243,6 +255,18 @@ void takeModelPart(DatValues &in, const ModelPart &p, ModelData &st, SolverView 
             r.value2[at] = e.points[std::size_t(j)].v2;
         }
     }
+}
+
+void takeModelPart(DatValues &in, const ModelPart &p, ModelData &st, SolverView *view)
+{
+    if (view)
+        *view = toSolverView(p.view);
+    takeKeyPoints(p, st);
+    takeSegments(in, p, st);
+    takeCircles(in, p, st);
+    takeRegions(in, p, st);
+    takeRestraints(p, st);
+    takeLoads(p, st);
 }
 
 void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nodes, int step)
@@ -327,30 +351,8 @@ void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nod
     }
 }
 
-} // namespace
-
-int ReadStepCount(ByteView m)
+StepBlockLimits stepBlockLimits(const ModelData &st)
 {
-    MeshImage mi{m};
-    int n = mi.word(msh::kHeaderRecord, 0);
-    if (n < 1 || n > layout::kMaxSteps)
-        throw FormatError("Quiva.MSH: step count " + std::to_string(n) + " outside 1..20");
-    return n;
-}
-
-void ReadStepData(ModelData &st, ByteView datBytes, ByteView mshBytes, int docVersion,
-                  SolverView *view, StepHeaderValues *values, DatForm form)
-{
-    MeshImage mi{mshBytes};
-    const int step = st.CurrentStep;
-    DatValues in(datBytes, form == DatForm::Text);
-    if (step < 1 || step > layout::kMaxSteps)
-        in.fail("step " + std::to_string(step) + " outside 1..20");
-    const float offset = mi.fword(msh::stepValueRecord(step), msh::kValOffset);
-    if (!std::isfinite(offset) || offset < 0.0f || double(offset) > double(datBytes.size()))
-        in.fail("offset of step " + std::to_string(step) + " outside the stream");
-    in.seek(static_cast<std::size_t>(offset));
-
     StepBlockLimits lim;
     lim.materials = kMaxMaterials;
     lim.memberSets = kMaxMemberSets;
@@ -367,7 +369,13 @@ void ReadStepData(ModelData &st, ByteView datBytes, ByteView mshBytes, int docVe
     lim.arbitraryPoints = kArbitraryLoadPoints;
     lim.groups = kMaxGroups;
     lim.groupMembers = kMaxGroups;
-    const StepBlock b = decodeStepBlock(in, docVersion, lim);
+    return lim;
+}
+
+// The step header's counts and settings into the store; returns the counts the store does not
+// keep.
+StepHeaderValues takeHeader(DatValues &in, const StepBlock &b, ModelData &st)
+{
     const auto &h = b.header;
 
     st.ProblemType = h[dat::kNType];
@@ -390,9 +398,11 @@ void ReadStepData(ModelData &st, ByteView datBytes, ByteView mshBytes, int docVe
     requireRange(in, elements, 0, kMaxElements, "element count");
     st.elementCount = std::int16_t(elements);
     st.nodeCount = std::int16_t(nodes);
-    if (values)
-        *values = hv;
+    return hv;
+}
 
+void takeMaterialsAndSets(const StepBlock &b, ModelData &st)
+{
     const int materials = int(b.materials.size());
     st.materialCount = std::int16_t(materials);
     st.MaterialNames.assign(std::size_t(materials), MaterialName{});
@@ -429,8 +439,10 @@ void ReadStepData(ModelData &st, ByteView datBytes, ByteView mshBytes, int docVe
         st.PairTable[i] = b.pairs[i].first;
         st.PairTable[kMaxPairs + i] = b.pairs[i].second;
     }
-    takeModelPart(in, b.part, st, view);
+}
 
+void takeGroups(const StepBlock &b, ModelData &st)
+{
     for (int g = 0; g < std::min<int>(st.groupCount, kMaxGroups); ++g)
         for (int k = 0; k < std::clamp<int>(st.GroupCountTable[g], 0, kMaxGroups); ++k)
             st.GroupMemberTable[std::size_t(g) * kMaxGroups + k] = 0;
@@ -443,19 +455,55 @@ void ReadStepData(ModelData &st, ByteView datBytes, ByteView mshBytes, int docVe
             st.GroupMemberTable[i * kMaxGroups + k] = g.members[k];
     }
     st.groupCount = std::int16_t(b.groups.size());
+}
 
+// The group and open-node records the solver reads must exist as well.
+void requireMeshRecords(DatValues &in, const MeshImage &mi, int step, int openNodes)
+{
+    const int groups = truncatedCount(in, mi.fword(msh::stepValueRecord(step), msh::kValGroups),
+                                      1 << 20, "group record count");
+    const int groupBase = mi.word(msh::directoryRecord(step), msh::kDirGroups);
+    if (groups > 0)
+        mi.record(static_cast<long long>(groupBase) + groups - 1);
+    if (openNodes > 0)
+        mi.record(static_cast<long long>(mi.word(msh::directoryRecord(step), msh::kDirOpenNodes)) +
+                  (openNodes - 1) / msh::kOpenNodesPerRecord);
+}
+
+} // namespace
+
+int ReadStepCount(ByteView m)
+{
+    MeshImage mi{m};
+    int n = mi.word(msh::kHeaderRecord, 0);
+    if (n < 1 || n > layout::kMaxSteps)
+        throw FormatError("Quiva.MSH: step count " + std::to_string(n) + " outside 1..20");
+    return n;
+}
+
+void ReadStepData(ModelData &st, ByteView datBytes, ByteView mshBytes, int docVersion,
+                  SolverView *view, StepHeaderValues *values, DatForm form)
+{
+    MeshImage mi{mshBytes};
+    const int step = st.CurrentStep;
+    DatValues in(datBytes, form == DatForm::Text);
+    if (step < 1 || step > layout::kMaxSteps)
+        in.fail("step " + std::to_string(step) + " outside 1..20");
+    const float offset = mi.fword(msh::stepValueRecord(step), msh::kValOffset);
+    if (!std::isfinite(offset) || offset < 0.0f || double(offset) > double(datBytes.size()))
+        in.fail("offset of step " + std::to_string(step) + " outside the stream");
+    in.seek(static_cast<std::size_t>(offset));
+
+    const StepBlock b = decodeStepBlock(in, docVersion, stepBlockLimits(st));
+    const StepHeaderValues hv = takeHeader(in, b, st);
+    if (values)
+        *values = hv;
+    takeMaterialsAndSets(b, st);
+    takeModelPart(in, b.part, st, view);
+    takeGroups(b, st);
     if (st.elementCount != 0) {
         readStepMesh(st, mi, st.elementCount, st.nodeCount, step);
-        // The group and open-node records the solver reads must exist as well.
-        const int groups = truncatedCount(in, mi.fword(msh::stepValueRecord(step), msh::kValGroups),
-                                          1 << 20, "group record count");
-        const int groupBase = mi.word(msh::directoryRecord(step), msh::kDirGroups);
-        if (groups > 0)
-            mi.record(static_cast<long long>(groupBase) + groups - 1);
-        if (hv.openNodes > 0)
-            mi.record(
-                static_cast<long long>(mi.word(msh::directoryRecord(step), msh::kDirOpenNodes)) +
-                (hv.openNodes - 1) / msh::kOpenNodesPerRecord);
+        requireMeshRecords(in, mi, step, hv.openNodes);
     }
 
     ByteReader rec(mshBytes.data(), mshBytes.size(), "Quiva.MSH");
@@ -464,7 +512,6 @@ void ReadStepData(ModelData &st, ByteView datBytes, ByteView mshBytes, int docVe
     st.T_open = mi.fword(msh::stepValueRecord(step), msh::kValRelease);
     st.T_open0 = step >= 2 ? mi.fword(msh::stepValueRecord(step - 1), msh::kValRelease) : 100.0f;
 }
-
 void ReadStepData(ModelData &store, Cfile &dat, const std::string &context, const Bytes &msh,
                   int docVersion, SolverView *view, StepHeaderValues *values)
 {
@@ -483,4 +530,4 @@ void ReadStepData(ModelData &store, Cfile &dat, const std::string &context, cons
     }
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

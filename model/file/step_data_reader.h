@@ -9,7 +9,7 @@
 #include "model/solver_input/prefout.h"
 #include "platform/formats/byte_cursor.h"
 
-namespace kx::modelfile {
+namespace kx::model::file {
 
 struct StepHeaderValues
 {
@@ -24,16 +24,16 @@ struct StepHeaderValues
 enum class DatForm { Binary, Text };
 
 // Reads step `store.CurrentStep`. `docVersion` selects the layout (below 5, 5, 6 and above).
-void ReadStepData(pre::ModelData &store, ByteView dat, ByteView msh, int docVersion,
-                  pre::SolverView *view, StepHeaderValues *values = nullptr,
+void ReadStepData(model::ModelData &store, ByteView dat, ByteView msh, int docVersion,
+                  model::SolverView *view, StepHeaderValues *values = nullptr,
                   DatForm form = DatForm::Binary);
 
 // The same from the text data file of an old plain set, positioned by the offsets of the binary
 // `msh`. `context` names the file in errors.
-void ReadStepData(pre::ModelData &store, Cfile &dat, const std::string &context, const Bytes &msh,
-                  int docVersion, pre::SolverView *view, StepHeaderValues *values = nullptr);
+void ReadStepData(model::ModelData &store, Cfile &dat, const std::string &context, const Bytes &msh,
+                  int docVersion, model::SolverView *view, StepHeaderValues *values = nullptr);
 
 // Number of the step written last (record 0), checked to lie in 1..20.
 int ReadStepCount(ByteView msh);
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace {
 
 std::u16string toU16(const std::string &ascii)
@@ -140,4 +140,4 @@ void destroyElement(Storage &stg, const std::string &name, const std::string &pa
         check(stg.DestroyElementW(toU16(name)), joinPath(path, name));
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 
 class StorageFailure : public InputError
 {
@@ -50,4 +50,4 @@ inline std::string joinPath(const std::string &a, const std::string &b)
     return a + " / " + b;
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -10,7 +10,7 @@
 
 #include <cctype>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace L = layout;
 
 namespace {
@@ -36,7 +36,7 @@ int minimumDirectVersion()
     return leadingNumber(PreProcessorSettings().ForcedReadVer.value());
 }
 
-VersionGateResult CheckModelVersionOnOpen(pre::ModelData &st, const std::string &path,
+VersionGateResult CheckModelVersionOnOpen(model::ModelData &st, const std::string &path,
                                           const ConversionOptions &conversion, Storage *read)
 {
     VersionGateResult result{path, false};
@@ -112,4 +112,4 @@ void applyOverrides(const ModelFileOverrides &o, WriteOptions &options)
     options.writeVersion = o.writeVersion;
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 
 struct VersionGateResult
 {
@@ -28,7 +28,7 @@ int minimumDirectVersion();
 // An old plain set (below 4) is converted into a new compound file, which the open then reads
 // (`path` of the result). `read`: the file as the open has read it already (the version is
 // taken from it instead of reading the file again); null to read the file.
-VersionGateResult CheckModelVersionOnOpen(pre::ModelData &store, const std::string &path,
+VersionGateResult CheckModelVersionOnOpen(model::ModelData &store, const std::string &path,
                                           const ConversionOptions &conversion = {},
                                           Storage *read = nullptr);
 
@@ -46,4 +46,4 @@ ModelFileOverrides readModelFileOverrides();
 void applyOverrides(const ModelFileOverrides &overrides, ReadOptions &options);
 void applyOverrides(const ModelFileOverrides &overrides, WriteOptions &options);
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

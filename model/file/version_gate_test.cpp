@@ -27,7 +27,7 @@
 #include <iterator>
 #include <memory>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace {
 
 using testing::TempDir;
@@ -49,7 +49,7 @@ protected:
     ScriptedHost dialogs;
     HostScope hostScope{dialogs};
     TempDir dir;
-    std::unique_ptr<pre::ModelData> store = std::make_unique<pre::ModelData>();
+    std::unique_ptr<model::ModelData> store = std::make_unique<model::ModelData>();
 };
 
 enum class Outcome { Read, ReadOnly, Converted, ConvertedSet, Refused, Abandoned };
@@ -332,7 +332,7 @@ TEST_F(GateTest, ConvertedFileReadsAsTheOldLayoutReadDirectly)
         std::filesystem::remove(backupPathOf(path));
         std::filesystem::copy_file(path, dir.file("copy.pmxl"),
                                    std::filesystem::copy_options::overwrite_existing);
-        auto direct = std::make_unique<pre::ModelData>();
+        auto direct = std::make_unique<model::ModelData>();
         ReadOptions old;
         old.step = step;
         old.layoutVersion = 5;
@@ -470,4 +470,4 @@ TEST_F(GateTest, OverridesComeFromIniAndSettingsWithinRange)
 }
 
 } // namespace
-} // namespace kx::modelfile
+} // namespace kx::model::file

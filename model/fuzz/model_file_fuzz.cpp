@@ -10,18 +10,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static kx::pre::ModelData *store = new kx::pre::ModelData();
+    static kx::model::ModelData *store = new kx::model::ModelData();
     kx::Bytes bytes(data, data + size);
-    kx::modelfile::OpenResult r = kx::modelfile::openModelBytes(*store, bytes);
+    kx::model::file::OpenResult r = kx::model::file::openModelBytes(*store, bytes);
     if (!r.ok)
         return 0;
     try {
         store->Doc.modified = 1;
         store->Doc.hasFile = 0;
-        auto root = kx::modelfile::loadForUpdate(std::string(), true);
-        kx::modelfile::WriteOptions o;
+        auto root = kx::model::file::loadForUpdate(std::string(), true);
+        kx::model::file::WriteOptions o;
         o.view = r.view;
-        (void)kx::modelfile::WriteModel(*store, *root, o);
+        (void)kx::model::file::WriteModel(*store, *root, o);
         std::vector<std::byte> out;
         (void)root->saveToBytes(out);
     } catch (const std::exception &) {

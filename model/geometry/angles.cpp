@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace kx::pre {
+namespace kx::model {
 
 float VectorAngle(float dx, float dy)
 {
@@ -64,4 +64,4 @@ int SnapPointToSegment(FPoint a, FPoint b, FPoint &p, double tolerance)
     return 0;
 }
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -4,7 +4,7 @@
 
 #include "model/model_data.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 constexpr double kPiF = 3.1415929794311523;     // pi rounded to float
 constexpr double kTwoPiF = 6.283185958862305;   // 2 pi rounded to float
@@ -26,4 +26,4 @@ int SnapPointToSegment(FPoint a, FPoint b, FPoint &p, double tolerance);
 // Distance in double precision.
 double distance(FPoint a, FPoint b);
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -5,7 +5,7 @@
 
 #include "model/geometry/angles.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 namespace {
 
@@ -587,4 +587,4 @@ void CCirEll::GetPoints(std::vector<FPoint> &out, unsigned flags) const
         out.push_back(last);
 }
 
-} // namespace kx::pre
+} // namespace kx::model

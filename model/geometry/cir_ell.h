@@ -7,7 +7,7 @@
 
 #include "model/model_data.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 // The point of key point |number| (1-based, sign ignored); the origin when out of range.
 FPoint keyPointOf(const ModelData &s, int number);
@@ -79,4 +79,4 @@ private:
     double m_phi = 0.0, m_cosPhi = 1.0, m_sinPhi = 0.0, m_major = 0.0;
 };
 
-} // namespace kx::pre
+} // namespace kx::model

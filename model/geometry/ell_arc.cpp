@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace kx::pre {
+namespace kx::model {
 
 namespace {
 constexpr double kPi = 3.14159265359;
@@ -209,4 +209,4 @@ void CEllArc::EndDirections()
     }
 }
 
-} // namespace kx::pre
+} // namespace kx::model

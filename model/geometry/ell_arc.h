@@ -7,7 +7,7 @@
 
 #include "model/model_data.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 class CEllArc
 {
@@ -47,4 +47,4 @@ private:
     FPoint m_start, m_end;
 };
 
-} // namespace kx::pre
+} // namespace kx::model

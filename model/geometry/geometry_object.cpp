@@ -6,7 +6,7 @@
 
 #include "model/geometry/segment_geometry.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 namespace {
 
@@ -22,13 +22,6 @@ void extentOfPoints(const std::vector<FPoint> &pts, FPoint &tl, FPoint &br)
         br.x = std::max(br.x, p.x);
         br.y = std::min(br.y, p.y);
     }
-}
-
-int32_t truncDevice(double v)
-{
-    if (!std::isfinite(v))
-        return v > 0 ? 2147483647 : -2147483647;
-    return static_cast<int32_t>(std::clamp(v, -2147483647.0, 2147483647.0));
 }
 
 } // namespace
@@ -103,16 +96,15 @@ DeviceRect GetDeviceRect(const ModelData &store, const ObjRef &obj, const ViewTr
 {
     if (obj.kind == kObjKeyPoint && obj.index >= 0 && obj.index < kMaxKeyPoints) {
         const CKeyPoint &k = store.KeyPointTable[obj.index];
-        const int32_t dx = truncDevice(static_cast<double>(k.x) * v.scale + v.originX + 0.5);
-        const int32_t dy = truncDevice(static_cast<double>(v.height - v.originY) -
-                                       static_cast<double>(k.y) * v.scale + 0.5);
-        const int ps = pickSize;
-        return {dx - ps, dy - ps, dx + ps, dy + ps};
+        const DevicePoint d = worldToDevice(v, k.point());
+        // A saturated point keeps its square within the int range.
+        const auto by = [](int32_t c, int delta) { return view::toPixel(double(c) + delta); };
+        return {by(d.x, -pickSize), by(d.y, -pickSize), by(d.x, pickSize), by(d.y, pickSize)};
     }
     FPoint tl, br;
     GetExtent(store, obj, tl, br);
-    const DevicePoint a = ToDevice(tl, v);
-    const DevicePoint b = ToDevice(br, v);
+    const DevicePoint a = worldToDevice(v, tl);
+    const DevicePoint b = worldToDevice(v, br);
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
@@ -124,8 +116,8 @@ std::vector<DevicePoint> GetDevicePolygon(const ModelData &store, const ObjRef &
     std::vector<DevicePoint> out;
     out.reserve(pts.size());
     for (const FPoint &p : pts)
-        out.push_back(ToDevice(p, v));
+        out.push_back(worldToDevice(v, p));
     return out;
 }
 
-} // namespace kx::pre
+} // namespace kx::model

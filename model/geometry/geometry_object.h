@@ -8,7 +8,7 @@
 #include "model/model_data.h"
 #include "model/view_transform.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 // Bits of the point-list flags.
 constexpr unsigned kPointsReverse = 1;
@@ -47,4 +47,4 @@ public:
     virtual void DrawMarked(const ModelData &store, const ObjRef &obj, const ViewTransform &v) = 0;
 };
 
-} // namespace kx::pre
+} // namespace kx::model

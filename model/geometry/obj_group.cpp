@@ -5,7 +5,7 @@
 #include "model/geometry/segment_geometry.h"
 #include "platform/formats/byte_cursor.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 namespace {
 
@@ -304,4 +304,4 @@ bool readLineGroupRecord(const ModelData &store, const uint8_t *data, std::size_
     return true;
 }
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -9,7 +9,7 @@
 
 #include "model/model_data.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 // Kind-mask bits.
 constexpr int32_t kMaskKeyPoints = 1;
@@ -38,4 +38,4 @@ void writeLineGroupRecord(const C2DQLoad &group, std::vector<uint8_t> &out);
 bool readLineGroupRecord(const ModelData &store, const uint8_t *data, std::size_t size,
                          C2DQLoad &group, std::size_t &consumed);
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -5,7 +5,7 @@
 
 #include "model/geometry/angles.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 namespace {
 
@@ -209,8 +209,8 @@ std::pair<DevicePoint, DevicePoint> SegmentGeom::offsetLine(const ViewTransform 
 {
     const FPoint a = A();
     const FPoint b = B();
-    DevicePoint da = ToDevice(a, v);
-    DevicePoint db = ToDevice(b, v);
+    DevicePoint da = worldToDevice(v, a);
+    DevicePoint db = worldToDevice(v, b);
     const double dx = static_cast<double>(b.x) - a.x;
     const double dy = static_cast<double>(b.y) - a.y;
     const double len = std::sqrt(dx * dx + dy * dy);
@@ -235,4 +235,4 @@ void SetReferenceAt(ModelData &store, int index, double t)
     s.refY = p.y;
 }
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -9,7 +9,7 @@
 #include "model/model_data.h"
 #include "model/view_transform.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 class SegmentGeom
 {
@@ -46,4 +46,4 @@ private:
 // := PointAt (t).
 void SetReferenceAt(ModelData &store, int index, double t);
 
-} // namespace kx::pre
+} // namespace kx::model

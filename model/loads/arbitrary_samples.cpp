@@ -4,24 +4,24 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace kx::loads {
+namespace kx::model::loads {
 
 bool arbitraryLoadOverY(double ax, double ay, double bx, double by)
 {
     return std::fabs(by - ay) > std::fabs(bx - ax);
 }
 
-std::vector<ArbitrarySample> arbitrarySamples(const pre::ModelData &st,
-                                              const pre::ArbitraryLoadRecord &rec)
+std::vector<ArbitrarySample> arbitrarySamples(const model::ModelData &st,
+                                              const model::ArbitraryLoadRecord &rec)
 {
     const int seg = std::abs(rec.segment) - 1;
     if (rec.segment == 0 || seg >= st.segmentCount)
         return {};
-    const pre::segment &g = st.SegmentTable[seg];
+    const model::segment &g = st.SegmentTable[seg];
     const int ka = g.startKeyPoint - 1, kb = g.endKeyPoint - 1;
     if (ka < 0 || kb < 0 || ka >= st.keyPointCount || kb >= st.keyPointCount)
         return {};
-    pre::FPoint a = st.KeyPointTable[ka].point(), b = st.KeyPointTable[kb].point();
+    model::FPoint a = st.KeyPointTable[ka].point(), b = st.KeyPointTable[kb].point();
     if (rec.segment < 0)
         std::swap(a, b);
     const int n = std::clamp<int>(rec.pointCount, 0, kx::kArbitraryLoadPoints);
@@ -40,4 +40,4 @@ std::vector<ArbitrarySample> arbitrarySamples(const pre::ModelData &st,
     return out;
 }
 
-} // namespace kx::loads
+} // namespace kx::model::loads

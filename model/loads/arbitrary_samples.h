@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace kx::loads {
+namespace kx::model::loads {
 
 struct ArbitrarySample
 {
@@ -20,10 +20,10 @@ struct ArbitrarySample
 
 // The record's points moved onto the segment it names (from its start key point to its end key
 // point, or the reverse for a negative number). Empty for a record naming no segment.
-std::vector<ArbitrarySample> arbitrarySamples(const pre::ModelData &store,
-                                              const pre::ArbitraryLoadRecord &record);
+std::vector<ArbitrarySample> arbitrarySamples(const model::ModelData &store,
+                                              const model::ArbitraryLoadRecord &record);
 
 // True when the load curve of the samples is taken over y (a steep segment), else over x.
 bool arbitraryLoadOverY(double ax, double ay, double bx, double by);
 
-} // namespace kx::loads
+} // namespace kx::model::loads

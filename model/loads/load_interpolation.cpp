@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kx::loads {
+namespace kx::model::loads {
 
 LoadCurve::LoadCurve(std::vector<std::pair<double, double>> pts)
 {
@@ -72,4 +72,4 @@ double LoadCurve::operator()(double t) const
     return m_y[i] + h * (m_b[i] + h * (m_c[i] + h * m_d[i]));
 }
 
-} // namespace kx::loads
+} // namespace kx::model::loads

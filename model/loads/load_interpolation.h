@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace kx::loads {
+namespace kx::model::loads {
 
 class LoadCurve
 {
@@ -20,4 +20,4 @@ private:
     std::vector<double> m_x, m_y, m_b, m_c, m_d;
 };
 
-} // namespace kx::loads
+} // namespace kx::model::loads

@@ -8,7 +8,7 @@
 #include "platform/testing/case_names.h"
 #include <cmath>
 
-namespace kx::loads {
+namespace kx::model::loads {
 namespace {
 
 struct CurveCase
@@ -58,4 +58,4 @@ TEST(LoadCurveSpline, NaturalCubicIsSmoothWithFlatEnds)
 }
 
 } // namespace
-} // namespace kx::loads
+} // namespace kx::model::loads

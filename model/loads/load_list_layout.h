@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kx::loads::layout {
+namespace kx::model::loads::layout {
 
 // List record: u32 length (bytes after this word), u32 reserved, f64 factor, u32 name length n,
 // n name bytes (CP932, no terminator), u32 load count, then the load records.
@@ -50,4 +50,4 @@ inline constexpr std::int32_t kHeldLoose = 2;
 inline constexpr std::int32_t kHeldChain = 4;
 inline constexpr std::int32_t kDefaultKindMask = 7;
 
-} // namespace kx::loads::layout
+} // namespace kx::model::loads::layout

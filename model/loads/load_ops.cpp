@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-namespace kx::loads {
+namespace kx::model::loads {
 namespace L = layout;
 using kx::ByteReader;
 using kx::ByteWriter;
@@ -19,17 +19,17 @@ namespace {
 // The program's π: the single-precision value of 3.141593.
 constexpr double kPi = 3.1415929794311523;
 
-int keyOf(const pre::ModelData &st, int segment, bool end)
+int keyOf(const model::ModelData &st, int segment, bool end)
 {
-    const pre::segment &s = st.SegmentTable[segment];
+    const model::segment &s = st.SegmentTable[segment];
     return (end ? s.endKeyPoint : s.startKeyPoint) - 1;
 }
 
-double chainLength(const pre::ModelData &st, const C2DQLoad &l)
+double chainLength(const model::ModelData &st, const C2DQLoad &l)
 {
     double len = 0.0;
-    for (const pre::ObjRef &o : l.objects)
-        if (o.kind == pre::kObjSegment)
+    for (const model::ObjRef &o : l.objects)
+        if (o.kind == model::kObjSegment)
             len += segmentLength(st, o.index);
     return len;
 }
@@ -86,7 +86,7 @@ C2DQLoadValue ValueAt(const C2DQLoad &load, double position)
 C2DQLoad makeKeyPointLoad(int keyPoint)
 {
     C2DQLoad l;
-    l.objects.push_back({pre::kObjKeyPoint, keyPoint});
+    l.objects.push_back({model::kObjKeyPoint, keyPoint});
     l.heldKind = L::kHeldKeyPoints;
     l.values.push_back({0.0, 0.0, 0.0, 0.0});
     l.setting1 = 0;
@@ -95,16 +95,16 @@ C2DQLoad makeKeyPointLoad(int keyPoint)
     return l;
 }
 
-C2DQLoad makeSegmentLoad(const pre::ModelData &st, int segment)
+C2DQLoad makeSegmentLoad(const model::ModelData &st, int segment)
 {
     return makeChainLoad(st, {segment});
 }
 
-C2DQLoad makeChainLoad(const pre::ModelData &st, const std::vector<int> &segments)
+C2DQLoad makeChainLoad(const model::ModelData &st, const std::vector<int> &segments)
 {
     C2DQLoad l;
     for (int s : segments)
-        l.objects.push_back({pre::kObjSegment, s});
+        l.objects.push_back({model::kObjSegment, s});
     l.heldKind = L::kHeldChain;
     if (!segments.empty()) {
         int first = segments.front(), last = segments.back();
@@ -112,12 +112,12 @@ C2DQLoad makeChainLoad(const pre::ModelData &st, const std::vector<int> &segment
             l.firstKeyPoint = keyOf(st, first, false);
             l.lastKeyPoint = keyOf(st, first, true);
         } else {
-            const pre::segment &a = st.SegmentTable[first];
-            const pre::segment &b = st.SegmentTable[segments[1]];
+            const model::segment &a = st.SegmentTable[first];
+            const model::segment &b = st.SegmentTable[segments[1]];
             bool aEndTouches = a.endKeyPoint == b.startKeyPoint || a.endKeyPoint == b.endKeyPoint;
             l.firstKeyPoint = (aEndTouches ? a.startKeyPoint : a.endKeyPoint) - 1;
-            const pre::segment &z = st.SegmentTable[last];
-            const pre::segment &y = st.SegmentTable[segments[segments.size() - 2]];
+            const model::segment &z = st.SegmentTable[last];
+            const model::segment &y = st.SegmentTable[segments[segments.size() - 2]];
             bool zEndTouches = z.endKeyPoint == y.startKeyPoint || z.endKeyPoint == y.endKeyPoint;
             l.lastKeyPoint = (zEndTouches ? z.startKeyPoint : z.endKeyPoint) - 1;
         }
@@ -130,7 +130,7 @@ C2DQLoad makeChainLoad(const pre::ModelData &st, const std::vector<int> &segment
     return l;
 }
 
-std::vector<C2DQLoad> SplitLoadPerSegment(const pre::ModelData &st, const C2DQLoad &load)
+std::vector<C2DQLoad> SplitLoadPerSegment(const model::ModelData &st, const C2DQLoad &load)
 {
     std::vector<C2DQLoad> out;
     const double total = chainLength(st, load);
@@ -139,8 +139,8 @@ std::vector<C2DQLoad> SplitLoadPerSegment(const pre::ModelData &st, const C2DQLo
     int reached = load.firstKeyPoint;
     const std::size_t n = load.objects.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const pre::ObjRef &o = load.objects[i];
-        if (o.kind != pre::kObjSegment)
+        const model::ObjRef &o = load.objects[i];
+        if (o.kind != model::kObjSegment)
             continue;
         const double len = segmentLength(st, o.index);
         // A chain of zero length spreads its values evenly over its segments.
@@ -200,7 +200,7 @@ void WriteLoadList(ByteWriter &out, const C2DQLoadList &list)
         out.u32(static_cast<std::uint32_t>(L::loadLength(l.objects.size(), l.values.size())));
         // The chain in the line group's own record, as the reader takes it back.
         std::vector<std::uint8_t> chain;
-        pre::writeLineGroupRecord(l, chain);
+        model::writeLineGroupRecord(l, chain);
         out.bytes(chain.data(), chain.size());
         out.i32(l.setting1);
         out.i32(l.setting2);
@@ -233,7 +233,7 @@ void requireInside(ByteReader &in, std::size_t end, const char *what)
 
 } // namespace
 
-void ReadLoadList(ByteReader &in, C2DQLoadList &list, const pre::ModelData &st)
+void ReadLoadList(ByteReader &in, C2DQLoadList &list, const model::ModelData &st)
 {
     C2DQLoadList result;
     const std::size_t listBase = in.pos() + 4;
@@ -262,8 +262,8 @@ void ReadLoadList(ByteReader &in, C2DQLoadList &list, const pre::ModelData &st)
         in.seek(chainBase);
         const std::string chain = in.bytes(chainEnd - chainBase);
         std::size_t used = 0;
-        if (!pre::readLineGroupRecord(st, reinterpret_cast<const std::uint8_t *>(chain.data()),
-                                      chain.size(), l, used))
+        if (!model::readLineGroupRecord(st, reinterpret_cast<const std::uint8_t *>(chain.data()),
+                                        chain.size(), l, used))
             in.fail("damaged chain of load " + std::to_string(i + 1));
         l.setting1 = in.i32();
         l.setting2 = in.i32();
@@ -287,10 +287,10 @@ void ReadLoadList(ByteReader &in, C2DQLoadList &list, const pre::ModelData &st)
     list = std::move(result);
 }
 
-void ConvertOldLoadTables(pre::ModelData &st)
+void ConvertOldLoadTables(model::ModelData &st)
 {
     for (int i = 0; i < st.pointLoadCount; ++i) {
-        const pre::PointLoadRecord &r = st.PointLoadTable[i];
+        const model::PointLoadRecord &r = st.PointLoadTable[i];
         int kp = std::abs(r.keyPoint) - 1;
         if (kp < 0 || kp >= st.keyPointCount)
             continue;
@@ -301,7 +301,7 @@ void ConvertOldLoadTables(pre::ModelData &st)
     }
     st.pointLoadCount = 0;
     for (int i = 0; i < st.segmentLoadCount; ++i) {
-        const pre::SegmentLoadRecord &r = st.SegmentLoadTable[i];
+        const model::SegmentLoadRecord &r = st.SegmentLoadTable[i];
         int s = std::abs(r.segment) - 1;
         if (s < 0 || s >= st.segmentCount)
             continue;
@@ -316,7 +316,7 @@ void ConvertOldLoadTables(pre::ModelData &st)
     st.segmentLoadCount = 0;
 }
 
-std::string checkLoadsForSolverInput(const pre::ModelData &st)
+std::string checkLoadsForSolverInput(const model::ModelData &st)
 {
     int points = st.pointLoadCount, segments = st.segmentLoadCount;
     int n = 0;
@@ -325,10 +325,10 @@ std::string checkLoadsForSolverInput(const pre::ModelData &st)
         if (l.objects.empty())
             continue; // a load whose geometry is gone acts nowhere
         const std::string which = "load " + std::to_string(n);
-        for (const pre::ObjRef &o : l.objects) {
-            int limit = o.kind == pre::kObjKeyPoint  ? st.keyPointCount
-                        : o.kind == pre::kObjSegment ? st.segmentCount
-                                                     : 0;
+        for (const model::ObjRef &o : l.objects) {
+            int limit = o.kind == model::kObjKeyPoint  ? st.keyPointCount
+                        : o.kind == model::kObjSegment ? st.segmentCount
+                                                       : 0;
             if (o.index < 0 || o.index >= limit)
                 return which + " refers to geometry that does not exist.";
         }
@@ -336,14 +336,14 @@ std::string checkLoadsForSolverInput(const pre::ModelData &st)
         case ShapeNone:
             break;
         case ShapePoint:
-            if (l.objects.empty() || l.objects[0].kind != pre::kObjKeyPoint)
+            if (l.objects.empty() || l.objects[0].kind != model::kObjKeyPoint)
                 return which + " is a point load without a key point.";
             if (++points > st.M_0())
                 return which + ": too many point loads (at most " + std::to_string(st.M_0()) + ").";
             break;
         default: // linear or with inner value points: one segment record per segment
-            for (const pre::ObjRef &o : l.objects)
-                if (o.kind != pre::kObjSegment)
+            for (const model::ObjRef &o : l.objects)
+                if (o.kind != model::kObjSegment)
                     return which + " is a distributed load on something other than segments.";
             segments += static_cast<int>(l.objects.size());
             if (segments > st.M_1())
@@ -360,10 +360,10 @@ namespace {
 // Normal and shear of value `v` at parameter `param` of segment `seg` as the solver takes them:
 // global values turned into the segment's frame, the factor applied, and the sign rule of the
 // segment-load record.
-std::pair<double, double> componentsAt(const pre::ModelData &st, const C2DQLoad &l, int seg,
+std::pair<double, double> componentsAt(const model::ModelData &st, const C2DQLoad &l, int seg,
                                        const C2DQLoadValue &v, double param, double factor)
 {
-    const bool reversed = (st.SegmentTable[seg].flags & pre::segflag::Reversed) != 0;
+    const bool reversed = (st.SegmentTable[seg].flags & model::segflag::Reversed) != 0;
     const double P = v.value1, Q = v.value2;
     if (l.setting1 == 1) {
         const double a = l.setting3 * kPi / 180.0 - segmentDirection(st, seg, param);
@@ -377,7 +377,7 @@ std::pair<double, double> componentsAt(const pre::ModelData &st, const C2DQLoad 
     return {normal, reversed ? shear : -shear};
 }
 
-int writePointLoad(pre::ModelData &st, const C2DQLoad &l, double factor)
+int writePointLoad(model::ModelData &st, const C2DQLoad &l, double factor)
 {
     if (st.pointLoadCount >= st.M_0())
         return 0;
@@ -386,7 +386,7 @@ int writePointLoad(pre::ModelData &st, const C2DQLoad &l, double factor)
     const double incl = l.setting3 * kPi / 180.0;
     const double c = std::cos(incl), s = std::sin(incl);
     const double p = l.values[0].value1, q = l.values[0].value2;
-    pre::PointLoadRecord &r = st.PointLoadTable[st.pointLoadCount];
+    model::PointLoadRecord &r = st.PointLoadTable[st.pointLoadCount];
     r.keyPoint = static_cast<std::int16_t>(l.objects[0].index + 1);
     r.fx = static_cast<float>((p * c - q * s) * factor);
     r.fy = static_cast<float>((p * s + q * c) * factor);
@@ -394,7 +394,7 @@ int writePointLoad(pre::ModelData &st, const C2DQLoad &l, double factor)
     return 1;
 }
 
-int writeOneSegmentLoad(pre::ModelData &st, const C2DQLoad &l, double factor)
+int writeOneSegmentLoad(model::ModelData &st, const C2DQLoad &l, double factor)
 {
     if (st.segmentLoadCount >= st.M_1())
         return 0;
@@ -402,10 +402,10 @@ int writeOneSegmentLoad(pre::ModelData &st, const C2DQLoad &l, double factor)
         return 1;
     const int seg = l.objects[0].index;
     const double incl = l.setting3 * kPi / 180.0;
-    pre::SegmentLoadRecord &r = st.SegmentLoadTable[st.segmentLoadCount];
-    pre::SegmentLoadRecord &p = st.StepSegmentLoadTable[st.segmentLoadCount];
-    r = pre::SegmentLoadRecord{};
-    p = pre::SegmentLoadRecord{};
+    model::SegmentLoadRecord &r = st.SegmentLoadTable[st.segmentLoadCount];
+    model::SegmentLoadRecord &p = st.StepSegmentLoadTable[st.segmentLoadCount];
+    r = model::SegmentLoadRecord{};
+    p = model::SegmentLoadRecord{};
     const bool global = l.setting1 == 1;
     // The record holds the segment's two ends; value points inside it are taken by the edge
     // records from the load itself (pieceComponentsAt).
@@ -431,7 +431,7 @@ int writeOneSegmentLoad(pre::ModelData &st, const C2DQLoad &l, double factor)
 
 } // namespace
 
-int WriteLoadsToSolverInput(pre::ModelData &st)
+int WriteLoadsToSolverInput(model::ModelData &st)
 {
     const double factor = st.LoadList.factor;
     // Copies: splitting reads the store while records are appended to it.
@@ -461,12 +461,12 @@ int WriteLoadsToSolverInput(pre::ModelData &st)
     return 1;
 }
 
-std::map<int, C2DQLoad> piecesWithInnerPoints(const pre::ModelData &st)
+std::map<int, C2DQLoad> piecesWithInnerPoints(const model::ModelData &st)
 {
     std::map<int, C2DQLoad> out;
     for (const C2DQLoad &l : st.LoadList.loads) {
         if (GetShape(l) != ShapeArbitrary || l.objects.empty() ||
-            l.objects.front().kind != pre::kObjSegment)
+            l.objects.front().kind != model::kObjSegment)
             continue;
         for (C2DQLoad &piece : SplitLoadPerSegment(st, l))
             if (piece.values.size() > 2)
@@ -475,7 +475,7 @@ std::map<int, C2DQLoad> piecesWithInnerPoints(const pre::ModelData &st)
     return out;
 }
 
-std::pair<double, double> pieceComponentsAt(const pre::ModelData &st, const C2DQLoad &piece,
+std::pair<double, double> pieceComponentsAt(const model::ModelData &st, const C2DQLoad &piece,
                                             double t)
 {
     t = std::clamp(t, 0.0, 1.0);
@@ -483,4 +483,4 @@ std::pair<double, double> pieceComponentsAt(const pre::ModelData &st, const C2DQ
                         st.LoadList.factor);
 }
 
-} // namespace kx::loads
+} // namespace kx::model::loads

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-namespace kx::loads {
+namespace kx::model::loads {
 
-using pre::C2DQLoad;
-using pre::C2DQLoadList;
-using pre::C2DQLoadValue;
+using model::C2DQLoad;
+using model::C2DQLoadList;
+using model::C2DQLoadValue;
 
 enum Shape { ShapeNone = -1, ShapePoint = 0, ShapeLinear = 1, ShapeArbitrary = 2 };
 
@@ -52,42 +52,42 @@ C2DQLoadValue ValueAt(const C2DQLoad &load, double position);
 // A load as the load editors make it from a one-object selection: a key point (one value point
 // at 0) or a segment (value points at 0 and 1); local mode, spline, inclination 0.
 C2DQLoad makeKeyPointLoad(int keyPoint);
-C2DQLoad makeSegmentLoad(const pre::ModelData &store, int segment);
+C2DQLoad makeSegmentLoad(const model::ModelData &store, int segment);
 // A distributed load over an ordered run of touching segments (0-based).
-C2DQLoad makeChainLoad(const pre::ModelData &store, const std::vector<int> &segments);
+C2DQLoad makeChainLoad(const model::ModelData &store, const std::vector<int> &segments);
 
 // One load per segment of the load's chain, values interpolated at the segment boundaries.
-std::vector<C2DQLoad> SplitLoadPerSegment(const pre::ModelData &store, const C2DQLoad &load);
+std::vector<C2DQLoad> SplitLoadPerSegment(const model::ModelData &store, const C2DQLoad &load);
 
 // The load-list record of "2DQ.EXT" (without the tags).
 void WriteLoadList(kx::ByteWriter &out, const C2DQLoadList &list);
 // Replaces `list` by the record at the reader's position and leaves the reader after it.
 // Counts, lengths and indices are checked against the bytes and the store's tables: a damaged
 // record is a FormatError. Chain entries other than key points and segments are skipped.
-void ReadLoadList(kx::ByteReader &in, C2DQLoadList &list, const pre::ModelData &store);
+void ReadLoadList(kx::ByteReader &in, C2DQLoadList &list, const model::ModelData &store);
 
 // Turns the old point and segment load tables (from the solver input) into list loads.
-void ConvertOldLoadTables(pre::ModelData &store);
+void ConvertOldLoadTables(model::ModelData &store);
 
 // Empty when every load of the list can go into the solver input; else a message naming the
 // first load that cannot (an arbitrary load, a full table, a chain that names no geometry).
 // Checked before anything of a save is written.
-std::string checkLoadsForSolverInput(const pre::ModelData &store);
+std::string checkLoadsForSolverInput(const model::ModelData &store);
 
 // Appends the loads of the list to the point and segment load tables (and the per-step segment
 // load table). A distributed load over several segments gives one record per segment, with the
 // values at the segment's ends; the edge records take value points inside a segment from
 // piecesWithInnerPoints.
 // Returns 1 when every load was written, 0 when one could not be (see the check above).
-int WriteLoadsToSolverInput(pre::ModelData &store);
+int WriteLoadsToSolverInput(model::ModelData &store);
 
 // The per-segment pieces of the list's distributed loads that have value points inside their
 // segment, by 0-based segment.
-std::map<int, C2DQLoad> piecesWithInnerPoints(const pre::ModelData &store);
+std::map<int, C2DQLoad> piecesWithInnerPoints(const model::ModelData &store);
 // Normal and shear of such a piece at parameter t of its segment (from its start key point),
 // linear between its value points, as the segment-load record gives them at the segment's ends
 // (factor, global values turned into the segment's frame, sign rule).
-std::pair<double, double> pieceComponentsAt(const pre::ModelData &store, const C2DQLoad &piece,
+std::pair<double, double> pieceComponentsAt(const model::ModelData &store, const C2DQLoad &piece,
                                             double t);
 
-} // namespace kx::loads
+} // namespace kx::model::loads

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <map>
 
-namespace kx::loads {
+namespace kx::model::loads {
 namespace {
 using kx::ByteReader;
 using kx::Bytes;
@@ -30,8 +30,8 @@ Bytes written(const C2DQLoadList &l)
 
 TEST(LoadList, RecordSizesFollowTheLayout)
 {
-    pre::ModelData st;
-    modelfile::buildSquareModel(st, false);
+    model::ModelData st;
+    model::file::buildSquareModel(st, false);
     C2DQLoadList l;
     EXPECT_EQ(written(l).size(), 24u);
     struct Case
@@ -58,8 +58,8 @@ TEST(LoadList, RecordSizesFollowTheLayout)
 
 TEST(LoadList, ReadSkipsBytesThatLaterWritersAppend)
 {
-    pre::ModelData st;
-    modelfile::buildSquareModel(st, false);
+    model::ModelData st;
+    model::file::buildSquareModel(st, false);
     C2DQLoadList l;
     l.name = "荷重";
     l.factor = 0.5;
@@ -94,13 +94,13 @@ TEST(LoadList, ReadSkipsBytesThatLaterWritersAppend)
     ASSERT_EQ(back.loads.size(), 2u);
     EXPECT_EQ(back.name, "荷重");
     EXPECT_EQ(back.factor, 0.5);
-    EXPECT_EQ(back.loads[1].objects[0].kind, pre::kObjKeyPoint);
+    EXPECT_EQ(back.loads[1].objects[0].kind, model::kObjKeyPoint);
 }
 
 TEST(LoadList, DamagedRecordsAreFormatErrors)
 {
-    pre::ModelData st;
-    modelfile::buildSquareModel(st, false);
+    model::ModelData st;
+    model::file::buildSquareModel(st, false);
     C2DQLoadList l;
     l.loads.push_back(makeSegmentLoad(st, 2));
     const Bytes good = written(l);
@@ -151,8 +151,8 @@ TEST(LoadValues, ValueAtInterpolatesBetweenNeighbours)
 
 TEST(LoadValues, SplittingFollowsTheRunningDirectionOfEachSegment)
 {
-    pre::ModelData st;
-    modelfile::buildSquareModel(st, false);
+    model::ModelData st;
+    model::file::buildSquareModel(st, false);
     // S1 (K1→K2) then S2 (K2→K3): both forward. Then the same run with S2 turned round.
     for (bool turned : {false, true}) {
         if (turned)
@@ -187,10 +187,10 @@ TEST(LoadRecords, SegmentRecordsFollowModeAndSide)
     };
     for (const RecordCase &c : cases) {
         SCOPED_TRACE(c.name);
-        pre::ModelData st;
-        modelfile::buildSquareModel(st, false);
+        model::ModelData st;
+        model::file::buildSquareModel(st, false);
         st.LoadList.loads.clear();
-        st.SegmentTable[0].flags = c.reversed ? pre::segflag::Reversed : 0;
+        st.SegmentTable[0].flags = c.reversed ? model::segflag::Reversed : 0;
         C2DQLoad l = makeSegmentLoad(st, 0); // S1 runs in +x
         l.setting1 = c.mode;
         l.setting3 = c.inclination;
@@ -201,12 +201,12 @@ TEST(LoadRecords, SegmentRecordsFollowModeAndSide)
         st.LoadList.loads.push_back(l);
         ASSERT_EQ(WriteLoadsToSolverInput(st), 1);
         ASSERT_EQ(st.segmentLoadCount, 1);
-        const pre::SegmentLoadRecord &r = st.SegmentLoadTable[0];
+        const model::SegmentLoadRecord &r = st.SegmentLoadTable[0];
         EXPECT_EQ(r.segment, 1);
         EXPECT_NEAR(r.v1Start, c.normal, kFloatTol);
         EXPECT_NEAR(r.v1End, c.normal, kFloatTol);
         EXPECT_NEAR(r.v2Start, c.shear, kFloatTol);
-        const pre::SegmentLoadRecord &p = st.StepSegmentLoadTable[0];
+        const model::SegmentLoadRecord &p = st.StepSegmentLoadTable[0];
         EXPECT_NEAR(p.v1Start, c.q, kFloatTol);
         EXPECT_NEAR(p.extra1, c.mode == 1 ? -1.5707964897155762 : 0.0, kFloatTol);
     }
@@ -214,8 +214,8 @@ TEST(LoadRecords, SegmentRecordsFollowModeAndSide)
 
 TEST(LoadRecords, PointLoadIsTurnedByItsInclinationWithTheProgramsPi)
 {
-    pre::ModelData st;
-    modelfile::buildSquareModel(st, false);
+    model::ModelData st;
+    model::file::buildSquareModel(st, false);
     st.LoadList.loads.clear();
     C2DQLoad l = makeKeyPointLoad(1);
     l.values[0].value1 = 1;
@@ -229,8 +229,8 @@ TEST(LoadRecords, PointLoadIsTurnedByItsInclinationWithTheProgramsPi)
 
 TEST(LoadRecords, NoLoadIsSilentlyLeftOut)
 {
-    pre::ModelData st;
-    modelfile::buildSquareModel(st, false);
+    model::ModelData st;
+    model::file::buildSquareModel(st, false);
     // A distributed load over three segments: one record per segment.
     st.LoadList.loads.clear();
     st.LoadList.loads.push_back(makeChainLoad(st, {0, 1, 2}));
@@ -248,8 +248,8 @@ TEST(LoadRecords, NoLoadIsSilentlyLeftOut)
 // them follow the value points (linear, as the load is drawn), in the record's frame and signs.
 TEST(LoadRecords, AValuePointInsideASegmentReachesTheEdgeValues)
 {
-    pre::ModelData st;
-    modelfile::buildSquareModel(st, false);
+    model::ModelData st;
+    model::file::buildSquareModel(st, false);
     st.LoadList.loads.clear();
     C2DQLoad l = makeSegmentLoad(st, 0);
     l.values[0].value2 = 2;
@@ -259,7 +259,7 @@ TEST(LoadRecords, AValuePointInsideASegmentReachesTheEdgeValues)
     EXPECT_EQ(checkLoadsForSolverInput(st), "");
     ASSERT_EQ(WriteLoadsToSolverInput(st), 1);
     ASSERT_EQ(st.segmentLoadCount, 1);
-    const pre::SegmentLoadRecord &r = st.SegmentLoadTable[0];
+    const model::SegmentLoadRecord &r = st.SegmentLoadTable[0];
     EXPECT_NEAR(r.v1Start, 2, kFloatTol) << "the end values, not the inner point's";
     EXPECT_NEAR(r.v1End, 2, kFloatTol);
     const std::map<int, C2DQLoad> curves = piecesWithInnerPoints(st);
@@ -273,7 +273,7 @@ TEST(LoadRecords, AValuePointInsideASegmentReachesTheEdgeValues)
     // The record's ends come out of the same rule.
     EXPECT_NEAR(pieceComponentsAt(st, piece, 0.0).first, r.v1Start, kFloatTol);
     EXPECT_NEAR(pieceComponentsAt(st, piece, 1.0).second, r.v2End, kFloatTol);
-    const double shearSign = (st.SegmentTable[0].flags & pre::segflag::Reversed) ? 1 : -1;
+    const double shearSign = (st.SegmentTable[0].flags & model::segflag::Reversed) ? 1 : -1;
     for (const At &a : at) {
         const auto [normal, shear] = pieceComponentsAt(st, piece, a.t);
         EXPECT_NEAR(normal, a.normal, kFloatTol) << a.t;
@@ -286,8 +286,8 @@ TEST(LoadRecords, AValuePointInsideASegmentReachesTheEdgeValues)
 
 TEST(LoadRecords, OldTablesBecomeListLoads)
 {
-    pre::ModelData st;
-    modelfile::buildSquareModel(st, false);
+    model::ModelData st;
+    model::file::buildSquareModel(st, false);
     st.LoadList.loads.clear();
     st.PointLoadTable[0] = {3, 1.5f, -2.0f};
     st.pointLoadCount = 1;
@@ -307,4 +307,4 @@ TEST(LoadRecords, OldTablesBecomeListLoads)
 }
 
 } // namespace
-} // namespace kx::loads
+} // namespace kx::model::loads

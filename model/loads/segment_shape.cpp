@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace kx::loads {
+namespace kx::model::loads {
 namespace {
 
 constexpr double kTwoPi = 6.283185958862305; // the single-precision 2π the geometry uses
@@ -20,7 +20,7 @@ struct Ends
     double xs, ys, xe, ye;
 };
 
-bool ends(const pre::ModelData &st, const pre::segment &s, Ends &e)
+bool ends(const model::ModelData &st, const model::segment &s, Ends &e)
 {
     int a = s.startKeyPoint - 1, b = s.endKeyPoint - 1;
     if (a < 0 || b < 0 || a >= st.keyPointCount || b >= st.keyPointCount)
@@ -54,7 +54,7 @@ struct EllipseFrame
     }
 };
 
-EllipseFrame frameOf(const pre::CEllipse &el)
+EllipseFrame frameOf(const model::CEllipse &el)
 {
     EllipseFrame f;
     f.cx = el.cx;
@@ -72,31 +72,31 @@ double paramAngle(const EllipseFrame &f, double x, double y, double ratio)
     return vectorAngle(u, ratio != 0 ? v / ratio : v);
 }
 
-const pre::CCircle *circleOf(const pre::ModelData &st, const pre::segment &s)
+const model::CCircle *circleOf(const model::ModelData &st, const model::segment &s)
 {
-    if (s.isCurve() && s.curve.kind == pre::CurveRef::Circle && s.curve.index >= 0 &&
+    if (s.isCurve() && s.curve.kind == model::CurveRef::Circle && s.curve.index >= 0 &&
         s.curve.index < st.circleCount)
         return &st.CircleTable[s.curve.index];
     return nullptr;
 }
 
-const pre::CEllipse *ellipseOf(const pre::ModelData &st, const pre::segment &s)
+const model::CEllipse *ellipseOf(const model::ModelData &st, const model::segment &s)
 {
-    if (s.isCurve() && s.curve.kind == pre::CurveRef::Ellipse && s.curve.index >= 0 &&
+    if (s.isCurve() && s.curve.kind == model::CurveRef::Ellipse && s.curve.index >= 0 &&
         s.curve.index < st.ellipseCount)
         return &st.EllipseTable[s.curve.index];
     return nullptr;
 }
 
 // Angles of the arc's ends about the circle's centre.
-void circleArc(const Ends &e, const pre::CCircle &c, double &a0, double &a1)
+void circleArc(const Ends &e, const model::CCircle &c, double &a0, double &a1)
 {
     arcAngles(vectorAngle(e.xs - c.cx, e.ys - c.cy), vectorAngle(e.xe - c.cx, e.ye - c.cy), c.wrap,
               a0, a1);
 }
 
 // Parametric angles of the arc's ends in the ellipse's frame.
-void ellipseArc(const Ends &e, const pre::CEllipse &el, const EllipseFrame &f, double &t0,
+void ellipseArc(const Ends &e, const model::CEllipse &el, const EllipseFrame &f, double &t0,
                 double &t1)
 {
     arcAngles(paramAngle(f, e.xs, e.ys, el.ratio), paramAngle(f, e.xe, e.ye, el.ratio), el.wrap, t0,
@@ -105,21 +105,21 @@ void ellipseArc(const Ends &e, const pre::CEllipse &el, const EllipseFrame &f, d
 
 } // namespace
 
-double segmentLength(const pre::ModelData &st, int index)
+double segmentLength(const model::ModelData &st, int index)
 {
     if (index < 0 || index >= st.segmentCount)
         return 0.0;
-    const pre::segment &s = st.SegmentTable[index];
+    const model::segment &s = st.SegmentTable[index];
     Ends e;
     if (!ends(st, s, e))
         return 0.0;
-    if (const pre::CCircle *c = circleOf(st, s)) {
+    if (const model::CCircle *c = circleOf(st, s)) {
         double r = std::hypot(e.xs - c->cx, e.ys - c->cy);
         double a0, a1;
         circleArc(e, *c, a0, a1);
         return r * std::fabs(a1 - a0);
     }
-    if (const pre::CEllipse *el = ellipseOf(st, s)) {
+    if (const model::CEllipse *el = ellipseOf(st, s)) {
         EllipseFrame f = frameOf(*el);
         double t0, t1;
         ellipseArc(e, *el, f, t0, t1);
@@ -136,23 +136,23 @@ double segmentLength(const pre::ModelData &st, int index)
     return std::hypot(e.xe - e.xs, e.ye - e.ys);
 }
 
-double segmentDirection(const pre::ModelData &st, int index, double param)
+double segmentDirection(const model::ModelData &st, int index, double param)
 {
     if (index < 0 || index >= st.segmentCount)
         return 0.0;
-    const pre::segment &s = st.SegmentTable[index];
+    const model::segment &s = st.SegmentTable[index];
     Ends e;
     if (!ends(st, s, e))
         return 0.0;
     const bool atEnd = param >= 0.5;
-    if (const pre::CCircle *c = circleOf(st, s)) {
+    if (const model::CCircle *c = circleOf(st, s)) {
         double a0, a1;
         circleArc(e, *c, a0, a1);
         double a = atEnd ? a1 : a0;
         double sense = a1 > a0 ? 1.0 : -1.0;
         return std::atan2(sense * std::cos(a), -sense * std::sin(a));
     }
-    if (const pre::CEllipse *el = ellipseOf(st, s)) {
+    if (const model::CEllipse *el = ellipseOf(st, s)) {
         EllipseFrame f = frameOf(*el);
         double t0, t1;
         ellipseArc(e, *el, f, t0, t1);
@@ -167,4 +167,4 @@ double segmentDirection(const pre::ModelData &st, int index, double param)
     return (dx == 0 && dy == 0) ? 0.0 : std::atan2(dy, dx);
 }
 
-} // namespace kx::loads
+} // namespace kx::model::loads

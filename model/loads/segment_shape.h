@@ -4,11 +4,11 @@
 
 #include "model/model_data.h"
 
-namespace kx::loads {
+namespace kx::model::loads {
 
 // Length of segment `index` (0-based) in model units.
-double segmentLength(const pre::ModelData &store, int index);
+double segmentLength(const model::ModelData &store, int index);
 // Direction angle (radians, world y upwards) of the segment at parameter 0 (start) or 1 (end).
-double segmentDirection(const pre::ModelData &store, int index, double param);
+double segmentDirection(const model::ModelData &store, int index, double param);
 
-} // namespace kx::loads
+} // namespace kx::model::loads

@@ -11,7 +11,7 @@
 #include <map>
 #include <tuple>
 
-namespace kx::pre {
+namespace kx::model {
 using namespace Internal;
 
 namespace {
@@ -160,13 +160,14 @@ void WriteLoadRecords(Cfile &out, const ModelData &st, const std::vector<int> *m
             edgeLoadRecord(out, nodes, v1, v2);
         }
     };
-    const std::map<int, C2DQLoad> curves = kx::loads::piecesWithInnerPoints(st);
+    const std::map<int, C2DQLoad> curves = kx::model::loads::piecesWithInnerPoints(st);
     for (int i = 0; i < st.segmentLoadCount; ++i) {
         const SegmentLoadRecord &rec = st.SegmentLoadTable[i];
         // A load with value points inside the segment: its own values at each node.
         if (const auto c = curves.find(std::abs(rec.segment) - 1); c != curves.end()) {
             edges(rec.segment, [&](XY p, XY a, XY b, double &v1, double &v2) {
-                std::tie(v1, v2) = kx::loads::pieceComponentsAt(st, c->second, axisParam(p, a, b));
+                std::tie(v1, v2) =
+                    kx::model::loads::pieceComponentsAt(st, c->second, axisParam(p, a, b));
             });
             continue;
         }
@@ -180,9 +181,10 @@ void WriteLoadRecords(Cfile &out, const ModelData &st, const std::vector<int> *m
         const ArbitraryLoadRecord &rec = st.ArbitraryLoadTable[i];
         XY a, b;
         segmentEnds(st, rec.segment, a, b);
-        const bool useY = kx::loads::arbitraryLoadOverY(a.x, a.y, b.x, b.y);
+        const bool useY = kx::model::loads::arbitraryLoadOverY(a.x, a.y, b.x, b.y);
         std::vector<std::pair<double, double>> p1, p2;
-        for (const kx::loads::ArbitrarySample &q : kx::loads::arbitrarySamples(st, rec)) {
+        for (const kx::model::loads::ArbitrarySample &q :
+             kx::model::loads::arbitrarySamples(st, rec)) {
             const double t = useY ? q.y : q.x;
             p1.push_back({t, q.normal});
             p2.push_back({t, q.shear});
@@ -197,4 +199,4 @@ void WriteLoadRecords(Cfile &out, const ModelData &st, const std::vector<int> *m
     edgeLoadRecord(out, {0, 0, 0}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
 }
 
-} // namespace kx::pre
+} // namespace kx::model

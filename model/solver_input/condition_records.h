@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace kx::pre {
+namespace kx::model {
 
 // Empty when every condition and load refers to an existing key point or segment; otherwise a
 // message naming the first record that does not. The writers below require this.
@@ -27,4 +27,4 @@ void WriteRestraintRecords(Cfile &out, const ModelData &store,
 void WriteLoadRecords(Cfile &out, const ModelData &store,
                       const std::vector<int> *nodeMap = nullptr);
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <set>
 
-namespace kx::pre {
+namespace kx::model {
 using namespace Internal;
 
 bool meshHasRecord(const Bytes &image, int record)
@@ -329,4 +329,4 @@ void WriteOpenNodeRecords(MeshRecordCursor &out, MeshImage &image, int step,
     }
 }
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kx::pre {
+namespace kx::model {
 
 // "Quiva.MSH" as an image: records of 40 bytes, counted from 0. Reads of records that do not
 // exist give 0; writes grow the image.
@@ -90,4 +90,4 @@ int WriteGroupRecords(MeshRecordCursor &out, MeshImage &image, int step, const M
 void WriteOpenNodeRecords(MeshRecordCursor &out, MeshImage &image, int step,
                           const std::vector<std::uint16_t> &list);
 
-} // namespace kx::pre
+} // namespace kx::model

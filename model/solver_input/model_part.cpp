@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace kx::pre {
+namespace kx::model {
 using namespace Internal;
 
 namespace {
@@ -78,6 +78,84 @@ template <class Record> void writeSegmentValues(PartWriter &out, const Record &r
     out.record(dat::SegmentValueRecord{r.segment, r.v1Start, r.v2Start, r.v1End, r.v2End});
     out.end();
 }
+
+dat::SegmentRecord segmentRecordOf(const segment &s, int version)
+{
+    dat::SegmentRecord r;
+    if (s.flags & segflag::Marked)
+        r.code = dat::kCodeMarked;
+    else if (s.flags & segflag::Pin)
+        r.code = dat::kCodePinned;
+    else
+        r.code = std::int16_t(s.flags & segflag::Restraint);
+    if (version < dat::kFirstLayoutWithLoadKind) {
+        if (s.flags & segflag::ArbitraryLoad)
+            r.code = dat::kCodeArbitraryLoadOld;
+        else if (s.flags & segflag::LinearLoad)
+            r.code = dat::kCodeLinearLoadOld;
+    }
+    switch (s.flags & segflag::MemberMask) {
+    case segflag::Beam:
+        r.member = dat::kMemberBeam;
+        break;
+    case segflag::Wire:
+        r.member = dat::kMemberWire;
+        break;
+    case segflag::Contact:
+        r.member = dat::kMemberContact;
+        break;
+    }
+    r.regionUse = std::int16_t(s.regionUse);
+    r.loadKind = (s.flags & segflag::ArbitraryLoad) ? 2 : (s.flags & segflag::LinearLoad) ? 1 : 0;
+    r.memberSet = std::int16_t(s.memberSet);
+    r.direction = (s.flags & segflag::Reversed) ? 1 : -1;
+    r.memberNumber = std::int16_t(s.memberNumber);
+    r.type = std::int16_t(s.type);
+    r.divisions = s.divisionCount;
+    r.startKeyPoint = s.startKeyPoint;
+    r.endKeyPoint = s.endKeyPoint;
+    r.refX = s.refX;
+    r.refY = s.refY;
+    return r;
+}
+
+// The restraints and loads of the model part, as the tables hold them.
+void writeConditionsAndLoads(PartWriter &out, const ModelData &st)
+{
+    out.section(10, 3, true);
+    out.i16(st.pointRestraintCount);
+    out.i16(st.surfaceRestraintCount);
+    out.i16(st.sixthConditionCount);
+    out.end();
+    for (int i = 0; i < st.pointRestraintCount; ++i) {
+        const PointRestraintRecord &r = st.PointRestraintTable[i];
+        out.record(dat::PointValueRecord{r.keyPoint, r.value1, r.value2});
+        out.end();
+    }
+    for (int i = 0; i < st.surfaceRestraintCount; ++i)
+        writeSegmentValues(out, st.SurfaceRestraintTable[i]);
+
+    out.i16(st.pointLoadCount);
+    out.i16(st.segmentLoadCount);
+    out.i16(st.arbitraryLoadCount);
+    out.end();
+    for (int i = 0; i < st.pointLoadCount; ++i) {
+        const PointLoadRecord &r = st.PointLoadTable[i];
+        out.record(dat::PointValueRecord{r.keyPoint, r.fx, r.fy});
+        out.end();
+    }
+    for (int i = 0; i < st.segmentLoadCount; ++i)
+        writeSegmentValues(out, st.SegmentLoadTable[i]);
+    for (int i = 0; i < st.arbitraryLoadCount; ++i) {
+        const ArbitraryLoadRecord &r = st.ArbitraryLoadTable[i];
+        const int n = std::clamp<int>(r.pointCount, 0, kArbitraryLoadPoints);
+        out.record(dat::ArbitraryLoadHead{r.segment, std::int16_t(n)});
+        for (int k = 0; k < n; ++k)
+            out.record(dat::ArbitraryPoint{r.x[k], r.y[k], r.value1[k], r.value2[k]});
+        out.end();
+    }
+}
+
 } // namespace
 
 SolverView toSolverView(const ViewTransform &v)
@@ -155,43 +233,7 @@ void WriteModelPart(Cfile &file, const ModelData &st, const SolverView &view, in
     out.end();
     for (int i = 0; i < st.segmentCount; ++i) {
         const segment &s = st.SegmentTable[i];
-        dat::SegmentRecord r;
-        if (s.flags & segflag::Marked)
-            r.code = dat::kCodeMarked;
-        else if (s.flags & segflag::Pin)
-            r.code = dat::kCodePinned;
-        else
-            r.code = std::int16_t(s.flags & segflag::Restraint);
-        if (version < dat::kFirstLayoutWithLoadKind) {
-            if (s.flags & segflag::ArbitraryLoad)
-                r.code = dat::kCodeArbitraryLoadOld;
-            else if (s.flags & segflag::LinearLoad)
-                r.code = dat::kCodeLinearLoadOld;
-        }
-        switch (s.flags & segflag::MemberMask) {
-        case segflag::Beam:
-            r.member = dat::kMemberBeam;
-            break;
-        case segflag::Wire:
-            r.member = dat::kMemberWire;
-            break;
-        case segflag::Contact:
-            r.member = dat::kMemberContact;
-            break;
-        }
-        r.regionUse = std::int16_t(s.regionUse);
-        r.loadKind = (s.flags & segflag::ArbitraryLoad) ? 2
-                     : (s.flags & segflag::LinearLoad)  ? 1
-                                                        : 0;
-        r.memberSet = std::int16_t(s.memberSet);
-        r.direction = (s.flags & segflag::Reversed) ? 1 : -1;
-        r.memberNumber = std::int16_t(s.memberNumber);
-        r.type = std::int16_t(s.type);
-        r.divisions = s.divisionCount;
-        r.startKeyPoint = s.startKeyPoint;
-        r.endKeyPoint = s.endKeyPoint;
-        r.refX = s.refX;
-        r.refY = s.refY;
+        dat::SegmentRecord r = segmentRecordOf(s, version);
         visit(out, r, version);
         if (withChains)
             for (int k = 0; k < chainCount(s) && k < kNodeChainLength; ++k)
@@ -222,38 +264,7 @@ void WriteModelPart(Cfile &file, const ModelData &st, const SolverView &view, in
         out.end();
     }
 
-    out.section(10, 3, true);
-    out.i16(st.pointRestraintCount);
-    out.i16(st.surfaceRestraintCount);
-    out.i16(st.sixthConditionCount);
-    out.end();
-    for (int i = 0; i < st.pointRestraintCount; ++i) {
-        const PointRestraintRecord &r = st.PointRestraintTable[i];
-        out.record(dat::PointValueRecord{r.keyPoint, r.value1, r.value2});
-        out.end();
-    }
-    for (int i = 0; i < st.surfaceRestraintCount; ++i)
-        writeSegmentValues(out, st.SurfaceRestraintTable[i]);
-
-    out.i16(st.pointLoadCount);
-    out.i16(st.segmentLoadCount);
-    out.i16(st.arbitraryLoadCount);
-    out.end();
-    for (int i = 0; i < st.pointLoadCount; ++i) {
-        const PointLoadRecord &r = st.PointLoadTable[i];
-        out.record(dat::PointValueRecord{r.keyPoint, r.fx, r.fy});
-        out.end();
-    }
-    for (int i = 0; i < st.segmentLoadCount; ++i)
-        writeSegmentValues(out, st.SegmentLoadTable[i]);
-    for (int i = 0; i < st.arbitraryLoadCount; ++i) {
-        const ArbitraryLoadRecord &r = st.ArbitraryLoadTable[i];
-        const int n = std::clamp<int>(r.pointCount, 0, kArbitraryLoadPoints);
-        out.record(dat::ArbitraryLoadHead{r.segment, std::int16_t(n)});
-        for (int k = 0; k < n; ++k)
-            out.record(dat::ArbitraryPoint{r.x[k], r.y[k], r.value1[k], r.value2[k]});
-        out.end();
-    }
+    writeConditionsAndLoads(out, st);
 }
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -8,7 +8,7 @@
 #include "model/view_transform.h"
 #include "platform/formats/model_part_layout.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 // The view record carried in the model part: the active window's origin and scale and the
 // drawing window's grid values (a ViewTransform's stored fields).
@@ -32,4 +32,4 @@ SolverView toSolverView(const dat::ViewRecord &r);
 void WriteModelPart(Cfile &out, const ModelData &store, const SolverView &view, int layoutVersion,
                     bool withChains);
 
-} // namespace kx::pre
+} // namespace kx::model

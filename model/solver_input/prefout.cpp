@@ -11,7 +11,7 @@
 #include <bit>
 #include <cstdlib>
 
-namespace kx::pre {
+namespace kx::model {
 using namespace Internal;
 
 namespace {
@@ -181,7 +181,7 @@ SolverInputResult checkSolverInput(const ModelData &st, const Bytes &m)
                           "メッシュと線部材の要素数が一致しません。メッシュを作り直してください。");
         if (anyMarked(st) && CollectOpenNodes(st).overflow)
             return refuse(379, "掘削面積が大きすぎます。");
-        std::string loads = loads::checkLoadsForSolverInput(st);
+        std::string loads = model::loads::checkLoadsForSolverInput(st);
         if (!loads.empty())
             return refuse(0, "荷重を解析データに書き込めません: " + loads);
         for (int i = 0; i < st.segmentCount; ++i)
@@ -205,9 +205,9 @@ StepShape shapeOfStep(const ModelData &st)
     shape.counts = countStepElements(st);
     shape.mesh = domain && st.elementCount != 0;
     shape.nodeCount = domain ? st.nodeCount : 0;
-    shape.wireSets = std::min<std::int16_t>(st.wireSetCount, dat::kMaxMemberSets);
-    shape.beamSets = std::min<std::int16_t>(st.beamSetCount, dat::kMaxMemberSets);
-    shape.contactSets = std::min<std::int16_t>(st.contactSetCount, dat::kMaxMemberSets);
+    shape.wireSets = std::min<std::int16_t>(st.wireSetCount, kMaxMemberSets);
+    shape.beamSets = std::min<std::int16_t>(st.beamSetCount, kMaxMemberSets);
+    shape.contactSets = std::min<std::int16_t>(st.contactSetCount, kMaxMemberSets);
     return shape;
 }
 
@@ -221,7 +221,7 @@ bool WriteStepInput(Cfile &out, ModelData &st, const StepShape &shape, const Sol
         WriteRestraintRecords(out, st, nullptr);
         const std::int16_t saved[3] = {st.pointLoadCount, st.segmentLoadCount,
                                        st.arbitraryLoadCount};
-        loads::WriteLoadsToSolverInput(st); // checked beforehand: every load fits
+        model::loads::WriteLoadsToSolverInput(st); // checked beforehand: every load fits
         message = checkConditionReferences(st);
         if (!message.empty())
             return false;
@@ -332,4 +332,4 @@ SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshIma
     return SolverInputResult::success();
 }
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -15,7 +15,7 @@
 
 #include <string>
 
-namespace kx::pre {
+namespace kx::model {
 
 // A result that nobody filled in is a failure: success is only what a writer says it is.
 struct SolverInputResult
@@ -55,4 +55,4 @@ bool WriteStepInput(Cfile &out, ModelData &store, const StepShape &shape, const 
 SolverInputResult WriteSolverInput(ModelData &store, Bytes &dat, Bytes &msh, const SolverView &view,
                                    int layoutVersion = 7);
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -15,7 +15,7 @@
 #include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
-namespace kx::pre {
+namespace kx::model {
 namespace {
 using kx::ByteReader;
 using kx::Bytes;
@@ -50,7 +50,7 @@ struct Written
 Written write(ModelData &st, int version = 7)
 {
     Written w;
-    w.result = WriteSolverInput(st, w.dat, w.msh, modelfile::exampleView(), version);
+    w.result = WriteSolverInput(st, w.dat, w.msh, model::file::exampleView(), version);
     return w;
 }
 
@@ -77,7 +77,7 @@ std::vector<Restraint> restraints(const ModelData &st, const Bytes &dat)
 TEST(SolverInput, BeamSegmentGivesTwoElementsPerDivisionAndOneGroup)
 {
     ModelData st;
-    modelfile::buildSquareModel(st, true);
+    model::file::buildSquareModel(st, true);
     segment &s = st.SegmentTable[0];
     s.flags |= segflag::Beam;
     s.divisionCount = 3;
@@ -105,7 +105,7 @@ TEST(SolverInput, BeamSegmentGivesTwoElementsPerDivisionAndOneGroup)
 TEST(SolverInput, RestraintRecordsFollowTheSegmentDirectionAndKeepFixities)
 {
     ModelData st;
-    modelfile::buildSquareModel(st, true);
+    model::file::buildSquareModel(st, true);
     st.pointRestraintCount = 0;
     // Surface restraint on S2 run backwards: start values at K3 (its end key point).
     st.SurfaceRestraintTable[0] = {-2, 1.0f, 3.0f, 0.0f, 0.0f};
@@ -134,7 +134,7 @@ TEST(SolverInput, SegmentLoadsAreScaledByTheRegionMaterialExceptInAxisymmetry)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.problem);
         ModelData st;
-        modelfile::buildSquareModel(st, true);
+        model::file::buildSquareModel(st, true);
         st.ProblemType = std::int16_t(c.problem);
         st.Material(0, 2) = c.thickness;
         Written w = write(st);
@@ -152,7 +152,7 @@ TEST(SolverInput, SegmentLoadsAreScaledByTheRegionMaterialExceptInAxisymmetry)
 TEST(SolverInput, OpenNodesAreListedOnceAndMarkedOnTheWrittenRecordsOnly)
 {
     ModelData st;
-    modelfile::buildSquareModel(st, true);
+    model::file::buildSquareModel(st, true);
     // Excavation surface: S1 and S2, meeting at K2.
     st.SegmentTable[0].flags |= segflag::Marked;
     st.SegmentTable[1].flags |= segflag::Marked;
@@ -174,7 +174,7 @@ TEST(SolverInput, OpenNodesAreListedOnceAndMarkedOnTheWrittenRecordsOnly)
 TEST(SolverInput, TooManyOpenNodesIsRefusedBeforeWriting)
 {
     ModelData st;
-    modelfile::buildSquareModel(st, true);
+    model::file::buildSquareModel(st, true);
     // Marked segments of two divisions between K1 and K2 add three surface nodes each.
     for (int i = 0; st.segmentCount < kMaxSegments; ++i) {
         segment &s = st.SegmentTable[st.segmentCount++];
@@ -197,11 +197,11 @@ TEST(SolverInput, TooManyOpenNodesIsRefusedBeforeWriting)
 TEST(SolverInput, LayoutFourWritesThreeBeamValuesAndNoLoadKind)
 {
     ModelData st;
-    modelfile::buildSquareModel(st, false);
+    model::file::buildSquareModel(st, false);
     st.beamSetCount = 2;
     const Written v7 = write(st, 7);
     ModelData st4;
-    modelfile::buildSquareModel(st4, false);
+    model::file::buildSquareModel(st4, false);
     st4.beamSetCount = 2;
     const Written v4 = write(st4, 4);
     // 2 beam sets × 2 fewer floats, 4 segments × one fewer value.
@@ -211,7 +211,7 @@ TEST(SolverInput, LayoutFourWritesThreeBeamValuesAndNoLoadKind)
 TEST(SolverInput, WithoutAnAnalysisDomainTheMeshGoesButConditionsStay)
 {
     ModelData st;
-    modelfile::buildSquareModel(st, true);
+    model::file::buildSquareModel(st, true);
     st.regionCount = 0;
     Written w = write(st);
     ASSERT_TRUE(w.result.ok);
@@ -225,7 +225,7 @@ TEST(SolverInput, WithoutAnAnalysisDomainTheMeshGoesButConditionsStay)
 TEST(SolverInput, ContactSegmentContinuesTheContactOfThePreviousStep)
 {
     ModelData st;
-    modelfile::buildSquareModel(st, true);
+    model::file::buildSquareModel(st, true);
     st.SegmentTable[2].flags |= segflag::Contact;
     st.SegmentTable[2].divisionCount = 2;
     st.groupCount = 1;
@@ -235,7 +235,7 @@ TEST(SolverInput, ContactSegmentContinuesTheContactOfThePreviousStep)
     Written w1 = write(st);
     ASSERT_TRUE(w1.result.ok);
     st.CurrentStep = 2;
-    SolverInputResult r = WriteSolverInput(st, w1.dat, w1.msh, modelfile::exampleView(), 7);
+    SolverInputResult r = WriteSolverInput(st, w1.dat, w1.msh, model::file::exampleView(), 7);
     ASSERT_TRUE(r.ok) << r.message;
     const int g1 = w1.word(1, msh::kDirGroups), g2 = w1.word(2, msh::kDirGroups);
     EXPECT_EQ(w1.fword(g1 + 1, 0), 0.0f);
@@ -248,7 +248,7 @@ TEST(SolverInput, NumberingClearsExcavationMarksOnlyAtFullRelease)
 {
     for (float previous : {100.0f, 99.9f}) {
         ModelData st;
-        modelfile::buildSquareModel(st, true);
+        model::file::buildSquareModel(st, true);
         st.SegmentTable[0].flags |= segflag::Marked;
         st.T_open0 = previous;
         const int n = NumberRegionsAndMembers(st);
@@ -275,13 +275,13 @@ class SolverInputReference : public ::testing::TestWithParam<BrokenReference>
 TEST_P(SolverInputReference, RefusesTheStepAndChangesNothing)
 {
     ModelData st;
-    modelfile::buildSquareModel(st, true);
+    model::file::buildSquareModel(st, true);
     Written first = write(st);
     ASSERT_TRUE(first.result.ok) << first.result.message;
     GetParam().breakIt(st);
     const ModelData before = st;
     Bytes dat = first.dat, msh = first.msh;
-    const SolverInputResult r = WriteSolverInput(st, dat, msh, modelfile::exampleView(), 7);
+    const SolverInputResult r = WriteSolverInput(st, dat, msh, model::file::exampleView(), 7);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find(GetParam().named), std::string::npos) << r.message;
     EXPECT_EQ(dat, first.dat);
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SolverInputRecords, BinaryRecordsAreTheSectionOfTheSolverInput)
 {
     ModelData st;
-    modelfile::buildSquareModel(st, true);
+    model::file::buildSquareModel(st, true);
     Written w = write(st);
     ASSERT_TRUE(w.result.ok);
     CMemfile alone;
@@ -354,7 +354,7 @@ TEST(SolverInputRecords, BinaryRecordsAreTheSectionOfTheSolverInput)
 TEST(SolverInputRecords, TextRecordsAreOneALineWithTheNodeMap)
 {
     ModelData st;
-    modelfile::buildSquareModel(st, true);
+    model::file::buildSquareModel(st, true);
     st.pointLoadCount = 0;
     st.segmentLoadCount = 0;
     st.arbitraryLoadCount = 0;
@@ -386,4 +386,4 @@ TEST(SolverInputRecords, TextRecordsAreOneALineWithTheNodeMap)
 }
 
 } // namespace
-} // namespace kx::pre
+} // namespace kx::model

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace kx::pre::Internal {
+namespace kx::model::Internal {
 
 inline int nodesOfType(int type)
 {
@@ -103,7 +103,7 @@ inline int chainCount(const segment &s)
 }
 
 // Arbitrary loads along a segment: one load curve for the solver input and the load model.
-using Spline = kx::loads::LoadCurve;
+using Spline = kx::model::loads::LoadCurve;
 
 // Orientation of every segment from the region loops: sign × turning sense; 0 = positive.
 inline std::vector<int> segmentOrientation(const ModelData &st)
@@ -121,4 +121,4 @@ inline std::vector<int> segmentOrientation(const ModelData &st)
     return o;
 }
 
-} // namespace kx::pre::Internal
+} // namespace kx::model::Internal

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace kx::pre {
+namespace kx::model {
 
 int freeLineElements(const ModelData &st)
 {
@@ -83,10 +83,10 @@ int NumberRegionsAndMembers(ModelData &st)
 
 bool buildLoadExtract(ModelData &st, LoadExtract &out)
 {
-    if (!loads::checkLoadsForSolverInput(st).empty())
+    if (!model::loads::checkLoadsForSolverInput(st).empty())
         return false;
     const std::int16_t saved[3] = {st.pointLoadCount, st.segmentLoadCount, st.arbitraryLoadCount};
-    loads::WriteLoadsToSolverInput(st);
+    model::loads::WriteLoadsToSolverInput(st);
     out = {};
     out.points.assign(st.PointLoadTable.begin(), st.PointLoadTable.begin() + st.pointLoadCount);
     for (int i = 0; i < st.segmentLoadCount; ++i) {
@@ -102,4 +102,4 @@ bool buildLoadExtract(ModelData &st, LoadExtract &out)
     return true;
 }
 
-} // namespace kx::pre
+} // namespace kx::model

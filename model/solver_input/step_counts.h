@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kx::pre {
+namespace kx::model {
 
 // Element counts of a step computed from the segments.
 struct LineElementCounts
@@ -58,4 +58,4 @@ struct LoadExtract
 // cannot be split (the message of checkLoadsForSolverInput applies).
 bool buildLoadExtract(ModelData &store, LoadExtract &out);
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -11,5 +11,5 @@ int main(int argc, char **argv)
         std::cerr << "usage: pmxldump FILE\n";
         return 2;
     }
-    return kx::modelfile::dumpModelFile(argv[1], std::cout, std::cerr) ? 0 : 1;
+    return kx::model::file::dumpModelFile(argv[1], std::cout, std::cerr) ? 0 : 1;
 }

@@ -130,6 +130,36 @@ void removeReplaceLeftovers(const std::string &path)
     removeLeftoverTemporaries(folderOf(target), nameOf(target), now);
 }
 
+namespace {
+
+// Writes all of `bytes` to `fd` (counted in `written`); 0 or the errno of the failure.
+int writeAll(int fd, std::span<const std::byte> bytes, std::uint64_t &written)
+{
+    while (!bytes.empty()) {
+        std::size_t n = bytes.size();
+        if (g_fault.load() == testing::ReplaceFault::WriteError &&
+            written + n > g_faultAfter.load()) {
+            if (g_faultAfter.load() > written) {
+                n = static_cast<std::size_t>(g_faultAfter.load() - written);
+            } else {
+                takeFault(testing::ReplaceFault::WriteError);
+                return ENOSPC;
+            }
+        }
+        const ssize_t k = ::write(fd, bytes.data(), n);
+        if (k < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        written += static_cast<std::uint64_t>(k);
+        bytes = bytes.subspan(static_cast<std::size_t>(k));
+    }
+    return 0;
+}
+
+} // namespace
+
 ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content,
                           const ReplaceOptions &options)
 {
@@ -183,29 +213,8 @@ ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content
     ::flock(fd, LOCK_EX | LOCK_NB);
 
     std::uint64_t written = 0;
-    const int err = content([&](std::span<const std::byte> bytes) -> int {
-        while (!bytes.empty()) {
-            std::size_t n = bytes.size();
-            if (g_fault.load() == testing::ReplaceFault::WriteError &&
-                written + n > g_faultAfter.load()) {
-                if (g_faultAfter.load() > written) {
-                    n = static_cast<std::size_t>(g_faultAfter.load() - written);
-                } else {
-                    takeFault(testing::ReplaceFault::WriteError);
-                    return ENOSPC;
-                }
-            }
-            const ssize_t k = ::write(fd, bytes.data(), n);
-            if (k < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            written += static_cast<std::uint64_t>(k);
-            bytes = bytes.subspan(static_cast<std::size_t>(k));
-        }
-        return 0;
-    });
+    const int err = content(
+        [&](std::span<const std::byte> bytes) -> int { return writeAll(fd, bytes, written); });
     if (err != 0)
         return fail(ReplaceStage::Write, err);
     if (::fsync(fd) != 0)

@@ -135,7 +135,6 @@ inline constexpr int kBeamValues = 5;    // layout 6 and above
 inline constexpr int kBeamValuesOld = 3; // below 6
 inline constexpr int kContactValues = 5;
 inline constexpr int kExtraValues = 4; // material extra table entry 0, then ropen
-inline constexpr int kMaxMemberSets = 20;
 
 // Section 6 record sizes (the solver skips them by these sizes).
 inline constexpr std::size_t kRestraintRecord = 12; // i16 node, i16 code, 2 × f32

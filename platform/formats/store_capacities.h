@@ -13,6 +13,7 @@ inline constexpr int kMaxRegions = 1000;
 inline constexpr int kMaxNodes = 12000;
 inline constexpr int kMaxElements = 4000;
 inline constexpr int kMaxMaterials = 120;
+inline constexpr int kMaxMemberSets = 20;       // wire, beam and contact sets each
 inline constexpr int kLoopCapacity = 20;        // segments in one region loop
 inline constexpr int kArbitraryLoadPoints = 10; // value points of one arbitrary load
 

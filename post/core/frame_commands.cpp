@@ -246,7 +246,7 @@ CommandState evaluateCommand(const FrameCommand &c, const FrameFacts &f)
         s.visible = !f.recentFiles[std::size_t(c.arg)].empty();
         break;
     case R::WindowAnswer:
-        s = f.windowAnswer ? f.windowAnswer(c.id) : CommandState{false, false, false, false};
+        s = f.windowAnswer ? f.windowAnswer(c.id) : CommandState::absent();
         break;
     }
     return s;

@@ -4,6 +4,7 @@
 // functions of a few facts about the frame and the model, so the table is tested without a
 // window.
 
+#include "library/utilities/command_state.h"
 #include "post/core/post_frame_logic.h"
 #include "post/core/post_model.h"
 
@@ -109,15 +110,6 @@ struct FrameCommand
     CommandOwner owner;
     CommandRule rule;
     int arg = 0; // window number, zoom mode, frame part, result mode or recent-file slot
-};
-
-struct CommandState
-{
-    bool visible = true;
-    bool enabled = true;
-    bool checkable = false;
-    bool checked = false;
-    bool operator==(const CommandState &) const = default;
 };
 
 inline constexpr int kNoWindow = -1;

@@ -30,7 +30,11 @@ struct RuleCase
     const char *name;
     int id;
     FrameFacts facts;
-    CommandState expected; // visible, enabled, checkable, checked
+    struct Item
+    {
+        bool visible, enabled, checkable, checked;
+        bool operator==(const Item &) const = default;
+    } expected;
 };
 
 FrameFacts with(FrameFacts f, const std::function<void(FrameFacts &)> &change)
@@ -158,7 +162,10 @@ const RuleCase kRuleCases[] = {
      with(kLoaded,
           [](FrameFacts &f) {
               f.windowAnswer = [](int id) {
-                  return CommandState{true, id == 148, true, id == 148};
+                  CommandState s;
+                  s.enabled = s.checked = id == 148;
+                  s.checkable = true;
+                  return s;
               };
           }),
      {true, true, true, true}},
@@ -173,7 +180,8 @@ TEST_P(FrameCommandRule, ShowsEnablesAndChecksFromTheFacts)
     const RuleCase &c = GetParam();
     const FrameCommand *command = findFrameCommand(c.id);
     ASSERT_NE(command, nullptr);
-    EXPECT_EQ(evaluateCommand(*command, c.facts), c.expected);
+    const CommandState s = evaluateCommand(*command, c.facts);
+    EXPECT_EQ((RuleCase::Item{s.visible, s.enabled, s.checkable, s.checked}), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(PostFrame, FrameCommandRule, testing::ValuesIn(kRuleCases),

@@ -3,8 +3,10 @@
 #include "model/file/model_file_layout.h"
 #include "model/file/segment_objects.h"
 #include "model/file/storage_access.h"
+#include "platform/formats/element_rows.h"
 #include "platform/formats/solver_input_layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -24,10 +26,10 @@ void checkCount(long count, long capacity, const char *what)
 Bytes streamOf(Storage *stg, const std::string &storage, const std::string &stream, bool &found)
 {
     found = false;
-    if (!stg || !modelfile::hasStorage(*stg, storage))
+    if (!stg || !model::file::hasStorage(*stg, storage))
         return {};
-    auto sub = modelfile::openStorage(*stg, storage, storage);
-    auto bytes = modelfile::readStream(*sub, stream, storage + " / " + stream);
+    auto sub = model::file::openStorage(*stg, storage, storage);
+    auto bytes = model::file::readStream(*sub, stream, storage + " / " + stream);
     if (!bytes)
         return {};
     found = true;
@@ -65,7 +67,7 @@ DistributedLoad distributedLoad(const dat::ArbitraryLoadHead &head,
 
 // "Load.EXT" holds the three load tables in the model part's order, a segment load with two
 // more (unused) values.
-void readLoadTables(modelfile::DatValues &src, PostModel &m)
+void readLoadTables(model::file::DatValues &src, PostModel &m)
 {
     const int points = src.i16(), segs = src.i16(), dist = src.i16();
     checkCount(points, m.limits.points, "point load");
@@ -103,7 +105,7 @@ void readLoadExtract(PostModel &m, Storage *root)
     const Bytes b = streamOf(root, "Step_" + std::to_string(m.shownStep), "Load.EXT", found);
     if (!found)
         return;
-    modelfile::DatValues src(b, false);
+    model::file::DatValues src(b, false);
     readLoadTables(src, m);
 }
 
@@ -130,20 +132,20 @@ void readSegmentFlags(PostModel &m, Storage *root)
 void readStepSegmentObjects(PostModel &m, Storage *root)
 {
     bool found = false;
-    const Bytes b = streamOf(root, modelfile::layout::stepDataStorage(m.shownStep),
-                             modelfile::layout::kStepSegmentObjects, found);
+    const Bytes b = streamOf(root, model::file::layout::stepDataStorage(m.shownStep),
+                             model::file::layout::kStepSegmentObjects, found);
     if (!found)
         return;
     const auto objects =
-        modelfile::decodeSegmentObjects(b, {int(m.keyPoints.size()), kMaxSegments, kMaxCircles,
-                                            kMaxEllipses, (kMaxDivisionNodes - 1) / 2});
+        model::file::decodeSegmentObjects(b, {int(m.keyPoints.size()), kMaxSegments, kMaxCircles,
+                                              kMaxEllipses, (kMaxDivisionNodes - 1) / 2});
     if (!objects)
         return;
     std::vector<Segment> segments(objects->size());
     m.circles.clear();
     m.ellipses.clear();
     for (std::size_t i = 0; i < objects->size(); ++i) {
-        const modelfile::SegmentObject &o = (*objects)[i];
+        const model::file::SegmentObject &o = (*objects)[i];
         Segment &s = segments[i];
         if (i < m.segments.size())
             s = m.segments[i];
@@ -166,7 +168,7 @@ void readStepSegmentObjects(PostModel &m, Storage *root)
             s.shape = 3;
             s.ellipse = int(m.ellipses.size());
             m.ellipses.push_back({std::int16_t(i), o.wrap, o.cx, o.cy, o.ratio, o.axisX, o.axisY});
-        } else if (o.kind != modelfile::layout::kObjLine) {
+        } else if (o.kind != model::file::layout::kObjLine) {
             // Read as a line: its reference point moves to the middle.
             const KeyPoint &a = m.keyPoints[std::size_t(o.startKeyPoint - 1)];
             const KeyPoint &e = m.keyPoints[std::size_t(o.endKeyPoint - 1)];
@@ -217,14 +219,13 @@ void readElementTable(PostModel &m, const Bytes &mshBytes, int count)
         e.nodes[1] = std::int16_t(std::abs(v[1]));
         e.material = std::int16_t(std::abs(v[8]));
         e.type = std::int16_t(std::abs(v[9]));
-        // Every later pass indexes the node tables with these: refuse what lies outside them.
-        if (e.type < Quad8 || e.type > Beam)
-            r.fail("element type " + std::to_string(e.type) + " out of range");
-        for (int k = 0; k < 8; ++k) {
-            const int n = e.nodes[std::size_t(k)];
-            if (n < 0 || n > m.nodeCount || (k < nodesOfType(e.type) && n == 0))
-                r.fail("element node " + std::to_string(n) + " out of range");
-        }
+        // Every later pass indexes the node tables with these, and weighs the Gauss points by
+        // the type's shape: refuse what lies outside them or another type written over a row.
+        if (const std::string fault = elementRowFault(e.type, e.nodes, m.nodeCount); !fault.empty())
+            r.fail(fault);
+        // A pinned beam end is a mark, not a node.
+        for (std::int16_t &n : e.nodes)
+            n = std::max<std::int16_t>(n, 0);
     }
     if (m.nodeCount > 0)
         r.seek(msh::recordByte(coords));
@@ -251,10 +252,10 @@ void ReadModel(PostModel &m, const ModelInputs &in)
     const float offset = meshFloat(in.msh, msh::stepValueRecord(m.shownStep), msh::kValOffset);
     if (!(offset >= 0.0f) || offset > float(in.dat.size()))
         throw FormatError("step position outside the solver input");
-    modelfile::DatValues src(in.dat, in.kind == FileKind::PlainText, in.trace);
+    model::file::DatValues src(in.dat, in.kind == FileKind::PlainText, in.trace);
     src.seek(std::size_t(offset));
 
-    modelfile::StepBlockLimits lim;
+    model::file::StepBlockLimits lim;
     lim.materials = kMaxMaterials;
     lim.pairs = 32767; // read past, not kept
     lim.keyPoints = kMaxKeyPoints;
@@ -271,9 +272,9 @@ void ReadModel(PostModel &m, const ModelInputs &in)
     lim.groupMembers = kMaxChainSegments;
     // Plain data sets carry the oldest layout.
     const int layout = compound ? m.formatVersion : 4;
-    const modelfile::StepBlock block = modelfile::decodeStepBlock(src, layout, lim);
+    const model::file::StepBlock block = model::file::decodeStepBlock(src, layout, lim);
     const auto &h = block.header;
-    const modelfile::ModelPart &part = block.part;
+    const model::file::ModelPart &part = block.part;
 
     m.analysisType = h[dat::kNType];
     m.elementCount = h[dat::kNElem];
@@ -386,7 +387,7 @@ void ReadModel(PostModel &m, const ModelInputs &in)
 
     m.regions.assign(part.regions.size(), {});
     for (std::size_t i = 0; i < part.regions.size(); ++i) {
-        const modelfile::RegionEntry &e = part.regions[i];
+        const model::file::RegionEntry &e = part.regions[i];
         Region &r = m.regions[i];
         r.material = e.record.material;
         r.labelX = e.record.labelX;
@@ -451,7 +452,7 @@ void ReadModel(PostModel &m, const ModelInputs &in)
     for (const dat::SegmentValueRecord &r : part.segmentLoads)
         m.segmentLoads.push_back(segmentValue(r));
     m.distributedLoads.clear();
-    for (const modelfile::ArbitraryLoadEntry &e : part.arbitraryLoads)
+    for (const model::file::ArbitraryLoadEntry &e : part.arbitraryLoads)
         m.distributedLoads.push_back(distributedLoad(e.head, e.points));
 
     if (m.hasChains) {

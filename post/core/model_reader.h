@@ -21,7 +21,7 @@ namespace kx::post {
 using kx::Bytes;
 using kx::FormatError;
 
-using modelfile::SourceValue;
+using model::file::SourceValue;
 
 // The opened inputs of one load.
 struct ModelInputs

@@ -110,7 +110,8 @@ TEST_P(LoadFailure, SaysWhatWentWrongAndGoesOnWithoutAModel)
 const FailureCase kFailures[] = {
     {"DamagedContents", [] { throw FormatError("record 7 missing"); },
      messageText(msg::OpenFailed)},
-    {"UnreadableStorage", [] { throw modelfile::StorageFailure("/models/a.pmx", STG_E_READFAULT); },
+    {"UnreadableStorage",
+     [] { throw model::file::StorageFailure("/models/a.pmx", STG_E_READFAULT); },
      messageText(msg::OpenFailed)},
     {"OutOfMemory", [] { throw std::bad_alloc(); },
      LoadStringFrom(libstr::OutOfMemory, LibraryModule)},

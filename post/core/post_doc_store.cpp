@@ -11,7 +11,7 @@
 namespace kx::post {
 
 using kx::Bytes;
-using modelfile::StorageFailure;
+using model::file::StorageFailure;
 
 namespace {
 
@@ -59,7 +59,7 @@ const std::string &CPostDocStore::GetPrintDocFile(const std::string &element)
         return m_temp;
     std::shared_ptr<Storage> doc;
     if (Failed(StgOpenStorage(m_path, STGM_READ | STGM_SHARE_EXCLUSIVE, doc)) || !doc ||
-        !modelfile::hasStorage(*doc, element))
+        !model::file::hasStorage(*doc, element))
         return m_temp;
     std::shared_ptr<Storage> items, temp;
     if (Failed(doc->OpenStorage(element, STGM_READ | STGM_SHARE_EXCLUSIVE, items)) ||
@@ -90,23 +90,23 @@ int SavePrintWork(Storage &target, CPostDocStore &store)
     const Bytes &image = store.image();
     if (image.empty())
         return 0;
-    auto doc = modelfile::openOrCreateStorage(target, kPrintDocStorage, "");
+    auto doc = model::file::openOrCreateStorage(target, kPrintDocStorage, "");
     Bytes entry(4 + image.size());
     const std::int32_t version = kPrintDocVersion;
     for (int i = 0; i < 4; ++i)
         entry[std::size_t(i)] = std::uint8_t((std::uint32_t(version) >> (8 * i)) & 0xFF);
     std::memcpy(entry.data() + 4, image.data(), image.size());
-    modelfile::writeStreamCreate(*doc, kPrintDocStream, entry, kPrintDocStorage);
+    model::file::writeStreamCreate(*doc, kPrintDocStream, entry, kPrintDocStorage);
     store.SaveOleDoc(target, kPrintOleStorage);
     return 1;
 }
 
 int RestorePrintWork(Storage &model, CPostDocStore &store)
 {
-    if (!modelfile::hasStorage(model, kPrintDocStorage))
+    if (!model::file::hasStorage(model, kPrintDocStorage))
         return 0;
-    auto doc = modelfile::openStorage(model, kPrintDocStorage, "");
-    const auto entry = modelfile::readStream(*doc, kPrintDocStream, kPrintDocStorage);
+    auto doc = model::file::openStorage(model, kPrintDocStorage, "");
+    const auto entry = model::file::readStream(*doc, kPrintDocStream, kPrintDocStorage);
     if (!entry || entry->size() < 4)
         return 0;
     std::uint32_t v = 0;

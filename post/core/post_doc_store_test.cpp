@@ -44,15 +44,15 @@ void writeModel(const std::string &path, const Bytes *entry, const Bytes *item)
 {
     std::shared_ptr<Storage> root;
     ASSERT_FALSE(Failed(StgCreateDocfileInMemory(root)));
-    modelfile::writeStreamCreate(*root, "Quiva.DAT", pattern(40), "");
+    model::file::writeStreamCreate(*root, "Quiva.DAT", pattern(40), "");
     if (entry) {
-        auto doc = modelfile::openOrCreateStorage(*root, kPrintDocStorage, "");
-        modelfile::writeStreamCreate(*doc, kPrintDocStream, *entry, "");
+        auto doc = model::file::openOrCreateStorage(*root, kPrintDocStorage, "");
+        model::file::writeStreamCreate(*doc, kPrintDocStream, *entry, "");
     }
     if (item) {
-        auto items = modelfile::openOrCreateStorage(*root, kPrintOleStorage, "");
-        auto sub = modelfile::openOrCreateStorage(*items, "Item1", "");
-        modelfile::writeStreamCreate(*sub, "Contents", *item, "");
+        auto items = model::file::openOrCreateStorage(*root, kPrintOleStorage, "");
+        auto sub = model::file::openOrCreateStorage(*items, "Item1", "");
+        model::file::writeStreamCreate(*sub, "Contents", *item, "");
     }
     ASSERT_FALSE(Failed(root->commitAs(path)));
 }
@@ -76,10 +76,10 @@ std::optional<Bytes> readAt(const std::string &path, const std::string &storage,
     std::shared_ptr<Storage> root;
     if (Failed(StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root)))
         return std::nullopt;
-    auto s = storage.empty() ? root : modelfile::openStorage(*root, storage, "");
+    auto s = storage.empty() ? root : model::file::openStorage(*root, storage, "");
     if (!sub.empty())
-        s = modelfile::openStorage(*s, sub, "");
-    return modelfile::readStream(*s, stream, "");
+        s = model::file::openStorage(*s, sub, "");
+    return model::file::readStream(*s, stream, "");
 }
 
 struct SizeCase

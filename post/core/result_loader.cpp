@@ -20,7 +20,7 @@
 
 namespace kx::post {
 
-namespace layout = modelfile::layout;
+namespace layout = model::file::layout;
 namespace mshl = kx::msh;
 using kx::Bytes;
 
@@ -64,7 +64,7 @@ void resetModel(PostModel &model)
 
 std::int16_t smallStream(Storage &root, const char *name, std::int16_t fallback)
 {
-    const std::optional<std::uint16_t> v = leadingLe16(modelfile::readStream(root, name, name));
+    const std::optional<std::uint16_t> v = leadingLe16(model::file::readStream(root, name, name));
     return v ? std::int16_t(*v) : fallback;
 }
 
@@ -79,22 +79,23 @@ LoadOutcome loadInputs(PostModel &model, const ModelInputs &in, const LoadOption
         ReadModel(model, in);
     } catch (const FormatError &) {
         return refuse(model, msg::DamagedModel);
-    } catch (const modelfile::StorageFailure &) {
+    } catch (const model::file::StorageFailure &) {
         return refuse(model, msg::DamagedModel);
     }
     model.materialOrder.resize(kMaxMaterials);
     for (int i = 0; i < kMaxMaterials; ++i)
         model.materialOrder[std::size_t(i)] = std::int16_t(i);
     if (in.kind == FileKind::Compound && in.root &&
-        modelfile::hasStorage(*in.root, "Extended Material Data")) {
+        model::file::hasStorage(*in.root, "Extended Material Data")) {
         try {
-            auto ext = modelfile::openStorage(*in.root, "Extended Material Data", "");
+            auto ext = model::file::openStorage(*in.root, "Extended Material Data", "");
             for (int i = 0; i < model.materialCount; ++i) {
-                const auto b = modelfile::readStream(*ext, "DataEntry.No" + std::to_string(i), "");
+                const auto b =
+                    model::file::readStream(*ext, "DataEntry.No" + std::to_string(i), "");
                 if (b && b->size() >= 4)
                     model.materialOrder[std::size_t(i)] = std::int16_t(readLe16(*b, 0));
             }
-        } catch (const modelfile::StorageFailure &) {
+        } catch (const model::file::StorageFailure &) {
             return refuse(model, msg::DamagedModel);
         }
     }
@@ -156,13 +157,13 @@ LoadOutcome loadCompound(PostModel &model, std::shared_ptr<Storage> root, std::u
     in.root = root;
     in.trace = options.trace;
     try {
-        const auto header = modelfile::readStream(*root, layout::kHeaderSignature, "");
+        const auto header = model::file::readStream(*root, layout::kHeaderSignature, "");
         char sig[layout::kSignatureSize] = {};
         if (header)
             std::memcpy(sig, header->data(), std::min(header->size(), sizeof sig));
         const bool analysed = std::memcmp(sig, layout::kSignatureAnalysed, 4) == 0;
-        const auto dat = modelfile::readStream(*root, layout::kSolverData, "");
-        const auto msh = modelfile::readStream(*root, layout::kMesh, "");
+        const auto dat = model::file::readStream(*root, layout::kSolverData, "");
+        const auto msh = model::file::readStream(*root, layout::kMesh, "");
         if (!analysed)
             return refuse(model, msg::NotAnalysed);
         if (!dat || !msh)
@@ -171,15 +172,15 @@ LoadOutcome loadCompound(PostModel &model, std::shared_ptr<Storage> root, std::u
         in.msh = *msh;
         if (auto r = checkAnalysed(model, in.msh, true, analysed))
             return *r;
-        if (version > modelfile::kCurrentModelVersion)
+        if (version > model::file::kCurrentModelVersion)
             return refuse(model, msg::NewerVersion);
         model.formatVersion = int(version);
         model.recordLength = smallStream(*root, layout::kResultVersion, 0) == 1 ? 44 : 40;
-        const auto rst = modelfile::readStream(*root, layout::kResults, "");
+        const auto rst = model::file::readStream(*root, layout::kResults, "");
         in.hasResults = rst.has_value();
         if (rst)
             in.rst = *rst;
-    } catch (const modelfile::StorageFailure &) {
+    } catch (const model::file::StorageFailure &) {
         return refuse(model, msg::DamagedModel);
     }
     return loadInputs(model, in, options);
@@ -206,8 +207,8 @@ int countAnalysedSteps(const Bytes &msh, int stepCount)
 
 FileKind DetectResultFileType(const std::string &path)
 {
-    const std::uint32_t v = modelfile::detectStoredModelFileVersion(path);
-    if (v >= modelfile::kFirstCompoundVersion && !(v & modelfile::kAnalysedOldSet))
+    const std::uint32_t v = model::file::detectStoredModelFileVersion(path);
+    if (v >= model::file::kFirstCompoundVersion && !(v & model::file::kAnalysedOldSet))
         return FileKind::Compound;
     return (v & 0xFFFF) == 3 ? FileKind::PlainText : FileKind::PlainBinary;
 }
@@ -220,8 +221,8 @@ LoadOutcome LoadResultFile(PostModel &model, const std::string &path, const Load
     try {
         kind = DetectResultFileType(path);
         if (kind == FileKind::Compound)
-            version = modelfile::DetectModelFileVersion(path);
-    } catch (const modelfile::StorageFailure &) {
+            version = model::file::DetectModelFileVersion(path);
+    } catch (const model::file::StorageFailure &) {
         return refuse(model, msg::OpenFailed);
     }
     if (kind == FileKind::Compound) {

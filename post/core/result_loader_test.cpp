@@ -68,8 +68,8 @@ public:
         static solver::testing::TempDir dir;
         auto &p = made[{rstVersion, writeVersion}];
         if (p.empty()) {
-            pre::ModelData store;
-            modelfile::buildSquareModel(store, true, 1.0, true);
+            model::ModelData store;
+            model::file::buildSquareModel(store, true, 1.0, true);
             p = dir.folder() + "square_" + std::to_string(rstVersion) + "_" +
                 std::to_string(writeVersion) + ".pmxl";
             const std::string why = writeAndSolve(store, p, rstVersion, writeVersion);
@@ -276,6 +276,17 @@ INSTANTIATE_TEST_SUITE_P(
                         patchStream(p, "Quiva.MSH", [](Bytes &b) { putI16(b, std::size_t(getI32(b, 40)) * 40 + 18, 7); });
                     },
                     msg::DamagedModel},
+        // Another type written over a row: its Gauss points would be weighed as the wrong shape.
+        RefusalCase{"QuadrilateralTypedAsInfiniteElement",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putI16(b, std::size_t(getI32(b, 40)) * 40 + 18, 3); });
+                    },
+                    msg::DamagedModel},
+        RefusalCase{"QuadrilateralTypedAsTriangle",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putI16(b, std::size_t(getI32(b, 40)) * 40 + 18, 2); });
+                    },
+                    msg::DamagedModel},
         RefusalCase{"NodeCoordinateNotANumber",
                     [](const std::string &p) {
                         patchStream(p, "Quiva.MSH", [](Bytes &b) {
@@ -388,6 +399,43 @@ TEST(LoadResultFile, ExamplesAndAcceptanceModelsLoadEveryStep)
     }
 }
 
+// A beam whose end is pinned carries the writer's mark in its third slot: a sound model, loaded.
+TEST(LoadResultFile, BeamsPinnedAtTheirEndsLoad)
+{
+    solver::testing::TempDir dir;
+    model::ModelData store;
+    model::file::buildSquareWithMembers(store);
+    int pinned = 0;
+    for (int s = 0; s < store.segmentCount; ++s) {
+        model::segment &g = store.SegmentTable[s];
+        if ((g.flags & model::segflag::Beam) == 0)
+            continue;
+        g.flags |= model::segflag::Pin;
+        store.KeyPointTable[g.startKeyPoint - 1].flags |= model::kpflag::Pin;
+        ++pinned;
+    }
+    ASSERT_GT(pinned, 0);
+    const std::string path = dir.folder() + "pinned.pmxl";
+    ASSERT_EQ(writeAndSolve(store, path, 1), "");
+    // The mark is in the file: a beam row (type 6) whose third slot is -1.
+    const Bytes msh = streamOf(path, "Quiva.MSH");
+    const auto i16 = [&](std::size_t at) { return std::int16_t(msh[at] | (msh[at + 1] << 8)); };
+    bool marked = false;
+    for (std::int32_t r = getI32(msh, 40); r < getI32(msh, 44); ++r)
+        marked =
+            marked || (i16(std::size_t(r) * 40 + 18) == Beam && i16(std::size_t(r) * 40 + 4) == -1);
+    ASSERT_TRUE(marked);
+    const auto l = load(path);
+    ASSERT_TRUE(l->outcome.loaded) << (l->host.shown.empty() ? "" : l->host.shown[0].text);
+    int marks = 0;
+    for (const Element &e : l->model.elements)
+        if (e.type == Beam) {
+            EXPECT_GE(e.nodes[2], 0);
+            ++marks;
+        }
+    EXPECT_GT(marks, 0);
+}
+
 // The three files of a plain data set taken from a solved model file.
 struct PlainSet
 {
@@ -488,8 +536,8 @@ TEST(LoadResultFile, TextBinaryAndCompoundFormsLoadAlike)
     const Bytes extract = [&] {
         std::shared_ptr<Storage> root;
         EXPECT_EQ(StgOpenStorage(model, STGM_READ | STGM_SHARE_EXCLUSIVE, root), S_OK);
-        auto step = modelfile::openStorage(*root, "Step_1", "");
-        return *modelfile::readStream(*step, "Load.EXT", "");
+        auto step = model::file::openStorage(*root, "Step_1", "");
+        return *model::file::readStream(*step, "Load.EXT", "");
     }();
     EXPECT_EQ(int(compound->model.pointLoads.size()), extract[0] | extract[1] << 8);
     EXPECT_EQ(int(compound->model.segmentLoads.size()), extract[2] | extract[3] << 8);

@@ -21,17 +21,17 @@ std::vector<WorldPoint> ellipsePoints(const PostModel &m, const Segment &g, cons
     if (e < 0 || e >= int(m.ellipses.size()))
         return {{a.x, a.y}, {b.x, b.y}};
     const Ellipse &el = m.ellipses[std::size_t(e)];
-    pre::CEllipse record;
+    model::CEllipse record;
     record.cx = el.cx;
     record.cy = el.cy;
     record.ratio = el.ratio;
     record.axisX = el.axisX;
     record.axisY = el.axisY;
-    const pre::CEllArc arc(record, {a.x, a.y}, {b.x, b.y});
+    const model::CEllArc arc(record, {a.x, a.y}, {b.x, b.y});
     if (!(arc.A() > 0.0f) || !(arc.B() > 0.0f) || !std::isfinite(arc.A() + arc.B()))
         return {{a.x, a.y}, {b.x, b.y}};
     std::vector<WorldPoint> out;
-    for (const pre::FPoint &p : arc.EllipticArcPoints())
+    for (const model::FPoint &p : arc.EllipticArcPoints())
         out.push_back({p.x, p.y});
     return out;
 }

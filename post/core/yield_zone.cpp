@@ -49,13 +49,13 @@ std::vector<double> ShapeFunctions(int kind, double xi, double eta)
             4 * xi * l,      4 * xi * eta,      4 * eta * l};
 }
 
-YieldOutline buildYieldZoneOutline(const PostModel &m)
+namespace {
+
+// The edges of the areas the yielded Gauss points claim: to the element's mid-side node and to
+// its centre (a negative end: centres[-end - 1]).
+void collectClaimEdges(const PostModel &m, std::vector<Edge> &edges,
+                       std::vector<WorldPoint> &centres)
 {
-    YieldOutline out;
-    if (m.mode != ResultMode::Stress)
-        return out;
-    std::vector<Edge> edges;
-    std::vector<WorldPoint> centres;
     std::size_t word = 0;
     const int continuum = std::min<int>(m.continuumCount, int(m.elements.size()));
     for (int e = 0; e < continuum; ++e) {
@@ -92,8 +92,11 @@ YieldOutline buildYieldZoneOutline(const PostModel &m)
             edges.push_back({n2, -centre});
         }
     }
+}
 
-    // Twins cancel in pairs, the first found in index order.
+// Twins cancel in pairs, the first found in index order.
+void cancelTwins(std::vector<Edge> &edges)
+{
     std::map<std::pair<int, int>, std::vector<std::size_t>> open;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         auto &list = open[key(edges[i])];
@@ -105,8 +108,11 @@ YieldOutline buildYieldZoneOutline(const PostModel &m)
             list.push_back(i);
         }
     }
+}
 
-    // A node-node edge whose mid-side node belongs to one element only lies on the boundary.
+// How many elements use each node in the second half of their node list (the mid-side nodes).
+std::vector<int> secondHalfUses(const PostModel &m)
+{
     std::vector<int> secondHalf(std::size_t(m.nodeCount) + 1, 0);
     for (int e = 0; e < int(m.elements.size()); ++e) {
         const int n = nodesOfType(m.element(e).type);
@@ -114,6 +120,32 @@ YieldOutline buildYieldZoneOutline(const PostModel &m)
             if (const int node = m.node(e, r))
                 ++secondHalf[std::size_t(node)];
     }
+    return secondHalf;
+}
+
+// A chain with each inner point moved to the middle of its edge; the ends stay.
+std::vector<WorldPoint> smoothed(const std::vector<WorldPoint> &raw)
+{
+    std::vector<WorldPoint> smooth = {raw.front()};
+    for (std::size_t i = 1; i < raw.size(); ++i)
+        smooth.push_back({(raw[i].x + raw[i - 1].x) / 2, (raw[i].y + raw[i - 1].y) / 2});
+    smooth.push_back(raw.back());
+    return smooth;
+}
+
+} // namespace
+
+YieldOutline buildYieldZoneOutline(const PostModel &m)
+{
+    YieldOutline out;
+    if (m.mode != ResultMode::Stress)
+        return out;
+    std::vector<Edge> edges;
+    std::vector<WorldPoint> centres;
+    collectClaimEdges(m, edges, centres);
+    cancelTwins(edges);
+    // A node-node edge whose mid-side node belongs to one element only lies on the boundary.
+    const std::vector<int> secondHalf = secondHalfUses(m);
     auto pointOf = [&](int end) {
         return end > 0 ? WorldPoint{m.x[std::size_t(end - 1)], m.y[std::size_t(end - 1)]}
                        : centres[std::size_t(-end - 1)];
@@ -195,10 +227,7 @@ YieldOutline buildYieldZoneOutline(const PostModel &m)
         std::vector<WorldPoint> raw;
         for (int p : ends)
             raw.push_back(pointOf(p));
-        std::vector<WorldPoint> smooth = {raw.front()};
-        for (std::size_t i = 1; i < raw.size(); ++i)
-            smooth.push_back({(raw[i].x + raw[i - 1].x) / 2, (raw[i].y + raw[i - 1].y) / 2});
-        smooth.push_back(raw.back());
+        std::vector<WorldPoint> smooth = smoothed(raw);
         out.rawChains.push_back(std::move(raw));
         out.chains.push_back(std::move(smooth));
     }

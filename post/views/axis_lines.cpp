@@ -307,7 +307,10 @@ void toggleReversedCurves(SegmentWork &w)
             f ^= work::Reversed;
 }
 
-std::vector<AxisChain> buildBeamChains(const PostModel &m, SegmentWork &w)
+namespace {
+
+// The selected beam segments of positive length, their builder marks cleared.
+std::vector<int> selectedBeams(const PostModel &m, SegmentWork &w)
 {
     w.resize(m.segments.size(), work::Selected);
     std::vector<int> list;
@@ -318,16 +321,27 @@ std::vector<AxisChain> buildBeamChains(const PostModel &m, SegmentWork &w)
             g.startKeyPoint != g.endKeyPoint)
             list.push_back(s);
     }
-    auto neighbours = [&](int self, int keyPoint) {
-        int n = 0;
-        for (int s : list)
-            if (s != self && touches(m.segments[std::size_t(s)], keyPoint))
-                ++n;
-        return n;
-    };
+    return list;
+}
+
+// The listed segments other than `self` that touch the key point.
+int neighbourCount(const PostModel &m, const std::vector<int> &list, int self, int keyPoint)
+{
+    int n = 0;
+    for (int s : list)
+        if (s != self && touches(m.segments[std::size_t(s)], keyPoint))
+            ++n;
+    return n;
+}
+
+// Marks each listed segment by the neighbours at its ends: isolated, a branch, interior, or
+// linked at one end.
+void markNeighbourhoods(const PostModel &m, const std::vector<int> &list, SegmentWork &w)
+{
     for (int s : list) {
         const Segment &g = m.segments[std::size_t(s)];
-        const int a = neighbours(s, g.startKeyPoint), b = neighbours(s, g.endKeyPoint);
+        const int a = neighbourCount(m, list, s, g.startKeyPoint);
+        const int b = neighbourCount(m, list, s, g.endKeyPoint);
         std::uint16_t mark = work::Isolated;
         if (a >= 2 || b >= 2)
             mark = work::Branch;
@@ -339,6 +353,17 @@ std::vector<AxisChain> buildBeamChains(const PostModel &m, SegmentWork &w)
             mark = work::EndLinked;
         w[std::size_t(s)] |= mark;
     }
+}
+
+} // namespace
+
+std::vector<AxisChain> buildBeamChains(const PostModel &m, SegmentWork &w)
+{
+    const std::vector<int> list = selectedBeams(m, w);
+    auto neighbours = [&](int self, int keyPoint) {
+        return neighbourCount(m, list, self, keyPoint);
+    };
+    markNeighbourhoods(m, list, w);
     constexpr std::uint16_t inChain = work::ChainFirst | work::ChainLast | work::ChainInner;
     auto has = [&](int s, std::uint16_t bits) { return (w[std::size_t(s)] & bits) != 0; };
     // From key point `at` on: the first listed segment not yet in a chain that touches it; an

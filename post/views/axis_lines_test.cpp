@@ -1,10 +1,13 @@
 #include "post/views/axis_lines.h"
 
+#include "post/views/axis_line_curves.h"
+
 #include "platform/formats/result_layout.h"
 #include "platform/testing/case_names.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -538,6 +541,108 @@ TEST(MemberCurves, OnAnEllipticArcStandAlongItsNormalNotTheChord)
     const double gx = p.graph.x - p.x, gy = p.graph.y - p.y;
     EXPECT_NEAR(std::hypot(gx, gy), 1.0, 1e-9);
     EXPECT_GT((gx * nx + gy * ny) / n, std::cos(0.05));
+}
+
+// What the axis-line window draws, decided without a window: the components the options ask
+// for, their pens and the automatic scale over those components only.
+struct DrawnCase
+{
+    const char *name;
+    int kind;
+    int recordLength;
+    AxisOptions options;
+    std::vector<int> components;
+    std::vector<int> pens;
+    float scale; // automatic: the largest drawn value
+};
+
+const DrawnCase kDrawnCases[] = {
+    {"beam_forces_without_stored_shear", kMemberBeam, 40, {1, 1, 1, 1, 1, 1}, {0, 1}, {0, 1}, 21},
+    {"beam_shear_where_stored", kMemberBeam, 44, {1, 1, 1, 1, 1, 1}, {0, 1, 2}, {0, 1, 2}, 31},
+    {"beam_moment_alone_keeps_its_pen", kMemberBeam, 44, {0, 1, 0, 1, 1, 1}, {1}, {1}, 21},
+    {"beam_axial_force_alone_scales_by_it", kMemberBeam, 44, {1, 0, 0, 0, 0, 0}, {0}, {0}, 11},
+    {"no_beam_force_on_draws_nothing", kMemberBeam, 40, {0, 0, 0, 1, 1, 1}, {}, {}, 1},
+    {"contact_both_stresses", kMemberContact, 40, {0, 0, 0, 1, 1, 0}, {0, 1}, {0, 1}, 13},
+    {"contact_normal_alone_takes_the_first_pen",
+     kMemberContact,
+     40,
+     {1, 1, 1, 0, 1, 0},
+     {1},
+     {0},
+     13},
+    {"contact_shear_alone_scales_by_the_shear",
+     kMemberContact,
+     40,
+     {1, 1, 1, 1, 0, 0},
+     {0},
+     {0},
+     4},
+};
+
+class AxisLineDrawing : public ::testing::TestWithParam<DrawnCase>
+{
+};
+
+TEST_P(AxisLineDrawing, ComponentsPensAndScaleFollowTheOptions)
+{
+    const DrawnCase &c = GetParam();
+    PostModel m = c.kind == kMemberBeam ? StoredBeams(c.recordLength).m : StoredContacts().m;
+    SegmentWork work = newSegmentWork(m);
+    AxisLineCurves lines;
+    lines.update(m, c.kind, c.options, work);
+    ASSERT_TRUE(lines.members().has_value());
+    EXPECT_EQ(lines.components(), c.components);
+    EXPECT_EQ(lines.scale(), c.scale);
+    const std::vector<ComponentCurves> drawn = lines.curves(m, 100.0, 1, work);
+    std::vector<int> components, pens;
+    for (const ComponentCurves &d : drawn) {
+        components.push_back(d.component);
+        pens.push_back(d.pen);
+        EXPECT_EQ(d.curves.size(), 1u) << d.component;
+    }
+    EXPECT_EQ(components, c.components);
+    EXPECT_EQ(pens, c.pens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AxisLineDrawing, ::testing::ValuesIn(kDrawnCases),
+                         testing_support::CaseName{});
+
+// The largest value stands the reference length off its axis in the picture, on the side asked
+// for; a scale set by hand survives the next update, and records that cannot be read give no
+// scale and no curves.
+TEST(AxisLineDrawing, TheScaleStandsTheLargestValueTheReferenceLengthOff)
+{
+    StoredBeams s(rst::RecordLength40);
+    SegmentWork work = newSegmentWork(s.m);
+    AxisLineCurves lines;
+    const AxisOptions momentOnly{0, 1, 0, 0, 0, 0};
+    lines.update(s.m, kMemberBeam, momentOnly, work);
+    const double pixelsPerUnit = 40.0;
+    for (int side : {1, -1}) {
+        const std::vector<ComponentCurves> drawn = lines.curves(s.m, pixelsPerUnit, side, work);
+        ASSERT_EQ(drawn.size(), 1u);
+        // The records lie between the key points at the ends, whose values are extrapolated.
+        const std::vector<AxisPoint> &points = drawn[0].curves.at(0).points;
+        ASSERT_EQ(points.size(), 4u);
+        const auto peak =
+            std::max_element(points.begin() + 1, points.end() - 1, [](auto &a, auto &b) {
+                return std::fabs(a.value) < std::fabs(b.value);
+            });
+        EXPECT_EQ(peak->value, 21.0);
+        EXPECT_NEAR((peak->graph.y - peak->y) * pixelsPerUnit, -side * kReferenceLength, 1e-3)
+            << side;
+    }
+
+    lines.scale() = 5.0f;
+    lines.update(s.m, kMemberBeam, {1, 1, 1, 1, 1, 1}, work);
+    EXPECT_EQ(lines.scale(), 5.0f);
+
+    s.m.resultData.clear();
+    AxisLineCurves unread;
+    unread.update(s.m, kMemberBeam, momentOnly, work);
+    EXPECT_FALSE(unread.members().has_value());
+    EXPECT_EQ(unread.scale(), 0.0f);
+    EXPECT_TRUE(unread.curves(s.m, pixelsPerUnit, 1, work).empty());
 }
 
 TEST(AxisOptions, KeepSixSwitchesAndFallBackToAllOn)

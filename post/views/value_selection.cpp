@@ -62,9 +62,9 @@ SelectionSave saveSelectionInto(const std::string &path, const SavedSelection &s
     if (const auto holder = platform::lockHolder(path);
         holder && !confirm(platform::describeHolder(*holder)))
         return SelectionSave::Declined;
-    auto root = modelfile::loadForUpdate(path, false);
-    modelfile::writeStreamCreate(*root, kSelectionStream, writeSelection(s), path);
-    modelfile::commitToFile(*root, path);
+    auto root = model::file::loadForUpdate(path, false);
+    model::file::writeStreamCreate(*root, kSelectionStream, writeSelection(s), path);
+    model::file::commitToFile(*root, path);
     return SelectionSave::Saved;
 }
 
@@ -115,8 +115,8 @@ FoundSelection findSavedSelection(Storage &root)
     FoundSelection f;
     std::optional<kx::Bytes> bytes;
     try {
-        bytes = modelfile::readStream(root, kSelectionStream, kSelectionStream);
-    } catch (const modelfile::StorageFailure &) {
+        bytes = model::file::readStream(root, kSelectionStream, kSelectionStream);
+    } catch (const model::file::StorageFailure &) {
         f.found = SavedSelectionFound::Damaged;
         return f;
     }

@@ -101,7 +101,7 @@ TEST_P(DamagedSelection, IsRefused)
     // In a model file it is a damaged selection, not a missing one.
     std::shared_ptr<Storage> root;
     ASSERT_FALSE(Failed(StgCreateDocfileInMemory(root)));
-    modelfile::writeStreamCreate(*root, kSelectionStream, b, "");
+    model::file::writeStreamCreate(*root, kSelectionStream, b, "");
     EXPECT_EQ(findSavedSelection(*root).found, SavedSelectionFound::Damaged);
 }
 
@@ -113,7 +113,7 @@ TEST(SavedSelection, AModelFileHoldsNoneOrTheSelection)
     SavedSelection s;
     s.kind = kPickBeam;
     s.points = {{1, 1, 2}, {2, 3, 4}};
-    modelfile::writeStreamCreate(*root, kSelectionStream, writeSelection(s), "");
+    model::file::writeStreamCreate(*root, kSelectionStream, writeSelection(s), "");
     const FoundSelection f = findSavedSelection(*root);
     EXPECT_EQ(f.found, SavedSelectionFound::Read);
     EXPECT_EQ(f.selection, s);

@@ -188,22 +188,4 @@ void RegionSelection::gaussFlagsFromElements(const PostModel &m,
     }
 }
 
-LabelBox placeLabelApart(LabelBox box, std::vector<LabelBox> &placed)
-{
-    const auto covers = [&box](const LabelBox &o) {
-        return box.left < o.right && o.left < box.right && box.top < o.bottom && o.top < box.bottom;
-    };
-    // Each move goes below one placed label, never back up: at most one move per label.
-    for (std::size_t moves = 0; moves <= placed.size(); ++moves) {
-        const auto hit = std::find_if(placed.begin(), placed.end(), covers);
-        if (hit == placed.end())
-            break;
-        const int height = box.bottom - box.top;
-        box.top = hit->bottom;
-        box.bottom = box.top + height;
-    }
-    placed.push_back(box);
-    return box;
-}
-
 } // namespace kx::post

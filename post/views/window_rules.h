@@ -3,6 +3,7 @@
 // node and a principal cross go on the screen, the band colours of the colour map and the
 // element selection of the conditions window.
 
+#include "library/view/label_placement.h"
 #include "post/core/post_model.h"
 #include "post/core/view_geometry.h"
 #include "post/views/colour_schemes.h"
@@ -108,14 +109,8 @@ public:
                                        std::vector<std::uint8_t> &gaussFlags);
 };
 
-// A value label's box on the screen (right and bottom outside).
-struct LabelBox
-{
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool operator==(const LabelBox &) const = default;
-};
-// `box` moved down below every label of `placed` it would cover, then added to them: labels
-// drawn at one point (the extremes of curves meeting at a corner) stay readable.
-LabelBox placeLabelApart(LabelBox box, std::vector<LabelBox> &placed);
+// Labels drawn at one point (the extremes of curves meeting at a corner) stack downwards.
+using view::LabelBox;
+using view::placeLabelApart;
 
 } // namespace kx::post

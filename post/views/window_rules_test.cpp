@@ -269,23 +269,5 @@ TEST(RegionSelection, RegionsToggleAndMaterialsToggleEachRegion)
         EXPECT_EQ(flags[std::size_t(e)], 1);
 }
 
-TEST(PlaceLabelApart, LabelsAtOneCornerStackInsteadOfOverlapping)
-{
-    // Four curves' extremes at a beam corner, each label 40 x 12 at the same point.
-    std::vector<LabelBox> placed;
-    std::vector<LabelBox> boxes;
-    for (int k = 0; k < 4; ++k)
-        boxes.push_back(placeLabelApart({100, 50, 140, 62}, placed));
-    for (std::size_t a = 0; a < boxes.size(); ++a) {
-        EXPECT_EQ(boxes[a].bottom - boxes[a].top, 12);
-        for (std::size_t b = 0; b < a; ++b)
-            EXPECT_TRUE(boxes[a].top >= boxes[b].bottom || boxes[b].top >= boxes[a].bottom)
-                << a << " over " << b;
-    }
-    EXPECT_EQ(boxes[3].top, 86);
-    // A label elsewhere stays where it is.
-    EXPECT_EQ(placeLabelApart({300, 50, 340, 62}, placed), (LabelBox{300, 50, 340, 62}));
-}
-
 } // namespace
 } // namespace kx::post

@@ -10,7 +10,7 @@ std::array<uint32_t, kColourCount> defaultColours()
             0xC0C0C0, 0x00FFFF, 0x00FFFF, 0x000000, 0x000000};
 }
 
-std::array<uint32_t, kMaxMemberSets> defaultMemberSetColours()
+std::array<uint32_t, kx::kMaxMemberSets> defaultMemberSetColours()
 {
     return {0xFF0000, 0x00FF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFF00, 0x800000,
             0x008000, 0x000080, 0x800080, 0x008080, 0x808000, 0x408080, 0x80FF00,

@@ -42,12 +42,12 @@ struct EditorState
     bool showKeyPoints = true;                    // settings "IsVisibleKeyPoint"
     bool showSupportMarks = true;                 // settings "IsVisibleSAMark"
     std::array<uint32_t, kColourCount> colours{}; // 0x00BBGGRR
-    std::array<uint32_t, kMaxMemberSets> memberSetColours{}; // 0x00BBGGRR
+    std::array<uint32_t, kx::kMaxMemberSets> memberSetColours{}; // 0x00BBGGRR
 };
 
 // Colour defaults of a first start, as colour references (red in the low byte): entry 15, the
 // key-point mark, is blue and 16, the selected mark, red.
 std::array<uint32_t, kColourCount> defaultColours();
-std::array<uint32_t, kMaxMemberSets> defaultMemberSetColours();
+std::array<uint32_t, kx::kMaxMemberSets> defaultMemberSetColours();
 
 } // namespace kx::pre

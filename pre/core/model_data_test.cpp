@@ -15,7 +15,7 @@ using kx::testing_support::operator<<;
 
 TEST(ModelData, ResetEmptiesEveryTableAndRestoresDefaults)
 {
-    ModelData s;
+    model::ModelData s;
     s.keyPointCount = 3;
     s.RegionTable[999].materialNumber = 7;
     s.SegmentTable[1999].divisionCount = 9;
@@ -31,9 +31,9 @@ TEST(ModelData, ResetEmptiesEveryTableAndRestoresDefaults)
     s.StoreReset();
 
     EXPECT_EQ(s.keyPointCount, 0);
-    for (const fukur &r : s.RegionTable)
+    for (const model::fukur &r : s.RegionTable)
         ASSERT_EQ(r.materialNumber, 1);
-    for (const segment &g : s.SegmentTable)
+    for (const model::segment &g : s.SegmentTable)
         ASSERT_EQ(g.divisionCount, 1);
     for (int i = 0; i < kMaxMemberSets; ++i) {
         EXPECT_EQ(s.WireSetTable[i], (std::array<float, 2>{2.1e7f, 0.0125f}));
@@ -55,7 +55,7 @@ TEST(ModelData, ResetEmptiesEveryTableAndRestoresDefaults)
 
 TEST(ModelData, ResetKeepsTheStepSplit)
 {
-    ModelData s;
+    model::ModelData s;
     s.stepLoadCounts = {1, 2, 3};
     s.StepSegmentLoadTable[0].segment = 4;
     s.LoadIncrementRatios = {0.5f, 0.5f};
@@ -102,7 +102,7 @@ class StoreLimitsTest : public ::testing::TestWithParam<LimitCase>
 TEST_P(StoreLimitsTest, LimitSizesItsTables)
 {
     const LimitCase c = GetParam();
-    ModelData s(StoreLimits{c.given, c.given, c.given});
+    model::ModelData s(model::StoreLimits{c.given, c.given, c.given});
     EXPECT_EQ(s.PointLoadTable.size(), c.capacity);
     EXPECT_EQ(s.PointRestraintTable.size(), c.capacity);
     EXPECT_EQ(s.SurfaceRestraintTable.size(), c.capacity);
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, StoreLimitsTest,
 
 TEST(ModelData, DefaultLimits)
 {
-    ModelData s;
+    model::ModelData s;
     EXPECT_EQ(s.M_0(), 80);
     EXPECT_EQ(s.M_1(), 240);
     EXPECT_EQ(s.M_x(), 20);
@@ -130,7 +130,7 @@ TEST(ModelData, DefaultLimits)
 
 TEST(ModelData, ElementTableIsColumnMajor)
 {
-    ModelData s;
+    model::ModelData s;
     s.elementAt(3, 8) = 42;
     EXPECT_EQ(s.ElementTable[8 * kMaxElements + 3], 42);
     s.nodeY(7) = 1.5f;
@@ -149,7 +149,7 @@ TEST(ModelData, StorableFloats)
                  {maxF * 2, false},    {std::numeric_limits<double>::infinity(), false},
                  {std::nan(""), false}};
     for (const Case &c : cases)
-        EXPECT_EQ(isStorableFloat(c.v), c.ok) << c.v;
+        EXPECT_EQ(model::isStorableFloat(c.v), c.ok) << c.v;
 }
 
 } // namespace

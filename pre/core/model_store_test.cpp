@@ -15,6 +15,7 @@
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/edit_ops.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/testing/store_snapshot.h"
 
 namespace kx::pre {
 namespace {
@@ -24,7 +25,7 @@ struct Observed
 {
     int snapshots = 0;
     int notices = 0;
-    ChangeSet lastNotice;
+    model::ChangeSet lastNotice;
 };
 
 class EditScopeTest : public ::testing::Test
@@ -33,13 +34,13 @@ protected:
     EditScopeTest()
     {
         store.setSnapshotRequest([this] { ++seen.snapshots; });
-        store.addChangeListener([this](ChangeSet c) {
+        store.addChangeListener([this](model::ChangeSet c) {
             ++seen.notices;
             seen.lastNotice = c;
         });
     }
 
-    ModelStore store;
+    model::ModelStore store;
     Selection selection;
     Observed seen;
 };
@@ -47,12 +48,12 @@ protected:
 struct CommandCase
 {
     std::string name;
-    std::function<void(EditScope &, Selection &)> command;
+    std::function<void(model::EditScope &, Selection &)> command;
     bool modified;
     bool printModified;
     int snapshots;
     int notices;
-    ChangeSet notice;
+    model::ChangeSet notice;
 };
 
 class EditScopeCommands : public EditScopeTest, public ::testing::WithParamInterface<CommandCase>
@@ -63,7 +64,7 @@ TEST_P(EditScopeCommands, EachEffectOnceOrNotAtAll)
 {
     const CommandCase &c = GetParam();
     {
-        EditScope edit(store);
+        model::EditScope edit(store);
         c.command(edit, selection);
         EXPECT_EQ(seen.notices, 0) << "nothing is announced before the command ends";
     }
@@ -76,43 +77,48 @@ TEST_P(EditScopeCommands, EachEffectOnceOrNotAtAll)
 }
 
 const CommandCase kCommands[] = {
-    {"NothingDone", [](EditScope &, Selection &) {}, false, false, 0, 0, {}},
+    {"NothingDone", [](model::EditScope &, Selection &) {}, false, false, 0, 0, {}},
     {"RefusedOperation",
-     [](EditScope &e, Selection &sel) { EXPECT_FALSE(DeleteSegment(e.data(), sel, 5).ok()); },
+     [](model::EditScope &e, Selection &sel) {
+         EXPECT_FALSE(DeleteSegment(e.data(), sel, 5).ok());
+     },
      false,
      false,
      0,
      0,
      {}},
     {"EmptySelectionDeleted",
-     [](EditScope &e, Selection &sel) { DeleteSelection(e.data(), sel); },
+     [](model::EditScope &e, Selection &sel) { DeleteSelection(e.data(), sel); },
      false,
      false,
      0,
      0,
      {}},
     {"OneKeyPoint",
-     [](EditScope &e, Selection &) {
+     [](model::EditScope &e, Selection &) {
          AddKeyPoint(e.data(), {1, 2});
      },
-     true, false, 1, 1, ChangeKind::Geometry},
+     true, false, 1, 1, model::ChangeKind::Geometry},
     // Four arcs, four key points and their notes inside: still one of each.
     {"FullCircle",
-     [](EditScope &e, Selection &) { ASSERT_TRUE(CreateCircleSegments(e.data(), 0, 0, 1).ok()); },
-     true, false, 1, 1, ChangeKind::Geometry},
-    {"DataOnly", [](EditScope &e, Selection &) { e.changed(ChangeKind::DataOnly); }, true, false, 1,
-     1, ChangeKind::DataOnly},
-    {"PageLayoutOnly", [](EditScope &e, Selection &) { e.changed(ChangeKind::PageLayout); }, false,
-     true, 0, 1, ChangeKind::PageLayout},
+     [](model::EditScope &e, Selection &) {
+         ASSERT_TRUE(CreateCircleSegments(e.data(), 0, 0, 1).ok());
+     },
+     true, false, 1, 1, model::ChangeKind::Geometry},
+    {"DataOnly", [](model::EditScope &e, Selection &) { e.changed(model::ChangeKind::DataOnly); },
+     true, false, 1, 1, model::ChangeKind::DataOnly},
+    {"PageLayoutOnly",
+     [](model::EditScope &e, Selection &) { e.changed(model::ChangeKind::PageLayout); }, false,
+     true, 0, 1, model::ChangeKind::PageLayout},
     {"GeometryAndMaterials",
-     [](EditScope &e, Selection &) {
+     [](model::EditScope &e, Selection &) {
          AddKeyPoint(e.data(), {0, 0});
-         e.changed(ChangeKind::Materials);
+         e.changed(model::ChangeKind::Materials);
      },
      true, false, 1, 1,
      [] {
-         ChangeSet c(ChangeKind::Geometry);
-         c.add(ChangeKind::Materials);
+         model::ChangeSet c(model::ChangeKind::Geometry);
+         c.add(model::ChangeKind::Materials);
          return c;
      }()},
 };
@@ -123,10 +129,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, EditScopeCommands, ::testing::ValuesIn(kComma
 TEST_F(EditScopeTest, ACommandRunByAnotherJoinsItsEdit)
 {
     {
-        EditScope outer(store);
+        model::EditScope outer(store);
         AddKeyPoint(outer.data(), {0, 0});
         {
-            EditScope inner(store);
+            model::EditScope inner(store);
             AddKeyPoint(inner.data(), {1, 0});
             ASSERT_TRUE(addStraightSegment(inner.data(), 0, 1).ok());
         }
@@ -143,15 +149,15 @@ TEST_F(EditScopeTest, ChangedRegionsDropTheGeneratedMesh)
     store.fileAccess().elementCount = 12;
     store.fileAccess().nodeCount = 20;
     {
-        EditScope edit(store);
-        edit.changed(ChangeKind::Materials);
+        model::EditScope edit(store);
+        edit.changed(model::ChangeKind::Materials);
     }
     EXPECT_EQ(store.data().elementCount, 12); // a material change keeps the mesh
-    for (ChangeKind kind : {ChangeKind::Regions, ChangeKind::Divisions}) {
+    for (model::ChangeKind kind : {model::ChangeKind::Regions, model::ChangeKind::Divisions}) {
         store.fileAccess().elementCount = 12;
         store.fileAccess().nodeCount = 20;
         {
-            EditScope edit(store);
+            model::EditScope edit(store);
             edit.changed(kind);
         }
         EXPECT_EQ(store.data().elementCount, 0);
@@ -162,7 +168,7 @@ TEST_F(EditScopeTest, ChangedRegionsDropTheGeneratedMesh)
 TEST_F(EditScopeTest, AFailingCommandStillAnnouncesWhatItChanged)
 {
     try {
-        EditScope edit(store);
+        model::EditScope edit(store);
         AddKeyPoint(edit.data(), {0, 0});
         throw std::runtime_error("disk full");
     } catch (const std::runtime_error &) {
@@ -174,7 +180,7 @@ TEST_F(EditScopeTest, AFailingCommandStillAnnouncesWhatItChanged)
 
 TEST_F(EditScopeTest, FinishEarlyThenNothingMore)
 {
-    EditScope edit(store);
+    model::EditScope edit(store);
     AddKeyPoint(edit.data(), {0, 0});
     edit.finish();
     EXPECT_EQ(seen.notices, 1);
@@ -185,26 +191,118 @@ TEST_F(EditScopeTest, FinishEarlyThenNothingMore)
 
 TEST_F(EditScopeTest, AFileCommandInsideAnEditIsAProgrammerError)
 {
-    EditScope edit(store);
+    model::EditScope edit(store);
     EXPECT_DEATH(store.fileAccess(), "a file command inside an edit");
 }
 
 TEST_F(EditScopeTest, FileCommandsAreNoEdit)
 {
     {
-        EditScope edit(store);
+        model::EditScope edit(store);
         AddKeyPoint(edit.data(), {0, 0});
     }
-    ModelData &file = store.fileAccess(); // as an open does: reset, fill, clear the flags
+    model::ModelData &file = store.fileAccess(); // as an open does: reset, fill, clear the flags
     file.StoreReset();
     AddKeyPoint(file, {3, 3});
     file.Doc.modified = 0;
     file.StoreReset();
     {
-        EditScope edit(store); // the reader's notes do not leak into the next command
+        model::EditScope edit(store); // the reader's notes do not leak into the next command
     }
     EXPECT_EQ(store.doc().modified, 0);
     EXPECT_EQ(seen.notices, 1);
+}
+
+// Refused commands: whatever the command made before its refusal is gone, and the edit ends as
+// one that changed nothing (no flag, no undo step, no notice).
+struct RefusalCase
+{
+    std::string name;
+    // Runs inside the refusable edit `edit`; returns the scope to roll back.
+    std::function<void(model::ModelStore &, model::EditScope &)> command;
+};
+
+class EditScopeRefusals : public EditScopeTest, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(EditScopeRefusals, PutTheModelBackAndAnnounceNothing)
+{
+    AddKeyPoint(store.fileAccess(), {9, 9});
+    store.fileAccess().takePendingChanges();
+    const std::vector<uint8_t> before = testing::Snapshot(store.data());
+    {
+        model::EditScope edit(store, model::kRefusable);
+        GetParam().command(store, edit);
+    }
+    EXPECT_EQ(testing::Snapshot(store.data()), before);
+    EXPECT_EQ(store.doc().modified, 0);
+    EXPECT_EQ(seen.snapshots, 0);
+    EXPECT_EQ(seen.notices, 0);
+    EXPECT_FALSE(store.editOpen());
+}
+
+const RefusalCase kRefusals[] = {
+    {"NothingMadeYet", [](model::ModelStore &, model::EditScope &edit) { edit.rollback(); }},
+    {"HalfACircle",
+     [](model::ModelStore &, model::EditScope &edit) {
+         ASSERT_TRUE(CreateCircleSegments(edit.data(), 0, 0, 1).ok());
+         edit.data().KeyPointTable[0].x = 5; // a direct change, noted by the command
+         edit.changed(model::ChangeKind::Geometry);
+         edit.rollback();
+     }},
+    {"RefusedInsideACommandRunByIt",
+     [](model::ModelStore &store, model::EditScope &edit) {
+         AddKeyPoint(edit.data(), {0, 0});
+         model::EditScope inner(store, model::kRefusable);
+         AddKeyPoint(inner.data(), {1, 0});
+         inner.rollback();
+         EXPECT_EQ(edit.data().keyPointCount, 1) << "the whole command is taken back";
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refusals, EditScopeRefusals, ::testing::ValuesIn(kRefusals),
+                         kx::testing_support::CaseName{});
+
+TEST_F(EditScopeTest, ACommandGoesOnAfterAnInnerRefusalAsOneEdit)
+{
+    {
+        model::EditScope outer(store, model::kRefusable);
+        AddKeyPoint(outer.data(), {0, 0});
+        {
+            model::EditScope inner(store, model::kRefusable);
+            AddKeyPoint(inner.data(), {1, 0});
+            inner.rollback();
+        }
+        AddKeyPoint(outer.data(), {2, 0});
+        outer.rollback();
+        EXPECT_FALSE(store.editOpen());
+    }
+    EXPECT_EQ(store.data().keyPointCount, 0) << "the second refusal goes back to the same start";
+    {
+        model::EditScope outer(store, model::kRefusable);
+        {
+            model::EditScope inner(store, model::kRefusable);
+            AddKeyPoint(inner.data(), {1, 0});
+            inner.rollback();
+        }
+        AddKeyPoint(outer.data(), {2, 0});
+    }
+    EXPECT_EQ(store.data().keyPointCount, 1);
+    EXPECT_EQ(store.data().KeyPointTable[0].x, 2.0f);
+    EXPECT_EQ(seen.snapshots, 1);
+    EXPECT_EQ(seen.notices, 1);
+}
+
+TEST_F(EditScopeTest, RollbackNeedsARefusableEdit)
+{
+    {
+        model::EditScope edit(store);
+        EXPECT_DEATH(edit.rollback(), "without kRefusable");
+    }
+    model::EditScope plain(store);
+    EXPECT_DEATH(model::EditScope(store, model::kRefusable),
+                 "inside one that cannot be taken back");
 }
 
 } // namespace

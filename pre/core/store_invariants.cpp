@@ -29,7 +29,7 @@ public:
     }
     void finite(const char *what, int index, double v)
     {
-        if (!isStorableFloat(v))
+        if (!model::isStorableFloat(v))
             fail(what, " ", index, " holds a non-finite value");
     }
 
@@ -47,12 +47,11 @@ std::string StoreCheck::text() const
     return t;
 }
 
-StoreCheck checkStore(const ModelData &s, const Selection &selection)
-{
-    StoreCheck result;
-    Checker c(result);
-    const int nk = s.keyPointCount, ns = s.segmentCount, nc = s.circleCount, ne = s.ellipseCount;
+namespace {
 
+void checkCounts(Checker &c, const model::ModelData &s)
+{
+    const int nk = s.keyPointCount, ns = s.segmentCount, nc = s.circleCount, ne = s.ellipseCount;
     c.count("key point", nk, kMaxKeyPoints);
     c.count("segment", ns, kMaxSegments);
     c.count("circle", nc, kMaxCircles);
@@ -61,8 +60,8 @@ StoreCheck checkStore(const ModelData &s, const Selection &selection)
     c.count("element", s.elementCount, kMaxElements);
     c.count("node", s.nodeCount, kMaxNodes);
     c.count("material", s.materialCount, kMaxMaterials);
-    c.count("pair", s.pairCount, kMaxPairs);
-    c.count("group", s.groupCount, kMaxGroups);
+    c.count("pair", s.pairCount, model::kMaxPairs);
+    c.count("group", s.groupCount, model::kMaxGroups);
     c.count("wire set", s.wireSetCount, kMaxMemberSets);
     c.count("beam set", s.beamSetCount, kMaxMemberSets);
     c.count("contact set", s.contactSetCount, kMaxMemberSets);
@@ -71,14 +70,15 @@ StoreCheck checkStore(const ModelData &s, const Selection &selection)
     c.count("surface restraint", s.surfaceRestraintCount, s.M_1());
     c.count("segment load", s.segmentLoadCount, s.M_1());
     c.count("arbitrary load", s.arbitraryLoadCount, s.M_x());
-    if (!result.ok())
-        return result; // the walks below index by the counts
+}
 
+void checkKeyPoints(Checker &c, const model::ModelData &s)
+{
+    const int nk = s.keyPointCount;
     // Raw pointers: this runs after every edit in the tests, also unoptimised.
-    const CKeyPoint *keyPoints = s.KeyPointTable.data();
-    const segment *segments = s.SegmentTable.data();
+    const model::CKeyPoint *keyPoints = s.KeyPointTable.data();
     for (int k = 0; k < kMaxKeyPoints; ++k) {
-        const CKeyPoint &p = keyPoints[k];
+        const model::CKeyPoint &p = keyPoints[k];
         if (k < nk) {
             c.finite("key point", k, p.x);
             c.finite("key point", k, p.y);
@@ -86,10 +86,16 @@ StoreCheck checkStore(const ModelData &s, const Selection &selection)
             c.fail("unused key point slot ", k, " is not cleared");
         }
     }
+}
 
+void checkSegments(Checker &c, const model::ModelData &s)
+{
+    const int nk = s.keyPointCount, ns = s.segmentCount, nc = s.circleCount, ne = s.ellipseCount;
+    // Raw pointers: this runs after every edit in the tests, also unoptimised.
+    const model::segment *segments = s.SegmentTable.data();
     auto liveKeyPoint = [&](int number) { return number >= 1 && number <= nk; };
     for (int j = 0; j < kMaxSegments; ++j) {
-        const segment &g = segments[j];
+        const model::segment &g = segments[j];
         if (j >= ns) {
             if (g.startKeyPoint != 0 || g.endKeyPoint != 0 || !g.curve.empty() || g.flags != 0)
                 c.fail("unused segment slot ", j, " is not cleared");
@@ -97,18 +103,18 @@ StoreCheck checkStore(const ModelData &s, const Selection &selection)
         }
         if (!liveKeyPoint(g.startKeyPoint) || !liveKeyPoint(g.endKeyPoint))
             c.fail("segment ", j, " names key points ", g.startKeyPoint, " and ", g.endKeyPoint);
-        if (g.type != kSegmentStraight && g.type != kSegmentCurve)
+        if (g.type != model::kSegmentStraight && g.type != model::kSegmentCurve)
             c.fail("segment ", j, " has type ", g.type);
         const int div = std::abs(static_cast<int>(g.divisionCount));
-        if (div < 1 || div > kMaxDivisions)
+        if (div < 1 || div > model::kMaxDivisions)
             c.fail("segment ", j, " has division count ", g.divisionCount);
         c.finite("segment reference point", j, g.refX);
         c.finite("segment reference point", j, g.refY);
-        if (g.type == kSegmentCurve) {
+        if (g.type == model::kSegmentCurve) {
             const bool circle =
-                g.curve.kind == CurveRef::Circle && g.curve.index >= 0 && g.curve.index < nc;
-            const bool ellipse =
-                g.curve.kind == CurveRef::Ellipse && g.curve.index >= 0 && g.curve.index < ne;
+                g.curve.kind == model::CurveRef::Circle && g.curve.index >= 0 && g.curve.index < nc;
+            const bool ellipse = g.curve.kind == model::CurveRef::Ellipse && g.curve.index >= 0 &&
+                                 g.curve.index < ne;
             if (!circle && !ellipse)
                 c.fail("curved segment ", j, " has no live curve record");
             else if ((circle ? s.CircleTable[g.curve.index].owner
@@ -118,9 +124,15 @@ StoreCheck checkStore(const ModelData &s, const Selection &selection)
             c.fail("straight segment ", j, " holds a curve reference");
         }
     }
-    const CCircle *circles = s.CircleTable.data();
+}
+
+// The circle and ellipse records: live ones the curve of their owner, the rest cleared.
+void checkCurves(Checker &c, const model::ModelData &s)
+{
+    const int ns = s.segmentCount, nc = s.circleCount, ne = s.ellipseCount;
+    const model::CCircle *circles = s.CircleTable.data();
     for (int j = 0; j < kMaxCircles; ++j) {
-        const CCircle &r = circles[j];
+        const model::CCircle &r = circles[j];
         if (j >= nc) {
             if (r.owner != 0 || r.wrap != 0 || r.cx != 0.0f || r.cy != 0.0f)
                 c.fail("unused circle slot ", j, " is not cleared");
@@ -130,12 +142,13 @@ StoreCheck checkStore(const ModelData &s, const Selection &selection)
         c.finite("circle centre", j, r.cy);
         if (r.owner < 0 || r.owner >= ns)
             c.fail("circle ", j, " owner ", r.owner, " is not a live segment");
-        else if (!(s.SegmentTable[r.owner].curve == CurveRef{CurveRef::Circle, int16_t(j)}))
+        else if (!(s.SegmentTable[r.owner].curve ==
+                   model::CurveRef{model::CurveRef::Circle, int16_t(j)}))
             c.fail("circle ", j, " is not the curve of its owner ", r.owner);
     }
-    const CEllipse *ellipses = s.EllipseTable.data();
+    const model::CEllipse *ellipses = s.EllipseTable.data();
     for (int j = 0; j < kMaxEllipses; ++j) {
-        const CEllipse &r = ellipses[j];
+        const model::CEllipse &r = ellipses[j];
         if (j >= ne) {
             if (r.owner != 0 || r.wrap != 0 || r.cx != 0.0f || r.axisX != 0.0f || r.ratio != 0.0f)
                 c.fail("unused ellipse slot ", j, " is not cleared");
@@ -145,13 +158,18 @@ StoreCheck checkStore(const ModelData &s, const Selection &selection)
             c.finite("ellipse", j, v);
         if (r.owner < 0 || r.owner >= ns)
             c.fail("ellipse ", j, " owner ", r.owner, " is not a live segment");
-        else if (!(s.SegmentTable[r.owner].curve == CurveRef{CurveRef::Ellipse, int16_t(j)}))
+        else if (!(s.SegmentTable[r.owner].curve ==
+                   model::CurveRef{model::CurveRef::Ellipse, int16_t(j)}))
             c.fail("ellipse ", j, " is not the curve of its owner ", r.owner);
     }
+}
 
+void checkRegions(Checker &c, const model::ModelData &s)
+{
+    const int ns = s.segmentCount;
     for (int r = 0; r < s.regionCount; ++r) {
-        const fukur &reg = s.RegionTable[r];
-        for (int l = 0; l < kRegionLoops; ++l) {
+        const model::fukur &reg = s.RegionTable[r];
+        for (int l = 0; l < model::kRegionLoops; ++l) {
             const int len = reg.loopLength[l];
             if (len < 0 || len > kLoopCapacity) {
                 c.fail("region ", r, " loop ", l, " has length ", len);
@@ -165,7 +183,13 @@ StoreCheck checkStore(const ModelData &s, const Selection &selection)
             }
         }
     }
+}
 
+// Restraints and loads name live key points and segments.
+void checkConditions(Checker &c, const model::ModelData &s)
+{
+    const int nk = s.keyPointCount, ns = s.segmentCount;
+    auto liveKeyPoint = [&](int number) { return number >= 1 && number <= nk; };
     auto liveSegment = [&](int number) {
         const int v = std::abs(number);
         return v >= 1 && v <= ns;
@@ -183,19 +207,19 @@ StoreCheck checkStore(const ModelData &s, const Selection &selection)
         if (!liveSegment(s.SegmentLoadTable[r].segment))
             c.fail("segment load ", r, " names segment ", s.SegmentLoadTable[r].segment);
     for (int r = 0; r < s.arbitraryLoadCount; ++r) {
-        const ArbitraryLoadRecord &a = s.ArbitraryLoadTable[r];
+        const model::ArbitraryLoadRecord &a = s.ArbitraryLoadTable[r];
         if (!liveSegment(a.segment))
             c.fail("arbitrary load ", r, " names segment ", a.segment);
         if (a.pointCount < 0 || a.pointCount > kArbitraryLoadPoints)
             c.fail("arbitrary load ", r, " has ", a.pointCount, " points");
     }
     for (size_t l = 0; l < s.LoadList.loads.size(); ++l) {
-        const C2DQLoad &load = s.LoadList.loads[l];
+        const model::C2DQLoad &load = s.LoadList.loads[l];
         if (load.objects.empty())
             c.fail("list load ", l, " lies on nothing");
-        for (const ObjRef &o : load.objects) {
-            const bool live = (o.kind == kObjKeyPoint && o.index >= 0 && o.index < nk) ||
-                              (o.kind == kObjSegment && o.index >= 0 && o.index < ns);
+        for (const model::ObjRef &o : load.objects) {
+            const bool live = (o.kind == model::kObjKeyPoint && o.index >= 0 && o.index < nk) ||
+                              (o.kind == model::kObjSegment && o.index >= 0 && o.index < ns);
             if (!live)
                 c.fail("list load ", l, " names object ", o.kind, ":", o.index);
         }
@@ -203,7 +227,11 @@ StoreCheck checkStore(const ModelData &s, const Selection &selection)
             if (end < -1 || end >= nk)
                 c.fail("list load ", l, " has chain end ", end);
     }
+}
 
+void checkSelection(Checker &c, const model::ModelData &s, const Selection &selection)
+{
+    const int nk = s.keyPointCount, ns = s.segmentCount;
     std::bitset<kMaxSegments> seen;
     for (int16_t j : selection.segments) {
         if (j < 0 || j >= ns) {
@@ -217,6 +245,23 @@ StoreCheck checkStore(const ModelData &s, const Selection &selection)
     for (int16_t k : selection.keyPoints)
         if (k < 0 || k >= nk)
             c.fail("selected key point ", k, " is not live");
+}
+
+} // namespace
+
+StoreCheck checkStore(const model::ModelData &s, const Selection &selection)
+{
+    StoreCheck result;
+    Checker c(result);
+    checkCounts(c, s);
+    if (!result.ok())
+        return result; // the walks below index by the counts
+    checkKeyPoints(c, s);
+    checkSegments(c, s);
+    checkCurves(c, s);
+    checkRegions(c, s);
+    checkConditions(c, s);
+    checkSelection(c, s, selection);
     return result;
 }
 

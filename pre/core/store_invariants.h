@@ -19,6 +19,6 @@ struct StoreCheck
     std::string text() const;
 };
 
-StoreCheck checkStore(const ModelData &store, const Selection &selection = {});
+StoreCheck checkStore(const model::ModelData &store, const Selection &selection = {});
 
 } // namespace kx::pre

@@ -97,7 +97,8 @@ private:
             const int a = newPoint(), b = newPoint();
             if (a < 0 || b < 0)
                 return "arc skipped";
-            const FPoint pa = m_s.KeyPointTable[a].point(), pb = m_s.KeyPointTable[b].point();
+            const model::FPoint pa = m_s.KeyPointTable[a].point(),
+                                pb = m_s.KeyPointTable[b].point();
             const float cx = (pa.x + pb.x) / 2 + (pb.y - pa.y) * 0.3f;
             const float cy = (pa.y + pb.y) / 2 - (pb.x - pa.x) * 0.3f;
             // The circle passes through the start; the end key point is moved onto it.
@@ -108,7 +109,7 @@ private:
             return Done("arc", AddArcSegment(m_s, cx, cy, a, b).ok());
         }
         if (op < 35) {
-            CEllipse rec{};
+            model::CEllipse rec{};
             rec.cx = coord();
             rec.cy = coord();
             const float a = static_cast<float>(pick(5, 30));
@@ -118,8 +119,9 @@ private:
             rec.ratio = 0.5f;
             auto on = [&](double t) {
                 const double u = a * std::cos(t), v = 0.5 * a * std::sin(t);
-                return FPoint{static_cast<float>(rec.cx + u * std::cos(phi) - v * std::sin(phi)),
-                              static_cast<float>(rec.cy + u * std::sin(phi) + v * std::cos(phi))};
+                return model::FPoint{
+                    static_cast<float>(rec.cx + u * std::cos(phi) - v * std::sin(phi)),
+                    static_cast<float>(rec.cy + u * std::sin(phi) + v * std::cos(phi))};
             };
             const int ka = AddKeyPoint(m_s, on(pick(0, 170) * M_PI / 180.0));
             const int kb = AddKeyPoint(m_s, on(pick(190, 350) * M_PI / 180.0));
@@ -134,7 +136,7 @@ private:
             const int j = anySegment();
             if (j < 0 || !CheckKeyPointCapacity(m_s, 1).ok())
                 return "split skipped";
-            const FPoint p = SegmentGeom(m_s, j).PointAt(pick(20, 80) / 100.0);
+            const model::FPoint p = model::SegmentGeom(m_s, j).PointAt(pick(20, 80) / 100.0);
             const int k = AddKeyPoint(m_s, p);
             const bool ok = SplitSegmentAtKeyPoint(m_s, j + 1, k).ok();
             if (ok) {
@@ -184,7 +186,7 @@ private:
         if (op < 85) {
             if (m_s.segmentCount < 3 || m_s.regionCount >= kMaxRegions)
                 return "region skipped";
-            fukur &r = m_s.RegionTable[m_s.regionCount];
+            model::fukur &r = m_s.RegionTable[m_s.regionCount];
             const int n = pick(1, 4);
             r.loopLength = {static_cast<int16_t>(n), 0, 0, 0};
             for (int i = 0; i < n; ++i) {
@@ -215,18 +217,18 @@ private:
             return Done("point load", true);
         }
         if (op < 95 && j >= 0 && m_s.surfaceRestraintCount < m_s.M_1()) {
-            SurfaceRestraintRecord r{static_cast<int16_t>(pick(0, 1) ? j + 1 : -(j + 1)), 0, 0, 0,
-                                     segTag(j)};
+            model::SurfaceRestraintRecord r{static_cast<int16_t>(pick(0, 1) ? j + 1 : -(j + 1)), 0,
+                                            0, 0, segTag(j)};
             m_s.SurfaceRestraintTable[m_s.surfaceRestraintCount++] = r;
             return Done("surface restraint", true);
         }
         if (op < 97 && j >= 0 && m_s.segmentLoadCount < m_s.M_1()) {
-            SegmentLoadRecord r{static_cast<int16_t>(j + 1), 0, 0, 0, segTag(j), 0, 0};
+            model::SegmentLoadRecord r{static_cast<int16_t>(j + 1), 0, 0, 0, segTag(j), 0, 0};
             m_s.SegmentLoadTable[m_s.segmentLoadCount++] = r;
             return Done("segment load", true);
         }
         if (op < 98 && j >= 0 && m_s.arbitraryLoadCount < m_s.M_x()) {
-            ArbitraryLoadRecord r;
+            model::ArbitraryLoadRecord r;
             r.segment = static_cast<int16_t>(j + 1);
             r.pointCount = 1;
             r.value2[9] = segTag(j);
@@ -234,8 +236,8 @@ private:
             return Done("arbitrary load", true);
         }
         if (j >= 0 && k >= 0 && m_s.LoadList.loads.size() < 50) {
-            C2DQLoad load;
-            load.objects = {{kObjSegment, j}, {kObjKeyPoint, k}};
+            model::C2DQLoad load;
+            load.objects = {{model::kObjSegment, j}, {model::kObjKeyPoint, k}};
             load.setting1 = m_nextLoadId;
             m_loadTags[m_nextLoadId++] = {segTag(j), -keyTag(k)};
             m_s.LoadList.loads.push_back(load);
@@ -245,12 +247,12 @@ private:
     }
 
     float keyTag(int k) const { return m_s.KeyPointTable[k].nodeNumber; }
-    float segTag(int j) const { return m_s.SegmentTable[j].nodeChain[kNodeChainLength - 1]; }
+    float segTag(int j) const { return m_s.SegmentTable[j].nodeChain[model::kNodeChainLength - 1]; }
 
     std::vector<float> regionTags(int r) const
     {
         std::vector<float> tags;
-        const fukur &reg = m_s.RegionTable[r];
+        const model::fukur &reg = m_s.RegionTable[r];
         for (int i = 0; i < reg.loopLength[0]; ++i)
             tags.push_back(segTag(std::abs(reg.loops[0][i]) - 1) *
                            (reg.loops[0][i] < 0 ? -1.0f : 1.0f));
@@ -263,10 +265,10 @@ private:
             if (m_s.KeyPointTable[k].nodeNumber == 0)
                 m_s.KeyPointTable[k].nodeNumber = static_cast<uint16_t>(m_nextTag++);
         if (m_splitNew >= 0 && m_splitNew < m_s.segmentCount)
-            m_s.SegmentTable[m_splitNew].nodeChain[kNodeChainLength - 1] = 0;
+            m_s.SegmentTable[m_splitNew].nodeChain[model::kNodeChainLength - 1] = 0;
         for (int j = 0; j < m_s.segmentCount; ++j)
-            if (m_s.SegmentTable[j].nodeChain[kNodeChainLength - 1] == 0)
-                m_s.SegmentTable[j].nodeChain[kNodeChainLength - 1] =
+            if (m_s.SegmentTable[j].nodeChain[model::kNodeChainLength - 1] == 0)
+                m_s.SegmentTable[j].nodeChain[model::kNodeChainLength - 1] =
                     static_cast<uint16_t>(m_nextTag++);
         if (m_splitNew >= 0) {
             // The new part enters every loop next to the old one: before a reversed entry.
@@ -307,11 +309,11 @@ private:
             ASSERT_EQ(segTag(std::abs(rec.segment) - 1), rec.value2[9])
                 << "op " << n << " " << m_last;
         }
-        for (const C2DQLoad &load : m_s.LoadList.loads) {
+        for (const model::C2DQLoad &load : m_s.LoadList.loads) {
             const std::vector<float> &orig = m_loadTags.at(load.setting1);
             std::vector<float> now;
-            for (const ObjRef &o : load.objects)
-                now.push_back(o.kind == kObjSegment ? segTag(o.index) : -keyTag(o.index));
+            for (const model::ObjRef &o : load.objects)
+                now.push_back(o.kind == model::kObjSegment ? segTag(o.index) : -keyTag(o.index));
             // What is left of the chain is what was laid, in order.
             auto from = orig.begin();
             for (float t : now) {
@@ -321,7 +323,7 @@ private:
             }
         }
         for (int r = 0; r < m_s.regionCount; ++r) {
-            const fukur &reg = m_s.RegionTable[r];
+            const model::fukur &reg = m_s.RegionTable[r];
             const std::vector<float> &tags = m_regionTags[r];
             bool same = reg.loopLength[0] == static_cast<int>(tags.size());
             for (int i = 0; same && i < reg.loopLength[0]; ++i) {
@@ -332,7 +334,7 @@ private:
         }
     }
 
-    ModelData m_s;
+    model::ModelData m_s;
     Selection m_sel;
     std::mt19937 m_rng;
     std::string m_last;

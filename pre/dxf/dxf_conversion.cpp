@@ -31,7 +31,7 @@ std::string capacityMessage()
 class Converter
 {
 public:
-    Converter(ModelData &s, const Scales &scales)
+    Converter(model::ModelData &s, const Scales &scales)
         : m_s(s), m_f(scales.cadScale / scales.dxfScale), m_refX(scales.refX), m_refY(scales.refY)
     {}
 
@@ -77,7 +77,7 @@ private:
 
     int keyPoint(double x, double y)
     {
-        if (!isStorableFloat(x) || !isStorableFloat(y))
+        if (!model::isStorableFloat(x) || !model::isStorableFloat(y))
             throw Refused{kOutOfRange};
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
         if (!std::isfinite(fx) || !std::isfinite(fy))
@@ -95,8 +95,8 @@ private:
     bool straightJoins(int a, int b) const
     {
         for (int i = 0; i < m_s.segmentCount; ++i) {
-            const segment &g = m_s.SegmentTable[i];
-            if (g.type != kSegmentStraight)
+            const model::segment &g = m_s.SegmentTable[i];
+            if (g.type != model::kSegmentStraight)
                 continue;
             if ((g.startKeyPoint == a + 1 && g.endKeyPoint == b + 1) ||
                 (g.startKeyPoint == b + 1 && g.endKeyPoint == a + 1))
@@ -109,11 +109,11 @@ private:
     bool arcJoins(int a, int b, float cx, float cy) const
     {
         for (int i = 0; i < m_s.segmentCount; ++i) {
-            const segment &g = m_s.SegmentTable[i];
-            if (g.type != kSegmentCurve || g.curve.kind != CurveRef::Circle ||
+            const model::segment &g = m_s.SegmentTable[i];
+            if (g.type != model::kSegmentCurve || g.curve.kind != model::CurveRef::Circle ||
                 g.startKeyPoint != a + 1 || g.endKeyPoint != b + 1)
                 continue;
-            const CCircle &c = m_s.CircleTable[g.curve.index];
+            const model::CCircle &c = m_s.CircleTable[g.curve.index];
             if (std::fabs(c.cx - cx) < kMergeDistance && std::fabs(c.cy - cy) < kMergeDistance)
                 return true;
         }
@@ -141,7 +141,7 @@ private:
         const int b = keyPoint(cx + r * std::cos(er), cy + r * std::sin(er));
         if (a == b)
             return false;
-        if (!isStorableFloat(cx) || !isStorableFloat(cy))
+        if (!model::isStorableFloat(cx) || !model::isStorableFloat(cy))
             throw Refused{kOutOfRange};
         const float fcx = static_cast<float>(cx), fcy = static_cast<float>(cy);
         if (arcJoins(a, b, fcx, fcy))
@@ -151,27 +151,28 @@ private:
         return true;
     }
 
-    ModelData &m_s;
+    model::ModelData &m_s;
     const float m_f; // the single-precision quotient of the two scales
     const float m_refX, m_refY;
 };
 
 // Gives back the changes an outer command had noted before the import began.
-void renote(ModelData &s, ChangeSet pending)
+void renote(model::ModelData &s, model::ChangeSet pending)
 {
     if (pending.empty())
         return;
     if (!pending.pageLayoutOnly())
-        s.noteChange(ChangeKind::DataOnly);
-    for (ChangeKind k : {ChangeKind::Geometry, ChangeKind::Regions, ChangeKind::Divisions,
-                         ChangeKind::Materials, ChangeKind::PageLayout})
+        s.noteChange(model::ChangeKind::DataOnly);
+    for (model::ChangeKind k :
+         {model::ChangeKind::Geometry, model::ChangeKind::Regions, model::ChangeKind::Divisions,
+          model::ChangeKind::Materials, model::ChangeKind::PageLayout})
         if (pending.contains(k))
             s.noteChange(k);
 }
 
 } // namespace
 
-int findKeyPointNear(const ModelData &s, int n, float x, float y)
+int findKeyPointNear(const model::ModelData &s, int n, float x, float y)
 {
     for (int i = 0; i < n; ++i) {
         const float dx = s.KeyPointTable[i].x - x;
@@ -182,7 +183,7 @@ int findKeyPointNear(const ModelData &s, int n, float x, float y)
     return -1;
 }
 
-ConversionResult convertPrimitives(ModelData &s, const std::vector<Primitive> &primitives,
+ConversionResult convertPrimitives(model::ModelData &s, const std::vector<Primitive> &primitives,
                                    const Scales &scales)
 {
     ConversionResult r;
@@ -195,7 +196,7 @@ ConversionResult convertPrimitives(ModelData &s, const std::vector<Primitive> &p
     const auto segments = s.SegmentTable;
     const auto circles = s.CircleTable;
     const int16_t kpCount = s.keyPointCount, segCount = s.segmentCount, cirCount = s.circleCount;
-    const ChangeSet pending = s.takePendingChanges();
+    const model::ChangeSet pending = s.takePendingChanges();
     Converter c(s, scales);
     try {
         for (const Primitive &p : primitives)
@@ -214,7 +215,7 @@ ConversionResult convertPrimitives(ModelData &s, const std::vector<Primitive> &p
     }
     renote(s, pending);
     // Marked as changed even when every object was there already.
-    s.noteChange(ChangeKind::Geometry);
+    s.noteChange(model::ChangeKind::Geometry);
     r.ok = true;
     r.counts = c.counts;
     if (c.farthest > kLargeCoordinate) {

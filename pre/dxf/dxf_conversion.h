@@ -46,11 +46,11 @@ struct ConversionResult
 // Adds the primitives to `s`, all or nothing: when a point leaves the range a key point can hold
 // or a table would overflow, `s` is left as it was and the result says why. Key points added
 // beyond kLargeCoordinate are imported with a warning that suggests the reference point.
-ConversionResult convertPrimitives(ModelData &s, const std::vector<Primitive> &primitives,
+ConversionResult convertPrimitives(model::ModelData &s, const std::vector<Primitive> &primitives,
                                    const Scales &scales);
 
 // 0-based index of the first of the first n key points within 1e-5 of (x, y) in x and in y
 // (differences taken as floats, strictly); -1 when none.
-int findKeyPointNear(const ModelData &s, int n, float x, float y);
+int findKeyPointNear(const model::ModelData &s, int n, float x, float y);
 
 } // namespace kx::pre::dxf

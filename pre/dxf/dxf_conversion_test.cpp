@@ -26,7 +26,7 @@ Primitive circle(double cx, double cy, double r)
     return {Primitive::Kind::Circle, {cx, cy, r}};
 }
 
-ConversionResult convert(ModelData &s, const std::vector<Primitive> &p, Scales scales = {})
+ConversionResult convert(model::ModelData &s, const std::vector<Primitive> &p, Scales scales = {})
 {
     ConversionResult r = convertPrimitives(s, p, scales);
     const StoreCheck check = checkStore(s);
@@ -36,17 +36,17 @@ ConversionResult convert(ModelData &s, const std::vector<Primitive> &p, Scales s
 
 TEST(DxfConversion, EndsCloserThanTheMergeDistanceShareAKeyPoint)
 {
-    ModelData near;
+    model::ModelData near;
     ASSERT_TRUE(convert(near, {line(0, 0, 1.000001, 2), line(1.000004, 2, 3, 3)}).ok);
     EXPECT_EQ(near.keyPointCount, 3);
-    ModelData apart;
+    model::ModelData apart;
     ASSERT_TRUE(convert(apart, {line(0, 0, 1.0, 2), line(1.00002, 2, 3, 3)}).ok);
     EXPECT_EQ(apart.keyPointCount, 4);
 }
 
 TEST(DxfConversion, CircleBecomesFourQuarterArcsTheLastWrappingThroughZero)
 {
-    ModelData s;
+    model::ModelData s;
     const ConversionResult r = convert(s, {circle(0, 0, 1)});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.counts.circles, 1);
@@ -58,7 +58,7 @@ TEST(DxfConversion, CircleBecomesFourQuarterArcsTheLastWrappingThroughZero)
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(s.KeyPointTable[i].x, expected[i][0], 1e-6) << i;
         EXPECT_NEAR(s.KeyPointTable[i].y, expected[i][1], 1e-6) << i;
-        EXPECT_EQ(s.SegmentTable[i].type, kSegmentCurve);
+        EXPECT_EQ(s.SegmentTable[i].type, model::kSegmentCurve);
         EXPECT_EQ(s.CircleTable[i].wrap, i == 3 ? 1 : 0) << i;
     }
     EXPECT_EQ(s.SegmentTable[3].startKeyPoint, 4);
@@ -67,32 +67,32 @@ TEST(DxfConversion, CircleBecomesFourQuarterArcsTheLastWrappingThroughZero)
 
 TEST(DxfConversion, AnglesOutsideOneTurnAreNormalised)
 {
-    ModelData a, b;
+    model::ModelData a, b;
     ASSERT_TRUE(convert(a, {arc(0, 0, 1, 370, -10)}).ok);
     ASSERT_TRUE(convert(b, {arc(0, 0, 1, 10, 350)}).ok);
     EXPECT_EQ(testing::Snapshot(a), testing::Snapshot(b));
     // A huge angle takes no time and gives finite points.
-    ModelData c;
+    model::ModelData c;
     ASSERT_TRUE(convert(c, {arc(0, 0, 1, 1e300, 45)}).ok);
     EXPECT_TRUE(std::isfinite(c.KeyPointTable[0].x));
 }
 
 TEST(DxfConversion, ScaleRatioAndReferencePointMapThePoints)
 {
-    ModelData s;
+    model::ModelData s;
     Scales scales;
     scales.dxfScale = 4.0f;
     scales.cadScale = 1.0f;
     scales.refX = 5.0f;
     ASSERT_TRUE(convert(s, {{Primitive::Kind::Point, {20, 12}}}, scales).ok);
     ASSERT_EQ(s.keyPointCount, 1);
-    EXPECT_EQ(s.KeyPointTable[0].point(), (FPoint{10.0f, 3.0f}));
+    EXPECT_EQ(s.KeyPointTable[0].point(), (model::FPoint{10.0f, 3.0f}));
 }
 
 // A point far from the origin is imported with the warning naming its distance, however far.
 TEST(DxfConversion, FarPointsAreNamedInTheWarning)
 {
-    ModelData s;
+    model::ModelData s;
     const ConversionResult r = convert(s, {{Primitive::Kind::Point, {1e20, 0}}}, Scales{});
     ASSERT_TRUE(r.ok);
     EXPECT_NE(r.message.find("（100000000000000000000）"), std::string::npos) << r.message;
@@ -100,7 +100,7 @@ TEST(DxfConversion, FarPointsAreNamedInTheWarning)
 
 TEST(DxfConversion, ZeroLengthLineKeepsItsKeyPointWithoutASegment)
 {
-    ModelData s;
+    model::ModelData s;
     ASSERT_TRUE(convert(s, {line(1, 1, 1, 1)}).ok);
     EXPECT_EQ(s.keyPointCount, 1);
     EXPECT_EQ(s.segmentCount, 0);
@@ -109,7 +109,7 @@ TEST(DxfConversion, ZeroLengthLineKeepsItsKeyPointWithoutASegment)
 TEST(DxfConversion, ALineAndAnArcBetweenTheSamePointsAreBothKept)
 {
     // The half circles of a closed two-vertex polyline and the chord are three segments.
-    ModelData s;
+    model::ModelData s;
     ASSERT_TRUE(convert(s, {arc(1, 0, 1, 180, 0), arc(1, 0, 1, 0, 180), line(0, 0, 2, 0),
                             line(2, 0, 0, 0), arc(1, 0, 1, 180, 0)})
                     .ok);
@@ -119,7 +119,7 @@ TEST(DxfConversion, ALineAndAnArcBetweenTheSamePointsAreBothKept)
 
 TEST(DxfConversion, RefusedImportLeavesTheStoreAsItWas)
 {
-    ModelData s;
+    model::ModelData s;
     ASSERT_TRUE(convert(s, {line(0, 0, 1, 0)}).ok);
     (void)s.takePendingChanges();
     const std::vector<uint8_t> before = testing::Snapshot(s);
@@ -135,7 +135,7 @@ TEST(DxfConversion, RefusedImportLeavesTheStoreAsItWas)
 
 TEST(DxfConversion, ArcRecordsRunOutBeforeTheSegmentIsMade)
 {
-    ModelData s;
+    model::ModelData s;
     std::vector<Primitive> arcs;
     for (int i = 0; i <= kMaxCircles; ++i)
         arcs.push_back(arc(3.0 * i, 0, 1, 0, 90));
@@ -158,7 +158,7 @@ class DxfConversionRange : public ::testing::TestWithParam<RangeCase>
 
 TEST_P(DxfConversionRange, PointsBeyondFloatRangeAreRefused)
 {
-    ModelData s;
+    model::ModelData s;
     const ConversionResult r = convert(s, {GetParam().primitive}, GetParam().scales);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(s.keyPointCount, 0);

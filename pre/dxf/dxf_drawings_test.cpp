@@ -36,23 +36,23 @@ std::string number(double v)
     return s == "-0" ? "0" : s;
 }
 
-std::string point(const ModelData &s, int oneBased)
+std::string point(const model::ModelData &s, int oneBased)
 {
-    const CKeyPoint &k = s.KeyPointTable[oneBased - 1];
+    const model::CKeyPoint &k = s.KeyPointTable[oneBased - 1];
     return "(" + number(k.x) + "," + number(k.y) + ")";
 }
 
 // Every segment as text: "line (x,y)-(x,y)" or "arc (x,y)-(x,y) about (cx,cy)", counter-clockwise
 // from the first point.
-std::vector<std::string> segments(const ModelData &s)
+std::vector<std::string> segments(const model::ModelData &s)
 {
     std::vector<std::string> out;
     for (int i = 0; i < s.segmentCount; ++i) {
-        const segment &g = s.SegmentTable[i];
+        const model::segment &g = s.SegmentTable[i];
         std::string t = (g.isCurve() ? "arc " : "line ") + point(s, g.startKeyPoint) + "-" +
                         point(s, g.endKeyPoint);
         if (g.isCurve()) {
-            const CCircle &c = s.CircleTable[g.curve.index];
+            const model::CCircle &c = s.CircleTable[g.curve.index];
             t += " about (" + number(c.cx) + "," + number(c.cy) + ")";
         }
         out.push_back(t);
@@ -62,12 +62,12 @@ std::vector<std::string> segments(const ModelData &s)
 
 struct Fixture
 {
-    ModelData store;
+    model::ModelData store;
     Scales scales;
 };
 
-ImportResult import(ModelData &s, const std::string &name, std::vector<std::string> layers = {},
-                    bool all = true, Scales scales = {})
+ImportResult import(model::ModelData &s, const std::string &name,
+                    std::vector<std::string> layers = {}, bool all = true, Scales scales = {})
 {
     const ChooseLayers choose = [&](const std::vector<std::string> &offered,
                                     std::vector<std::string> &chosen, Scales &) {
@@ -93,7 +93,7 @@ class DxfDrawingCounts : public ::testing::TestWithParam<CountCase>
 TEST_P(DxfDrawingCounts, ReportsWhatWasAdded)
 {
     const CountCase &c = GetParam();
-    ModelData s;
+    model::ModelData s;
     const ImportResult r = import(s, c.file, c.layers, c.layers.empty());
     ASSERT_EQ(r.status, c.status) << r.message;
     EXPECT_EQ(r.counts.keyPoints, c.counts.keyPoints);
@@ -157,8 +157,8 @@ class DxfHostileFile : public ::testing::TestWithParam<RefusalCase>
 TEST_P(DxfHostileFile, IsRefusedWithItsMessageAndTheModelUnchanged)
 {
     const RefusalCase &c = GetParam();
-    ModelData s;
-    modelfile::buildExcavationStep(s, 1, 100.0f);
+    model::ModelData s;
+    model::file::buildExcavationStep(s, 1, 100.0f);
     const std::vector<uint8_t> before = pre::testing::Snapshot(s);
     const ImportResult r = import(s, c.file);
     EXPECT_EQ(r.status, ImportStatus::Refused);
@@ -204,7 +204,7 @@ class DxfDrawingGeometry : public ::testing::TestWithParam<GeometryCase>
 TEST_P(DxfDrawingGeometry, PlacesEverySegment)
 {
     const GeometryCase &c = GetParam();
-    ModelData s;
+    model::ModelData s;
     const ImportResult r = import(s, c.file);
     ASSERT_EQ(r.status, ImportStatus::Imported) << r.message;
     const std::vector<std::string> got = segments(s);
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Drawings, DxfDrawingGeometry, ::testing::ValuesIn(kGeom
 
 TEST(DxfDrawings, ScalesAndReferencePointPlaceTheDrawing)
 {
-    ModelData s;
+    model::ModelData s;
     Scales scales;
     scales.dxfScale = 4.0f;
     scales.cadScale = 1.0f;
@@ -278,11 +278,11 @@ TEST(DxfDrawings, ScalesAndReferencePointPlaceTheDrawing)
 
 TEST(DxfDrawings, FarCoordinatesAreImportedWithAWarningThatTheReferencePointAvoids)
 {
-    ModelData far;
+    model::ModelData far;
     const ImportResult warned = import(far, "far_away");
     ASSERT_EQ(warned.status, ImportStatus::Imported);
     EXPECT_NE(warned.message.find("基準点"), std::string::npos) << warned.message;
-    ModelData moved;
+    model::ModelData moved;
     const ImportResult clean = import(moved, "far_away", {}, true, {1.0f, 1.0f, -5e5f, -2e5f});
     ASSERT_EQ(clean.status, ImportStatus::Imported);
     EXPECT_EQ(clean.message, "");
@@ -291,7 +291,7 @@ TEST(DxfDrawings, FarCoordinatesAreImportedWithAWarningThatTheReferencePointAvoi
 
 TEST(DxfDrawings, ImportingTwiceAddsNothingNewButMarksTheModel)
 {
-    ModelData s;
+    model::ModelData s;
     ASSERT_EQ(import(s, "blocks_r2000").status, ImportStatus::Imported);
     (void)s.takePendingChanges();
     const std::vector<std::string> first = segments(s);
@@ -299,13 +299,13 @@ TEST(DxfDrawings, ImportingTwiceAddsNothingNewButMarksTheModel)
     EXPECT_EQ(again.status, ImportStatus::Imported);
     EXPECT_EQ(again.counts.keyPoints + again.counts.segments + again.counts.arcs, 0);
     EXPECT_EQ(segments(s), first);
-    EXPECT_TRUE(s.takePendingChanges().contains(ChangeKind::Geometry));
+    EXPECT_TRUE(s.takePendingChanges().contains(model::ChangeKind::Geometry));
 }
 
 TEST(DxfDrawings, CancelledChoiceLeavesTheModelAlone)
 {
-    ModelData s;
-    modelfile::buildExcavationStep(s, 1, 100.0f);
+    model::ModelData s;
+    model::file::buildExcavationStep(s, 1, 100.0f);
     const std::vector<uint8_t> before = pre::testing::Snapshot(s);
     Scales scales;
     const ImportResult r =
@@ -319,7 +319,7 @@ TEST(DxfDrawings, CancelledChoiceLeavesTheModelAlone)
 
 TEST(DxfDrawings, TheDialogIsOfferedTheLayerTableInFileOrderWithoutCaseTwins)
 {
-    ModelData s;
+    model::ModelData s;
     Scales scales;
     std::vector<std::string> offered;
     (void)importDxfFile(
@@ -381,7 +381,7 @@ TEST_P(DxfLimitsBeforeTheDialog, AreCheckedBeforeAnyLayerIsOffered)
         return true;
     };
     Scales scales;
-    ModelData s, all;
+    model::ModelData s, all;
     const ImportResult r = c.text.empty()
                                ? importDxfFile(s, drawing(c.file), scales, one)
                                : addPrepared(s, prepareDxfText(c.text, scales, one), scales);

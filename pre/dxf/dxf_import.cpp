@@ -88,7 +88,7 @@ PreparedImport prepareDxfFile(const std::string &path, Scales &scales, const Cho
     return prepareRead(std::move(read), scales, choose);
 }
 
-ImportResult addPrepared(ModelData &s, const PreparedImport &prepared, const Scales &scales)
+ImportResult addPrepared(model::ModelData &s, const PreparedImport &prepared, const Scales &scales)
 {
     if (!prepared.ready)
         return prepared.result;
@@ -100,7 +100,7 @@ ImportResult addPrepared(ModelData &s, const PreparedImport &prepared, const Sca
     return r;
 }
 
-ImportResult importDxfFile(ModelData &s, const std::string &path, Scales &scales,
+ImportResult importDxfFile(model::ModelData &s, const std::string &path, Scales &scales,
                            const ChooseLayers &choose)
 {
     return addPrepared(s, prepareDxfFile(path, scales, choose), scales);

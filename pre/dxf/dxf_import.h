@@ -47,10 +47,10 @@ PreparedImport prepareDxfText(std::string_view text, Scales &scales, const Choos
 PreparedImport prepareDxfFile(const std::string &path, Scales &scales, const ChooseLayers &choose);
 // Adds what was prepared to the model (all or nothing); the result of the preparation when it
 // ended early.
-ImportResult addPrepared(ModelData &s, const PreparedImport &prepared, const Scales &scales);
+ImportResult addPrepared(model::ModelData &s, const PreparedImport &prepared, const Scales &scales);
 
 // Both steps at once.
-ImportResult importDxfFile(ModelData &s, const std::string &path, Scales &scales,
+ImportResult importDxfFile(model::ModelData &s, const std::string &path, Scales &scales,
                            const ChooseLayers &choose);
 
 } // namespace kx::pre::dxf

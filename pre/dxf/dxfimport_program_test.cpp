@@ -77,8 +77,8 @@ TEST_P(DxfImportProgram, ExitStatusOutputAndFile)
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.status == 0) {
         EXPECT_EQ(r.out, c.out);
-        ModelData s;
-        const modelfile::OpenResult opened = modelfile::openModelFile(s, output);
+        model::ModelData s;
+        const model::file::OpenResult opened = model::file::openModelFile(s, output);
         ASSERT_TRUE(opened.ok) << opened.message;
         EXPECT_GT(s.keyPointCount, 0);
     } else {
@@ -116,11 +116,11 @@ TEST(DxfImportProgramFile, ScalesAndReferencePointReachTheSavedModel)
     const ProgramRun r = dxfimport(dir, "--dxf-scale 4 --cad-scale 1 --ref 5,0 " +
                                             drawing("lines_r2000") + " " + output);
     ASSERT_EQ(r.status, 0) << r.err;
-    ModelData s;
-    ASSERT_TRUE(modelfile::openModelFile(s, output).ok);
+    model::ModelData s;
+    ASSERT_TRUE(model::file::openModelFile(s, output).ok);
     ASSERT_EQ(s.keyPointCount, 4);
-    EXPECT_EQ(s.KeyPointTable[1].point(), (FPoint{7.5f, 0.0f}));
-    EXPECT_EQ(s.KeyPointTable[3].point(), (FPoint{5.75f, 0.75f}));
+    EXPECT_EQ(s.KeyPointTable[1].point(), (model::FPoint{7.5f, 0.0f}));
+    EXPECT_EQ(s.KeyPointTable[3].point(), (model::FPoint{5.75f, 0.75f}));
 }
 
 // The two-step excavation example: the import goes into its last step, the first comes along.
@@ -131,29 +131,29 @@ TEST(DxfImportProgramFile, IntoAModelKeepsItsStepsAndLeavesItsFileAlone)
         std::system((std::string(KX_BIN_DIR "/make_examples ") + dir.file("examples")).c_str()), 0);
     const std::string model = dir.file("examples/excavation.pmxl");
     const std::string before = slurp(model);
-    ModelData original;
-    ASSERT_TRUE(modelfile::openModelFile(original, model).ok);
+    model::ModelData original;
+    ASSERT_TRUE(model::file::openModelFile(original, model).ok);
     ASSERT_EQ(original.StepCount, 2);
     const std::string output = dir.file("out.pmxl");
     const ProgramRun r =
         dxfimport(dir, "--ref 100,0 --into " + model + " " + drawing("lines_r12") + " " + output);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(slurp(model), before);
-    ModelData s;
-    ASSERT_TRUE(modelfile::openModelFile(s, output).ok);
+    model::ModelData s;
+    ASSERT_TRUE(model::file::openModelFile(s, output).ok);
     EXPECT_EQ(s.StepCount, 2);
     ASSERT_EQ(s.keyPointCount, original.keyPointCount + 4);
     ASSERT_EQ(s.segmentCount, original.segmentCount + 2);
     for (int i = 0; i < original.keyPointCount; ++i)
         EXPECT_EQ(s.KeyPointTable[i].point(), original.KeyPointTable[i].point()) << i;
-    EXPECT_EQ(s.KeyPointTable[original.keyPointCount].point(), (FPoint{100.0f, 0.0f}));
+    EXPECT_EQ(s.KeyPointTable[original.keyPointCount].point(), (model::FPoint{100.0f, 0.0f}));
     EXPECT_EQ(s.regionCount, original.regionCount);
     EXPECT_EQ(s.elementCount, original.elementCount);
-    modelfile::ReadOptions first;
+    model::file::ReadOptions first;
     first.step = 1;
-    ModelData step1, originalStep1;
-    ASSERT_TRUE(modelfile::openModelFile(step1, output, first).ok);
-    ASSERT_TRUE(modelfile::openModelFile(originalStep1, model, first).ok);
+    model::ModelData step1, originalStep1;
+    ASSERT_TRUE(model::file::openModelFile(step1, output, first).ok);
+    ASSERT_TRUE(model::file::openModelFile(originalStep1, model, first).ok);
     EXPECT_EQ(step1.keyPointCount, originalStep1.keyPointCount);
 }
 

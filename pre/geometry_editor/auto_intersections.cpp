@@ -38,42 +38,42 @@ struct Pairing
     }
 };
 
-bool onSegment(const ModelData &s, int j, FPoint p, double tol)
+bool onSegment(const model::ModelData &s, int j, model::FPoint p, double tol)
 {
-    FPoint q = p;
-    return SegmentGeom(s, j).HitTest(q, tol) != 0;
+    model::FPoint q = p;
+    return model::SegmentGeom(s, j).HitTest(q, tol) != 0;
 }
 
-FPoint endOf(const ModelData &s, int j, bool start)
+model::FPoint endOf(const model::ModelData &s, int j, bool start)
 {
-    const segment &g = s.SegmentTable[j];
+    const model::segment &g = s.SegmentTable[j];
     return s.KeyPointTable[(start ? g.startKeyPoint : g.endKeyPoint) - 1].point();
 }
 
-double dist(FPoint a, FPoint b)
+double dist(model::FPoint a, model::FPoint b)
 {
     return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
 }
 
-bool isCircleArc(const ModelData &s, int j)
+bool isCircleArc(const model::ModelData &s, int j)
 {
-    const segment &g = s.SegmentTable[j];
-    return g.type == kSegmentCurve && g.curve.kind == CurveRef::Circle;
+    const model::segment &g = s.SegmentTable[j];
+    return g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Circle;
 }
 
-bool isEllipseArc(const ModelData &s, int j)
+bool isEllipseArc(const model::ModelData &s, int j)
 {
-    const segment &g = s.SegmentTable[j];
-    return g.type == kSegmentCurve && g.curve.kind == CurveRef::Ellipse;
+    const model::segment &g = s.SegmentTable[j];
+    return g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Ellipse;
 }
 
 // Points where segments a and b meet (crossings; ends on the other's interior are found by the
 // key-point pass).
-std::vector<FPoint> crossings(const ModelData &s, int a, int b, double tol)
+std::vector<model::FPoint> crossings(const model::ModelData &s, int a, int b, double tol)
 {
-    std::vector<FPoint> out;
-    const bool ca = s.SegmentTable[a].type == kSegmentCurve;
-    const bool cb = s.SegmentTable[b].type == kSegmentCurve;
+    std::vector<model::FPoint> out;
+    const bool ca = s.SegmentTable[a].type == model::kSegmentCurve;
+    const bool cb = s.SegmentTable[b].type == model::kSegmentCurve;
     if (!ca && !cb) {
         const std::array<float, 4> xs{endOf(s, a, true).x, endOf(s, a, false).x,
                                       endOf(s, b, true).x, endOf(s, b, false).x};
@@ -99,8 +99,8 @@ std::vector<FPoint> crossings(const ModelData &s, int a, int b, double tol)
                 out.push_back({xo[i], yo[i]});
     } else if (isCircleArc(s, a) && isCircleArc(s, b)) {
         // Arcs on ellipses are not crossed with other curves.
-        const CCirEll cb2(s, s.SegmentTable[b].curve);
-        const FPoint c = cb2.centre();
+        const model::CCirEll cb2(s, s.SegmentTable[b].curve);
+        const model::FPoint c = cb2.centre();
         const float r = float(dist(c, endOf(s, b, true)));
         int count = 0;
         std::array<float, 2> xo{}, yo{};
@@ -109,22 +109,22 @@ std::vector<FPoint> crossings(const ModelData &s, int a, int b, double tol)
                 out.push_back({xo[i], yo[i]});
     }
     // Only points on both pieces count.
-    std::erase_if(out, [&](FPoint p) {
-        return !isStorableFloat(p.x) || !isStorableFloat(p.y) || !onSegment(s, a, p, tol) ||
-               !onSegment(s, b, p, tol);
+    std::erase_if(out, [&](model::FPoint p) {
+        return !model::isStorableFloat(p.x) || !model::isStorableFloat(p.y) ||
+               !onSegment(s, a, p, tol) || !onSegment(s, b, p, tol);
     });
     return out;
 }
 
 // Cuts range segment j at key point k (0-based) unless k is one of its ends; the new piece joins
 // the range. 0: nothing to cut; 1: cut; -1 with `o` set: refused.
-int cutAt(ModelData &s, Selection &sel, int j, int k, double tol, Pairing &pg, Outcome &o)
+int cutAt(model::ModelData &s, Selection &sel, int j, int k, double tol, Pairing &pg, Outcome &o)
 {
-    const segment &g = s.SegmentTable[j];
+    const model::segment &g = s.SegmentTable[j];
     if (g.startKeyPoint == k + 1 || g.endKeyPoint == k + 1)
         return 0;
     // A key point on one of its ends (a second point at the same place) is no place to cut.
-    const FPoint p = s.KeyPointTable[k].point();
+    const model::FPoint p = s.KeyPointTable[k].point();
     if (dist(p, endOf(s, j, true)) <= tol || dist(p, endOf(s, j, false)) <= tol)
         return 0;
     if (Outcome lock = IsSegmentUnlocked(s, j); !lock.ok()) {
@@ -144,7 +144,7 @@ int cutAt(ModelData &s, Selection &sel, int j, int k, double tol, Pairing &pg, O
 }
 
 // One cut somewhere in the range, or none left. 1 cut, 0 none, -1 refused.
-int cutOnce(ModelData &s, Selection &sel, double tol, Pairing &pg, IntersectionResult &r)
+int cutOnce(model::ModelData &s, Selection &sel, double tol, Pairing &pg, IntersectionResult &r)
 {
     const int n = static_cast<int>(sel.segments.size());
     // An end of one range segment on the interior of another: a T-junction or a touching or
@@ -154,7 +154,7 @@ int cutOnce(ModelData &s, Selection &sel, double tol, Pairing &pg, IntersectionR
         for (bool start : {true, false}) {
             const int k =
                 (start ? s.SegmentTable[a].startKeyPoint : s.SegmentTable[a].endKeyPoint) - 1;
-            const FPoint p = s.KeyPointTable[k].point();
+            const model::FPoint p = s.KeyPointTable[k].point();
             for (int j = 0; j < n; ++j) {
                 const int b = sel.segments[j];
                 if (b == a || !pg.allowed(a, b) || !onSegment(s, b, p, tol) ||
@@ -171,7 +171,7 @@ int cutOnce(ModelData &s, Selection &sel, double tol, Pairing &pg, IntersectionR
             const int a = sel.segments[i], b = sel.segments[j];
             if (!pg.allowed(a, b))
                 continue;
-            for (const FPoint p : crossings(s, a, b, tol)) {
+            for (const model::FPoint p : crossings(s, a, b, tol)) {
                 int k = HitKeyPointWorld(s, p.x, p.y, tol);
                 const bool made = k == kNone;
                 if (made) {
@@ -207,17 +207,18 @@ int cutOnce(ModelData &s, Selection &sel, double tol, Pairing &pg, IntersectionR
     return 0;
 }
 
-bool sameEnds(const ModelData &s, int a, int b)
+bool sameEnds(const model::ModelData &s, int a, int b)
 {
-    const FPoint a0 = endOf(s, a, true), a1 = endOf(s, a, false);
-    const FPoint b0 = endOf(s, b, true), b1 = endOf(s, b, false);
+    const model::FPoint a0 = endOf(s, a, true), a1 = endOf(s, a, false);
+    const model::FPoint b0 = endOf(s, b, true), b1 = endOf(s, b, false);
     return (dist(a0, b0) < kSameEnd && dist(a1, b1) < kSameEnd) ||
            (dist(a0, b1) < kSameEnd && dist(a1, b0) < kSameEnd);
 }
 
 // Two range segments joining the same two points: one goes, or a lens is cut in two. Returns 1
 // when something changed.
-int resolveSameEnds(ModelData &s, Selection &sel, Pairing &pg, IntersectionResult &r, double tol)
+int resolveSameEnds(model::ModelData &s, Selection &sel, Pairing &pg, IntersectionResult &r,
+                    double tol)
 {
     const int n = static_cast<int>(sel.segments.size());
     for (int i = 0; i < n; ++i)
@@ -225,12 +226,12 @@ int resolveSameEnds(ModelData &s, Selection &sel, Pairing &pg, IntersectionResul
             const int a = sel.segments[i], b = sel.segments[j];
             if (a == b || !pg.allowed(a, b) || !sameEnds(s, a, b))
                 continue;
-            const bool ca = s.SegmentTable[a].type == kSegmentCurve;
-            const bool cb = s.SegmentTable[b].type == kSegmentCurve;
+            const bool ca = s.SegmentTable[a].type == model::kSegmentCurve;
+            const bool cb = s.SegmentTable[b].type == model::kSegmentCurve;
             // Two lines, or two arcs over each other, are one segment too many.
             const bool twice =
                 (!ca && !cb) ||
-                (ca && cb && onSegment(s, a, SegmentGeom(s, b).GetReferencePoint(), tol));
+                (ca && cb && onSegment(s, a, model::SegmentGeom(s, b).GetReferencePoint(), tol));
             if (twice) {
                 if (!DeleteSegment(s, sel, b).ok())
                     continue;
@@ -240,7 +241,7 @@ int resolveSameEnds(ModelData &s, Selection &sel, Pairing &pg, IntersectionResul
             // A lens (an arc and its chord, or two arcs): the arc is cut at its middle, so the
             // drawing keeps both and no two segments join the same key points.
             const int curve = ca ? a : b;
-            const FPoint mid = SegmentGeom(s, curve).GetReferencePoint();
+            const model::FPoint mid = model::SegmentGeom(s, curve).GetReferencePoint();
             if (CheckKeyPointCapacity(s, 1).ok()) {
                 const int k = AddKeyPoint(s, mid) - 1;
                 Outcome o;
@@ -259,16 +260,16 @@ int resolveSameEnds(ModelData &s, Selection &sel, Pairing &pg, IntersectionResul
 
 // A line of the work list that now joins the same key points as a line outside it (a piece of a
 // cut laid along an existing line) goes: the drawing keeps one line there.
-void dropDoubledLines(ModelData &s, Selection &sel, Pairing &pg)
+void dropDoubledLines(model::ModelData &s, Selection &sel, Pairing &pg)
 {
     for (bool dropped = true; dropped;) {
         dropped = false;
         for (int16_t j : sel.segments) {
-            const segment &g = s.SegmentTable[j];
+            const model::segment &g = s.SegmentTable[j];
             if (g.isCurve())
                 continue;
             for (int i = 0; i < s.segmentCount && !dropped; ++i) {
-                const segment &h = s.SegmentTable[i];
+                const model::segment &h = s.SegmentTable[i];
                 if (i == j || h.isCurve() ||
                     !((h.startKeyPoint == g.startKeyPoint && h.endKeyPoint == g.endKeyPoint) ||
                       (h.startKeyPoint == g.endKeyPoint && h.endKeyPoint == g.startKeyPoint)))
@@ -286,7 +287,7 @@ void dropDoubledLines(ModelData &s, Selection &sel, Pairing &pg)
 
 } // namespace
 
-int autoIntersectionsRefusal(const ModelData &s, const Selection &sel, double tolerance)
+int autoIntersectionsRefusal(const model::ModelData &s, const Selection &sel, double tolerance)
 {
     if (selectionTouchesRegions(s, sel, 1))
         return range_msg::IntersectionsInRegion;
@@ -297,7 +298,7 @@ int autoIntersectionsRefusal(const ModelData &s, const Selection &sel, double to
 
 namespace {
 
-IntersectionResult run(ModelData &s, Selection &sel, double tolerance, Pairing pg)
+IntersectionResult run(model::ModelData &s, Selection &sel, double tolerance, Pairing pg)
 {
     IntersectionResult r;
     // The work list: valid entries, each once.
@@ -313,19 +314,19 @@ IntersectionResult run(ModelData &s, Selection &sel, double tolerance, Pairing p
          ++guard) {
     }
     dropDoubledLines(s, sel, pg);
-    s.noteChange(ChangeKind::Geometry);
+    s.noteChange(model::ChangeKind::Geometry);
     return r;
 }
 
 } // namespace
 
-IntersectionResult generateIntersections(ModelData &s, Selection &sel, double tolerance)
+IntersectionResult generateIntersections(model::ModelData &s, Selection &sel, double tolerance)
 {
     return run(s, sel, tolerance, Pairing{});
 }
 
-IntersectionResult crossWithRange(ModelData &s, Selection &sel, const std::vector<int> &newSegments,
-                                  double tolerance)
+IntersectionResult crossWithRange(model::ModelData &s, Selection &sel,
+                                  const std::vector<int> &newSegments, double tolerance)
 {
     std::vector<char> isNew(static_cast<std::size_t>(s.segmentCount), 0);
     for (int j : newSegments)

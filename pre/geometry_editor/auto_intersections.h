@@ -18,16 +18,16 @@ struct IntersectionResult
 
 // Runs over the range `sel` (its pieces join it) with the world tolerance `tolerance`. What was
 // made before a refusal stays; the tables stay consistent.
-IntersectionResult generateIntersections(ModelData &s, Selection &sel, double tolerance);
+IntersectionResult generateIntersections(model::ModelData &s, Selection &sel, double tolerance);
 
 // A new figure (`newSegments`, 0-based) crossing the range: the new segments and the range's
 // are cut wherever one meets the other, but range segments are not cut where they meet each
 // other. The new segments and all pieces join `sel`.
-IntersectionResult crossWithRange(ModelData &s, Selection &sel, const std::vector<int> &newSegments,
-                                  double tolerance);
+IntersectionResult crossWithRange(model::ModelData &s, Selection &sel,
+                                  const std::vector<int> &newSegments, double tolerance);
 
 // The command's checks before it runs: 4061 when a range segment bounds a region or is a member,
 // 4100 when a range segment is too short to cut reliably at this tolerance; 0 otherwise.
-int autoIntersectionsRefusal(const ModelData &s, const Selection &sel, double tolerance);
+int autoIntersectionsRefusal(const model::ModelData &s, const Selection &sel, double tolerance);
 
 } // namespace kx::pre::draw

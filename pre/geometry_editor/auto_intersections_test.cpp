@@ -20,7 +20,7 @@ using kx::testing_support::operator<<;
 using testing::internal::addLine;
 using testing::internal::addPoint;
 
-void arc(ModelData &s, float cx, float cy, FPoint a, FPoint b)
+void arc(model::ModelData &s, float cx, float cy, model::FPoint a, model::FPoint b)
 {
     const int ka = addPoint(s, a.x, a.y), kb = addPoint(s, b.x, b.y);
     if (!AddArcSegment(s, cx, cy, ka, kb).ok())
@@ -31,7 +31,7 @@ void arc(ModelData &s, float cx, float cy, FPoint a, FPoint b)
 struct IntersectionCase
 {
     const char *name;
-    void (*setup)(ModelData &s);
+    void (*setup)(model::ModelData &s);
     int keyPoints;
     int segments;
     int curved;
@@ -39,61 +39,61 @@ struct IntersectionCase
 
 const IntersectionCase kCases[] = {
     {"two lines in an X",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          addLine(s, {0, 0}, {10, 10});
          addLine(s, {0, 10}, {10, 0});
      },
      5, 4, 0},
     {"T-junction on a vertical stem",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          addLine(s, {0, 0}, {10, 0});
          addLine(s, {5, 0}, {5, 10});
      },
      4, 3, 0},
     {"T-junction on an oblique stem",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          addLine(s, {0, 0}, {10, 0});
          addLine(s, {5, 0}, {8, 7});
      },
      4, 3, 0},
     {"two lines sharing an end only",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          addLine(s, {0, 0}, {10, 0});
          testing::internal::addLineBetween(s, 1, addPoint(s, 10, 10));
      },
      3, 2, 0},
     {"two lines whose ends lie on each other",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          addLine(s, {0, 0}, {10, 0});
          addLine(s, {10, 0}, {10, 10});
      },
      4, 2, 0},
     {"two identical lines",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          addLine(s, {0, 0}, {10, 0});
          testing::internal::addLineBetween(s, 0, 1);
      },
      2, 1, 0},
     {"collinear overlapping lines",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          addLine(s, {0, 0}, {10, 0});
          addLine(s, {5, 0}, {15, 0});
      },
      4, 3, 0},
     {"line crossing an arc twice",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          arc(s, 0, 0, {10, 0}, {-10, 0}); // upper half circle
          addLine(s, {-20, 5}, {20, 5});
      },
      7, 7, 4},
     {"two arcs crossing",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          arc(s, 0, 0, {10, 0}, {-10, 0});
          arc(s, 10, 0, {20, 0}, {0, 0});
      },
      5, 4, 4},
     {"arc and its chord",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          arc(s, 0, 0, {10, 0}, {-10, 0});
          testing::internal::addLineBetween(s, 0, 1);
      },
@@ -107,7 +107,7 @@ class AutoIntersections : public ::testing::TestWithParam<IntersectionCase>
 TEST_P(AutoIntersections, CutEveryMeetingAndKeepThePiecesInTheRange)
 {
     const IntersectionCase &c = GetParam();
-    ModelData s;
+    model::ModelData s;
     c.setup(s);
     Selection sel;
     for (int j = 0; j < s.segmentCount; ++j)
@@ -132,19 +132,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutoIntersections, ::testing::ValuesIn(kCases),
 
 TEST(AutoIntersectionsRefusal, RegionsMembersAndTinySegments)
 {
-    ModelData s;
+    model::ModelData s;
     addLine(s, {0, 0}, {10, 0});
     addLine(s, {0, 5}, {0.2f, 5});
     const Selection both{{0, 1}, {}};
     EXPECT_EQ(autoIntersectionsRefusal(s, both, 0.1), range_msg::ZoomForPrecision);
     EXPECT_EQ(autoIntersectionsRefusal(s, both, 0.01), 0);
-    s.SegmentTable[0].flags = segflag::Wire;
+    s.SegmentTable[0].flags = model::segflag::Wire;
     EXPECT_EQ(autoIntersectionsRefusal(s, both, 0.01), range_msg::IntersectionsInRegion);
 }
 
 TEST(AutoIntersectionsRefusal, LockedSegmentStopsTheRunConsistently)
 {
-    ModelData s;
+    model::ModelData s;
     addLine(s, {0, 0}, {10, 10}, 1); // division locked
     addLine(s, {0, 10}, {10, 0});
     Selection sel{{0, 1}, {}};

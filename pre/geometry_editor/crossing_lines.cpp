@@ -27,25 +27,25 @@ Outcome refuse(const Outcome &o)
 
 } // namespace
 
-Outcome CrossLineWithSegments(ModelData &s, const DrawEnv &env, std::vector<int> &made, int k1,
-                              int k2, const Selection *range)
+Outcome CrossLineWithSegments(model::ModelData &s, const DrawEnv &env, std::vector<int> &made,
+                              int k1, int k2, const Selection *range)
 {
     made.clear();
-    const FPoint a = s.KeyPointTable[k1].point();
-    const FPoint b = s.KeyPointTable[k2].point();
+    const model::FPoint a = s.KeyPointTable[k1].point();
+    const model::FPoint b = s.KeyPointTable[k2].point();
     const double tol = env.tolerance();
     // The pieces the cuts append are visited too: the count is read at every step.
     for (int seg = 0; seg < s.segmentCount; ++seg) {
         if (!inRange(range, seg))
             continue;
-        const segment &g = s.SegmentTable[seg];
-        const FPoint sa = s.KeyPointTable[g.startKeyPoint - 1].point();
-        const FPoint sb = s.KeyPointTable[g.endKeyPoint - 1].point();
+        const model::segment &g = s.SegmentTable[seg];
+        const model::FPoint sa = s.KeyPointTable[g.startKeyPoint - 1].point();
+        const model::FPoint sb = s.KeyPointTable[g.endKeyPoint - 1].point();
         const std::array<float, 4> xs{a.x, b.x, sa.x, sb.x};
         const std::array<float, 4> ys{a.y, b.y, sa.y, sb.y};
         std::array<int, 2> flags{0, 0};
         std::array<float, 2> xo{}, yo{};
-        const bool curve = g.type == kSegmentCurve && !g.curve.empty();
+        const bool curve = g.type == model::kSegmentCurve && !g.curve.empty();
         if (!curve) {
             float x = 0, y = 0;
             if (IntersectSegments(xs, ys, x, y)) {
@@ -53,7 +53,7 @@ Outcome CrossLineWithSegments(ModelData &s, const DrawEnv &env, std::vector<int>
                 xo[0] = x;
                 yo[0] = y;
             }
-        } else if (g.curve.kind == CurveRef::Circle) {
+        } else if (g.curve.kind == model::CurveRef::Circle) {
             IntersectLineCircleArc(s, seg, flags, xs, ys, xo, yo, tol);
         } else {
             IntersectLineEllipseArc(s, seg, flags, xs, ys, xo, yo, tol);
@@ -63,8 +63,8 @@ Outcome CrossLineWithSegments(ModelData &s, const DrawEnv &env, std::vector<int>
         for (int i = 0; i < 2; ++i) {
             if (!flags[i])
                 continue;
-            const FPoint p{xo[i], yo[i]};
-            const DevicePoint d = worldToDevice(env.view, p);
+            const model::FPoint p{xo[i], yo[i]};
+            const model::DevicePoint d = model::worldToDevice(env.view, p);
             if (HitKeyPoint(s, d.x, d.y, env.view, env.pickSize, 0) != kNone)
                 continue;
             for (const Outcome o : {IsSegmentUnlocked(s, seg), CheckSegmentCapacity(s, 1),
@@ -75,8 +75,8 @@ Outcome CrossLineWithSegments(ModelData &s, const DrawEnv &env, std::vector<int>
             // The first cut of an arc may have moved its second crossing onto the new piece.
             int target = seg;
             if (i == 1 && flags[0]) {
-                FPoint q = p;
-                if (!SegmentGeom(s, seg).HitTest(q, tol))
+                model::FPoint q = p;
+                if (!model::SegmentGeom(s, seg).HitTest(q, tol))
                     target = s.segmentCount - 1;
             }
             if (const Outcome o = SplitSegmentAtKeyPoint(s, target + 1, k); !o.ok())
@@ -87,19 +87,19 @@ Outcome CrossLineWithSegments(ModelData &s, const DrawEnv &env, std::vector<int>
     return Outcome::Done();
 }
 
-Outcome SplitLineAtKeyPoints(ModelData &s, const DrawEnv &env, std::vector<int> &list, int seg,
-                             bool addOnLine)
+Outcome SplitLineAtKeyPoints(model::ModelData &s, const DrawEnv &env, std::vector<int> &list,
+                             int seg, bool addOnLine)
 {
-    segment &line = s.SegmentTable[seg];
+    model::segment &line = s.SegmentTable[seg];
     const int start = line.startKeyPoint - 1;
     const int end = line.endKeyPoint - 1;
     if (addOnLine) {
         std::set<int> used(list.begin(), list.end());
         used.insert(start);
         used.insert(end);
-        const SegmentGeom g(s, seg);
+        const model::SegmentGeom g(s, seg);
         for (int k = 0; k < s.keyPointCount; ++k) {
-            FPoint q = s.KeyPointTable[k].point();
+            model::FPoint q = s.KeyPointTable[k].point();
             if (!used.count(k) && g.HitTest(q, env.tolerance()))
                 list.push_back(k);
         }
@@ -109,9 +109,9 @@ Outcome SplitLineAtKeyPoints(ModelData &s, const DrawEnv &env, std::vector<int> 
     // Room for every piece before the first: a line must never be left half cut.
     if (const Outcome o = CheckSegmentCapacity(s, static_cast<int>(list.size())); !o.ok())
         return refuse(o);
-    const FPoint from = s.KeyPointTable[start].point();
+    const model::FPoint from = s.KeyPointTable[start].point();
     auto dist = [&](int k) {
-        const FPoint p = s.KeyPointTable[k].point();
+        const model::FPoint p = s.KeyPointTable[k].point();
         return std::hypot(double(p.x) - from.x, double(p.y) - from.y);
     };
     std::vector<int> order = list;
@@ -120,9 +120,10 @@ Outcome SplitLineAtKeyPoints(ModelData &s, const DrawEnv &env, std::vector<int> 
     // between them (a line crossing an arc twice) is other geometry, and the chord is still made.
     auto straightJoins = [&](int a, int b) {
         for (int i = 0; i < s.segmentCount; ++i) {
-            const segment &g = s.SegmentTable[i];
-            if (g.type != kSegmentCurve && ((g.startKeyPoint == a + 1 && g.endKeyPoint == b + 1) ||
-                                            (g.startKeyPoint == b + 1 && g.endKeyPoint == a + 1)))
+            const model::segment &g = s.SegmentTable[i];
+            if (g.type != model::kSegmentCurve &&
+                ((g.startKeyPoint == a + 1 && g.endKeyPoint == b + 1) ||
+                 (g.startKeyPoint == b + 1 && g.endKeyPoint == a + 1)))
                 return true;
         }
         return false;
@@ -134,21 +135,22 @@ Outcome SplitLineAtKeyPoints(ModelData &s, const DrawEnv &env, std::vector<int> 
             continue;
         }
         const int n = s.segmentCount++;
-        segment &piece = s.SegmentTable[n];
+        model::segment &piece = s.SegmentTable[n];
         piece.Init();
         piece.CopyFrom(s.SegmentTable[seg]);
         piece.startKeyPoint = static_cast<int16_t>(prev + 1);
         piece.endKeyPoint = static_cast<int16_t>(k + 1);
-        SetReferenceAt(s, n, 0.5);
+        model::SetReferenceAt(s, n, 0.5);
         prev = k;
     }
     s.SegmentTable[seg].startKeyPoint = static_cast<int16_t>(prev + 1);
-    SetReferenceAt(s, seg, 0.5);
-    s.noteChange(ChangeKind::Geometry);
+    model::SetReferenceAt(s, seg, 0.5);
+    s.noteChange(model::ChangeKind::Geometry);
     return Outcome::Done();
 }
 
-Outcome CrossNewLine(ModelData &s, const DrawEnv &env, int k1, int k2, const Selection *range)
+Outcome CrossNewLine(model::ModelData &s, const DrawEnv &env, int k1, int k2,
+                     const Selection *range)
 {
     if (k1 == k2 || FindSegmentByEnds0(s, k1, k2) != kNone)
         return Outcome::Done();

@@ -24,9 +24,9 @@ TEST(CrossingLines, AnArcCrossedTwiceIsCutTwice)
 {
     ScriptedHost host;
     HostScope scope(host);
-    const ViewTransform view = testing::scriptView();
+    const model::ViewTransform view = testing::scriptView();
     const DrawEnv env{view};
-    ModelData s;
+    model::ModelData s;
     // The upper half of the circle about (200, 200) with radius 50.
     ASSERT_TRUE(AddArcSegment(s, 200, 200, point(s, 250, 200), point(s, 150, 200)).ok());
     const int a = point(s, 100, 220), b = point(s, 300, 220);
@@ -36,15 +36,15 @@ TEST(CrossingLines, AnArcCrossedTwiceIsCutTwice)
     ASSERT_EQ(s.segmentCount, 6); // three arc pieces, three line pieces
     int arcs = 0;
     for (int i = 0; i < s.segmentCount; ++i) {
-        const segment &g = s.SegmentTable[i];
-        if (g.type == kSegmentCurve)
+        const model::segment &g = s.SegmentTable[i];
+        if (g.type == model::kSegmentCurve)
             ++arcs;
         // Every piece joins two of the six key points, none of them twice over.
         EXPECT_NE(g.startKeyPoint, g.endKeyPoint) << i;
     }
     EXPECT_EQ(arcs, 3);
     for (int k : {4, 5}) {
-        const FPoint p = s.KeyPointTable[k].point();
+        const model::FPoint p = s.KeyPointTable[k].point();
         EXPECT_NEAR(p.y, 220.0f, 1e-3);
         EXPECT_NEAR(std::hypot(p.x - 200.0, p.y - 200.0), 50.0, 1e-3);
     }
@@ -54,9 +54,9 @@ TEST(CrossingLines, ALineWithoutRoomForItsPiecesIsLeftWhole)
 {
     ScriptedHost host;
     HostScope scope(host);
-    const ViewTransform view = testing::scriptView();
+    const model::ViewTransform view = testing::scriptView();
     const DrawEnv env{view};
-    ModelData s;
+    model::ModelData s;
     const int line = Line(s, point(s, 0, 0), point(s, 100, 0));
     std::vector<int> list = {point(s, 25, 0), point(s, 50, 0), point(s, 75, 0)};
     // Room for two of the three pieces.

@@ -9,16 +9,17 @@
 
 namespace kx::pre::draw {
 
-Outcome crossingBox(ModelData &s, Selection &range, FPoint a, FPoint b, double tolerance)
+Outcome crossingBox(model::ModelData &s, Selection &range, model::FPoint a, model::FPoint b,
+                    double tolerance)
 {
-    if (!isStorableFloat(a.x) || !isStorableFloat(a.y) || !isStorableFloat(b.x) ||
-        !isStorableFloat(b.y))
+    if (!model::isStorableFloat(a.x) || !model::isStorableFloat(a.y) ||
+        !model::isStorableFloat(b.x) || !model::isStorableFloat(b.y))
         return Outcome::Refused(kRefusedBadValue);
     if (Outcome o = CheckKeyPointCapacity(s, 4); !o.ok())
         return o;
     if (Outcome o = CheckSegmentCapacity(s, 4); !o.ok())
         return o;
-    const FPoint corners[4] = {a, {b.x, a.y}, b, {a.x, b.y}};
+    const model::FPoint corners[4] = {a, {b.x, a.y}, b, {a.x, b.y}};
     int k[4];
     for (int i = 0; i < 4; ++i) {
         k[i] = HitKeyPointWorld(s, corners[i].x, corners[i].y, tolerance);
@@ -41,7 +42,7 @@ Outcome crossingBox(ModelData &s, Selection &range, FPoint a, FPoint b, double t
 
 namespace {
 
-int keyPointAt(ModelData &s, FPoint p, double tolerance)
+int keyPointAt(model::ModelData &s, model::FPoint p, double tolerance)
 {
     const int k = HitKeyPointWorld(s, p.x, p.y, tolerance);
     return k != kNone ? k : AddKeyPoint(s, p) - 1;
@@ -50,7 +51,7 @@ int keyPointAt(ModelData &s, FPoint p, double tolerance)
 // A counter-clockwise arc from key point a to b about c. Where a segment joins a and b already,
 // the arc is made in two halves meeting at its middle, so no two segments join the same points.
 // The new arcs are appended to `made`.
-Outcome addArcBeside(ModelData &s, FPoint c, float r, int a, int b, double tolerance,
+Outcome addArcBeside(model::ModelData &s, model::FPoint c, float r, int a, int b, double tolerance,
                      std::vector<int> &made)
 {
     if (FindSegmentByEnds0(s, a, b) == kNone) {
@@ -59,14 +60,14 @@ Outcome addArcBeside(ModelData &s, FPoint c, float r, int a, int b, double toler
         made.push_back(s.segmentCount - 1);
         return Outcome::Done();
     }
-    const FPoint pa = s.KeyPointTable[a].point(), pb = s.KeyPointTable[b].point();
-    const double from = VectorAngle(pa.x - c.x, pa.y - c.y);
-    double to = VectorAngle(pb.x - c.x, pb.y - c.y);
+    const model::FPoint pa = s.KeyPointTable[a].point(), pb = s.KeyPointTable[b].point();
+    const double from = model::VectorAngle(pa.x - c.x, pa.y - c.y);
+    double to = model::VectorAngle(pb.x - c.x, pb.y - c.y);
     if (to <= from)
         to += 2.0 * 3.14159265358979;
     const double mid = (from + to) / 2.0;
-    const FPoint m{static_cast<float>(c.x + r * std::cos(mid)),
-                   static_cast<float>(c.y + r * std::sin(mid))};
+    const model::FPoint m{static_cast<float>(c.x + r * std::cos(mid)),
+                          static_cast<float>(c.y + r * std::sin(mid))};
     const int k = keyPointAt(s, m, tolerance);
     if (k == a || k == b)
         return Outcome::Refused(kRefusedDegenerate);
@@ -78,7 +79,7 @@ Outcome addArcBeside(ModelData &s, FPoint c, float r, int a, int b, double toler
     return Outcome::Done();
 }
 
-Outcome roomForCurves(const ModelData &s, int points, int arcs)
+Outcome roomForCurves(const model::ModelData &s, int points, int arcs)
 {
     if (Outcome o = CheckKeyPointCapacity(s, points); !o.ok())
         return o;
@@ -89,11 +90,13 @@ Outcome roomForCurves(const ModelData &s, int points, int arcs)
 
 } // namespace
 
-Outcome crossingCircle(ModelData &s, Selection &range, FPoint centre, FPoint rim, double tolerance)
+Outcome crossingCircle(model::ModelData &s, Selection &range, model::FPoint centre,
+                       model::FPoint rim, double tolerance)
 {
     const float r =
         static_cast<float>(std::hypot(double(rim.x) - centre.x, double(rim.y) - centre.y));
-    if (!isStorableFloat(centre.x) || !isStorableFloat(centre.y) || !isStorableFloat(r))
+    if (!model::isStorableFloat(centre.x) || !model::isStorableFloat(centre.y) ||
+        !model::isStorableFloat(r))
         return Outcome::Refused(kRefusedBadValue);
     if (!(r > tolerance))
         return Outcome::Refused(kRefusedDegenerate);
@@ -104,9 +107,9 @@ Outcome crossingCircle(ModelData &s, Selection &range, FPoint centre, FPoint rim
     static const float kAngles[4] = {0.78539824f, 2.3561947f, 3.9269912f, 5.4977875f};
     int k[4];
     for (int i = 0; i < 4; ++i) {
-        const FPoint p{static_cast<float>(std::cos(kAngles[i]) * r + centre.x),
-                       static_cast<float>(std::sin(kAngles[i]) * r + centre.y)};
-        if (!isStorableFloat(p.x) || !isStorableFloat(p.y))
+        const model::FPoint p{static_cast<float>(std::cos(kAngles[i]) * r + centre.x),
+                              static_cast<float>(std::sin(kAngles[i]) * r + centre.y)};
+        if (!model::isStorableFloat(p.x) || !model::isStorableFloat(p.y))
             return Outcome::Refused(kRefusedBadValue);
         k[i] = keyPointAt(s, p, tolerance);
     }
@@ -119,18 +122,19 @@ Outcome crossingCircle(ModelData &s, Selection &range, FPoint centre, FPoint rim
     return res.outcome;
 }
 
-bool crossingArcCircle(FPoint a, FPoint b, FPoint guide, FPoint &centre, float &radius)
+bool crossingArcCircle(model::FPoint a, model::FPoint b, model::FPoint guide, model::FPoint &centre,
+                       float &radius)
 {
     if (a == b)
         return false;
     return CircleFromPoints(a.x, a.y, b.x, b.y, guide, centre.x, centre.y, radius) &&
-           radius > 0.0f && isStorableFloat(centre.x) && isStorableFloat(centre.y);
+           radius > 0.0f && model::isStorableFloat(centre.x) && model::isStorableFloat(centre.y);
 }
 
-Outcome crossingArc(ModelData &s, Selection &range, FPoint a, FPoint b, FPoint guide,
-                    double tolerance)
+Outcome crossingArc(model::ModelData &s, Selection &range, model::FPoint a, model::FPoint b,
+                    model::FPoint guide, double tolerance)
 {
-    FPoint c;
+    model::FPoint c;
     float r = 0.0f;
     if (std::hypot(double(a.x) - b.x, double(a.y) - b.y) <= tolerance ||
         !crossingArcCircle(a, b, guide, c, r))
@@ -138,10 +142,11 @@ Outcome crossingArc(ModelData &s, Selection &range, FPoint a, FPoint b, FPoint g
     return crossingArcAbout(s, range, c, r, a, b, tolerance);
 }
 
-Outcome crossingArcAbout(ModelData &s, Selection &range, FPoint centre, float r, FPoint a, FPoint b,
-                         double tolerance)
+Outcome crossingArcAbout(model::ModelData &s, Selection &range, model::FPoint centre, float r,
+                         model::FPoint a, model::FPoint b, double tolerance)
 {
-    if (!isStorableFloat(centre.x) || !isStorableFloat(centre.y) || !isStorableFloat(r))
+    if (!model::isStorableFloat(centre.x) || !model::isStorableFloat(centre.y) ||
+        !model::isStorableFloat(r))
         return Outcome::Refused(kRefusedBadValue);
     if (Outcome o = roomForCurves(s, 3, 2); !o.ok())
         return o;

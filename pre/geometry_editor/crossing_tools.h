@@ -12,26 +12,29 @@ namespace kx::pre::draw {
 // and range segments are cut where they meet, region sides following every cut. Refused (5) when
 // the corners or sides would not fit; a refusal later on (a locked segment, 32) leaves what was
 // made, so the caller takes the whole command back. The range is emptied afterwards.
-Outcome crossingBox(ModelData &s, Selection &range, FPoint a, FPoint b, double tolerance);
+Outcome crossingBox(model::ModelData &s, Selection &range, model::FPoint a, model::FPoint b,
+                    double tolerance);
 
 // The crossing circle (command 4010) about `centre` through the point `rim`: four arcs between its
 // points at 45, 135, 225 and 315 degrees (key points within `tolerance` there are reused), then
 // crossed with the range as the box is. Refused (kRefusedDegenerate) for a radius below the
 // tolerance, (5) without room for four points, eight arcs and their records.
-Outcome crossingCircle(ModelData &s, Selection &range, FPoint centre, FPoint rim, double tolerance);
+Outcome crossingCircle(model::ModelData &s, Selection &range, model::FPoint centre,
+                       model::FPoint rim, double tolerance);
 
 // The crossing arc (command 4009): counter-clockwise from `a` to `b` about the centre that
 // `guide` chooses on the chord's bisector, then crossed with the range. Refused
 // (kRefusedDegenerate) when the ends coincide within the tolerance.
-Outcome crossingArc(ModelData &s, Selection &range, FPoint a, FPoint b, FPoint guide,
-                    double tolerance);
+Outcome crossingArc(model::ModelData &s, Selection &range, model::FPoint a, model::FPoint b,
+                    model::FPoint guide, double tolerance);
 
 // The crossing arc counter-clockwise from `a` to `b` about `centre` with radius `r`, then crossed
 // with the range. Refused (kRefusedDegenerate) when both ends are one key point.
-Outcome crossingArcAbout(ModelData &s, Selection &range, FPoint centre, float r, FPoint a, FPoint b,
-                         double tolerance);
+Outcome crossingArcAbout(model::ModelData &s, Selection &range, model::FPoint centre, float r,
+                         model::FPoint a, model::FPoint b, double tolerance);
 
 // The centre and radius crossingArc takes for the ends and the guide; false when there is none.
-bool crossingArcCircle(FPoint a, FPoint b, FPoint guide, FPoint &centre, float &radius);
+bool crossingArcCircle(model::FPoint a, model::FPoint b, model::FPoint guide, model::FPoint &centre,
+                       float &radius);
 
 } // namespace kx::pre::draw

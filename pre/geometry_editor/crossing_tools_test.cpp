@@ -26,8 +26,8 @@ using testing::internal::addSquareRegion;
 struct BoxCase
 {
     const char *name;
-    void (*setup)(ModelData &s, Selection &range);
-    FPoint a, b;
+    void (*setup)(model::ModelData &s, Selection &range);
+    model::FPoint a, b;
     int keyPoints;
     int segments;
     int regions;
@@ -35,7 +35,7 @@ struct BoxCase
 
 const BoxCase kBoxes[] = {
     {"across a range line",
-     [](ModelData &s, Selection &r) {
+     [](model::ModelData &s, Selection &r) {
          addLine(s, {0, 5}, {20, 5});
          r.segments = {0};
      },
@@ -45,7 +45,7 @@ const BoxCase kBoxes[] = {
      9,
      0},
     {"across a line outside the range",
-     [](ModelData &s, Selection &r) {
+     [](model::ModelData &s, Selection &r) {
          addLine(s, {0, 5}, {20, 5});
          addLine(s, {100, 100}, {110, 100});
          r.segments = {1};
@@ -56,7 +56,7 @@ const BoxCase kBoxes[] = {
      6,
      0},
     {"across a range arc twice",
-     [](ModelData &s, Selection &r) {
+     [](model::ModelData &s, Selection &r) {
          const int a = addPoint(s, 10, 0), b = addPoint(s, -10, 0);
          AddArcSegment(s, 0, 0, a, b);
          s.takePendingChanges();
@@ -68,7 +68,7 @@ const BoxCase kBoxes[] = {
      9,
      0},
     {"with a corner on the range line's end",
-     [](ModelData &s, Selection &r) {
+     [](model::ModelData &s, Selection &r) {
          addLine(s, {0, 0}, {20, 0});
          r.segments = {0};
      },
@@ -78,7 +78,7 @@ const BoxCase kBoxes[] = {
      5,
      0},
     {"with a side along an existing line",
-     [](ModelData &s, Selection &r) {
+     [](model::ModelData &s, Selection &r) {
          addLine(s, {0, 0}, {10, 0});
          r.segments = {0};
      },
@@ -88,7 +88,7 @@ const BoxCase kBoxes[] = {
      4,
      0},
     {"across a side of a region",
-     [](ModelData &s, Selection &r) {
+     [](model::ModelData &s, Selection &r) {
          addSquareRegion(s);
          r.segments = {1};
      },
@@ -106,7 +106,7 @@ class CrossingBox : public ::testing::TestWithParam<BoxCase>
 TEST_P(CrossingBox, CutsItsSidesAndTheRangeWhereTheyMeet)
 {
     const BoxCase &c = GetParam();
-    ModelData s;
+    model::ModelData s;
     Selection range;
     c.setup(s, range);
     ASSERT_TRUE(crossingBox(s, range, c.a, c.b, 0.05).ok());
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CrossingBox, ::testing::ValuesIn(kBoxes),
 
 TEST(CrossingBoxLoads, StayOnTheSegmentThatKeepsTheirNumber)
 {
-    ModelData s;
+    model::ModelData s;
     addLine(s, {0, 5}, {20, 5});
     addLine(s, {50, 50}, {60, 50});
     s.SegmentLoadTable[0].segment = 2; // on the line outside the range
@@ -135,17 +135,17 @@ TEST(CrossingBoxLoads, StayOnTheSegmentThatKeepsTheirNumber)
     Selection range{{0}, {}};
     ASSERT_TRUE(crossingBox(s, range, {5, 0}, {15, 10}, 0.05).ok());
     ASSERT_EQ(s.segmentLoadCount, 1);
-    const segment &loaded = s.SegmentTable[s.SegmentLoadTable[0].segment - 1];
-    EXPECT_EQ(s.KeyPointTable[loaded.startKeyPoint - 1].point(), (FPoint{50, 50}));
+    const model::segment &loaded = s.SegmentTable[s.SegmentLoadTable[0].segment - 1];
+    EXPECT_EQ(s.KeyPointTable[loaded.startKeyPoint - 1].point(), (model::FPoint{50, 50}));
     ASSERT_EQ(s.surfaceRestraintCount, 1);
-    const segment &held = s.SegmentTable[s.SurfaceRestraintTable[0].segment - 1];
-    EXPECT_EQ(s.KeyPointTable[held.startKeyPoint - 1].point(), (FPoint{0, 5}));
+    const model::segment &held = s.SegmentTable[s.SurfaceRestraintTable[0].segment - 1];
+    EXPECT_EQ(s.KeyPointTable[held.startKeyPoint - 1].point(), (model::FPoint{0, 5}));
     EXPECT_TRUE(checkStore(s, range).ok()) << checkStore(s, range).text();
 }
 
 TEST(CrossingBoxCapacity, WithoutRoomForItsCornersChangesNothing)
 {
-    ModelData s;
+    model::ModelData s;
     addLine(s, {0, 5}, {20, 5});
     testing::internal::fillKeyPoints(s, kMaxKeyPoints - 3);
     Selection range{{0}, {}};
@@ -158,7 +158,7 @@ TEST(CrossingBoxCapacity, WithoutRoomForItsCornersChangesNothing)
 // before that side is touched.
 TEST(CrossingBoxCapacity, FullRegionLoopRefusesTheCutAndKeepsTheRegionWhole)
 {
-    ModelData s;
+    model::ModelData s;
     std::vector<int> k;
     for (int i = 0; i <= 17; ++i)
         k.push_back(addPoint(s, 10.0f * i, 0)); // the bottom in 17 pieces
@@ -181,9 +181,9 @@ TEST(CrossingBoxCapacity, FullRegionLoopRefusesTheCutAndKeepsTheRegionWhole)
 struct CurveCase
 {
     const char *name;
-    void (*setup)(ModelData &s, Selection &range);
+    void (*setup)(model::ModelData &s, Selection &range);
     bool circle;
-    FPoint p[3]; // circle: centre, rim; arc: ends and the guide to the centre
+    model::FPoint p[3]; // circle: centre, rim; arc: ends and the guide to the centre
     int keyPoints;
     int segments;
     int curves;
@@ -191,7 +191,7 @@ struct CurveCase
 
 const CurveCase kCurves[] = {
     {"circle across a range line",
-     [](ModelData &s, Selection &r) {
+     [](model::ModelData &s, Selection &r) {
          addLine(s, {-20, 0}, {20, 0});
          r.segments = {0};
      },
@@ -201,7 +201,7 @@ const CurveCase kCurves[] = {
      9,
      6},
     {"circle about a range arc of its own centre",
-     [](ModelData &s, Selection &r) {
+     [](model::ModelData &s, Selection &r) {
          const int a = addPoint(s, 5, 0), b = addPoint(s, 0, 5);
          AddArcSegment(s, 0, 0, a, b);
          s.takePendingChanges();
@@ -213,7 +213,7 @@ const CurveCase kCurves[] = {
      5,
      5},
     {"circle reusing a key point at a quarter point",
-     [](ModelData &s, Selection &r) {
+     [](model::ModelData &s, Selection &r) {
          addLine(s, {7.0710678f, 7.0710678f}, {30, 30});
          r.segments = {0};
      },
@@ -223,7 +223,7 @@ const CurveCase kCurves[] = {
      5,
      4},
     {"circle over a chord already joining two quarter points",
-     [](ModelData &s, Selection &r) {
+     [](model::ModelData &s, Selection &r) {
          addLine(s, {7.0710678f, 7.0710678f}, {-7.0710678f, 7.0710678f});
          r.segments = {0};
      },
@@ -233,7 +233,7 @@ const CurveCase kCurves[] = {
      6,
      5},
     {"arc across a range line",
-     [](ModelData &s, Selection &r) {
+     [](model::ModelData &s, Selection &r) {
          addLine(s, {0, -20}, {0, 20});
          r.segments = {0};
      },
@@ -251,7 +251,7 @@ class CrossingCurve : public ::testing::TestWithParam<CurveCase>
 TEST_P(CrossingCurve, CutsTheCurveAndTheRangeWhereTheyMeet)
 {
     const CurveCase &c = GetParam();
-    ModelData s;
+    model::ModelData s;
     Selection range;
     c.setup(s, range);
     const Outcome o = c.circle ? crossingCircle(s, range, c.p[0], c.p[1], 0.05)

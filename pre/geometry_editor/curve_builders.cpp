@@ -9,6 +9,7 @@
 #include "model/geometry/cir_ell.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/geometry_editor/point_taking.h"
+#include "pre/geometry_editor/typed_numbers.h"
 
 namespace kx::pre::draw {
 
@@ -17,34 +18,17 @@ namespace {
 constexpr int kWarningCaption = 2; // "警告"
 // The dialog's degrees to radians, with the program's pi.
 constexpr double kProgramPi = 3.1415929794311523;
-// Typed coordinates beyond this are no drawing anyone means; they only overflow the mapping.
-constexpr double kInputBound = 1.0e7;
 
-using Join = std::function<Outcome(ModelData &, int, int)>;
+using Join = std::function<Outcome(model::ModelData &, int, int)>;
 
-// A refusal with a message shows it with the beep; one without (a degenerate figure, a value
-// out of range) only beeps.
-void show(int id)
+// Finds or makes the four points and joins each neighbouring pair not yet joined.
+Outcome fourQuarters(model::ModelData &s, const model::FPoint (&points)[4], const Join &join)
 {
-    if (id > 0)
-        beepMessageId(id);
-    else
-        host().beep(0);
-}
-
-// Finds or makes the four points and joins each neighbouring pair not yet joined. On any
-// refusal the model goes back to `before`.
-Outcome fourQuarters(ModelData &s, const FPoint (&points)[4], const Join &join)
-{
-    const ModelData before = s;
-    auto fail = [&](int id) {
-        s = before;
-        return Outcome::Refused(id);
-    };
+    auto fail = [](int id) { return Outcome::Refused(id); };
     int k[4];
     for (int i = 0; i < 4; ++i) {
-        if (!isStorableFloat(points[i].x) || !isStorableFloat(points[i].y)) {
-            show(kRefusedBadValue);
+        if (!model::isStorableFloat(points[i].x) || !model::isStorableFloat(points[i].y)) {
+            beepRefusal(kRefusedBadValue);
             return fail(kRefusedBadValue);
         }
         SnapRecord rec;
@@ -58,13 +42,13 @@ Outcome fourQuarters(ModelData &s, const FPoint (&points)[4], const Join &join)
         const int b = k[(i + 1) % 4];
         // A figure so small that two of its points fall on one key point is no figure.
         if (a == b) {
-            show(kRefusedDegenerate);
+            beepRefusal(kRefusedDegenerate);
             return fail(kRefusedDegenerate);
         }
         if (FindSegmentByEnds0(s, a, b) != kNone)
             continue;
         if (const Outcome o = join(s, a, b); !o.ok()) {
-            show(o.messageId);
+            beepRefusal(o.messageId);
             return fail(o.messageId);
         }
     }
@@ -73,39 +57,43 @@ Outcome fourQuarters(ModelData &s, const FPoint (&points)[4], const Join &join)
 
 } // namespace
 
-Outcome CreateCircleByCentreRadius(ModelData &s, float cx, float cy, float r)
+Outcome CreateCircleByCentreRadius(model::ModelData &s, float cx, float cy, float r)
 {
-    if (!isStorableFloat(cx) || !isStorableFloat(cy) || !isStorableFloat(r) || !(r > 0.0f)) {
-        show(kRefusedBadValue);
+    if (!model::isStorableFloat(cx) || !model::isStorableFloat(cy) || !model::isStorableFloat(r) ||
+        !(r > 0.0f)) {
+        beepRefusal(kRefusedBadValue);
         return Outcome::Refused(kRefusedBadValue);
     }
-    FPoint points[4];
+    model::FPoint points[4];
     for (int i = 0; i < 4; ++i)
         points[i] = circlePointAt(cx, cy, r, kQuarterPointAngles[i]);
-    return fourQuarters(
-        s, points, [cx, cy](ModelData &m, int a, int b) { return AddArcSegment(m, cx, cy, a, b); });
+    return fourQuarters(s, points, [cx, cy](model::ModelData &m, int a, int b) {
+        return AddArcSegment(m, cx, cy, a, b);
+    });
 }
 
-Outcome CreateFullEllipse(ModelData &s, const CEllipse &e)
+Outcome CreateFullEllipse(model::ModelData &s, const model::CEllipse &e)
 {
-    const CCirEll curve(e);
-    FPoint points[4];
+    const model::CCirEll curve(e);
+    model::FPoint points[4];
     for (int i = 0; i < 4; ++i)
         points[i] = curve.PointAtAngle(kQuarterPointAngles[i], 0.0f);
-    const Outcome o = fourQuarters(
-        s, points, [&e](ModelData &m, int a, int b) { return CreateEllipticArc(m, e, a, b); });
+    const Outcome o = fourQuarters(s, points, [&e](model::ModelData &m, int a, int b) {
+        return CreateEllipticArc(m, e, a, b);
+    });
     if (o.ok())
-        s.noteChange(ChangeKind::Geometry);
+        s.noteChange(model::ChangeKind::Geometry);
     return o;
 }
 
-std::optional<CEllipse> ellipseFromClicks(int mode, FPoint first, FPoint second)
+std::optional<model::CEllipse> ellipseFromClicks(int mode, model::FPoint first,
+                                                 model::FPoint second)
 {
     const double x1 = first.x, y1 = first.y, x2 = second.x, y2 = second.y;
     if (x1 == x2 || y1 == y2)
         return std::nullopt;
     const double w = std::fabs(x1 - x2);
-    CEllipse e;
+    model::CEllipse e;
     e.ratio = static_cast<float>(std::fabs(y1 - y2) / w);
     switch (mode) {
     case mode::EllipseCorners:
@@ -130,26 +118,26 @@ std::optional<CEllipse> ellipseFromClicks(int mode, FPoint first, FPoint second)
         return std::nullopt;
     }
     e.axisY = e.cy;
-    if (!isStorableFloat(e.cx) || !isStorableFloat(e.cy) || !isStorableFloat(e.axisX) ||
-        !isStorableFloat(e.ratio) || !(e.ratio > 0.0f))
+    if (!model::isStorableFloat(e.cx) || !model::isStorableFloat(e.cy) ||
+        !model::isStorableFloat(e.axisX) || !model::isStorableFloat(e.ratio) || !(e.ratio > 0.0f))
         return std::nullopt;
     return e;
 }
 
-Outcome createEllipseFromInput(ModelData &s, const EllipseInput &in, float scale)
+Outcome createEllipseFromInput(model::ModelData &s, const EllipseInput &in, float scale)
 {
     auto refuse = [] {
         MessageBoxById(text::BadEllipseInput, kWarningCaption, mb::Ok | mb::IconAsterisk, true);
         return Outcome::Refused(text::BadEllipseInput);
     };
     for (double v : {in.cx, in.cy, in.axisX, in.axisY, in.ratio, in.startAngle, in.endAngle})
-        if (!std::isfinite(v) || std::fabs(v) > kInputBound)
+        if (!isTypedNumber(v))
             return refuse();
     const double semiAxis = std::hypot(in.axisX - in.cx, in.axisY - in.cy);
     if (static_cast<int64_t>(semiAxis * scale) <= 2 || in.ratio < 0.01)
         return refuse();
 
-    CEllipse e;
+    model::CEllipse e;
     e.cx = static_cast<float>(in.cx);
     e.cy = static_cast<float>(in.cy);
     e.axisX = static_cast<float>(in.axisX);
@@ -167,30 +155,25 @@ Outcome createEllipseFromInput(ModelData &s, const EllipseInput &in, float scale
     if (std::fabs(start - end) <= 2.0)
         return CreateFullEllipse(s, e);
 
-    const CCirEll curve(e);
-    const FPoint ps = curve.PointAtAngle(curve.ParamOfAngle(start * kProgramPi / 180.0), 0.0f);
-    const FPoint pe = curve.PointAtAngle(curve.ParamOfAngle(end * kProgramPi / 180.0), 0.0f);
-    if (!isStorableFloat(ps.x) || !isStorableFloat(ps.y) || !isStorableFloat(pe.x) ||
-        !isStorableFloat(pe.y))
+    const model::CCirEll curve(e);
+    const model::FPoint ps =
+        curve.PointAtAngle(curve.ParamOfAngle(start * kProgramPi / 180.0), 0.0f);
+    const model::FPoint pe = curve.PointAtAngle(curve.ParamOfAngle(end * kProgramPi / 180.0), 0.0f);
+    if (!model::isStorableFloat(ps.x) || !model::isStorableFloat(ps.y) ||
+        !model::isStorableFloat(pe.x) || !model::isStorableFloat(pe.y))
         return refuse();
-    const ModelData before = s;
     SnapRecord startRec, endRec;
     int refusal = 0;
     if (FindOrAddKeyPointExact(s, ps.x, ps.y, startRec, &refusal) == Take::Refused ||
-        FindOrAddKeyPointExact(s, pe.x, pe.y, endRec, &refusal) == Take::Refused) {
-        s = before;
+        FindOrAddKeyPointExact(s, pe.x, pe.y, endRec, &refusal) == Take::Refused)
         return Outcome::Refused(refusal);
-    }
-    if (startRec.keyPoint == endRec.keyPoint) {
-        s = before;
+    if (startRec.keyPoint == endRec.keyPoint)
         return refuse();
-    }
     if (const Outcome o = CreateEllipticArc(s, e, startRec.keyPoint, endRec.keyPoint); !o.ok()) {
-        s = before;
-        show(o.messageId);
+        beepRefusal(o.messageId);
         return o;
     }
-    s.noteChange(ChangeKind::Geometry);
+    s.noteChange(model::ChangeKind::Geometry);
     return Outcome::Done();
 }
 

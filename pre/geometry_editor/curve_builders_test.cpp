@@ -1,6 +1,7 @@
 // Invariant: a full circle or ellipse is made whole or not at all. Running out of room for a
-// point, an arc or a curve record half-way, or a point on a locked segment, leaves the store
-// byte for byte as it was; the ellipse of two clicks and of the dialog are the ones their rules
+// point, an arc or a curve record half-way, or a point on a locked segment, refuses the figure,
+// and the refusable edit the drawing command runs it in leaves the store byte for byte as it
+// was; the ellipse of two clicks and of the dialog are the ones their rules
 // name, and an arc from the dialog never joins a key point to itself.
 
 #include "pre/geometry_editor/curve_builders.h"
@@ -17,6 +18,7 @@
 #include "library/host/scripted_host.h"
 #include "library/strings/string_table_text.h"
 #include "model/geometry/cir_ell.h"
+#include "model/model_store.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/pre_strings.h"
@@ -35,9 +37,20 @@ void registerStrings()
     ASSERT_GT(pre::testing::loadPreStrings(), 2);
 }
 
-CEllipse ellipseOf(float cx, float cy, float ax, float ay, float ratio)
+// A builder as a drawing command runs it: in a refusable edit, taken back when refused.
+Outcome buildAsACommand(model::ModelStore &store,
+                        const std::function<Outcome(model::ModelData &)> &build)
 {
-    CEllipse e;
+    model::EditScope edit(store, model::kRefusable);
+    const Outcome o = build(edit.data());
+    if (!o.ok())
+        edit.rollback();
+    return o;
+}
+
+model::CEllipse ellipseOf(float cx, float cy, float ax, float ay, float ratio)
+{
+    model::CEllipse e;
     e.cx = cx;
     e.cy = cy;
     e.axisX = ax;
@@ -50,20 +63,20 @@ CEllipse ellipseOf(float cx, float cy, float ax, float ay, float ratio)
 struct FullCase
 {
     std::string name;
-    std::function<void(ModelData &)> fill;
-    std::function<Outcome(ModelData &)> build;
+    std::function<void(model::ModelData &)> fill;
+    std::function<Outcome(model::ModelData &)> build;
     int message;
 };
 using kx::testing_support::operator<<;
 
-void fillKeyPoints(ModelData &s, int count)
+void fillKeyPoints(model::ModelData &s, int count)
 {
     while (s.keyPointCount < count)
         point(s, 1000.0f + s.keyPointCount, 1000.0f);
 }
 
 // Segments far away: a zigzag of key points, each joined to the next two.
-void fillSegments(ModelData &s, int count)
+void fillSegments(model::ModelData &s, int count)
 {
     const int first = point(s, 5000.0f, 0.0f);
     point(s, 5001.0f, 1.0f);
@@ -76,7 +89,7 @@ void fillSegments(ModelData &s, int count)
 }
 
 // Arcs far away, a chain of half circles from one key point to the next.
-void fillCircles(ModelData &s, int count)
+void fillCircles(model::ModelData &s, int count)
 {
     int a = point(s, 3000.0f, 0.0f);
     while (s.circleCount < count) {
@@ -88,11 +101,11 @@ void fillCircles(ModelData &s, int count)
 }
 
 // Elliptic quarters far away, a chain from one key point to the next.
-void fillEllipses(ModelData &s, int count)
+void fillEllipses(model::ModelData &s, int count)
 {
     int a = point(s, 3002.0f, 0.0f);
     while (s.ellipseCount < count) {
-        const FPoint pa = s.KeyPointTable[a].point();
+        const model::FPoint pa = s.KeyPointTable[a].point();
         const int b = point(s, pa.x - 2.0f, pa.y + 1.0f);
         ASSERT_TRUE(
             CreateEllipticArc(s, ellipseOf(pa.x - 2.0f, pa.y, pa.x, pa.y, 0.5f), a, b).ok());
@@ -111,49 +124,51 @@ TEST_P(CurvesWithoutRoom, LeaveTheStoreAsItWas)
     const FullCase &c = GetParam();
     ScriptedHost host;
     HostScope scope(host);
-    ModelData s;
-    c.fill(s);
-    s.takePendingChanges();
-    const std::vector<uint8_t> before = Snapshot(s);
-    const Outcome o = c.build(s);
+    model::ModelStore store;
+    int notices = 0;
+    store.addChangeListener([&notices](model::ChangeSet) { ++notices; });
+    c.fill(store.fileAccess());
+    store.fileAccess().takePendingChanges();
+    const std::vector<uint8_t> before = Snapshot(store.data());
+    const Outcome o = buildAsACommand(store, c.build);
     EXPECT_EQ(o.messageId, c.message);
-    EXPECT_EQ(Snapshot(s), before);
-    EXPECT_TRUE(s.takePendingChanges().empty());
+    EXPECT_EQ(Snapshot(store.data()), before);
+    EXPECT_EQ(notices, 0);
     EXPECT_EQ(host.texts("beep").size(), 1u) << "one refusal, one beep";
 }
 
-const CEllipse kEllipse = ellipseOf(200, 200, 300, 200, 0.5f);
+const model::CEllipse kEllipse = ellipseOf(200, 200, 300, 200, 0.5f);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CurvesWithoutRoom,
     ::testing::Values(
         FullCase{"CircleWithRoomForTwoKeyPoints",
-                 [](ModelData &s) { fillKeyPoints(s, kMaxKeyPoints - 2); },
-                 [](ModelData &s) { return CreateCircleByCentreRadius(s, 0, 0, 10); },
+                 [](model::ModelData &s) { fillKeyPoints(s, kMaxKeyPoints - 2); },
+                 [](model::ModelData &s) { return CreateCircleByCentreRadius(s, 0, 0, 10); },
                  text::CapacityExceeded},
         FullCase{"CircleWithRoomForThreeArcs",
-                 [](ModelData &s) { fillSegments(s, kMaxSegments - 3); },
-                 [](ModelData &s) { return CreateCircleByCentreRadius(s, 0, 0, 10); },
+                 [](model::ModelData &s) { fillSegments(s, kMaxSegments - 3); },
+                 [](model::ModelData &s) { return CreateCircleByCentreRadius(s, 0, 0, 10); },
                  text::CapacityExceeded},
         FullCase{"CircleWithRoomForThreeCircleRecords",
-                 [](ModelData &s) { fillCircles(s, kMaxCircles - 3); },
-                 [](ModelData &s) { return CreateCircleByCentreRadius(s, 0, 0, 10); },
+                 [](model::ModelData &s) { fillCircles(s, kMaxCircles - 3); },
+                 [](model::ModelData &s) { return CreateCircleByCentreRadius(s, 0, 0, 10); },
                  text::CapacityExceeded},
         FullCase{"CircleWhoseThirdPointIsOnALockedSegment",
-                 [](ModelData &s) {
-                     const FPoint p = circlePointAt(0, 0, 10, kQuarterPointAngles[2]);
+                 [](model::ModelData &s) {
+                     const model::FPoint p = circlePointAt(0, 0, 10, kQuarterPointAngles[2]);
                      const int seg = Line(s, point(s, p.x - 5, p.y), point(s, p.x + 5, p.y));
                      s.SegmentTable[seg].divisionLock = 1;
                  },
-                 [](ModelData &s) { return CreateCircleByCentreRadius(s, 0, 0, 10); },
+                 [](model::ModelData &s) { return CreateCircleByCentreRadius(s, 0, 0, 10); },
                  text::SegmentLocked},
         FullCase{"EllipseWithRoomForTwoEllipseRecords",
-                 [](ModelData &s) { fillEllipses(s, kMaxEllipses - 2); },
-                 [](ModelData &s) { return CreateFullEllipse(s, kEllipse); },
+                 [](model::ModelData &s) { fillEllipses(s, kMaxEllipses - 2); },
+                 [](model::ModelData &s) { return CreateFullEllipse(s, kEllipse); },
                  text::CapacityExceeded},
         FullCase{"TypedArcWithRoomForOneKeyPoint",
-                 [](ModelData &s) { fillKeyPoints(s, kMaxKeyPoints - 1); },
-                 [](ModelData &s) {
+                 [](model::ModelData &s) { fillKeyPoints(s, kMaxKeyPoints - 1); },
+                 [](model::ModelData &s) {
                      return createEllipseFromInput(s, {200, 200, 300, 200, 0.5, 0, 90}, 1.0f);
                  },
                  text::CapacityExceeded}),
@@ -161,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CurveBuilders, ACircleOverAnIdenticalOneAddsNothing)
 {
-    ModelData s;
+    model::ModelData s;
     ASSERT_TRUE(CreateCircleByCentreRadius(s, 5, 5, 20).ok());
     const std::vector<uint8_t> once = Snapshot(s);
     ASSERT_TRUE(CreateCircleByCentreRadius(s, 5, 5, 20).ok());
@@ -172,7 +187,7 @@ TEST(CurveBuilders, ACircleOverAnIdenticalOneAddsNothing)
 
 TEST(CurveBuilders, AFullEllipseIsFourQuartersRoundItsCentre)
 {
-    ModelData s;
+    model::ModelData s;
     ASSERT_TRUE(CreateFullEllipse(s, kEllipse).ok());
     ASSERT_EQ(s.keyPointCount, 4);
     ASSERT_EQ(s.segmentCount, 4);
@@ -195,9 +210,9 @@ struct ClickCase
 {
     std::string name;
     int mode;
-    FPoint first, second;
+    model::FPoint first, second;
     bool made;
-    FPoint centre, axis;
+    model::FPoint centre, axis;
     float ratio;
 };
 
@@ -208,7 +223,7 @@ class EllipseFromClicks : public ::testing::TestWithParam<ClickCase>
 TEST_P(EllipseFromClicks, FollowsTheMode)
 {
     const ClickCase &c = GetParam();
-    const std::optional<CEllipse> e = ellipseFromClicks(c.mode, c.first, c.second);
+    const std::optional<model::CEllipse> e = ellipseFromClicks(c.mode, c.first, c.second);
     ASSERT_EQ(e.has_value(), c.made);
     if (!e)
         return;
@@ -289,9 +304,11 @@ TEST_P(EllipseFromInput, MakesWhatTheValuesName)
     ScriptedHost host;
     HostScope scope(host);
     host.boxAnswers.push_back(id::Ok);
-    ModelData s;
+    model::ModelStore store;
+    const model::ModelData &s = store.data();
     const std::vector<uint8_t> before = Snapshot(s);
-    const Outcome o = createEllipseFromInput(s, c.in, 1.0f);
+    const Outcome o = buildAsACommand(
+        store, [&c](model::ModelData &d) { return createEllipseFromInput(d, c.in, 1.0f); });
     EXPECT_EQ(o.messageId, c.message);
     if (c.message) {
         EXPECT_EQ(Snapshot(s), before);

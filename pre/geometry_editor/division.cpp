@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kProgramPi = 3.1415929794311523;
 
-FPoint unit(FPoint v)
+model::FPoint unit(model::FPoint v)
 {
     const double len = std::hypot(double(v.x), double(v.y));
     if (!(len > 0.0) || !std::isfinite(len))
@@ -23,26 +23,26 @@ FPoint unit(FPoint v)
     return {static_cast<float>(v.x / len), static_cast<float>(v.y / len)};
 }
 
-bool isZero(FPoint v)
+bool isZero(model::FPoint v)
 {
     return v.x == 0.0f && v.y == 0.0f;
 }
 
 // 0-based key points at the start and end of a path step, in path order.
-int stepFrom(const ModelData &s, const PathStep &p)
+int stepFrom(const model::ModelData &s, const PathStep &p)
 {
-    const segment &g = s.SegmentTable[p.segment];
+    const model::segment &g = s.SegmentTable[p.segment];
     return (p.direction > 0 ? g.startKeyPoint : g.endKeyPoint) - 1;
 }
-int stepTo(const ModelData &s, const PathStep &p)
+int stepTo(const model::ModelData &s, const PathStep &p)
 {
-    const segment &g = s.SegmentTable[p.segment];
+    const model::segment &g = s.SegmentTable[p.segment];
     return (p.direction > 0 ? g.endKeyPoint : g.startKeyPoint) - 1;
 }
 
 } // namespace
 
-std::optional<std::vector<PathStep>> ChainSegmentsIntoPath(const ModelData &s,
+std::optional<std::vector<PathStep>> ChainSegmentsIntoPath(const model::ModelData &s,
                                                            const std::vector<int> &segments)
 {
     std::vector<int> segs;
@@ -79,7 +79,7 @@ std::optional<std::vector<PathStep>> ChainSegmentsIntoPath(const ModelData &s,
         if (next < 0)
             break;
         used.insert(next);
-        const segment &g = s.SegmentTable[next];
+        const model::segment &g = s.SegmentTable[next];
         const int dir = g.startKeyPoint - 1 == k ? 1 : -1;
         path.push_back({next, dir});
         k = (dir > 0 ? g.endKeyPoint : g.startKeyPoint) - 1;
@@ -89,14 +89,14 @@ std::optional<std::vector<PathStep>> ChainSegmentsIntoPath(const ModelData &s,
     return path;
 }
 
-Outcome Division::begin(const ModelData &s, const std::vector<int16_t> &selected)
+Outcome Division::begin(const model::ModelData &s, const std::vector<int16_t> &selected)
 {
     *this = {};
     std::vector<int> segs;
     for (int16_t g : selected) {
         if (g < 0 || g >= s.segmentCount)
             continue;
-        const segment &r = s.SegmentTable[g];
+        const model::segment &r = s.SegmentTable[g];
         if (r.divisionLock >= 1 || r.regionUse == 1)
             return Outcome::Refused(text::DivisionLockedSegment);
         segs.push_back(g);
@@ -108,19 +108,19 @@ Outcome Division::begin(const ModelData &s, const std::vector<int16_t> &selected
     return Outcome::Done();
 }
 
-int Division::startKeyPoint(const ModelData &s) const
+int Division::startKeyPoint(const model::ModelData &s) const
 {
     return stepFrom(s, m_path.front());
 }
 
-int Division::endKeyPoint(const ModelData &s) const
+int Division::endKeyPoint(const model::ModelData &s) const
 {
     return stepTo(s, m_path.back());
 }
 
-double Division::measure(const ModelData &s, int i) const
+double Division::measure(const model::ModelData &s, int i) const
 {
-    const SegmentGeom g(s, m_path[i].segment);
+    const model::SegmentGeom g(s, m_path[i].segment);
     if (m_method == division::AnglePitch) {
         double a1 = 0, a2 = 0;
         g.curve().GetArcAngles(a1, a2, 0);
@@ -129,38 +129,41 @@ double Division::measure(const ModelData &s, int i) const
     return g.Length(1);
 }
 
-FPoint Division::wireDirection(const ModelData &s, int i, FPoint p) const
+model::FPoint Division::wireDirection(const model::ModelData &s, int i, model::FPoint p) const
 {
     const PathStep &step = m_path[i];
-    const SegmentGeom g(s, step.segment);
+    const model::SegmentGeom g(s, step.segment);
     const float sign = static_cast<float>(step.direction);
     if (g.isCurve()) {
-        const FPoint c = g.curve().centre();
-        const FPoint u = unit({p.x - c.x, p.y - c.y});
+        const model::FPoint c = g.curve().centre();
+        const model::FPoint u = unit({p.x - c.x, p.y - c.y});
         return {u.x * sign, u.y * sign};
     }
-    const FPoint a = g.A(), b = g.B();
-    const FPoint u = unit({(b.x - a.x) * sign, (b.y - a.y) * sign});
+    const model::FPoint a = g.A(), b = g.B();
+    const model::FPoint u = unit({(b.x - a.x) * sign, (b.y - a.y) * sign});
     return {u.y, -u.x}; // the right-hand normal of the path's direction
 }
 
-std::optional<FPoint> Division::wireEndAt(const ModelData &s, int i, FPoint p) const
+std::optional<model::FPoint> Division::wireEndAt(const model::ModelData &s, int i,
+                                                 model::FPoint p) const
 {
     if (!(m_wireLength > 0.0))
         return std::nullopt;
-    const FPoint d = wireDirection(s, i, p);
+    const model::FPoint d = wireDirection(s, i, p);
     if (isZero(d))
         return std::nullopt;
-    return FPoint{static_cast<float>(p.x + m_wireLength * d.x),
-                  static_cast<float>(p.y + m_wireLength * d.y)};
+    return model::FPoint{static_cast<float>(p.x + m_wireLength * d.x),
+                         static_cast<float>(p.y + m_wireLength * d.y)};
 }
 
-std::optional<FPoint> Division::wireEndAtKeyPoint(const ModelData &s, int i, bool atStart) const
+std::optional<model::FPoint> Division::wireEndAtKeyPoint(const model::ModelData &s, int i,
+                                                         bool atStart) const
 {
     if (!(m_wireLength > 0.0))
         return std::nullopt;
-    const segment &g = s.SegmentTable[m_path[i].segment];
-    const FPoint p = s.KeyPointTable[(atStart ? g.startKeyPoint : g.endKeyPoint) - 1].point();
+    const model::segment &g = s.SegmentTable[m_path[i].segment];
+    const model::FPoint p =
+        s.KeyPointTable[(atStart ? g.startKeyPoint : g.endKeyPoint) - 1].point();
     // The two path segments that meet at the point (one at the ends of the path).
     const bool pathFrom = atStart == (m_path[i].direction > 0);
     int first = i, second = i;
@@ -168,25 +171,25 @@ std::optional<FPoint> Division::wireEndAtKeyPoint(const ModelData &s, int i, boo
         first = i - 1;
     else if (!pathFrom && i + 1 < static_cast<int>(m_path.size()))
         second = i + 1;
-    const FPoint d1 = wireDirection(s, first, p);
-    const FPoint d2 = wireDirection(s, second, p);
-    FPoint d = unit({d1.x + d2.x, d1.y + d2.y});
+    const model::FPoint d1 = wireDirection(s, first, p);
+    const model::FPoint d2 = wireDirection(s, second, p);
+    model::FPoint d = unit({d1.x + d2.x, d1.y + d2.y});
     // A path that turns right back has no bisector: the wire stands on the first segment.
     if (isZero(d))
         d = d1;
     if (isZero(d))
         return std::nullopt;
-    return FPoint{static_cast<float>(p.x + m_wireLength * d.x),
-                  static_cast<float>(p.y + m_wireLength * d.y)};
+    return model::FPoint{static_cast<float>(p.x + m_wireLength * d.x),
+                         static_cast<float>(p.y + m_wireLength * d.y)};
 }
 
-double Division::divideStep(const ModelData &s, int i, double carry, double tol)
+double Division::divideStep(const model::ModelData &s, int i, double carry, double tol)
 {
     const double m = measure(s, i);
     if (carry >= m)
         return carry - m;
     const PathStep &step = m_path[i];
-    const SegmentGeom g(s, step.segment);
+    const model::SegmentGeom g(s, step.segment);
     const int ka = g.Record().startKeyPoint - 1;
     const int kb = g.Record().endKeyPoint - 1;
     double p = carry;
@@ -194,10 +197,10 @@ double Division::divideStep(const ModelData &s, int i, double carry, double tol)
         double t = p / m;
         if (step.direction < 0)
             t = 1.0 - t;
-        const FPoint q = g.PointAt(t);
+        const model::FPoint q = g.PointAt(t);
         DivisionPoint d;
         auto near = [&](int k) {
-            const FPoint kp = s.KeyPointTable[k].point();
+            const model::FPoint kp = s.KeyPointTable[k].point();
             return std::fabs(q.x - kp.x) < tol && std::fabs(q.y - kp.y) < tol;
         };
         if (near(ka) || near(kb)) {
@@ -218,7 +221,7 @@ double Division::divideStep(const ModelData &s, int i, double carry, double tol)
     return p - m;
 }
 
-Outcome Division::preview(const ModelData &s, const DivisionValues &v, double tol)
+Outcome Division::preview(const model::ModelData &s, const DivisionValues &v, double tol)
 {
     m_previewed = false;
     m_points.clear();
@@ -246,7 +249,7 @@ Outcome Division::preview(const ModelData &s, const DivisionValues &v, double to
     double total = 0.0, angle = 0.0;
     bool allCurves = true;
     for (std::size_t i = 0; i < m_path.size(); ++i) {
-        const SegmentGeom g(s, m_path[i].segment);
+        const model::SegmentGeom g(s, m_path[i].segment);
         total += g.Length(1);
         if (!g.isCurve()) {
             allCurves = false;
@@ -305,7 +308,7 @@ Outcome Division::preview(const ModelData &s, const DivisionValues &v, double to
     return Outcome::Done();
 }
 
-Outcome Division::create(ModelData &s) const
+Outcome Division::create(model::ModelData &s) const
 {
     if (!m_previewed)
         return Outcome::Refused(text::DivisionBadValues);
@@ -315,9 +318,9 @@ Outcome Division::create(ModelData &s) const
         if (d.keyPoint < 0) {
             ++keyPoints;
             ++segments; // the piece the split adds
-            const segment &g = s.SegmentTable[m_path[d.pathIndex].segment];
-            if (g.type == kSegmentCurve && !g.curve.empty())
-                (g.curve.kind == CurveRef::Circle ? circles : ellipses) += 1;
+            const model::segment &g = s.SegmentTable[m_path[d.pathIndex].segment];
+            if (g.type == model::kSegmentCurve && !g.curve.empty())
+                (g.curve.kind == model::CurveRef::Circle ? circles : ellipses) += 1;
         }
         if (d.wireEnd) {
             ++keyPoints;
@@ -329,11 +332,9 @@ Outcome Division::create(ModelData &s) const
         if (!o.ok())
             return o;
 
-    const ModelData before = s;
-    auto fail = [&](Outcome o) {
-        s = before;
-        return o.ok() ? Outcome::Refused(msg::CapacityExceeded) : o;
-    };
+    // A refusal beyond the counted needs (a locked piece) stops here; the caller's refusable
+    // edit takes back what was made.
+    auto fail = [](Outcome o) { return o.ok() ? Outcome::Refused(msg::CapacityExceeded) : o; };
     // Key points and wires, in the order of the points.
     std::vector<int> at(m_points.size());
     for (std::size_t i = 0; i < m_points.size(); ++i) {
@@ -366,19 +367,19 @@ Outcome Division::create(ModelData &s) const
                 piece = s.segmentCount;
         }
     }
-    s.noteChange(ChangeKind::Geometry);
+    s.noteChange(model::ChangeKind::Geometry);
     return Outcome::Done();
 }
 
-Preview Division::overlay(const ViewTransform &v) const
+Preview Division::overlay(const model::ViewTransform &v) const
 {
     Preview pv;
     if (!m_previewed)
         return pv;
     for (const DivisionPoint &d : m_points) {
-        const DevicePoint p = worldToDevice(v, d.at);
+        const model::DevicePoint p = model::worldToDevice(v, d.at);
         if (d.wireEnd) {
-            const DevicePoint e = worldToDevice(v, *d.wireEnd);
+            const model::DevicePoint e = model::worldToDevice(v, *d.wireEnd);
             pv.shapes.push_back(
                 {PreviewShape::Kind::Line, p, e, brush::KeyPoint, PreviewShape::Pen::Wire});
             pv.shapes.push_back({PreviewShape::Kind::Marker, e, e, brush::GuidePoint});

@@ -44,7 +44,7 @@ struct PathStep
 
 // Orders segments (0-based) into one open path through their shared key points, starting at a
 // free end. Empty when there is no segment, or the segments close a loop, leave a gap or branch.
-std::optional<std::vector<PathStep>> ChainSegmentsIntoPath(const ModelData &s,
+std::optional<std::vector<PathStep>> ChainSegmentsIntoPath(const model::ModelData &s,
                                                            const std::vector<int> &segments);
 
 // The dialog's values.
@@ -59,10 +59,10 @@ struct DivisionValues
 
 struct DivisionPoint
 {
-    FPoint at;
+    model::FPoint at;
     int keyPoint = -1;  // 0-based key point the point lies on, or -1
     int pathIndex = -1; // the path step whose segment it lies inside (-1 on a key point)
-    std::optional<FPoint> wireEnd;
+    std::optional<model::FPoint> wireEnd;
 };
 
 class Division
@@ -70,31 +70,34 @@ class Division
 public:
     // Takes the selected segments (0-based). Refused with 34 for a segment that is locked or
     // bounds exactly one region, with 70 when they are not one open path.
-    Outcome begin(const ModelData &s, const std::vector<int16_t> &selected);
+    Outcome begin(const model::ModelData &s, const std::vector<int16_t> &selected);
 
     // Spaces the points for these values. Refused with 69 when they give nothing to divide, with
     // 5 when the points would not fit the tables (the model is never touched). A second preview
     // with unchanged pitch and wire length turns the path round, so the wires change sides.
     // `snapTolerance`: a point this close (in x and in y) to a key point of the path lies on it.
-    Outcome preview(const ModelData &s, const DivisionValues &values, double snapTolerance);
+    Outcome preview(const model::ModelData &s, const DivisionValues &values, double snapTolerance);
     const std::vector<PathStep> &path() const { return m_path; }
     const std::vector<DivisionPoint> &points() const { return m_points; }
 
     // Makes what the last successful preview showed: key points, wires and the path split at
-    // the points. All or nothing; refused with 5 when the tables have no room.
-    Outcome create(ModelData &s) const;
+    // the points. Refused with 5 before anything is made when the tables have no room; a later
+    // refusal leaves what was made for the caller's refusable edit to take back.
+    Outcome create(model::ModelData &s) const;
 
     // The points and wires of the last preview, for the window's overlay.
-    Preview overlay(const ViewTransform &v) const;
+    Preview overlay(const model::ViewTransform &v) const;
 
 private:
-    FPoint wireDirection(const ModelData &s, int pathIndex, FPoint p) const;
-    std::optional<FPoint> wireEndAt(const ModelData &s, int pathIndex, FPoint p) const;
-    std::optional<FPoint> wireEndAtKeyPoint(const ModelData &s, int pathIndex, bool atStart) const;
-    double measure(const ModelData &s, int pathIndex) const;
-    double divideStep(const ModelData &s, int pathIndex, double carry, double tol);
-    int startKeyPoint(const ModelData &s) const; // S, 0-based
-    int endKeyPoint(const ModelData &s) const;   // E, 0-based
+    model::FPoint wireDirection(const model::ModelData &s, int pathIndex, model::FPoint p) const;
+    std::optional<model::FPoint> wireEndAt(const model::ModelData &s, int pathIndex,
+                                           model::FPoint p) const;
+    std::optional<model::FPoint> wireEndAtKeyPoint(const model::ModelData &s, int pathIndex,
+                                                   bool atStart) const;
+    double measure(const model::ModelData &s, int pathIndex) const;
+    double divideStep(const model::ModelData &s, int pathIndex, double carry, double tol);
+    int startKeyPoint(const model::ModelData &s) const; // S, 0-based
+    int endKeyPoint(const model::ModelData &s) const;   // E, 0-based
 
     std::vector<PathStep> m_path;
     std::vector<DivisionPoint> m_points;

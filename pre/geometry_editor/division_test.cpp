@@ -28,7 +28,7 @@ constexpr double kTol = 0.05;   // snap tolerance of the previews, world units
 constexpr double kPlace = 1e-4; // placement of a point, world units
 
 // A straight path through the given points, one segment per leg; returns the segments.
-std::vector<int16_t> polyline(ModelData &s, const std::vector<FPoint> &pts)
+std::vector<int16_t> polyline(model::ModelData &s, const std::vector<model::FPoint> &pts)
 {
     std::vector<int16_t> segs;
     int prev = point(s, pts[0].x, pts[0].y);
@@ -43,11 +43,11 @@ std::vector<int16_t> polyline(ModelData &s, const std::vector<FPoint> &pts)
 struct PreviewCase
 {
     std::string name;
-    std::vector<FPoint> path;
+    std::vector<model::FPoint> path;
     DivisionValues values;
-    int message;                  // 0: previewed
-    std::vector<FPoint> points;   // division points in order (interior, then E, then S)
-    std::vector<FPoint> wireEnds; // wire ends in the same order (empty: none)
+    int message;                         // 0: previewed
+    std::vector<model::FPoint> points;   // division points in order (interior, then E, then S)
+    std::vector<model::FPoint> wireEnds; // wire ends in the same order (empty: none)
 };
 using kx::testing_support::operator<<;
 
@@ -58,7 +58,7 @@ class DivisionPreview : public ::testing::TestWithParam<PreviewCase>
 TEST_P(DivisionPreview, PlacesPointsAndWires)
 {
     const PreviewCase &c = GetParam();
-    ModelData s;
+    model::ModelData s;
     const std::vector<int16_t> segs = polyline(s, c.path);
     Division d;
     ASSERT_TRUE(d.begin(s, segs).ok());
@@ -78,7 +78,7 @@ TEST_P(DivisionPreview, PlacesPointsAndWires)
     }
 }
 
-const std::vector<FPoint> kThreeLegs = {{0, 0}, {4, 0}, {8, 0}, {12, 0}};
+const std::vector<model::FPoint> kThreeLegs = {{0, 0}, {4, 0}, {8, 0}, {12, 0}};
 const double kDiag = 2.0 / std::sqrt(2.0);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Division, ARepeatedPreviewPutsTheWiresOnTheOtherSide)
 {
-    ModelData s;
+    model::ModelData s;
     const std::vector<int16_t> segs = polyline(s, kThreeLegs);
     Division d;
     ASSERT_TRUE(d.begin(s, segs).ok());
@@ -182,7 +182,7 @@ TEST(Division, ARepeatedPreviewPutsTheWiresOnTheOtherSide)
 
 TEST(Division, WiresOnAnArcStandOnItsRadius)
 {
-    ModelData s;
+    model::ModelData s;
     const int a = point(s, 10, 0);
     const int b = point(s, 0, 10);
     ASSERT_TRUE(AddArcSegment(s, 0, 0, a, b).ok());
@@ -201,7 +201,7 @@ TEST(Division, WiresOnAnArcStandOnItsRadius)
 struct SelectionCase
 {
     std::string name;
-    std::function<std::vector<int16_t>(ModelData &)> make;
+    std::function<std::vector<int16_t>(model::ModelData &)> make;
     int message;
 };
 
@@ -212,7 +212,7 @@ class DivisionSelection : public ::testing::TestWithParam<SelectionCase>
 TEST_P(DivisionSelection, IsRefusedWithItsMessage)
 {
     const SelectionCase &c = GetParam();
-    ModelData s;
+    model::ModelData s;
     const std::vector<int16_t> sel = c.make(s);
     Division d;
     EXPECT_EQ(d.begin(s, sel).messageId, c.message);
@@ -221,17 +221,17 @@ TEST_P(DivisionSelection, IsRefusedWithItsMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DivisionSelection,
     ::testing::Values(
-        SelectionCase{"Nothing", [](ModelData &) { return std::vector<int16_t>{}; },
+        SelectionCase{"Nothing", [](model::ModelData &) { return std::vector<int16_t>{}; },
                       text::DivisionNoPath},
         SelectionCase{"ClosedLoop",
-                      [](ModelData &s) {
+                      [](model::ModelData &s) {
                           std::vector<int16_t> a = polyline(s, {{0, 0}, {4, 0}, {4, 4}});
                           a.push_back(static_cast<int16_t>(Line(s, 2, 0)));
                           return a;
                       },
                       text::DivisionNoPath},
         SelectionCase{"Gap",
-                      [](ModelData &s) {
+                      [](model::ModelData &s) {
                           std::vector<int16_t> a = polyline(s, {{0, 0}, {4, 0}});
                           const std::vector<int16_t> b = polyline(s, {{8, 0}, {9, 0}});
                           a.insert(a.end(), b.begin(), b.end());
@@ -239,21 +239,21 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       text::DivisionNoPath},
         SelectionCase{"Branch",
-                      [](ModelData &s) {
+                      [](model::ModelData &s) {
                           std::vector<int16_t> a = polyline(s, {{0, 0}, {4, 0}, {8, 0}});
                           a.push_back(static_cast<int16_t>(Line(s, 1, point(s, 4, 4))));
                           return a;
                       },
                       text::DivisionNoPath},
         SelectionCase{"Locked",
-                      [](ModelData &s) {
+                      [](model::ModelData &s) {
                           std::vector<int16_t> a = polyline(s, {{0, 0}, {4, 0}});
                           s.SegmentTable[0].divisionLock = 1;
                           return a;
                       },
                       text::DivisionLockedSegment},
         SelectionCase{"OwnedByOneRegion",
-                      [](ModelData &s) {
+                      [](model::ModelData &s) {
                           polyline(s, {{0, 0}, {4, 0}, {4, 4}});
                           Line(s, 2, 0);
                           Region(s, {1, 2, 3});
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Division, PathIsChainedWhateverTheOrderAndDirectionOfTheSegments)
 {
-    ModelData s;
+    model::ModelData s;
     const int k0 = point(s, 0, 0), k1 = point(s, 1, 0), k2 = point(s, 2, 0), k3 = point(s, 3, 0);
     const int c = Line(s, k3, k2);
     const int a = Line(s, k0, k1);
@@ -277,7 +277,7 @@ TEST(Division, PathIsChainedWhateverTheOrderAndDirectionOfTheSegments)
 // Two squares side by side; the segment between them bounds both.
 struct TwoSquares
 {
-    ModelData s;
+    model::ModelData s;
     int shared = 0;
     TwoSquares()
     {
@@ -315,7 +315,7 @@ TEST(Division, DividingASegmentBetweenTwoRegionsKeepsBothRegionsWhole)
 
 TEST(Division, WiresAreMadeAsPreviewed)
 {
-    ModelData s;
+    model::ModelData s;
     const std::vector<int16_t> segs = polyline(s, kThreeLegs);
     Division d;
     ASSERT_TRUE(d.begin(s, segs).ok());
@@ -327,8 +327,8 @@ TEST(Division, WiresAreMadeAsPreviewed)
     // Every wire is 2 long and every coordinate a number.
     int wires = 0;
     for (int i = 0; i < s.segmentCount; ++i) {
-        const FPoint a = s.KeyPointTable[s.SegmentTable[i].startKeyPoint - 1].point();
-        const FPoint b = s.KeyPointTable[s.SegmentTable[i].endKeyPoint - 1].point();
+        const model::FPoint a = s.KeyPointTable[s.SegmentTable[i].startKeyPoint - 1].point();
+        const model::FPoint b = s.KeyPointTable[s.SegmentTable[i].endKeyPoint - 1].point();
         EXPECT_TRUE(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) &&
                     std::isfinite(b.y));
         wires += a.y != b.y ? 1 : 0;
@@ -338,7 +338,7 @@ TEST(Division, WiresAreMadeAsPreviewed)
 
 TEST(Division, WithoutRoomNothingIsMade)
 {
-    ModelData s;
+    model::ModelData s;
     const std::vector<int16_t> segs = polyline(s, kThreeLegs);
     // Far away, a zigzag of segments leaving room for 7 of the 8 the division needs (3 pieces, 5
     // wires).

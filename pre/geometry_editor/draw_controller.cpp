@@ -78,7 +78,8 @@ bool keepsRange(int id)
 
 } // namespace
 
-DrawController::DrawController(ModelStore &store, EditorState &editor, const ViewTransform &view)
+DrawController::DrawController(model::ModelStore &store, EditorState &editor,
+                               const model::ViewTransform &view)
     : m_store(&store), m_editor(&editor), m_view(&view)
 {}
 
@@ -86,8 +87,10 @@ DrawController::~DrawController() = default;
 
 DrawEnv DrawController::env(bool gridSnapActive) const
 {
+    // A range click tool names its own phase (the crossing arc's centre).
+    const int command = m_rangeClick ? m_rangeClick->command() : m_command;
     return DrawEnv{*m_view, m_editor->pickSize, m_editor->showKeyPoints,
-                   gridSnapActive && m_settings.gridSnapEnabled, m_command};
+                   gridSnapActive && m_settings.gridSnapEnabled, command};
 }
 
 void DrawController::selectCommand(int id)
@@ -112,6 +115,7 @@ void DrawController::selectCommand(int id)
     m_command = id;
     m_shift = false;
     m_range = nullptr;
+    m_rangeClick = nullptr;
     switch (id) {
     case cmd::EndPoint:
         m_tool = std::make_unique<EndPointTool>();
@@ -174,7 +178,7 @@ void DrawController::selectCommand(int id)
 
 bool DrawController::rangeMayMoveOntoLine() const
 {
-    const ModelData &s = m_store->data();
+    const model::ModelData &s = m_store->data();
     const Selection &sel = m_editor->selection;
     for (int16_t g : sel.segments)
         if (g >= 0 && g < s.segmentCount && !s.SegmentTable[g].curve.empty())
@@ -187,12 +191,17 @@ int DrawController::step() const
     return m_tool ? m_tool->step() : 0;
 }
 
+bool DrawController::holdsMouse() const
+{
+    return sequenceOpen() && !(m_rangeClick && m_rangeClick->command() == cmd::ShowValues);
+}
+
 int DrawController::prompt() const
 {
     return m_tool ? m_tool->prompt() : m_command;
 }
 
-ToolOutcome DrawController::checkClick(const ModelData &s, FPoint world) const
+ToolOutcome DrawController::checkClick(const model::ModelData &s, model::FPoint world) const
 {
     auto refuse = [](const Outcome &o) {
         beepMessageId(o.messageId);
@@ -224,10 +233,10 @@ ToolOutcome DrawController::checkClick(const ModelData &s, FPoint world) const
     default:
         return {ToolOutcome::Result::Taken, 0, {}};
     }
-    const DevicePoint d = worldToDevice(*m_view, world);
+    const model::DevicePoint d = model::worldToDevice(*m_view, world);
     if (HitKeyPoint(s, d.x, d.y, *m_view, m_editor->pickSize, 0) != kNone)
         return {ToolOutcome::Result::Taken, 0, {}};
-    FPoint q = world;
+    model::FPoint q = world;
     const int seg = HitSegment(s, 0, s.segmentCount, q, *m_view, m_editor->pickSize, 0);
     if (seg != kNone)
         if (const Outcome o = IsSegmentUnlocked(s, seg); !o.ok())
@@ -239,6 +248,8 @@ ToolOutcome DrawController::dispatch(const PointInput &p)
 {
     if (m_command == cmd::None)
         return ToolOutcome::ignored();
+    if (m_rangeClick)
+        return rangeToolPoint(p);
     if (const ToolOutcome pre = checkClick(m_store->data(), p.world);
         pre.result == ToolOutcome::Result::Refused)
         return pre;
@@ -246,13 +257,12 @@ ToolOutcome DrawController::dispatch(const PointInput &p)
         return ToolOutcome::ignored();
     ToolOutcome out;
     {
-        EditScope edit(*m_store);
         // A refusal part-way (a corner on a locked segment, a full table) puts the model back as
         // it was before the click: half a box or a stray key point is worth nothing to the user.
-        ModelData before = edit.data();
+        model::EditScope edit(*m_store, model::kRefusable);
         out = m_tool->acceptPoint(edit.data(), env(p.mouse), p);
         if (out.result == ToolOutcome::Result::Refused)
-            edit.data() = std::move(before);
+            edit.rollback();
     }
     if (out.nextCommand != cmd::None) {
         m_editor->selection.clear();
@@ -261,20 +271,39 @@ ToolOutcome DrawController::dispatch(const PointInput &p)
     return out;
 }
 
-ToolOutcome DrawController::click(DevicePoint device, bool shift)
+ToolOutcome DrawController::rangeToolPoint(const PointInput &p)
+{
+    Selection &sel = m_editor->selection;
+    const Selection selectionBefore = sel;
+    ToolOutcome out;
+    {
+        // A refusal takes the whole command back, the range included.
+        model::EditScope edit(*m_store, model::kRefusable);
+        out = m_tool->acceptPoint(edit.data(), env(false), p);
+        if (out.result == ToolOutcome::Result::Refused) {
+            edit.rollback();
+            sel = selectionBefore;
+        }
+    }
+    if (out.result == ToolOutcome::Result::Refused)
+        beepRefusal(out.messageId);
+    return out;
+}
+
+ToolOutcome DrawController::click(model::DevicePoint device, bool shift)
 {
     m_shift = shift;
-    return dispatch({deviceToWorld(*m_view, device), device, true, shift});
+    return dispatch({model::deviceToWorld(*m_view, device), device, true, shift});
 }
 
 ToolOutcome DrawController::typedPoint(double x, double y)
 {
-    if (!isStorableFloat(x) || !isStorableFloat(y)) {
+    if (!model::isStorableFloat(x) || !model::isStorableFloat(y)) {
         host().beep(0);
         return ToolOutcome::refused(kRefusedBadValue);
     }
-    const FPoint world{static_cast<float>(x), static_cast<float>(y)};
-    return dispatch({world, worldToDevice(*m_view, world), false, false});
+    const model::FPoint world{static_cast<float>(x), static_cast<float>(y)};
+    return dispatch({world, model::worldToDevice(*m_view, world), false, false});
 }
 
 bool DrawController::asksForRadius() const
@@ -282,27 +311,27 @@ bool DrawController::asksForRadius() const
     return m_command == cmd::Circle && step() > 0;
 }
 
-FPoint DrawController::circleCentre() const
+model::FPoint DrawController::circleCentre() const
 {
-    return asksForRadius() ? static_cast<const CircleTool &>(*m_tool).centre() : FPoint{};
+    return asksForRadius() ? static_cast<const CircleTool &>(*m_tool).centre() : model::FPoint{};
 }
 
 ToolOutcome DrawController::typedRadius(double r)
 {
     if (!asksForRadius() || r == 0.0)
         return ToolOutcome::ignored();
-    const FPoint centre = circleCentre();
+    const model::FPoint centre = circleCentre();
     return typedPoint(double(centre.x) + r, double(centre.y));
 }
 
-void DrawController::move(DevicePoint device, bool shift)
+void DrawController::move(model::DevicePoint device, bool shift)
 {
     m_shift = shift;
-    if (m_tool && m_tool->step() > 0)
+    if (m_tool && (m_rangeClick || m_tool->step() > 0))
         m_tool->moveTo(env(false), device, shift);
 }
 
-void DrawController::doubleClick(DevicePoint)
+void DrawController::doubleClick(model::DevicePoint)
 {
     if (m_command == cmd::Segment || m_command == cmd::CrossingLine)
         cancel();
@@ -325,16 +354,24 @@ void DrawController::reset()
     m_command = cmd::None;
     m_tool.reset();
     m_range = nullptr;
+    m_rangeClick = nullptr;
     m_shift = false;
 }
 
-void DrawController::rangePress(DevicePoint device)
+void DrawController::setRangeTool(std::unique_ptr<RangeClickTool> tool)
+{
+    m_rangeClick = tool.get();
+    m_range = nullptr;
+    m_tool = std::move(tool);
+}
+
+void DrawController::rangePress(model::DevicePoint device)
 {
     if (m_range)
         m_range->press(m_store->data(), env(true), m_editor->selection, device);
 }
 
-RangeRelease DrawController::rangeRelease(DevicePoint device, bool copy)
+RangeRelease DrawController::rangeRelease(model::DevicePoint device, bool copy)
 {
     if (!m_range || m_range->step() == 0)
         return {};
@@ -342,20 +379,15 @@ RangeRelease DrawController::rangeRelease(DevicePoint device, bool copy)
     const RangeRelease pending = m_range->release(m_store->data(), env(true), sel, device, copy);
     if (pending.result != RangeRelease::Result::Drag)
         return pending; // only the selection changed: no edit of the model
-    EditScope edit(*m_store);
-    ModelData before = edit.data();
+    model::EditScope edit(*m_store, model::kRefusable);
     const RangeRelease out = dropSelection(edit.data(), sel, copy, pending.dx, pending.dy);
     if (out.result == RangeRelease::Result::Refused) {
-        edit.data() = std::move(before);
         // The box runs the event loop (timers, file commands): no edit may stay open under it.
-        edit.finish();
+        edit.rollback();
         // A drag that would tear an arc is told in a box as well; a full table only beeps.
         if (out.messageId == kRangeArcAttached)
             MessageBoxById(out.messageId, kAppTitleString, mb::Ok | mb::IconExclamation, true);
-        if (out.messageId > 0)
-            beepMessageId(out.messageId);
-        else
-            host().beep(0);
+        beepRefusal(out.messageId);
     }
     return out;
 }
@@ -376,6 +408,13 @@ Preview DrawController::preview() const
     if (!m_tool)
         return {};
     return m_tool->preview(m_store->data(), env(false));
+}
+
+std::vector<Readout> DrawController::readouts() const
+{
+    if (!m_rangeClick)
+        return {};
+    return m_rangeClick->readouts(m_store->data(), env(false));
 }
 
 } // namespace kx::pre::draw

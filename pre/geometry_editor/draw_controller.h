@@ -5,7 +5,11 @@
 // events into these calls (device coordinates) and paints preview() in its overlay.
 //
 // Every call that may change the model is one command: one edit scope, so one undo step and one
-// change notice, and none when nothing changed. A refused click leaves the model as it was.
+// change notice, and none when nothing changed. A refused click leaves the model as it was: the
+// edit is refusable and rolled back.
+//
+// The controller owns the one tool of the current command, the click tools of the range commands
+// (range_commands.h starts them) included.
 
 #include <memory>
 
@@ -16,6 +20,7 @@
 #include "pre/geometry_editor/tools/guide_line_tool.h"
 #include "pre/geometry_editor/tools/onto_guide_line_tool.h"
 #include "pre/geometry_editor/tools/range_tool.h"
+#include "pre/geometry_editor/tools/range_transform_tool.h"
 #include "pre/geometry_editor/tools/tool.h"
 #include "pre/geometry_editor/tools/typed_arc_tool.h"
 
@@ -44,7 +49,7 @@ class DrawController
 {
 public:
     // All three outlive the controller (the window owns the view, the program the rest).
-    DrawController(ModelStore &store, EditorState &editor, const ViewTransform &view);
+    DrawController(model::ModelStore &store, EditorState &editor, const model::ViewTransform &view);
     ~DrawController();
     DrawController(const DrawController &) = delete;
     DrawController &operator=(const DrawController &) = delete;
@@ -60,23 +65,28 @@ public:
     int step() const;
     // A sequence is open: the window keeps the mouse captured and confined.
     bool sequenceOpen() const { return step() > 0; }
+    // The window holds the mouse: a sequence is open, but for the value display, which holds
+    // none while it shows its values.
+    bool holdsMouse() const;
     // String id of the status-bar prompt (0: none).
     int prompt() const;
 
-    // A left press at a device point of the window.
-    ToolOutcome click(DevicePoint device, bool shift = false);
+    // A left press at a device point of the window. Under a range click tool a refusal takes
+    // the whole command back, the range included, and beeps with its message.
+    ToolOutcome click(model::DevicePoint device, bool shift = false);
     // A typed point (numeric input): never snapped to the grid; refused unless finite.
     ToolOutcome typedPoint(double x, double y);
     // After the centre of a circle, numeric input asks for the radius rather than a point.
     bool asksForRadius() const;
     // The centre of the circle being drawn (valid while asksForRadius()).
-    FPoint circleCentre() const;
+    model::FPoint circleCentre() const;
     // A typed radius: the point that far to the right of the centre is taken; 0 does nothing.
     ToolOutcome typedRadius(double r);
-    // The mouse moved: only the preview changes.
-    void move(DevicePoint device, bool shift = false);
+    // The mouse moved: only the preview changes. A range click tool follows the mouse from its
+    // start; the others once their sequence is open.
+    void move(model::DevicePoint device, bool shift = false);
     // A double click: under the line commands it abandons the leg its first click began.
-    void doubleClick(DevicePoint device);
+    void doubleClick(model::DevicePoint device);
     // One step back (right click on a tool).
     void back();
     // Command 4027: abandons the sequence; what earlier clicks made stays.
@@ -87,8 +97,8 @@ public:
     // Range selection (4014) takes the left button as press and release; the moves between them
     // go to move(). `copy`: Shift or Ctrl held at the release.
     bool takesPressAndRelease() const { return m_command == cmd::RangeSelect; }
-    void rangePress(DevicePoint device);
-    RangeRelease rangeRelease(DevicePoint device, bool copy);
+    void rangePress(model::DevicePoint device);
+    RangeRelease rangeRelease(model::DevicePoint device, bool copy);
     // The press hit the selection, so dragging moves (or copies) it.
     bool rangeDragArmed() const;
     // Command 4018: the range is dropped and range selection goes on.
@@ -108,24 +118,37 @@ public:
     // The confirmation of the move onto a guide line (the window's box).
     void setAskConfirm(AskConfirm ask) { m_askConfirm = std::move(ask); }
 
+    // The click tool of a range command, made current after selectCommand() of its command.
+    void setRangeTool(std::unique_ptr<RangeClickTool> tool);
+    // The range command's click tool while it runs, else null.
+    RangeClickTool *rangeTool() const { return m_rangeClick; }
+    // It has taken its last click: the window returns to range selection (endRangeTool).
+    bool rangeToolFinished() const { return m_rangeClick && m_rangeClick->finished(); }
+    // Ends the range click tool; range selection is current again.
+    void endRangeTool() { selectCommand(cmd::RangeSelect); }
+
     // The figure the next click would make; empty when no sequence is open.
     Preview preview() const;
+    // The values a range click tool shows beside its figure.
+    std::vector<Readout> readouts() const;
 
 private:
     DrawEnv env(bool gridSnapActive) const;
     // Capacity and lock pre-check of a press; refusals beep with their message.
-    ToolOutcome checkClick(const ModelData &s, FPoint world) const;
+    ToolOutcome checkClick(const model::ModelData &s, model::FPoint world) const;
     ToolOutcome dispatch(const PointInput &p);
+    ToolOutcome rangeToolPoint(const PointInput &p);
     // The range has no arc and touches none: its points may move onto a line.
     bool rangeMayMoveOntoLine() const;
 
-    ModelStore *m_store;         ///< Not owned.
-    EditorState *m_editor;       ///< Not owned.
-    const ViewTransform *m_view; ///< Not owned: the window's view.
+    model::ModelStore *m_store;         ///< Not owned.
+    EditorState *m_editor;              ///< Not owned.
+    const model::ViewTransform *m_view; ///< Not owned: the window's view.
     DrawSettings m_settings;
     int m_command = cmd::None;
-    std::unique_ptr<Tool> m_tool; // null for commands without a tool yet
-    RangeTool *m_range = nullptr; // m_tool while range selection is current
+    std::unique_ptr<Tool> m_tool;           // null for commands without a tool yet
+    RangeTool *m_range = nullptr;           // m_tool while range selection is current
+    RangeClickTool *m_rangeClick = nullptr; // m_tool while a range command takes clicks
     AskLengthAngle m_askLengthAngle;
     AskEllipse m_askEllipse;
     AskArc m_askArc;

@@ -20,6 +20,7 @@
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/testing/curve_scripts.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/geometry_editor/testing/drawing.h"
 #include "pre/geometry_editor/testing/script_expectations.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -33,29 +34,7 @@ void registerStrings()
     ASSERT_GT(pre::testing::loadPreStrings(), 2);
 }
 
-// A store, the editor state and the script view with a controller on them; counts the change
-// notices and undo snapshots the commands cause.
-class Drawing
-{
-public:
-    Drawing()
-    {
-        store.addChangeListener([this](ChangeSet) { ++notices; });
-        store.setSnapshotRequest([this] { ++snapshots; });
-    }
-
-    ModelData &model() { return store.fileAccess(); }
-    const ModelData &data() const { return store.data(); }
-
-    ScriptedHost host;
-    HostScope hostScope{host};
-    ModelStore store;
-    EditorState editor;
-    ViewTransform view = testing::scriptView();
-    DrawController controller{store, editor, view};
-    int notices = 0;
-    int snapshots = 0;
-};
+using testing::Drawing;
 
 // Plays a script into the controller.
 class ControllerTarget : public testing::ScriptTarget
@@ -63,21 +42,21 @@ class ControllerTarget : public testing::ScriptTarget
 public:
     explicit ControllerTarget(DrawController &c) : m_c(c) {}
     void command(int id) override { m_c.selectCommand(id); }
-    void click(DevicePoint p, bool shift) override { m_c.click(p, shift); }
-    void move(DevicePoint p, bool shift) override { m_c.move(p, shift); }
+    void click(model::DevicePoint p, bool shift) override { m_c.click(p, shift); }
+    void move(model::DevicePoint p, bool shift) override { m_c.move(p, shift); }
     void typed(double x, double y) override { m_c.typedPoint(x, y); }
     void typedRadius(double r) override { m_c.typedRadius(r); }
-    void doubleClick(DevicePoint p) override { m_c.doubleClick(p); }
+    void doubleClick(model::DevicePoint p) override { m_c.doubleClick(p); }
     void cancel() override { m_c.cancel(); }
-    void press(DevicePoint p, bool) override
+    void press(model::DevicePoint p, bool) override
     {
         if (m_c.takesPressAndRelease())
             m_c.rangePress(p);
         else
             m_c.click(p);
     }
-    void drag(DevicePoint p, bool) override { m_c.move(p); }
-    void release(DevicePoint p, bool ctrl) override
+    void drag(model::DevicePoint p, bool) override { m_c.move(p); }
+    void release(model::DevicePoint p, bool ctrl) override
     {
         if (m_c.takesPressAndRelease())
             (void)m_c.rangeRelease(p, ctrl);
@@ -102,7 +81,7 @@ AskLengthAngle scriptedAnswers(std::vector<std::optional<LengthAngle>> answers, 
 // Answers the ellipse dialog from a script's list; a question beyond it fails.
 AskEllipse scriptedEllipses(std::vector<std::optional<EllipseInput>> answers, int &asked)
 {
-    return [answers = std::move(answers), &asked](FPoint) -> std::optional<EllipseInput> {
+    return [answers = std::move(answers), &asked](model::FPoint) -> std::optional<EllipseInput> {
         if (asked >= static_cast<int>(answers.size())) {
             ADD_FAILURE() << "unexpected ellipse question";
             return std::nullopt;
@@ -206,7 +185,7 @@ TEST_F(DrawControllerTest, BoxThatSplitsAndThenRunsOutOfRoomLeavesStoreUntouched
 {
     // Room for the four sides the pre-check asks for, but the corners on existing segments
     // take part of it by splitting them.
-    ModelData &s = d.model();
+    model::ModelData &s = d.model();
     testing::internal::addLine(s, {50, 100}, {150, 100});
     testing::internal::addLine(s, {50, 200}, {150, 200});
     testing::internal::fillSegments(s, kMaxSegments - 4);
@@ -247,13 +226,13 @@ TEST_F(DrawControllerTest, EllipsePressChecksTheEllipseTable)
 TEST_F(DrawControllerTest, ReusedRecordsStartClean)
 {
     // Slots that held a restrained, loaded key point and a curved wire segment before a delete.
-    ModelData &s = d.model();
+    model::ModelData &s = d.model();
     s.KeyPointTable[0].flags = 0x27;
     s.KeyPointTable[0].nodeNumber = 9;
     s.KeyPointTable[1].flags = 0x4;
     s.SegmentTable[0].flags = 0x100;
     s.SegmentTable[0].memberSet = 4;
-    s.SegmentTable[0].curve = {CurveRef::Circle, 3};
+    s.SegmentTable[0].curve = {model::CurveRef::Circle, 3};
     d.controller.selectCommand(cmd::Segment);
     d.controller.click({100, 300});
     d.controller.click({200, 300});
@@ -320,11 +299,11 @@ TEST_F(DrawControllerTest, PolylinePreviewIsOneRubberBandUntilCancel)
     d.controller.move({250, 250});
     p = d.controller.preview();
     ASSERT_EQ(p.count(PreviewShape::Kind::Line), 1);
-    EXPECT_EQ(p.shapes.back().a, (DevicePoint{200, 250}));
+    EXPECT_EQ(p.shapes.back().a, (model::DevicePoint{200, 250}));
 
     // Shift holds the band to eight directions, as the click will.
     d.controller.move({300, 245}, true);
-    EXPECT_EQ(d.controller.preview().shapes.back().b, (DevicePoint{300, 250}));
+    EXPECT_EQ(d.controller.preview().shapes.back().b, (model::DevicePoint{300, 250}));
 
     d.controller.cancel();
     EXPECT_TRUE(d.controller.preview().empty());
@@ -353,7 +332,7 @@ TEST_F(DrawControllerTest, SnappedPointsMoveTheCursor)
     d.controller.selectCommand(cmd::EndPoint);
     const ToolOutcome out = d.controller.click({103, 296});
     ASSERT_TRUE(out.cursorTo.has_value());
-    EXPECT_EQ(*out.cursorTo, (DevicePoint{100, 300}));
+    EXPECT_EQ(*out.cursorTo, (model::DevicePoint{100, 300}));
     EXPECT_FALSE(d.controller.typedPoint(33.0, 33.0).cursorTo.has_value())
         << "a typed point is neither snapped nor followed by the cursor";
 }
@@ -379,7 +358,7 @@ TEST(GuideLineKinds, EqualCoordinatesGiveVerticalOrHorizontal)
 {
     struct Case
     {
-        FPoint a, b;
+        model::FPoint a, b;
         int kind;
         float slope, constant;
     };
@@ -464,7 +443,7 @@ protected:
         testing::internal::twoLinesAndAPoint(d.model());
         d.controller.selectCommand(cmd::RangeSelect);
     }
-    void clickAt(DevicePoint p, bool copy = false)
+    void clickAt(model::DevicePoint p, bool copy = false)
     {
         d.controller.rangePress(p);
         (void)d.controller.rangeRelease(p, copy);
@@ -517,8 +496,8 @@ TEST_F(RangeSelection, RectangleAndMovedSelectionPreviews)
                                          {310, 80},
                                          brush::KeyPoint,
                                          PreviewShape::Pen::Selection}));
-    EXPECT_EQ(p.shapes[1].a, (DevicePoint{110, 180}));
-    EXPECT_EQ(p.shapes[1].b, (DevicePoint{210, 180}));
+    EXPECT_EQ(p.shapes[1].a, (model::DevicePoint{110, 180}));
+    EXPECT_EQ(p.shapes[1].b, (model::DevicePoint{210, 180}));
     d.controller.cancel();
     EXPECT_FALSE(d.controller.rangeDragArmed());
     EXPECT_EQ(d.data().KeyPointTable[2].y, 200.0f);
@@ -543,7 +522,7 @@ TEST_F(RangeSelection, DragIsOneUndoStepAndKeepsTheRange)
 TEST_F(RangeSelection, DragTearingAnArcIsRefusedWithABoxButACopyIsNot)
 {
     // An arc from the selected line's end (100, 100) to a key point outside the range.
-    ModelData &s = d.model();
+    model::ModelData &s = d.model();
     const int k = testing::internal::addPoint(s, 50, 150);
     ASSERT_TRUE(AddArcSegment(s, 100, 150, 0, k).ok());
     s.takePendingChanges();
@@ -598,7 +577,7 @@ namespace {
 // increment; a length that brings the end onto the other end is refused.
 TEST_F(DrawControllerTest, ExtendMovesTheClickedEndByTheTypedIncrement)
 {
-    ModelData &m = d.model();
+    model::ModelData &m = d.model();
     const int a = AddKeyPoint(m, {100, 100}) - 1;
     const int b = AddKeyPoint(m, {200, 100}) - 1;
     ASSERT_TRUE(addStraightSegment(m, a, b).ok());
@@ -612,12 +591,12 @@ TEST_F(DrawControllerTest, ExtendMovesTheClickedEndByTheTypedIncrement)
     d.editor.selection.segments = {0};
     d.controller.selectCommand(cmd::Extend);
     d.controller.click({200, 300}); // the end at (200, 100): 25 longer
-    EXPECT_EQ(d.data().KeyPointTable[b].point(), (FPoint{225, 100}));
+    EXPECT_EQ(d.data().KeyPointTable[b].point(), (model::FPoint{225, 100}));
     d.controller.click({225, 300}); // 225 shorter: past the other end
-    EXPECT_EQ(d.data().KeyPointTable[b].point(), (FPoint{0, 100}));
+    EXPECT_EQ(d.data().KeyPointTable[b].point(), (model::FPoint{0, 100}));
     d.controller.click({150, 300}); // no end there: nothing asked
     d.controller.click({0, 300});   // cancelled: nothing moves
-    EXPECT_EQ(d.data().KeyPointTable[b].point(), (FPoint{0, 100}));
+    EXPECT_EQ(d.data().KeyPointTable[b].point(), (model::FPoint{0, 100}));
     const std::vector<uint8_t> before = pre::testing::Snapshot(d.data());
     d.controller.click({0, 300}); // onto the other end: refused
     EXPECT_EQ(pre::testing::Snapshot(d.data()), before);
@@ -635,22 +614,22 @@ TEST(MoveOntoGuideLine, TargetsFollowTheDirection)
     const GuideLine horizontal = makeGuideLine({0, 5}, {10, 5});
     const GuideLine vertical = makeGuideLine({5, 0}, {5, 10});
     EXPECT_EQ(projectOntoGuideLine({2, 0}, diagonal, mode::OnLineMoveShortest, all),
-              (std::optional<FPoint>{FPoint{1, 1}}));
+              (std::optional<model::FPoint>{model::FPoint{1, 1}}));
     EXPECT_EQ(projectOntoGuideLine({2, 0}, diagonal, mode::OnLineMoveAlongX, all),
-              (std::optional<FPoint>{FPoint{0, 0}}));
+              (std::optional<model::FPoint>{model::FPoint{0, 0}}));
     EXPECT_EQ(projectOntoGuideLine({2, 0}, diagonal, mode::OnLineMoveAlongY, all),
-              (std::optional<FPoint>{FPoint{2, 2}}));
+              (std::optional<model::FPoint>{model::FPoint{2, 2}}));
     EXPECT_FALSE(projectOntoGuideLine({2, 0}, horizontal, mode::OnLineMoveAlongX, all));
     EXPECT_FALSE(projectOntoGuideLine({2, 0}, vertical, mode::OnLineMoveAlongY, all));
     EXPECT_EQ(projectOntoGuideLine({2, 0}, vertical, mode::OnLineMoveAlongX, all),
-              (std::optional<FPoint>{FPoint{5, 0}}));
+              (std::optional<model::FPoint>{model::FPoint{5, 0}}));
     EXPECT_FALSE(projectOntoGuideLine({2, 0}, vertical, mode::OnLineMoveAlongX, {-1, -1, 4, 4}));
 }
 
 // 4013: the range's points go onto the picked line when confirmed, and stay when not.
 TEST_F(DrawControllerTest, RangePointsMoveOntoTheGuideLineWhenConfirmed)
 {
-    ModelData &m = d.model();
+    model::ModelData &m = d.model();
     const int a = AddKeyPoint(m, {100, 100}) - 1;
     const int b = AddKeyPoint(m, {200, 120}) - 1;
     ASSERT_TRUE(addStraightSegment(m, a, b).ok());
@@ -668,14 +647,14 @@ TEST_F(DrawControllerTest, RangePointsMoveOntoTheGuideLineWhenConfirmed)
         EXPECT_EQ(d.controller.command(), cmd::RangeSelect);
     }
     EXPECT_EQ(asked, 2u);
-    EXPECT_EQ(d.data().KeyPointTable[a].point(), (FPoint{100, 150}));
-    EXPECT_EQ(d.data().KeyPointTable[b].point(), (FPoint{200, 150}));
+    EXPECT_EQ(d.data().KeyPointTable[a].point(), (model::FPoint{100, 150}));
+    EXPECT_EQ(d.data().KeyPointTable[b].point(), (model::FPoint{200, 150}));
     EXPECT_EQ(d.snapshots, 1) << "the refused round changed nothing";
 }
 
 TEST_F(DrawControllerTest, RangeWithAnArcCannotMoveOntoALine)
 {
-    ModelData &m = d.model();
+    model::ModelData &m = d.model();
     const int a = AddKeyPoint(m, {100, 100}) - 1;
     const int b = AddKeyPoint(m, {200, 100}) - 1;
     ASSERT_TRUE(AddArcSegment(m, 150, 100, a, b).ok());

@@ -12,19 +12,6 @@ namespace kx::pre::draw {
 
 namespace {
 
-constexpr double kDeviceLimit = 1.0e7;
-
-// Device x and y of a world point in double precision, clamped.
-int32_t deviceX(const ViewTransform &v, double x)
-{
-    return clampDevice(x * v.scale + v.originX + 0.5);
-}
-
-int32_t deviceY(const ViewTransform &v, double y)
-{
-    return clampDevice(double(v.height - v.originY) - y * v.scale + 0.5);
-}
-
 // Lines at trunc(i * step) + base for i != 0 that fall inside [0, limit], without visiting the
 // lines outside (a far origin would otherwise mean billions of steps).
 std::vector<int32_t> linesInside(double step, double base, double sign, int32_t limit)
@@ -71,14 +58,7 @@ std::string formatFixed(const std::string &format, double value)
     return format.substr(0, at) + number + format.substr(rest);
 }
 
-int32_t clampDevice(double d)
-{
-    if (std::isnan(d))
-        return 0;
-    return int32_t(std::trunc(std::clamp(d, -kDeviceLimit, kDeviceLimit)));
-}
-
-GridLines computeGridLines(const ViewTransform &v, float aspectX, float offsetY)
+GridLines computeGridLines(const model::ViewTransform &v, float aspectX, float offsetY)
 {
     GridLines g;
     const double s = v.scale;
@@ -89,21 +69,21 @@ GridLines computeGridLines(const ViewTransform &v, float aspectX, float offsetY)
     // y = h - trunc((i * gy - y0) * s) - oy; the offset shifts every line by the same amount.
     const double shift = double(offsetY) * s;
     g.horizontal = linesInside(stepY, double(v.height) - v.originY + shift, -1.0, v.height);
-    g.axisX = clampDevice(v.originX + 0.5);
-    g.axisY = clampDevice(double(v.height) - v.originY + 0.5);
+    g.axisX = model::WorldToDeviceX(v, 0.0f);
+    g.axisY = model::WorldToDeviceY(v, 0.0f);
     g.yAxis = g.axisX >= 1 && g.axisX < v.width;
     g.xAxis = g.axisY >= 1 && g.axisY < v.height;
     return g;
 }
 
-double segmentSweep(const ModelData &store, int segment)
+double segmentSweep(const model::ModelData &store, int segment)
 {
     if (segment < 0 || segment >= store.segmentCount)
         return 0.0;
     const auto &seg = store.SegmentTable[segment];
-    if (seg.type != kSegmentCurve || seg.curve.kind == CurveRef::None)
+    if (seg.type != model::kSegmentCurve || seg.curve.kind == model::CurveRef::None)
         return 0.0;
-    const CCirEll curve(store, seg.curve);
+    const model::CCirEll curve(store, seg.curve);
     if (!curve.isValid())
         return 0.0;
     double a1 = 0.0, a2 = 0.0;
@@ -111,49 +91,47 @@ double segmentSweep(const ModelData &store, int segment)
     return std::fabs(a2 - a1);
 }
 
-SegmentLabel segmentValueLabel(const ModelData &store, int segment, const ViewTransform &v,
-                               const std::string &sweepFormat)
+SegmentLabel segmentValueLabel(const model::ModelData &store, int segment,
+                               const model::ViewTransform &v, const std::string &sweepFormat)
 {
     SegmentLabel l;
     if (segment < 0 || segment >= store.segmentCount)
         return l;
     const auto &seg = store.SegmentTable[segment];
     int left;
-    if (seg.type == kSegmentCurve) {
-        l.text = formatFixed(sweepFormat, segmentSweep(store, segment) * 180.0 / kPiF);
+    if (seg.type == model::kSegmentCurve) {
+        l.text = formatFixed(sweepFormat, segmentSweep(store, segment) * 180.0 / model::kPiF);
         left = 30;
     } else {
-        const double length =
-            distance(keyPointOf(store, seg.startKeyPoint), keyPointOf(store, seg.endKeyPoint));
+        const double length = model::distance(model::keyPointOf(store, seg.startKeyPoint),
+                                              model::keyPointOf(store, seg.endKeyPoint));
         l.text = formatFixed("%6.2f", length);
         left = 20;
     }
-    l.x = clampDevice(double(deviceX(v, seg.refX)) - left);
-    l.y = deviceY(v, seg.refY);
+    l.x = view::toPixel(double(model::WorldToDeviceX(v, seg.refX)) - left);
+    l.y = model::WorldToDeviceY(v, seg.refY);
     return l;
 }
 
-DeviceLine guideLineAcross(const ViewTransform &v, FPoint a, FPoint b)
+DeviceLine guideLineAcross(const model::ViewTransform &v, model::FPoint a, model::FPoint b)
 {
     const double x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
     const int32_t w = v.width, h = v.height;
-    const double s = v.scale;
+    const auto X = [&v](double x) { return model::WorldToDeviceX(v, float(x)); };
+    const auto Y = [&v](double y) { return model::WorldToDeviceY(v, float(y)); };
     if (x1 == x2)
-        return {deviceX(v, x1), 0, deviceX(v, x2), h};
+        return {X(x1), 0, X(x2), h};
     if (y1 == y2)
-        return {0, deviceY(v, y1), w, deviceY(v, y2)};
+        return {0, Y(y1), w, Y(y2)};
+    const view::WorldBox shown = view::visibleBox(v, model::kPixelRule);
     if (std::fabs(y1 - y2) >= std::fabs(x1 - x2)) {
         const double k = (x1 - x2) / (y1 - y2);
         const double c = (x2 * y1 - x1 * y2) / (y1 - y2);
-        const double yTop = (h - v.originY) / s;
-        const double yBottom = -double(v.originY) / s;
-        return {deviceX(v, k * yTop + c), 0, deviceX(v, k * yBottom + c), h};
+        return {X(k * shown.yMax + c), 0, X(k * shown.yMin + c), h};
     }
     const double m = (y1 - y2) / (x1 - x2);
     const double c = (y2 * x1 - y1 * x2) / (x1 - x2);
-    const double xLeft = -double(v.originX) / s;
-    const double xRight = (w - v.originX) / s;
-    return {0, deviceY(v, m * xLeft + c), w, deviceY(v, m * xRight + c)};
+    return {0, Y(m * shown.xMin + c), w, Y(m * shown.xMax + c)};
 }
 
 } // namespace kx::pre::draw

@@ -25,11 +25,8 @@ struct GridLines
 // The grid paper of a client area v.width x v.height. A spacing below one pixel drops its lines
 // (the axes stay); only lines inside the client area are listed. `aspectX` stretches the x
 // spacing, `offsetY` shifts the horizontal lines (world units).
-GridLines computeGridLines(const ViewTransform &v, float aspectX = 1.0f, float offsetY = 0.0f);
-
-// A double as a device coordinate: truncated toward zero, NaN as 0, clamped to +-1e7 so that
-// painting stays in integer range at any zoom.
-int32_t clampDevice(double d);
+GridLines computeGridLines(const model::ViewTransform &v, float aspectX = 1.0f,
+                           float offsetY = 0.0f);
 
 // A printf-style fixed format with one "%W.Pf" (as "%6.2f°") filled with `value`, whatever the
 // process's numeric locale.
@@ -45,18 +42,18 @@ struct SegmentLabel
 
 // A straight segment shows its length ("%6.2f", 20 pixels left of its reference point), a curve
 // the sweep of its arc in degrees (string 62, 30 pixels left). `sweepFormat` is string 62.
-SegmentLabel segmentValueLabel(const ModelData &store, int segment, const ViewTransform &v,
-                               const std::string &sweepFormat);
+SegmentLabel segmentValueLabel(const model::ModelData &store, int segment,
+                               const model::ViewTransform &v, const std::string &sweepFormat);
 
 // The sweep of a curved segment in radians, taken the way the arc runs (an arc passing angle 0
 // included); 0 for a straight segment or a missing curve record.
-double segmentSweep(const ModelData &store, int segment);
+double segmentSweep(const model::ModelData &store, int segment);
 
 // The straight line through two world points drawn across the whole client area.
 struct DeviceLine
 {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
-DeviceLine guideLineAcross(const ViewTransform &v, FPoint a, FPoint b);
+DeviceLine guideLineAcross(const model::ViewTransform &v, model::FPoint a, model::FPoint b);
 
 } // namespace kx::pre::draw

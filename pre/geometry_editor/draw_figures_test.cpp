@@ -19,9 +19,9 @@ namespace {
 
 using kx::testing_support::operator<<;
 
-ViewTransform view(float scale, int32_t ox = 50, int32_t oy = 50, float spacing = 10.0f)
+model::ViewTransform view(float scale, int32_t ox = 50, int32_t oy = 50, float spacing = 10.0f)
 {
-    ViewTransform v;
+    model::ViewTransform v;
     v.originX = ox;
     v.originY = oy;
     v.width = 400;
@@ -96,7 +96,7 @@ TEST(GridPaper, AxesOnTheFirstPixelOrOutsideAreLeftOut)
 TEST(GridPaper, FarZoomsAndFarOriginsStayBoundedAndQuick)
 {
     const auto start = std::chrono::steady_clock::now();
-    for (const ViewTransform &v :
+    for (const model::ViewTransform &v :
          {view(1e30f), view(3.6f, -2000000000, 2000000000), view(3.6f, 2000000000, -2000000000),
           view(std::numeric_limits<float>::max(), 50, 50, 1e30f), view(1e-30f),
           view(std::numeric_limits<float>::infinity()), view(std::nanf(""))}) {
@@ -111,20 +111,37 @@ TEST(GridPaper, FarZoomsAndFarOriginsStayBoundedAndQuick)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
-TEST(ClampDevice, OutOfRangeValuesNeverReachTheIntegerConversion)
+// The figures place world points where the view's one mapping puts them, at every zoom: the
+// axes, a vertical guide line and a value label 20 pixels left of its reference point, however
+// far the mapping saturates.
+TEST(FigureMapping, TheAxesGuidesAndLabelsFollowTheViewsMapping)
 {
-    EXPECT_EQ(clampDevice(std::nan("")), 0);
-    EXPECT_EQ(clampDevice(1e300), 10000000);
-    EXPECT_EQ(clampDevice(-std::numeric_limits<double>::infinity()), -10000000);
-    EXPECT_EQ(clampDevice(-3.7), -3); // toward zero, as the mapping truncates
-    EXPECT_EQ(clampDevice(3.7), 3);
+    model::ModelData d;
+    const int a = AddKeyPoint(d, model::FPoint{0, 0}) - 1,
+              b = AddKeyPoint(d, model::FPoint{3, 4}) - 1;
+    ASSERT_TRUE(addStraightSegment(d, a, b).ok());
+    d.SegmentTable[0].refX = 1.25f;
+    d.SegmentTable[0].refY = 2.5f;
+    for (const model::ViewTransform &v :
+         {view(1.0f), view(3.6f, -7, 13), view(0.37f, 2000000000, 50), view(1e30f), view(-1e30f)}) {
+        SCOPED_TRACE(v.scale);
+        const GridLines g = computeGridLines(v);
+        EXPECT_EQ(g.axisX, model::worldToDevice(v, model::FPoint{0, 0}).x);
+        EXPECT_EQ(g.axisY, model::worldToDevice(v, model::FPoint{0, 0}).y);
+        const DeviceLine l = guideLineAcross(v, model::FPoint{1.25f, 0}, model::FPoint{1.25f, 5});
+        EXPECT_EQ(l.x1, model::WorldToDeviceX(v, 1.25f));
+        const SegmentLabel label = segmentValueLabel(d, 0, v, "%6.2f");
+        const model::DevicePoint ref = model::worldToDevice(v, model::FPoint{1.25f, 2.5f});
+        EXPECT_EQ(label.x, view::toPixel(double(ref.x) - 20));
+        EXPECT_EQ(label.y, ref.y);
+    }
 }
 
 // A store with a segment of length 12.345 and circular arcs.
 class ValueLabels : public ::testing::Test
 {
 protected:
-    int addPoint(float x, float y) { return AddKeyPoint(d, FPoint{x, y}) - 1; }
+    int addPoint(float x, float y) { return AddKeyPoint(d, model::FPoint{x, y}) - 1; }
     int addArc(float startDeg, float endDeg)
     {
         const double r = 10.0, a1 = startDeg * M_PI / 180.0, a2 = endDeg * M_PI / 180.0;
@@ -133,8 +150,8 @@ protected:
         EXPECT_TRUE(AddArcSegment(d, 0.0f, 0.0f, a, b).ok());
         return d.segmentCount - 1;
     }
-    ModelData d;
-    ViewTransform v = view(2.0f);
+    model::ModelData d;
+    model::ViewTransform v = view(2.0f);
 };
 
 TEST_F(ValueLabels, StraightSegmentShowsItsLengthTwentyPixelsLeft)
@@ -144,8 +161,8 @@ TEST_F(ValueLabels, StraightSegmentShowsItsLengthTwentyPixelsLeft)
     const SegmentLabel l = segmentValueLabel(d, 0, v, "%6.2f°");
     EXPECT_EQ(l.text, " 12.35");
     const auto &s = d.SegmentTable[0];
-    EXPECT_EQ(l.x, WorldToDeviceX(v, s.refX) - 20);
-    EXPECT_EQ(l.y, WorldToDeviceY(v, s.refY));
+    EXPECT_EQ(l.x, model::WorldToDeviceX(v, s.refX) - 20);
+    EXPECT_EQ(l.y, model::WorldToDeviceY(v, s.refY));
 }
 
 TEST_F(ValueLabels, ArcsShowTheirSweepAsTheyRun)
@@ -160,7 +177,7 @@ TEST_F(ValueLabels, ArcsShowTheirSweepAsTheyRun)
         const int s = addArc(c.from, c.to);
         const SegmentLabel l = segmentValueLabel(d, s, v, "%6.2f°");
         EXPECT_EQ(l.text, c.text) << c.from << " -> " << c.to;
-        EXPECT_EQ(l.x, WorldToDeviceX(v, d.SegmentTable[s].refX) - 30);
+        EXPECT_EQ(l.x, model::WorldToDeviceX(v, d.SegmentTable[s].refX) - 30);
     }
 }
 
@@ -181,40 +198,41 @@ TEST_F(ValueLabels, LabelIsLocaleIndependentAndSafeForBadIndices)
 
 TEST(GuideLine, SpansTheClientArea)
 {
-    const ViewTransform v = view(1.0f, 0, 0);
+    const model::ViewTransform v = view(1.0f, 0, 0);
     // Vertical through x = 0: full height.
-    const DeviceLine vert = guideLineAcross(v, FPoint{0, 0}, FPoint{0, 5});
+    const DeviceLine vert = guideLineAcross(v, model::FPoint{0, 0}, model::FPoint{0, 5});
     EXPECT_EQ(vert.x1, 0);
     EXPECT_EQ(vert.x2, 0);
     EXPECT_EQ(vert.y1, 0);
     EXPECT_EQ(vert.y2, 300);
     // Horizontal through y = 10: full width.
-    const DeviceLine hor = guideLineAcross(v, FPoint{1, 10}, FPoint{7, 10});
+    const DeviceLine hor = guideLineAcross(v, model::FPoint{1, 10}, model::FPoint{7, 10});
     EXPECT_EQ(hor.x1, 0);
     EXPECT_EQ(hor.x2, 400);
     EXPECT_EQ(hor.y1, 290);
     EXPECT_EQ(hor.y2, 290);
     // The diagonal through (0, 0) and (1, 1) at scale 1: from the top edge to the bottom-left
     // corner.
-    const DeviceLine diag = guideLineAcross(v, FPoint{0, 0}, FPoint{1, 1});
+    const DeviceLine diag = guideLineAcross(v, model::FPoint{0, 0}, model::FPoint{1, 1});
     EXPECT_EQ(diag.x1, 300);
     EXPECT_EQ(diag.y1, 0);
     EXPECT_EQ(diag.x2, 0);
     EXPECT_EQ(diag.y2, 300);
     // A flat line is evaluated at the left and right edges.
-    const DeviceLine flat = guideLineAcross(v, FPoint{0, 0}, FPoint{4, 1});
+    const DeviceLine flat = guideLineAcross(v, model::FPoint{0, 0}, model::FPoint{4, 1});
     EXPECT_EQ(flat.x1, 0);
     EXPECT_EQ(flat.y1, 300);
     EXPECT_EQ(flat.x2, 400);
     EXPECT_EQ(flat.y2, 200);
 }
 
-TEST(GuideLine, FarPointsGiveClampedEnds)
+TEST(GuideLine, FarPointsGiveSaturatedEnds)
 {
-    const ViewTransform v = view(1e30f);
-    const DeviceLine l = guideLineAcross(v, FPoint{0, 0}, FPoint{1e30f, 3e29f});
-    EXPECT_LE(std::abs(l.y1), 10000000);
-    EXPECT_LE(std::abs(l.y2), 10000000);
+    const model::ViewTransform v = view(1e30f);
+    const DeviceLine l = guideLineAcross(v, model::FPoint{0, 0}, model::FPoint{1e30f, 3e29f});
+    EXPECT_EQ(l.x1, 0);
+    EXPECT_EQ(l.x2, v.width);
+    EXPECT_EQ(l.y1, model::WorldToDeviceY(v, 0.3f * view::visibleBox(v, model::kPixelRule).xMin));
 }
 
 } // namespace

@@ -26,9 +26,9 @@ int16_t clampedWord(float v)
     return static_cast<int16_t>(t);
 }
 
-bool storable(FPoint p)
+bool storable(model::FPoint p)
 {
-    return isStorableFloat(p.x) && isStorableFloat(p.y);
+    return model::isStorableFloat(p.x) && model::isStorableFloat(p.y);
 }
 
 // Coordinates in a block are relative to its lower-left corner; anything beyond this is no
@@ -38,25 +38,25 @@ constexpr float kEllipseRatioLimit = 1.0e3f;
 // Ends of a circular arc lie on one circle up to the rounding of their float coordinates.
 constexpr double kRadiusAgreement = 1.0e-3;
 
-bool inClipRange(FPoint p)
+bool inClipRange(model::FPoint p)
 {
     return storable(p) && std::fabs(p.x) <= kClipCoordinateLimit &&
            std::fabs(p.y) <= kClipCoordinateLimit;
 }
 
-double dist(FPoint a, FPoint b)
+double dist(model::FPoint a, model::FPoint b)
 {
     return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
 }
 
-FPoint shifted(FPoint p, float dx, float dy)
+model::FPoint shifted(model::FPoint p, float dx, float dy)
 {
     return {p.x + dx, p.y + dy};
 }
 
 } // namespace
 
-ClipGeometry copySelection(const ModelData &s, const Selection &sel)
+ClipGeometry copySelection(const model::ModelData &s, const Selection &sel)
 {
     ClipGeometry g;
     for (int16_t k : sel.keyPoints)
@@ -65,23 +65,23 @@ ClipGeometry copySelection(const ModelData &s, const Selection &sel)
     for (int16_t j : sel.segments) {
         if (j < 0 || j >= s.segmentCount)
             continue;
-        const segment &seg = s.SegmentTable[j];
+        const model::segment &seg = s.SegmentTable[j];
         const int a = seg.startKeyPoint - 1, b = seg.endKeyPoint - 1;
         if (a < 0 || a >= s.keyPointCount || b < 0 || b >= s.keyPointCount)
             continue;
         ClipSegment c;
         c.start = s.KeyPointTable[a].point();
         c.end = s.KeyPointTable[b].point();
-        if (seg.type == kSegmentCurve && seg.curve.kind == CurveRef::Circle &&
+        if (seg.type == model::kSegmentCurve && seg.curve.kind == model::CurveRef::Circle &&
             seg.curve.index < s.circleCount) {
-            const CCircle &r = s.CircleTable[seg.curve.index];
-            c.type = kSegmentCurve;
+            const model::CCircle &r = s.CircleTable[seg.curve.index];
+            c.type = model::kSegmentCurve;
             c.direction = r.wrap != 0 ? 1 : 0;
             c.centre = {r.cx, r.cy};
-        } else if (seg.type == kSegmentCurve && seg.curve.kind == CurveRef::Ellipse &&
+        } else if (seg.type == model::kSegmentCurve && seg.curve.kind == model::CurveRef::Ellipse &&
                    seg.curve.index < s.ellipseCount) {
-            const CEllipse &r = s.EllipseTable[seg.curve.index];
-            c.type = kSegmentCurve;
+            const model::CEllipse &r = s.EllipseTable[seg.curve.index];
+            c.type = model::kSegmentCurve;
             c.direction = r.wrap != 0 ? 1 : 0;
             c.centre = {r.cx, r.cy};
             c.axis = {r.axisX, r.axisY};
@@ -91,13 +91,13 @@ ClipGeometry copySelection(const ModelData &s, const Selection &sel)
     }
     if (g.empty())
         return g;
-    FPoint lo = g.points.empty() ? g.segments.front().start : g.points.front();
-    FPoint hi = lo;
-    auto widen = [&](FPoint p) {
+    model::FPoint lo = g.points.empty() ? g.segments.front().start : g.points.front();
+    model::FPoint hi = lo;
+    auto widen = [&](model::FPoint p) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     };
-    for (FPoint p : g.points)
+    for (model::FPoint p : g.points)
         widen(p);
     for (const ClipSegment &c : g.segments) {
         widen(c.start);
@@ -107,7 +107,7 @@ ClipGeometry copySelection(const ModelData &s, const Selection &sel)
     g.height = hi.y - lo.y;
     // Centre and axis point move with the points even where the record has none, so a reader
     // sees minus the corner there.
-    for (FPoint &p : g.points)
+    for (model::FPoint &p : g.points)
         p = shifted(p, -lo.x, -lo.y);
     for (ClipSegment &c : g.segments) {
         c.start = shifted(c.start, -lo.x, -lo.y);
@@ -128,7 +128,7 @@ std::vector<std::byte> encodeClip(const ClipGeometry &g)
     writeLe16(b, L::Points, static_cast<uint16_t>(k));
     writeLe16(b, L::Segs, static_cast<uint16_t>(n));
     std::size_t at = L::HeaderSize;
-    for (FPoint p : g.points) {
+    for (model::FPoint p : g.points) {
         writeLeFloat(b, at, p.x);
         writeLeFloat(b, at + 4, p.y);
         at += L::PointSize;
@@ -166,10 +166,10 @@ Outcome decodeClip(std::span<const std::byte> block, ClipGeometry &out)
     g.height = static_cast<int16_t>(readLe16(block, L::Height));
     std::size_t at = L::HeaderSize;
     auto point = [&](std::size_t x) {
-        return FPoint{readLeFloat(block, x), readLeFloat(block, x + 4)};
+        return model::FPoint{readLeFloat(block, x), readLeFloat(block, x + 4)};
     };
     for (int i = 0; i < k; ++i, at += L::PointSize) {
-        const FPoint p = point(at);
+        const model::FPoint p = point(at);
         if (!inClipRange(p))
             return damaged;
         g.points.push_back(p);
@@ -185,12 +185,12 @@ Outcome decodeClip(std::span<const std::byte> block, ClipGeometry &out)
         c.ratio = readLeFloat(block, at + L::SegRatio);
         if (!inClipRange(c.start) || !inClipRange(c.end) || c.start == c.end)
             return damaged;
-        if (c.type == kSegmentStraight) {
+        if (c.type == model::kSegmentStraight) {
             // Unused fields of a straight record carry nothing a paste reads.
             c.direction = 0;
             c.ratio = 0.0f;
-        } else if (c.type == kSegmentCurve) {
-            if (c.direction > 1 || !inClipRange(c.centre) || !isStorableFloat(c.ratio) ||
+        } else if (c.type == model::kSegmentCurve) {
+            if (c.direction > 1 || !inClipRange(c.centre) || !model::isStorableFloat(c.ratio) ||
                 c.ratio < 0.0f || c.ratio > kEllipseRatioLimit)
                 return damaged;
             if (c.ratio != 0.0f && (!inClipRange(c.axis) || c.axis == c.centre))
@@ -219,27 +219,28 @@ double pasteTolerance(float scale)
     return pixels / scale;
 }
 
-Outcome pasteGeometry(ModelData &s, const ClipGeometry &g, float x0, float y0, double tolerance)
+Outcome pasteGeometry(model::ModelData &s, const ClipGeometry &g, float x0, float y0,
+                      double tolerance)
 {
-    if (!isStorableFloat(x0) || !isStorableFloat(y0))
+    if (!model::isStorableFloat(x0) || !model::isStorableFloat(y0))
         return Outcome::Refused(kRefusedBadValue);
     // Every coordinate is checked before anything is added, so a refusal changes nothing.
-    auto place = [&](FPoint p) { return FPoint{p.x + x0, p.y + y0}; };
-    for (FPoint p : g.points)
+    auto place = [&](model::FPoint p) { return model::FPoint{p.x + x0, p.y + y0}; };
+    for (model::FPoint p : g.points)
         if (!storable(place(p)))
             return Outcome::Refused(kRefusedBadValue);
     for (const ClipSegment &c : g.segments) {
         if (!storable(place(c.start)) || !storable(place(c.end)))
             return Outcome::Refused(kRefusedBadValue);
-        if (c.type == kSegmentCurve &&
+        if (c.type == model::kSegmentCurve &&
             (!storable(place(c.centre)) || (c.ratio != 0.0f && !storable(place(c.axis)))))
             return Outcome::Refused(kRefusedBadValue);
     }
     // What is needed depends on which points land on existing key points, so the paste runs on
     // a copy and is taken only when everything fitted.
-    ModelData work = s;
-    auto keyPointAt = [&](FPoint p, int &k) -> Outcome {
-        const FPoint q = place(p);
+    model::ModelData work = s;
+    auto keyPointAt = [&](model::FPoint p, int &k) -> Outcome {
+        const model::FPoint q = place(p);
         k = HitKeyPointWorld(work, q.x, q.y, tolerance);
         if (k != kNone)
             return Outcome::Done();
@@ -248,7 +249,7 @@ Outcome pasteGeometry(ModelData &s, const ClipGeometry &g, float x0, float y0, d
         k = AddKeyPoint(work, q) - 1;
         return Outcome::Done();
     };
-    for (FPoint p : g.points) {
+    for (model::FPoint p : g.points) {
         int k;
         if (const Outcome o = keyPointAt(p, k); !o.ok())
             return o;
@@ -263,14 +264,14 @@ Outcome pasteGeometry(ModelData &s, const ClipGeometry &g, float x0, float y0, d
         if (a == b || FindSegmentByEnds0(work, a, b) != kNone)
             continue;
         Outcome o;
-        if (c.type == kSegmentStraight) {
+        if (c.type == model::kSegmentStraight) {
             o = addStraightSegment(work, a, b);
         } else if (c.ratio == 0.0f) {
-            const FPoint ce = place(c.centre);
+            const model::FPoint ce = place(c.centre);
             o = AddArcSegment(work, ce.x, ce.y, a, b, c.direction);
         } else {
-            CEllipse e;
-            const FPoint ce = place(c.centre), ax = place(c.axis);
+            model::CEllipse e;
+            const model::FPoint ce = place(c.centre), ax = place(c.axis);
             e.cx = ce.x;
             e.cy = ce.y;
             e.axisX = ax.x;
@@ -280,11 +281,11 @@ Outcome pasteGeometry(ModelData &s, const ClipGeometry &g, float x0, float y0, d
         }
         if (!o.ok())
             return o;
-        segment &added = work.SegmentTable[work.segmentCount - 1];
+        model::segment &added = work.SegmentTable[work.segmentCount - 1];
         added.regionUse = 0;
         added.divisionLock = 0;
     }
-    work.noteChange(ChangeKind::Geometry);
+    work.noteChange(model::ChangeKind::Geometry);
     s = std::move(work);
     return Outcome::Done();
 }

@@ -49,12 +49,12 @@ constexpr int kClipDamaged = 4062;
 
 struct ClipSegment
 {
-    FPoint start;
-    FPoint end;
-    uint16_t type = kSegmentStraight;
+    model::FPoint start;
+    model::FPoint end;
+    uint16_t type = model::kSegmentStraight;
     uint16_t direction = 0;
-    FPoint centre; // shifted like the points even where unused
-    FPoint axis;
+    model::FPoint centre; // shifted like the points even where unused
+    model::FPoint axis;
     float ratio = 0.0f; // not 0: an elliptic arc
 
     friend bool operator==(const ClipSegment &, const ClipSegment &) = default;
@@ -64,7 +64,7 @@ struct ClipGeometry
 {
     float width = 0.0f;
     float height = 0.0f;
-    std::vector<FPoint> points; // free key points
+    std::vector<model::FPoint> points; // free key points
     std::vector<ClipSegment> segments;
 
     bool empty() const { return points.empty() && segments.empty(); }
@@ -72,7 +72,7 @@ struct ClipGeometry
 
 // The selection relative to its bounding box (taken over the key points and the segments' end
 // points only). Invalid selection entries are skipped.
-ClipGeometry copySelection(const ModelData &s, const Selection &sel);
+ClipGeometry copySelection(const model::ModelData &s, const Selection &sel);
 
 std::vector<std::byte> encodeClip(const ClipGeometry &g);
 
@@ -86,7 +86,8 @@ Outcome decodeClip(std::span<const std::byte> block, ClipGeometry &out);
 // key point reuse it; a segment whose two key points are already joined is not added again.
 // All or nothing: without room for what it needs (5) or with coordinates that leave float range
 // (kRefusedBadValue) the model is left as it was.
-Outcome pasteGeometry(ModelData &s, const ClipGeometry &g, float x0, float y0, double tolerance);
+Outcome pasteGeometry(model::ModelData &s, const ClipGeometry &g, float x0, float y0,
+                      double tolerance);
 
 // The tolerance a paste matches points with: a tenth of a world unit, as whole pixels (at least
 // one) at the view's scale.

@@ -38,7 +38,7 @@ std::vector<std::byte> bytesOf(std::initializer_list<int> v)
 
 TEST(GeometryClipboard, TwoKeyPointsGiveTheDocumentedBlockAndPasteAtTheirCorner)
 {
-    ModelData s;
+    model::ModelData s;
     addPoint(s, 0.0f, 0.0f);
     addPoint(s, 10.7f, 5.2f);
     const ClipGeometry g = copySelection(s, Selection{{}, {0, 1}});
@@ -52,21 +52,21 @@ TEST(GeometryClipboard, TwoKeyPointsGiveTheDocumentedBlockAndPasteAtTheirCorner)
 
     ClipGeometry back;
     ASSERT_TRUE(decodeClip(block, back).ok());
-    ModelData t;
+    model::ModelData t;
     ASSERT_TRUE(pasteGeometry(t, back, 3.0f, 4.0f, 0.01).ok());
     ASSERT_EQ(t.keyPointCount, 2);
-    EXPECT_EQ(t.KeyPointTable[0].point(), (FPoint{3.0f, 4.0f}));
-    EXPECT_EQ(t.KeyPointTable[1].point(), (FPoint{10.7f + 3.0f, 5.2f + 4.0f}));
+    EXPECT_EQ(t.KeyPointTable[0].point(), (model::FPoint{3.0f, 4.0f}));
+    EXPECT_EQ(t.KeyPointTable[1].point(), (model::FPoint{10.7f + 3.0f, 5.2f + 4.0f}));
 }
 
 TEST(GeometryClipboard, LineCircleArcAndEllipticArcSurviveTheRoundTrip)
 {
-    ModelData s;
+    model::ModelData s;
     const int a = addPoint(s, 10, 10), b = addPoint(s, 20, 10), c = addPoint(s, 20, 20);
     const int d = addPoint(s, 40, 10);
     addLineBetween(s, a, b);
     ASSERT_TRUE(AddArcSegment(s, 20, 15, c, b, 1).ok()); // about (20, 15), flag 1
-    CEllipse e;
+    model::CEllipse e;
     e.cx = 30;
     e.cy = 10;
     e.axisX = 40;
@@ -77,27 +77,27 @@ TEST(GeometryClipboard, LineCircleArcAndEllipticArcSurviveTheRoundTrip)
     ClipGeometry back;
     ASSERT_TRUE(decodeClip(encodeClip(copySelection(s, all)), back).ok());
     ASSERT_EQ(back.segments.size(), 3u);
-    EXPECT_EQ(back.segments[0].type, kSegmentStraight);
-    EXPECT_EQ(back.segments[1].type, kSegmentCurve);
+    EXPECT_EQ(back.segments[0].type, model::kSegmentStraight);
+    EXPECT_EQ(back.segments[1].type, model::kSegmentCurve);
     EXPECT_EQ(back.segments[1].direction, 1);
     EXPECT_EQ(back.segments[1].ratio, 0.0f);
     EXPECT_EQ(back.segments[2].ratio, 0.5f);
     // The bounding box starts at (10, 10): centres and axis points are relative to it, also the
     // unused centre of the straight segment.
-    EXPECT_EQ(back.segments[0].centre, (FPoint{-10, -10}));
-    EXPECT_EQ(back.segments[1].centre, (FPoint{10, 5}));
-    EXPECT_EQ(back.segments[2].axis, (FPoint{30, 0}));
+    EXPECT_EQ(back.segments[0].centre, (model::FPoint{-10, -10}));
+    EXPECT_EQ(back.segments[1].centre, (model::FPoint{10, 5}));
+    EXPECT_EQ(back.segments[2].axis, (model::FPoint{30, 0}));
 
-    ModelData t;
+    model::ModelData t;
     ASSERT_TRUE(pasteGeometry(t, back, 110.0f, 10.0f, 0.01).ok());
     EXPECT_TRUE(checkStore(t).ok()) << checkStore(t).text();
     ASSERT_EQ(t.segmentCount, 3);
-    const segment &arc = t.SegmentTable[1];
-    ASSERT_EQ(arc.curve.kind, CurveRef::Circle);
+    const model::segment &arc = t.SegmentTable[1];
+    ASSERT_EQ(arc.curve.kind, model::CurveRef::Circle);
     EXPECT_EQ(t.CircleTable[arc.curve.index].wrap, 1);
     EXPECT_EQ(t.CircleTable[arc.curve.index].cx, 120.0f);
-    const segment &ell = t.SegmentTable[2];
-    ASSERT_EQ(ell.curve.kind, CurveRef::Ellipse);
+    const model::segment &ell = t.SegmentTable[2];
+    ASSERT_EQ(ell.curve.kind, model::CurveRef::Ellipse);
     EXPECT_EQ(t.EllipseTable[ell.curve.index].ratio, 0.5f);
     EXPECT_EQ(t.EllipseTable[ell.curve.index].axisX, 140.0f);
 }
@@ -107,7 +107,7 @@ std::vector<std::byte> oneSegmentBlock()
 {
     ClipGeometry g;
     g.width = 10;
-    g.segments.push_back({{0, 0}, {10, 0}, kSegmentStraight, 0, {}, {}, 0.0f});
+    g.segments.push_back({{0, 0}, {10, 0}, model::kSegmentStraight, 0, {}, {}, 0.0f});
     return encodeClip(g);
 }
 
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedClip, ::testing::ValuesIn(kDamage),
 
 TEST(GeometryClipboard, WideGeometryKeepsTheLargestHeaderWidthInsteadOfWrapping)
 {
-    ModelData s;
+    model::ModelData s;
     addLine(s, {0, 0}, {40000.5f, 70000});
     const std::vector<std::byte> block = encodeClip(copySelection(s, Selection{{0}, {}}));
     EXPECT_EQ(static_cast<int16_t>(readLe16(block, L::Width)), 32767);
@@ -216,7 +216,7 @@ TEST(GeometryClipboard, WideGeometryKeepsTheLargestHeaderWidthInsteadOfWrapping)
 
 TEST(GeometryClipboard, PasteReusesNearbyKeyPointsAndNeverDoublesASegment)
 {
-    ModelData s;
+    model::ModelData s;
     addLine(s, {0, 0}, {10, 0});
     const ClipGeometry g = copySelection(s, Selection{{0}, {}});
     // At scale 3.6 the tolerance is one pixel: 1/3.6 world units.
@@ -233,7 +233,7 @@ TEST(GeometryClipboard, PasteReusesNearbyKeyPointsAndNeverDoublesASegment)
 
 TEST(GeometryClipboard, IdenticalArcsPastedOverEachOtherStayOne)
 {
-    ModelData s;
+    model::ModelData s;
     const int a = addPoint(s, 10, 0), b = addPoint(s, 0, 10);
     ASSERT_TRUE(AddArcSegment(s, 0, 0, a, b).ok());
     const ClipGeometry g = copySelection(s, Selection{{0}, {}});
@@ -249,8 +249,8 @@ TEST(GeometryClipboard, PasteNeedingMoreKeyPointsThanRemainChangesNothing)
     ClipGeometry g;
     g.width = 30;
     g.height = 10;
-    g.segments.push_back({{0, 0}, {10, 0}, kSegmentStraight, 0, {}, {}, 0.0f});
-    g.segments.push_back({{20, 10}, {30, 10}, kSegmentStraight, 0, {}, {}, 0.0f});
+    g.segments.push_back({{0, 0}, {10, 0}, model::kSegmentStraight, 0, {}, {}, 0.0f});
+    g.segments.push_back({{20, 10}, {30, 10}, model::kSegmentStraight, 0, {}, {}, 0.0f});
     struct
     {
         const char *name;
@@ -261,7 +261,7 @@ TEST(GeometryClipboard, PasteNeedingMoreKeyPointsThanRemainChangesNothing)
         {"room for all four", kMaxKeyPoints - 4, true},
     };
     for (const auto &row : rows) {
-        ModelData s;
+        model::ModelData s;
         testing::internal::fillKeyPoints(s, row.filled);
         const std::vector<uint8_t> before = pre::testing::Snapshot(s);
         const Outcome o = pasteGeometry(s, g, 0.0f, 0.0f, 0.01);
@@ -280,7 +280,7 @@ TEST(GeometryClipboard, PasteBeyondFloatRangeIsRefused)
 {
     ClipGeometry g;
     g.points.push_back({3.0e38f, 0});
-    ModelData s;
+    model::ModelData s;
     const std::vector<uint8_t> before = pre::testing::Snapshot(s);
     EXPECT_EQ(pasteGeometry(s, g, 3.0e38f, 0.0f, 0.01).messageId, kRefusedBadValue);
     EXPECT_EQ(pre::testing::Snapshot(s), before);

@@ -15,12 +15,12 @@ constexpr int kNoKeyPoint = 20000;
 
 // The on-arc rule: the angle, lifted by 2 pi below the start of an arc through angle 0, lies in
 // [start, end]. Any non-zero wrap word counts as set, whatever wrote it.
-bool angleOnArc(const CCirEll &curve, double theta)
+bool angleOnArc(const model::CCirEll &curve, double theta)
 {
     double start = 0.0, end = 0.0;
     curve.GetArcAngles(start, end, 1);
     if (curve.wrapFlag() != 0 && theta < start)
-        theta += kTwoPiF;
+        theta += model::kTwoPiF;
     return start <= theta && theta <= end;
 }
 
@@ -29,10 +29,10 @@ bool angleOnArc(const CCirEll &curve, double theta)
 int PointAtDistanceAngle(float &x, float &y, float x0, float y0, float distance, double angle)
 {
     const double a = std::fabs(angle);
-    if (a == kHalfPiF || a == kThreeHalfPiF) {
+    if (a == model::kHalfPiF || a == model::kThreeHalfPiF) {
         x = x0;
         y = static_cast<float>(y0 + distance * std::sin(angle));
-    } else if (a == kPiF || angle == 0.0) {
+    } else if (a == model::kPiF || angle == 0.0) {
         x = static_cast<float>(x0 + distance * std::cos(angle));
         y = y0;
     } else {
@@ -42,7 +42,7 @@ int PointAtDistanceAngle(float &x, float &y, float x0, float y0, float distance,
     return 1;
 }
 
-FPoint RotatePointAbout(float px, float py, float cx, float cy, float angle)
+model::FPoint RotatePointAbout(float px, float py, float cx, float cy, float angle)
 {
     const float dx = px - cx;
     const float dy = py - cy;
@@ -53,11 +53,11 @@ FPoint RotatePointAbout(float px, float py, float cx, float cy, float angle)
     return {cx + rx, cy + ry};
 }
 
-int HitKeyPointWorld(const ModelData &s, double x, double y, double tolerance)
+int HitKeyPointWorld(const model::ModelData &s, double x, double y, double tolerance)
 {
     const double tol = static_cast<float>(tolerance);
     for (int i = 0; i < s.keyPointCount; ++i) {
-        const CKeyPoint &k = s.KeyPointTable[i];
+        const model::CKeyPoint &k = s.KeyPointTable[i];
         if (std::hypot(k.x - x, k.y - y) < tol)
             return i;
     }
@@ -112,17 +112,18 @@ int IntersectSegments(const std::array<float, 4> &xs, const std::array<float, 4>
     return 1;
 }
 
-int IntersectLineCurve(const ModelData &s, CurveRef ellipse, FPoint &p1, FPoint &p2, int local)
+int IntersectLineCurve(const model::ModelData &s, model::CurveRef ellipse, model::FPoint &p1,
+                       model::FPoint &p2, int local)
 {
-    return CCirEll(s, ellipse).IntersectLineCurve(p1, p2, local);
+    return model::CCirEll(s, ellipse).IntersectLineCurve(p1, p2, local);
 }
 
-int IntersectLineCircleArc(const ModelData &s, int seg, std::array<int, 2> &flags,
+int IntersectLineCircleArc(const model::ModelData &s, int seg, std::array<int, 2> &flags,
                            const std::array<float, 4> &xs, const std::array<float, 4> &ys,
                            std::array<float, 2> &xo, std::array<float, 2> &yo, double tolerance)
 {
-    const SegmentGeom geom(s, seg);
-    const FPoint c = geom.curve().centre();
+    const model::SegmentGeom geom(s, seg);
+    const model::FPoint c = geom.curve().centre();
     const double cx = c.x, cy = c.y;
     const double r = std::hypot(xs[2] - cx, ys[2] - cy);
     const double dx = static_cast<double>(xs[1]) - xs[0];
@@ -173,7 +174,7 @@ int IntersectLineCircleArc(const ModelData &s, int seg, std::array<int, 2> &flag
 
     int count = 0;
     for (int i = 0; i < n; ++i) {
-        FPoint q{xo[i], yo[i]}; // the hit test may move its point; the root stays
+        model::FPoint q{xo[i], yo[i]}; // the hit test may move its point; the root stays
         if (!geom.HitTest(q, tolerance))
             continue;
         ++count;
@@ -185,20 +186,20 @@ int IntersectLineCircleArc(const ModelData &s, int seg, std::array<int, 2> &flag
     return count;
 }
 
-int IntersectLineEllipseArc(const ModelData &s, int seg, std::array<int, 2> &flags,
+int IntersectLineEllipseArc(const model::ModelData &s, int seg, std::array<int, 2> &flags,
                             const std::array<float, 4> &xs, const std::array<float, 4> &ys,
                             std::array<float, 2> &xo, std::array<float, 2> &yo, double tolerance)
 {
-    const CCirEll curve = SegmentGeom(s, seg).curve();
-    FPoint p[2] = {{xs[0], ys[0]}, {xs[1], ys[1]}};
+    const model::CCirEll curve = model::SegmentGeom(s, seg).curve();
+    model::FPoint p[2] = {{xs[0], ys[0]}, {xs[1], ys[1]}};
     const int n = curve.IntersectLineCurve(p[0], p[1], 1);
     if (n == 0)
         return 0;
-    const FPoint ends[2] = {{xs[2], ys[2]}, {xs[3], ys[3]}};
-    for (FPoint &q : p) {
-        if (distance(q, ends[0]) < tolerance)
+    const model::FPoint ends[2] = {{xs[2], ys[2]}, {xs[3], ys[3]}};
+    for (model::FPoint &q : p) {
+        if (model::distance(q, ends[0]) < tolerance)
             q = ends[0];
-        else if (distance(q, ends[1]) < tolerance)
+        else if (model::distance(q, ends[1]) < tolerance)
             q = ends[1];
     }
     xo = {p[0].x, p[1].x};
@@ -218,11 +219,11 @@ int IntersectLineEllipseArc(const ModelData &s, int seg, std::array<int, 2> &fla
     return count;
 }
 
-int IntersectCircleArcs(const ModelData &s, int seg, float cx, float cy, float r, int &count,
+int IntersectCircleArcs(const model::ModelData &s, int seg, float cx, float cy, float r, int &count,
                         std::array<float, 2> &xo, std::array<float, 2> &yo)
 {
-    const CCirEll curve = SegmentGeom(s, seg).curve();
-    const FPoint c1 = curve.centre();
+    const model::CCirEll curve = model::SegmentGeom(s, seg).curve();
+    const model::FPoint c1 = curve.centre();
     const double r1 = curve.Radius();
     double ax = c1.x, ay = c1.y; // circle 1
     double bx = cx, by = cy;     // circle 2
@@ -262,9 +263,10 @@ int IntersectCircleArcs(const ModelData &s, int seg, float cx, float cy, float r
     return 1;
 }
 
-int GetArcSegmentInfo(const ModelData &s, int seg, double &radius, double &span, double &length)
+int GetArcSegmentInfo(const model::ModelData &s, int seg, double &radius, double &span,
+                      double &length)
 {
-    const CCirEll curve = SegmentGeom(s, seg).curve();
+    const model::CCirEll curve = model::SegmentGeom(s, seg).curve();
     radius = curve.Radius();
     double a1 = 0.0, a2 = 0.0;
     curve.GetArcAngles(a1, a2, 1);
@@ -273,12 +275,12 @@ int GetArcSegmentInfo(const ModelData &s, int seg, double &radius, double &span,
     return 1;
 }
 
-int GetLineSegmentInfo(const ModelData &s, int seg, int &kind, double &slope, double &constant,
-                       double &angle, double &length)
+int GetLineSegmentInfo(const model::ModelData &s, int seg, int &kind, double &slope,
+                       double &constant, double &angle, double &length)
 {
-    const SegmentGeom geom(s, seg);
-    const FPoint p1 = geom.A();
-    const FPoint p2 = geom.B();
+    const model::SegmentGeom geom(s, seg);
+    const model::FPoint p1 = geom.A();
+    const model::FPoint p2 = geom.B();
     if (p2.x == p1.x) {
         kind = 1;
         slope = 0.0;
@@ -294,7 +296,7 @@ int GetLineSegmentInfo(const ModelData &s, int seg, int &kind, double &slope, do
     }
     length = std::hypot(std::fabs(static_cast<double>(p1.x) - p2.x),
                         std::fabs(static_cast<double>(p1.y) - p2.y));
-    angle = VectorAngle(p2.x - p1.x, p2.y - p1.y);
+    angle = model::VectorAngle(p2.x - p1.x, p2.y - p1.y);
     return 1;
 }
 

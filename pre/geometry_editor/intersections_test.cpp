@@ -28,7 +28,7 @@ struct SegmentCase
     std::array<float, 4> xs;
     std::array<float, 4> ys;
     int found;
-    FPoint at;
+    model::FPoint at;
 };
 
 class IntersectSegmentsTable : public ::testing::TestWithParam<SegmentCase>
@@ -88,7 +88,7 @@ protected:
         return s.segmentCount - 1;
     }
 
-    ModelData s;
+    model::ModelData s;
     int k0, k90, k315, k45, k270;
 };
 
@@ -152,16 +152,17 @@ TEST_F(Arcs, ArcInfoGivesTheSweepOfArcsThroughAngleZero)
     const int wrapped = arc(k315, k45);
     GetArcSegmentInfo(s, wrapped, radius, span, length);
     EXPECT_NEAR(radius, 10.0, 1e-5);
-    EXPECT_NEAR(span, kHalfPiF, kAngleTol) << "90 degrees, not the 270 of the raw end angles";
-    EXPECT_NEAR(length, 10.0 * kHalfPiF, 1e-3);
+    EXPECT_NEAR(span, model::kHalfPiF, kAngleTol)
+        << "90 degrees, not the 270 of the raw end angles";
+    EXPECT_NEAR(length, 10.0 * model::kHalfPiF, 1e-3);
 
     const int plain = arc(k0, k90);
     GetArcSegmentInfo(s, plain, radius, span, length);
-    EXPECT_NEAR(span, kHalfPiF, kAngleTol);
+    EXPECT_NEAR(span, model::kHalfPiF, kAngleTol);
 
     const int lastQuarter = arc(k270, k0);
     GetArcSegmentInfo(s, lastQuarter, radius, span, length);
-    EXPECT_NEAR(span, kHalfPiF, kAngleTol);
+    EXPECT_NEAR(span, model::kHalfPiF, kAngleTol);
 }
 
 TEST_F(Arcs, CircleCrossings)
@@ -172,7 +173,7 @@ TEST_F(Arcs, CircleCrossings)
         const char *name;
         float cx, cy, r;
         int result, count;
-        FPoint first;
+        model::FPoint first;
     } rows[] = {
         {"two crossings", 10, 0, 10, 1, 2, {5, float(std::sqrt(75.0))}},
         {"same x: roles exchanged", 0, 10, 10, 1, 2, {float(std::sqrt(75.0)), 5}},
@@ -195,10 +196,10 @@ TEST_F(Arcs, CircleCrossings)
 
 TEST(EllipseArc, RootsNearAnEndTakeTheEndsCoordinates)
 {
-    ModelData s;
+    model::ModelData s;
     const int a = addPoint(s, 20, 0);
     const int b = addPoint(s, 0, 10);
-    CEllipse e;
+    model::CEllipse e;
     e.axisX = 20; // half axes 20 and 10 about the origin
     e.ratio = 0.5f;
     ASSERT_TRUE(CreateEllipticArc(s, e, a, b).ok());
@@ -219,7 +220,7 @@ TEST(EllipseArc, RootsNearAnEndTakeTheEndsCoordinates)
     EXPECT_EQ(xo[0], 20.0f);
     EXPECT_EQ(yo[0], 0.0f);
 
-    FPoint p1{3, 3}, p2{3, 3};
+    model::FPoint p1{3, 3}, p2{3, 3};
     EXPECT_EQ(IntersectLineCurve(s, s.SegmentTable[seg].curve, p1, p2, 1), 0)
         << "a line needs two different points";
 }
@@ -227,26 +228,26 @@ TEST(EllipseArc, RootsNearAnEndTakeTheEndsCoordinates)
 TEST(Angles, QuarterAnglesKeepTheOtherCoordinateExactly)
 {
     float x = 0, y = 0;
-    PointAtDistanceAngle(x, y, 0.1f, 0.2f, 3.0f, kHalfPiF);
+    PointAtDistanceAngle(x, y, 0.1f, 0.2f, 3.0f, model::kHalfPiF);
     EXPECT_EQ(x, 0.1f);
     EXPECT_NEAR(y, 3.2f, kCoordTol);
-    PointAtDistanceAngle(x, y, 0.1f, 0.2f, 3.0f, std::nextafter(kHalfPiF, 0.0));
+    PointAtDistanceAngle(x, y, 0.1f, 0.2f, 3.0f, std::nextafter(model::kHalfPiF, 0.0));
     EXPECT_NE(x, 0.1f) << "a rounding error away from pi/2 is an ordinary angle";
-    PointAtDistanceAngle(x, y, 0.1f, 0.2f, 3.0f, kPiF);
+    PointAtDistanceAngle(x, y, 0.1f, 0.2f, 3.0f, model::kPiF);
     EXPECT_EQ(y, 0.2f);
     EXPECT_NEAR(x, -2.9f, kCoordTol);
 
-    EXPECT_EQ(NormalizeAngle(kTwoPiF), 0.0);
-    EXPECT_EQ(NormalizeAngle(-0.5), kTwoPiF - 0.5);
+    EXPECT_EQ(model::NormalizeAngle(model::kTwoPiF), 0.0);
+    EXPECT_EQ(model::NormalizeAngle(-0.5), model::kTwoPiF - 0.5);
 
-    const FPoint r = RotatePointAbout(11, 5, 10, 5, float(kHalfPiF));
+    const model::FPoint r = RotatePointAbout(11, 5, 10, 5, float(model::kHalfPiF));
     EXPECT_NEAR(r.x, 10.0f, kCoordTol);
     EXPECT_NEAR(r.y, 6.0f, kCoordTol);
 }
 
 TEST(KeyPointSearch, ExactlyAtTheToleranceIsNoHit)
 {
-    ModelData s;
+    model::ModelData s;
     addPoint(s, 3, 0);
     addPoint(s, 0, 2.5f);
     EXPECT_EQ(HitKeyPointWorld(s, 0, 0, 2.5), 20000) << "both lie at or beyond 2.5";
@@ -256,16 +257,18 @@ TEST(KeyPointSearch, ExactlyAtTheToleranceIsNoHit)
 
 TEST(LineInfo, KindsSlopesAndLengths)
 {
-    ModelData s;
-    const auto line = [&](FPoint a, FPoint b) { return testing::internal::addLine(s, a, b); };
+    model::ModelData s;
+    const auto line = [&](model::FPoint a, model::FPoint b) {
+        return testing::internal::addLine(s, a, b);
+    };
     struct Row
     {
         int seg;
         int kind;
         double slope, constant, angle, length;
     } rows[] = {
-        {line({2, 1}, {2, 5}), 1, 0, 2, kHalfPiF, 4},
-        {line({1, 3}, {-4, 3}), 2, 0, 3, kPiF, 5},
+        {line({2, 1}, {2, 5}), 1, 0, 2, model::kHalfPiF, 4},
+        {line({1, 3}, {-4, 3}), 2, 0, 3, model::kPiF, 5},
         {line({0, 1}, {3, 7}), 0, 2, 1, std::atan(2.0), std::hypot(3.0, 6.0)},
     };
     for (const Row &row : rows) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "library/host/host.h"
 #include "library/strings/string_table.h"
 #include "model/geometry/angles.h"
 #include "model/geometry/segment_geometry.h"
@@ -23,10 +24,11 @@ bool movesCursor(const DrawEnv &env)
 // foot lies within the pick distance of a key point that key point is given in `keyPoint`
 // instead: splitting beside it would leave a sliver, and the hit test's tolerance past a
 // segment's end would put the split outside the segment.
-int segmentUnderPoint(const ModelData &s, const DrawEnv &env, FPoint &world, int &keyPoint)
+int segmentUnderPoint(const model::ModelData &s, const DrawEnv &env, model::FPoint &world,
+                      int &keyPoint)
 {
     keyPoint = kNoIndex;
-    FPoint foot = world;
+    model::FPoint foot = world;
     const int seg = HitSegment(s, 0, s.segmentCount, foot, env.view, env.pickSize, 0);
     if (seg == kNoIndex)
         return kNoIndex;
@@ -36,10 +38,10 @@ int segmentUnderPoint(const ModelData &s, const DrawEnv &env, FPoint &world, int
             return kNoIndex;
         }
     }
-    const SegmentGeom g(s, seg);
+    const model::SegmentGeom g(s, seg);
     if (!g.isCurve()) {
-        const double len = distance(g.A(), g.B());
-        if (!(distance(foot, g.A()) < len && distance(foot, g.B()) < len))
+        const double len = model::distance(g.A(), g.B());
+        if (!(model::distance(foot, g.A()) < len && model::distance(foot, g.B()) < len))
             return kNoIndex;
     }
     world = foot;
@@ -51,6 +53,14 @@ int segmentUnderPoint(const ModelData &s, const DrawEnv &env, FPoint &world, int
 void beepMessageId(int id)
 {
     BeepMessage(LoadStringFrom(id));
+}
+
+void beepRefusal(int id)
+{
+    if (id > 0)
+        beepMessageId(id);
+    else
+        host().beep(0);
 }
 
 float snapToGridValue(float v, float pitch)
@@ -69,10 +79,10 @@ void SnapToGrid(const DrawEnv &env, TakenPoint &p)
 {
     p.world.x = snapToGridValue(p.world.x, env.view.gridSpacingX);
     p.world.y = snapToGridValue(p.world.y, env.view.gridSpacingY);
-    p.device = worldToDevice(env.view, p.world);
+    p.device = model::worldToDevice(env.view, p.world);
 }
 
-Take SnapClickPoint(const ModelData &s, const DrawEnv &env, TakenPoint &p, SnapRecord &rec,
+Take SnapClickPoint(const model::ModelData &s, const DrawEnv &env, TakenPoint &p, SnapRecord &rec,
                     bool gridAllowed, bool exact)
 {
     if (gridAllowed && env.gridSnap) {
@@ -82,7 +92,7 @@ Take SnapClickPoint(const ModelData &s, const DrawEnv &env, TakenPoint &p, SnapR
     rec.keyPoint = HitKeyPoint(s, p.device.x, p.device.y, env.view, env.pickSize, exact ? 1 : 0);
     if (rec.keyPoint != kNoIndex) {
         p.world = s.KeyPointTable[rec.keyPoint].point();
-        p.device = worldToDevice(env.view, p.world);
+        p.device = model::worldToDevice(env.view, p.world);
         p.moveCursor = p.moveCursor || movesCursor(env);
         return Take::Existing;
     }
@@ -91,19 +101,19 @@ Take SnapClickPoint(const ModelData &s, const DrawEnv &env, TakenPoint &p, SnapR
     if (nearKey != kNoIndex) {
         rec.keyPoint = nearKey;
         p.world = s.KeyPointTable[nearKey].point();
-        p.device = worldToDevice(env.view, p.world);
+        p.device = model::worldToDevice(env.view, p.world);
         p.moveCursor = p.moveCursor || movesCursor(env);
         return Take::Existing;
     }
     rec.keyPoint = s.keyPointCount;
     if (rec.segment != kNoIndex) {
-        p.device = worldToDevice(env.view, p.world);
+        p.device = model::worldToDevice(env.view, p.world);
         p.moveCursor = p.moveCursor || movesCursor(env);
     }
     return Take::NewPlace;
 }
 
-Take SnapOrAddKeyPoint(ModelData &s, const DrawEnv &env, TakenPoint &p, SnapRecord &rec,
+Take SnapOrAddKeyPoint(model::ModelData &s, const DrawEnv &env, TakenPoint &p, SnapRecord &rec,
                        bool gridAllowed, bool exact, bool moveCursor, int *refusal)
 {
     auto refuse = [&](int id) {
@@ -113,10 +123,10 @@ Take SnapOrAddKeyPoint(ModelData &s, const DrawEnv &env, TakenPoint &p, SnapReco
         return Take::Refused;
     };
 
-    p.device = worldToDevice(env.view, p.world);
+    p.device = model::worldToDevice(env.view, p.world);
     bool gridMoved = false;
     if (gridAllowed && env.gridSnap) {
-        const FPoint before = p.world;
+        const model::FPoint before = p.world;
         SnapToGrid(env, p);
         gridMoved = !(before == p.world);
     }
@@ -148,13 +158,13 @@ Take SnapOrAddKeyPoint(ModelData &s, const DrawEnv &env, TakenPoint &p, SnapReco
                 return refuse(o.messageId > 0 ? o.messageId : text::CapacityExceeded);
         }
     }
-    p.device = worldToDevice(env.view, p.world);
+    p.device = model::worldToDevice(env.view, p.world);
     if ((moveCursor && snapped) || gridMoved)
         p.moveCursor = true;
     return result;
 }
 
-Take FindOrAddKeyPointExact(ModelData &s, float x, float y, SnapRecord &rec, int *refusal)
+Take FindOrAddKeyPointExact(model::ModelData &s, float x, float y, SnapRecord &rec, int *refusal)
 {
     auto refuse = [&](int id) {
         beepMessageId(id);
@@ -171,11 +181,11 @@ Take FindOrAddKeyPointExact(ModelData &s, float x, float y, SnapRecord &rec, int
     // Exactly on a segment: the hit tests are strict, so "closer than the smallest positive
     // distance" is a distance of 0.
     constexpr double kExact = std::numeric_limits<double>::denorm_min();
-    FPoint p{x, y};
+    model::FPoint p{x, y};
     int seg = kNoIndex;
     for (int i = 0; i < s.segmentCount && seg == kNoIndex; ++i) {
-        FPoint q = p;
-        if (SegmentGeom(s, i).HitTest(q, kExact)) {
+        model::FPoint q = p;
+        if (model::SegmentGeom(s, i).HitTest(q, kExact)) {
             seg = i;
             p = q;
         }
@@ -197,11 +207,11 @@ Take FindOrAddKeyPointExact(ModelData &s, float x, float y, SnapRecord &rec, int
     return Take::NewPlace;
 }
 
-FPoint ConstrainToOctant(float x1, float y1, float x2, float y2)
+model::FPoint ConstrainToOctant(float x1, float y1, float x2, float y2)
 {
     constexpr double kEighthPi = 0.39269912242889404;
     constexpr double kQuarterPi = 0.7853982448577881;
-    const double a = static_cast<double>(VectorAngle(x2 - x1, y2 - y1)) + kEighthPi;
+    const double a = static_cast<double>(model::VectorAngle(x2 - x1, y2 - y1)) + kEighthPi;
     const int k = static_cast<int>(a / kQuarterPi); // a lies in [pi/8, 2 pi + pi/8)
     if (k == 0 || k == 4 || k >= 8)
         return {x2, y1};

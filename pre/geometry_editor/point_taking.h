@@ -23,21 +23,21 @@ struct SnapRecord
 // The view and the settings point taking works with.
 struct DrawEnv
 {
-    const ViewTransform &view;
+    const model::ViewTransform &view;
     int pickSize = 3;             // pixels; world tolerance = pickSize / scale
     bool keyPointsVisible = true; // new key points get a mark
     bool gridSnap = false;        // grid snapping enabled and the point comes from the mouse
     int command = cmd::None;      // some cursor moves depend on it
 
-    double tolerance() const { return PickTolerance(view, pickSize); }
+    double tolerance() const { return model::PickTolerance(view, pickSize); }
 };
 
 // A point on its way through the point taking: world and device position, and whether the
 // mouse cursor should be moved onto the device point afterwards.
 struct TakenPoint
 {
-    FPoint world;
-    DevicePoint device;
+    model::FPoint world;
+    model::DevicePoint device;
     bool moveCursor = false;
 };
 
@@ -56,27 +56,30 @@ void SnapToGrid(const DrawEnv &env, TakenPoint &p);
 // Finds what lies at the point without creating anything: an existing key point (Existing), or
 // a new place, moved onto a segment when one is hit (NewPlace). rec.keyPoint is the key point
 // found or the index a new one would get. `exact`: key points by equal coordinates, no segments.
-Take SnapClickPoint(const ModelData &s, const DrawEnv &env, TakenPoint &p, SnapRecord &rec,
+Take SnapClickPoint(const model::ModelData &s, const DrawEnv &env, TakenPoint &p, SnapRecord &rec,
                     bool gridAllowed, bool exact);
 
 // As SnapClickPoint, then creates the key point when there is none: on a segment the segment is
 // split there (refused with message 32 when its division is locked, 5 when the segment table is
 // full). `moveCursor`: move the cursor when the point was snapped (a grid move always does).
 // `refusal` receives the message id of a refusal.
-Take SnapOrAddKeyPoint(ModelData &s, const DrawEnv &env, TakenPoint &p, SnapRecord &rec,
+Take SnapOrAddKeyPoint(model::ModelData &s, const DrawEnv &env, TakenPoint &p, SnapRecord &rec,
                        bool gridAllowed, bool exact, bool moveCursor, int *refusal = nullptr);
 
 // For computed points: an existing key point with exactly these coordinates (Existing), else a
 // new key point, on the first segment the point lies exactly on (which is split there) or free
 // (NewPlace). Refused as SnapOrAddKeyPoint, and with message 5 when the key-point table is full.
-Take FindOrAddKeyPointExact(ModelData &s, float x, float y, SnapRecord &rec,
+Take FindOrAddKeyPointExact(model::ModelData &s, float x, float y, SnapRecord &rec,
                             int *refusal = nullptr);
 
 // Beeps and shows string `id` in the status bar for 3 seconds (through the host).
 void beepMessageId(int id);
+// A refusal: with a message as beepMessageId, without one (a degenerate figure, a value out of
+// range) only a beep.
+void beepRefusal(int id);
 
 // The end point of a line from (x1, y1) towards (x2, y2) held to the nearest of the eight
 // directions (horizontal, vertical, diagonal).
-FPoint ConstrainToOctant(float x1, float y1, float x2, float y2);
+model::FPoint ConstrainToOctant(float x1, float y1, float x2, float y2);
 
 } // namespace kx::pre::draw

@@ -46,14 +46,14 @@ TEST(ConstrainToOctant, EndsOnTheNearestOfEightDirections)
 {
     struct
     {
-        FPoint to, expected;
+        model::FPoint to, expected;
     } rows[] = {
         {{10, 1}, {10, 0}},   {{1, 10}, {0, 10}},      {{-10, 1}, {-10, 0}},
         {{1, -10}, {0, -10}}, {{10, 9}, {9.5f, 9.5f}}, {{-10, -9}, {-9.5f, -9.5f}},
         {{0, 0}, {0, 0}},
     };
     for (const auto &row : rows) {
-        const FPoint r = ConstrainToOctant(0, 0, row.to.x, row.to.y);
+        const model::FPoint r = ConstrainToOctant(0, 0, row.to.x, row.to.y);
         EXPECT_NEAR(r.x, row.expected.x, 1e-5) << row.to.x << "," << row.to.y;
         EXPECT_NEAR(r.y, row.expected.y, 1e-5) << row.to.x << "," << row.to.y;
     }
@@ -64,11 +64,14 @@ class Snapping : public ::testing::Test
 protected:
     ScriptedHost host;
     HostScope scope{host};
-    ModelData s;
-    ViewTransform view = testing::scriptView();
+    model::ModelData s;
+    model::ViewTransform view = testing::scriptView();
     DrawEnv env{view, 3, true, false, cmd::Segment};
 
-    TakenPoint at(float x, float y) const { return {{x, y}, worldToDevice(view, {x, y}), false}; }
+    TakenPoint at(float x, float y) const
+    {
+        return {{x, y}, model::worldToDevice(view, {x, y}), false};
+    }
 };
 
 TEST_F(Snapping, ClickPointPrefersKeyPointsThenSegmentsAndCreatesNothing)
@@ -78,7 +81,7 @@ TEST_F(Snapping, ClickPointPrefersKeyPointsThenSegmentsAndCreatesNothing)
     TakenPoint p = at(1, 51);
     EXPECT_EQ(SnapClickPoint(s, env, p, rec, true, false), Take::Existing);
     EXPECT_EQ(rec.keyPoint, 0);
-    EXPECT_EQ(p.world, (FPoint{0, 50}));
+    EXPECT_EQ(p.world, (model::FPoint{0, 50}));
     EXPECT_TRUE(p.moveCursor);
 
     rec.clear();
@@ -86,7 +89,7 @@ TEST_F(Snapping, ClickPointPrefersKeyPointsThenSegmentsAndCreatesNothing)
     EXPECT_EQ(SnapClickPoint(s, env, p, rec, true, false), Take::NewPlace);
     EXPECT_EQ(rec.segment, 0);
     EXPECT_EQ(rec.keyPoint, 2) << "the index a new key point would get";
-    EXPECT_EQ(p.world, (FPoint{40, 50}));
+    EXPECT_EQ(p.world, (model::FPoint{40, 50}));
 
     rec.clear();
     p = at(40, 60);
@@ -103,7 +106,7 @@ TEST_F(Snapping, PointOnASegmentSplitsIt)
     TakenPoint p = at(30, 51);
     EXPECT_EQ(SnapOrAddKeyPoint(s, env, p, rec, true, false, true), Take::NewPlace);
     EXPECT_EQ(s.keyPointCount, 3);
-    EXPECT_EQ(s.KeyPointTable[2].point(), (FPoint{30, 50}));
+    EXPECT_EQ(s.KeyPointTable[2].point(), (model::FPoint{30, 50}));
     ASSERT_EQ(s.segmentCount, 2);
     EXPECT_EQ(s.SegmentTable[0].endKeyPoint, 3);
     EXPECT_EQ(s.SegmentTable[1].startKeyPoint, 3);
@@ -120,10 +123,10 @@ TEST_F(Snapping, KeyPointNearTheFootWinsAndNoSplitLandsOutsideTheSegment)
     struct Row
     {
         const char *name;
-        FPoint click;
-        int keyPoint;  // the key point taken; 2 is a new one
-        FPoint placed; // where the taken point lies
-        int segments;  // segments afterwards: 2 when the click split the segment
+        model::FPoint click;
+        int keyPoint;         // the key point taken; 2 is a new one
+        model::FPoint placed; // where the taken point lies
+        int segments;         // segments afterwards: 2 when the click split the segment
     };
     const Row rows[] = {
         {"OnTheEnd", {101, 51}, 1, {100, 50}, 1},
@@ -136,7 +139,7 @@ TEST_F(Snapping, KeyPointNearTheFootWinsAndNoSplitLandsOutsideTheSegment)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        ModelData m;
+        model::ModelData m;
         addLine(m, {0, 50}, {100, 50});
         SnapRecord rec;
         TakenPoint preview = at(row.click.x, row.click.y);
@@ -150,7 +153,7 @@ TEST_F(Snapping, KeyPointNearTheFootWinsAndNoSplitLandsOutsideTheSegment)
         EXPECT_EQ(m.segmentCount, row.segments);
         for (int i = 0; i < m.segmentCount; ++i) {
             for (int end : {m.SegmentTable[i].startKeyPoint, m.SegmentTable[i].endKeyPoint}) {
-                const FPoint k = m.KeyPointTable[end - 1].point();
+                const model::FPoint k = m.KeyPointTable[end - 1].point();
                 EXPECT_TRUE(k.x >= 0 && k.x <= 100 && k.y == 50) << "segment " << i;
             }
         }
@@ -182,18 +185,19 @@ TEST_F(Snapping, GridMovesOnlyWhenActive)
     SnapRecord rec;
     TakenPoint p = at(13, 26);
     SnapOrAddKeyPoint(s, env, p, rec, true, false, false);
-    EXPECT_EQ(s.KeyPointTable[0].point(), (FPoint{13, 26})) << "grid snapping off";
+    EXPECT_EQ(s.KeyPointTable[0].point(), (model::FPoint{13, 26})) << "grid snapping off";
 
     env.gridSnap = true;
     p = at(13, 26);
     SnapOrAddKeyPoint(s, env, p, rec, true, false, false);
-    EXPECT_EQ(s.KeyPointTable[1].point(), (FPoint{10, 30}));
+    EXPECT_EQ(s.KeyPointTable[1].point(), (model::FPoint{10, 30}));
     EXPECT_TRUE(p.moveCursor) << "a grid move always moves the cursor";
-    EXPECT_EQ(p.device, worldToDevice(view, {10, 30}));
+    EXPECT_EQ(p.device, model::worldToDevice(view, {10, 30}));
 
     p = at(43, 56);
     SnapOrAddKeyPoint(s, env, p, rec, false, false, false);
-    EXPECT_EQ(s.KeyPointTable[2].point(), (FPoint{43, 56})) << "grid not allowed by the caller";
+    EXPECT_EQ(s.KeyPointTable[2].point(), (model::FPoint{43, 56}))
+        << "grid not allowed by the caller";
 }
 
 TEST_F(Snapping, ComputedPointsMatchExactly)
@@ -220,14 +224,14 @@ TEST_F(Snapping, ComputedPointsMatchExactly)
 
 TEST(ViewMapping, RoundingClampingAndQuadrants)
 {
-    ViewTransform v;
+    model::ViewTransform v;
     v.originX = 0;
     v.scale = 1.0f;
-    EXPECT_EQ(WorldToDeviceX(v, -3.7f), -3) << "negative results round toward zero";
-    EXPECT_EQ(WorldToDeviceX(v, 3.7f), 4);
+    EXPECT_EQ(model::WorldToDeviceX(v, -3.7f), -3) << "negative results round toward zero";
+    EXPECT_EQ(model::WorldToDeviceX(v, 3.7f), 4);
     v.scale = 1e30f; // a far zoom: saturates instead of overflowing
-    EXPECT_EQ(WorldToDeviceX(v, 1e20f), std::numeric_limits<int32_t>::max());
-    EXPECT_EQ(WorldToDeviceX(v, -1e20f), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(model::WorldToDeviceX(v, 1e20f), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(model::WorldToDeviceX(v, -1e20f), std::numeric_limits<int32_t>::min());
 
     struct
     {

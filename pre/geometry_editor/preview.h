@@ -37,8 +37,8 @@ struct PreviewShape
         Wire,      // solid green, not inverted: a wire to be placed
     };
     Kind kind = Kind::Line;
-    DevicePoint a;
-    DevicePoint b;
+    model::DevicePoint a;
+    model::DevicePoint b;
     int brush = brush::KeyPoint;
     Pen pen = Pen::Rubber;
     int rx = 0;

@@ -7,7 +7,7 @@
 
 namespace kx::pre::draw {
 
-bool CanTransformRange(const ModelData &s, const Selection &sel)
+bool CanTransformRange(const model::ModelData &s, const Selection &sel)
 {
     // The range's key points in a set of our own, instead of scratch marks on the records.
     std::vector<bool> inRange(static_cast<std::size_t>(s.keyPointCount) + 1, false);
@@ -26,8 +26,8 @@ bool CanTransformRange(const ModelData &s, const Selection &sel)
     for (int16_t k : sel.keyPoints)
         mark(k + 1);
     for (int i = 0; i < s.segmentCount; ++i) {
-        const segment &g = s.SegmentTable[i];
-        if (g.type != kSegmentCurve || selected[i])
+        const model::segment &g = s.SegmentTable[i];
+        if (g.type != model::kSegmentCurve || selected[i])
             continue;
         const auto touches = [&](int number) {
             return number >= 1 && number <= s.keyPointCount && inRange[number];
@@ -38,16 +38,16 @@ bool CanTransformRange(const ModelData &s, const Selection &sel)
     return true;
 }
 
-bool HasShortSelectedSegment(const ModelData &s, const Selection &sel, double tolerance)
+bool HasShortSelectedSegment(const model::ModelData &s, const Selection &sel, double tolerance)
 {
     if (sel.segments.size() < 2)
         return false;
     for (int16_t i : sel.segments) {
         if (i < 0 || i >= s.segmentCount)
             continue;
-        const segment &g = s.SegmentTable[i];
-        if (distance(keyPointOf(s, g.startKeyPoint), keyPointOf(s, g.endKeyPoint)) <=
-            4.0 * tolerance)
+        const model::segment &g = s.SegmentTable[i];
+        if (model::distance(model::keyPointOf(s, g.startKeyPoint),
+                            model::keyPointOf(s, g.endKeyPoint)) <= 4.0 * tolerance)
             return true;
     }
     return false;

@@ -9,10 +9,10 @@ namespace kx::pre::draw {
 // False when a curved segment outside the range shares a key point with the range (an end of a
 // selected segment or a selected free key point): moving the range would tear that arc. Reads
 // the store only; no record is marked.
-bool CanTransformRange(const ModelData &s, const Selection &sel);
+bool CanTransformRange(const model::ModelData &s, const Selection &sel);
 
 // True when the range holds at least two segments and one of them is no longer than four pick
 // tolerances (end to end): intersecting such a range automatically cannot keep its precision.
-bool HasShortSelectedSegment(const ModelData &s, const Selection &sel, double tolerance);
+bool HasShortSelectedSegment(const model::ModelData &s, const Selection &sel, double tolerance);
 
 } // namespace kx::pre::draw

@@ -18,7 +18,7 @@ using testing::internal::addPoint;
 TEST(CanTransformRange, ArcsOutsideTheRangeHoldItsKeyPoints)
 {
     // Key points 0-1-2 in a row; a line 0-1 and an arc 1-2 about (15, 0); a free key point 3.
-    ModelData s;
+    model::ModelData s;
     addPoint(s, 0, 0);
     addPoint(s, 10, 0);
     addPoint(s, 20, 0);
@@ -54,7 +54,7 @@ TEST(CanTransformRange, ArcsOutsideTheRangeHoldItsKeyPoints)
 
 TEST(HasShortSelectedSegment, NeedsTwoSegmentsAndOneOfAtMostFourTolerances)
 {
-    ModelData s;
+    model::ModelData s;
     const int longLine = testing::internal::addLine(s, {0, 0}, {100, 0});
     const int shortLine = testing::internal::addLine(s, {0, 10}, {2, 10}); // 4 x 0.5 exactly
     const int16_t l = static_cast<int16_t>(longLine), sh = static_cast<int16_t>(shortLine);

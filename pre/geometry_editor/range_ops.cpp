@@ -17,7 +17,7 @@ namespace kx::pre::draw {
 namespace {
 
 // The key points of the range: ends of the selected segments and the selected free points.
-std::vector<int> rangeKeyPoints(const ModelData &s, const Selection &sel)
+std::vector<int> rangeKeyPoints(const model::ModelData &s, const Selection &sel)
 {
     std::vector<int> ks;
     auto add = [&](int k) {
@@ -34,7 +34,7 @@ std::vector<int> rangeKeyPoints(const ModelData &s, const Selection &sel)
     return ks;
 }
 
-int keyPointAt(ModelData &s, FPoint p, double tolerance)
+int keyPointAt(model::ModelData &s, model::FPoint p, double tolerance)
 {
     const int k = HitKeyPointWorld(s, p.x, p.y, tolerance);
     if (k != kNone)
@@ -44,19 +44,19 @@ int keyPointAt(ModelData &s, FPoint p, double tolerance)
 
 } // namespace
 
-bool selectionTouchesRegions(const ModelData &s, const Selection &sel, int minRegionUse)
+bool selectionTouchesRegions(const model::ModelData &s, const Selection &sel, int minRegionUse)
 {
     for (int16_t j : sel.segments) {
         if (j < 0 || j >= s.segmentCount)
             continue;
-        const segment &g = s.SegmentTable[j];
-        if (g.regionUse >= minRegionUse || (g.flags & segflag::MemberMask) != 0)
+        const model::segment &g = s.SegmentTable[j];
+        if (g.regionUse >= minRegionUse || (g.flags & model::segflag::MemberMask) != 0)
             return true;
     }
     return false;
 }
 
-Outcome deleteRange(ModelData &s, Selection &sel)
+Outcome deleteRange(model::ModelData &s, Selection &sel)
 {
     if (selectionTouchesRegions(s, sel, 1))
         return Outcome::Refused(range_msg::RegionUndeletable);
@@ -64,7 +64,7 @@ Outcome deleteRange(ModelData &s, Selection &sel)
     return Outcome::Done();
 }
 
-Outcome cutRange(ModelData &s, Selection &sel, ClipGeometry &clip, bool &keptRegionSegments)
+Outcome cutRange(model::ModelData &s, Selection &sel, ClipGeometry &clip, bool &keptRegionSegments)
 {
     keptRegionSegments = false;
     if (selectionTouchesRegions(s, sel, 2))
@@ -75,14 +75,14 @@ Outcome cutRange(ModelData &s, Selection &sel, ClipGeometry &clip, bool &keptReg
     return Outcome::Done();
 }
 
-int canMirrorAbout(const ModelData &s, const Selection &sel, bool vertical, float c)
+int canMirrorAbout(const model::ModelData &s, const Selection &sel, bool vertical, float c)
 {
     const std::vector<int> ks = rangeKeyPoints(s, sel);
     if (ks.empty())
         return 0;
     float lo = 0.0f, hi = 0.0f;
     for (std::size_t i = 0; i < ks.size(); ++i) {
-        const CKeyPoint &k = s.KeyPointTable[ks[i]];
+        const model::CKeyPoint &k = s.KeyPointTable[ks[i]];
         const float v = vertical ? k.x : k.y;
         lo = i == 0 ? v : std::min(lo, v);
         hi = i == 0 ? v : std::max(hi, v);
@@ -94,11 +94,12 @@ int canMirrorAbout(const ModelData &s, const Selection &sel, bool vertical, floa
     return 0;
 }
 
-Outcome mirrorCopy(ModelData &s, const Selection &sel, bool vertical, float c, double tolerance)
+Outcome mirrorCopy(model::ModelData &s, const Selection &sel, bool vertical, float c,
+                   double tolerance)
 {
-    if (!isStorableFloat(c))
+    if (!model::isStorableFloat(c))
         return Outcome::Refused(kRefusedBadValue);
-    auto mirror = [&](FPoint p) {
+    auto mirror = [&](model::FPoint p) {
         if (vertical)
             p.x = (c - p.x) * 2.0f + p.x;
         else
@@ -107,8 +108,8 @@ Outcome mirrorCopy(ModelData &s, const Selection &sel, bool vertical, float c, d
     };
     // The mirrored coordinates must stay storable; checked before anything is made.
     for (int k : rangeKeyPoints(s, sel))
-        if (const FPoint m = mirror(s.KeyPointTable[k].point());
-            !isStorableFloat(m.x) || !isStorableFloat(m.y))
+        if (const model::FPoint m = mirror(s.KeyPointTable[k].point());
+            !model::isStorableFloat(m.x) || !model::isStorableFloat(m.y))
             return Outcome::Refused(kRefusedBadValue);
     // The source segments, read before the copies move the tables' ends.
     std::vector<int> segs;
@@ -124,31 +125,31 @@ Outcome mirrorCopy(ModelData &s, const Selection &sel, bool vertical, float c, d
             return o;
         if (Outcome o = checkEllipseCapacity(s, 1); !o.ok())
             return o;
-        const segment g = s.SegmentTable[j];
-        const FPoint a0 = s.KeyPointTable[g.startKeyPoint - 1].point();
-        const FPoint b0 = s.KeyPointTable[g.endKeyPoint - 1].point();
+        const model::segment g = s.SegmentTable[j];
+        const model::FPoint a0 = s.KeyPointTable[g.startKeyPoint - 1].point();
+        const model::FPoint b0 = s.KeyPointTable[g.endKeyPoint - 1].point();
         const int a = keyPointAt(s, mirror(a0), tolerance);
         const int b = keyPointAt(s, mirror(b0), tolerance);
         if (a == b || FindSegmentByEnds0(s, a, b) != kNone)
             continue;
         Outcome o;
-        if (g.type != kSegmentCurve || g.curve.empty()) {
+        if (g.type != model::kSegmentCurve || g.curve.empty()) {
             o = addStraightSegment(s, a, b);
         } else {
-            const CCirEll curve(s, g.curve);
-            const FPoint ce = curve.centre();
-            const float sa = VectorAngle(a0.x - ce.x, a0.y - ce.y);
-            const float sb = VectorAngle(b0.x - ce.x, b0.y - ce.y);
+            const model::CCirEll curve(s, g.curve);
+            const model::FPoint ce = curve.centre();
+            const float sa = model::VectorAngle(a0.x - ce.x, a0.y - ce.y);
+            const float sb = model::VectorAngle(b0.x - ce.x, b0.y - ce.y);
             const int flag = curve.wrapFlag() != 0 ? 1 : 0;
             // A mirror turns the arc's sense: it keeps its ends only where it ran clockwise.
             const bool keepEnds = (flag == 0 && sb < sa) || (flag == 1 && sa < sb);
             const int from = keepEnds ? a : b, to = keepEnds ? b : a;
-            const FPoint mc = mirror(ce);
+            const model::FPoint mc = mirror(ce);
             if (curve.isCircle()) {
                 o = AddArcSegment(s, mc.x, mc.y, from, to);
             } else {
-                CEllipse e = s.EllipseTable[g.curve.index];
-                const FPoint ma = mirror({e.axisX, e.axisY});
+                model::CEllipse e = s.EllipseTable[g.curve.index];
+                const model::FPoint ma = mirror({e.axisX, e.axisY});
                 e.cx = mc.x;
                 e.cy = mc.y;
                 e.axisX = ma.x;
@@ -166,11 +167,11 @@ Outcome mirrorCopy(ModelData &s, const Selection &sel, bool vertical, float c, d
             return o;
         keyPointAt(s, mirror(s.KeyPointTable[k].point()), tolerance);
     }
-    s.noteChange(ChangeKind::Geometry);
+    s.noteChange(model::ChangeKind::Geometry);
     return Outcome::Done();
 }
 
-Outcome gatherRange(ModelData &s, Selection &sel, float x, float y)
+Outcome gatherRange(model::ModelData &s, Selection &sel, float x, float y)
 {
     if (selectionTouchesRegions(s, sel, 1))
         return Outcome::Refused(range_msg::GatherInRegion);
@@ -188,11 +189,11 @@ Outcome gatherRange(ModelData &s, Selection &sel, float x, float y)
     for (int j = 0; j < s.segmentCount; ++j) {
         if (IsSegmentSelected(sel, j))
             continue;
-        const segment &g = s.SegmentTable[j];
+        const model::segment &g = s.SegmentTable[j];
         const bool a = inRange(g.startKeyPoint), b = inRange(g.endKeyPoint);
         if (!a && !b)
             continue;
-        if (g.regionUse != 0 || (g.flags & segflag::MemberMask) != 0)
+        if (g.regionUse != 0 || (g.flags & model::segflag::MemberMask) != 0)
             return Outcome::Refused(range_msg::GatherInRegion);
         if (a && b)
             work.segments.push_back(static_cast<int16_t>(j));
@@ -206,32 +207,33 @@ Outcome gatherRange(ModelData &s, Selection &sel, float x, float y)
     return Outcome::Done();
 }
 
-Outcome rotateSelection(ModelData &s, const Selection &sel, float cx, float cy, float angle)
+Outcome rotateSelection(model::ModelData &s, const Selection &sel, float cx, float cy, float angle)
 {
-    if (!isStorableFloat(cx) || !isStorableFloat(cy) || !std::isfinite(angle))
+    if (!model::isStorableFloat(cx) || !model::isStorableFloat(cy) || !std::isfinite(angle))
         return Outcome::Refused(kRefusedBadValue);
     std::vector<int> segs;
     for (int16_t j : sel.segments)
         if (segmentEndsValid(s, j) && std::find(segs.begin(), segs.end(), j) == segs.end())
             segs.push_back(j);
     auto endAngles = [&](int j) {
-        const segment &g = s.SegmentTable[j];
-        const CCircle &r = s.CircleTable[g.curve.index];
-        const CKeyPoint &a = s.KeyPointTable[g.startKeyPoint - 1];
-        const CKeyPoint &b = s.KeyPointTable[g.endKeyPoint - 1];
-        return std::pair{VectorAngle(a.x - r.cx, a.y - r.cy), VectorAngle(b.x - r.cx, b.y - r.cy)};
+        const model::segment &g = s.SegmentTable[j];
+        const model::CCircle &r = s.CircleTable[g.curve.index];
+        const model::CKeyPoint &a = s.KeyPointTable[g.startKeyPoint - 1];
+        const model::CKeyPoint &b = s.KeyPointTable[g.endKeyPoint - 1];
+        return std::pair{model::VectorAngle(a.x - r.cx, a.y - r.cy),
+                         model::VectorAngle(b.x - r.cx, b.y - r.cy)};
     };
     auto isCircleArc = [&](int j) {
-        const segment &g = s.SegmentTable[j];
-        return g.type == kSegmentCurve && g.curve.kind == CurveRef::Circle && g.curve.index >= 0 &&
-               g.curve.index < s.circleCount;
+        const model::segment &g = s.SegmentTable[j];
+        return g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Circle &&
+               g.curve.index >= 0 && g.curve.index < s.circleCount;
     };
     std::vector<std::pair<float, float>> before(segs.size());
     for (std::size_t i = 0; i < segs.size(); ++i)
         if (isCircleArc(segs[i]))
             before[i] = endAngles(segs[i]);
     auto turn = [&](float &x, float &y) {
-        const FPoint p = RotatePointAbout(x, y, cx, cy, angle);
+        const model::FPoint p = RotatePointAbout(x, y, cx, cy, angle);
         x = p.x;
         y = p.y;
     };
@@ -240,9 +242,9 @@ Outcome rotateSelection(ModelData &s, const Selection &sel, float cx, float cy, 
         turn(s.KeyPointTable[k].x, s.KeyPointTable[k].y);
     for (std::size_t i = 0; i < segs.size(); ++i) {
         const int j = segs[i];
-        segment &g = s.SegmentTable[j];
+        model::segment &g = s.SegmentTable[j];
         if (isCircleArc(j)) {
-            CCircle &r = s.CircleTable[g.curve.index];
+            model::CCircle &r = s.CircleTable[g.curve.index];
             turn(r.cx, r.cy);
             const auto after = endAngles(j);
             const bool wasBelow = before[i].first < before[i].second;
@@ -250,25 +252,25 @@ Outcome rotateSelection(ModelData &s, const Selection &sel, float cx, float cy, 
             if ((wasBelow && after.first > after.second) ||
                 (wasAbove && after.first < after.second))
                 r.wrap = r.wrap != 0 ? 0 : 1;
-        } else if (g.type == kSegmentCurve && g.curve.kind == CurveRef::Ellipse &&
+        } else if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Ellipse &&
                    g.curve.index >= 0 && g.curve.index < s.ellipseCount) {
-            CEllipse &e = s.EllipseTable[g.curve.index];
+            model::CEllipse &e = s.EllipseTable[g.curve.index];
             turn(e.cx, e.cy);
             turn(e.axisX, e.axisY);
             e.cachedLength = 0.0;
         }
-        SetReferenceAt(s, j, 0.5);
+        model::SetReferenceAt(s, j, 0.5);
     }
-    s.noteChange(ChangeKind::Geometry);
+    s.noteChange(model::ChangeKind::Geometry);
     return Outcome::Done();
 }
 
-FPoint rangeReference(const ModelData &s, const Selection &sel)
+model::FPoint rangeReference(const model::ModelData &s, const Selection &sel)
 {
     const std::vector<int> ks = rangeKeyPoints(s, sel);
     if (ks.empty())
         return {};
-    FPoint r = s.KeyPointTable[ks.front()].point();
+    model::FPoint r = s.KeyPointTable[ks.front()].point();
     for (int k : ks) {
         r.x = std::min(r.x, s.KeyPointTable[k].x);
         r.y = std::min(r.y, s.KeyPointTable[k].y);

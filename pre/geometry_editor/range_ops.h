@@ -28,37 +28,38 @@ constexpr int ZoomForPrecision = 4100;
 
 // True when a selected segment bounds at least `minRegionUse` regions or carries a beam, wire or
 // contact member.
-bool selectionTouchesRegions(const ModelData &s, const Selection &sel, int minRegionUse);
+bool selectionTouchesRegions(const model::ModelData &s, const Selection &sel, int minRegionUse);
 
 // Deletes the selection unless a selected segment bounds a region or is a member (8).
-Outcome deleteRange(ModelData &s, Selection &sel);
+Outcome deleteRange(model::ModelData &s, Selection &sel);
 
 // Cut: the whole selection goes to `clip`, then what can go is deleted. Refused (8, `clip`
 // untouched) when a selected segment bounds two regions or is a member. `keptRegionSegments` is
 // set when segments bounding one region stayed behind (the caller then beeps with 8).
-Outcome cutRange(ModelData &s, Selection &sel, ClipGeometry &clip, bool &keptRegionSegments);
+Outcome cutRange(model::ModelData &s, Selection &sel, ClipGeometry &clip, bool &keptRegionSegments);
 
 // 0: nothing selected or the axis passes through the range; 1: the axis lies at or beyond the
 // range's high side; 2: at or below its low side.
-int canMirrorAbout(const ModelData &s, const Selection &sel, bool vertical, float c);
+int canMirrorAbout(const model::ModelData &s, const Selection &sel, bool vertical, float c);
 
 // Appends the mirror image of the selection about the vertical line x = c (or the horizontal
 // line y = c). Mirrored points within `tolerance` of a key point reuse it; a pair of key points
 // already joined gets no second segment. A full table stops the copy after the last complete
 // segment (5); what was made stays.
-Outcome mirrorCopy(ModelData &s, const Selection &sel, bool vertical, float c, double tolerance);
+Outcome mirrorCopy(model::ModelData &s, const Selection &sel, bool vertical, float c,
+                   double tolerance);
 
 // Gathers the selection into one key point at (x, y). Refused with 4047 when a selected segment,
 // or one outside the range that ends on it, bounds a region or is a member, and with 4050 when an
 // arc outside the range ends on it. A segment outside the range with both ends on it goes too.
-Outcome gatherRange(ModelData &s, Selection &sel, float x, float y);
+Outcome gatherRange(model::ModelData &s, Selection &sel, float x, float y);
 
 // Rotates the selection about (cx, cy) by `angle` radians, counter-clockwise. Every key point
 // turns once however many selected segments share it; arc centres and ellipse axis points turn
 // with them, and a circular arc whose end angles change order has its direction flag toggled.
-Outcome rotateSelection(ModelData &s, const Selection &sel, float cx, float cy, float angle);
+Outcome rotateSelection(model::ModelData &s, const Selection &sel, float cx, float cy, float angle);
 
 // The range's default reference point: its leftmost x and lowest y (world).
-FPoint rangeReference(const ModelData &s, const Selection &sel);
+model::FPoint rangeReference(const model::ModelData &s, const Selection &sel);
 
 } // namespace kx::pre::draw

@@ -25,9 +25,9 @@ using testing::internal::addPoint;
 using testing::internal::addSquareRegion;
 
 // A unit square region 0..10 (segments 0-3) and a free line (10, 20)-(20, 20) (segment 4).
-ModelData squareRegionAndLine()
+model::ModelData squareRegionAndLine()
 {
-    ModelData s;
+    model::ModelData s;
     addSquareRegion(s);
     addLine(s, {10, 20}, {20, 20});
     return s;
@@ -42,12 +42,14 @@ TEST(RangeDelete, RegionAndMemberSegmentsRefuseTheWholeDelete)
         uint16_t flags; // given to the free line
         int message;
     } rows[] = {
-        {"a side of the region", {{0, 4}, {}}, 0, 8},      {"a wire", {{4}, {}}, segflag::Wire, 8},
-        {"a beam", {{4}, {}}, segflag::Beam, 8},           {"the free line", {{4}, {}}, 0, 0},
+        {"a side of the region", {{0, 4}, {}}, 0, 8},
+        {"a wire", {{4}, {}}, model::segflag::Wire, 8},
+        {"a beam", {{4}, {}}, model::segflag::Beam, 8},
+        {"the free line", {{4}, {}}, 0, 0},
         {"the free line named twice", {{4, 4}, {}}, 0, 0},
     };
     for (const auto &row : rows) {
-        ModelData s = squareRegionAndLine();
+        model::ModelData s = squareRegionAndLine();
         s.SegmentTable[4].flags = row.flags;
         Selection sel = row.sel;
         const std::vector<uint8_t> before = pre::testing::Snapshot(s, sel);
@@ -64,7 +66,7 @@ TEST(RangeDelete, RegionAndMemberSegmentsRefuseTheWholeDelete)
 
 TEST(RangeCut, OneRegionSegmentStaysAndIsOnTheClipboardTwoRegionsRefuse)
 {
-    ModelData s = squareRegionAndLine();
+    model::ModelData s = squareRegionAndLine();
     Selection sel{{0, 4}, {}};
     ClipGeometry clip;
     bool kept = false;
@@ -74,7 +76,7 @@ TEST(RangeCut, OneRegionSegmentStaysAndIsOnTheClipboardTwoRegionsRefuse)
     EXPECT_EQ(s.segmentCount, 4) << "the side stays";
     EXPECT_TRUE(checkStore(s, sel).ok()) << checkStore(s, sel).text();
 
-    ModelData t = squareRegionAndLine();
+    model::ModelData t = squareRegionAndLine();
     pre::testing::Region(t, {1, 2, 3, 4}); // segment 0 now bounds two regions
     Selection sel2{{0, 4}, {}};
     ClipGeometry untouched;
@@ -88,7 +90,7 @@ TEST(RangeCut, OneRegionSegmentStaysAndIsOnTheClipboardTwoRegionsRefuse)
 
 TEST(RangeMirror, AxisMustLieOutsideTheRange)
 {
-    ModelData s;
+    model::ModelData s;
     addLine(s, {0, 0}, {10, 5});
     const Selection sel{{0}, {}};
     struct
@@ -111,22 +113,22 @@ TEST(RangeMirror, AxisMustLieOutsideTheRange)
 
 TEST(RangeMirror, LineAndArcAreMirroredTheRightWayRound)
 {
-    ModelData s;
+    model::ModelData s;
     addLine(s, {0, 0}, {10, 0});
     // A quarter arc about (10, 0) from (20, 0) counter-clockwise to (10, 10).
     const int a = addPoint(s, 20, 0), b = addPoint(s, 10, 10);
     ASSERT_TRUE(AddArcSegment(s, 10, 0, a, b).ok());
     const Selection sel{{0, 1}, {}};
-    const FPoint midBefore = SegmentGeom(s, 1).PointAt(0.5);
+    const model::FPoint midBefore = model::SegmentGeom(s, 1).PointAt(0.5);
     ASSERT_TRUE(mirrorCopy(s, sel, true, 30.0f, 0.01).ok());
     EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
     ASSERT_EQ(s.segmentCount, 4);
     // The mirrored arc's middle is the mirror of the source arc's middle: it bulges the same way.
-    const FPoint midAfter = SegmentGeom(s, 3).PointAt(0.5);
+    const model::FPoint midAfter = model::SegmentGeom(s, 3).PointAt(0.5);
     EXPECT_NEAR(midAfter.x, 60.0f - midBefore.x, 1e-3);
     EXPECT_NEAR(midAfter.y, midBefore.y, 1e-3);
-    const CCirEll c(s, s.SegmentTable[3].curve);
-    EXPECT_EQ(c.centre(), (FPoint{50, 0}));
+    const model::CCirEll c(s, s.SegmentTable[3].curve);
+    EXPECT_EQ(c.centre(), (model::FPoint{50, 0}));
 
     // Mirrored again onto itself about the same axis: nothing new.
     const std::vector<uint8_t> before = pre::testing::Snapshot(s);
@@ -137,7 +139,7 @@ TEST(RangeMirror, LineAndArcAreMirroredTheRightWayRound)
 
 TEST(RangeGather, RangeWithNothingOutsideIsDeletedWithoutANewPoint)
 {
-    ModelData s;
+    model::ModelData s;
     addLine(s, {0, 0}, {10, 0});
     addLine(s, {50, 50}, {60, 50});
     Selection sel{{0}, {}};
@@ -155,7 +157,7 @@ TEST(RangeGather, RangeWithNothingOutsideIsDeletedWithoutANewPoint)
         {"a line ending on the region's corner", {{5}, {}}},
     };
     for (const auto &row : refused) {
-        ModelData r = squareRegionAndLine();
+        model::ModelData r = squareRegionAndLine();
         draw::testing::internal::addLineBetween(r, 2, 4); // (10, 10) to (10, 20)
         Selection sel = row.sel;
         const std::vector<uint8_t> before = pre::testing::Snapshot(r, sel);
@@ -167,7 +169,7 @@ TEST(RangeGather, RangeWithNothingOutsideIsDeletedWithoutANewPoint)
 TEST(RangeGather, SegmentWithBothEndsOnTheRangeGoesWithIt)
 {
     // Two lines from (0, 0) to (10, 0): one straight on, one over (5, 5); the first selected.
-    ModelData s;
+    model::ModelData s;
     const int a = addPoint(s, 0, 0), b = addPoint(s, 10, 0), c = addPoint(s, 5, 5);
     addLineBetween(s, a, b);
     addLineBetween(s, a, c);
@@ -177,13 +179,13 @@ TEST(RangeGather, SegmentWithBothEndsOnTheRangeGoesWithIt)
     ASSERT_TRUE(gatherRange(s, sel, 5, 0).ok());
     EXPECT_TRUE(checkStore(s, sel).ok()) << checkStore(s, sel).text();
     ASSERT_EQ(s.segmentCount, 1);
-    const segment &g = s.SegmentTable[0];
-    EXPECT_EQ(s.KeyPointTable[g.startKeyPoint - 1].point(), (FPoint{5, 0}));
+    const model::segment &g = s.SegmentTable[0];
+    EXPECT_EQ(s.KeyPointTable[g.startKeyPoint - 1].point(), (model::FPoint{5, 0}));
 }
 
 TEST(RangeRotate, SharedKeyPointTurnsOnceAndArcsKeepTheirCircle)
 {
-    ModelData s;
+    model::ModelData s;
     const int a = addPoint(s, 10, 0), b = addPoint(s, 20, 0), c = addPoint(s, 20, 10);
     addLineBetween(s, a, b);
     addLineBetween(s, b, c);
@@ -208,16 +210,16 @@ TEST(RangeRotate, CircleArcFlagFollowsTheOrderOfItsEndAngles)
         {"turn past angle 0 swaps it", float(-std::numbers::pi / 4), true},
     };
     for (const auto &row : rows) {
-        ModelData s;
+        model::ModelData s;
         const int a = addPoint(s, 10, 0), b = addPoint(s, 0, 10);
         ASSERT_TRUE(AddArcSegment(s, 0, 0, a, b).ok());
         const int16_t flag = s.CircleTable[0].wrap;
-        const FPoint mid = SegmentGeom(s, 0).PointAt(0.5);
+        const model::FPoint mid = model::SegmentGeom(s, 0).PointAt(0.5);
         ASSERT_TRUE(rotateSelection(s, Selection{{0}, {}}, 0, 0, row.angle).ok());
         EXPECT_EQ(s.CircleTable[0].wrap != flag, row.toggled) << row.name;
         // The rotated arc's middle is the rotated middle.
         const float cs = std::cos(row.angle), sn = std::sin(row.angle);
-        const FPoint m = SegmentGeom(s, 0).PointAt(0.5);
+        const model::FPoint m = model::SegmentGeom(s, 0).PointAt(0.5);
         EXPECT_NEAR(m.x, mid.x * cs - mid.y * sn, 1e-3) << row.name;
         EXPECT_NEAR(m.y, mid.x * sn + mid.y * cs, 1e-3) << row.name;
         EXPECT_TRUE(checkStore(s).ok()) << row.name << checkStore(s).text();

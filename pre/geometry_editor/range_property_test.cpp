@@ -36,7 +36,7 @@ public:
         const int op = pick(0, 14);
         std::ostringstream what;
         // The image is taken only when it is needed: after a refusal.
-        const ModelData modelBefore = s;
+        const model::ModelData modelBefore = s;
         const Selection selBefore = sel;
         bool mayKeepPart = false;
         Outcome o;
@@ -50,7 +50,7 @@ public:
             break;
         }
         case 2: { // a quarter arc
-            const FPoint c = gridPoint();
+            const model::FPoint c = gridPoint();
             const float r = 5.0f * pick(1, 3);
             const int a = keyPoint({c.x + r, c.y}), b = keyPoint({c.x, c.y + r});
             what << "arc";
@@ -73,7 +73,7 @@ public:
             o = cutRange(s, sel, clip, kept);
             if (o.ok() && !clip.empty()) {
                 sel.clear();
-                const FPoint at = gridPoint();
+                const model::FPoint at = gridPoint();
                 o = pasteGeometry(s, clip, at.x, at.y, kTol);
             }
             mayKeepPart = true; // the cut stays when the paste finds no room
@@ -81,7 +81,7 @@ public:
         }
         case 6: {
             what << "copy and paste";
-            const FPoint at = gridPoint();
+            const model::FPoint at = gridPoint();
             o = pasteGeometry(s, copySelection(s, sel), at.x, at.y, kTol);
             break;
         }
@@ -96,13 +96,13 @@ public:
             break;
         }
         case 8: {
-            const FPoint c = gridPoint();
+            const model::FPoint c = gridPoint();
             what << "gather";
             o = gatherRange(s, sel, c.x, c.y);
             break;
         }
         case 9: {
-            const FPoint c = gridPoint();
+            const model::FPoint c = gridPoint();
             what << "rotate";
             o = rotateSelection(s, sel, c.x, c.y, float(pick(1, 3) * 1.5707963267948966));
             break;
@@ -116,7 +116,7 @@ public:
             break;
         case 12: {
             what << "crossing box";
-            const FPoint a = gridPoint(), b = gridPoint();
+            const model::FPoint a = gridPoint(), b = gridPoint();
             if (a.x != b.x && a.y != b.y && SelectionUnlocked(s, sel).ok()) {
                 o = crossingBox(s, sel, a, b, kTol);
                 mayKeepPart = true;
@@ -125,7 +125,7 @@ public:
         }
         case 13:
         case 14: {
-            const FPoint a = gridPoint(), b = gridPoint(), g = gridPoint();
+            const model::FPoint a = gridPoint(), b = gridPoint(), g = gridPoint();
             what << (op == 13 ? "crossing circle" : "crossing arc");
             if (SelectionUnlocked(s, sel).ok()) {
                 o = op == 13 ? crossingCircle(s, sel, a, b, kTol)
@@ -153,21 +153,22 @@ public:
         reselect();
     }
 
-    ModelData s;
+    model::ModelData s;
     Selection sel;
 
 private:
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
-    FPoint gridPoint() { return {5.0f * pick(0, 10), 5.0f * pick(0, 10)}; }
-    int keyPoint(FPoint p)
+    model::FPoint gridPoint() { return {5.0f * pick(0, 10), 5.0f * pick(0, 10)}; }
+    int keyPoint(model::FPoint p)
     {
         const int k = HitKeyPointWorld(s, p.x, p.y, kTol);
         return k != kNone ? k : AddKeyPoint(s, p) - 1;
     }
     void addSquareRegion()
     {
-        const FPoint o{5.0f * pick(0, 8), 5.0f * pick(0, 8)};
-        const FPoint corners[4] = {o, {o.x + 10, o.y}, {o.x + 10, o.y + 10}, {o.x, o.y + 10}};
+        const model::FPoint o{5.0f * pick(0, 8), 5.0f * pick(0, 8)};
+        const model::FPoint corners[4] = {
+            o, {o.x + 10, o.y}, {o.x + 10, o.y + 10}, {o.x, o.y + 10}};
         int k[4];
         for (int i = 0; i < 4; ++i)
             k[i] = keyPoint(corners[i]);

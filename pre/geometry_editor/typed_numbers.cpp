@@ -2,17 +2,63 @@
 
 #include <cmath>
 
+#include "library/strings/string_table.h"
+#include "library/text/string_helpers.h"
 #include "platform/text/number_text.h"
 
 namespace kx::pre::draw {
 
-bool readTypedNumber(std::string_view text, double &value)
+bool isTypedNumber(double value)
+{
+    return std::fabs(value) <= kTypedNumberBound; // false for NaN too
+}
+
+TypedRefusal checkTypedNumber(std::string_view text, double &value)
 {
     double v = 0.0;
-    if (!platform::parseWholeDouble(text, v) || !(std::fabs(v) <= kTypedNumberBound))
-        return false;
+    if (!platform::parseWholeDouble(text, v))
+        return TypedRefusal::NotANumber;
+    if (!isTypedNumber(v))
+        return TypedRefusal::TooLarge;
     value = v;
-    return true;
+    return TypedRefusal::None;
+}
+
+TypedFields readTypedFields(const std::vector<std::string> &texts)
+{
+    TypedFields r;
+    std::vector<double> values(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (const TypedRefusal why = checkTypedNumber(texts[i], values[i]);
+            why != TypedRefusal::None) {
+            r.bad = static_cast<int>(i);
+            r.why = why;
+            return r;
+        }
+    }
+    r.values = std::move(values);
+    return r;
+}
+
+namespace {
+
+void replaceAll(std::string &s, std::string_view what, std::string_view by)
+{
+    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + by.size()))
+        s.replace(at, what.size(), by);
+}
+
+} // namespace
+
+std::string typedRefusalMessage(TypedRefusal why, std::string_view label)
+{
+    if (why == TypedRefusal::None)
+        return {};
+    std::string m =
+        LoadStringFrom(why == TypedRefusal::TooLarge ? text::TypedTooLarge : text::TypedNotANumber);
+    replaceAll(m, "%2", platform::formatC("%.0f", kTypedNumberBound));
+    replaceAll(m, "%1", StripAccelerators(label));
+    return m;
 }
 
 } // namespace kx::pre::draw

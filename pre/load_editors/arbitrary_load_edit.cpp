@@ -12,17 +12,18 @@ namespace kx::pre::loadcmd {
 
 namespace {
 
-FPoint keyPoint(const ModelData &d, int oneBased)
+model::FPoint keyPoint(const model::ModelData &d, int oneBased)
 {
     return d.KeyPointTable[oneBased - 1].point();
 }
 
 } // namespace
 
-FPoint constrainPointToSegment(const ModelData &d, int seg, float x, float y, int mode)
+model::FPoint constrainPointToSegment(const model::ModelData &d, int seg, float x, float y,
+                                      int mode)
 {
-    const pre::segment &g = d.SegmentTable[seg];
-    const FPoint a = keyPoint(d, g.startKeyPoint), b = keyPoint(d, g.endKeyPoint);
+    const model::segment &g = d.SegmentTable[seg];
+    const model::FPoint a = keyPoint(d, g.startKeyPoint), b = keyPoint(d, g.endKeyPoint);
     if (std::abs(a.x - b.x) < 0.0001f) {
         x = a.x;
     } else if (std::abs(a.y - b.y) < 0.0001f) {
@@ -47,27 +48,27 @@ int adjustModeFromSetting(int32_t stored)
     return stored >= 0 && stored <= 2 ? stored : 0;
 }
 
-ArbitraryLoadEdit::ArbitraryLoadEdit(const ModelData &d, int seg) : m_seg(seg)
+ArbitraryLoadEdit::ArbitraryLoadEdit(const model::ModelData &d, int seg) : m_seg(seg)
 {
-    const pre::segment &g = d.SegmentTable[seg];
+    const model::segment &g = d.SegmentTable[seg];
     m_start = keyPoint(d, g.startKeyPoint);
     const int r = FindArbitraryLoad(d, seg);
     if (r >= 0) {
-        const ArbitraryLoadRecord &rec = d.ArbitraryLoadTable[r];
+        const model::ArbitraryLoadRecord &rec = d.ArbitraryLoadTable[r];
         for (int i = 0; i < std::clamp<int>(rec.pointCount, 0, kMaxPoints); ++i)
             m_points.push_back({rec.x[i], rec.y[i], rec.value1[i], rec.value2[i]});
     }
     if (m_points.size() < 2) {
-        const FPoint b = keyPoint(d, g.endKeyPoint);
+        const model::FPoint b = keyPoint(d, g.endKeyPoint);
         m_points = {{m_start.x, m_start.y, 0, 0}, {b.x, b.y, 0, 0}};
     }
 }
 
-bool ArbitraryLoadEdit::collides(const ModelData &d, SamplePoint p, int skip) const
+bool ArbitraryLoadEdit::collides(const model::ModelData &d, SamplePoint p, int skip) const
 {
-    const pre::segment &g = d.SegmentTable[m_seg];
-    const FPoint a = keyPoint(d, g.startKeyPoint), b = keyPoint(d, g.endKeyPoint);
-    const bool useY = loads::arbitraryLoadOverY(a.x, a.y, b.x, b.y);
+    const model::segment &g = d.SegmentTable[m_seg];
+    const model::FPoint a = keyPoint(d, g.startKeyPoint), b = keyPoint(d, g.endKeyPoint);
+    const bool useY = model::loads::arbitraryLoadOverY(a.x, a.y, b.x, b.y);
     for (int i = 0; i < int(m_points.size()); ++i) {
         if (i == skip)
             continue;
@@ -79,7 +80,7 @@ bool ArbitraryLoadEdit::collides(const ModelData &d, SamplePoint p, int skip) co
     return false;
 }
 
-int ArbitraryLoadEdit::insert(const ModelData &d, SamplePoint p, int skip)
+int ArbitraryLoadEdit::insert(const model::ModelData &d, SamplePoint p, int skip)
 {
     if (collides(d, p, skip))
         return msg::DuplicatePoint;
@@ -92,7 +93,7 @@ int ArbitraryLoadEdit::insert(const ModelData &d, SamplePoint p, int skip)
     std::vector<std::pair<SamplePoint, int>> tagged;
     for (int i = 0; i < int(m_points.size()); ++i)
         tagged.push_back({m_points[i], i});
-    const FPoint from = m_start;
+    const model::FPoint from = m_start;
     std::stable_sort(tagged.begin(), tagged.end(), [from](const auto &a, const auto &b) {
         return std::hypot(a.first.x - from.x, a.first.y - from.y) <
                std::hypot(b.first.x - from.x, b.first.y - from.y);
@@ -105,11 +106,12 @@ int ArbitraryLoadEdit::insert(const ModelData &d, SamplePoint p, int skip)
     return 0;
 }
 
-int ArbitraryLoadEdit::clickAt(const ModelData &d, FPoint p, const ViewTransform &v, int pickSize)
+int ArbitraryLoadEdit::clickAt(const model::ModelData &d, model::FPoint p,
+                               const model::ViewTransform &v, int pickSize)
 {
     if (HitSegment(d, m_seg, m_seg + 1, p, v, pickSize, 0) != m_seg)
         return -1;
-    const pre::segment &g = d.SegmentTable[m_seg];
+    const model::segment &g = d.SegmentTable[m_seg];
     if (IsWithinPickTolerance(p, keyPoint(d, g.startKeyPoint), v, pickSize) ||
         IsWithinPickTolerance(p, keyPoint(d, g.endKeyPoint), v, pickSize))
         return -1;
@@ -118,17 +120,17 @@ int ArbitraryLoadEdit::clickAt(const ModelData &d, FPoint p, const ViewTransform
     return insert(d, {p.x, p.y, 0, 0}, -1);
 }
 
-int ArbitraryLoadEdit::addTyped(const ModelData &d, SamplePoint p)
+int ArbitraryLoadEdit::addTyped(const model::ModelData &d, SamplePoint p)
 {
     if (int(m_points.size()) >= kMaxPoints)
         return msg::TooManyPoints;
-    const FPoint q = constrainPointToSegment(d, m_seg, p.x, p.y, mode);
+    const model::FPoint q = constrainPointToSegment(d, m_seg, p.x, p.y, mode);
     p.x = q.x;
     p.y = q.y;
     return insert(d, p, -1);
 }
 
-int ArbitraryLoadEdit::edit(const ModelData &d, int row, SamplePoint p)
+int ArbitraryLoadEdit::edit(const model::ModelData &d, int row, SamplePoint p)
 {
     if (row < 0 || row >= int(m_points.size()))
         return 0;
@@ -138,7 +140,7 @@ int ArbitraryLoadEdit::edit(const ModelData &d, int row, SamplePoint p)
         m_selected = row;
         return 0;
     }
-    const FPoint q = constrainPointToSegment(d, m_seg, p.x, p.y, mode);
+    const model::FPoint q = constrainPointToSegment(d, m_seg, p.x, p.y, mode);
     p.x = q.x;
     p.y = q.y;
     return insert(d, p, row);
@@ -172,18 +174,18 @@ int ArbitraryLoadEdit::check() const
     return allZero ? msg::AskAllZero : 0;
 }
 
-int ArbitraryLoadEdit::commit(ModelData &d) const
+int ArbitraryLoadEdit::commit(model::ModelData &d) const
 {
     int r = FindArbitraryLoad(d, m_seg);
     if (r < 0) {
         if (!arbitraryLoadFits(d))
             return loadcmd::msg::LoadTableFull;
         r = d.arbitraryLoadCount++;
-        d.ArbitraryLoadTable[r] = ArbitraryLoadRecord{};
+        d.ArbitraryLoadTable[r] = model::ArbitraryLoadRecord{};
     }
-    ArbitraryLoadRecord &rec = d.ArbitraryLoadTable[r];
-    ArbitraryLoadRecord before = rec;
-    rec = ArbitraryLoadRecord{};
+    model::ArbitraryLoadRecord &rec = d.ArbitraryLoadTable[r];
+    model::ArbitraryLoadRecord before = rec;
+    rec = model::ArbitraryLoadRecord{};
     rec.segment = static_cast<int16_t>(m_seg + 1);
     rec.pointCount = static_cast<int16_t>(m_points.size());
     for (int i = 0; i < int(m_points.size()); ++i) {
@@ -192,9 +194,9 @@ int ArbitraryLoadEdit::commit(ModelData &d) const
         rec.value1[i] = m_points[i].normal;
         rec.value2[i] = m_points[i].shear;
     }
-    d.SegmentTable[m_seg].flags |= segflag::ArbitraryLoad;
+    d.SegmentTable[m_seg].flags |= model::segflag::ArbitraryLoad;
     if (std::memcmp(&before, &rec, sizeof rec) != 0)
-        d.noteChange(ChangeKind::DataOnly);
+        d.noteChange(model::ChangeKind::DataOnly);
     return 0;
 }
 

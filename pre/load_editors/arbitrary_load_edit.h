@@ -31,7 +31,8 @@ struct SamplePoint
 
 // Moves a typed point onto straight segment `seg`: x kept (mode 0), y kept (mode 1), or the
 // steeper coordinate kept (mode 2), then clamped to the segment's box.
-FPoint constrainPointToSegment(const ModelData &d, int seg, float x, float y, int mode);
+model::FPoint constrainPointToSegment(const model::ModelData &d, int seg, float x, float y,
+                                      int mode);
 
 // The correction of typed points kept in the settings: 0, 1 or 2; anything else is 0.
 int adjustModeFromSetting(int32_t stored);
@@ -42,7 +43,7 @@ public:
     static constexpr int kMaxPoints = kArbitraryLoadPoints;
 
     // The segment's record when it has one, else its two key points with zero values.
-    ArbitraryLoadEdit(const ModelData &d, int seg);
+    ArbitraryLoadEdit(const model::ModelData &d, int seg);
 
     int segment() const { return m_seg; }
     const std::vector<SamplePoint> &points() const { return m_points; }
@@ -53,11 +54,12 @@ public:
 
     // A click at world point `p`: -1 when it misses the segment or lies at one of its ends,
     // otherwise 0 (point added and selected) or the refusal's message.
-    int clickAt(const ModelData &d, FPoint p, const ViewTransform &v, int pickSize);
+    int clickAt(const model::ModelData &d, model::FPoint p, const model::ViewTransform &v,
+                int pickSize);
     // A typed point (corrected onto the segment): 0 added and selected, or the message.
-    int addTyped(const ModelData &d, SamplePoint p);
+    int addTyped(const model::ModelData &d, SamplePoint p);
     // Edits row `row`: values always, coordinates of an inner row (corrected). 0 or the message.
-    int edit(const ModelData &d, int row, SamplePoint p);
+    int edit(const model::ModelData &d, int row, SamplePoint p);
     // Sets the two values of row `row` (typed into the grid); the point stays where it is.
     void setValues(int row, float normal, float shear);
     // Removes an inner row; false for the end rows.
@@ -67,14 +69,14 @@ public:
     // is zero (the user is asked).
     int check() const;
     // Writes the record (found or appended) and marks the segment; refused when the table is full.
-    int commit(ModelData &d) const;
+    int commit(model::ModelData &d) const;
 
 private:
-    int insert(const ModelData &d, SamplePoint p, int skip);
-    bool collides(const ModelData &d, SamplePoint p, int skip) const;
+    int insert(const model::ModelData &d, SamplePoint p, int skip);
+    bool collides(const model::ModelData &d, SamplePoint p, int skip) const;
 
     int m_seg;
-    FPoint m_start;
+    model::FPoint m_start;
     std::vector<SamplePoint> m_points;
     int m_selected = 0;
 };

@@ -19,17 +19,18 @@ using testing::point;
 using kx::testing_support::operator<<;
 
 // One segment from (x1, y1) to (x2, y2).
-ModelData segmentModel(float x1, float y1, float x2, float y2, StoreLimits limits = {})
+model::ModelData segmentModel(float x1, float y1, float x2, float y2,
+                              model::StoreLimits limits = {})
 {
-    ModelData d(limits);
+    model::ModelData d(limits);
     Line(d, point(d, x1, y1), point(d, x2, y2));
     d.SegmentTable[0].regionUse = 1;
     return d;
 }
 
-ViewTransform unitView()
+model::ViewTransform unitView()
 {
-    ViewTransform v;
+    model::ViewTransform v;
     v.originX = 0;
     v.originY = 0;
     v.height = 400;
@@ -40,7 +41,7 @@ ViewTransform unitView()
 
 TEST(ArbitraryLoadEdit, StartsWithTheEndsAndNeedsAThirdPoint)
 {
-    const ModelData d = segmentModel(0, 0, 10, 0);
+    const model::ModelData d = segmentModel(0, 0, 10, 0);
     ArbitraryLoadEdit e(d, 0);
     ASSERT_EQ(e.points().size(), 2u);
     EXPECT_EQ(e.points()[1].x, 10.0f);
@@ -51,8 +52,8 @@ TEST(ArbitraryLoadEdit, StartsWithTheEndsAndNeedsAThirdPoint)
 
 TEST(ArbitraryLoadEdit, ClicksAddPointsOnTheSegmentInOrder)
 {
-    const ModelData d = segmentModel(0, 0, 10, 0);
-    const ViewTransform v = unitView();
+    const model::ModelData d = segmentModel(0, 0, 10, 0);
+    const model::ViewTransform v = unitView();
     ArbitraryLoadEdit e(d, 0);
     EXPECT_EQ(e.clickAt(d, {0.1f, 0.0f}, v, 3), -1) << "at the start key point";
     EXPECT_EQ(e.clickAt(d, {5.0f, 2.0f}, v, 3), -1) << "beside the segment";
@@ -75,7 +76,7 @@ struct ConstrainCase
     const char *name;
     float x1, y1, x2, y2;
     int mode;
-    FPoint typed, expected;
+    model::FPoint typed, expected;
 };
 class Constrain : public ::testing::TestWithParam<ConstrainCase>
 {
@@ -84,8 +85,8 @@ class Constrain : public ::testing::TestWithParam<ConstrainCase>
 TEST_P(Constrain, MovesTheTypedPointOntoTheSegment)
 {
     const ConstrainCase &c = GetParam();
-    const ModelData d = segmentModel(c.x1, c.y1, c.x2, c.y2);
-    const FPoint p = constrainPointToSegment(d, 0, c.typed.x, c.typed.y, c.mode);
+    const model::ModelData d = segmentModel(c.x1, c.y1, c.x2, c.y2);
+    const model::FPoint p = constrainPointToSegment(d, 0, c.typed.x, c.typed.y, c.mode);
     EXPECT_NEAR(p.x, c.expected.x, 1e-5);
     EXPECT_NEAR(p.y, c.expected.y, 1e-5);
 }
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ArbitraryLoadEdit, TypedPointsBeyondTheEndAreDuplicatesOfIt)
 {
-    const ModelData d = segmentModel(0, 0, 10, 0);
+    const model::ModelData d = segmentModel(0, 0, 10, 0);
     ArbitraryLoadEdit e(d, 0);
     EXPECT_EQ(e.addTyped(d, {15, 0, 1, 1}), msg::DuplicatePoint);
     EXPECT_EQ(e.points().size(), 2u);
@@ -118,8 +119,8 @@ TEST(AdjustMode, TheStoredValueInRangeElseYFromX)
 
 TEST(ArbitraryLoadEdit, ValuesThatSumToZeroAreStillALoad)
 {
-    const ModelData d = segmentModel(0, 0, 10, 0);
-    const ViewTransform v = unitView();
+    const model::ModelData d = segmentModel(0, 0, 10, 0);
+    const model::ViewTransform v = unitView();
     ArbitraryLoadEdit e(d, 0);
     ASSERT_EQ(e.clickAt(d, {5, 0}, v, 3), 0);
     EXPECT_EQ(e.check(), msg::AskAllZero);
@@ -130,21 +131,21 @@ TEST(ArbitraryLoadEdit, ValuesThatSumToZeroAreStillALoad)
 
 TEST(ArbitraryLoadEdit, CommitWritesTheRecordAndRefusesAFullTable)
 {
-    ModelData d = segmentModel(0, 0, 10, 0, StoreLimits{80, 240, 1});
+    model::ModelData d = segmentModel(0, 0, 10, 0, model::StoreLimits{80, 240, 1});
     Line(d, 0, point(d, 0, 10));
     d.SegmentTable[1].regionUse = 1;
-    const ViewTransform v = unitView();
+    const model::ViewTransform v = unitView();
     ArbitraryLoadEdit e(d, 0);
     ASSERT_EQ(e.clickAt(d, {5, 0}, v, 3), 0);
     e.setValues(1, 4.0f, 2.0f);
     ASSERT_EQ(e.commit(d), 0);
     ASSERT_EQ(d.arbitraryLoadCount, 1);
-    const ArbitraryLoadRecord &r = d.ArbitraryLoadTable[0];
+    const model::ArbitraryLoadRecord &r = d.ArbitraryLoadTable[0];
     EXPECT_EQ(r.segment, 1);
     EXPECT_EQ(r.pointCount, 3);
     EXPECT_EQ(r.value1[1], 4.0f);
     EXPECT_EQ(r.value2[1], 2.0f);
-    EXPECT_TRUE(d.SegmentTable[0].flags & segflag::ArbitraryLoad);
+    EXPECT_TRUE(d.SegmentTable[0].flags & model::segflag::ArbitraryLoad);
     // Editing it again rewrites the same record.
     ArbitraryLoadEdit again(d, 0);
     EXPECT_EQ(again.points().size(), 3u);
@@ -159,22 +160,22 @@ TEST(ArbitraryLoadEdit, CommitWritesTheRecordAndRefusesAFullTable)
 
 TEST(ArbitrarySamples, FollowTheirSegmentWhenItsKeyPointsMove)
 {
-    ModelData d = segmentModel(0, 0, 10, 0);
-    const ViewTransform v = unitView();
+    model::ModelData d = segmentModel(0, 0, 10, 0);
+    const model::ViewTransform v = unitView();
     ArbitraryLoadEdit e(d, 0);
     ASSERT_EQ(e.clickAt(d, {2.5f, 0}, v, 3), 0);
     ASSERT_EQ(e.commit(d), 0);
     // The segment turned and stretched: its end from (10, 0) to (0, 20).
-    ASSERT_EQ(d.KeyPointTable[d.SegmentTable[0].startKeyPoint - 1].point(), (FPoint{0, 0}));
-    CKeyPoint &end = d.KeyPointTable[d.SegmentTable[0].endKeyPoint - 1];
+    ASSERT_EQ(d.KeyPointTable[d.SegmentTable[0].startKeyPoint - 1].point(), (model::FPoint{0, 0}));
+    model::CKeyPoint &end = d.KeyPointTable[d.SegmentTable[0].endKeyPoint - 1];
     end.x = 0;
     end.y = 20;
-    const auto s = loads::arbitrarySamples(d, d.ArbitraryLoadTable[0]);
+    const auto s = model::loads::arbitrarySamples(d, d.ArbitraryLoadTable[0]);
     ASSERT_EQ(s.size(), 3u);
     EXPECT_NEAR(s[1].x, 0.0, 1e-9);
     EXPECT_NEAR(s[1].y, 5.0, 1e-6) << "a quarter of the way, as before";
     EXPECT_NEAR(s[2].y, 20.0, 1e-6);
-    EXPECT_TRUE(loads::arbitraryLoadOverY(s[0].x, s[0].y, s[2].x, s[2].y));
+    EXPECT_TRUE(model::loads::arbitraryLoadOverY(s[0].x, s[0].y, s[2].x, s[2].y));
 }
 
 } // namespace

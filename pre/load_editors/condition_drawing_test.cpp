@@ -1,7 +1,7 @@
 // The marks and arrows in device pixels: stations 30 pixels apart from end to end, only those
 // in the window at any zoom, arrows of the largest value 18 pixels plus the head pointing the way
 // the load acts, pin triangles at the pinned ends, labels in the same digits in every locale.
-#include "pre/load_editors/condition_drawing.h"
+#include "pre/core/loads/condition_drawing.h"
 
 #include "model/loads/load_ops.h"
 #include "platform/testing/case_names.h"
@@ -21,9 +21,9 @@ using testing::Line;
 using testing::point;
 using kx::testing_support::operator<<;
 
-ViewTransform view(float scale, int32_t ox = 0, int32_t oy = 0)
+model::ViewTransform view(float scale, int32_t ox = 0, int32_t oy = 0)
 {
-    ViewTransform v;
+    model::ViewTransform v;
     v.originX = ox;
     v.originY = oy;
     v.width = 600;
@@ -31,7 +31,7 @@ ViewTransform view(float scale, int32_t ox = 0, int32_t oy = 0)
     v.scale = scale;
     return v;
 }
-const DeviceRect kWindow{0, 0, 600, 400};
+const model::DeviceRect kWindow{0, 0, 600, 400};
 
 struct StationCase
 {
@@ -45,7 +45,7 @@ class Stations : public ::testing::TestWithParam<StationCase>
 
 TEST_P(Stations, StandAbout30PixelsApartFromEndToEnd)
 {
-    ModelData d;
+    model::ModelData d;
     Line(d, point(d, 10, 100), point(d, 10 + GetParam().length, 100));
     const auto s = segmentStations(d, 0, view(1.0f), kWindow);
     ASSERT_EQ(s.size(), GetParam().stations);
@@ -61,12 +61,13 @@ INSTANTIATE_TEST_SUITE_P(Lengths, Stations,
 
 TEST(Stations, AtAnyZoomOnlyThoseInTheWindowAndOnTheSegment)
 {
-    ModelData d;
+    model::ModelData d;
     Line(d, point(d, 0, 0), point(d, 10, 10));
     for (float scale : {1.0f, 1e3f, 1e6f, 1e8f}) {
         SCOPED_TRACE(scale);
         // The segment's middle at the window's centre (origins stay within the int range).
-        const ViewTransform v = view(scale, int32_t(300 - 5.0 * scale), int32_t(200 - 5.0 * scale));
+        const model::ViewTransform v =
+            view(scale, int32_t(300 - 5.0 * scale), int32_t(200 - 5.0 * scale));
         const auto s = segmentStations(d, 0, v, kWindow);
         EXPECT_GE(s.size(), 3u);
         EXPECT_LE(s.size(), 2 + std::size_t(std::hypot(680, 480) / kStationSpacing) + 2);
@@ -83,7 +84,7 @@ TEST(Stations, AtAnyZoomOnlyThoseInTheWindowAndOnTheSegment)
 
 TEST(Arrow, LargestValueGetsAShaftOf18PixelsPlusTheHead)
 {
-    ModelData d;
+    model::ModelData d;
     const int k = point(d, 100, 100);
     Line(d, k, point(d, 100, 0));
     d.SegmentTable[0].regionUse = 1;
@@ -112,15 +113,15 @@ TEST(Arrow, LocalPressurePointsIntoTheRegion)
 {
     for (bool regionLeft : {false, true}) {
         SCOPED_TRACE(regionLeft);
-        ModelData d;
+        model::ModelData d;
         // The top side of a block below it, run right to left (region on the left) or left to
         // right (region on the right).
         const int a = point(d, 10, 100), b = point(d, 110, 100);
         regionLeft ? Line(d, b, a) : Line(d, a, b);
         d.SegmentTable[0].regionUse = 1;
         if (regionLeft)
-            d.SegmentTable[0].flags |= segflag::Reversed;
-        C2DQLoad l = loads::makeSegmentLoad(d, 0);
+            d.SegmentTable[0].flags |= model::segflag::Reversed;
+        model::C2DQLoad l = model::loads::makeSegmentLoad(d, 0);
         l.values[0].value2 = l.values[1].value2 = 10.0;
         ASSERT_TRUE(loadcmd::setLinearLoad(d, 0, l).ok());
         const LoadDrawing ld = loadDrawing(d, view(1.0f), kWindow);
@@ -133,14 +134,14 @@ TEST(Arrow, LocalPressurePointsIntoTheRegion)
 
 TEST(Restraints, MarksOnRestrainedSegmentsAndPointsAndPinsAtPinnedEnds)
 {
-    ModelData d;
+    model::ModelData d;
     const int a = point(d, 10, 10), b = point(d, 310, 10), c = point(d, 10, 200);
     Line(d, a, b);
     Line(d, a, c);
     d.SegmentTable[0].regionUse = d.SegmentTable[1].regionUse = 1;
-    d.SegmentTable[1].flags |= segflag::Beam;
+    d.SegmentTable[1].flags |= model::segflag::Beam;
     ASSERT_TRUE(
-        conditions::setSurfaceRestraint(d, {{kObjSegment, 0}}, 2, std::nullopt, false).ok());
+        conditions::setSurfaceRestraint(d, {{model::kObjSegment, 0}}, 2, std::nullopt, false).ok());
     ASSERT_TRUE(conditions::setPin(d, 1, false, true).ok());
     const RestraintDrawing r = restraintDrawing(d, view(1.0f), kWindow);
     EXPECT_EQ(r.marks.size(), 11u);

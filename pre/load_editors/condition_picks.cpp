@@ -2,12 +2,12 @@
 
 namespace kx::pre::conditions {
 
-bool endsPickableSegment(const ModelData &d, int k)
+bool endsPickableSegment(const model::ModelData &d, int k)
 {
     for (int s = 0; s < d.segmentCount; ++s) {
-        const segment &g = d.SegmentTable[s];
+        const model::segment &g = d.SegmentTable[s];
         if ((g.startKeyPoint == k + 1 || g.endKeyPoint == k + 1) &&
-            (g.regionUse == 1 || (g.flags & segflag::MemberMask)))
+            (g.regionUse == 1 || (g.flags & model::segflag::MemberMask)))
             return true;
     }
     return false;

@@ -7,18 +7,18 @@
 namespace kx::pre::conditions {
 
 // The flag bits of a surface restraint or pin connection on a segment.
-constexpr uint16_t kRestraintOrPin = segflag::Restraint | segflag::Pin;
+constexpr uint16_t kRestraintOrPin = model::segflag::Restraint | model::segflag::Pin;
 
-inline bool validSegment(const ModelData &d, int s)
+inline bool validSegment(const model::ModelData &d, int s)
 {
     return s >= 0 && s < d.segmentCount;
 }
-inline bool validKeyPoint(const ModelData &d, int k)
+inline bool validKeyPoint(const model::ModelData &d, int k)
 {
     return k >= 0 && k < d.keyPointCount;
 }
 
 // Whether key point k ends a segment that is picked on its own: on the outer boundary or a member.
-bool endsPickableSegment(const ModelData &d, int k);
+bool endsPickableSegment(const model::ModelData &d, int k);
 
 } // namespace kx::pre::conditions

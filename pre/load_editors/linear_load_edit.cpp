@@ -13,13 +13,14 @@ std::pair<int, int> valueCaptions(int coordinateMode)
     return coordinateMode == 1 ? std::pair{1625, 1626} : std::pair{1621, 1622};
 }
 
-LinearLoadEdit::LinearLoadEdit(const ModelData &d, const C2DQLoad &edited) : m_chain(edited)
+LinearLoadEdit::LinearLoadEdit(const model::ModelData &d, const model::C2DQLoad &edited)
+    : m_chain(edited)
 {
     m_chain.values.clear();
-    coordinateMode = loads::coordinateMode(edited);
-    interpolationMode = loads::interpolation(edited);
-    inclinationDeg = loads::inclination(edited);
-    for (const C2DQLoadValue &v : edited.values) {
+    coordinateMode = model::loads::coordinateMode(edited);
+    interpolationMode = model::loads::interpolation(edited);
+    inclinationDeg = model::loads::inclination(edited);
+    for (const model::C2DQLoadValue &v : edited.values) {
         LoadRow r = pointAt(d, v.position);
         r.position = v.position;
         r.value1 = v.value1;
@@ -28,7 +29,7 @@ LinearLoadEdit::LinearLoadEdit(const ModelData &d, const C2DQLoad &edited) : m_c
     }
 }
 
-LoadRow LinearLoadEdit::pointAt(const ModelData &d, double position) const
+LoadRow LinearLoadEdit::pointAt(const model::ModelData &d, double position) const
 {
     LoadRow r;
     r.position = std::clamp(position, 0.0, 1.0);
@@ -42,13 +43,14 @@ LoadRow LinearLoadEdit::pointAt(const ModelData &d, double position) const
     return r;
 }
 
-LoadRow LinearLoadEdit::pointAtCoordinate(const ModelData &d, float x, float y, int mode) const
+LoadRow LinearLoadEdit::pointAtCoordinate(const model::ModelData &d, float x, float y,
+                                          int mode) const
 {
     LoadRow r;
     r.x = x;
     r.y = y;
     try {
-        const FPoint p = loads::PointAtCoordinate(d, m_chain, x, y, mode, &r.position);
+        const model::FPoint p = loads::PointAtCoordinate(d, m_chain, x, y, mode, &r.position);
         r.x = p.x;
         r.y = p.y;
     } catch (const std::invalid_argument &) {
@@ -56,20 +58,20 @@ LoadRow LinearLoadEdit::pointAtCoordinate(const ModelData &d, float x, float y, 
     return r;
 }
 
-bool LinearLoadEdit::betweenNodes(const ModelData &d, double position) const
+bool LinearLoadEdit::betweenNodes(const model::ModelData &d, double position) const
 {
     const LoadRow at = pointAt(d, position);
     bool meshed = false;
-    for (const ObjRef &o : m_chain.objects) {
-        if (o.kind != kObjSegment || o.index < 0 || o.index >= d.segmentCount)
+    for (const model::ObjRef &o : m_chain.objects) {
+        if (o.kind != model::kObjSegment || o.index < 0 || o.index >= d.segmentCount)
             continue;
-        const segment &g = d.SegmentTable[o.index];
+        const model::segment &g = d.SegmentTable[o.index];
         // Within 1e-5 of the segment's extent: the node stands for the point.
-        const FPoint a = d.KeyPointTable[g.startKeyPoint - 1].point();
-        const FPoint b = d.KeyPointTable[g.endKeyPoint - 1].point();
+        const model::FPoint a = d.KeyPointTable[g.startKeyPoint - 1].point();
+        const model::FPoint b = d.KeyPointTable[g.endKeyPoint - 1].point();
         const float tol = 1e-5f * std::max({std::abs(b.x - a.x), std::abs(b.y - a.y), 1.0f});
-        for (int k = 0; k < 2 * std::max<int>(g.divisionCount, 0) + 1 && k < kNodeChainLength;
-             ++k) {
+        for (int k = 0;
+             k < 2 * std::max<int>(g.divisionCount, 0) + 1 && k < model::kNodeChainLength; ++k) {
             const int n = g.nodeChain[k];
             if (n < 1 || n > d.nodeCount)
                 continue;
@@ -106,7 +108,8 @@ void LinearLoadEdit::sortRows(int row)
     }
 }
 
-int LinearLoadEdit::addPoint(const ModelData &d, double position, double value1, double value2)
+int LinearLoadEdit::addPoint(const model::ModelData &d, double position, double value1,
+                             double value2)
 {
     if (int(m_rows.size()) >= kMaxRows)
         return msg::TooManyPoints;
@@ -120,7 +123,7 @@ int LinearLoadEdit::addPoint(const ModelData &d, double position, double value1,
     return 0;
 }
 
-int LinearLoadEdit::editRow(const ModelData &d, int row, double position, double value1,
+int LinearLoadEdit::editRow(const model::ModelData &d, int row, double position, double value1,
                             double value2)
 {
     if (row < 0 || row >= int(m_rows.size()))
@@ -165,14 +168,14 @@ bool LinearLoadEdit::allZero() const
                        [](const LoadRow &r) { return r.value1 == 0.0 && r.value2 == 0.0; });
 }
 
-C2DQLoad LinearLoadEdit::result() const
+model::C2DQLoad LinearLoadEdit::result() const
 {
-    C2DQLoad l;
+    model::C2DQLoad l;
     for (const LoadRow &r : m_rows)
         l.values.push_back({r.position, r.value1, r.value2, 0.0});
-    loads::coordinateMode(l) = coordinateMode;
-    loads::interpolation(l) = interpolationMode;
-    loads::inclination(l) = coordinateMode == 1 ? inclinationDeg : 0.0;
+    model::loads::coordinateMode(l) = coordinateMode;
+    model::loads::interpolation(l) = interpolationMode;
+    model::loads::inclination(l) = coordinateMode == 1 ? inclinationDeg : 0.0;
     return l;
 }
 

@@ -34,16 +34,16 @@ public:
     static constexpr int kMaxRows = 99;
 
     // `edited`: the segment's load, or a new one made for it.
-    LinearLoadEdit(const ModelData &d, const C2DQLoad &edited);
+    LinearLoadEdit(const model::ModelData &d, const model::C2DQLoad &edited);
 
     const std::vector<LoadRow> &rows() const { return m_rows; }
     void setValues(int row, double value1, double value2);
     // A value point at `position`: 0 when added (the new row selected), 1601 when a point is
     // at that position already (the ends too) or it lies outside the chain, 1602 when the rows
     // are full.
-    int addPoint(const ModelData &d, double position, double value1, double value2);
+    int addPoint(const model::ModelData &d, double position, double value1, double value2);
     // Row `row` takes the values, and an inner row the position: 0, or 1601 as when adding.
-    int editRow(const ModelData &d, int row, double position, double value1, double value2);
+    int editRow(const model::ModelData &d, int row, double position, double value1, double value2);
     // Removes an inner value point; the row to select then, -1 (nothing removed) for the ends.
     int removeRow(int row);
     // The row selected by the last add or edit.
@@ -51,12 +51,12 @@ public:
     // True when the chain carries a mesh and no node of it lies at the point of `position`: the
     // solver input gives a distributed load at the nodes, so such a value point is not held
     // where it is put, only interpolated between the nodes.
-    bool betweenNodes(const ModelData &d, double position) const;
+    bool betweenNodes(const model::ModelData &d, double position) const;
 
     // The point of the chain at a position (clamped to 0..1), with that position.
-    LoadRow pointAt(const ModelData &d, double position) const;
+    LoadRow pointAt(const model::ModelData &d, double position) const;
     // The point of the chain with the given x (mode 0) or y (mode 1), with its position.
-    LoadRow pointAtCoordinate(const ModelData &d, float x, float y, int mode) const;
+    LoadRow pointAtCoordinate(const model::ModelData &d, float x, float y, int mode) const;
 
     int coordinateMode = 0; // 0 local, 1 global
     int interpolationMode = 1;
@@ -67,14 +67,14 @@ public:
     // True when every value is zero (the user is asked before such a load is kept).
     bool allZero() const;
     // The edited values as a load (no chain); a local load has no inclination.
-    C2DQLoad result() const;
+    model::C2DQLoad result() const;
 
 private:
     bool pointExistsAt(double position, int skip) const;
     // Puts the rows in position order and selects the one that was at `row`.
     void sortRows(int row);
 
-    C2DQLoad m_chain; // the edited load's chain, for its points
+    model::C2DQLoad m_chain; // the edited load's chain, for its points
     std::vector<LoadRow> m_rows;
     int m_selected = 0;
 };

@@ -25,30 +25,30 @@ constexpr int LoadTableFull = 1618;
 
 // The pick rule of the load window: 0 accepted, -1 refused silently, otherwise refused with that
 // message.
-int canPickForLoad(const ModelData &d, const ObjRef &o, bool ctrlShift);
+int canPickForLoad(const model::ModelData &d, const model::ObjRef &o, bool ctrlShift);
 // Whether an arbitrary load may go on segment `seg`: straight, without restraint, pin or linear
 // load; an inner segment only while Ctrl and Shift are held.
-bool isArbitraryLoadAllowed(const ModelData &d, int seg, bool ctrlShift);
+bool isArbitraryLoadAllowed(const model::ModelData &d, int seg, bool ctrlShift);
 
 // The right-button menu of the selection (menu resource id), 0 for an empty selection.
-int loadMenuFor(const ModelData &d, const std::vector<ObjRef> &sel);
+int loadMenuFor(const model::ModelData &d, const std::vector<model::ObjRef> &sel);
 
 // Whether one more point load, one more segment record or one more arbitrary-load record fits.
-bool pointLoadFits(const ModelData &d);
-bool segmentLoadFits(const ModelData &d, int records);
-bool arbitraryLoadFits(const ModelData &d);
+bool pointLoadFits(const model::ModelData &d);
+bool segmentLoadFits(const model::ModelData &d, int records);
+bool arbitraryLoadFits(const model::ModelData &d);
 
 // The load of the list on `o`, null when none.
-const C2DQLoad *loadOn(const ModelData &d, const ObjRef &o);
+const model::C2DQLoad *loadOn(const model::ModelData &d, const model::ObjRef &o);
 
 // Sets the point load of key point `kp` to (value 1, value 2), creating it when it has none.
-Result setPointLoad(ModelData &d, int kp, double value1, double value2);
+Result setPointLoad(model::ModelData &d, int kp, double value1, double value2);
 // Puts `edited` (value points, mode, interpolation, inclination) on segment `seg`: into its load,
 // or a new one.
-Result setLinearLoad(ModelData &d, int seg, const C2DQLoad &edited);
+Result setLinearLoad(model::ModelData &d, int seg, const model::C2DQLoad &edited);
 // Deletes the point load of the selected key point; anything else is not a point load's.
-Result deletePointLoad(ModelData &d, const ObjRef &o);
+Result deletePointLoad(model::ModelData &d, const model::ObjRef &o);
 // Deletes the linear or arbitrary load of the selected segment; 1607 when it has none.
-Result deleteSegmentLoad(ModelData &d, const ObjRef &o);
+Result deleteSegmentLoad(model::ModelData &d, const model::ObjRef &o);
 
 } // namespace kx::pre::loadcmd

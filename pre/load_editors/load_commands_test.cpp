@@ -24,35 +24,35 @@ using kx::testing_support::operator<<;
 // boundary is not needed: segment 7 is a free beam, segment 8 a free segment that is no member.
 struct Model
 {
-    explicit Model(StoreLimits limits = {}) : d(limits)
+    explicit Model(model::StoreLimits limits = {}) : d(limits)
     {
         const int a = point(d, 0, 0), b = point(d, 10, 0), c = point(d, 20, 0);
         const int e = point(d, 20, 10), f = point(d, 10, 10), g = point(d, 0, 10);
         for (auto [p, q] : {std::pair{a, b}, {b, c}, {c, e}, {e, f}, {f, g}, {g, a}, {b, f}})
             Line(d, p, q);
         const int p = point(d, 0, 20), q = point(d, 20, 20), r = point(d, 0, 30);
-        d.SegmentTable[Line(d, p, q)].flags |= segflag::Beam;
+        d.SegmentTable[Line(d, p, q)].flags |= model::segflag::Beam;
         Line(d, q, r);
         Region(d, {1, 7, 5, 6});
         Region(d, {2, 3, 4, -7});
     }
-    ModelData d;
+    model::ModelData d;
 };
 
-ObjRef kp(int i)
+model::ObjRef kp(int i)
 {
-    return {kObjKeyPoint, i};
+    return {model::kObjKeyPoint, i};
 }
-ObjRef sg(int i)
+model::ObjRef sg(int i)
 {
-    return {kObjSegment, i};
+    return {model::kObjSegment, i};
 }
 
 struct PickCase
 {
     const char *name;
-    std::function<void(ModelData &)> prepare;
-    ObjRef object;
+    std::function<void(model::ModelData &)> prepare;
+    model::ObjRef object;
     bool ctrlShift;
     int verdict;
 };
@@ -69,23 +69,24 @@ TEST_P(LoadPick, FollowsTheRule)
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadPick,
-    ::testing::Values(PickCase{"outer_segment", {}, sg(0), false, 0},
-                      PickCase{"inner_segment", {}, sg(6), false, -1},
-                      PickCase{"inner_segment_ctrl_shift", {}, sg(6), true, 0},
-                      PickCase{"restrained_segment",
-                               [](ModelData &d) { d.SegmentTable[0].flags |= segflag::Restraint; },
-                               sg(0), false, -1},
-                      PickCase{"pinned_beam",
-                               [](ModelData &d) { d.SegmentTable[7].flags |= segflag::Pin; }, sg(7),
-                               false, -1},
-                      PickCase{"free_beam", {}, sg(7), false, 0},
-                      PickCase{"free_plain_segment", {}, sg(8), false, -1},
-                      PickCase{"corner_key_point", {}, kp(0), false, 0},
-                      PickCase{"restrained_key_point",
-                               [](ModelData &d) { d.KeyPointTable[0].flags |= kpflag::Restraint; },
-                               kp(0), false, msg::RestrainedKeyPoint},
-                      PickCase{"loose_key_point", {}, kp(8), false, -1},
-                      PickCase{"loose_key_point_ctrl_shift", {}, kp(8), true, 0}),
+    ::testing::Values(
+        PickCase{"outer_segment", {}, sg(0), false, 0},
+        PickCase{"inner_segment", {}, sg(6), false, -1},
+        PickCase{"inner_segment_ctrl_shift", {}, sg(6), true, 0},
+        PickCase{"restrained_segment",
+                 [](model::ModelData &d) { d.SegmentTable[0].flags |= model::segflag::Restraint; },
+                 sg(0), false, -1},
+        PickCase{"pinned_beam",
+                 [](model::ModelData &d) { d.SegmentTable[7].flags |= model::segflag::Pin; }, sg(7),
+                 false, -1},
+        PickCase{"free_beam", {}, sg(7), false, 0},
+        PickCase{"free_plain_segment", {}, sg(8), false, -1},
+        PickCase{"corner_key_point", {}, kp(0), false, 0},
+        PickCase{"restrained_key_point",
+                 [](model::ModelData &d) { d.KeyPointTable[0].flags |= model::kpflag::Restraint; },
+                 kp(0), false, msg::RestrainedKeyPoint},
+        PickCase{"loose_key_point", {}, kp(8), false, -1},
+        PickCase{"loose_key_point_ctrl_shift", {}, kp(8), true, 0}),
     kx::testing_support::CaseName{});
 
 TEST(ArbitraryLoadAllowed, RefusesCurvesRestraintsPinsAndLinearLoads)
@@ -94,12 +95,13 @@ TEST(ArbitraryLoadAllowed, RefusesCurvesRestraintsPinsAndLinearLoads)
     EXPECT_TRUE(isArbitraryLoadAllowed(m.d, 0, false));
     EXPECT_FALSE(isArbitraryLoadAllowed(m.d, 6, false)) << "inner without Ctrl and Shift";
     EXPECT_TRUE(isArbitraryLoadAllowed(m.d, 6, true));
-    for (uint16_t bit : {uint16_t(1), uint16_t(2), segflag::LinearLoad, segflag::Pin}) {
-        ModelData &d = m.d;
+    for (uint16_t bit :
+         {uint16_t(1), uint16_t(2), model::segflag::LinearLoad, model::segflag::Pin}) {
+        model::ModelData &d = m.d;
         d.SegmentTable[1].flags = bit;
         EXPECT_FALSE(isArbitraryLoadAllowed(d, 1, true)) << bit;
     }
-    m.d.SegmentTable[2].type = kSegmentCurve;
+    m.d.SegmentTable[2].type = model::kSegmentCurve;
     EXPECT_FALSE(isArbitraryLoadAllowed(m.d, 2, true));
 }
 
@@ -112,9 +114,10 @@ TEST(LoadMenu, FollowsTheSelectedObjectAndItsLoad)
     ASSERT_TRUE(setPointLoad(m.d, 0, 1, 2).ok());
     EXPECT_EQ(loadMenuFor(m.d, {kp(0)}), 1704);
     ASSERT_TRUE(
-        setLinearLoad(m.d, 0, LinearLoadEdit(m.d, loads::makeSegmentLoad(m.d, 0)).result()).ok());
+        setLinearLoad(m.d, 0, LinearLoadEdit(m.d, model::loads::makeSegmentLoad(m.d, 0)).result())
+            .ok());
     EXPECT_EQ(loadMenuFor(m.d, {sg(0)}), 1705);
-    m.d.SegmentTable[1].flags |= segflag::ArbitraryLoad;
+    m.d.SegmentTable[1].flags |= model::segflag::ArbitraryLoad;
     EXPECT_EQ(loadMenuFor(m.d, {sg(1)}), 1711);
 }
 
@@ -125,7 +128,7 @@ TEST(PointLoad, SetsTheFlagAndEditsTheSameLoadAgain)
     ASSERT_TRUE(setPointLoad(m.d, 2, 5.0, 6.0).changed);
     ASSERT_EQ(m.d.LoadList.loads.size(), 1u);
     EXPECT_EQ(m.d.LoadList.loads[0].values[0].value1, 5.0);
-    EXPECT_TRUE(m.d.KeyPointTable[2].flags & kpflag::PointLoad);
+    EXPECT_TRUE(m.d.KeyPointTable[2].flags & model::kpflag::PointLoad);
     EXPECT_TRUE(checkStore(m.d).ok()) << checkStore(m.d).text();
 }
 
@@ -134,7 +137,8 @@ TEST(DeleteLoad, ActsOnTheSelectedObjectOnly)
     Model m;
     ASSERT_TRUE(setPointLoad(m.d, 1, 1, 1).ok());
     ASSERT_TRUE(
-        setLinearLoad(m.d, 0, LinearLoadEdit(m.d, loads::makeSegmentLoad(m.d, 0)).result()).ok());
+        setLinearLoad(m.d, 0, LinearLoadEdit(m.d, model::loads::makeSegmentLoad(m.d, 0)).result())
+            .ok());
     // A segment given to the point-load deletion changes nothing.
     const auto before = Snapshot(m.d);
     EXPECT_FALSE(deletePointLoad(m.d, sg(0)).changed);
@@ -142,38 +146,40 @@ TEST(DeleteLoad, ActsOnTheSelectedObjectOnly)
     EXPECT_EQ(deleteSegmentLoad(m.d, sg(1)).messageId, msg::NoSegmentLoad);
     EXPECT_TRUE(Snapshot(m.d) == before);
     ASSERT_TRUE(deleteSegmentLoad(m.d, sg(0)).changed);
-    EXPECT_FALSE(m.d.SegmentTable[0].flags & segflag::LinearLoad);
+    EXPECT_FALSE(m.d.SegmentTable[0].flags & model::segflag::LinearLoad);
     ASSERT_EQ(m.d.LoadList.loads.size(), 1u);
     ASSERT_TRUE(deletePointLoad(m.d, kp(1)).changed);
     EXPECT_TRUE(m.d.LoadList.loads.empty());
-    EXPECT_FALSE(m.d.KeyPointTable[1].flags & kpflag::PointLoad);
+    EXPECT_FALSE(m.d.KeyPointTable[1].flags & model::kpflag::PointLoad);
 }
 
 // Each kind of load is refused when the solver input could not take one more, and the refusal
 // changes nothing.
 TEST(LoadCapacity, IsCheckedWhenTheLoadIsMade)
 {
-    Model m(StoreLimits{1, 1, 1});
+    Model m(model::StoreLimits{1, 1, 1});
     ASSERT_TRUE(setPointLoad(m.d, 0, 1, 0).ok());
     ASSERT_TRUE(
-        setLinearLoad(m.d, 0, LinearLoadEdit(m.d, loads::makeSegmentLoad(m.d, 0)).result()).ok());
+        setLinearLoad(m.d, 0, LinearLoadEdit(m.d, model::loads::makeSegmentLoad(m.d, 0)).result())
+            .ok());
     EXPECT_FALSE(pointLoadFits(m.d));
     EXPECT_FALSE(segmentLoadFits(m.d, 1));
     const auto before = Snapshot(m.d);
     EXPECT_EQ(setPointLoad(m.d, 1, 1, 0).messageId, msg::LoadTableFull);
-    EXPECT_EQ(setLinearLoad(m.d, 1, LinearLoadEdit(m.d, loads::makeSegmentLoad(m.d, 1)).result())
-                  .messageId,
-              msg::LoadTableFull);
+    EXPECT_EQ(
+        setLinearLoad(m.d, 1, LinearLoadEdit(m.d, model::loads::makeSegmentLoad(m.d, 1)).result())
+            .messageId,
+        msg::LoadTableFull);
     EXPECT_TRUE(Snapshot(m.d) == before);
     // Editing a load that exists needs no room.
     EXPECT_TRUE(setPointLoad(m.d, 0, 2, 0).ok());
-    EXPECT_TRUE(loads::checkLoadsForSolverInput(m.d).empty());
+    EXPECT_TRUE(model::loads::checkLoadsForSolverInput(m.d).empty());
 }
 
 TEST(LinearLoadEdit, LocalLoadsLoseTheirInclinationAndCaptionsFollowTheMode)
 {
     Model m;
-    C2DQLoad l = loads::makeSegmentLoad(m.d, 0);
+    model::C2DQLoad l = model::loads::makeSegmentLoad(m.d, 0);
     LinearLoadEdit e(m.d, l);
     ASSERT_EQ(e.rows().size(), 2u);
     EXPECT_EQ(e.rows()[1].x, 10.0f);
@@ -182,16 +188,16 @@ TEST(LinearLoadEdit, LocalLoadsLoseTheirInclinationAndCaptionsFollowTheMode)
     EXPECT_FALSE(e.allZero());
     e.inclinationDeg = 30;
     e.coordinateMode = 0;
-    EXPECT_EQ(loads::inclination(e.result()), 0.0);
+    EXPECT_EQ(model::loads::inclination(e.result()), 0.0);
     e.coordinateMode = 1;
-    EXPECT_EQ(loads::inclination(e.result()), 30.0);
+    EXPECT_EQ(model::loads::inclination(e.result()), 30.0);
     EXPECT_EQ(valueCaptions(1), (std::pair{1625, 1626}));
     EXPECT_EQ(valueCaptions(0), (std::pair{1621, 1622}));
     EXPECT_EQ(e.removeRow(0), -1);
     EXPECT_EQ(e.removeRow(1), -1);
     // What the dialog gives, the solver input takes.
     ASSERT_TRUE(setLinearLoad(m.d, 0, e.result()).ok());
-    EXPECT_TRUE(loads::checkLoadsForSolverInput(m.d).empty());
+    EXPECT_TRUE(model::loads::checkLoadsForSolverInput(m.d).empty());
 }
 
 // Value points between the ends: in position order, never on another point or an end, the
@@ -199,7 +205,7 @@ TEST(LinearLoadEdit, LocalLoadsLoseTheirInclinationAndCaptionsFollowTheMode)
 TEST(LinearLoadEdit, ValuePointsAreAddedEditedAndRemovedBetweenTheEnds)
 {
     Model m;
-    LinearLoadEdit e(m.d, loads::makeSegmentLoad(m.d, 0));
+    LinearLoadEdit e(m.d, model::loads::makeSegmentLoad(m.d, 0));
     auto positions = [&e] {
         std::vector<double> p;
         for (const LoadRow &r : e.rows())
@@ -230,7 +236,7 @@ TEST(LinearLoadEdit, ValuePointsAreAddedEditedAndRemovedBetweenTheEnds)
     // The result keeps every point for the load model.
     ASSERT_EQ(e.addPoint(m.d, 0.5, 1, 1), 0);
     EXPECT_EQ(e.result().values.size(), 3u);
-    EXPECT_EQ(loads::GetShape(e.result()), loads::ShapeArbitrary);
+    EXPECT_EQ(model::loads::GetShape(e.result()), model::loads::ShapeArbitrary);
     // The rows are full at 99.
     for (int i = 1; int(e.rows().size()) < LinearLoadEdit::kMaxRows; ++i)
         ASSERT_EQ(e.addPoint(m.d, 0.0001 + i / 1000.0, 0, 0), 0);
@@ -241,10 +247,10 @@ TEST(LinearLoadEdit, ValuePointsAreAddedEditedAndRemovedBetweenTheEnds)
 TEST(LinearLoadEdit, AValuePointBetweenTheNodesIsTold)
 {
     Model m;
-    LinearLoadEdit e(m.d, loads::makeSegmentLoad(m.d, 0));
+    LinearLoadEdit e(m.d, model::loads::makeSegmentLoad(m.d, 0));
     EXPECT_FALSE(e.betweenNodes(m.d, 0.3)) << "no mesh yet: nothing to tell";
     // One division: nodes at both ends and the middle of (0, 0)-(10, 0).
-    segment &g = m.d.SegmentTable[0];
+    model::segment &g = m.d.SegmentTable[0];
     g.divisionCount = 1;
     const float xs[3] = {0, 5, 10};
     for (int k = 0; k < 3; ++k) {
@@ -262,7 +268,7 @@ TEST(LinearLoadEdit, AValuePointBetweenTheNodesIsTold)
 TEST(LinearLoadEdit, ATypedXFindsItsPlaceOnTheSegment)
 {
     Model m;
-    LinearLoadEdit e(m.d, loads::makeSegmentLoad(m.d, 0));
+    LinearLoadEdit e(m.d, model::loads::makeSegmentLoad(m.d, 0));
     const LoadRow r = e.pointAtCoordinate(m.d, 2.5f, 3.0f, 0);
     EXPECT_EQ(r.x, 2.5f);
     EXPECT_EQ(r.y, 0.0f);

@@ -11,11 +11,12 @@ namespace kx::pre::conditions {
 
 namespace {
 
-constexpr uint16_t kLoadBits = segflag::LinearLoad | segflag::ArbitraryLoad;
+constexpr uint16_t kLoadBits = model::segflag::LinearLoad | model::segflag::ArbitraryLoad;
 
 void setCode(uint16_t &flags, int code)
 {
-    flags = static_cast<uint16_t>((flags & ~segflag::Restraint) | (code & segflag::Restraint));
+    flags = static_cast<uint16_t>((flags & ~model::segflag::Restraint) |
+                                  (code & model::segflag::Restraint));
 }
 
 // The values written for a code: the direction not restrained is 0.
@@ -36,41 +37,42 @@ SurfaceValues forCode(SurfaceValues v, int code)
     return v;
 }
 
-void writeSurface(SurfaceRestraintRecord &r, const SurfaceValues &v)
+void writeSurface(model::SurfaceRestraintRecord &r, const SurfaceValues &v)
 {
     r.v1Start = v.ux1;
     r.v1End = v.ux2;
     r.v2Start = v.uy1;
     r.v2End = v.uy2;
 }
-SurfaceValues readSurface(const SurfaceRestraintRecord &r)
+SurfaceValues readSurface(const model::SurfaceRestraintRecord &r)
 {
     return {r.v1Start, r.v2Start, r.v1End, r.v2End};
 }
 
 // The key points a point restraint acts on: selected, no point load, not a pinned end.
-std::vector<int> restrainableKeyPoints(const ModelData &d, const std::vector<ObjRef> &sel)
+std::vector<int> restrainableKeyPoints(const model::ModelData &d,
+                                       const std::vector<model::ObjRef> &sel)
 {
     std::vector<int> out;
-    for (const ObjRef &o : sel)
-        if (o.kind == kObjKeyPoint && validKeyPoint(d, o.index)) {
+    for (const model::ObjRef &o : sel)
+        if (o.kind == model::kObjKeyPoint && validKeyPoint(d, o.index)) {
             const uint16_t f = d.KeyPointTable[o.index].flags;
-            if (!(f & kpflag::PointLoad) && !(f & kpflag::Pin))
+            if (!(f & model::kpflag::PointLoad) && !(f & model::kpflag::Pin))
                 out.push_back(o.index);
         }
     return out;
 }
 
 // Sets the surface restraint of one segment; the caller has checked the capacity.
-void restrainSegment(ModelData &d, int s, int code, std::optional<SurfaceValues> values)
+void restrainSegment(model::ModelData &d, int s, int code, std::optional<SurfaceValues> values)
 {
-    if (d.SegmentTable[s].flags & segflag::Pin)
-        removeSegmentConditions(d, segflag::Pin, s);
+    if (d.SegmentTable[s].flags & model::segflag::Pin)
+        removeSegmentConditions(d, model::segflag::Pin, s);
     int r = FindSurfaceRestraint(d, s);
     SurfaceValues v = values.value_or(SurfaceValues{});
     if (r < 0) {
         r = d.surfaceRestraintCount++;
-        d.SurfaceRestraintTable[r] = SurfaceRestraintRecord{};
+        d.SurfaceRestraintTable[r] = model::SurfaceRestraintRecord{};
         d.SurfaceRestraintTable[r].segment = static_cast<int16_t>(s + 1);
     } else if (!values) {
         v = readSurface(d.SurfaceRestraintTable[r]);
@@ -79,7 +81,7 @@ void restrainSegment(ModelData &d, int s, int code, std::optional<SurfaceValues>
     setCode(d.SegmentTable[s].flags, code);
 }
 
-int newSurfaceRecords(const ModelData &d, const std::vector<int> &segs)
+int newSurfaceRecords(const model::ModelData &d, const std::vector<int> &segs)
 {
     return static_cast<int>(std::count_if(segs.begin(), segs.end(),
                                           [&](int s) { return FindSurfaceRestraint(d, s) < 0; }));
@@ -87,54 +89,56 @@ int newSurfaceRecords(const ModelData &d, const std::vector<int> &segs)
 
 } // namespace
 
-bool isRestrainableSegment(const ModelData &d, int seg, bool ctrlShift)
+bool isRestrainableSegment(const model::ModelData &d, int seg, bool ctrlShift)
 {
     if (!validSegment(d, seg))
         return false;
-    const segment &g = d.SegmentTable[seg];
+    const model::segment &g = d.SegmentTable[seg];
     if (g.flags & kLoadBits)
         return false;
     if (g.regionUse == 0)
-        return (g.flags & segflag::MemberMask) != 0;
+        return (g.flags & model::segflag::MemberMask) != 0;
     if (g.regionUse == 1)
         return true;
-    return (g.flags & segflag::Beam) || ctrlShift;
+    return (g.flags & model::segflag::Beam) || ctrlShift;
 }
 
-bool canPickForRestraint(const ModelData &d, const ObjRef &o, bool ctrlShift)
+bool canPickForRestraint(const model::ModelData &d, const model::ObjRef &o, bool ctrlShift)
 {
-    if (o.kind == kObjKeyPoint) {
-        if (!validKeyPoint(d, o.index) || (d.KeyPointTable[o.index].flags & kpflag::PointLoad))
+    if (o.kind == model::kObjKeyPoint) {
+        if (!validKeyPoint(d, o.index) ||
+            (d.KeyPointTable[o.index].flags & model::kpflag::PointLoad))
             return false;
         if (ctrlShift && d.segmentCount > 0)
             return true;
         return endsPickableSegment(d, o.index);
     }
-    if (o.kind == kObjSegment) {
+    if (o.kind == model::kObjSegment) {
         if (!validSegment(d, o.index))
             return false;
-        const segment &g = d.SegmentTable[o.index];
-        if (g.regionUse >= 2 && !(g.flags & segflag::Beam))
+        const model::segment &g = d.SegmentTable[o.index];
+        if (g.regionUse >= 2 && !(g.flags & model::segflag::Beam))
             return ctrlShift && !(g.flags & kLoadBits);
-        return (g.regionUse != 0 || (g.flags & segflag::MemberMask)) && !(g.flags & kLoadBits);
+        return (g.regionUse != 0 || (g.flags & model::segflag::MemberMask)) &&
+               !(g.flags & kLoadBits);
     }
     return true;
 }
 
-unsigned restraintMenuBits(const ModelData &d, const std::vector<ObjRef> &sel)
+unsigned restraintMenuBits(const model::ModelData &d, const std::vector<model::ObjRef> &sel)
 {
     unsigned bits = 0;
-    for (const ObjRef &o : sel) {
-        if (o.kind == kObjSegment && validSegment(d, o.index)) {
+    for (const model::ObjRef &o : sel) {
+        if (o.kind == model::kObjSegment && validSegment(d, o.index)) {
             const uint16_t f = d.SegmentTable[o.index].flags;
             bits |= menubit::Segment;
-            if (f & segflag::Beam)
+            if (f & model::segflag::Beam)
                 bits |= menubit::Beam;
             if (f & kRestraintOrPin)
                 bits |= menubit::Restrained;
-        } else if (o.kind == kObjKeyPoint && validKeyPoint(d, o.index)) {
+        } else if (o.kind == model::kObjKeyPoint && validKeyPoint(d, o.index)) {
             bits |= menubit::KeyPoint;
-            if (d.KeyPointTable[o.index].flags & kpflag::Restraint)
+            if (d.KeyPointTable[o.index].flags & model::kpflag::Restraint)
                 bits |= menubit::Restrained;
         }
         if (bits == 15)
@@ -143,40 +147,41 @@ unsigned restraintMenuBits(const ModelData &d, const std::vector<ObjRef> &sel)
     return bits;
 }
 
-bool hasRestrainableSegment(const ModelData &d, const std::vector<ObjRef> &sel, bool ctrlShift)
+bool hasRestrainableSegment(const model::ModelData &d, const std::vector<model::ObjRef> &sel,
+                            bool ctrlShift)
 {
-    return std::any_of(sel.begin(), sel.end(), [&](const ObjRef &o) {
-        return o.kind == kObjSegment && isRestrainableSegment(d, o.index, ctrlShift);
+    return std::any_of(sel.begin(), sel.end(), [&](const model::ObjRef &o) {
+        return o.kind == model::kObjSegment && isRestrainableSegment(d, o.index, ctrlShift);
     });
 }
 
-bool hasUnpinnedKeyPoint(const ModelData &d, const std::vector<ObjRef> &sel)
+bool hasUnpinnedKeyPoint(const model::ModelData &d, const std::vector<model::ObjRef> &sel)
 {
     return !restrainableKeyPoints(d, sel).empty();
 }
 
-bool hasBeamSegment(const ModelData &d, const std::vector<ObjRef> &sel)
+bool hasBeamSegment(const model::ModelData &d, const std::vector<model::ObjRef> &sel)
 {
-    return std::any_of(sel.begin(), sel.end(), [&](const ObjRef &o) {
-        return o.kind == kObjSegment && validSegment(d, o.index) &&
-               (d.SegmentTable[o.index].flags & segflag::Beam);
+    return std::any_of(sel.begin(), sel.end(), [&](const model::ObjRef &o) {
+        return o.kind == model::kObjSegment && validSegment(d, o.index) &&
+               (d.SegmentTable[o.index].flags & model::segflag::Beam);
     });
 }
 
-bool canRelease(const ModelData &d, const std::vector<ObjRef> &sel, bool ctrlShift)
+bool canRelease(const model::ModelData &d, const std::vector<model::ObjRef> &sel, bool ctrlShift)
 {
-    return std::any_of(sel.begin(), sel.end(), [&](const ObjRef &o) {
-        if (o.kind == kObjKeyPoint && validKeyPoint(d, o.index))
-            return (d.KeyPointTable[o.index].flags & kpflag::Restraint) != 0;
-        return o.kind == kObjSegment && isRestrainableSegment(d, o.index, ctrlShift) &&
+    return std::any_of(sel.begin(), sel.end(), [&](const model::ObjRef &o) {
+        if (o.kind == model::kObjKeyPoint && validKeyPoint(d, o.index))
+            return (d.KeyPointTable[o.index].flags & model::kpflag::Restraint) != 0;
+        return o.kind == model::kObjSegment && isRestrainableSegment(d, o.index, ctrlShift) &&
                (d.SegmentTable[o.index].flags & kRestraintOrPin) != 0;
     });
 }
 
-PointValues initialPointValues(const ModelData &d, const std::vector<ObjRef> &sel)
+PointValues initialPointValues(const model::ModelData &d, const std::vector<model::ObjRef> &sel)
 {
-    for (const ObjRef &o : sel)
-        if (o.kind == kObjKeyPoint && validKeyPoint(d, o.index)) {
+    for (const model::ObjRef &o : sel)
+        if (o.kind == model::kObjKeyPoint && validKeyPoint(d, o.index)) {
             const int r = findPointRestraint(d, o.index);
             if (r >= 0)
                 return {d.PointRestraintTable[r].value1, d.PointRestraintTable[r].value2};
@@ -184,7 +189,7 @@ PointValues initialPointValues(const ModelData &d, const std::vector<ObjRef> &se
     return {0.0f, 0.0f};
 }
 
-SurfaceValues initialSurfaceValues(const ModelData &d, int seg)
+SurfaceValues initialSurfaceValues(const model::ModelData &d, int seg)
 {
     if (!validSegment(d, seg))
         return {};
@@ -192,7 +197,7 @@ SurfaceValues initialSurfaceValues(const ModelData &d, int seg)
     return r < 0 ? SurfaceValues{} : readSurface(d.SurfaceRestraintTable[r]);
 }
 
-Result setPointRestraint(ModelData &d, const std::vector<ObjRef> &sel, int code,
+Result setPointRestraint(model::ModelData &d, const std::vector<model::ObjRef> &sel, int code,
                          std::optional<PointValues> values)
 {
     const std::vector<int> points = restrainableKeyPoints(d, sel);
@@ -205,7 +210,7 @@ Result setPointRestraint(ModelData &d, const std::vector<ObjRef> &sel, int code,
         PointValues v = values.value_or(PointValues{0.0f, 0.0f});
         if (r < 0) {
             r = d.pointRestraintCount++;
-            d.PointRestraintTable[r] = PointRestraintRecord{};
+            d.PointRestraintTable[r] = model::PointRestraintRecord{};
             d.PointRestraintTable[r].keyPoint = static_cast<int16_t>(k + 1);
         } else if (!values) {
             v = {d.PointRestraintTable[r].value1, d.PointRestraintTable[r].value2};
@@ -217,16 +222,16 @@ Result setPointRestraint(ModelData &d, const std::vector<ObjRef> &sel, int code,
     }
     if (points.empty())
         return {};
-    d.noteChange(ChangeKind::DataOnly);
+    d.noteChange(model::ChangeKind::DataOnly);
     return {0, true};
 }
 
-Result setSurfaceRestraint(ModelData &d, const std::vector<ObjRef> &sel, int code,
+Result setSurfaceRestraint(model::ModelData &d, const std::vector<model::ObjRef> &sel, int code,
                            std::optional<SurfaceValues> values, bool ctrlShift)
 {
     std::vector<int> segs;
-    for (const ObjRef &o : sel)
-        if (o.kind == kObjSegment && isRestrainableSegment(d, o.index, ctrlShift))
+    for (const model::ObjRef &o : sel)
+        if (o.kind == model::kObjSegment && isRestrainableSegment(d, o.index, ctrlShift))
             segs.push_back(o.index);
     if (d.surfaceRestraintCount + newSurfaceRecords(d, segs) > d.M_1())
         return {msg::RestraintTableFull, false};
@@ -234,23 +239,23 @@ Result setSurfaceRestraint(ModelData &d, const std::vector<ObjRef> &sel, int cod
         restrainSegment(d, s, code, values);
     if (segs.empty())
         return {};
-    d.noteChange(ChangeKind::DataOnly);
+    d.noteChange(model::ChangeKind::DataOnly);
     return {0, true};
 }
 
-Result setPin(ModelData &d, int seg, bool pinStart, bool pinEnd)
+Result setPin(model::ModelData &d, int seg, bool pinStart, bool pinEnd)
 {
-    if (!validSegment(d, seg) || !(d.SegmentTable[seg].flags & segflag::Beam))
+    if (!validSegment(d, seg) || !(d.SegmentTable[seg].flags & model::segflag::Beam))
         return {};
-    segment &g = d.SegmentTable[seg];
+    model::segment &g = d.SegmentTable[seg];
     if (!pinStart && !pinEnd) {
         removeSegmentConditions(d, kRestraintOrPin, seg);
-        d.noteChange(ChangeKind::DataOnly);
+        d.noteChange(model::ChangeKind::DataOnly);
         return {0, true};
     }
-    if (g.flags & segflag::Restraint)
-        removeSegmentConditions(d, segflag::Restraint, seg);
-    g.flags |= segflag::Pin;
+    if (g.flags & model::segflag::Restraint)
+        removeSegmentConditions(d, model::segflag::Restraint, seg);
+    g.flags |= model::segflag::Pin;
     const int ends[2] = {g.startKeyPoint - 1, g.endKeyPoint - 1};
     const bool pinned[2] = {pinStart, pinEnd};
     for (int e = 0; e < 2; ++e) {
@@ -258,25 +263,25 @@ Result setPin(ModelData &d, int seg, bool pinStart, bool pinEnd)
             continue;
         RemovePointRestraintAt(d, ends[e]);
         uint16_t &f = d.KeyPointTable[ends[e]].flags;
-        f = static_cast<uint16_t>(pinned[e] ? (f | kpflag::Pin) : (f & ~kpflag::Pin));
+        f = static_cast<uint16_t>(pinned[e] ? (f | model::kpflag::Pin) : (f & ~model::kpflag::Pin));
     }
-    d.noteChange(ChangeKind::DataOnly);
+    d.noteChange(model::ChangeKind::DataOnly);
     return {0, true};
 }
 
-Result releaseRestraints(ModelData &d, const std::vector<ObjRef> &sel, bool ctrlShift)
+Result releaseRestraints(model::ModelData &d, const std::vector<model::ObjRef> &sel, bool ctrlShift)
 {
     Result res;
-    const std::vector<ObjRef> copy = sel;
-    for (const ObjRef &o : copy) {
-        if (o.kind == kObjKeyPoint && validKeyPoint(d, o.index)) {
-            if (d.KeyPointTable[o.index].flags & (kpflag::Restraint | kpflag::Pin)) {
+    const std::vector<model::ObjRef> copy = sel;
+    for (const model::ObjRef &o : copy) {
+        if (o.kind == model::kObjKeyPoint && validKeyPoint(d, o.index)) {
+            if (d.KeyPointTable[o.index].flags & (model::kpflag::Restraint | model::kpflag::Pin)) {
                 RemovePointRestraintAt(d, o.index);
                 res.changed = true;
             } else if (!res.messageId) {
                 res.messageId = msg::NoPointRestraint;
             }
-        } else if (o.kind == kObjSegment && validSegment(d, o.index)) {
+        } else if (o.kind == model::kObjSegment && validSegment(d, o.index)) {
             // A marked (excavation surface) segment is released like any other: only a segment
             // with no restraint and no pin has nothing to release.
             if ((d.SegmentTable[o.index].flags & kRestraintOrPin) &&
@@ -289,56 +294,57 @@ Result releaseRestraints(ModelData &d, const std::vector<ObjRef> &sel, bool ctrl
         }
     }
     if (res.changed)
-        d.noteChange(ChangeKind::DataOnly);
+        d.noteChange(model::ChangeKind::DataOnly);
     return res;
 }
 
-void removeSegmentConditions(ModelData &d, uint16_t mask, int seg)
+void removeSegmentConditions(model::ModelData &d, uint16_t mask, int seg)
 {
     if (!validSegment(d, seg))
         return;
-    segment &g = d.SegmentTable[seg];
+    model::segment &g = d.SegmentTable[seg];
     const uint16_t shared = static_cast<uint16_t>(mask & g.flags);
-    if (shared & segflag::Pin) {
+    if (shared & model::segflag::Pin) {
         for (int k : {g.startKeyPoint - 1, g.endKeyPoint - 1})
             if (validKeyPoint(d, k))
-                d.KeyPointTable[k].flags &= static_cast<uint16_t>(~kpflag::Pin);
-        g.flags &= static_cast<uint16_t>(~segflag::Pin);
+                d.KeyPointTable[k].flags &= static_cast<uint16_t>(~model::kpflag::Pin);
+        g.flags &= static_cast<uint16_t>(~model::segflag::Pin);
     }
-    if (shared & segflag::Restraint) {
+    if (shared & model::segflag::Restraint) {
         removeRecord(d.SurfaceRestraintTable, d.surfaceRestraintCount,
                      FindSurfaceRestraint(d, seg));
-        g.flags &= static_cast<uint16_t>(~segflag::Restraint);
+        g.flags &= static_cast<uint16_t>(~model::segflag::Restraint);
     }
-    if (shared & segflag::LinearLoad) {
+    if (shared & model::segflag::LinearLoad) {
         removeRecord(d.SegmentLoadTable, d.segmentLoadCount, FindSegmentLoad(d, seg));
-        g.flags &= static_cast<uint16_t>(~segflag::LinearLoad);
+        g.flags &= static_cast<uint16_t>(~model::segflag::LinearLoad);
     }
-    if (shared & segflag::ArbitraryLoad) {
+    if (shared & model::segflag::ArbitraryLoad) {
         removeRecord(d.ArbitraryLoadTable, d.arbitraryLoadCount, FindArbitraryLoad(d, seg));
-        g.flags &= static_cast<uint16_t>(~segflag::ArbitraryLoad);
+        g.flags &= static_cast<uint16_t>(~model::segflag::ArbitraryLoad);
     }
     // The list load goes with a release of the loads only, never with that of a restraint.
-    if (mask & segflag::LinearLoad)
-        loads::RemoveLoad(d.LoadList, loads::FindLoadOn(d.LoadList, ObjRef{kObjSegment, seg}));
+    if (mask & model::segflag::LinearLoad)
+        loads::RemoveLoad(d.LoadList,
+                          loads::FindLoadOn(d.LoadList, model::ObjRef{model::kObjSegment, seg}));
 }
 
-Result autoRestrain(ModelData &d)
+Result autoRestrain(model::ModelData &d)
 {
     // The extremes over the straight outer segments, both ends of each.
     bool any = false;
     float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     auto outerStraight = [&](int s) {
-        const segment &g = d.SegmentTable[s];
-        return g.type == kSegmentStraight && g.regionUse == 1 &&
+        const model::segment &g = d.SegmentTable[s];
+        return g.type == model::kSegmentStraight && g.regionUse == 1 &&
                validKeyPoint(d, g.startKeyPoint - 1) && validKeyPoint(d, g.endKeyPoint - 1);
     };
     for (int s = 0; s < d.segmentCount; ++s) {
         if (!outerStraight(s))
             continue;
-        const segment &g = d.SegmentTable[s];
+        const model::segment &g = d.SegmentTable[s];
         for (int k : {g.startKeyPoint - 1, g.endKeyPoint - 1}) {
-            const CKeyPoint &p = d.KeyPointTable[k];
+            const model::CKeyPoint &p = d.KeyPointTable[k];
             if (!any) {
                 xmin = xmax = p.x;
                 ymin = ymax = p.y;
@@ -357,9 +363,9 @@ Result autoRestrain(ModelData &d)
         for (int s = 0; s < d.segmentCount; ++s) {
             if (!outerStraight(s) || !isRestrainableSegment(d, s, false))
                 continue;
-            const segment &g = d.SegmentTable[s];
-            const CKeyPoint &a = d.KeyPointTable[g.startKeyPoint - 1];
-            const CKeyPoint &b = d.KeyPointTable[g.endKeyPoint - 1];
+            const model::segment &g = d.SegmentTable[s];
+            const model::CKeyPoint &a = d.KeyPointTable[g.startKeyPoint - 1];
+            const model::CKeyPoint &b = d.KeyPointTable[g.endKeyPoint - 1];
             int code = 0;
             if (near(a.x, b.x) &&
                 ((near(a.x, xmin) && near(b.x, xmin)) || (near(a.x, xmax) && near(b.x, xmax))))
@@ -378,7 +384,7 @@ Result autoRestrain(ModelData &d)
     for (const auto &[s, code] : todo)
         restrainSegment(d, s, code, SurfaceValues{});
     // The window repaints even when nothing was restrained.
-    d.noteChange(ChangeKind::DataOnly);
+    d.noteChange(model::ChangeKind::DataOnly);
     return {0, true};
 }
 

@@ -30,9 +30,9 @@ constexpr int kRestrainXY = 3;
 
 // Whether a segment may carry a surface restraint: never with a load; a free segment when it is
 // a member; one on the outer boundary; an inner one when it is a beam or Ctrl and Shift are held.
-bool isRestrainableSegment(const ModelData &d, int seg, bool ctrlShift);
+bool isRestrainableSegment(const model::ModelData &d, int seg, bool ctrlShift);
 // The pick rule of the boundary-condition window.
-bool canPickForRestraint(const ModelData &d, const ObjRef &o, bool ctrlShift);
+bool canPickForRestraint(const model::ModelData &d, const model::ObjRef &o, bool ctrlShift);
 
 // What the selection holds, for the right-button menu.
 namespace menubit {
@@ -41,13 +41,14 @@ constexpr unsigned Beam = 2;
 constexpr unsigned KeyPoint = 4;
 constexpr unsigned Restrained = 8;
 } // namespace menubit
-unsigned restraintMenuBits(const ModelData &d, const std::vector<ObjRef> &sel);
+unsigned restraintMenuBits(const model::ModelData &d, const std::vector<model::ObjRef> &sel);
 
 // Update rules of the commands.
-bool hasRestrainableSegment(const ModelData &d, const std::vector<ObjRef> &sel, bool ctrlShift);
-bool hasUnpinnedKeyPoint(const ModelData &d, const std::vector<ObjRef> &sel);
-bool hasBeamSegment(const ModelData &d, const std::vector<ObjRef> &sel);
-bool canRelease(const ModelData &d, const std::vector<ObjRef> &sel, bool ctrlShift);
+bool hasRestrainableSegment(const model::ModelData &d, const std::vector<model::ObjRef> &sel,
+                            bool ctrlShift);
+bool hasUnpinnedKeyPoint(const model::ModelData &d, const std::vector<model::ObjRef> &sel);
+bool hasBeamSegment(const model::ModelData &d, const std::vector<model::ObjRef> &sel);
+bool canRelease(const model::ModelData &d, const std::vector<model::ObjRef> &sel, bool ctrlShift);
 
 // Prescribed displacements of a point restraint (Ux, Uy).
 using PointValues = std::array<float, 2>;
@@ -63,8 +64,8 @@ struct SurfaceValues
 
 // The values a dialog opens with: those of the first selected key point (segment) that has a
 // record, zeros when none has.
-PointValues initialPointValues(const ModelData &d, const std::vector<ObjRef> &sel);
-SurfaceValues initialSurfaceValues(const ModelData &d, int seg);
+PointValues initialPointValues(const model::ModelData &d, const std::vector<model::ObjRef> &sel);
+SurfaceValues initialSurfaceValues(const model::ModelData &d, int seg);
 
 // Result of a command: 0 done, otherwise the id of the message to show (nothing was changed).
 struct Result
@@ -77,23 +78,24 @@ struct Result
 // Restrains every selected key point that carries no point load and is no pinned end with code
 // `code`. `values` are the dialog's; without them (no dialog was shown) a restrained point keeps
 // its own values and a new one gets zeros. The direction not restrained is stored as 0.
-Result setPointRestraint(ModelData &d, const std::vector<ObjRef> &sel, int code,
+Result setPointRestraint(model::ModelData &d, const std::vector<model::ObjRef> &sel, int code,
                          std::optional<PointValues> values);
 // Restrains every selected segment that isRestrainableSegment allows; a pin is released first.
 // Values as for the point restraint.
-Result setSurfaceRestraint(ModelData &d, const std::vector<ObjRef> &sel, int code,
+Result setSurfaceRestraint(model::ModelData &d, const std::vector<model::ObjRef> &sel, int code,
                            std::optional<SurfaceValues> values, bool ctrlShift);
 // Pins a beam at its start and/or end key point; with neither, releases the segment's pin and
 // surface restraint. A surface restraint of the beam and point restraints of both ends go.
-Result setPin(ModelData &d, int seg, bool pinStart, bool pinEnd);
+Result setPin(model::ModelData &d, int seg, bool pinStart, bool pinEnd);
 // Releases the point restraints and the segment restraints and pins of the selection. A
 // selected object with nothing to release gives its message (after the others were released).
-Result releaseRestraints(ModelData &d, const std::vector<ObjRef> &sel, bool ctrlShift);
+Result releaseRestraints(model::ModelData &d, const std::vector<model::ObjRef> &sel,
+                         bool ctrlShift);
 // Removes the conditions of segment `seg` that `mask` names: 0x20 pin, 0x3 surface restraint,
 // 0x4 segment load (with the list load on the segment), 0x8 arbitrary load.
-void removeSegmentConditions(ModelData &d, uint16_t mask, int seg);
+void removeSegmentConditions(model::ModelData &d, uint16_t mask, int seg);
 // Restrains x on the straight outer segments at the model's smallest and largest x and y on those
 // at its smallest y, with a tolerance relative to the model's size; curves are left alone.
-Result autoRestrain(ModelData &d);
+Result autoRestrain(model::ModelData &d);
 
 } // namespace kx::pre::conditions

@@ -20,20 +20,20 @@ using testing::Region;
 using testing::Snapshot;
 using kx::testing_support::operator<<;
 
-ObjRef kp(int i)
+model::ObjRef kp(int i)
 {
-    return {kObjKeyPoint, i};
+    return {model::kObjKeyPoint, i};
 }
-ObjRef sg(int i)
+model::ObjRef sg(int i)
 {
-    return {kObjSegment, i};
+    return {model::kObjSegment, i};
 }
 
 // Two blocks side by side, w wide and h high each: outer segments 0 bottom-left, 1 bottom-right,
 // 2 right, 3 top-right, 4 top-left, 5 left; 6 the inner side; a free beam 7 above them.
 struct TwoBlocks
 {
-    explicit TwoBlocks(double size = 10.0, StoreLimits limits = {}) : d(limits)
+    explicit TwoBlocks(double size = 10.0, model::StoreLimits limits = {}) : d(limits)
     {
         const float w = float(size), h = float(size);
         const int a = point(d, 0, 0), b = point(d, w, 0), c = point(d, 2 * w, 0);
@@ -47,7 +47,7 @@ struct TwoBlocks
         Line(d, b, f);
         const int p = point(d, 0, 2 * h), q = point(d, 2 * w, 2 * h);
         const int beam = Line(d, p, q);
-        d.SegmentTable[beam].flags |= segflag::Beam;
+        d.SegmentTable[beam].flags |= model::segflag::Beam;
         Region(d, {1, 7, 5, 6});
         Region(d, {2, 3, 4, -7});
     }
@@ -56,7 +56,7 @@ struct TwoBlocks
         const StoreCheck c = checkStore(d);
         EXPECT_TRUE(c.ok()) << c.text();
     }
-    ModelData d;
+    model::ModelData d;
 };
 
 TEST(PointRestraint, StoresOnlyTheRestrainedDirectionAndOverwritesItsRecord)
@@ -66,7 +66,7 @@ TEST(PointRestraint, StoresOnlyTheRestrainedDirectionAndOverwritesItsRecord)
     EXPECT_EQ(m.d.pointRestraintCount, 1);
     EXPECT_EQ(m.d.PointRestraintTable[0].value1, 0.5f);
     EXPECT_EQ(m.d.PointRestraintTable[0].value2, 0.0f) << "Uy of an x restraint";
-    EXPECT_EQ(m.d.KeyPointTable[0].flags & kpflag::Restraint, kRestrainX);
+    EXPECT_EQ(m.d.KeyPointTable[0].flags & model::kpflag::Restraint, kRestrainX);
     ASSERT_TRUE(setPointRestraint(m.d, {kp(0)}, kRestrainY, PointValues{0.5f, 0.7f}).ok());
     EXPECT_EQ(m.d.pointRestraintCount, 1) << "re-applying overwrites";
     EXPECT_EQ(m.d.PointRestraintTable[0].value1, 0.0f);
@@ -91,14 +91,14 @@ TEST(PointRestraint, WithoutADialogKeepsThePrescribedDisplacements)
 TEST(PointRestraint, SkipsPinnedEndsAndPointsWithALoad)
 {
     TwoBlocks m;
-    m.d.KeyPointTable[0].flags |= kpflag::Pin;
-    m.d.KeyPointTable[1].flags |= kpflag::PointLoad;
+    m.d.KeyPointTable[0].flags |= model::kpflag::Pin;
+    m.d.KeyPointTable[1].flags |= model::kpflag::PointLoad;
     EXPECT_FALSE(hasUnpinnedKeyPoint(m.d, {kp(0), kp(1)}));
     EXPECT_FALSE(
         setPointRestraint(m.d, {kp(0), kp(1), kp(2)}, kRestrainXY, std::nullopt).messageId);
     EXPECT_EQ(m.d.pointRestraintCount, 1);
     EXPECT_EQ(m.d.PointRestraintTable[0].keyPoint, 3);
-    EXPECT_EQ(m.d.KeyPointTable[0].flags & kpflag::Restraint, 0);
+    EXPECT_EQ(m.d.KeyPointTable[0].flags & model::kpflag::Restraint, 0);
 }
 
 TEST(SurfaceRestraint, YZeroesBothUxAndInnerSegmentsNeedCtrlShift)
@@ -130,13 +130,13 @@ TEST(Release, FreesMarkedSegmentsAndSaysWhatHadNothing)
 {
     TwoBlocks m;
     ASSERT_TRUE(setSurfaceRestraint(m.d, {sg(4)}, kRestrainXY, std::nullopt, false).ok());
-    m.d.SegmentTable[4].flags |= segflag::Marked; // an excavation surface
+    m.d.SegmentTable[4].flags |= model::segflag::Marked; // an excavation surface
     EXPECT_TRUE(canRelease(m.d, {sg(4)}, false));
     const Result r = releaseRestraints(m.d, {sg(4), sg(3)}, false);
     EXPECT_TRUE(r.changed);
     EXPECT_EQ(r.messageId, msg::NoSegmentRestraint) << "segment 3 had nothing";
     EXPECT_EQ(m.d.surfaceRestraintCount, 0);
-    EXPECT_EQ(m.d.SegmentTable[4].flags & segflag::Restraint, 0);
+    EXPECT_EQ(m.d.SegmentTable[4].flags & model::segflag::Restraint, 0);
     EXPECT_EQ(m.d.SurfaceRestraintTable[0].segment, 0) << "the freed slot is zeroed";
     EXPECT_EQ(releaseRestraints(m.d, {kp(4)}, false).messageId, msg::NoPointRestraint);
     m.expectConsistent();
@@ -148,9 +148,9 @@ TEST(Release, OfARestraintKeepsTheSegmentsLoad)
     m.d.LoadList.loads.push_back({});
     m.d.LoadList.loads.back().objects = {sg(2)};
     m.d.SegmentTable[2].flags |= kRestrainX; // as an old file may hold it, without a record
-    removeSegmentConditions(m.d, segflag::Restraint | segflag::Pin, 2);
+    removeSegmentConditions(m.d, model::segflag::Restraint | model::segflag::Pin, 2);
     EXPECT_EQ(m.d.LoadList.loads.size(), 1u);
-    removeSegmentConditions(m.d, segflag::LinearLoad | segflag::ArbitraryLoad, 2);
+    removeSegmentConditions(m.d, model::segflag::LinearLoad | model::segflag::ArbitraryLoad, 2);
     EXPECT_TRUE(m.d.LoadList.loads.empty());
 }
 
@@ -161,16 +161,16 @@ TEST(Pin, SetsTheChosenEndAndRemovesEndRestraints)
     const int start = m.d.SegmentTable[beam].startKeyPoint - 1;
     const int end = m.d.SegmentTable[beam].endKeyPoint - 1;
     ASSERT_TRUE(setPointRestraint(m.d, {kp(start), kp(end)}, kRestrainXY, std::nullopt).ok());
-    m.d.KeyPointTable[end].flags |= kpflag::Pin;
+    m.d.KeyPointTable[end].flags |= model::kpflag::Pin;
     ASSERT_TRUE(setPin(m.d, beam, true, false).changed);
-    EXPECT_TRUE(m.d.SegmentTable[beam].flags & segflag::Pin);
-    EXPECT_TRUE(m.d.KeyPointTable[start].flags & kpflag::Pin);
-    EXPECT_FALSE(m.d.KeyPointTable[end].flags & kpflag::Pin);
+    EXPECT_TRUE(m.d.SegmentTable[beam].flags & model::segflag::Pin);
+    EXPECT_TRUE(m.d.KeyPointTable[start].flags & model::kpflag::Pin);
+    EXPECT_FALSE(m.d.KeyPointTable[end].flags & model::kpflag::Pin);
     EXPECT_EQ(m.d.pointRestraintCount, 0);
     m.expectConsistent();
     ASSERT_TRUE(setPin(m.d, beam, false, false).changed);
-    EXPECT_FALSE(m.d.SegmentTable[beam].flags & segflag::Pin);
-    EXPECT_FALSE(m.d.KeyPointTable[start].flags & kpflag::Pin);
+    EXPECT_FALSE(m.d.SegmentTable[beam].flags & model::segflag::Pin);
+    EXPECT_FALSE(m.d.KeyPointTable[start].flags & model::kpflag::Pin);
     EXPECT_FALSE(setPin(m.d, 0, true, true).changed) << "only a beam is pinned";
 }
 
@@ -189,7 +189,7 @@ TEST_P(AutoRestraint, FixesSidesAndBaseAndLeavesTheTopFree)
 {
     TwoBlocks m(GetParam().size);
     ASSERT_TRUE(autoRestrain(m.d).ok());
-    auto code = [&](int s) { return m.d.SegmentTable[s].flags & segflag::Restraint; };
+    auto code = [&](int s) { return m.d.SegmentTable[s].flags & model::segflag::Restraint; };
     EXPECT_EQ(code(0), kRestrainY);
     EXPECT_EQ(code(1), kRestrainY);
     EXPECT_EQ(code(2), kRestrainX);
@@ -210,7 +210,7 @@ TEST(AutoRestraintSeeds, TakeTheExtremesOverBothEndsOfOuterStraightSegments)
 {
     // A trapezoid whose first segment slopes from the top right down to the base: seeding from
     // its start point alone left the left side unrestrained.
-    ModelData d;
+    model::ModelData d;
     const int a = point(d, 20, 10), b = point(d, 30, 0), c = point(d, 0, 0), e = point(d, 0, 10);
     Line(d, a, b); // sloping right side
     Line(d, b, c); // base
@@ -218,15 +218,15 @@ TEST(AutoRestraintSeeds, TakeTheExtremesOverBothEndsOfOuterStraightSegments)
     Line(d, e, a); // top
     Region(d, {1, 2, 3, 4});
     ASSERT_TRUE(autoRestrain(d).ok());
-    EXPECT_EQ(d.SegmentTable[0].flags & segflag::Restraint, 0);
-    EXPECT_EQ(d.SegmentTable[1].flags & segflag::Restraint, kRestrainY);
-    EXPECT_EQ(d.SegmentTable[2].flags & segflag::Restraint, kRestrainX);
-    EXPECT_EQ(d.SegmentTable[3].flags & segflag::Restraint, 0);
+    EXPECT_EQ(d.SegmentTable[0].flags & model::segflag::Restraint, 0);
+    EXPECT_EQ(d.SegmentTable[1].flags & model::segflag::Restraint, kRestrainY);
+    EXPECT_EQ(d.SegmentTable[2].flags & model::segflag::Restraint, kRestrainX);
+    EXPECT_EQ(d.SegmentTable[3].flags & model::segflag::Restraint, 0);
 }
 
 TEST(AutoRestraintSeeds, AnEmptyModelStillReportsAChange)
 {
-    ModelData d;
+    model::ModelData d;
     const Result r = autoRestrain(d);
     EXPECT_TRUE(r.ok());
     EXPECT_TRUE(r.changed);
@@ -236,7 +236,7 @@ TEST(AutoRestraintSeeds, AnEmptyModelStillReportsAChange)
 struct FullCase
 {
     const char *name;
-    std::function<Result(ModelData &)> run;
+    std::function<Result(model::ModelData &)> run;
 };
 class FullTable : public ::testing::TestWithParam<FullCase>
 {
@@ -245,7 +245,7 @@ class FullTable : public ::testing::TestWithParam<FullCase>
 // One record short: the whole command is refused and nothing changes.
 TEST_P(FullTable, RefusesTheWholeCommandAndChangesNothing)
 {
-    TwoBlocks m(10.0, StoreLimits{1, 3, 1});
+    TwoBlocks m(10.0, model::StoreLimits{1, 3, 1});
     ASSERT_TRUE(setPointRestraint(m.d, {kp(5)}, kRestrainX, std::nullopt).ok());
     ASSERT_TRUE(setSurfaceRestraint(m.d, {sg(4)}, kRestrainX, std::nullopt, false).ok());
     const auto before = Snapshot(m.d);
@@ -258,15 +258,15 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, FullTable,
     ::testing::Values(
         FullCase{"point",
-                 [](ModelData &d) {
+                 [](model::ModelData &d) {
                      return setPointRestraint(d, {kp(0), kp(5)}, kRestrainXY, std::nullopt);
                  }},
         FullCase{"surface",
-                 [](ModelData &d) {
+                 [](model::ModelData &d) {
                      return setSurfaceRestraint(d, {sg(0), sg(1), sg(2)}, kRestrainXY, std::nullopt,
                                                 false);
                  }},
-        FullCase{"automatic", [](ModelData &d) { return autoRestrain(d); }}),
+        FullCase{"automatic", [](model::ModelData &d) { return autoRestrain(d); }}),
     kx::testing_support::CaseName{});
 
 TEST(RestraintMenu, CollectsWhatTheSelectionHolds)

@@ -11,20 +11,20 @@ namespace kx::mesh {
 
 namespace {
 
-using pre::segflag::Contact;
+using model::segflag::Contact;
 
-bool sharesKeyPoint(const pre::segment &a, const pre::segment &b)
+bool sharesKeyPoint(const model::segment &a, const model::segment &b)
 {
     return a.startKeyPoint == b.startKeyPoint || a.startKeyPoint == b.endKeyPoint ||
            a.endKeyPoint == b.startKeyPoint || a.endKeyPoint == b.endKeyPoint;
 }
 
-bool endsAt(const pre::segment &g, int kp)
+bool endsAt(const model::segment &g, int kp)
 {
     return g.startKeyPoint == kp || g.endKeyPoint == kp;
 }
 
-bool regionUses(const pre::fukur &r, int seg)
+bool regionUses(const model::fukur &r, int seg)
 {
     for (int s = 0; s < 4; ++s)
         for (int i = 0; i < r.loopLength[s]; ++i)
@@ -39,9 +39,9 @@ int nodesOf(int type)
     return type >= 1 && type <= 6 ? k[type] : 0;
 }
 
-bool touchesOuterBoundary(const pre::ModelData &store, const std::vector<int> &use, int seg)
+bool touchesOuterBoundary(const model::ModelData &store, const std::vector<int> &use, int seg)
 {
-    const pre::segment &g = store.SegmentTable[seg];
+    const model::segment &g = store.SegmentTable[seg];
     for (int s = 0; s < store.segmentCount; ++s)
         if (use[s] == 1 && sharesKeyPoint(g, store.SegmentTable[s]))
             return true;
@@ -55,7 +55,7 @@ struct CapacityExceeded
 class Splitter
 {
 public:
-    Splitter(pre::ModelData &store) : m_store(store), m_use(regionUseCounts(store)) {}
+    Splitter(model::ModelData &store) : m_store(store), m_use(regionUseCounts(store)) {}
     void splitChain(const ContactChainTable::Chain &chain);
 
 private:
@@ -85,7 +85,7 @@ private:
     int boundarySegmentAt(int region, int kp) const;
     void replaceChainEnd(int seg, int oldNode, int newNode);
 
-    pre::ModelData &m_store;
+    model::ModelData &m_store;
     std::vector<int> m_use;
 };
 
@@ -101,7 +101,7 @@ int Splitter::newNode(int at)
 
 int Splitter::findElement(int region, int node) const
 {
-    const pre::fukur &r = m_store.RegionTable[region];
+    const model::fukur &r = m_store.RegionTable[region];
     for (int e = r.firstElement - 1; e >= 0 && e < r.lastElement && e < m_store.elementCount; ++e) {
         int k = nodesOf(m_store.elementAt(e, 9));
         for (int c = 0; c < k; ++c)
@@ -113,7 +113,7 @@ int Splitter::findElement(int region, int node) const
 
 void Splitter::replaceInElements(int region, int oldNode, int newNode)
 {
-    const pre::fukur &r = m_store.RegionTable[region];
+    const model::fukur &r = m_store.RegionTable[region];
     for (int e = r.firstElement - 1; e >= 0 && e < r.lastElement && e < m_store.elementCount; ++e) {
         int k = nodesOf(m_store.elementAt(e, 9));
         for (int c = 0; c < k && c < 8; ++c)
@@ -124,7 +124,7 @@ void Splitter::replaceInElements(int region, int oldNode, int newNode)
 
 void Splitter::replaceChainEnd(int seg, int oldNode, int newNode)
 {
-    pre::segment &g = m_store.SegmentTable[seg];
+    model::segment &g = m_store.SegmentTable[seg];
     for (int k = 0; k <= 2 * g.divisionCount; ++k)
         if (g.nodeChain[k] == oldNode)
             g.nodeChain[k] = static_cast<uint16_t>(newNode);
@@ -135,11 +135,11 @@ void Splitter::replaceNodeInRegion(int kp, int oldNode, int newNode, int region)
     if (oldNode == newNode)
         return;
     replaceInElements(region, oldNode, newNode);
-    const pre::fukur &r = m_store.RegionTable[region];
+    const model::fukur &r = m_store.RegionTable[region];
     for (int s = 0; s < 4; ++s)
         for (int i = 0; i < r.loopLength[s]; ++i) {
             int seg = std::abs(r.loops[s][i]) - 1;
-            const pre::segment &g = m_store.SegmentTable[seg];
+            const model::segment &g = m_store.SegmentTable[seg];
             if ((g.flags & Contact) || !endsAt(g, kp))
                 continue;
             replaceChainEnd(seg, oldNode, newNode);
@@ -153,7 +153,7 @@ void Splitter::replaceNodeInRegion(int kp, int oldNode, int newNode, int region)
 // The outer-boundary segment of the region that ends at kp, or -1.
 int Splitter::boundarySegmentAt(int region, int kp) const
 {
-    const pre::fukur &r = m_store.RegionTable[region];
+    const model::fukur &r = m_store.RegionTable[region];
     for (int s = 0; s < 4; ++s)
         for (int i = 0; i < r.loopLength[s]; ++i) {
             int seg = std::abs(r.loops[s][i]) - 1;
@@ -170,7 +170,7 @@ void Splitter::splitChain(const ContactChainTable::Chain &chain)
     for (int i = 0; i < len; ++i) {
         AnimateBusyCursor();
         const int seg = chain.segments[i] - 1;
-        pre::segment &g = m_store.SegmentTable[seg];
+        model::segment &g = m_store.SegmentTable[seg];
         const int n = g.divisionCount;
         const auto c = g.nodeChain; // the segment's own chain stays on the other side
         const int a = g.startKeyPoint, b = g.endKeyPoint;
@@ -195,7 +195,7 @@ void Splitter::splitChain(const ContactChainTable::Chain &chain)
         // Nodes handed over from the neighbouring segment at a shared key point.
         Pair handStart, handEnd;
         if (i > 0) {
-            const pre::segment &p = m_store.SegmentTable[chain.segments[i - 1] - 1];
+            const model::segment &p = m_store.SegmentTable[chain.segments[i - 1] - 1];
             if (p.endKeyPoint == a)
                 handStart = toSides(prevEnd, R, L);
             else if (p.endKeyPoint == b)
@@ -206,7 +206,7 @@ void Splitter::splitChain(const ContactChainTable::Chain &chain)
                 handEnd = toSides(prevStart, R, L);
         }
         if (!open && i == len - 1 && len > 1) {
-            const pre::segment &f = m_store.SegmentTable[chain.segments[0] - 1];
+            const model::segment &f = m_store.SegmentTable[chain.segments[0] - 1];
             Pair *slot = handStart.created ? &handEnd : &handStart;
             int kp = handStart.created ? b : a;
             *slot = toSides(f.startKeyPoint == kp ? firstStart
@@ -297,20 +297,20 @@ void Splitter::splitChain(const ContactChainTable::Chain &chain)
 
 } // namespace
 
-bool IsContactTip(const pre::ModelData &store, int seg, int kp)
+bool IsContactTip(const model::ModelData &store, int seg, int kp)
 {
     std::vector<int> use = regionUseCounts(store);
     for (int s = 0; s < store.segmentCount; ++s) {
         if (s == seg)
             continue;
-        const pre::segment &g = store.SegmentTable[s];
+        const model::segment &g = store.SegmentTable[s];
         if (endsAt(g, kp) && ((g.flags & Contact) || use[s] == 1))
             return false;
     }
     return true;
 }
 
-int ChooseSplitRegion(const pre::ModelData &store, int seg, int pair[2])
+int ChooseSplitRegion(const model::ModelData &store, int seg, int pair[2])
 {
     int found = 0;
     for (int r = 0; r < store.regionCount; ++r)
@@ -321,7 +321,7 @@ int ChooseSplitRegion(const pre::ModelData &store, int seg, int pair[2])
         }
     if (found != 2)
         return 0;
-    const pre::segment &g = store.SegmentTable[seg];
+    const model::segment &g = store.SegmentTable[seg];
     int c0 = g.nodeChain[0], c1 = g.nodeChain[1];
     if (c0 < 1 || c1 < 1)
         return 0;
@@ -330,7 +330,7 @@ int ChooseSplitRegion(const pre::ModelData &store, int seg, int pair[2])
     double dx = X(c1) - X(c0), dy = Y(c1) - Y(c0);
     int right = 0;
     for (int j = 0; j < 2; ++j) {
-        const pre::fukur &r = store.RegionTable[pair[j]];
+        const model::fukur &r = store.RegionTable[pair[j]];
         int elem = -1;
         for (int e = r.firstElement - 1; e >= 0 && e < r.lastElement && e < store.elementCount;
              ++e) {
@@ -361,7 +361,7 @@ int ChooseSplitRegion(const pre::ModelData &store, int seg, int pair[2])
     return right;
 }
 
-int ChainContactSegments(pre::ModelData &store, ContactChainTable &table)
+int ChainContactSegments(model::ModelData &store, ContactChainTable &table)
 {
     table = ContactChainTable{};
     const int count = store.segmentCount;
@@ -426,7 +426,7 @@ int ChainContactSegments(pre::ModelData &store, ContactChainTable &table)
     return table.count;
 }
 
-int SplitContactNodes(pre::ModelData &store, ContactChainTable &table)
+int SplitContactNodes(model::ModelData &store, ContactChainTable &table)
 {
     bool any = false;
     for (int s = 0; s < store.segmentCount; ++s)

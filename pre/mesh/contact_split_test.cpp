@@ -31,16 +31,16 @@ struct Generated
 };
 
 // Generates the model and returns how many nodes the regions alone had.
-Generated generate(pre::ModelData &store)
+Generated generate(model::ModelData &store)
 {
     Generated g;
     std::vector<CSegDirInf> dirs;
     NormalizeSegmentDirections(store, dirs);
     // The same model without contact flags gives the node count before the split.
     {
-        pre::ModelData plain = store;
+        model::ModelData plain = store;
         for (int s = 0; s < plain.segmentCount; ++s)
-            plain.SegmentTable[s].flags &= static_cast<uint16_t>(~pre::segflag::Contact);
+            plain.SegmentTable[s].flags &= static_cast<uint16_t>(~model::segflag::Contact);
         ContactChainTable none;
         EXPECT_EQ(runMeshGeneration(plain, none).outcome, RunOutcome::Generated);
         g.nodesBeforeSplit = plain.nodeCount;
@@ -49,18 +49,18 @@ Generated generate(pre::ModelData &store)
     return g;
 }
 
-void setContact(pre::ModelData &store, ModelBuilder &b, float x0, float y0, float x1, float y1)
+void setContact(model::ModelData &store, ModelBuilder &b, float x0, float y0, float x1, float y1)
 {
     int s = b.find(b.kp(x0, y0), b.kp(x1, y1));
     ASSERT_GT(s, 0);
-    store.SegmentTable[s - 1].flags |= pre::segflag::Contact;
+    store.SegmentTable[s - 1].flags |= model::segflag::Contact;
     store.SegmentTable[s - 1].memberSet = 2;
 }
 
-std::set<int> regionNodes(const pre::ModelData &store, int r)
+std::set<int> regionNodes(const model::ModelData &store, int r)
 {
     std::set<int> out;
-    const pre::fukur &reg = store.RegionTable[r];
+    const model::fukur &reg = store.RegionTable[r];
     for (int e = reg.firstElement - 1; e < reg.lastElement; ++e)
         for (int c = 0; c < (store.elementAt(e, 9) == 1 ? 8 : 6); ++c)
             out.insert(store.elementAt(e, c));
@@ -68,7 +68,7 @@ std::set<int> regionNodes(const pre::ModelData &store, int r)
 }
 
 // Every joint: node pairs (k, k + 3) at the same place, corners distinct except at tips.
-int checkJoints(const pre::ModelData &store)
+int checkJoints(const model::ModelData &store)
 {
     int joints = 0;
     for (int e = 0; e < store.elementCount; ++e) {
@@ -105,7 +105,7 @@ class ContactSplitTest : public ::testing::TestWithParam<ContactCase>
 TEST_P(ContactSplitTest, SplitsAlongTheChains)
 {
     const ContactCase &c = GetParam();
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     b.grid(c.cols, c.rows, 4, 4, c.d);
     for (auto &s : c.contacts)
@@ -155,17 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ContactSplit, BoundarySegmentsAtTheEndsTakeTheNewNodes)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     b.grid(2, 1, 4, 4, 4);
     setContact(store, b, 4, 0, 4, 4);
     Generated g = generate(store);
     ASSERT_EQ(g.result.outcome, RunOutcome::Generated);
     // The contact runs upwards: the right-hand region is split.
-    const pre::segment &contact = store.SegmentTable[b.find(b.kp(4, 0), b.kp(4, 4)) - 1];
-    const pre::segment &rightBottom = store.SegmentTable[b.find(b.kp(4, 0), b.kp(8, 0)) - 1];
-    const pre::segment &leftBottom = store.SegmentTable[b.find(b.kp(0, 0), b.kp(4, 0)) - 1];
-    const pre::segment &rightTop = store.SegmentTable[b.find(b.kp(8, 4), b.kp(4, 4)) - 1];
+    const model::segment &contact = store.SegmentTable[b.find(b.kp(4, 0), b.kp(4, 4)) - 1];
+    const model::segment &rightBottom = store.SegmentTable[b.find(b.kp(4, 0), b.kp(8, 0)) - 1];
+    const model::segment &leftBottom = store.SegmentTable[b.find(b.kp(0, 0), b.kp(4, 0)) - 1];
+    const model::segment &rightTop = store.SegmentTable[b.find(b.kp(8, 4), b.kp(4, 4)) - 1];
     EXPECT_EQ(leftBottom.nodeChain[8], contact.nodeChain[0]);
     EXPECT_NE(rightBottom.nodeChain[0], contact.nodeChain[0]);
     EXPECT_GT(rightBottom.nodeChain[0], g.nodesBeforeSplit);
@@ -182,7 +182,7 @@ TEST(ContactSplit, BoundarySegmentsAtTheEndsTakeTheNewNodes)
 
 TEST(ContactSplit, TwoSeparateLoopsAreBothClosed)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     b.grid(5, 3, 4, 4, 1);
     for (float x0 : {4.0f, 12.0f}) {
@@ -201,7 +201,7 @@ TEST(ContactSplit, TwoSeparateLoopsAreBothClosed)
 
 TEST(ContactSplit, OnlyAnIsolatedSegmentIsRefused)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     b.grid(3, 3, 4, 4, 2);
     setContact(store, b, 8, 4, 8, 8);
@@ -215,7 +215,7 @@ TEST(ContactSplit, OnlyAnIsolatedSegmentIsRefused)
     EXPECT_EQ(h.shown[0].style, 13u);
     EXPECT_EQ(store.nodeCount, 0);
     for (int s = 0; s < store.segmentCount; ++s)
-        EXPECT_FALSE(store.SegmentTable[s].flags & pre::segflag::Contact);
+        EXPECT_FALSE(store.SegmentTable[s].flags & model::segflag::Contact);
 }
 
 TEST(ContactSplit, ChainCapacitiesRaiseTheContactError)
@@ -228,7 +228,7 @@ TEST(ContactSplit, ChainCapacitiesRaiseTheContactError)
     } cases[] = {{"chains", 82, 1, true}, {"segments", 81, 2, false}};
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
-        pre::ModelData store;
+        model::ModelData store;
         ModelBuilder b(store);
         b.grid(c.cols, c.rows, 4, 4, 1);
         if (c.vertical)

@@ -40,8 +40,8 @@ std::vector<char> fileBytes(const std::string &path)
 // The square model written in layout `version`.
 bool writeSquareModel(const std::string &path, int version)
 {
-    auto st = std::make_unique<pre::ModelData>();
-    modelfile::buildSquareModel(*st, true, 1.0, true);
+    auto st = std::make_unique<model::ModelData>();
+    model::file::buildSquareModel(*st, true, 1.0, true);
     return testing::writeNewModelFile(*st, path, version).ok;
 }
 
@@ -60,8 +60,8 @@ protected:
     void openConverting(const std::string &path)
     {
         host.boxAnswers = {id::Ok};
-        auto st = std::make_unique<pre::ModelData>();
-        const modelfile::OpenResult opened = modelfile::openModelFile(*st, path);
+        auto st = std::make_unique<model::ModelData>();
+        const model::file::OpenResult opened = model::file::openModelFile(*st, path);
         ASSERT_TRUE(opened.ok) << opened.message;
     }
 };
@@ -69,7 +69,7 @@ protected:
 TEST_F(ConvertedModel, OldSetSolvesLikeTheModelSavedNew)
 {
     const std::string data = dir.file("OLD.DAT");
-    modelfile::testing::writePlainSetFixture(data, "PKT3");
+    model::file::testing::writePlainSetFixture(data, "PKT3");
     ASSERT_NO_FATAL_FAILURE(openConverting(data));
     ASSERT_TRUE(solveModelFile(dir.file("OLD.2DQ"), dir));
     EXPECT_EQ(testing::meshStepStatus(dir.file(kBase + ".MSH"), 1), -33) << "step 1 not converged";
@@ -87,7 +87,7 @@ TEST_F(ConvertedModel, SolvesLikeACurrentOne)
     const std::string model = dir.file("old.pmxl");
     ASSERT_TRUE(writeSquareModel(model, 5));
     ASSERT_NO_FATAL_FAILURE(openConverting(model));
-    ASSERT_TRUE(std::filesystem::exists(modelfile::backupPathOf(model)));
+    ASSERT_TRUE(std::filesystem::exists(model::file::backupPathOf(model)));
     ASSERT_TRUE(solveModelFile(model, dir));
     EXPECT_EQ(testing::meshStepStatus(dir.file(kBase + ".MSH"), 1), -33) << "step 1 not converged";
 }

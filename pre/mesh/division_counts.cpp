@@ -10,14 +10,14 @@
 
 namespace kx::mesh {
 
-bool isMeshSegment(const pre::segment &g)
+bool isMeshSegment(const model::segment &g)
 {
-    return g.regionUse != 0 || (g.flags & pre::segflag::MemberMask) != 0;
+    return g.regionUse != 0 || (g.flags & model::segflag::MemberMask) != 0;
 }
 
 int clampDivisions(int n)
 {
-    return std::clamp(n, 1, pre::kMaxDivisions);
+    return std::clamp(n, 1, model::kMaxDivisions);
 }
 
 namespace {
@@ -31,7 +31,7 @@ int roundHalfUp(double v)
 
 } // namespace
 
-void DivisionsFromLengths(pre::ModelData &store, double factor, std::vector<double> &lengths)
+void DivisionsFromLengths(model::ModelData &store, double factor, std::vector<double> &lengths)
 {
     lengths.assign(kx::kMaxSegments, 0.0);
     double sum = 0.0;
@@ -51,16 +51,16 @@ void DivisionsFromLengths(pre::ModelData &store, double factor, std::vector<doub
                 static_cast<int16_t>(clampDivisions(roundHalfUp(factor * lengths[s] / mean)));
 }
 
-void MatchOppositeSides(pre::ModelData &store, const std::vector<double> &lengths)
+void MatchOppositeSides(model::ModelData &store, const std::vector<double> &lengths)
 {
     for (int r = 0; r < store.regionCount; ++r) {
-        const pre::fukur &reg = store.RegionTable[r];
+        const model::fukur &reg = store.RegionTable[r];
         int total[4] = {0, 0, 0, 0};
         bool eligible[4];
         for (int s = 0; s < 4; ++s) {
             eligible[s] = reg.loopLength[s] > 0;
             for (int i = 0; i < reg.loopLength[s]; ++i) {
-                const pre::segment &g = store.SegmentTable[std::abs(reg.loops[s][i]) - 1];
+                const model::segment &g = store.SegmentTable[std::abs(reg.loops[s][i]) - 1];
                 total[s] += g.divisionCount;
                 if (g.regionUse != 1)
                     eligible[s] = false;
@@ -98,14 +98,14 @@ void MatchOppositeSides(pre::ModelData &store, const std::vector<double> &length
     }
 }
 
-void ApplyOverallLevel(pre::ModelData &store, float level)
+void ApplyOverallLevel(model::ModelData &store, float level)
 {
     std::vector<int> use = regionUseCounts(store);
     for (int s = 0; s < store.segmentCount; ++s)
         store.SegmentTable[s].regionUse = static_cast<uint16_t>(use[s]);
     bool restrained = false;
     for (int s = 0; s < store.segmentCount; ++s)
-        restrained = restrained || (store.SegmentTable[s].flags & pre::segflag::Restraint);
+        restrained = restrained || (store.SegmentTable[s].flags & model::segflag::Restraint);
     const int S = store.segmentCount, R = store.regionCount;
     if (restrained) {
         float inner = 0.5f * (std::sqrt(float(2 * S + 1)) - 1.0f);
@@ -127,14 +127,14 @@ void ApplyOverallLevel(pre::ModelData &store, float level)
         MatchOppositeSides(store, lengths);
     } else {
         for (int s = 0; s < S; ++s) {
-            pre::segment &g = store.SegmentTable[s];
+            model::segment &g = store.SegmentTable[s];
             if (isMeshSegment(g))
                 g.divisionCount = static_cast<int16_t>(clampDivisions(
                     int(std::trunc(std::clamp(g.divisionCount + level, -1e4f, 1e4f)))));
         }
     }
     for (int s = 0; s < S; ++s) {
-        pre::segment &g = store.SegmentTable[s];
+        model::segment &g = store.SegmentTable[s];
         if (isMeshSegment(g))
             g.divisionCount = static_cast<int16_t>(clampDivisions(g.divisionCount));
     }

@@ -10,7 +10,7 @@ namespace kx::mesh {
 
 // True for a segment that mesh generation divides: it bounds a region or is a wire, beam or
 // contact segment.
-bool isMeshSegment(const pre::segment &g);
+bool isMeshSegment(const model::segment &g);
 
 // Clamps a division count into 1..23.
 int clampDivisions(int n);
@@ -18,14 +18,14 @@ int clampDivisions(int n);
 // Applies an overall division level: with restrained segments the counts are recomputed from
 // the segment lengths, balanced and matched across free sides; otherwise every count is shifted
 // by the level.
-void ApplyOverallLevel(pre::ModelData &store, float level);
+void ApplyOverallLevel(model::ModelData &store, float level);
 
 // Every mesh segment gets round(factor * length / mean length), within 1..23. `lengths` receives
 // the length of every segment (0 for the others).
-void DivisionsFromLengths(pre::ModelData &store, double factor, std::vector<double> &lengths);
+void DivisionsFromLengths(model::ModelData &store, double factor, std::vector<double> &lengths);
 
 // Free sides take their division totals from the opposite side (by length, or by copying the
 // counts in reverse order when both sides have the same number of segments).
-void MatchOppositeSides(pre::ModelData &store, const std::vector<double> &lengths);
+void MatchOppositeSides(model::ModelData &store, const std::vector<double> &lengths);
 
 } // namespace kx::mesh

@@ -23,7 +23,7 @@ TEST(DivisionCounts, LevelWithoutRestraintsShiftsEveryCount)
         int after;
     } cases[] = {{3, 2.0f, 5}, {22, 2.0f, 23}, {3, -5.0f, 1}, {4, 0.5f, 4}};
     for (auto &c : cases) {
-        pre::ModelData store;
+        model::ModelData store;
         ModelBuilder b(store);
         b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {c.before, c.before, c.before, c.before});
         ApplyOverallLevel(store, c.level);
@@ -35,7 +35,7 @@ TEST(DivisionCounts, LevelWithoutRestraintsShiftsEveryCount)
 TEST(DivisionCounts, LevelWithRestraintsFollowsTheLengths)
 {
     // 8 segments, 1 region, one restrained segment: L = 6 + level.
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     int k[8] = {b.kp(0, 0), b.kp(2, 0), b.kp(4, 0), b.kp(4, 2),
                 b.kp(4, 4), b.kp(2, 4), b.kp(0, 4), b.kp(0, 2)};
@@ -43,7 +43,7 @@ TEST(DivisionCounts, LevelWithRestraintsFollowsTheLengths)
     for (int i = 0; i < 8; ++i)
         sides[i / 2].push_back(b.seg(k[i], k[(i + 1) % 8], 1));
     b.region(sides);
-    store.SegmentTable[0].flags = pre::segflag::Restraint;
+    store.SegmentTable[0].flags = model::segflag::Restraint;
     ApplyOverallLevel(store, 1.0f);
     for (int s = 0; s < 8; ++s)
         EXPECT_EQ(store.SegmentTable[s].divisionCount, 7) << s;
@@ -51,7 +51,7 @@ TEST(DivisionCounts, LevelWithRestraintsFollowsTheLengths)
 
 TEST(DivisionCounts, FreeSideTakesTheOppositeTotal)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     // Side 0: three segments (2 + 3 + 4 = 9); side 2: two free segments of lengths 1 and 2.
     int a = b.kp(0, 0), p = b.kp(1, 0), q = b.kp(2, 0), c = b.kp(3, 0);
@@ -92,12 +92,12 @@ class LevelAroundFiftyAndHundred : public ::testing::TestWithParam<SegmentCountC
 // 49 gains 5, 50 nothing, 51 gains 2; 99 gains 2, 100 nothing, 101 loses 1).
 TEST_P(LevelAroundFiftyAndHundred, KeepsTheGapsAsWritten)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     const int segments = GetParam().segments;
     for (int i = 0; i < segments; ++i) {
         const int s = b.seg(b.kp(float(i), 0.0f), b.kp(float(i), 1.0f), 1);
-        store.SegmentTable[s - 1].flags = pre::segflag::Wire | (i == 0 ? 0x1 : 0);
+        store.SegmentTable[s - 1].flags = model::segflag::Wire | (i == 0 ? 0x1 : 0);
     }
     ApplyOverallLevel(store, 0.0f);
     for (int s = 0; s < store.segmentCount; ++s)

@@ -8,19 +8,20 @@
 
 namespace kx::mesh {
 
-pre::DevicePoint labelCentre(const pre::ModelData &model, int segment, const pre::ViewTransform &v)
+model::DevicePoint labelCentre(const model::ModelData &model, int segment,
+                               const model::ViewTransform &v)
 {
-    const pre::segment &g = model.SegmentTable[segment];
-    return pre::ToDevice(pre::FPoint{g.refX, g.refY}, v);
+    const model::segment &g = model.SegmentTable[segment];
+    return model::worldToDevice(v, model::FPoint{g.refX, g.refY});
 }
 
-int findSegmentLabelAt(const pre::ModelData &model, const pre::ViewTransform &v, LabelBox box,
-                       pre::DevicePoint p)
+int findSegmentLabelAt(const model::ModelData &model, const model::ViewTransform &v, LabelBox box,
+                       model::DevicePoint p)
 {
     for (int s = 0; s < model.segmentCount; ++s) {
         if (!isMeshSegment(model.SegmentTable[s]))
             continue;
-        const pre::DevicePoint c = labelCentre(model, s, v);
+        const model::DevicePoint c = labelCentre(model, s, v);
         // Twice the distance against the full size: "less than half" without rounding.
         if (2 * std::abs(c.x - p.x) < box.width && 2 * std::abs(c.y - p.y) < box.height)
             return s + 1;
@@ -46,29 +47,29 @@ void DivisionSelection::toggle(int segment, bool extend)
         m_segments.push_back(segment);
 }
 
-void DivisionSelection::addInRect(const pre::ModelData &model, const pre::ViewTransform &v,
-                                  const pre::DeviceRect &rect)
+void DivisionSelection::addInRect(const model::ModelData &model, const model::ViewTransform &v,
+                                  const model::DeviceRect &rect)
 {
     const int left = std::min(rect.left, rect.right), right = std::max(rect.left, rect.right);
     const int top = std::min(rect.top, rect.bottom), bottom = std::max(rect.top, rect.bottom);
     for (int s = 0; s < model.segmentCount; ++s) {
-        const pre::segment &g = model.SegmentTable[s];
+        const model::segment &g = model.SegmentTable[s];
         if (!isMeshSegment(g) || isDivisionLocked(g) || contains(s))
             continue;
-        const pre::DevicePoint c = labelCentre(model, s, v);
+        const model::DevicePoint c = labelCentre(model, s, v);
         if (c.x >= left && c.x <= right && c.y >= top && c.y <= bottom)
             m_segments.push_back(s);
     }
 }
 
-bool setDivisionCounts(pre::ModelData &model, std::span<const int> segments, int value,
+bool setDivisionCounts(model::ModelData &model, std::span<const int> segments, int value,
                        bool relative)
 {
     if (relative) {
         if (value == 0)
             return false;
         for (int s : segments) {
-            pre::segment &g = model.SegmentTable[s];
+            model::segment &g = model.SegmentTable[s];
             g.divisionCount = static_cast<int16_t>(clampDivisions(g.divisionCount + value));
         }
         return true;
@@ -76,26 +77,26 @@ bool setDivisionCounts(pre::ModelData &model, std::span<const int> segments, int
     const int v = clampDivisions(value);
     bool changed = false;
     for (int s : segments) {
-        pre::segment &g = model.SegmentTable[s];
+        model::segment &g = model.SegmentTable[s];
         changed = changed || g.divisionCount != v;
         g.divisionCount = static_cast<int16_t>(v);
     }
     return changed;
 }
 
-pre::FPoint centreDragPoint(const pre::ModelData &model, int segment, pre::FPoint world)
+model::FPoint centreDragPoint(const model::ModelData &model, int segment, model::FPoint world)
 {
     constexpr float kMiddleThird = 0.3333f;
-    pre::FPoint foot, p = world;
-    pre::SegmentGeom(model, segment).ProjectInMiddle(foot, p, kMiddleThird);
+    model::FPoint foot, p = world;
+    model::SegmentGeom(model, segment).ProjectInMiddle(foot, p, kMiddleThird);
     return p;
 }
 
-bool setDivisionCentre(pre::ModelData &model, int segment, pre::FPoint point)
+bool setDivisionCentre(model::ModelData &model, int segment, model::FPoint point)
 {
-    const pre::segment &g = model.SegmentTable[segment];
+    const model::segment &g = model.SegmentTable[segment];
     const float oldX = g.refX, oldY = g.refY;
-    pre::SetReferenceAt(model, segment, pre::SegmentGeom(model, segment).ParamOfPoint(point));
+    model::SetReferenceAt(model, segment, model::SegmentGeom(model, segment).ParamOfPoint(point));
     return g.refX != oldX || g.refY != oldY;
 }
 

@@ -19,17 +19,18 @@ struct LabelBox
 };
 
 // A segment whose division may not be changed in this window.
-inline bool isDivisionLocked(const pre::segment &g)
+inline bool isDivisionLocked(const model::segment &g)
 {
     return g.divisionLock != 0;
 }
 
 // The device point of a segment's division centre (0-based), where its label is centred.
-pre::DevicePoint labelCentre(const pre::ModelData &model, int segment, const pre::ViewTransform &v);
+model::DevicePoint labelCentre(const model::ModelData &model, int segment,
+                               const model::ViewTransform &v);
 
 // The first mesh segment in table order whose label holds the point (1-based; 0 none).
-int findSegmentLabelAt(const pre::ModelData &model, const pre::ViewTransform &v, LabelBox box,
-                       pre::DevicePoint p);
+int findSegmentLabelAt(const model::ModelData &model, const model::ViewTransform &v, LabelBox box,
+                       model::DevicePoint p);
 
 // The selected segments (0-based), in the order they were added.
 class DivisionSelection
@@ -43,8 +44,8 @@ public:
     // it becomes the only selected segment.
     void toggle(int segment, bool extend);
     // Adds every unlocked mesh segment whose label centre lies inside the rectangle.
-    void addInRect(const pre::ModelData &model, const pre::ViewTransform &v,
-                   const pre::DeviceRect &rect);
+    void addInRect(const model::ModelData &model, const model::ViewTransform &v,
+                   const model::DeviceRect &rect);
 
 private:
     std::vector<int> m_segments;
@@ -53,13 +54,13 @@ private:
 // Sets the counts of the segments: absolute `value` clamped into 1..23, or relative (`value`
 // added, each count kept within 1..23). True when the change is worth telling the windows: a
 // relative change other than 0, or an absolute one that altered a count.
-bool setDivisionCounts(pre::ModelData &model, std::span<const int> segments, int value,
+bool setDivisionCounts(model::ModelData &model, std::span<const int> segments, int value,
                        bool relative);
 
 // The point of the segment nearest to `world` within its middle third (the segment's own
 // nearest-point rule with the fraction 0.3333).
-pre::FPoint centreDragPoint(const pre::ModelData &model, int segment, pre::FPoint world);
+model::FPoint centreDragPoint(const model::ModelData &model, int segment, model::FPoint world);
 // Moves the division centre to the segment's point at `point`. False when it stays where it was.
-bool setDivisionCentre(pre::ModelData &model, int segment, pre::FPoint point);
+bool setDivisionCentre(model::ModelData &model, int segment, model::FPoint point);
 
 } // namespace kx::mesh

@@ -24,7 +24,7 @@ struct ThreeSegments
         ModelBuilder b(model);
         for (float y : {0.0f, 10.0f, 20.0f}) {
             const int s = b.seg(b.kp(0, y), b.kp(30, y), 2);
-            model.SegmentTable[s - 1].flags |= pre::segflag::Wire;
+            model.SegmentTable[s - 1].flags |= model::segflag::Wire;
             model.SegmentTable[s - 1].refX = 15.0f;
             model.SegmentTable[s - 1].refY = y;
         }
@@ -37,10 +37,10 @@ struct ThreeSegments
         view.height = 200;
         view.width = 200;
     }
-    pre::DevicePoint centre(int s) const { return labelCentre(model, s, view); }
+    model::DevicePoint centre(int s) const { return labelCentre(model, s, view); }
 
-    pre::ModelData model;
-    pre::ViewTransform view;
+    model::ModelData model;
+    model::ViewTransform view;
 };
 
 struct HitCase
@@ -58,7 +58,7 @@ TEST_P(FindSegmentLabel, HitsInsideHalfTheLabelSize)
 {
     ThreeSegments m;
     const LabelBox box{16, 12};
-    const pre::DevicePoint c = m.centre(1);
+    const model::DevicePoint c = m.centre(1);
     const HitCase &k = GetParam();
     EXPECT_EQ(findSegmentLabelAt(m.model, m.view, box, {c.x + k.dx, c.y + k.dy}), k.expected);
 }
@@ -103,7 +103,7 @@ TEST(DivisionSelection, BandAddsUnlockedMeshSegmentsWhoseLabelCentreLiesInside)
     m.model.SegmentTable[2].divisionLock = 1;
     DivisionSelection sel;
     sel.toggle(1, false);
-    const pre::DevicePoint top = m.centre(3), bottom = m.centre(0);
+    const model::DevicePoint top = m.centre(3), bottom = m.centre(0);
     // Around all four labels: segment 1 is kept once, 2 is locked, 3 is no mesh segment.
     sel.addInRect(m.model, m.view, {bottom.x + 5, top.y - 5, top.x - 5, bottom.y + 5});
     EXPECT_EQ(sel.segments(), (std::vector<int>{1, 0}));
@@ -155,7 +155,7 @@ TEST(CentreDrag, StaysInTheMiddleThirdOfAStraightSegment)
     // Segment 0 runs from (0, 0) to (30, 0): its middle third is x in [10, 20].
     EXPECT_NEAR(centreDragPoint(m.model, 0, {-50.0f, 3.0f}).x, 10.0f, 0.01f);
     EXPECT_NEAR(centreDragPoint(m.model, 0, {99.0f, -3.0f}).x, 20.0f, 0.01f);
-    const pre::FPoint inside = centreDragPoint(m.model, 0, {12.0f, 8.0f});
+    const model::FPoint inside = centreDragPoint(m.model, 0, {12.0f, 8.0f});
     EXPECT_NEAR(inside.x, 12.0f, 1e-5f);
     EXPECT_EQ(inside.y, 0.0f);
     EXPECT_TRUE(setDivisionCentre(m.model, 0, centreDragPoint(m.model, 0, {-50.0f, 0.0f})));
@@ -173,12 +173,12 @@ TEST(CentreDrag, ReleasedWhereItStartedChangesNothing)
 TEST(DivisionsFromLengths, SegmentsWithoutLengthKeepTheirCounts)
 {
     // Every mesh segment has length 0: the mean is 0 and no count may come from dividing by it.
-    pre::ModelData model;
+    model::ModelData model;
     ModelBuilder b(model);
     const int k = b.kp(5, 5);
     for (int i = 0; i < 2; ++i) {
         const int s = b.seg(k, k, 4);
-        model.SegmentTable[s - 1].flags |= pre::segflag::Wire;
+        model.SegmentTable[s - 1].flags |= model::segflag::Wire;
     }
     std::vector<double> lengths;
     DivisionsFromLengths(model, 6.0, lengths);

@@ -28,9 +28,9 @@ TEST(DrawnCircle, IsMeshedAndWrittenAsSolverInput)
 {
     ScriptedHost host;
     HostScope scope(host);
-    pre::ModelStore store;
+    model::ModelStore store;
     pre::EditorState editor;
-    const pre::ViewTransform view = pre::draw::testing::scriptView();
+    const model::ViewTransform view = pre::draw::testing::scriptView();
     pre::draw::DrawController draw(store, editor, view);
     draw.selectCommand(pre::draw::cmd::Circle);
     draw.click({200, 200}); // world (200, 200)
@@ -39,7 +39,7 @@ TEST(DrawnCircle, IsMeshedAndWrittenAsSolverInput)
     ASSERT_EQ(store.data().circleCount, 4);
 
     // The inside as one region, each quarter arc one side, by the store's own records.
-    pre::ModelData &st = store.fileAccess();
+    model::ModelData &st = store.fileAccess();
     for (int s = 0; s < 4; ++s) {
         st.SegmentTable[s].divisionCount = 4;
         st.SegmentTable[s].regionUse = 1;
@@ -48,9 +48,9 @@ TEST(DrawnCircle, IsMeshedAndWrittenAsSolverInput)
     b.region({std::vector<int>{1}, {2}, {3}, {4}});
     st.RegionTable[0].labelX = 200.0f;
     st.RegionTable[0].labelY = 200.0f;
-    st.RegionTable[0].turningSense = static_cast<int16_t>(pre::OrientRegionSegments(st, 1));
+    st.RegionTable[0].turningSense = static_cast<int16_t>(model::OrientRegionSegments(st, 1));
     const int m = st.materialCount++;
-    for (int v = 0; v < pre::kMaterialValues; ++v)
+    for (int v = 0; v < model::kMaterialValues; ++v)
         st.Material(m, v) = 0.0f;
     st.Material(m, 0) = 1.0e5f; // modulus
     st.Material(m, 1) = 0.3f;   // Poisson's ratio
@@ -74,8 +74,8 @@ TEST(DrawnCircle, IsMeshedAndWrittenAsSolverInput)
     EXPECT_EQ(onCircle, 4 * 4 * 2) << "the 16 sides of the rim, each with a mid-side node";
 
     kx::Bytes dat, msh;
-    const pre::SolverInputResult w =
-        pre::WriteSolverInput(st, dat, msh, modelfile::exampleView(), 7);
+    const model::SolverInputResult w =
+        model::WriteSolverInput(st, dat, msh, model::file::exampleView(), 7);
     EXPECT_TRUE(w.ok) << w.message;
     EXPECT_FALSE(dat.empty());
     EXPECT_FALSE(msh.empty());

@@ -44,15 +44,15 @@ std::string readText(const std::string &path)
 
 // Saves the model as a new file and copies its solver input into the work folder as the
 // controllers do before a run.
-void prepareRun(pre::ModelData &st, const TempDir &dir)
+void prepareRun(model::ModelData &st, const TempDir &dir)
 {
     const std::string model = dir.file("model.pmxl");
     st.Doc.path = model;
     st.Doc.hasFile = 0;
-    modelfile::WriteOptions o;
-    o.view = modelfile::exampleView();
+    model::file::WriteOptions o;
+    o.view = model::file::exampleView();
     o.create = true;
-    const modelfile::WriteResult w = modelfile::writeModelFile(st, model, o);
+    const model::file::WriteResult w = model::file::writeModelFile(st, model, o);
     ASSERT_TRUE(w.ok) << w.message;
 
     ASSERT_TRUE(testing::copySolverInput(model, dir));
@@ -78,7 +78,7 @@ TEST_P(AnnulusEndToEnd, InnerFaceMovesAsLamePredicts)
     TempDir dir;
 
     const AnnulusSpec spec;
-    pre::ModelData st;
+    model::ModelData st;
     const testing::AnnulusSegments segs = testing::buildQuarterAnnulus(st, spec);
     ASSERT_NE(segs.innerArc, 0) << "the store refused a construction step";
     const RunResult mesh = testing::meshLikeTheProgram(st);
@@ -165,16 +165,16 @@ TEST(ExampleModels, ElementsAreValidEightNodeQuadrilaterals)
     struct Case
     {
         const char *what;
-        void (*build)(pre::ModelData &);
+        void (*build)(model::ModelData &);
     } cases[] = {
-        {"square", [](pre::ModelData &st) { modelfile::buildSquareModel(st, true); }},
+        {"square", [](model::ModelData &st) { model::file::buildSquareModel(st, true); }},
         {"excavation step 1",
-         [](pre::ModelData &st) { modelfile::buildExcavationStep(st, 1, 100.0f); }},
+         [](model::ModelData &st) { model::file::buildExcavationStep(st, 1, 100.0f); }},
         {"excavation step 2",
-         [](pre::ModelData &st) { modelfile::buildExcavationStep(st, 2, 40.0f); }},
+         [](model::ModelData &st) { model::file::buildExcavationStep(st, 2, 40.0f); }},
     };
     for (const Case &c : cases) {
-        pre::ModelData st;
+        model::ModelData st;
         c.build(st);
         for (int e = 0; e < st.elementCount; ++e)
             EXPECT_GT(testing::minJacobian(st, e), 0.0) << c.what << ", element " << e + 1;
@@ -184,8 +184,8 @@ TEST(ExampleModels, ElementsAreValidEightNodeQuadrilaterals)
 TEST(ExampleModels, OneStepExampleSolves)
 {
     TempDir dir;
-    pre::ModelData st;
-    modelfile::buildSquareModel(st, true, 1.0, true);
+    model::ModelData st;
+    model::file::buildSquareModel(st, true, 1.0, true);
     prepareRun(st, dir);
     if (::testing::Test::HasFatalFailure())
         return;

@@ -5,12 +5,12 @@
 
 namespace kx::mesh {
 
-void buildExcavationGeometry(pre::ModelData &model)
+void buildExcavationGeometry(model::ModelData &model)
 {
-    modelfile::buildExcavationStep(model, 1, 100.0f);
+    model::file::buildExcavationStep(model, 1, 100.0f);
     // The example lists each region's boundary as one loop; the mesher takes four sides.
     for (int r = 0; r < model.regionCount; ++r) {
-        pre::fukur &reg = model.RegionTable[r];
+        model::fukur &reg = model.RegionTable[r];
         const auto loop = reg.loops[0];
         const int n = reg.loopLength[0];
         for (int s = 0; s < 4; ++s) {

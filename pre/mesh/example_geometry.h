@@ -7,6 +7,6 @@
 
 namespace kx::mesh {
 
-void buildExcavationGeometry(pre::ModelData &model);
+void buildExcavationGeometry(model::ModelData &model);
 
 } // namespace kx::mesh

@@ -76,7 +76,7 @@ struct Node
     double x, y;
 };
 
-std::vector<Node> nodesOf(pre::ModelData &st)
+std::vector<Node> nodesOf(model::ModelData &st)
 {
     std::vector<Node> n;
     for (int i = 0; i < st.nodeCount; ++i)
@@ -102,15 +102,15 @@ struct Written
 
 // Saves one step of the example into the model file as the program does: step 1 as a new file,
 // a later step into the existing one.
-void saveStep(pre::ModelData &st, const std::string &model, int step, float releasePercent)
+void saveStep(model::ModelData &st, const std::string &model, int step, float releasePercent)
 {
-    modelfile::buildExcavationStep(st, step, releasePercent);
+    model::file::buildExcavationStep(st, step, releasePercent);
     st.Doc.path = model;
     st.Doc.hasFile = step == 1 ? 0 : 1;
-    modelfile::WriteOptions o;
-    o.view = modelfile::exampleView();
+    model::file::WriteOptions o;
+    o.view = model::file::exampleView();
     o.create = step == 1;
-    const modelfile::WriteResult r = modelfile::writeModelFile(st, model, o);
+    const model::file::WriteResult r = model::file::writeModelFile(st, model, o);
     EXPECT_TRUE(r.ok) << "step " << step << ": " << r.message;
     EXPECT_EQ(st.ProblemType, 1) << "the closed forms are those of plane strain";
     EXPECT_EQ(st.materialCount, 1);
@@ -128,7 +128,7 @@ Written writeExcavation(const TempDir &dir, float releasePercent)
 {
     Written w;
     const std::string model = dir.file("excavation.pmxl");
-    pre::ModelData st;
+    model::ModelData st;
     for (int step : {1, 2}) {
         saveStep(st, model, step, releasePercent);
         (step == 1 ? w.step1 : w.step2) = nodesOf(st);
@@ -342,7 +342,7 @@ TEST(ExcavationEndToEnd, RerunOfTheSecondStepAloneReleasesFromStoredStresses)
     // The controller copies the solved mesh file back into the model file after a run; only
     // the status words differ from what was saved, so they stand in for that copy here.
     const std::string model = dir.file("excavation.pmxl");
-    pre::ModelData st;
+    model::ModelData st;
     saveStep(st, model, 2, 50.0f);
     copyInput(model, dir);
     if (::testing::Test::HasFailure())

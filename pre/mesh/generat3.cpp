@@ -17,13 +17,13 @@ namespace kx::mesh {
 
 int GetNodeLimit()
 {
-    return pre::kNodeLimit;
+    return model::kNodeLimit;
 }
 
-void ClearMesh(pre::ModelData &store)
+void ClearMesh(model::ModelData &store)
 {
     for (int e = 0; e < store.elementCount; ++e)
-        for (int c = 0; c < pre::kElementColumns; ++c)
+        for (int c = 0; c < model::kElementColumns; ++c)
             store.elementAt(e, c) = 0;
     for (int n = 0; n < store.nodeCount; ++n) {
         store.nodeX(n) = 0.0f;
@@ -35,9 +35,9 @@ void ClearMesh(pre::ModelData &store)
 
 namespace {
 
-bool validRegion(const pre::ModelData &store, int r)
+bool validRegion(const model::ModelData &store, int r)
 {
-    const pre::fukur &reg = store.RegionTable[r];
+    const model::fukur &reg = store.RegionTable[r];
     for (int s = 0; s < 4; ++s) {
         if (reg.loopLength[s] < 0 || reg.loopLength[s] > kx::kLoopCapacity)
             return false;
@@ -49,7 +49,7 @@ bool validRegion(const pre::ModelData &store, int r)
     return true;
 }
 
-int sideTotal(const pre::ModelData &store, const pre::fukur &r, int s)
+int sideTotal(const model::ModelData &store, const model::fukur &r, int s)
 {
     int t = 0;
     for (int i = 0; i < r.loopLength[s]; ++i)
@@ -57,10 +57,10 @@ int sideTotal(const pre::ModelData &store, const pre::fukur &r, int s)
     return t;
 }
 
-void raiseSide(pre::ModelData &store, const pre::fukur &r, int s, int amount)
+void raiseSide(model::ModelData &store, const model::fukur &r, int s, int amount)
 {
     for (int i = 0; i < r.loopLength[s]; ++i) {
-        pre::segment &g = store.SegmentTable[std::abs(r.loops[s][i]) - 1];
+        model::segment &g = store.SegmentTable[std::abs(r.loops[s][i]) - 1];
         // Saturates instead of wrapping; counts above 23 are refused by GenerateMesh.
         g.divisionCount = static_cast<int16_t>(std::min(32767, g.divisionCount + amount));
     }
@@ -68,15 +68,15 @@ void raiseSide(pre::ModelData &store, const pre::fukur &r, int s, int amount)
 
 // Capacities the Part's arrays impose on one region: a node chain holds 23 divisions, a side
 // node list 149.
-bool regionFits(const pre::ModelData &store, int r, const RegionSides &sides)
+bool regionFits(const model::ModelData &store, int r, const RegionSides &sides)
 {
-    const pre::fukur &reg = store.RegionTable[r];
+    const model::fukur &reg = store.RegionTable[r];
     for (int s = 0; s < 4; ++s) {
         if (2 * sides.total[s] + 1 > kSideNodes)
             return false;
         for (int i = 0; i < reg.loopLength[s]; ++i) {
             int n = store.SegmentTable[std::abs(reg.loops[s][i]) - 1].divisionCount;
-            if (n < 1 || n > pre::kMaxDivisions)
+            if (n < 1 || n > model::kMaxDivisions)
                 return false;
         }
     }
@@ -85,14 +85,14 @@ bool regionFits(const pre::ModelData &store, int r, const RegionSides &sides)
 
 } // namespace
 
-int BalanceDivisionDensity(pre::ModelData &store)
+int BalanceDivisionDensity(model::ModelData &store)
 {
     for (int pass = 0; pass < 11; ++pass) {
         bool changed = false;
         for (int r = 0; r < store.regionCount; ++r) {
             if (!validRegion(store, r))
                 continue;
-            const pre::fukur &reg = store.RegionTable[r];
+            const model::fukur &reg = store.RegionTable[r];
             int S[4];
             for (int s = 0; s < 4; ++s)
                 S[s] = sideTotal(store, reg, s);
@@ -114,7 +114,7 @@ int BalanceDivisionDensity(pre::ModelData &store)
     return 0;
 }
 
-int GenerateMesh(pre::ModelData &store, int &code)
+int GenerateMesh(model::ModelData &store, int &code)
 {
     code = gen::Ok;
     BalanceDivisionDensity(store);
@@ -133,7 +133,7 @@ int GenerateMesh(pre::ModelData &store, int &code)
     int result = 0;
     try {
         for (int r = 0; r < store.regionCount; ++r) {
-            pre::fukur &reg = store.RegionTable[r];
+            model::fukur &reg = store.RegionTable[r];
             reg.firstElement = static_cast<int16_t>(store.elementCount + 1);
             if (!validRegion(store, r)) {
                 code = gen::RegionElements;
@@ -189,11 +189,11 @@ int GenerateMesh(pre::ModelData &store, int &code)
     return code > 0 ? 0 : result;
 }
 
-RunResult runMeshGeneration(pre::ModelData &store, ContactChainTable &chains)
+RunResult runMeshGeneration(model::ModelData &store, ContactChainTable &chains)
 {
     RunResult out;
     if (store.StepCount == 1)
-        pre::NumberRegionsAndMembers(store);
+        model::NumberRegionsAndMembers(store);
     ClearMesh(store);
     setMeshAbortFlag(false);
     chains = ContactChainTable{};
@@ -215,8 +215,8 @@ RunResult runMeshGeneration(pre::ModelData &store, ContactChainTable &chains)
         PlaceMidsideNodes(store);
         FitMidsideNodesToCurves(store);
         bool fits = SplitContactNodes(store, chains) >= 0;
-        fits = fits && AddMemberElements(store, pre::segflag::Wire) &&
-               AddMemberElements(store, pre::segflag::Beam);
+        fits = fits && AddMemberElements(store, model::segflag::Wire) &&
+               AddMemberElements(store, model::segflag::Beam);
         if (!fits) {
             ClearMesh(store);
             out.code = gen::TotalNodes;

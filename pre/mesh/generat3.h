@@ -21,16 +21,16 @@ constexpr int TotalNodes = 4;
 int GetNodeLimit();
 
 // Sets every element row and node in use to 0, then both counts.
-void ClearMesh(pre::ModelData &store);
+void ClearMesh(model::ModelData &store);
 
 // Raises division counts until no opposite pair of sides is above 3:1 (at most 11 passes).
 // Returns 1 when the last pass changed nothing.
-int BalanceDivisionDensity(pre::ModelData &store);
+int BalanceDivisionDensity(model::ModelData &store);
 
 // Meshes all regions. Returns 0 (success or a capacity failure, reported in `code`), or r + 1
 // when region r fails the 3:1 test. On a capacity failure both counts are 0; kx::UserException
 // passes through.
-int GenerateMesh(pre::ModelData &store, int &code);
+int GenerateMesh(model::ModelData &store, int &code);
 
 // Outcome of one generation run.
 enum class RunOutcome { Generated, RatioFailed, RegionTooFine, TotalTooLarge };
@@ -46,7 +46,7 @@ struct [[nodiscard]] RunResult
 // abort flag cleared, GenerateMesh, mid-side nodes, curved sides, contact splitting, wires, beams.
 // The segment directions must have been normalised (NormalizeSegmentDirections). kx::UserException
 // passes through (Cancel, Abandon); the store's counts are then 0.
-RunResult runMeshGeneration(pre::ModelData &store, ContactChainTable &chains);
+RunResult runMeshGeneration(model::ModelData &store, ContactChainTable &chains);
 
 // Shows the box of a failed run through the host (beep and message); nothing for success.
 void reportGenerationOutcome(const RunResult &result);

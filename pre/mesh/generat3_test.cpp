@@ -24,10 +24,10 @@ using testing::runGeneration;
 
 constexpr double kCoordTol = 1e-4;
 
-int totalDivisions(const pre::ModelData &store, int region, int side)
+int totalDivisions(const model::ModelData &store, int region, int side)
 {
     int t = 0;
-    const pre::fukur &r = store.RegionTable[region];
+    const model::fukur &r = store.RegionTable[region];
     for (int i = 0; i < r.loopLength[side]; ++i)
         t += store.SegmentTable[std::abs(r.loops[side][i]) - 1].divisionCount;
     return t;
@@ -44,7 +44,7 @@ TEST(BalanceDivisionDensity, RaisesTheCoarseSideOnlyAboveThreeToOne)
         {{1, 9, 1, 2}, {1, 9, 1, 6}}, // side 3 raised by (9 - 6) / 1 + 1
     };
     for (auto &c : cases) {
-        pre::ModelData store;
+        model::ModelData store;
         ModelBuilder b(store);
         b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, c.n);
         EXPECT_EQ(BalanceDivisionDensity(store), 1);
@@ -57,7 +57,7 @@ TEST(BalanceDivisionDensity, RaisesTheCoarseSideOnlyAboveThreeToOne)
 
 TEST(GenerateMesh, SingleRegionCountsAndTables)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {4, 0}, {4, 3}, {0, 3}}}, {4, 3, 4, 3}, 7);
     RunResult r = runGeneration(store);
@@ -73,7 +73,7 @@ TEST(GenerateMesh, SingleRegionCountsAndTables)
     }
     // Segment chains run from start to end key point and end on the key point nodes.
     for (int s = 0; s < 4; ++s) {
-        const pre::segment &g = store.SegmentTable[s];
+        const model::segment &g = store.SegmentTable[s];
         EXPECT_EQ(g.nodeChain[0], store.KeyPointTable[g.startKeyPoint - 1].nodeNumber);
         EXPECT_EQ(g.nodeChain[2 * g.divisionCount],
                   store.KeyPointTable[g.endKeyPoint - 1].nodeNumber);
@@ -92,7 +92,7 @@ TEST(GenerateMesh, SingleRegionCountsAndTables)
 
 TEST(GenerateMesh, ClockwiseRegionGivesCounterClockwiseElements)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {0, 3}, {4, 3}, {4, 0}}}, {3, 2, 3, 6});
     ASSERT_EQ(runGeneration(store).outcome, RunOutcome::Generated);
@@ -124,7 +124,7 @@ TEST(GenerateMesh, CapacitiesRefuseInsteadOfOverrunning)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        pre::ModelData store;
+        model::ModelData store;
         ModelBuilder b(store);
         if (c.cols) {
             b.grid(c.cols, c.rows, 10, 10, c.d);
@@ -159,7 +159,7 @@ TEST(GenerateMesh, CapacitiesRefuseInsteadOfOverrunning)
 
 TEST(GenerateMesh, SegmentAboveTwentyThreeDivisionsIsRefused)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {24, 24, 24, 24});
     RunResult r = runGeneration(store);
@@ -169,7 +169,7 @@ TEST(GenerateMesh, SegmentAboveTwentyThreeDivisionsIsRefused)
 
 TEST(GenerateMesh, RatioFailureNamesTheRegionAndKeepsEarlierRegions)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {2, 2, 2, 2});
     // The second region has a side without segments, which no balancing can repair.
@@ -184,7 +184,7 @@ TEST(GenerateMesh, RatioFailureNamesTheRegionAndKeepsEarlierRegions)
 
 TEST(MergeRegionMesh, SharedSegmentAndKeyPointReuseNodes)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     // Two squares sharing a segment of 3 divisions, a third touching only at a key point.
     b.quad({{{0, 0}, {3, 0}, {3, 3}, {0, 3}}}, {3, 3, 3, 3});
@@ -194,7 +194,7 @@ TEST(MergeRegionMesh, SharedSegmentAndKeyPointReuseNodes)
     // 40 nodes, 33 more for the second square, 20 for the third.
     EXPECT_EQ(store.nodeCount, 40 + 33 + 20);
     // The shared segment's chain nodes are used by elements of both regions.
-    const pre::segment &shared = store.SegmentTable[b.find(b.kp(3, 0), b.kp(3, 3)) - 1];
+    const model::segment &shared = store.SegmentTable[b.find(b.kp(3, 0), b.kp(3, 3)) - 1];
     for (int k = 0; k <= 6; ++k) {
         std::set<int> regions;
         for (int r = 0; r < 2; ++r) {
@@ -226,16 +226,17 @@ TEST(MergeRegionMesh, SharedSegmentAndKeyPointReuseNodes)
 
 TEST(GenerateMesh, AbortFlagEndsTheRunWithoutAMesh)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     b.grid(3, 1, 10, 10, 4);
     int calls = 0;
-    setBusyCursorHook([&] {
+    ScriptedHost host;
+    HostScope scope(host);
+    host.whileBusy = [&] {
         if (++calls == 3)
             setMeshAbortFlag(true);
-    });
+    };
     EXPECT_THROW((void)runGeneration(store), UserException);
-    setBusyCursorHook(nullptr);
     setMeshAbortFlag(false);
     EXPECT_EQ(store.elementCount, 0);
     EXPECT_EQ(store.nodeCount, 0);
@@ -250,7 +251,7 @@ TEST(GenerateMesh, RandomRegionsGiveValidConformingMeshes)
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> jitter(-1.5f, 1.5f);
         std::uniform_int_distribution<int> div(1, 6);
-        pre::ModelData store;
+        model::ModelData store;
         ModelBuilder b(store);
         // 3 x 3 lattice of jittered points, 4 regions, shared inner segments.
         float px[3][3], py[3][3];
@@ -361,7 +362,7 @@ TEST(GenerateMesh, RandomSingleRegionsWithGradedSides)
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> jitter(-2.0f, 2.0f), centre(0.4f, 0.6f);
         std::uniform_int_distribution<int> pieces(1, 3), div(1, 5);
-        pre::ModelData store;
+        model::ModelData store;
         testing::ModelBuilder b(store);
         const float base[4][2] = {{0, 0}, {12, 0}, {12, 10}, {0, 10}};
         int corner[4];
@@ -387,7 +388,7 @@ TEST(GenerateMesh, RandomSingleRegionsWithGradedSides)
             EXPECT_GT(testing::minJacobian(store, e), 0.0) << e;
         // Every chain node of a side lies on its straight segment.
         for (int s = 0; s < store.segmentCount; ++s) {
-            const pre::segment &g = store.SegmentTable[s];
+            const model::segment &g = store.SegmentTable[s];
             const auto &p = store.KeyPointTable[g.startKeyPoint - 1];
             const auto &q = store.KeyPointTable[g.endKeyPoint - 1];
             for (int k = 0; k <= 2 * g.divisionCount; ++k) {

@@ -42,11 +42,11 @@ struct Read
 
 // Writes step 1 of the store and reads it as the step that follows the excavation's reference
 // step (as step 2 of a construction sequence is read): the member groups are then looked up.
-Read writeAndRead(pre::ModelData &st)
+Read writeAndRead(model::ModelData &st)
 {
     kx::Bytes dat, msh;
-    const pre::SolverInputResult r =
-        pre::WriteSolverInput(st, dat, msh, modelfile::exampleView(), 7);
+    const model::SolverInputResult r =
+        model::WriteSolverInput(st, dat, msh, model::file::exampleView(), 7);
     EXPECT_TRUE(r.ok) << r.message;
     // Reference step word of step 1 (record 21, word 4) := 0.
     constexpr std::size_t kReferenceStepAt = 21 * 40 + 4 * 4;
@@ -85,20 +85,20 @@ TEST(MemberGroupsEndToEnd, WrittenMembersAreFoundAndMarkedOnesReleased)
         bool marked;
         int expectedFlag;
     } cases[] = {
-        {"beam", pre::segflag::Beam, 6, false, 2},
-        {"marked beam", pre::segflag::Beam, 6, true, 1},
-        {"wire", pre::segflag::Wire, 4, false, 2},
-        {"marked wire", pre::segflag::Wire, 4, true, 1},
+        {"beam", model::segflag::Beam, 6, false, 2},
+        {"marked beam", model::segflag::Beam, 6, true, 1},
+        {"wire", model::segflag::Wire, 4, false, 2},
+        {"marked wire", model::segflag::Wire, 4, true, 1},
     };
     for (const Case &c : cases) {
         ScriptedHost host;
         HostScope scope(host);
-        pre::ModelData st;
-        modelfile::buildSquareModel(st, true, 1.0, true);
-        pre::segment &s = st.SegmentTable[0];
+        model::ModelData st;
+        model::file::buildSquareModel(st, true, 1.0, true);
+        model::segment &s = st.SegmentTable[0];
         s.flags |= c.kindFlag;
         if (c.marked)
-            s.flags |= pre::segflag::Marked;
+            s.flags |= model::segflag::Marked;
         s.memberNumber = 2;
         s.memberSet = 1;
         st.beamSetCount = 1;

@@ -6,12 +6,12 @@
 
 namespace kx::mesh {
 
-int SharedChainEndNode(const pre::ModelData &store, int kp, const std::vector<char> &meshed)
+int SharedChainEndNode(const model::ModelData &store, int kp, const std::vector<char> &meshed)
 {
     for (int s = 0; s < store.segmentCount; ++s) {
         if (!meshed[s])
             continue;
-        const pre::segment &g = store.SegmentTable[s];
+        const model::segment &g = store.SegmentTable[s];
         if (g.startKeyPoint == kp)
             return g.nodeChain[0];
         if (g.endKeyPoint == kp)
@@ -24,9 +24,9 @@ namespace {
 
 // Calls fn(segment index, signed reference, position on the side) for every segment of the
 // region's four sides.
-template <class Fn> void forEachSideSegment(const pre::ModelData &store, int region, Fn fn)
+template <class Fn> void forEachSideSegment(const model::ModelData &store, int region, Fn fn)
 {
-    const pre::fukur &r = store.RegionTable[region];
+    const model::fukur &r = store.RegionTable[region];
     for (int s = 0; s < 4; ++s) {
         int p = 0;
         for (int i = 0; i < r.loopLength[s]; ++i) {
@@ -41,7 +41,7 @@ template <class Fn> void forEachSideSegment(const pre::ModelData &store, int reg
 
 } // namespace
 
-int MergeRegionMesh(pre::ModelData &store, int region, const RegionWork &w,
+int MergeRegionMesh(model::ModelData &store, int region, const RegionWork &w,
                     std::vector<char> &meshed)
 {
     const int q = w.nodeCount;
@@ -50,7 +50,7 @@ int MergeRegionMesh(pre::ModelData &store, int region, const RegionWork &w,
 
     forEachSideSegment(store, region, [&](int s, int seg, int ref, int p, int n) {
         AnimateBusyCursor();
-        const pre::segment &g = store.SegmentTable[seg];
+        const model::segment &g = store.SegmentTable[seg];
         int a = g.startKeyPoint, b = g.endKeyPoint;
         if (store.KeyPointTable[a - 1].nodeNumber)
             map[local(s, ref > 0 ? p : p + 2 * n)] = store.KeyPointTable[a - 1].nodeNumber;
@@ -71,7 +71,7 @@ int MergeRegionMesh(pre::ModelData &store, int region, const RegionWork &w,
     forEachSideSegment(store, region, [&](int s, int seg, int ref, int p, int n) {
         if (meshed[seg])
             return;
-        pre::segment &g = store.SegmentTable[seg];
+        model::segment &g = store.SegmentTable[seg];
         for (int k = 0; k <= 2 * n; ++k) {
             int pos = ref > 0 ? p + k : p + 2 * n - k;
             g.nodeChain[k] = static_cast<uint16_t>(std::abs(map[local(s, pos)]));
@@ -83,12 +83,12 @@ int MergeRegionMesh(pre::ModelData &store, int region, const RegionWork &w,
             g.nodeChain[2 * n] = static_cast<uint16_t>(e);
     });
     forEachSideSegment(store, region, [&](int, int seg, int, int, int n) {
-        pre::segment &g = store.SegmentTable[seg];
+        model::segment &g = store.SegmentTable[seg];
         store.KeyPointTable[g.startKeyPoint - 1].nodeNumber = g.nodeChain[0];
         store.KeyPointTable[g.endKeyPoint - 1].nodeNumber = g.nodeChain[2 * n];
     });
 
-    const pre::fukur &r = store.RegionTable[region];
+    const model::fukur &r = store.RegionTable[region];
     for (int e = 0; e < w.elementCount; ++e) {
         int g = store.elementCount + e;
         int type = w.el(e, 9);

@@ -12,11 +12,11 @@ namespace kx::mesh {
 
 // Appends the mesh of region `region` (0-based). `meshed` holds one flag per segment. Returns
 // 0, or 4 when the node table would overflow (nothing is written then).
-int MergeRegionMesh(pre::ModelData &store, int region, const RegionWork &w,
+int MergeRegionMesh(model::ModelData &store, int region, const RegionWork &w,
                     std::vector<char> &meshed);
 
 // The chain end node of the first meshed segment (table order) that ends at key point kp
 // (1-based), or 0.
-int SharedChainEndNode(const pre::ModelData &store, int kp, const std::vector<char> &meshed);
+int SharedChainEndNode(const model::ModelData &store, int kp, const std::vector<char> &meshed);
 
 } // namespace kx::mesh

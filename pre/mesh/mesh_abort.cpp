@@ -1,6 +1,7 @@
 #include "pre/mesh/mesh_abort.h"
 
 #include "library/errors/error.h"
+#include "library/host/host.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <atomic>
@@ -9,11 +10,6 @@ namespace kx::mesh {
 
 namespace {
 std::atomic<bool> g_abort{false};
-std::function<void()> &busyHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
 } // namespace
 
 const char *meshText(int stringId)
@@ -65,13 +61,7 @@ void ThrowIfUserAbort()
 void AnimateBusyCursor()
 {
     ThrowIfUserAbort();
-    if (busyHook())
-        busyHook()();
-}
-
-void setBusyCursorHook(std::function<void()> hook)
-{
-    busyHook() = std::move(hook);
+    host().stillBusy();
 }
 
 void raiseMeshError(int stringId)

@@ -1,7 +1,5 @@
 #pragma once
-// Abort flag, busy-cursor hook and internal-error reports shared by the mesh operations.
-
-#include <functional>
+// Abort flag, busy cursor and internal-error reports shared by the mesh operations.
 
 namespace kx::mesh {
 
@@ -30,10 +28,9 @@ bool MeshAbortFlag();
 // Throws kx::UserException when the abort flag is set.
 void ThrowIfUserAbort();
 
-// Called from the inner loops: the abort test, then the busy-cursor hook (none by default). The
-// hook never dispatches messages.
+// Called from the inner loops: the abort test, then the host is told the run is still busy (it
+// never dispatches messages).
 void AnimateBusyCursor();
-void setBusyCursorHook(std::function<void()> hook);
 
 // Reports an internal consistency error (RaiseError code 1, buttons quit, continue and abandon).
 // Every answer that returns ends the operation: a half-built mesh is never kept, so Continue is

@@ -8,11 +8,11 @@
 
 namespace kx::mesh {
 
-std::vector<int> regionUseCounts(const pre::ModelData &store)
+std::vector<int> regionUseCounts(const model::ModelData &store)
 {
     std::vector<int> use(kx::kMaxSegments, 0);
     for (int r = 0; r < store.regionCount; ++r) {
-        const pre::fukur &reg = store.RegionTable[r];
+        const model::fukur &reg = store.RegionTable[r];
         for (int s = 0; s < 4; ++s)
             for (int i = 0; i < reg.loopLength[s] && i < kx::kLoopCapacity; ++i) {
                 int seg = std::abs(reg.loops[s][i]) - 1;
@@ -23,7 +23,7 @@ std::vector<int> regionUseCounts(const pre::ModelData &store)
     return use;
 }
 
-void PlaceMidsideNodes(pre::ModelData &store)
+void PlaceMidsideNodes(model::ModelData &store)
 {
     for (int e = 0; e < store.elementCount; ++e) {
         int type = store.elementAt(e, 9);
@@ -37,13 +37,13 @@ void PlaceMidsideNodes(pre::ModelData &store)
     }
 }
 
-void FitMidsideNodesToCurves(pre::ModelData &store)
+void FitMidsideNodesToCurves(model::ModelData &store)
 {
     std::vector<int> use = regionUseCounts(store);
     for (int s = 0; s < store.segmentCount; ++s) {
-        const pre::segment &g = store.SegmentTable[s];
+        const model::segment &g = store.SegmentTable[s];
         int n = g.divisionCount;
-        if (!g.isCurve() || use[s] == 0 || n < 1 || n > pre::kMaxDivisions)
+        if (!g.isCurve() || use[s] == 0 || n < 1 || n > model::kMaxDivisions)
             continue;
         const auto &c = g.nodeChain;
         auto dist = [&](int i, int j) {
@@ -66,20 +66,20 @@ void FitMidsideNodesToCurves(pre::ModelData &store)
     }
 }
 
-bool AddMemberElements(pre::ModelData &store, uint16_t mask)
+bool AddMemberElements(model::ModelData &store, uint16_t mask)
 {
     std::vector<int> use = regionUseCounts(store);
-    const bool wire = mask == pre::segflag::Wire;
+    const bool wire = mask == model::segflag::Wire;
     std::vector<Point2> pts;
     for (int s = 0; s < store.segmentCount; ++s) {
-        pre::segment &g = store.SegmentTable[s];
+        model::segment &g = store.SegmentTable[s];
         if (!(g.flags & mask) || use[s] != 0)
             continue;
         int n = g.divisionCount;
-        if (n < 1 || n > pre::kMaxDivisions)
+        if (n < 1 || n > model::kMaxDivisions)
             return false;
-        pre::CKeyPoint &ka = store.KeyPointTable[g.startKeyPoint - 1];
-        pre::CKeyPoint &kb = store.KeyPointTable[g.endKeyPoint - 1];
+        model::CKeyPoint &ka = store.KeyPointTable[g.startKeyPoint - 1];
+        model::CKeyPoint &kb = store.KeyPointTable[g.endKeyPoint - 1];
         int newNodes = 2 * n - 1 + (ka.nodeNumber ? 0 : 1) + (kb.nodeNumber ? 0 : 1);
         int newElements = wire ? n : 2 * n;
         if (store.nodeCount + newNodes > GetNodeLimit() ||

@@ -20,7 +20,7 @@ constexpr double kCoordTol = 1e-4;
 
 TEST(MeshCompletion, MidsideNodesOfAnArcSideLieOnTheArc)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     // A quarter annulus: inner arc radius 2, outer radius 4, about the origin.
     int a = b.kp(2, 0), c = b.kp(4, 0), d = b.kp(0, 4), e = b.kp(0, 2);
@@ -36,7 +36,7 @@ TEST(MeshCompletion, MidsideNodesOfAnArcSideLieOnTheArc)
         double radius;
     } arcs[] = {{s1, 4.0}, {s3, 2.0}};
     for (auto &arc : arcs) {
-        const pre::segment &g = store.SegmentTable[arc.seg - 1];
+        const model::segment &g = store.SegmentTable[arc.seg - 1];
         double chords[4], total = 0.0;
         for (int k = 0; k < 4; ++k) {
             int p = g.nodeChain[2 * k] - 1, q = g.nodeChain[2 * k + 2] - 1;
@@ -55,7 +55,7 @@ TEST(MeshCompletion, MidsideNodesOfAnArcSideLieOnTheArc)
         }
     }
     // Straight sides keep their chord midpoints.
-    const pre::segment &g0 = store.SegmentTable[s0 - 1];
+    const model::segment &g0 = store.SegmentTable[s0 - 1];
     EXPECT_NEAR(store.nodeX(g0.nodeChain[1] - 1), 2.5, kCoordTol);
 }
 
@@ -71,12 +71,12 @@ struct MemberCase
 TEST(MeshCompletion, MemberElementsOfFreeSegments)
 {
     const MemberCase cases[] = {
-        {"wire from a corner", pre::segflag::Wire, true, 3, 6, 3, 4},
-        {"free beam", pre::segflag::Beam, false, 2, 5, 4, 6},
+        {"wire from a corner", model::segflag::Wire, true, 3, 6, 3, 4},
+        {"free beam", model::segflag::Beam, false, 2, 5, 4, 6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        pre::ModelData store;
+        model::ModelData store;
         ModelBuilder b(store);
         b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {2, 2, 2, 2});
         int start = c.startOnCorner ? b.kp(4, 4) : b.kp(6, 6);
@@ -86,7 +86,7 @@ TEST(MeshCompletion, MemberElementsOfFreeSegments)
         ASSERT_EQ(runGeneration(store).outcome, RunOutcome::Generated);
         EXPECT_EQ(store.nodeCount, 21 + c.newNodes);
         EXPECT_EQ(store.elementCount, 4 + c.elements);
-        const pre::segment &g = store.SegmentTable[m - 1];
+        const model::segment &g = store.SegmentTable[m - 1];
         if (c.startOnCorner) {
             EXPECT_EQ(g.nodeChain[0], store.KeyPointTable[start - 1].nodeNumber);
         }
@@ -109,22 +109,22 @@ TEST(MeshCompletion, MemberElementsOfFreeSegments)
 
 TEST(MeshCompletion, MemberOnARegionSideGetsNoElements)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {2, 2, 2, 2});
-    store.SegmentTable[0].flags = pre::segflag::Beam;
+    store.SegmentTable[0].flags = model::segflag::Beam;
     ASSERT_EQ(runGeneration(store).outcome, RunOutcome::Generated);
     EXPECT_EQ(store.elementCount, 4);
 }
 
 TEST(MeshCompletion, MembersBeyondTheNodeLimitAreRefused)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     // 4961 nodes in the regions, then a wire that needs 47 more.
     b.grid(8, 8, 5, 5, 5);
     int w = b.seg(b.kp(100, 0), b.kp(200, 0), 23);
-    store.SegmentTable[w - 1].flags = pre::segflag::Wire;
+    store.SegmentTable[w - 1].flags = model::segflag::Wire;
     RunResult r = runGeneration(store);
     EXPECT_EQ(r.outcome, RunOutcome::TotalTooLarge);
     EXPECT_EQ(store.nodeCount, 0);
@@ -133,10 +133,10 @@ TEST(MeshCompletion, MembersBeyondTheNodeLimitAreRefused)
 
 TEST(MeshCompletion, ModelWithOnlyWiresHasOnlyMemberElements)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     int w = b.seg(b.kp(0, 0), b.kp(3, 0), 3);
-    store.SegmentTable[w - 1].flags = pre::segflag::Wire;
+    store.SegmentTable[w - 1].flags = model::segflag::Wire;
     ASSERT_EQ(runGeneration(store).outcome, RunOutcome::Generated);
     EXPECT_EQ(store.nodeCount, 7);
     EXPECT_EQ(store.elementCount, 3);

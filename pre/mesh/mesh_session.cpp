@@ -12,7 +12,7 @@
 
 namespace kx::mesh {
 
-GenerationRun generateMesh(pre::ModelData &work, ContactChainTable &chains)
+GenerationRun generateMesh(model::ModelData &work, ContactChainTable &chains)
 {
     GenerationRun run;
     std::vector<CSegDirInf> directions;
@@ -31,10 +31,10 @@ GenerationRun generateMesh(pre::ModelData &work, ContactChainTable &chains)
     return run;
 }
 
-void storeContactChains(pre::ModelData &model, const ContactChainTable &chains)
+void storeContactChains(model::ModelData &model, const ContactChainTable &chains)
 {
-    static_assert(kMaxContactChains <= pre::kMaxGroups && kMaxChainSegments <= pre::kMaxGroups);
-    const std::size_t rows = std::size_t(pre::kMaxGroups);
+    static_assert(kMaxContactChains <= model::kMaxGroups && kMaxChainSegments <= model::kMaxGroups);
+    const std::size_t rows = std::size_t(model::kMaxGroups);
     model.GroupCountTable.assign(rows, 0);
     model.GroupValueTable.assign(rows, 0);
     model.GroupMemberTable.assign(rows * rows, 0);
@@ -51,7 +51,7 @@ void storeContactChains(pre::ModelData &model, const ContactChainTable &chains)
     model.groupCount = std::int16_t(count);
 }
 
-WaitEnd renumberMesh(pre::ModelData &work, int level, const std::function<void(int)> &gauge)
+WaitEnd renumberMesh(model::ModelData &work, int level, const std::function<void(int)> &gauge)
 {
     setMeshAbortFlag(false);
     try {
@@ -63,28 +63,28 @@ WaitEnd renumberMesh(pre::ModelData &work, int level, const std::function<void(i
     return WaitEnd::Done;
 }
 
-void discardMesh(pre::ModelData &model)
+void discardMesh(model::ModelData &model)
 {
     model.elementCount = 0;
     model.nodeCount = 0;
 }
 
-pre::FPoint centroid(const Polyline &points)
+model::FPoint centroid(const Polyline &points)
 {
     if (points.empty())
         return {};
     double x = 0.0, y = 0.0;
-    for (const pre::FPoint &p : points) {
+    for (const model::FPoint &p : points) {
         x += p.x;
         y += p.y;
     }
     return {float(x / double(points.size())), float(y / double(points.size()))};
 }
 
-pre::FPoint scaleAbout(Polyline &points, float factor)
+model::FPoint scaleAbout(Polyline &points, float factor)
 {
-    const pre::FPoint c = centroid(points);
-    for (pre::FPoint &p : points)
+    const model::FPoint c = centroid(points);
+    for (model::FPoint &p : points)
         p = {c.x + factor * (p.x - c.x), c.y + factor * (p.y - c.y)};
     return c;
 }
@@ -92,7 +92,7 @@ pre::FPoint scaleAbout(Polyline &points, float factor)
 namespace {
 
 // A node's point, or none for a number outside the mesh.
-bool nodePoint(const pre::ModelData &m, int node, pre::FPoint &out)
+bool nodePoint(const model::ModelData &m, int node, model::FPoint &out)
 {
     if (node < 1 || node > m.nodeCount)
         return false;
@@ -100,11 +100,11 @@ bool nodePoint(const pre::ModelData &m, int node, pre::FPoint &out)
     return true;
 }
 
-void addElementOutlines(const pre::ModelData &m, float factor, std::vector<Polyline> &out)
+void addElementOutlines(const model::ModelData &m, float factor, std::vector<Polyline> &out)
 {
     for (int e = 0; e < m.elementCount; ++e) {
         const int type = std::abs(m.elementAt(e, 9));
-        std::span<const int> columns = pre::elementOutlineColumns(type);
+        std::span<const int> columns = model::elementOutlineColumns(type);
         // Quadrilaterals and triangles are shrunk open, then closed again.
         const bool shrunk = type == 1 || type == 2;
         if (shrunk)
@@ -112,7 +112,7 @@ void addElementOutlines(const pre::ModelData &m, float factor, std::vector<Polyl
         if (columns.empty())
             continue;
         Polyline line;
-        pre::FPoint p;
+        model::FPoint p;
         for (int c : columns)
             if (nodePoint(m, m.elementAt(e, c), p))
                 line.push_back(p);
@@ -126,15 +126,15 @@ void addElementOutlines(const pre::ModelData &m, float factor, std::vector<Polyl
     }
 }
 
-void addMemberSegmentOutlines(const pre::ModelData &m, float factor, std::vector<Polyline> &out)
+void addMemberSegmentOutlines(const model::ModelData &m, float factor, std::vector<Polyline> &out)
 {
     for (int s = 0; s < m.segmentCount; ++s) {
-        const pre::segment &g = m.SegmentTable[s];
-        if ((g.flags & (pre::segflag::Wire | pre::segflag::Beam)) == 0)
+        const model::segment &g = m.SegmentTable[s];
+        if ((g.flags & (model::segflag::Wire | model::segflag::Beam)) == 0)
             continue;
         Polyline line;
         if (g.isCurve()) {
-            pre::SegmentGeom(m, s).GetPoints(line, 0);
+            model::SegmentGeom(m, s).GetPoints(line, 0);
         } else {
             for (int k : {g.startKeyPoint, g.endKeyPoint})
                 if (k >= 1 && k <= m.keyPointCount)
@@ -148,7 +148,7 @@ void addMemberSegmentOutlines(const pre::ModelData &m, float factor, std::vector
 
 } // namespace
 
-std::vector<Polyline> buildOutlines(const pre::ModelData &model, float factor)
+std::vector<Polyline> buildOutlines(const model::ModelData &model, float factor)
 {
     std::vector<Polyline> out;
     addElementOutlines(model, factor, out);

@@ -27,29 +27,29 @@ struct GenerationRun
 // run, the directions restored (in every case). Cancel (the abort flag) or an abandoned internal
 // error ends it as Interrupted with no mesh in `work`. A generated mesh takes its contact chains
 // as the model's groups. Runs on any thread.
-GenerationRun generateMesh(pre::ModelData &work, ContactChainTable &chains);
+GenerationRun generateMesh(model::ModelData &work, ContactChainTable &chains);
 // The chains the contact split was made along, as the model's groups: the solver input and the
 // post-processor's contact curves read them from there.
-void storeContactChains(pre::ModelData &model, const ContactChainTable &chains);
+void storeContactChains(model::ModelData &model, const ContactChainTable &chains);
 
 // The renumbering of the decision at optimisation level 1 or 2 on `work`; the mesh is then
 // decided. Interrupted (Cancel, or a mesh that falls apart) leaves `work` unchanged.
-WaitEnd renumberMesh(pre::ModelData &work, int level, const std::function<void(int)> &gauge);
+WaitEnd renumberMesh(model::ModelData &work, int level, const std::function<void(int)> &gauge);
 
 // The mesh is given up: no nodes, no elements.
-void discardMesh(pre::ModelData &model);
+void discardMesh(model::ModelData &model);
 
 // A polyline in world coordinates.
-using Polyline = std::vector<pre::FPoint>;
+using Polyline = std::vector<model::FPoint>;
 
 // The mean of the points ((0, 0) for none).
-pre::FPoint centroid(const Polyline &points);
+model::FPoint centroid(const Polyline &points);
 // Moves every point to centroid + factor * (point - centroid); returns the centroid.
-pre::FPoint scaleAbout(Polyline &points, float factor);
+model::FPoint scaleAbout(Polyline &points, float factor);
 
 // The outlines of the confirmation window's shrink mode: every quadrilateral and triangle shrunk
 // by `factor` about the mean of its nodes and closed, line elements as they are, then the straight
 // wire and beam segments shrunk about their midpoints and the curved ones whole.
-std::vector<Polyline> buildOutlines(const pre::ModelData &model, float factor);
+std::vector<Polyline> buildOutlines(const model::ModelData &model, float factor);
 
 } // namespace kx::mesh

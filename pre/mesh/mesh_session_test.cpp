@@ -6,6 +6,7 @@
 #include "pre/mesh/mesh_abort.h"
 #include "pre/mesh/testing/model_builder.h"
 
+#include "library/host/scripted_host.h"
 #include "platform/testing/case_names.h"
 
 #include <gtest/gtest.h>
@@ -23,21 +24,19 @@ struct CancelInsideRun
 {
     explicit CancelInsideRun(int afterCalls)
     {
-        setBusyCursorHook([n = afterCalls]() mutable {
+        host.whileBusy = [n = afterCalls]() mutable {
             if (--n <= 0)
                 setMeshAbortFlag(true);
-        });
+        };
     }
-    ~CancelInsideRun()
-    {
-        setBusyCursorHook(nullptr);
-        setMeshAbortFlag(false);
-    }
+    ~CancelInsideRun() { setMeshAbortFlag(false); }
+    ScriptedHost host;
+    HostScope scope{host};
 };
 
-pre::ModelData twoByTwoRegions()
+model::ModelData twoByTwoRegions()
 {
-    pre::ModelData m;
+    model::ModelData m;
     ModelBuilder b(m);
     b.grid(2, 2, 4.0f, 3.0f, 4);
     return m;
@@ -45,8 +44,8 @@ pre::ModelData twoByTwoRegions()
 
 TEST(GenerateMeshOnCopy, GeneratesAndGivesTheSegmentsTheirDirectionsBack)
 {
-    pre::ModelData m = twoByTwoRegions();
-    const pre::ModelData before = m;
+    model::ModelData m = twoByTwoRegions();
+    const model::ModelData before = m;
     ContactChainTable chains;
     const GenerationRun run = generateMesh(m, chains);
     ASSERT_EQ(run.end, WaitEnd::Done);
@@ -65,12 +64,12 @@ TEST(GenerateMeshOnCopy, GeneratesAndGivesTheSegmentsTheirDirectionsBack)
 // contact curves read them there. A failed run leaves the groups as they were.
 TEST(GenerateMeshOnCopy, TheContactChainsBecomeTheModelsGroups)
 {
-    pre::ModelData m;
+    model::ModelData m;
     ModelBuilder b(m);
     b.grid(2, 1, 4.0f, 4.0f, 2);
     const int s = b.find(b.kp(4, 0), b.kp(4, 4));
     ASSERT_GT(s, 0);
-    m.SegmentTable[s - 1].flags |= pre::segflag::Contact;
+    m.SegmentTable[s - 1].flags |= model::segflag::Contact;
     m.SegmentTable[s - 1].memberSet = 1;
     m.contactSetCount = 1;
     ContactChainTable chains;
@@ -81,7 +80,7 @@ TEST(GenerateMeshOnCopy, TheContactChainsBecomeTheModelsGroups)
     EXPECT_EQ(m.GroupValueTable[0], 0);
     EXPECT_EQ(m.GroupMemberTable[0], s);
 
-    pre::ModelData cancelled = m;
+    model::ModelData cancelled = m;
     cancelled.GroupMemberTable[0] = 99;
     CancelInsideRun cancel(1);
     ContactChainTable none;
@@ -91,7 +90,7 @@ TEST(GenerateMeshOnCopy, TheContactChainsBecomeTheModelsGroups)
 
 TEST(GenerateMeshOnCopy, TheExcavationGeometryMeshesLayerByLayer)
 {
-    pre::ModelData m;
+    model::ModelData m;
     buildExcavationGeometry(m);
     ContactChainTable chains;
     ASSERT_EQ(generateMesh(m, chains).end, WaitEnd::Done);
@@ -103,7 +102,7 @@ TEST(GenerateMeshOnCopy, TheExcavationGeometryMeshesLayerByLayer)
 
 TEST(GenerateMeshOnCopy, CancelDuringTheRunEndsInterruptedWithoutAMesh)
 {
-    pre::ModelData m = twoByTwoRegions();
+    model::ModelData m = twoByTwoRegions();
     CancelInsideRun cancel(3);
     ContactChainTable chains;
     EXPECT_EQ(generateMesh(m, chains).end, WaitEnd::Interrupted);
@@ -113,7 +112,7 @@ TEST(GenerateMeshOnCopy, CancelDuringTheRunEndsInterruptedWithoutAMesh)
 
 TEST(GenerateMeshOnCopy, ALimitFailureEndsTheWaitWithThree)
 {
-    pre::ModelData m;
+    model::ModelData m;
     ModelBuilder b(m);
     // 49 x 48 elements in one region: above the region's capacity.
     b.quad({{{0, 0}, {49, 0}, {49, 48}, {0, 48}}}, {49, 48, 49, 48});
@@ -125,10 +124,10 @@ TEST(GenerateMeshOnCopy, ALimitFailureEndsTheWaitWithThree)
 
 TEST(RenumberMeshOnCopy, DecidesTheMeshOrLeavesItAsItWasWhenCancelled)
 {
-    pre::ModelData m = twoByTwoRegions();
+    model::ModelData m = twoByTwoRegions();
     ContactChainTable chains;
     ASSERT_EQ(generateMesh(m, chains).end, WaitEnd::Done);
-    pre::ModelData cancelled = m;
+    model::ModelData cancelled = m;
     {
         CancelInsideRun cancel(1);
         // The renumbering clears the flag at its start; the hook sets it again inside.
@@ -145,7 +144,7 @@ TEST(RenumberMeshOnCopy, DecidesTheMeshOrLeavesItAsItWasWhenCancelled)
 
 TEST(BuildOutlines, QuadrilateralShrinksAboutItsNodeMeanAndCloses)
 {
-    pre::ModelData m;
+    model::ModelData m;
     ModelBuilder b(m);
     b.quad({{{0, 0}, {4, 0}, {4, 2}, {0, 2}}}, {1, 1, 1, 1});
     ContactChainTable chains;
@@ -157,7 +156,7 @@ TEST(BuildOutlines, QuadrilateralShrinksAboutItsNodeMeanAndCloses)
     ASSERT_EQ(q.size(), 9u);
     EXPECT_EQ(q.front(), q.back());
     // The mean of the eight nodes is the centre (2, 1); every point moved to 80 % of its offset.
-    for (const pre::FPoint &p : q) {
+    for (const model::FPoint &p : q) {
         EXPECT_NEAR(std::abs(p.x - 2.0f), p.x < 2.0f - 1e-3f || p.x > 2.0f + 1e-3f ? 1.6f : 0.0f,
                     1e-5f);
         EXPECT_NEAR(std::abs(p.y - 1.0f), p.y < 1.0f - 1e-3f || p.y > 1.0f + 1e-3f ? 0.8f : 0.0f,
@@ -167,14 +166,14 @@ TEST(BuildOutlines, QuadrilateralShrinksAboutItsNodeMeanAndCloses)
 
 TEST(BuildOutlines, StraightMembersShrinkAboutTheirMidpointAndContactsAreLeftOut)
 {
-    pre::ModelData m;
+    model::ModelData m;
     ModelBuilder b(m);
     const int beam = b.seg(b.kp(0, 0), b.kp(10, 0), 2);
     const int wire = b.seg(b.kp(0, 5), b.kp(0, 15), 2);
     const int contact = b.seg(b.kp(5, 5), b.kp(8, 5), 2);
-    m.SegmentTable[beam - 1].flags |= pre::segflag::Beam;
-    m.SegmentTable[wire - 1].flags |= pre::segflag::Wire;
-    m.SegmentTable[contact - 1].flags |= pre::segflag::Contact;
+    m.SegmentTable[beam - 1].flags |= model::segflag::Beam;
+    m.SegmentTable[wire - 1].flags |= model::segflag::Wire;
+    m.SegmentTable[contact - 1].flags |= model::segflag::Contact;
     const auto outlines = buildOutlines(m, 0.8f);
     ASSERT_EQ(outlines.size(), 2u);
     EXPECT_EQ(outlines[0], (Polyline{{1.0f, 0.0f}, {9.0f, 0.0f}}));
@@ -184,9 +183,9 @@ TEST(BuildOutlines, StraightMembersShrinkAboutTheirMidpointAndContactsAreLeftOut
 TEST(ScaleAbout, EmptyArrayHasTheOriginAsCentroid)
 {
     Polyline none;
-    EXPECT_EQ(scaleAbout(none, 0.8f), (pre::FPoint{0.0f, 0.0f}));
+    EXPECT_EQ(scaleAbout(none, 0.8f), (model::FPoint{0.0f, 0.0f}));
     Polyline two{{0.0f, 0.0f}, {2.0f, 4.0f}};
-    EXPECT_EQ(scaleAbout(two, 0.5f), (pre::FPoint{1.0f, 2.0f}));
+    EXPECT_EQ(scaleAbout(two, 0.5f), (model::FPoint{1.0f, 2.0f}));
     EXPECT_EQ(two, (Polyline{{0.5f, 1.0f}, {1.5f, 3.0f}}));
 }
 

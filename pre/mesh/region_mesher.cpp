@@ -10,7 +10,7 @@
 namespace kx::mesh {
 
 RegionWork::RegionWork()
-    : elements(pre::kElementColumns * kRegionElements, 1), x(kRegionNodes, 0.0f),
+    : elements(model::kElementColumns * kRegionElements, 1), x(kRegionNodes, 0.0f),
       y(kRegionNodes, 0.0f)
 {
     corners.reserve(kRegionCorners);

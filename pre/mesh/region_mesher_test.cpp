@@ -21,7 +21,7 @@ constexpr double kCoordTol = 1e-4;
 // The unit-square-like region [0, 8] x [0, 6] with the given side totals.
 RegionSides squareSides(int s0, int s1, int s2, int s3)
 {
-    pre::ModelData store;
+    model::ModelData store;
     testing::ModelBuilder b(store);
     int k0 = b.kp(0, 0), k1 = b.kp(8, 0), k2 = b.kp(8, 6), k3 = b.kp(0, 6);
     b.region(

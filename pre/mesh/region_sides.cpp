@@ -5,7 +5,7 @@
 
 namespace kx::mesh {
 
-void ComputeDivisionPoints(const pre::ModelData &store, int seg, int n, bool fromEnd,
+void ComputeDivisionPoints(const model::ModelData &store, int seg, int n, bool fromEnd,
                            std::vector<Point2> &out)
 {
     out.clear();
@@ -23,12 +23,12 @@ void ComputeDivisionPoints(const pre::ModelData &store, int seg, int n, bool fro
     }
 }
 
-bool CollectRegionSide(const pre::ModelData &store, int region, int side, RegionSides &sides)
+bool CollectRegionSide(const model::ModelData &store, int region, int side, RegionSides &sides)
 {
     SidePoints &sp = sides.side[side];
     sp.x.fill(0.0f);
     sp.y.fill(0.0f);
-    const pre::fukur &r = store.RegionTable[region];
+    const model::fukur &r = store.RegionTable[region];
     int count = std::clamp<int>(r.loopLength[side], 0, kx::kLoopCapacity);
     int p = 0;
     std::vector<Point2> pts;
@@ -60,7 +60,7 @@ bool CollectRegionSide(const pre::ModelData &store, int region, int side, Region
     return true;
 }
 
-SideResult CollectRegionSides(const pre::ModelData &store, int region, RegionSides &sides)
+SideResult CollectRegionSides(const model::ModelData &store, int region, RegionSides &sides)
 {
     for (int s = 0; s < 4; ++s)
         if (!CollectRegionSide(store, region, s, sides))

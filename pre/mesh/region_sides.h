@@ -30,15 +30,15 @@ enum class SideResult { Ok = 1, Ratio = -1, Capacity = 0 };
 
 // Writes n + 1 points of segment `seg` (0-based), graded by its division centre, read from its end
 // when `fromEnd`. The centre is kept within [0.25, 0.75] so that points never fold back.
-void ComputeDivisionPoints(const pre::ModelData &store, int seg, int n, bool fromEnd,
+void ComputeDivisionPoints(const model::ModelData &store, int seg, int n, bool fromEnd,
                            std::vector<Point2> &out);
 
 // Fills one side of region `region` (0-based). False when a segment number is out of range or
 // the side would exceed the point array.
-bool CollectRegionSide(const pre::ModelData &store, int region, int side, RegionSides &sides);
+bool CollectRegionSide(const model::ModelData &store, int region, int side, RegionSides &sides);
 
 // Collects sides 0 to 3; Ratio when an opposite pair is above 3:1.
-SideResult CollectRegionSides(const pre::ModelData &store, int region, RegionSides &sides);
+SideResult CollectRegionSides(const model::ModelData &store, int region, RegionSides &sides);
 
 // The point of side s at reference coordinate xi in [-1, 1].
 Point2 SidePointAt(const RegionSides &sides, int s, double xi);

@@ -34,7 +34,7 @@ class GradingTest : public ::testing::TestWithParam<GradingCase>
 TEST_P(GradingTest, PointsFollowTheDivisionCentre)
 {
     const GradingCase &c = GetParam();
-    pre::ModelData store;
+    model::ModelData store;
     testing::ModelBuilder b(store);
     int s = b.seg(b.kp(0, 0), b.kp(4, 0), c.n, c.centre);
     std::vector<Point2> pts;
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RegionSides, ConsecutiveSegmentsJoinAndUpperSidesAreReversed)
 {
-    pre::ModelData store;
+    model::ModelData store;
     testing::ModelBuilder b(store);
     int k0 = b.kp(0, 0), k1 = b.kp(2, 0), k2 = b.kp(4, 0), k3 = b.kp(4, 2), k4 = b.kp(0, 2);
     int s0 = b.seg(k0, k1, 2), s1 = b.seg(k2, k1, 3); // second one met backwards
@@ -94,7 +94,7 @@ TEST(RegionSides, ThreeToOneTestBounds)
                                {31, 10, SideResult::Ratio},
                                {12, 12, SideResult::Ok}};
     for (const auto &c : cases) {
-        pre::ModelData store;
+        model::ModelData store;
         testing::ModelBuilder b(store);
         // Segments hold at most 23 divisions in the store; the side test itself has no such bound.
         auto side = [&](int a, int z, int total) {
@@ -125,7 +125,7 @@ TEST(RegionSides, ThreeToOneTestBounds)
 
 TEST(RegionSides, TransfiniteMapReproducesEverySide)
 {
-    pre::ModelData store;
+    model::ModelData store;
     testing::ModelBuilder b(store);
     int k0 = b.kp(0, 0), k1 = b.kp(6, 1), k2 = b.kp(5, 5), k3 = b.kp(-1, 4);
     int s0 = b.seg(k0, k1, 4, 0.3f), s1 = b.seg(k1, k2, 3), s3 = b.seg(k3, k0, 3);

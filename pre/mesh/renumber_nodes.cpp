@@ -30,7 +30,7 @@ constexpr int kEdge[7][8][2] = {
 class Renumberer
 {
 public:
-    Renumberer(const pre::ModelData &store, int level, const std::function<void(int)> &gauge)
+    Renumberer(const model::ModelData &store, int level, const std::function<void(int)> &gauge)
         : m_store(store), m_level(level), m_gauge(gauge), m_nodes(store.nodeCount),
           m_elements(store.elementCount)
     {}
@@ -48,7 +48,7 @@ private:
     template <class Fn> void forEdgeNeighbours(int v, Fn fn) const;
     void numberByLevels(int start, const std::vector<int> &order, int levels);
 
-    const pre::ModelData &m_store;
+    const model::ModelData &m_store;
     int m_level;
     const std::function<void(int)> &m_gauge;
     int m_nodes, m_elements;
@@ -296,10 +296,10 @@ std::vector<int> Renumberer::run()
 } // namespace
 
 namespace {
-long long profileWith(const pre::ModelData &store, const std::vector<int> &map);
+long long profileWith(const model::ModelData &store, const std::vector<int> &map);
 } // namespace
 
-void RenumberNodes(pre::ModelData &store, int level, const std::function<void(int)> &gauge)
+void RenumberNodes(model::ModelData &store, int level, const std::function<void(int)> &gauge)
 {
     const int nodes = store.nodeCount;
     if (nodes <= 0)
@@ -331,12 +331,12 @@ void RenumberNodes(pre::ModelData &store, int level, const std::function<void(in
     }
     // ApplyNodeNumbersToChains.
     std::vector<int> use = regionUseCounts(store);
-    const uint16_t members = pre::segflag::Wire | pre::segflag::Beam | pre::segflag::Contact;
+    const uint16_t members = model::segflag::Wire | model::segflag::Beam | model::segflag::Contact;
     for (int s = 0; s < store.segmentCount; ++s) {
-        pre::segment &g = store.SegmentTable[s];
+        model::segment &g = store.SegmentTable[s];
         if (!use[s] && !(g.flags & members))
             continue;
-        int n = std::clamp<int>(g.divisionCount, 0, pre::kMaxDivisions);
+        int n = std::clamp<int>(g.divisionCount, 0, model::kMaxDivisions);
         for (int k = 0; k <= 2 * n; ++k)
             if (g.nodeChain[k] >= 1 && g.nodeChain[k] <= nodes)
                 g.nodeChain[k] = static_cast<uint16_t>(nn[g.nodeChain[k]]);
@@ -351,7 +351,7 @@ void RenumberNodes(pre::ModelData &store, int level, const std::function<void(in
 namespace {
 
 // The profile with every node v renamed to map[v] (identity when map is empty).
-long long profileWith(const pre::ModelData &store, const std::vector<int> &map)
+long long profileWith(const model::ModelData &store, const std::vector<int> &map)
 {
     const int nodes = store.nodeCount;
     auto name = [&](int v) { return map.empty() ? v : map[v]; };
@@ -380,7 +380,7 @@ long long profileWith(const pre::ModelData &store, const std::vector<int> &map)
 
 } // namespace
 
-long long skylineProfile(const pre::ModelData &store)
+long long skylineProfile(const model::ModelData &store)
 {
     return profileWith(store, {});
 }

@@ -16,11 +16,11 @@ int elementNodeCount(int type);
 // the coordinates, the elements, the node chains of region, wire, beam and contact segments and
 // the key points. `gauge` (optional) receives the progress in per cent. A mesh that falls apart
 // raises error 3505 and is left unchanged; kx::UserException (Cancel) also leaves it unchanged.
-void RenumberNodes(pre::ModelData &store, int level,
+void RenumberNodes(model::ModelData &store, int level,
                    const std::function<void(int)> &gauge = nullptr);
 
 // The profile of the node graph: the sum over all nodes of (node - lowest node sharing an element
 // with it). The solver's skyline (two equations per node) grows with it.
-long long skylineProfile(const pre::ModelData &store);
+long long skylineProfile(const model::ModelData &store);
 
 } // namespace kx::mesh

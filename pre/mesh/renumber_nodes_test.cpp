@@ -24,7 +24,7 @@ using kx::testing_support::operator<<;
 
 using testing::ModelBuilder;
 
-void generate(pre::ModelData &store)
+void generate(model::ModelData &store)
 {
     std::vector<CSegDirInf> dirs;
     NormalizeSegmentDirections(store, dirs);
@@ -33,7 +33,7 @@ void generate(pre::ModelData &store)
 }
 
 // Renames every node v to map[v] (a permutation of 1..n) in the whole store.
-void permute(pre::ModelData &store, const std::vector<int> &map)
+void permute(model::ModelData &store, const std::vector<int> &map)
 {
     int n = store.nodeCount;
     std::vector<float> x(n), y(n);
@@ -61,7 +61,7 @@ void permute(pre::ModelData &store, const std::vector<int> &map)
 }
 
 // The mesh as geometry: every element as its list of node positions.
-std::vector<std::vector<std::pair<float, float>>> geometry(pre::ModelData &store)
+std::vector<std::vector<std::pair<float, float>>> geometry(model::ModelData &store)
 {
     std::vector<std::vector<std::pair<float, float>>> out;
     for (int e = 0; e < store.elementCount; ++e) {
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, SingleElementTest, ::testing::Values(1, 2),
 
 TEST_P(SingleElementTest, FollowsItsEdges)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}, {1, 1, 1, 1});
     generate(store);
@@ -109,13 +109,13 @@ TEST(RenumberNodes, IsAConsistentPermutationThatNeverEnlargesTheProfile)
     for (unsigned seed = 1; seed <= 12; ++seed) {
         for (int level : {1, 2}) {
             SCOPED_TRACE(::testing::Message() << "seed " << seed << " level " << level);
-            pre::ModelData store;
+            model::ModelData store;
             ModelBuilder b(store);
             std::mt19937 rng(seed);
             b.grid(1 + seed % 3, 1 + seed % 2, 4, 4, 2 + seed % 4);
             // A wire hanging from a corner adds line elements with low-degree nodes.
             int w = b.seg(b.kp(0, 0), b.kp(-5, -5), 2);
-            store.SegmentTable[w - 1].flags = pre::segflag::Wire;
+            store.SegmentTable[w - 1].flags = model::segflag::Wire;
             generate(store);
             std::vector<int> map(store.nodeCount + 1);
             std::iota(map.begin(), map.end(), 0);
@@ -140,7 +140,7 @@ TEST(RenumberNodes, IsAConsistentPermutationThatNeverEnlargesTheProfile)
 
 TEST(RenumberNodes, LongGridKeepsNarrowLevels)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {20, 0}, {20, 2}, {0, 2}}}, {10, 2, 10, 2});
     generate(store);
@@ -166,12 +166,12 @@ TEST(RenumberNodes, LongGridKeepsNarrowLevels)
 
 TEST(RenumberNodes, DisconnectedMeshIsRefusedUnchanged)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}, {2, 2, 2, 2});
     b.quad({{{5, 0}, {7, 0}, {7, 2}, {5, 2}}}, {2, 2, 2, 2});
     generate(store);
-    pre::ModelData before = store;
+    model::ModelData before = store;
     EXPECT_THROW(RenumberNodes(store, 2), UserException);
     EXPECT_EQ(store.ElementTable, before.ElementTable);
     EXPECT_EQ(store.NodeCoordTable, before.NodeCoordTable);
@@ -179,7 +179,7 @@ TEST(RenumberNodes, DisconnectedMeshIsRefusedUnchanged)
 
 TEST(RenumberNodes, CancelLeavesTheMeshUnchanged)
 {
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     b.grid(2, 2, 4, 4, 4);
     generate(store);
@@ -187,7 +187,7 @@ TEST(RenumberNodes, CancelLeavesTheMeshUnchanged)
     for (int v = 1; v <= store.nodeCount; ++v)
         map[v] = store.nodeCount + 1 - v;
     permute(store, map);
-    pre::ModelData before = store;
+    model::ModelData before = store;
     int percent = -1;
     setMeshAbortFlag(false);
     EXPECT_THROW(RenumberNodes(store, 1,

@@ -9,7 +9,7 @@ namespace kx::mesh {
 
 namespace {
 
-bool validEnds(const pre::ModelData &store, const pre::segment &s)
+bool validEnds(const model::ModelData &store, const model::segment &s)
 {
     return s.startKeyPoint >= 1 && s.startKeyPoint <= kx::kMaxKeyPoints && s.endKeyPoint >= 1 &&
            s.endKeyPoint <= kx::kMaxKeyPoints;
@@ -17,36 +17,36 @@ bool validEnds(const pre::ModelData &store, const pre::segment &s)
 
 } // namespace
 
-Point2 segmentPointAt(const pre::ModelData &store, int seg, double t)
+Point2 segmentPointAt(const model::ModelData &store, int seg, double t)
 {
-    const pre::segment &s = store.SegmentTable[seg];
+    const model::segment &s = store.SegmentTable[seg];
     if (!validEnds(store, s))
         return {};
     if (!s.isCurve()) {
         // Straight segments in double precision, so that division points of long sides stay
         // exact to the float coordinates.
-        const pre::CKeyPoint &ks = store.KeyPointTable[s.startKeyPoint - 1];
-        const pre::CKeyPoint &ke = store.KeyPointTable[s.endKeyPoint - 1];
+        const model::CKeyPoint &ks = store.KeyPointTable[s.startKeyPoint - 1];
+        const model::CKeyPoint &ke = store.KeyPointTable[s.endKeyPoint - 1];
         return {ks.x + t * (double(ke.x) - ks.x), ks.y + t * (double(ke.y) - ks.y)};
     }
-    pre::FPoint p = pre::SegmentGeom(store, seg).PointAt(t);
+    model::FPoint p = model::SegmentGeom(store, seg).PointAt(t);
     return {p.x, p.y};
 }
 
-double divisionCentreParameter(const pre::ModelData &store, int seg)
+double divisionCentreParameter(const model::ModelData &store, int seg)
 {
-    const pre::segment &s = store.SegmentTable[seg];
+    const model::segment &s = store.SegmentTable[seg];
     if (!validEnds(store, s))
         return 0.5;
-    double t = pre::SegmentGeom(store, seg).GetReferenceParam();
+    double t = model::SegmentGeom(store, seg).GetReferenceParam();
     if (!std::isfinite(t))
         return 0.5;
     return std::clamp(t, 0.0, 1.0);
 }
 
-double segmentLength(const pre::ModelData &store, int seg)
+double segmentLength(const model::ModelData &store, int seg)
 {
-    const pre::segment &s = store.SegmentTable[seg];
+    const model::segment &s = store.SegmentTable[seg];
     int pieces = s.isCurve() ? 64 : 1;
     double len = 0.0;
     Point2 p = segmentPointAt(store, seg, 0.0);

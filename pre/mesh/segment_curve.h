@@ -14,12 +14,12 @@ struct Point2
 };
 
 // The point of segment `seg` (0-based) at parameter t.
-Point2 segmentPointAt(const pre::ModelData &store, int seg, double t);
+Point2 segmentPointAt(const model::ModelData &store, int seg, double t);
 
 // The parameter in [0, 1] of the segment's division-centre (reference) point.
-double divisionCentreParameter(const pre::ModelData &store, int seg);
+double divisionCentreParameter(const model::ModelData &store, int seg);
 
 // The length of the segment (chord sum over 64 pieces for curves).
-double segmentLength(const pre::ModelData &store, int seg);
+double segmentLength(const model::ModelData &store, int seg);
 
 } // namespace kx::mesh

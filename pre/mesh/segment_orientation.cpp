@@ -10,26 +10,26 @@ namespace kx::mesh {
 
 namespace {
 
-int16_t &entryAt(pre::ModelData &store, const CSegDirInf::Entry &e)
+int16_t &entryAt(model::ModelData &store, const CSegDirInf::Entry &e)
 {
     return store.RegionTable[e.region].loops[e.side][e.index];
 }
 
-void swapEnds(pre::segment &g)
+void swapEnds(model::segment &g)
 {
     std::swap(g.startKeyPoint, g.endKeyPoint);
 }
 
-void refreshTurningSenses(pre::ModelData &store)
+void refreshTurningSenses(model::ModelData &store)
 {
     for (int r = 0; r < store.regionCount; ++r)
         store.RegionTable[r].turningSense =
-            static_cast<int16_t>(pre::OrientRegionSegments(store, r + 1));
+            static_cast<int16_t>(model::OrientRegionSegments(store, r + 1));
 }
 
 } // namespace
 
-void NormalizeSegmentDirections(pre::ModelData &store, std::vector<CSegDirInf> &changes)
+void NormalizeSegmentDirections(model::ModelData &store, std::vector<CSegDirInf> &changes)
 {
     changes.clear();
     for (int s = 0; s < store.segmentCount; ++s)
@@ -67,14 +67,14 @@ void NormalizeSegmentDirections(pre::ModelData &store, std::vector<CSegDirInf> &
     refreshTurningSenses(store);
 }
 
-void RestoreSegmentDirections(pre::ModelData &store, const std::vector<CSegDirInf> &changes)
+void RestoreSegmentDirections(model::ModelData &store, const std::vector<CSegDirInf> &changes)
 {
     for (const CSegDirInf &c : changes) {
         int16_t &v = entryAt(store, c.positive);
         v = static_cast<int16_t>(-v);
-        pre::segment &g = store.SegmentTable[c.segment];
+        model::segment &g = store.SegmentTable[c.segment];
         swapEnds(g);
-        int n = std::clamp<int>(g.divisionCount, 0, pre::kMaxDivisions) * 2 + 1;
+        int n = std::clamp<int>(g.divisionCount, 0, model::kMaxDivisions) * 2 + 1;
         std::reverse(g.nodeChain.begin(), g.nodeChain.begin() + n);
         if (c.negated.valid()) {
             int16_t &w = entryAt(store, c.negated);

@@ -27,9 +27,9 @@ struct CSegDirInf
 // Recounts the region uses, reverses segments whose first appearance is negative, and records
 // every change in `changes` (emptied first). Both functions refresh every region's turning sense
 // (OrientRegionSegments).
-void NormalizeSegmentDirections(pre::ModelData &store, std::vector<CSegDirInf> &changes);
+void NormalizeSegmentDirections(model::ModelData &store, std::vector<CSegDirInf> &changes);
 
 // Undoes what `changes` records, reversing also the node chains of the reversed segments.
-void RestoreSegmentDirections(pre::ModelData &store, const std::vector<CSegDirInf> &changes);
+void RestoreSegmentDirections(model::ModelData &store, const std::vector<CSegDirInf> &changes);
 
 } // namespace kx::mesh

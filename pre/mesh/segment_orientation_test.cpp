@@ -20,7 +20,7 @@ struct Snapshot
     bool operator==(const Snapshot &) const = default;
 };
 
-Snapshot snap(const pre::ModelData &store)
+Snapshot snap(const model::ModelData &store)
 {
     Snapshot s;
     for (int i = 0; i < store.segmentCount; ++i)
@@ -48,7 +48,7 @@ class OrientationTest : public ::testing::TestWithParam<OrientationCase>
 TEST_P(OrientationTest, NormaliseAndRestore)
 {
     const OrientationCase &c = GetParam();
-    pre::ModelData store;
+    model::ModelData store;
     ModelBuilder b(store);
     int k0 = b.kp(0, 0), k1 = b.kp(2, 0), k2 = b.kp(2, 2), k3 = b.kp(0, 2);
     int bottom = b.seg(k0, k1, 1), top = b.seg(k2, k3, 1), left = b.seg(k3, k0, 1);

@@ -62,7 +62,7 @@ std::string hexAround(const std::vector<std::uint8_t> &v, std::size_t at)
 
 // The solver's view of the store's current step, assembled from the store's tables and the
 // field meanings of the format, without the writer's code.
-BuilderStep stepFromStore(pre::ModelData &st)
+BuilderStep stepFromStore(model::ModelData &st)
 {
     BuilderStep s;
     s.ntype = st.ProblemType;
@@ -90,7 +90,7 @@ BuilderStep stepFromStore(pre::ModelData &st)
     std::set<int> restrained;
     for (int i = 0; i < st.surfaceRestraintCount; ++i) {
         const auto &rec = st.SurfaceRestraintTable[i];
-        const pre::segment &g = st.SegmentTable[std::abs(rec.segment) - 1];
+        const model::segment &g = st.SegmentTable[std::abs(rec.segment) - 1];
         for (int k = 0; k <= 2 * g.divisionCount; ++k) {
             const int16_t node = static_cast<int16_t>(g.nodeChain[k]);
             s.restraints.push_back({node, static_cast<int16_t>(g.flags & 0x3), 0.0f, 0.0f});
@@ -98,7 +98,7 @@ BuilderStep stepFromStore(pre::ModelData &st)
         }
     }
     for (int i = 0; i < st.pointRestraintCount; ++i) {
-        const pre::CKeyPoint &k = st.KeyPointTable[st.PointRestraintTable[i].keyPoint - 1];
+        const model::CKeyPoint &k = st.KeyPointTable[st.PointRestraintTable[i].keyPoint - 1];
         s.restraints.push_back(
             {static_cast<int16_t>(k.nodeNumber), static_cast<int16_t>(k.flags & 0x3),
              st.PointRestraintTable[i].value1, st.PointRestraintTable[i].value2});
@@ -120,7 +120,7 @@ BuilderStep stepFromStore(pre::ModelData &st)
         s.elements.push_back(rec);
     }
     for (int r = 0; r < st.regionCount; ++r) {
-        const pre::fukur &f = st.RegionTable[r];
+        const model::fukur &f = st.RegionTable[r];
         s.groups.push_back(
             {float(f.regionNumber), float(f.firstElement), float(f.lastElement), 1.0f});
     }
@@ -129,10 +129,10 @@ BuilderStep stepFromStore(pre::ModelData &st)
 
 // Distributed loads: one item per division, nodes in the direction that keeps the body on the
 // left, the normal value positive towards the body, linear along the segment from its start.
-void addEdgeLoad(BuilderStep &s, const pre::ModelData &st, int segment, bool alongBoundary,
+void addEdgeLoad(BuilderStep &s, const model::ModelData &st, int segment, bool alongBoundary,
                  float startValue, float endValue)
 {
-    const pre::segment &g = st.SegmentTable[segment - 1];
+    const model::segment &g = st.SegmentTable[segment - 1];
     const int n = g.divisionCount;
     for (int j = 0; j < n; ++j) {
         BuilderStep::EdgeLoad item{};
@@ -155,11 +155,11 @@ struct Written
     std::vector<std::uint8_t> dat, msh;
 };
 
-Written writerOutput(pre::ModelData &st)
+Written writerOutput(model::ModelData &st)
 {
     kx::Bytes dat, msh;
-    const pre::SolverInputResult r =
-        pre::WriteSolverInput(st, dat, msh, modelfile::exampleView(), 7);
+    const model::SolverInputResult r =
+        model::WriteSolverInput(st, dat, msh, model::file::exampleView(), 7);
     EXPECT_TRUE(r.ok) << r.message;
     return {toBytes(dat), toBytes(msh)};
 }
@@ -215,8 +215,8 @@ void expectSameSolverPart(const Written &writer, Written builder, int steps = 1)
 
 TEST(SolverInputCrossCheck, SquareExampleWithPointAndDistributedLoads)
 {
-    pre::ModelData st;
-    modelfile::buildSquareModel(st, true);
+    model::ModelData st;
+    model::file::buildSquareModel(st, true);
     const Written writer = writerOutput(st); // the writer fills the load tables from the list
 
     BuilderStep step = stepFromStore(st);
@@ -230,7 +230,7 @@ TEST(SolverInputCrossCheck, MeshedAnnulusWithRollersAndPressureOnAnArc)
 {
     ScriptedHost host;
     HostScope scope(host);
-    pre::ModelData st;
+    model::ModelData st;
     const testing::AnnulusSpec spec;
     const testing::AnnulusSegments segs = testing::buildQuarterAnnulus(st, spec);
     ASSERT_NE(segs.innerArc, 0);
@@ -240,7 +240,7 @@ TEST(SolverInputCrossCheck, MeshedAnnulusWithRollersAndPressureOnAnArc)
     BuilderStep step = stepFromStore(st);
     // The region walks the inner arc against its drawn direction; after normalisation the
     // chain may run either way, so the expected order follows the chain's ends.
-    const pre::segment &g = st.SegmentTable[segs.innerArc - 1];
+    const model::segment &g = st.SegmentTable[segs.innerArc - 1];
     const int first = g.nodeChain[0];
     const bool chainFromA = std::abs(st.nodeY(first - 1)) < 1e-6f; // starts on the x axis
     addEdgeLoad(step, st, segs.innerArc, !chainFromA, spec.pressure, spec.pressure);

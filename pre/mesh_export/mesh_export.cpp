@@ -2,6 +2,7 @@
 
 #include "library/files/mem_file.h"
 #include "library/settings/ini_backend.h"
+#include "model/element_outline.h"
 #include "model/loads/load_ops.h"
 #include "model/solver_input/condition_records.h"
 #include "platform/files/atomic_replace.h"
@@ -156,6 +157,16 @@ std::string headerLine(const char *label, std::size_t n)
 
 using Row = std::array<std::int16_t, 10>;
 
+// The columns of the forms' rows. The generated form keeps the mesh's (eight nodes, material,
+// type) and adds beams as three-node rows of the beam type; the constant-strain triangles hold
+// three nodes and the material; the quadrilaterals and triangles four nodes (0 for a triangle's
+// fourth), the shape and the material.
+constexpr int kTypeColumn = 9;
+constexpr int kTriangleValues = 4;
+constexpr int kQuadTriValues = 6;
+constexpr int kShapeColumn = 4;
+constexpr std::int16_t kShapeQuad = 1, kShapeTriangle = 2;
+
 // Form 3: a centre node per quadrilateral, numbered next to the corner it takes its number from.
 MeshExportResult insertCentreNodes(std::vector<Row> &rows, std::vector<std::array<float, 2>> &nodes,
                                    std::vector<int> &centre, std::vector<int> &nodeMap)
@@ -202,19 +213,19 @@ MeshExportResult insertCentreNodes(std::vector<Row> &rows, std::vector<std::arra
 }
 
 // The solver input's restraint and load records of the store, read back from their binary form.
-MeshExportResult conditionRecords(const ModelData &store, const std::vector<int> *nodeMap,
+MeshExportResult conditionRecords(const model::ModelData &store, const std::vector<int> *nodeMap,
                                   MeshExportData &out)
 {
     // The loads of the list go into the load tables of a copy, as for the solver input.
-    auto copy = std::make_unique<ModelData>(store);
-    if (std::string why = loads::checkLoadsForSolverInput(*copy); !why.empty())
+    auto copy = std::make_unique<model::ModelData>(store);
+    if (std::string why = model::loads::checkLoadsForSolverInput(*copy); !why.empty())
         return {false, "荷重を出力できません: " + why};
-    loads::WriteLoadsToSolverInput(*copy);
-    if (std::string why = checkConditionReferences(*copy); !why.empty())
+    model::loads::WriteLoadsToSolverInput(*copy);
+    if (std::string why = model::checkConditionReferences(*copy); !why.empty())
         return {false, why};
     CMemfile m;
-    WriteRestraintRecords(m, *copy, nodeMap);
-    WriteLoadRecords(m, *copy, nodeMap);
+    model::WriteRestraintRecords(m, *copy, nodeMap);
+    model::WriteLoadRecords(m, *copy, nodeMap);
     const std::uint8_t *p = m.GetBuffer();
     ByteReader in(p, p ? m.GetLength() : 0, "conditions");
     for (;;) {
@@ -317,7 +328,8 @@ void saveMeshExportFormats(const MeshExportFormats &f)
     }
 }
 
-MeshExportResult buildMeshExport(const ModelData &store, MeshExportForm form, MeshExportData &out)
+MeshExportResult buildMeshExport(const model::ModelData &store, MeshExportForm form,
+                                 MeshExportData &out)
 {
     out = MeshExportData{};
     if (store.elementCount <= 0 || store.nodeCount <= 0)
@@ -348,16 +360,16 @@ MeshExportResult buildMeshExport(const ModelData &store, MeshExportForm form, Me
         out.valuesPerElement = 10;
         out.elements = rows;
         for (int i = 0; i < store.segmentCount; ++i) {
-            const segment &s = store.SegmentTable[i];
-            if (!(s.flags & segflag::Beam))
+            const model::segment &s = store.SegmentTable[i];
+            if (!(s.flags & model::segflag::Beam))
                 continue;
-            for (int k = 0; k < s.divisionCount && 2 * k + 2 < kNodeChainLength; ++k)
+            for (int k = 0; k < s.divisionCount && 2 * k + 2 < model::kNodeChainLength; ++k)
                 add({s.nodeChain[2 * k], s.nodeChain[2 * k + 1], s.nodeChain[2 * k + 2], 1, 1, 1, 1,
-                     1, s.memberSet, 6});
+                     1, s.memberSet, etype::Beam});
         }
         break;
     case MeshExportForm::Triangles:
-        out.valuesPerElement = 4;
+        out.valuesPerElement = kTriangleValues;
         for (const Row &r : rows) {
             const int m = r[8];
             if (r[9] == 1) {
@@ -379,22 +391,22 @@ MeshExportResult buildMeshExport(const ModelData &store, MeshExportForm form, Me
         }
         break;
     case MeshExportForm::QuadTri:
-        out.valuesPerElement = 6;
+        out.valuesPerElement = kQuadTriValues;
         for (std::size_t e = 0; e < rows.size(); ++e) {
             const Row &r = rows[e];
             const int m = r[8];
             if (r[9] == 1) {
                 const int c1 = r[0], c2 = r[1], c3 = r[2], c4 = r[3];
                 const int m12 = r[4], m23 = r[5], m34 = r[6], m41 = r[7], c = centre[e];
-                add({m41, c1, m12, c, 1, m});
-                add({m12, c2, m23, c, 1, m});
-                add({m23, c3, m34, c, 1, m});
-                add({m34, c4, m41, c, 1, m});
+                add({m41, c1, m12, c, kShapeQuad, m});
+                add({m12, c2, m23, c, kShapeQuad, m});
+                add({m23, c3, m34, c, kShapeQuad, m});
+                add({m34, c4, m41, c, kShapeQuad, m});
             } else if (r[9] == 2) {
                 const int c1 = r[0], c2 = r[1], c3 = r[2], m12 = r[3], m23 = r[4], m31 = r[5];
-                add({c2, m23, m12, 0, 2, m});
-                add({m31, m23, c3, 0, 2, m});
-                add({c1, m12, m23, m31, 1, m});
+                add({c2, m23, m12, 0, kShapeTriangle, m});
+                add({m31, m23, c3, 0, kShapeTriangle, m});
+                add({c1, m12, m23, m31, kShapeQuad, m});
             }
         }
         break;
@@ -402,6 +414,23 @@ MeshExportResult buildMeshExport(const ModelData &store, MeshExportForm form, Me
     if (out.elements.size() > 32767)
         return {false, "要素数が多すぎます。"};
     return conditionRecords(store, form == MeshExportForm::QuadTri ? &nodeMap : nullptr, out);
+}
+
+std::vector<int> meshExportOutline(const MeshExportData &data, const Row &row)
+{
+    if (data.valuesPerElement == kTriangleValues)
+        return {row[0], row[1], row[2], row[0]};
+    if (data.valuesPerElement == kQuadTriValues) {
+        if (row[kShapeColumn] == kShapeQuad)
+            return {row[0], row[1], row[2], row[3], row[0]};
+        return {row[0], row[1], row[2], row[0]};
+    }
+    if (row[kTypeColumn] == etype::Beam)
+        return {row[0], row[1], row[2]};
+    std::vector<int> nodes;
+    for (int c : model::elementOutlineColumns(row[kTypeColumn]))
+        nodes.push_back(row[std::size_t(c)]);
+    return nodes;
 }
 
 MeshExportResult writeMeshText(const MeshExportFormats &f, const MeshExportData &data,
@@ -476,7 +505,7 @@ MeshExportResult writeMeshText(const MeshExportFormats &f, const MeshExportData 
     return MeshExportResult::success();
 }
 
-MeshExportResult exportMeshText(const ModelData &store, MeshExportForm form,
+MeshExportResult exportMeshText(const model::ModelData &store, MeshExportForm form,
                                 const MeshExportFormats &formats, const std::string &path)
 {
     MeshExportData data;

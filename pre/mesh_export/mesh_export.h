@@ -85,6 +85,12 @@ struct MeshExportData
     std::vector<EdgeLoad> edgeLoads;
 };
 
+// The nodes that bound one element row of `data`, in order and closing on the first node for
+// areas (beams and wires run through their nodes): how a view of the export reads its rows. Each
+// form's rows are read by the layout that form's writer gives them.
+std::vector<int> meshExportOutline(const MeshExportData &data,
+                                   const std::array<std::int16_t, 10> &row);
+
 // A result that nobody filled in is a failure: success is only what the export says it is.
 struct MeshExportResult
 {
@@ -96,7 +102,8 @@ struct MeshExportResult
 
 // Builds the export data of the current step of `store` in `form`. Refused when there is no
 // mesh, when a load cannot be applied, or when form 3 would pass the node limit (string 4606).
-MeshExportResult buildMeshExport(const ModelData &store, MeshExportForm form, MeshExportData &out);
+MeshExportResult buildMeshExport(const model::ModelData &store, MeshExportForm form,
+                                 MeshExportData &out);
 
 // The text file's contents (UTF-8 header texts; CR LF line ends): five header lines, then every
 // kind in list order. Refused when a format does not fit its pattern.
@@ -106,7 +113,7 @@ MeshExportResult writeMeshText(const MeshExportFormats &formats, const MeshExpor
 // The whole export: data, text, and the file at `path` (the header texts in CP932). An existing
 // file is replaced only by a whole new one: the text is written beside it and renamed over it,
 // so a failed write leaves the old file as it was. Nothing is written when anything is refused.
-MeshExportResult exportMeshText(const ModelData &store, MeshExportForm form,
+MeshExportResult exportMeshText(const model::ModelData &store, MeshExportForm form,
                                 const MeshExportFormats &formats, const std::string &path);
 
 } // namespace kx::pre

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace kx::pre {
 namespace {
@@ -38,7 +39,7 @@ namespace {
 // The base (key points 1 to 2) is fixed in y, key point 1 also held by a point restraint;
 // the slope 5-8-11 carries a distributed load of 10 to 30; key point 3 (node 11) a point load
 // of -100; the top 11-10-9 is a beam.
-void buildTwoElementModel(ModelData &st)
+void buildTwoElementModel(model::ModelData &st)
 {
     st.StoreReset();
     const float xy[11][2] = {{0, 0},  {5, 0},  {10, 0}, {15, 0}, {20, 0}, {0, 5},
@@ -55,19 +56,19 @@ void buildTwoElementModel(ModelData &st)
             st.elementAt(e, k) = elements[e][k];
     st.elementCount = 2;
     auto keyPoint = [&](float x, float y, std::uint16_t node, std::uint16_t flags) {
-        CKeyPoint &k = st.KeyPointTable[st.keyPointCount++];
+        model::CKeyPoint &k = st.KeyPointTable[st.keyPointCount++];
         k.Init();
         k.x = x;
         k.y = y;
         k.nodeNumber = node;
         k.flags = flags;
     };
-    keyPoint(0, 0, 1, kpflag::Restraint);
+    keyPoint(0, 0, 1, model::kpflag::Restraint);
     keyPoint(20, 0, 5, 0);
-    keyPoint(10, 10, 11, kpflag::PointLoad);
+    keyPoint(10, 10, 11, model::kpflag::PointLoad);
     keyPoint(0, 10, 9, 0);
     auto line = [&](int a, int b, std::initializer_list<std::uint16_t> chain, std::uint16_t flags) {
-        segment &s = st.SegmentTable[st.segmentCount++];
+        model::segment &s = st.SegmentTable[st.segmentCount++];
         s.Init();
         s.startKeyPoint = std::int16_t(a);
         s.endKeyPoint = std::int16_t(b);
@@ -80,17 +81,17 @@ void buildTwoElementModel(ModelData &st)
             s.nodeChain[k++] = n;
     };
     line(1, 2, {1, 2, 3, 4, 5}, 0x2);
-    line(2, 3, {5, 8, 11}, segflag::LinearLoad);
-    line(3, 4, {11, 10, 9}, segflag::Beam);
+    line(2, 3, {5, 8, 11}, model::segflag::LinearLoad);
+    line(3, 4, {11, 10, 9}, model::segflag::Beam);
     line(4, 1, {9, 6, 1}, 0);
     st.SurfaceRestraintTable[0] = {1, 0, 0, 0, 0};
     st.surfaceRestraintCount = 1;
     st.PointRestraintTable[0] = {1, 0.0f, 0.0f};
     st.pointRestraintCount = 1;
-    C2DQLoad point = loads::makeKeyPointLoad(2);
+    model::C2DQLoad point = model::loads::makeKeyPointLoad(2);
     point.values[0].value2 = -100.0;
     st.LoadList.loads.push_back(point);
-    C2DQLoad dist = loads::makeSegmentLoad(st, 1);
+    model::C2DQLoad dist = model::loads::makeSegmentLoad(st, 1);
     dist.values[0].value2 = 10.0;
     dist.values[1].value2 = 30.0;
     st.LoadList.loads.push_back(dist);
@@ -169,17 +170,17 @@ class GoldenExport : public ::testing::TestWithParam<GoldenCase>
 TEST_P(GoldenExport, WritesTheHandWorkedFileAndLeavesTheStore)
 {
     const GoldenCase &c = GetParam();
-    auto st = std::make_unique<ModelData>();
+    auto st = std::make_unique<model::ModelData>();
     buildTwoElementModel(*st);
-    auto before = std::make_unique<ModelData>(*st);
-    modelfile::testing::TempDir dir;
+    auto before = std::make_unique<model::ModelData>(*st);
+    model::file::testing::TempDir dir;
     const std::string path = dir.file("mesh.txt");
     const MeshExportResult r = exportMeshText(*st, c.form, defaultMeshExportFormats(c.form), path);
     ASSERT_TRUE(r.ok) << r.message;
     std::ifstream in(path, std::ios::binary);
     const std::string written{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(platform::cp932ToUtf8(written), c.expected);
-    modelfile::testing::expectSameModel(*before, *st);
+    model::file::testing::expectSameModel(*before, *st);
     EXPECT_EQ(st->pointLoadCount, 0);
     EXPECT_EQ(st->segmentLoadCount, 0);
     EXPECT_EQ(st->nodeCount, 11);
@@ -188,6 +189,63 @@ TEST_P(GoldenExport, WritesTheHandWorkedFileAndLeavesTheStore)
 
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Forms, GoldenExport, ::testing::ValuesIn(kGolden),
+                         kx::testing_support::CaseName{});
+
+// The export's rows read back as outlines, the way the mesh view draws them: by each form's own
+// layout (a beam of the generated form runs through three nodes; the quadrilateral-and-triangle
+// form tells its shapes by their shape column, not by a fourth node).
+struct OutlineCase
+{
+    const char *name;
+    MeshExportForm form;
+    std::vector<std::vector<int>> outlines;
+};
+
+const OutlineCase kOutlines[] = {
+    {"Generated",
+     MeshExportForm::Generated,
+     {{1, 2, 3, 7, 11, 10, 9, 6, 1}, {3, 4, 5, 8, 11, 7, 3}, {11, 10, 9}}},
+    {"Triangles",
+     MeshExportForm::Triangles,
+     {{1, 2, 6, 1},
+      {6, 2, 10, 6},
+      {6, 10, 9, 6},
+      {2, 3, 7, 2},
+      {2, 7, 10, 2},
+      {10, 7, 11, 10},
+      {3, 4, 7, 3},
+      {4, 8, 7, 4},
+      {5, 8, 4, 5},
+      {7, 8, 11, 7}}},
+    {"QuadTri",
+     MeshExportForm::QuadTri,
+     {{6, 1, 2, 9, 6},
+      {2, 3, 7, 9, 2},
+      {7, 12, 11, 9, 7},
+      {11, 10, 6, 9, 11},
+      {5, 8, 4, 5},
+      {7, 8, 12, 7},
+      {3, 4, 8, 7, 3}}},
+};
+
+class ExportOutline : public ::testing::TestWithParam<OutlineCase>
+{
+};
+
+TEST_P(ExportOutline, EachRowIsReadByItsFormsLayout)
+{
+    const OutlineCase &c = GetParam();
+    auto st = std::make_unique<model::ModelData>();
+    buildTwoElementModel(*st);
+    MeshExportData data;
+    ASSERT_TRUE(buildMeshExport(*st, c.form, data).ok);
+    std::vector<std::vector<int>> outlines;
+    for (const auto &row : data.elements)
+        outlines.push_back(meshExportOutline(data, row));
+    EXPECT_EQ(outlines, c.outlines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ExportOutline, ::testing::ValuesIn(kOutlines),
                          kx::testing_support::CaseName{});
 
 struct FormatCase
@@ -249,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RecordFormat, ::testing::ValuesIn(kFormats),
 
 TEST(MeshExport, NumberedRecordsAndRecordsPerLine)
 {
-    auto st = std::make_unique<ModelData>();
+    auto st = std::make_unique<model::ModelData>();
     buildTwoElementModel(*st);
     MeshExportData d;
     ASSERT_TRUE(buildMeshExport(*st, MeshExportForm::Generated, d).ok);
@@ -330,7 +388,7 @@ TEST(MeshExport, StoredSettingsRoundTripAndRefusedValuesFallBack)
 
 TEST(MeshExport, QuadTriFormStopsAtTheNodeLimit)
 {
-    auto st = std::make_unique<ModelData>();
+    auto st = std::make_unique<model::ModelData>();
     buildTwoElementModel(*st);
     // The first quadrilateral's centre node reaches the limit; the next element is refused.
     st->nodeCount = kMaxExportNodes - 1;
@@ -345,7 +403,7 @@ TEST(MeshExport, QuadTriFormStopsAtTheNodeLimit)
 
 TEST(MeshExport, RefusesWithoutAMesh)
 {
-    auto st = std::make_unique<ModelData>();
+    auto st = std::make_unique<model::ModelData>();
     MeshExportData d;
     EXPECT_FALSE(buildMeshExport(*st, MeshExportForm::Generated, d).ok);
     // A result that no step of the export filled in is no success either.
@@ -373,9 +431,9 @@ class ExportOverAFile : public ::testing::TestWithParam<ReplaceFaultCase>
 
 TEST_P(ExportOverAFile, FailedWriteKeepsTheOldFile)
 {
-    auto st = std::make_unique<ModelData>();
+    auto st = std::make_unique<model::ModelData>();
     buildTwoElementModel(*st);
-    modelfile::testing::TempDir dir;
+    model::file::testing::TempDir dir;
     const std::string path = dir.file("mesh.txt");
     std::ofstream(path, std::ios::binary) << "the user's old export\r\n";
     const MeshExportFormats formats = defaultMeshExportFormats(MeshExportForm::Generated);
@@ -400,13 +458,13 @@ INSTANTIATE_TEST_SUITE_P(Faults, ExportOverAFile, ::testing::ValuesIn(kReplaceFa
 // for the opened model; refusals and a foreign file give status 1, a wrong call status 2.
 TEST(MeshExportTool, WritesTheDialogValuesOfAnOpenedModel)
 {
-    modelfile::testing::TempDir dir;
+    model::file::testing::TempDir dir;
     const std::string model = dir.file("square.pmxl");
-    auto st = std::make_unique<ModelData>();
-    modelfile::buildSquareModel(*st, true, 1.0, true);
+    auto st = std::make_unique<model::ModelData>();
+    model::file::buildSquareModel(*st, true, 1.0, true);
     st->Doc.path = model;
     st->Doc.modified = 1;
-    modelfile::testing::writeOrFail(*st, model, true);
+    model::file::testing::writeOrFail(*st, model, true);
 
     const std::string tool = KX_BIN_DIR "/meshexport";
     auto run = [&](std::vector<std::string> args) {

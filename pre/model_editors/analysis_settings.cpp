@@ -7,7 +7,7 @@ namespace kx::pre {
 
 namespace {
 
-void setIncrements(ModelData &s, int n, std::vector<float> ratios)
+void setIncrements(model::ModelData &s, int n, std::vector<float> ratios)
 {
     s.IncrementCount = static_cast<int16_t>(n);
     s.LoadIncrementRatios = std::move(ratios);
@@ -15,7 +15,7 @@ void setIncrements(ModelData &s, int n, std::vector<float> ratios)
 
 } // namespace
 
-PhysicalChoice physicalChoiceOf(const ModelData &s)
+PhysicalChoice physicalChoiceOf(const model::ModelData &s)
 {
     PhysicalChoice c;
     const int code = s.MaterialModel;
@@ -34,7 +34,7 @@ PhysicalChoice physicalChoiceOf(const ModelData &s)
     return c;
 }
 
-PhysicalApplied applyPhysicalChoice(ModelData &s, const PhysicalChoice &c, int recommended)
+PhysicalApplied applyPhysicalChoice(model::ModelData &s, const PhysicalChoice &c, int recommended)
 {
     PhysicalApplied a;
     const int16_t oldCode = s.MaterialModel, oldNonlinear = s.NonlinearModel,
@@ -56,7 +56,7 @@ PhysicalApplied applyPhysicalChoice(ModelData &s, const PhysicalChoice &c, int r
         a.incrementsReset = a.changed = true;
     }
     if (a.changed)
-        s.noteChange(ChangeKind::DataOnly);
+        s.noteChange(model::ChangeKind::DataOnly);
     return a;
 }
 
@@ -84,7 +84,7 @@ std::vector<float> equalRatios(int n)
     return std::vector<float>(std::size_t(std::max(n, 0)), static_cast<float>(1.0 / n));
 }
 
-ConvergenceValues convergenceOf(const ModelData &s)
+ConvergenceValues convergenceOf(const model::ModelData &s)
 {
     ConvergenceValues v;
     v.iterations = s.MaxIterations;
@@ -94,7 +94,7 @@ ConvergenceValues convergenceOf(const ModelData &s)
     return v;
 }
 
-int applyConvergence(ModelData &s, ConvergenceValues v, int maxIncrements)
+int applyConvergence(model::ModelData &s, ConvergenceValues v, int maxIncrements)
 {
     v.iterations = std::clamp(v.iterations, 1, 100);
     v.norm = std::clamp(v.norm, 1, 100);
@@ -113,7 +113,7 @@ int applyConvergence(ModelData &s, ConvergenceValues v, int maxIncrements)
     s.NormPercent = static_cast<int16_t>(v.norm);
     setIncrements(s, v.increments, std::move(v.ratios));
     if (changed)
-        s.noteChange(ChangeKind::DataOnly);
+        s.noteChange(model::ChangeKind::DataOnly);
     return 0;
 }
 

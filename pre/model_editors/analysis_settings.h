@@ -20,7 +20,7 @@ struct PhysicalChoice
 };
 
 // The dialog's starting state for the model (a nonlinear model has no kind chosen).
-PhysicalChoice physicalChoiceOf(const ModelData &store);
+PhysicalChoice physicalChoiceOf(const model::ModelData &store);
 
 struct PhysicalApplied
 {
@@ -30,7 +30,8 @@ struct PhysicalApplied
 // Stores the choice. No kind chosen keeps the material model; problem 0 keeps the problem type.
 // With the Duncan-Chang law and fewer than `recommended` increments, the count becomes
 // `recommended` with equal shares. Notes DataOnly when anything changed.
-PhysicalApplied applyPhysicalChoice(ModelData &store, const PhysicalChoice &c, int recommended);
+PhysicalApplied applyPhysicalChoice(model::ModelData &store, const PhysicalChoice &c,
+                                    int recommended);
 
 // 0 when the shares are usable; 6700 when one is not positive; 6701 (which wins) when they do
 // not sum to 1 within 1e-4 in single precision.
@@ -48,11 +49,11 @@ struct ConvergenceValues
     int increments = 1;
     std::vector<float> ratios{1.0f};
 };
-ConvergenceValues convergenceOf(const ModelData &store);
+ConvergenceValues convergenceOf(const model::ModelData &store);
 
 // Checks and stores (iterations and norm clamped to 1..100, the count to 1..maxIncrements). The
 // shares' error code, nothing stored, when they are refused; 0 after storing. Notes DataOnly when
 // a value changed by more than 1e-6.
-int applyConvergence(ModelData &store, ConvergenceValues v, int maxIncrements);
+int applyConvergence(model::ModelData &store, ConvergenceValues v, int maxIncrements);
 
 } // namespace kx::pre

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Ratios, ::testing::ValuesIn(kRatios),
 
 TEST(Convergence, CountOneForcesTheWholeLoadAndValuesAreClamped)
 {
-    auto s = std::make_unique<ModelData>();
+    auto s = std::make_unique<model::ModelData>();
     s->takePendingChanges();
     ConvergenceValues v = convergenceOf(*s);
     v.ratios = {0.3f};
@@ -59,7 +59,7 @@ TEST(Convergence, CountOneForcesTheWholeLoadAndValuesAreClamped)
 
 TEST(Convergence, RaisingTheCountWithoutSharesIsRefusedAndStoresNothing)
 {
-    auto s = std::make_unique<ModelData>();
+    auto s = std::make_unique<model::ModelData>();
     ConvergenceValues v = convergenceOf(*s);
     v.ratios = {1.0f};
     v.increments = 3;
@@ -77,7 +77,7 @@ TEST(Convergence, RaisingTheCountWithoutSharesIsRefusedAndStoresNothing)
 
 TEST(Convergence, ATinyShareChangeStoresWithoutANotice)
 {
-    auto s = std::make_unique<ModelData>();
+    auto s = std::make_unique<model::ModelData>();
     ConvergenceValues v = convergenceOf(*s);
     v.increments = 2;
     v.ratios = {0.5f, 0.5f};
@@ -156,7 +156,7 @@ class PhysicalModel : public ::testing::TestWithParam<PhysCase>
 TEST_P(PhysicalModel, StoresTheChoiceAndSaysWhenItChanged)
 {
     const PhysCase &c = GetParam();
-    auto s = std::make_unique<ModelData>();
+    auto s = std::make_unique<model::ModelData>();
     s->MaterialModel = c.code;
     s->NonlinearModel = c.nonlinear;
     s->IncrementCount = c.increments;
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PhysicalModel, ::testing::ValuesIn(kPhys),
 
 TEST(PhysicalModel, AnInvalidProblemTypeIsKeptWhenNoneIsChosen)
 {
-    auto s = std::make_unique<ModelData>();
+    auto s = std::make_unique<model::ModelData>();
     s->ProblemType = 7;
     PhysicalChoice c = physicalChoiceOf(*s);
     EXPECT_EQ(c.problem, 0);

@@ -25,7 +25,7 @@ using solver::testing::TempDir;
 
 // Writes the model's file, hands its solver input to the Solver program; true when it ran to
 // its end without an error.
-bool solverAccepts(ModelData &st, const TempDir &dir)
+bool solverAccepts(model::ModelData &st, const TempDir &dir)
 {
     const std::string path = dir.file("model.pmxl");
     return mesh::testing::writeNewModelFile(st, path).ok &&
@@ -37,7 +37,7 @@ enum class Solver { Accepts, Refuses, NotRun };
 struct ConstantCase
 {
     const char *name;
-    std::function<void(ModelData &)> change;
+    std::function<void(model::ModelData &)> change;
     int result;
     const char *message; // start of the first text shown, "" for none
     Solver solver;
@@ -47,14 +47,14 @@ std::ostream &operator<<(std::ostream &o, const ConstantCase &c)
     return o << c.name;
 }
 
-void druckerPrager(ModelData &s)
+void druckerPrager(model::ModelData &s)
 {
     s.MaterialModel = 4;
     s.Material(0, 4) = 1.0e6f; // strong enough to stay elastic under the load
     s.Material(0, 5) = 30.0f;
 }
 
-void duncanChang(ModelData &s)
+void duncanChang(model::ModelData &s)
 {
     s.MaterialModel = -1;
     s.NonlinearModel = 3;
@@ -67,101 +67,103 @@ void duncanChang(ModelData &s)
 const float kNaN = std::nanf("");
 
 const ConstantCase kCases[] = {
-    {"sound model", [](ModelData &) {}, 0, "", Solver::Accepts},
-    {"modulus zero", [](ModelData &s) { s.Material(0, 0) = 0.0f; }, 1, "材料定数値が正常",
+    {"sound model", [](model::ModelData &) {}, 0, "", Solver::Accepts},
+    {"modulus zero", [](model::ModelData &s) { s.Material(0, 0) = 0.0f; }, 1, "材料定数値が正常",
      Solver::Refuses},
-    {"modulus negative", [](ModelData &s) { s.Material(0, 0) = -5.0f; }, 1, "材料定数値が正常",
+    {"modulus negative", [](model::ModelData &s) { s.Material(0, 0) = -5.0f; }, 1,
+     "材料定数値が正常", Solver::Refuses},
+    {"modulus not a number", [](model::ModelData &s) { s.Material(0, 0) = kNaN; }, 1,
+     "材料定数値が正常", Solver::NotRun},
+    {"weight infinite", [](model::ModelData &s) { s.Material(0, 3) = INFINITY; }, 1,
+     "材料定数値が正常", Solver::NotRun},
+    {"poisson half", [](model::ModelData &s) { s.Material(0, 1) = 0.5f; }, 1, "材料 \"",
+     Solver::NotRun},
+    {"poisson zero", [](model::ModelData &s) { s.Material(0, 1) = 0.0f; }, 1, "材料 \"",
      Solver::Refuses},
-    {"modulus not a number", [](ModelData &s) { s.Material(0, 0) = kNaN; }, 1, "材料定数値が正常",
-     Solver::NotRun},
-    {"weight infinite", [](ModelData &s) { s.Material(0, 3) = INFINITY; }, 1, "材料定数値が正常",
-     Solver::NotRun},
-    {"poisson half", [](ModelData &s) { s.Material(0, 1) = 0.5f; }, 1, "材料 \"", Solver::NotRun},
-    {"poisson zero", [](ModelData &s) { s.Material(0, 1) = 0.0f; }, 1, "材料 \"", Solver::Refuses},
-    {"poisson just below half", [](ModelData &s) { s.Material(0, 1) = 0.4999f; }, 0, "",
+    {"poisson just below half", [](model::ModelData &s) { s.Material(0, 1) = 0.4999f; }, 0, "",
      Solver::Accepts},
     {"unused material refused as the solver reads it",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          s.materialCount = 2;
          s.MaterialNames.push_back({"未使用", 1});
          s.Material(1, 0) = 0.0f;
          s.Material(1, 1) = 0.3f;
      },
      1, "材料定数値が正常", Solver::Refuses},
-    {"region without a material", [](ModelData &s) { s.RegionTable[0].materialNumber = 0; }, 1,
-     "材料が指定されていない", Solver::NotRun},
+    {"region without a material", [](model::ModelData &s) { s.RegionTable[0].materialNumber = 0; },
+     1, "材料が指定されていない", Solver::NotRun},
     {"region with a material past the list",
-     [](ModelData &s) { s.RegionTable[0].materialNumber = 7; }, 1, "材料が指定されていない",
+     [](model::ModelData &s) { s.RegionTable[0].materialNumber = 7; }, 1, "材料が指定されていない",
      Solver::NotRun},
     {"drucker prager", druckerPrager, 0, "", Solver::Accepts},
     {"drucker prager without friction",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          druckerPrager(s);
          s.Material(0, 5) = 0.0f;
      },
      1, "材料定数値が正常", Solver::Refuses},
     {"drucker prager with negative cohesion",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          druckerPrager(s);
          s.Material(0, 4) = -1.0f;
      },
      1, "材料定数値が正常", Solver::NotRun},
     {"duncan chang without atmospheric pressure",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          duncanChang(s);
          s.Material(0, 13) = 0.0f;
      },
      1, "大気圧", Solver::Refuses},
     {"duncan chang rf above one is repaired",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          duncanChang(s);
          s.Material(0, 10) = 1.01f;
      },
      0, "材料 \"", Solver::NotRun},
     {"wire radius zero",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          s.wireSetCount = 1;
          s.WireSetTable[0][1] = 0.0f;
      },
      1, "1 番目のワイヤー", Solver::Refuses},
     {"second wire modulus not a number",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          s.wireSetCount = 2;
          s.WireSetTable[1][0] = kNaN;
      },
      1, "2 番目のワイヤー", Solver::NotRun},
     {"beam poisson half",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          s.beamSetCount = 1;
          s.BeamSetTable[0][3] = 0.5f;
      },
      1, "1 番目の梁について、ポアソン比", Solver::NotRun},
     {"beam poisson zero names poisson",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          s.beamSetCount = 1;
          s.BeamSetTable[0][3] = 0.0f;
      },
      1, "1 番目の梁について、ポアソン比", Solver::NotRun},
     {"beam area zero",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          s.beamSetCount = 1;
          s.BeamSetTable[0][2] = 0.0f;
      },
      1, "1 番目の梁について、材料値", Solver::Refuses},
     {"contact zero passes",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          s.contactSetCount = 1;
          s.ContactSetTable[0] = {0, 15, 15, 0, 0};
      },
      0, "", Solver::NotRun},
     {"contact negative",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          s.contactSetCount = 1;
          s.ContactSetTable[0][3] = -1.0f;
      },
      1, "1 番目の接触面", Solver::Refuses},
     {"contact not a number",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          s.contactSetCount = 1;
          s.ContactSetTable[0][1] = kNaN;
      },
@@ -183,11 +185,11 @@ protected:
 TEST_P(ConstantChecks, RefuseWhatTheSolverRefuses)
 {
     const ConstantCase &c = GetParam();
-    auto st = std::make_unique<ModelData>();
-    modelfile::buildSquareModel(*st, true, 1.0, true);
+    auto st = std::make_unique<model::ModelData>();
+    model::file::buildSquareModel(*st, true, 1.0, true);
     c.change(*st);
     host.boxAnswers.assign(8, id::Ok);
-    EXPECT_EQ(modelfile::CheckModelBeforeAnalysis(*st), c.result);
+    EXPECT_EQ(model::file::CheckModelBeforeAnalysis(*st), c.result);
     const std::vector<std::string> shown = host.texts("box");
     if (*c.message) {
         ASSERT_FALSE(shown.empty());
@@ -209,13 +211,13 @@ TEST(MaterialCheck, RepairsAreWrittenAndNotedAndWarnInTheEditor)
     ScriptedHost host;
     host.boxAnswers.assign(8, id::Ok);
     HostScope scope(host);
-    auto st = std::make_unique<ModelData>();
-    modelfile::buildSquareModel(*st, true, 1.0, true);
+    auto st = std::make_unique<model::ModelData>();
+    model::file::buildSquareModel(*st, true, 1.0, true);
     duncanChang(*st);
     st->Material(0, 10) = 1.01f;
     st->Material(0, 12) = 1.0f;
     st->takePendingChanges();
-    EXPECT_EQ(modelfile::CheckMaterialValues(*st, true, nullptr, false), 0);
+    EXPECT_EQ(model::file::CheckMaterialValues(*st, true, nullptr, false), 0);
     EXPECT_FLOAT_EQ(st->Material(0, 10), 0.9f);
     EXPECT_FLOAT_EQ(st->Material(0, 12), 0.6f);
     EXPECT_FALSE(st->takePendingChanges().empty());

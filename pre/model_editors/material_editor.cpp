@@ -50,28 +50,28 @@ bool parseMaterialValue(const std::string &text, float &out)
     return true;
 }
 
-std::array<float, kMaterialValues> MaterialEditor::defaults(int row)
+std::array<float, model::kMaterialValues> MaterialEditor::defaults(int row)
 {
-    std::array<float, kMaterialValues> v{};
-    if (parameterLetter(row, 4) == '.')
+    std::array<float, model::kMaterialValues> v{};
+    if (model::parameterLetter(row, 4) == '.')
         v[4] = 5.0f;
     v[5] = 40.0f;
-    for (int k = 0; k < kMaterialSlots; ++k)
-        if (const auto d = letterDefault(parameterLetter(row, k)))
+    for (int k = 0; k < model::kMaterialSlots; ++k)
+        if (const auto d = model::letterDefault(model::parameterLetter(row, k)))
             v[k] = *d;
     return v;
 }
 
-MaterialEditor::MaterialEditor(const ModelData &s)
+MaterialEditor::MaterialEditor(const model::ModelData &s)
 {
-    m_row = materialModelRow(s.MaterialModel, s.NonlinearModel);
+    m_row = model::materialModelRow(s.MaterialModel, s.NonlinearModel);
     const int n = std::min<int>({int(s.materialCount), int(s.MaterialNames.size()), kMaxMaterials});
     m_names.assign(s.MaterialNames.begin(), s.MaterialNames.begin() + n);
     m_original = m_names;
     for (int i = 0; i < n; ++i) {
-        std::array<float, kMaterialValues> v;
-        for (int k = 0; k < kMaterialValues; ++k)
-            v[k] = s.MaterialTable[std::size_t(i) * kMaterialValues + k];
+        std::array<float, model::kMaterialValues> v;
+        for (int k = 0; k < model::kMaterialValues; ++k)
+            v[k] = s.MaterialTable[std::size_t(i) * model::kMaterialValues + k];
         m_values.push_back(v);
     }
     m_originalValues = m_values;
@@ -81,7 +81,7 @@ MaterialEditor::MaterialEditor(const ModelData &s)
 
 char MaterialEditor::letter(int slot) const
 {
-    return parameterLetter(m_row, slot);
+    return model::parameterLetter(m_row, slot);
 }
 
 void MaterialEditor::select(int index)
@@ -92,14 +92,14 @@ void MaterialEditor::select(int index)
 
 float MaterialEditor::value(int slot) const
 {
-    if (m_current < 0 || slot < 0 || slot >= kMaterialValues)
+    if (m_current < 0 || slot < 0 || slot >= model::kMaterialValues)
         return 0.0f;
     return m_values[m_current][slot];
 }
 
 void MaterialEditor::setValue(int slot, float v)
 {
-    if (m_current >= 0 && slot >= 0 && slot < kMaterialValues && std::isfinite(v))
+    if (m_current >= 0 && slot >= 0 && slot < model::kMaterialValues && std::isfinite(v))
         m_values[m_current][slot] = v;
 }
 
@@ -110,7 +110,7 @@ int MaterialEditor::brush() const
 
 int MaterialEditor::setBrush(int b)
 {
-    if (m_current < 0 || b < 0 || b >= kMaterialBrushCount)
+    if (m_current < 0 || b < 0 || b >= model::kMaterialBrushCount)
         return -1;
     int other = -1;
     for (int i = 0; i < count() && other < 0; ++i)
@@ -139,7 +139,7 @@ int MaterialEditor::add(const std::string &name, NameProblem &problem)
     problem = checkNewName(name);
     if (problem != NameProblem::None)
         return -1;
-    if (!addMaterialName(m_names, name))
+    if (!model::addMaterialName(m_names, name))
         return -2;
     m_values.push_back(defaults(m_row));
     m_current = count() - 1;
@@ -172,7 +172,7 @@ int MaterialEditor::paste(const std::string &text, std::vector<std::string> &ref
             continue; // the heading names the columns in the fields' order
         }
         first = false;
-        int index = findMaterialName(m_names, t[0]);
+        int index = model::findMaterialName(m_names, t[0]);
         if (index < 0) {
             NameProblem p;
             index = add(t[0], p);
@@ -184,7 +184,7 @@ int MaterialEditor::paste(const std::string &text, std::vector<std::string> &ref
         m_current = index;
         std::size_t next = 1;
         bool ok = true;
-        for (int k = 0; k < kMaterialSlots && next < t.size(); ++k) {
+        for (int k = 0; k < model::kMaterialSlots && next < t.size(); ++k) {
             if (letter(k) == '.')
                 continue;
             float v;
@@ -206,7 +206,7 @@ bool MaterialEditor::readFile(const std::filesystem::path &file, MaterialFilePro
         return false;
     const MaterialRecords r = MaterialLibrary::read(file, problem);
     bool any = false;
-    for (int k = 0; k < kMaterialSlots; ++k) {
+    for (int k = 0; k < model::kMaterialSlots; ++k) {
         const char l = letter(k);
         if (l == '.')
             continue;
@@ -218,7 +218,8 @@ bool MaterialEditor::readFile(const std::filesystem::path &file, MaterialFilePro
     return any;
 }
 
-MaterialEditor::Applied MaterialEditor::apply(ModelData &s, const MaterialLibrary *library) const
+MaterialEditor::Applied MaterialEditor::apply(model::ModelData &s,
+                                              const MaterialLibrary *library) const
 {
     Applied a;
     const int n = count();
@@ -241,8 +242,8 @@ MaterialEditor::Applied MaterialEditor::apply(ModelData &s, const MaterialLibrar
             }
         }
         bool valuesChanged = isNew;
-        for (int k = 0; k < kMaterialValues; ++k) {
-            float &stored = s.MaterialTable[std::size_t(i) * kMaterialValues + k];
+        for (int k = 0; k < model::kMaterialValues; ++k) {
+            float &stored = s.MaterialTable[std::size_t(i) * model::kMaterialValues + k];
             if (std::memcmp(&stored, &m_values[i][k], sizeof(float)) != 0) {
                 stored = m_values[i][k];
                 valuesChanged = true;
@@ -263,9 +264,9 @@ MaterialEditor::Applied MaterialEditor::apply(ModelData &s, const MaterialLibrar
     if (s.materialCount < n)
         s.materialCount = static_cast<int16_t>(n);
     if (a.valuesOrNames)
-        s.noteChange(ChangeKind::DataOnly);
+        s.noteChange(model::ChangeKind::DataOnly);
     if (a.brushes)
-        s.noteChange(ChangeKind::Materials);
+        s.noteChange(model::ChangeKind::Materials);
     return a;
 }
 
@@ -279,18 +280,18 @@ void MaterialTableGrid::fill(kx::CGridExCore &grid, const MaterialEditor &ed, in
         m_names.push_back(ed.names()[i].name);
     for (int i = from; i < to; ++i) {
         Row r{m_names[std::size_t(i - from)].c_str(), {}};
-        for (int k = 0; k < kMaterialValues; ++k)
+        for (int k = 0; k < model::kMaterialValues; ++k)
             r.values[k] = ed.valueOf(i, k);
         m_rows.push_back(r);
     }
     // The name heading, then a column per letter of the row, captioned by its label.
     std::vector<kx::GridColumnDesc> cols{
         {kx::coltype::String, int32_t(offsetof(Row, name)), 15, 0, 0, kx::colflag::Left, "材料名"}};
-    for (int k = 0; k < kMaterialSlots; ++k) {
+    for (int k = 0; k < model::kMaterialSlots; ++k) {
         const char l = ed.letter(k);
         if (l == '.')
             continue;
-        std::string caption = letterLabel(l);
+        std::string caption = model::letterLabel(l);
         if (const auto at = caption.find("(&"); at != std::string::npos)
             caption.erase(at);
         while (!caption.empty() && caption.back() == ' ')

@@ -21,14 +21,14 @@ namespace kx::pre {
 class MaterialEditor
 {
 public:
-    explicit MaterialEditor(const ModelData &store);
+    explicit MaterialEditor(const model::ModelData &store);
 
     // The parameter-letter row of the model's physical model; -1 when it has none (the value
     // fields are then unavailable).
     int row() const { return m_row; }
     char letter(int slot) const;
 
-    const std::vector<MaterialName> &names() const { return m_names; }
+    const std::vector<model::MaterialName> &names() const { return m_names; }
     int count() const { return int(m_names.size()); }
     int current() const { return m_current; }
     void select(int index);
@@ -72,20 +72,20 @@ public:
     };
     // Writes everything back into the model and the changed materials' files into the library
     // (none when `library` is null).
-    Applied apply(ModelData &store, const MaterialLibrary *library) const;
+    Applied apply(model::ModelData &store, const MaterialLibrary *library) const;
 
     // The material's values as registered, from the row's defaults.
-    static std::array<float, kMaterialValues> defaults(int row);
+    static std::array<float, model::kMaterialValues> defaults(int row);
 
 private:
     std::vector<std::string> namesExcept(int index) const;
 
     int m_row = -1;
     int m_current = -1;
-    std::vector<MaterialName> m_names;
-    std::vector<MaterialName> m_original; // the model's names when the editor opened
-    std::vector<std::array<float, kMaterialValues>> m_values;
-    std::vector<std::array<float, kMaterialValues>> m_originalValues;
+    std::vector<model::MaterialName> m_names;
+    std::vector<model::MaterialName> m_original; // the model's names when the editor opened
+    std::vector<std::array<float, model::kMaterialValues>> m_values;
+    std::vector<std::array<float, model::kMaterialValues>> m_originalValues;
 };
 
 // The materials as a table (name and the values the row shows), for copying and printing; the
@@ -97,7 +97,7 @@ public:
     struct Row
     {
         const char *name;
-        float values[kMaterialValues];
+        float values[model::kMaterialValues];
     };
     void fill(kx::CGridExCore &grid, const MaterialEditor &editor, int from, int to);
 

@@ -197,8 +197,8 @@ std::vector<std::byte> mergedMaterialFile(const std::vector<std::pair<char, floa
         else
             merged.push_back({letter, value});
     }
-    for (int k = 0; k < kMaterialSlots; ++k) {
-        const char letter = parameterLetter(row, k);
+    for (int k = 0; k < model::kMaterialSlots; ++k) {
+        const char letter = model::parameterLetter(row, k);
         if (letter == '.')
             continue;
         auto at = std::find_if(merged.begin(), merged.end(),

@@ -72,7 +72,7 @@ TEST_P(MaterialNameCheck, IsCheckedBeforeItNamesAFile)
     EXPECT_EQ(checkMaterialName(c.text, {"岩"}), c.problem);
     TempDir dir;
     const MaterialLibrary lib(dir.path() / "material");
-    const float values[kMaterialValues] = {1, 0.3f};
+    const float values[model::kMaterialValues] = {1, 0.3f};
     const bool written = lib.write(c.text, 0, values);
     if (c.problem == NameProblem::None || c.problem == NameProblem::Duplicate) {
         EXPECT_TRUE(written);
@@ -95,9 +95,9 @@ TEST(MaterialLibrary, KeepsTheLettersOfEveryModelItWasWrittenUnder)
 {
     TempDir dir;
     const MaterialLibrary lib(dir.path());
-    float elastic[kMaterialValues] = {2000, 0.3f, 1, 18, 7};
+    float elastic[model::kMaterialValues] = {2000, 0.3f, 1, 18, 7};
     ASSERT_TRUE(lib.write("砂", 0, elastic)); // "enhrs"
-    float dc[kMaterialValues] = {500, 0.35f, 1, 19, 10, 30};
+    float dc[model::kMaterialValues] = {500, 0.35f, 1, 19, 10, 30};
     dc[10] = 0.8f;
     dc[11] = 600;
     dc[12] = 0.5f;
@@ -118,13 +118,13 @@ TEST(MaterialLibrary, AStoppedWriteLeavesTheOldFileReadable)
 {
     TempDir dir;
     const MaterialLibrary lib(dir.path());
-    float old[kMaterialValues] = {2000, 0.3f, 1, 18, 7};
+    float old[model::kMaterialValues] = {2000, 0.3f, 1, 18, 7};
     ASSERT_TRUE(lib.write("粘土", 0, old));
     for (auto fault :
          {platform::testing::ReplaceFault::WriteError, platform::testing::ReplaceFault::SyncError,
           platform::testing::ReplaceFault::RenameError}) {
         platform::testing::injectReplaceFault(fault, 7);
-        float changed[kMaterialValues] = {9999, 0.1f, 1, 1, 1};
+        float changed[model::kMaterialValues] = {9999, 0.1f, 1, 1, 1};
         EXPECT_FALSE(lib.write("粘土", 0, changed));
         const MaterialRecords r = MaterialLibrary::read(lib.fileOf("粘土"));
         EXPECT_FLOAT_EQ(r.at('e'), 2000);
@@ -228,7 +228,7 @@ TEST_P(MaterialLibraryHostileFile, IsNeitherReadNorWrittenThrough)
     MaterialRecords records{{'x', 1.0f}};
     EXPECT_TRUE(endsPromptly([&] { records = MaterialLibrary::read(file); }));
     EXPECT_TRUE(records.empty());
-    const float values[kMaterialValues] = {2000, 0.3f};
+    const float values[model::kMaterialValues] = {2000, 0.3f};
     bool written = true;
     EXPECT_TRUE(endsPromptly([&] { written = lib.write("砂", 0, values); }));
     EXPECT_FALSE(written);
@@ -247,7 +247,7 @@ TEST_P(MaterialLibraryHostileFile, IsNeitherReadNorWrittenThrough)
 TEST_P(MaterialLibraryHostileFile, SaysWhyItWasRefused)
 {
     MaterialFileProblem read = MaterialFileProblem::None, written = MaterialFileProblem::None;
-    const float values[kMaterialValues] = {2000, 0.3f};
+    const float values[model::kMaterialValues] = {2000, 0.3f};
     EXPECT_TRUE(endsPromptly([&] {
         (void)MaterialLibrary::read(file, &read);
         (void)lib.write("砂", 0, values, &written);
@@ -272,11 +272,11 @@ TEST(MaterialLibrary, LinksWithinTheFolderAreFollowed)
 {
     TempDir dir;
     const MaterialLibrary lib(dir.path());
-    const float values[kMaterialValues] = {2000, 0.3f};
+    const float values[model::kMaterialValues] = {2000, 0.3f};
     ASSERT_TRUE(lib.write("砂", 0, values));
     std::filesystem::create_symlink("砂.quivat", lib.fileOf("別名"));
     EXPECT_FLOAT_EQ(MaterialLibrary::read(lib.fileOf("別名")).at('e'), 2000);
-    const float changed[kMaterialValues] = {3000, 0.3f};
+    const float changed[model::kMaterialValues] = {3000, 0.3f};
     ASSERT_TRUE(lib.write("別名", 0, changed));
     EXPECT_TRUE(std::filesystem::is_symlink(lib.fileOf("別名")));
     EXPECT_FLOAT_EQ(MaterialLibrary::read(lib.fileOf("砂")).at('e'), 3000);
@@ -293,7 +293,7 @@ TEST(MaterialLibrary, AValueWrittenOverALetterThatOccursTwiceIsReadBack)
                "n\x00\x00\x00\x00"
                "e\x00\x00\x00\x40",
                15);
-    const float values[kMaterialValues] = {1234, 0.25f};
+    const float values[model::kMaterialValues] = {1234, 0.25f};
     ASSERT_TRUE(lib.write("砂", 0, values));
     const MaterialRecords r = MaterialLibrary::read(lib.fileOf("砂"));
     EXPECT_FLOAT_EQ(r.at('e'), 1234);
@@ -303,12 +303,12 @@ TEST(MaterialLibrary, AValueWrittenOverALetterThatOccursTwiceIsReadBack)
 
 // ---- the editor's working state ----
 
-std::unique_ptr<ModelData> twoMaterials()
+std::unique_ptr<model::ModelData> twoMaterials()
 {
-    auto s = std::make_unique<ModelData>();
+    auto s = std::make_unique<model::ModelData>();
     s->MaterialModel = -1; // row 0: "enhrs"
     for (const char *n : {"砂", "粘土"}) {
-        addMaterialName(s->MaterialNames, n);
+        model::addMaterialName(s->MaterialNames, n);
         const int i = s->materialCount++;
         s->Material(i, 0) = 1000.0f * float(i + 1);
         s->Material(i, 1) = 0.3f;
@@ -372,7 +372,7 @@ TEST(MaterialEditor, ApplyWritesOnlyTheChangedMaterialsFiles)
     TempDir dir;
     const MaterialLibrary lib(dir.path());
     // The library's own value of 砂 must survive a model that did not change 砂.
-    const float library[kMaterialValues] = {7777, 0.2f};
+    const float library[model::kMaterialValues] = {7777, 0.2f};
     ASSERT_TRUE(lib.write("砂", 0, library));
     MaterialEditor ed(*s);
     ed.select(1);
@@ -382,9 +382,9 @@ TEST(MaterialEditor, ApplyWritesOnlyTheChangedMaterialsFiles)
     EXPECT_EQ(a.written, std::vector<std::string>{"粘土"});
     EXPECT_FLOAT_EQ(MaterialLibrary::read(lib.fileOf("砂")).at('e'), 7777);
     EXPECT_FLOAT_EQ(MaterialLibrary::read(lib.fileOf("粘土")).at('e'), 4321);
-    const ChangeSet c = s->takePendingChanges();
+    const model::ChangeSet c = s->takePendingChanges();
     EXPECT_FALSE(c.empty());
-    EXPECT_FALSE(c.contains(ChangeKind::Materials));
+    EXPECT_FALSE(c.contains(model::ChangeKind::Materials));
 }
 
 TEST(MaterialEditor, ABrushChangeIsAMaterialsChangeAndNamesItsOtherUser)
@@ -396,7 +396,7 @@ TEST(MaterialEditor, ABrushChangeIsAMaterialsChangeAndNamesItsOtherUser)
     EXPECT_EQ(ed.brush(), 1);
     s->takePendingChanges();
     ed.apply(*s, nullptr);
-    EXPECT_TRUE(s->takePendingChanges().contains(ChangeKind::Materials));
+    EXPECT_TRUE(s->takePendingChanges().contains(model::ChangeKind::Materials));
 }
 
 TEST(MaterialEditor, PasteRegistersWithoutAskingAndReadsNumbersInAnyLocale)
@@ -420,7 +420,7 @@ TEST(MaterialEditor, ReadsAFileIntoTheCurrentMaterial)
     auto s = twoMaterials();
     TempDir dir;
     const MaterialLibrary lib(dir.path());
-    float v[kMaterialValues] = {3333, 0.33f, 1, 20, 9};
+    float v[model::kMaterialValues] = {3333, 0.33f, 1, 20, 9};
     ASSERT_TRUE(lib.write("外部", 9, v)); // "enhrcfCFTH": e n h r c ...
     MaterialEditor ed(*s);
     ed.select(1);
@@ -443,7 +443,7 @@ TEST(MaterialEditor, ItsCopiedTablePastesBackTheSameValues)
     const std::string text = BuildClipboardText(grid);
     EXPECT_EQ(text.rfind("材料名", 0), 0u) << text;
     // Into a model that has neither material: both are registered with their values.
-    auto other = std::make_unique<ModelData>();
+    auto other = std::make_unique<model::ModelData>();
     other->MaterialModel = -1;
     MaterialEditor into(*other);
     std::vector<std::string> refused;
@@ -452,35 +452,54 @@ TEST(MaterialEditor, ItsCopiedTablePastesBackTheSameValues)
     ASSERT_EQ(into.count(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(into.names()[i].name, ed.names()[i].name);
-        for (int k = 0; k < kMaterialSlots; ++k)
+        for (int k = 0; k < model::kMaterialSlots; ++k)
             if (ed.letter(k) != '.') {
                 EXPECT_FLOAT_EQ(into.valueOf(i, k), ed.valueOf(i, k)) << i << " slot " << k;
             }
     }
 }
 
+// Assigning the first material to a region must change its look: no region without a material
+// (number 0, a number past the list, an empty list) shares a brush with any material.
+TEST(MaterialTable, ARegionWithoutMaterialLooksLikeNoMaterial)
+{
+    std::vector<model::MaterialName> names;
+    const auto same = [](model::MaterialBrush a, model::MaterialBrush b) {
+        return a.colorRef == b.colorRef && a.pattern == b.pattern;
+    };
+    EXPECT_TRUE(same(model::brushOfMaterial(names, -1), model::kNoMaterialBrush)) << "empty list";
+    ASSERT_TRUE(model::addMaterialName(names, "clay"));
+    ASSERT_TRUE(model::addMaterialName(names, "sand"));
+    for (int index : {-1, 2, 500})
+        EXPECT_TRUE(same(model::brushOfMaterial(names, index), model::kNoMaterialBrush)) << index;
+    EXPECT_TRUE(same(model::brushOfMaterial(names, 0), model::materialBrush(0)));
+    for (int n = 0; n < model::kMaterialBrushCount; ++n)
+        EXPECT_FALSE(same(model::materialBrush(n), model::kNoMaterialBrush)) << n;
+    EXPECT_NE(model::kNoMaterialBrush.colorRef, 0xFFFFFFu) << "the window's background";
+}
+
 TEST(MaterialTable, BrushesRowsAndTheFullList)
 {
-    EXPECT_EQ(materialBrush(0).colorRef, 0xFF0000u);
-    EXPECT_EQ(materialBrush(0).pattern, MaterialBrush::Solid);
-    EXPECT_EQ(materialBrush(26).colorRef, 0xF0C8A4u);
-    EXPECT_EQ(materialBrush(69).pattern, MaterialBrush::Cross);
-    EXPECT_EQ(materialBrush(70).colorRef, materialBrush(0).colorRef);
+    EXPECT_EQ(model::materialBrush(0).colorRef, 0xFF0000u);
+    EXPECT_EQ(model::materialBrush(0).pattern, model::MaterialBrush::Solid);
+    EXPECT_EQ(model::materialBrush(26).colorRef, 0xF0C8A4u);
+    EXPECT_EQ(model::materialBrush(69).pattern, model::MaterialBrush::Cross);
+    EXPECT_EQ(model::materialBrush(70).colorRef, model::materialBrush(0).colorRef);
     const std::pair<std::pair<int, int>, int> rows[] = {
         {{-3, 0}, 2},  {{0, 3}, 6},  {{4, 0}, 10}, {{-1, 0}, 0},  {{0, 0}, -1},
         {{-5, 0}, -1}, {{5, 0}, -1}, {{0, 4}, -1}, {{0, -1}, -1},
     };
     for (const auto &[codes, row] : rows)
-        EXPECT_EQ(materialModelRow(codes.first, codes.second), row)
+        EXPECT_EQ(model::materialModelRow(codes.first, codes.second), row)
             << codes.first << "/" << codes.second;
-    std::vector<kx::pre::MaterialName> names;
+    std::vector<kx::model::MaterialName> names;
     for (int i = 0; i < kMaxMaterials; ++i)
-        ASSERT_TRUE(addMaterialName(names, "m" + std::to_string(i)));
+        ASSERT_TRUE(model::addMaterialName(names, "m" + std::to_string(i)));
     EXPECT_EQ(names[69].brushIndex, 69);
     EXPECT_EQ(names[70].brushIndex, 0); // all 70 in use
-    EXPECT_FALSE(addMaterialName(names, "one too many"));
-    EXPECT_EQ(findMaterialName(names, "M0"), -1);
-    EXPECT_EQ(findMaterialName(names, "m3"), 3);
+    EXPECT_FALSE(model::addMaterialName(names, "one too many"));
+    EXPECT_EQ(model::findMaterialName(names, "M0"), -1);
+    EXPECT_EQ(model::findMaterialName(names, "m3"), 3);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ class MemberSetPaste : public ::testing::TestWithParam<PasteCase>
 TEST_P(MemberSetPaste, AddsZeroedSetsUpToTheNumberWithinTwenty)
 {
     const PasteCase &c = GetParam();
-    std::array<std::array<float, kWireSetValues>, kMaxMemberSets> sets{};
+    std::array<std::array<float, model::kWireSetValues>, kMaxMemberSets> sets{};
     sets[0] = {2.1e7f, 0.0125f};
     sets[1] = {2.1e7f, 0.0125f};
     int rows = 2;
@@ -71,7 +71,7 @@ TEST_P(MemberSetPaste, AddsZeroedSetsUpToTheNumberWithinTwenty)
         ScriptedHost host;
         host.boxAnswers = {id::Ok};
         HostScope scope(host);
-        EXPECT_FALSE(modelfile::CheckWireValues(std::span(sets.data(), std::size_t(rows))));
+        EXPECT_FALSE(model::file::CheckWireValues(std::span(sets.data(), std::size_t(rows))));
         EXPECT_EQ(host.texts("box").front().rfind("3 番目のワイヤー", 0), 0u);
     }
 }

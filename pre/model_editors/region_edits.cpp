@@ -11,29 +11,29 @@ namespace kx::pre {
 
 namespace {
 
-bool memberMeets(const ModelData &s, int k, int except)
+bool memberMeets(const model::ModelData &s, int k, int except)
 {
     for (int i = 0; i < s.segmentCount; ++i) {
-        const segment &g = s.SegmentTable[i];
+        const model::segment &g = s.SegmentTable[i];
         if (i != except && (g.startKeyPoint == k || g.endKeyPoint == k) &&
-            (g.flags & segflag::MemberMask))
+            (g.flags & model::segflag::MemberMask))
             return true;
     }
     return false;
 }
 
-void clearKeyPointConditions(ModelData &s, int k)
+void clearKeyPointConditions(model::ModelData &s, int k)
 {
     if (const int r = findPointRestraint(s, k - 1); r >= 0)
         RemovePointRestraintAt(s, r);
     if (const int r = findPointLoad(s, k - 1); r >= 0)
         RemovePointLoadAt(s, r);
-    s.KeyPointTable[k - 1].flags &=
-        static_cast<uint16_t>(~(kpflag::Restraint | kpflag::PointLoad | kpflag::Marked));
+    s.KeyPointTable[k - 1].flags &= static_cast<uint16_t>(
+        ~(model::kpflag::Restraint | model::kpflag::PointLoad | model::kpflag::Marked));
 }
 
 // A segment that bounds no region any more and is no member: its end-bound records go.
-void releaseFreedSegment(ModelData &s, int seg)
+void releaseFreedSegment(model::ModelData &s, int seg)
 {
     if (const int r = FindSurfaceRestraint(s, seg); r >= 0)
         removeRecord(s.SurfaceRestraintTable, s.surfaceRestraintCount, r);
@@ -41,9 +41,10 @@ void releaseFreedSegment(ModelData &s, int seg)
         removeRecord(s.SegmentLoadTable, s.segmentLoadCount, r);
     if (const int r = FindArbitraryLoad(s, seg); r >= 0)
         removeRecord(s.ArbitraryLoadTable, s.arbitraryLoadCount, r);
-    segment &g = s.SegmentTable[seg];
-    g.flags &= static_cast<uint16_t>(~(segflag::Restraint | segflag::LinearLoad |
-                                       segflag::ArbitraryLoad | segflag::Pin | segflag::Marked));
+    model::segment &g = s.SegmentTable[seg];
+    g.flags &= static_cast<uint16_t>(~(model::segflag::Restraint | model::segflag::LinearLoad |
+                                       model::segflag::ArbitraryLoad | model::segflag::Pin |
+                                       model::segflag::Marked));
     for (int k : {int(g.startKeyPoint), int(g.endKeyPoint)})
         if (k >= 1 && k <= s.keyPointCount && !memberMeets(s, k, seg))
             clearKeyPointConditions(s, k);
@@ -51,14 +52,14 @@ void releaseFreedSegment(ModelData &s, int seg)
 
 } // namespace
 
-void recountMemberSets(ModelData &s)
+void recountMemberSets(model::ModelData &s)
 {
-    s.wireSetCount = MaxMemberSetNumber(s, segflag::Wire);
-    s.beamSetCount = MaxMemberSetNumber(s, segflag::Beam);
-    s.contactSetCount = MaxMemberSetNumber(s, segflag::Contact);
+    s.wireSetCount = MaxMemberSetNumber(s, model::segflag::Wire);
+    s.beamSetCount = MaxMemberSetNumber(s, model::segflag::Beam);
+    s.contactSetCount = MaxMemberSetNumber(s, model::segflag::Contact);
 }
 
-void deleteRegions(ModelData &s, std::vector<int> regions)
+void deleteRegions(model::ModelData &s, std::vector<int> regions)
 {
     std::sort(regions.begin(), regions.end());
     regions.erase(std::unique(regions.begin(), regions.end()), regions.end());
@@ -67,20 +68,20 @@ void deleteRegions(ModelData &s, std::vector<int> regions)
         return;
     // From the last, so that the indices still to delete stay valid.
     for (auto it = regions.rbegin(); it != regions.rend(); ++it) {
-        const fukur &reg = s.RegionTable[*it];
-        for (int l = 0; l < kRegionLoops; ++l)
+        const model::fukur &reg = s.RegionTable[*it];
+        for (int l = 0; l < model::kRegionLoops; ++l)
             for (int i = 0; i < reg.loopLength[l] && i < kLoopCapacity; ++i) {
                 const int seg = std::abs(int(reg.loops[l][i])) - 1;
                 if (seg < 0 || seg >= s.segmentCount)
                     continue;
-                segment &g = s.SegmentTable[seg];
+                model::segment &g = s.SegmentTable[seg];
                 if (g.regionUse > 0)
                     --g.regionUse;
-                if (g.flags & segflag::Contact) {
-                    g.flags &= static_cast<uint16_t>(~segflag::Contact);
+                if (g.flags & model::segflag::Contact) {
+                    g.flags &= static_cast<uint16_t>(~model::segflag::Contact);
                     g.memberSet = 0;
                 }
-                if (g.regionUse == 0 && !(g.flags & segflag::MemberMask)) {
+                if (g.regionUse == 0 && !(g.flags & model::segflag::MemberMask)) {
                     releaseFreedSegment(s, seg);
                     g.divisionLock = 0;
                     g.divisionCount = 1;
@@ -89,16 +90,16 @@ void deleteRegions(ModelData &s, std::vector<int> regions)
         std::move(s.RegionTable.begin() + *it + 1, s.RegionTable.begin() + s.regionCount,
                   s.RegionTable.begin() + *it);
         --s.regionCount;
-        s.RegionTable[s.regionCount] = fukur{};
+        s.RegionTable[s.regionCount] = model::fukur{};
     }
     recountRegionUse(s);
     for (int r = 0; r < s.regionCount; ++r)
-        s.RegionTable[r].turningSense = static_cast<int16_t>(OrientRegionSegments(s, r + 1));
+        s.RegionTable[r].turningSense = static_cast<int16_t>(model::OrientRegionSegments(s, r + 1));
     recountMemberSets(s);
-    s.noteChange(ChangeKind::Regions);
+    s.noteChange(model::ChangeKind::Regions);
 }
 
-bool assignMaterial(ModelData &s, const std::vector<int> &regions, int m)
+bool assignMaterial(model::ModelData &s, const std::vector<int> &regions, int m)
 {
     if (m < 1 || m > s.materialCount || m > kMaxMaterials)
         return false;
@@ -106,7 +107,7 @@ bool assignMaterial(ModelData &s, const std::vector<int> &regions, int m)
     for (int r : regions) {
         if (r < 0 || r >= s.regionCount)
             continue;
-        fukur &reg = s.RegionTable[r];
+        model::fukur &reg = s.RegionTable[r];
         if (reg.materialNumber != m) {
             reg.materialNumber = static_cast<int16_t>(m);
             changed = true;
@@ -119,7 +120,7 @@ bool assignMaterial(ModelData &s, const std::vector<int> &regions, int m)
                 s.elementAt(e, 8) = static_cast<int16_t>(m);
     }
     if (changed)
-        s.noteChange(ChangeKind::Materials);
+        s.noteChange(model::ChangeKind::Materials);
     return true;
 }
 
@@ -133,18 +134,19 @@ std::optional<int> memberSetNumber(double typed)
     return static_cast<int>(n);
 }
 
-bool assignMember(ModelData &s, const std::vector<int> &segments, uint16_t kind, int n)
+bool assignMember(model::ModelData &s, const std::vector<int> &segments, uint16_t kind, int n)
 {
-    if ((kind != segflag::Wire && kind != segflag::Beam) || n < 1 || n > kMaxMemberSets)
+    if ((kind != model::segflag::Wire && kind != model::segflag::Beam) || n < 1 ||
+        n > kMaxMemberSets)
         return false;
     bool any = false;
     for (int i : segments) {
         if (i < 0 || i >= s.segmentCount)
             continue;
-        segment &g = s.SegmentTable[i];
-        if (!(g.flags & segflag::MemberMask) && g.regionUse == 0 && g.divisionLock == 0)
+        model::segment &g = s.SegmentTable[i];
+        if (!(g.flags & model::segflag::MemberMask) && g.regionUse == 0 && g.divisionLock == 0)
             g.divisionCount = 1;
-        g.flags = static_cast<uint16_t>((g.flags & ~segflag::MemberMask) | kind);
+        g.flags = static_cast<uint16_t>((g.flags & ~model::segflag::MemberMask) | kind);
         g.flags &= static_cast<uint16_t>(~0x400u);
         g.memberSet = static_cast<uint16_t>(n);
         if (g.regionUse == 0)
@@ -154,20 +156,20 @@ bool assignMember(ModelData &s, const std::vector<int> &segments, uint16_t kind,
     if (!any)
         return true;
     recountMemberSets(s);
-    s.noteChange(ChangeKind::Regions);
+    s.noteChange(model::ChangeKind::Regions);
     return true;
 }
 
-void cancelMembers(ModelData &s, const std::vector<int> &segments)
+void cancelMembers(model::ModelData &s, const std::vector<int> &segments)
 {
     bool any = false;
     for (int i : segments) {
         if (i < 0 || i >= s.segmentCount)
             continue;
-        segment &g = s.SegmentTable[i];
-        if (!(g.flags & segflag::MemberMask))
+        model::segment &g = s.SegmentTable[i];
+        if (!(g.flags & model::segflag::MemberMask))
             continue;
-        g.flags &= static_cast<uint16_t>(~segflag::MemberMask);
+        g.flags &= static_cast<uint16_t>(~model::segflag::MemberMask);
         g.memberSet = 0;
         if (g.regionUse == 0)
             releaseFreedSegment(s, i);
@@ -176,7 +178,7 @@ void cancelMembers(ModelData &s, const std::vector<int> &segments)
     if (!any)
         return;
     recountMemberSets(s);
-    s.noteChange(ChangeKind::Regions);
+    s.noteChange(model::ChangeKind::Regions);
 }
 
 } // namespace kx::pre

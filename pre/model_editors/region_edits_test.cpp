@@ -16,9 +16,9 @@ using testing::Line;
 using testing::point;
 
 // Three squares in a row (regions 0, 1, 2 from left to right), two materials.
-std::unique_ptr<ModelData> threeSquares()
+std::unique_ptr<model::ModelData> threeSquares()
 {
-    auto s = std::make_unique<ModelData>();
+    auto s = std::make_unique<model::ModelData>();
     s->materialCount = 2;
     std::vector<int> bottom, top;
     for (int i = 0; i <= 3; ++i) {
@@ -37,14 +37,14 @@ std::unique_ptr<ModelData> threeSquares()
 }
 
 // The x of the middle of region r's outline.
-float centreX(const ModelData &s, int r)
+float centreX(const model::ModelData &s, int r)
 {
     float sum = 0;
     int n = 0;
-    const fukur &reg = s.RegionTable[r];
-    for (int l = 0; l < kRegionLoops; ++l)
+    const model::fukur &reg = s.RegionTable[r];
+    for (int l = 0; l < model::kRegionLoops; ++l)
         for (int i = 0; i < reg.loopLength[l]; ++i) {
-            const segment &g = s.SegmentTable[std::abs(int(reg.loops[l][i])) - 1];
+            const model::segment &g = s.SegmentTable[std::abs(int(reg.loops[l][i])) - 1];
             sum += s.KeyPointTable[g.startKeyPoint - 1].x + s.KeyPointTable[g.endKeyPoint - 1].x;
             n += 2;
         }
@@ -63,7 +63,7 @@ TEST(RegionEdits, DeletingTwoRegionsDeletesThoseTwo)
     for (int i = 0; i < s->segmentCount; ++i)
         used += s->SegmentTable[i].regionUse;
     EXPECT_EQ(used, 4);
-    EXPECT_TRUE(s->takePendingChanges().contains(ChangeKind::Regions));
+    EXPECT_TRUE(s->takePendingChanges().contains(model::ChangeKind::Regions));
 }
 
 TEST(RegionEdits, AFreedSegmentLosesItsConditionsAndDivisions)
@@ -71,21 +71,21 @@ TEST(RegionEdits, AFreedSegmentLosesItsConditionsAndDivisions)
     auto s = threeSquares();
     const int left = regionAtPoint(*s, {5, 5});
     // Segment 0 runs (0,0)-(10,0), the left region's bottom, used by no other region.
-    segment &g = s->SegmentTable[0];
+    model::segment &g = s->SegmentTable[0];
     g.divisionCount = 4;
     g.divisionLock = 1;
-    g.flags |= segflag::LinearLoad | 1;
+    g.flags |= model::segflag::LinearLoad | 1;
     s->SegmentLoadTable[0].segment = 1;
     s->segmentLoadCount = 1;
     s->SurfaceRestraintTable[0].segment = 1;
     s->surfaceRestraintCount = 1;
-    s->KeyPointTable[0].flags |= kpflag::Restraint;
+    s->KeyPointTable[0].flags |= model::kpflag::Restraint;
     s->PointRestraintTable[0].keyPoint = 1;
     s->pointRestraintCount = 1;
     deleteRegions(*s, {left});
     EXPECT_EQ(g.divisionCount, 1);
     EXPECT_EQ(g.divisionLock, 0);
-    EXPECT_EQ(g.flags & (segflag::LinearLoad | segflag::Restraint), 0);
+    EXPECT_EQ(g.flags & (model::segflag::LinearLoad | model::segflag::Restraint), 0);
     EXPECT_EQ(s->segmentLoadCount, 0);
     EXPECT_EQ(s->surfaceRestraintCount, 0);
     EXPECT_EQ(s->pointRestraintCount, 0);
@@ -95,8 +95,8 @@ TEST(RegionEdits, AWireAtTheEndKeepsTheKeyPointsConditions)
 {
     auto s = threeSquares();
     const int wire = Line(*s, 0, point(*s, -10, -10));
-    ASSERT_TRUE(assignMember(*s, {wire}, segflag::Wire, 1));
-    s->KeyPointTable[0].flags |= kpflag::Restraint;
+    ASSERT_TRUE(assignMember(*s, {wire}, model::segflag::Wire, 1));
+    s->KeyPointTable[0].flags |= model::kpflag::Restraint;
     s->PointRestraintTable[0].keyPoint = 1;
     s->pointRestraintCount = 1;
     deleteRegions(*s, {regionAtPoint(*s, {5, 5})});
@@ -113,11 +113,11 @@ TEST(RegionEdits, AContactSideLosesItsDesignationEvenWhenStillUsed)
             s->KeyPointTable[s->SegmentTable[i].startKeyPoint - 1].x == 10.0f)
             shared = i;
     ASSERT_GE(shared, 0);
-    s->SegmentTable[shared].flags |= segflag::Contact;
+    s->SegmentTable[shared].flags |= model::segflag::Contact;
     s->SegmentTable[shared].memberSet = 3;
     s->contactSetCount = 3;
     deleteRegions(*s, {regionAtPoint(*s, {5, 5})});
-    EXPECT_EQ(s->SegmentTable[shared].flags & segflag::Contact, 0);
+    EXPECT_EQ(s->SegmentTable[shared].flags & model::segflag::Contact, 0);
     EXPECT_EQ(s->SegmentTable[shared].regionUse, 1);
     EXPECT_EQ(s->contactSetCount, 0);
 }
@@ -134,7 +134,7 @@ TEST(RegionEdits, MaterialOfAMeshedRegionReachesItsElementsWithinTheMesh)
     EXPECT_EQ(s->elementAt(0, 8), 2);
     EXPECT_EQ(s->elementAt(1, 8), 0);
     EXPECT_EQ(s->elementAt(2, 8), 0);
-    EXPECT_TRUE(s->takePendingChanges().contains(ChangeKind::Materials));
+    EXPECT_TRUE(s->takePendingChanges().contains(model::ChangeKind::Materials));
     // The same material again changes nothing and says so.
     EXPECT_TRUE(assignMaterial(*s, {0}, 2));
     EXPECT_TRUE(s->takePendingChanges().empty());
@@ -208,19 +208,19 @@ TEST(RegionEdits, MembersAreDesignatedAndReleasedWithTheirSetCounts)
     const int b = Line(*s, 0, point(*s, -10, 10));
     s->SegmentTable[a].divisionCount = 5;
     s->SegmentTable[a].flags |= 0x400;
-    ASSERT_TRUE(assignMember(*s, {a}, segflag::Wire, 4));
-    ASSERT_TRUE(assignMember(*s, {b}, segflag::Beam, 2));
+    ASSERT_TRUE(assignMember(*s, {a}, model::segflag::Wire, 4));
+    ASSERT_TRUE(assignMember(*s, {b}, model::segflag::Beam, 2));
     EXPECT_EQ(s->wireSetCount, 4);
     EXPECT_EQ(s->beamSetCount, 2);
     EXPECT_EQ(s->SegmentTable[a].divisionCount, 1);
     EXPECT_EQ(s->SegmentTable[a].flags & 0x400, 0);
-    EXPECT_FALSE(assignMember(*s, {a}, segflag::Contact, 1));
-    EXPECT_FALSE(assignMember(*s, {a}, segflag::Wire, 21));
+    EXPECT_FALSE(assignMember(*s, {a}, model::segflag::Contact, 1));
+    EXPECT_FALSE(assignMember(*s, {a}, model::segflag::Wire, 21));
     s->takePendingChanges();
     cancelMembers(*s, {a});
     EXPECT_EQ(s->wireSetCount, 0);
-    EXPECT_EQ(s->SegmentTable[a].flags & segflag::MemberMask, 0);
-    EXPECT_TRUE(s->takePendingChanges().contains(ChangeKind::Regions));
+    EXPECT_EQ(s->SegmentTable[a].flags & model::segflag::MemberMask, 0);
+    EXPECT_TRUE(s->takePendingChanges().contains(model::ChangeKind::Regions));
     cancelMembers(*s, {a}); // nothing designated: nothing noted
     EXPECT_TRUE(s->takePendingChanges().empty());
 }

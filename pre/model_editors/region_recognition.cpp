@@ -6,6 +6,7 @@
 #include "model/region_orientation.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/model_editors/region_chain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,15 +22,15 @@ namespace {
 constexpr float kTwoPiF = 6.2831855f;
 
 // The outline of a segment from its start to its end key point (arcs as polylines).
-std::vector<FPoint> segmentPolyline(const ModelData &s, int i)
+std::vector<model::FPoint> segmentPolyline(const model::ModelData &s, int i)
 {
-    const SegmentGeom g(s, i);
-    std::vector<FPoint> pts;
+    const model::SegmentGeom g(s, i);
+    std::vector<model::FPoint> pts;
     g.GetPoints(pts, 0);
     if (pts.size() < 2)
         return {g.A(), g.B()};
-    const FPoint a = g.A();
-    const auto d2 = [](FPoint p, FPoint q) {
+    const model::FPoint a = g.A();
+    const auto d2 = [](model::FPoint p, model::FPoint q) {
         const double dx = double(p.x) - q.x, dy = double(p.y) - q.y;
         return dx * dx + dy * dy;
     };
@@ -38,7 +39,7 @@ std::vector<FPoint> segmentPolyline(const ModelData &s, int i)
     return pts;
 }
 
-double directionOf(FPoint from, FPoint to)
+double directionOf(model::FPoint from, model::FPoint to)
 {
     double a = std::atan2(double(to.y) - from.y, double(to.x) - from.x);
     if (a < 0)
@@ -61,13 +62,13 @@ struct Graph
     std::vector<bool> alive;                // per segment
 };
 
-bool usable(const ModelData &s, int i)
+bool usable(const model::ModelData &s, int i)
 {
     return segmentEndsValid(s, i) &&
            s.SegmentTable[i].startKeyPoint != s.SegmentTable[i].endKeyPoint;
 }
 
-Graph buildGraph(const ModelData &s, const std::vector<bool> &removed)
+Graph buildGraph(const model::ModelData &s, const std::vector<bool> &removed)
 {
     Graph g;
     g.out.resize(s.keyPointCount);
@@ -75,7 +76,7 @@ Graph buildGraph(const ModelData &s, const std::vector<bool> &removed)
     for (int i = 0; i < s.segmentCount; ++i) {
         if (removed[i] || !usable(s, i))
             continue;
-        const std::vector<FPoint> pts = segmentPolyline(s, i);
+        const std::vector<model::FPoint> pts = segmentPolyline(s, i);
         const int a = s.SegmentTable[i].startKeyPoint - 1;
         const int b = s.SegmentTable[i].endKeyPoint - 1;
         g.out[a].push_back({i, +1, b, directionOf(pts[0], pts[1])});
@@ -102,11 +103,11 @@ Graph buildGraph(const ModelData &s, const std::vector<bool> &removed)
     return g;
 }
 
-std::vector<FPoint> outline(const ModelData &s, const std::vector<int> &entries)
+std::vector<model::FPoint> outline(const model::ModelData &s, const std::vector<int> &entries)
 {
-    std::vector<FPoint> pts;
+    std::vector<model::FPoint> pts;
     for (int e : entries) {
-        std::vector<FPoint> p = segmentPolyline(s, std::abs(e) - 1);
+        std::vector<model::FPoint> p = segmentPolyline(s, std::abs(e) - 1);
         if (e < 0)
             std::reverse(p.begin(), p.end());
         pts.insert(pts.end(), p.begin(), p.end() - 1);
@@ -114,17 +115,17 @@ std::vector<FPoint> outline(const ModelData &s, const std::vector<int> &entries)
     return pts;
 }
 
-double signedArea(const std::vector<FPoint> &pts)
+double signedArea(const std::vector<model::FPoint> &pts)
 {
     double sum = 0.0;
     for (std::size_t i = 0; i < pts.size(); ++i) {
-        const FPoint p = pts[i], q = pts[(i + 1) % pts.size()];
+        const model::FPoint p = pts[i], q = pts[(i + 1) % pts.size()];
         sum += (double(p.y) + q.y) * (double(p.x) - q.x);
     }
     return sum / 2.0;
 }
 
-bool polygonContains(const std::vector<FPoint> &poly, FPoint p)
+bool polygonContains(const std::vector<model::FPoint> &poly, model::FPoint p)
 {
     bool inside = false;
     for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
@@ -135,15 +136,9 @@ bool polygonContains(const std::vector<FPoint> &poly, FPoint p)
     return inside;
 }
 
-int leavingKeyPoint(const ModelData &s, int entry)
-{
-    const segment &g = s.SegmentTable[std::abs(entry) - 1];
-    return (entry > 0 ? g.startKeyPoint : g.endKeyPoint) - 1;
-}
-
 // Faces of the graph; segments a trace runs twice (bridges) leave the graph and tracing starts
 // again, so that the faces on both sides of a bridge are still found.
-std::vector<TracedArea> traceFaces(const ModelData &s)
+std::vector<TracedArea> traceFaces(const model::ModelData &s)
 {
     std::vector<bool> removed(s.segmentCount, false);
     for (;;) {
@@ -168,7 +163,7 @@ std::vector<TracedArea> traceFaces(const ModelData &s)
                         break;
                     }
                     entries.push_back(d * (seg + 1));
-                    const segment &r = s.SegmentTable[seg];
+                    const model::segment &r = s.SegmentTable[seg];
                     const int v = (d > 0 ? r.endKeyPoint : r.startKeyPoint) - 1;
                     const auto &list = g.out[v];
                     std::size_t back = 0;
@@ -212,7 +207,7 @@ bool sharesKeyPoint(const TracedArea &a, const TracedArea &b)
     return false;
 }
 
-bool hasHole(const ModelData &s, const std::vector<TracedArea> &faces, std::size_t f)
+bool hasHole(const model::ModelData &s, const std::vector<TracedArea> &faces, std::size_t f)
 {
     for (std::size_t o = 0; o < faces.size(); ++o)
         if (o != f && !sharesKeyPoint(faces[f], faces[o]) &&
@@ -229,18 +224,18 @@ bool pinched(const TracedArea &a)
 
 // Splits the longest side of a three-sided area at its reference point. False when a table is
 // full (the area is then left without a region).
-bool splitLongestSide(ModelData &s, const TracedArea &a)
+bool splitLongestSide(model::ModelData &s, const TracedArea &a)
 {
     int longest = -1;
     double best = -1.0;
     for (int e : a.entries) {
-        const double len = SegmentGeom(s, std::abs(e) - 1).Length(0);
+        const double len = model::SegmentGeom(s, std::abs(e) - 1).Length(0);
         if (len > best) {
             best = len;
             longest = std::abs(e) - 1;
         }
     }
-    const segment &g = s.SegmentTable[longest];
+    const model::segment &g = s.SegmentTable[longest];
     const int k = AddKeyPoint(s, {g.refX, g.refY});
     if (k < 0)
         return false;
@@ -251,22 +246,22 @@ bool splitLongestSide(ModelData &s, const TracedArea &a)
     }
     // The new piece bounds the same area; the end-bound records still name the old piece only,
     // so the new piece carries no condition flags that no record backs.
-    segment &piece = s.SegmentTable[s.segmentCount - 1];
-    piece.flags &= static_cast<uint16_t>(
-        ~(segflag::Restraint | segflag::LinearLoad | segflag::ArbitraryLoad | segflag::Pin));
+    model::segment &piece = s.SegmentTable[s.segmentCount - 1];
+    piece.flags &= static_cast<uint16_t>(~(model::segflag::Restraint | model::segflag::LinearLoad |
+                                           model::segflag::ArbitraryLoad | model::segflag::Pin));
     return true;
 }
 
 // Interior angles at the vertices of a closed polygon, as the corner choice compares them.
-std::vector<float> interiorAngles(const std::vector<FPoint> &v)
+std::vector<float> interiorAngles(const std::vector<model::FPoint> &v)
 {
     const std::size_t n = v.size();
     std::vector<float> d(n);
     double sumD = 0, sumRest = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const FPoint c = v[i], next = v[(i + 1) % n], prev = v[(i + n - 1) % n];
-        const float a = VectorAngle(next.x - c.x, next.y - c.y);
-        const float b = VectorAngle(prev.x - c.x, prev.y - c.y);
+        const model::FPoint c = v[i], next = v[(i + 1) % n], prev = v[(i + n - 1) % n];
+        const float a = model::VectorAngle(next.x - c.x, next.y - c.y);
+        const float b = model::VectorAngle(prev.x - c.x, prev.y - c.y);
         float x = a - b;
         if (b > a)
             x += kTwoPiF;
@@ -281,10 +276,10 @@ std::vector<float> interiorAngles(const std::vector<FPoint> &v)
 }
 
 // The four sharpest vertices of a counter-clockwise chain (of the earlier vertex on a tie).
-std::vector<bool> sharpestCorners(const ModelData &s, const std::vector<int> &entries)
+std::vector<bool> sharpestCorners(const model::ModelData &s, const std::vector<int> &entries)
 {
     const std::size_t n = entries.size();
-    std::vector<FPoint> vertices;
+    std::vector<model::FPoint> vertices;
     for (int e : entries)
         vertices.push_back(s.KeyPointTable[leavingKeyPoint(s, e)].point());
     const std::vector<float> angle = interiorAngles(vertices);
@@ -302,49 +297,21 @@ std::vector<bool> sharpestCorners(const ModelData &s, const std::vector<int> &en
     return corner;
 }
 
-// The region record of a counter-clockwise chain whose sides start at the marked vertices (the
-// vertex each entry leaves).
-bool buildRecord(const std::vector<int> &entries, const std::vector<bool> &corner, fukur &out,
+bool buildRecord(const model::ModelData &s, const std::vector<int> &entries, model::fukur &out,
                  SkippedArea &why)
-{
-    const std::size_t n = entries.size();
-    if (n < 4 || corner.size() != n || std::count(corner.begin(), corner.end(), true) != 4) {
-        why = SkippedArea::TooFewSides;
-        return false;
-    }
-    const std::size_t first = std::find(corner.begin(), corner.end(), true) - corner.begin();
-    fukur r;
-    r.materialNumber = 0;
-    int side = -1;
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t i = (first + k) % n;
-        if (corner[i])
-            ++side;
-        if (r.loopLength[side] >= kLoopCapacity) {
-            why = SkippedArea::SideTooLong;
-            return false;
-        }
-        r.loops[side][r.loopLength[side]++] = static_cast<int16_t>(entries[i]);
-    }
-    r.turningSense = 1;
-    out = r;
-    return true;
-}
-
-bool buildRecord(const ModelData &s, const std::vector<int> &entries, fukur &out, SkippedArea &why)
 {
     if (entries.size() < 4) {
         why = SkippedArea::TooFewSides;
         return false;
     }
-    return buildRecord(entries, sharpestCorners(s, entries), out, why);
+    return buildRegionRecord(entries, sharpestCorners(s, entries), out, why);
 }
 
 // Signed entries of all sides in order; a clockwise record is read backwards and negated.
-std::vector<int> boundaryOf(const fukur &r)
+std::vector<int> boundaryOf(const model::fukur &r)
 {
     std::vector<int> seq;
-    for (int l = 0; l < kRegionLoops; ++l)
+    for (int l = 0; l < model::kRegionLoops; ++l)
         for (int i = 0; i < r.loopLength[l] && i < kLoopCapacity; ++i)
             seq.push_back(r.loops[l][i]);
     if (r.turningSense < 0) {
@@ -355,7 +322,7 @@ std::vector<int> boundaryOf(const fukur &r)
     return seq;
 }
 
-bool sameBoundary(const fukur &made, const fukur &old)
+bool sameBoundary(const model::fukur &made, const model::fukur &old)
 {
     const std::vector<int> a = boundaryOf(made);
     std::vector<int> b = boundaryOf(old);
@@ -368,7 +335,7 @@ bool sameBoundary(const fukur &made, const fukur &old)
     return a == b;
 }
 
-int firstMaterial(const ModelData &s)
+int firstMaterial(const model::ModelData &s)
 {
     // A new region takes the first material when one exists; with none it has none, and the
     // check before an analysis asks for one.
@@ -376,19 +343,19 @@ int firstMaterial(const ModelData &s)
 }
 
 // Segments entering a region for the first time start with one free division.
-void freshSegments(ModelData &s, const std::vector<uint16_t> &usedBefore)
+void freshSegments(model::ModelData &s, const std::vector<uint16_t> &usedBefore)
 {
     for (int i = 0; i < s.segmentCount; ++i) {
-        segment &g = s.SegmentTable[i];
+        model::segment &g = s.SegmentTable[i];
         const uint16_t before = i < int(usedBefore.size()) ? usedBefore[i] : 0;
-        if (before == 0 && g.regionUse > 0 && !(g.flags & segflag::MemberMask)) {
+        if (before == 0 && g.regionUse > 0 && !(g.flags & model::segflag::MemberMask)) {
             g.divisionLock = 0;
             g.divisionCount = 1;
         }
     }
 }
 
-std::vector<uint16_t> useCounts(const ModelData &s)
+std::vector<uint16_t> useCounts(const model::ModelData &s)
 {
     std::vector<uint16_t> u(s.segmentCount);
     for (int i = 0; i < s.segmentCount; ++i)
@@ -396,16 +363,16 @@ std::vector<uint16_t> useCounts(const ModelData &s)
     return u;
 }
 
-void orientAll(ModelData &s)
+void orientAll(model::ModelData &s)
 {
     for (int r = 0; r < s.regionCount; ++r)
-        s.RegionTable[r].turningSense = static_cast<int16_t>(OrientRegionSegments(s, r + 1));
+        s.RegionTable[r].turningSense = static_cast<int16_t>(model::OrientRegionSegments(s, r + 1));
 }
 
-bool chainIsClosed(const ModelData &s, const std::vector<int> &entries)
+bool chainIsClosed(const model::ModelData &s, const std::vector<int> &entries)
 {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const segment &g = s.SegmentTable[std::abs(entries[i]) - 1];
+        const model::segment &g = s.SegmentTable[std::abs(entries[i]) - 1];
         const int arrive = (entries[i] > 0 ? g.endKeyPoint : g.startKeyPoint) - 1;
         if (arrive != leavingKeyPoint(s, entries[(i + 1) % entries.size()]))
             return false;
@@ -415,18 +382,18 @@ bool chainIsClosed(const ModelData &s, const std::vector<int> &entries)
 
 } // namespace
 
-bool areaContains(const ModelData &store, const TracedArea &area, FPoint p)
+bool areaContains(const model::ModelData &store, const TracedArea &area, model::FPoint p)
 {
     return polygonContains(outline(store, area.entries), p);
 }
 
-void recountRegionUse(ModelData &s)
+void recountRegionUse(model::ModelData &s)
 {
     for (int i = 0; i < s.segmentCount; ++i)
         s.SegmentTable[i].regionUse = 0;
     for (int r = 0; r < s.regionCount; ++r) {
-        const fukur &reg = s.RegionTable[r];
-        for (int l = 0; l < kRegionLoops; ++l)
+        const model::fukur &reg = s.RegionTable[r];
+        for (int l = 0; l < model::kRegionLoops; ++l)
             for (int i = 0; i < reg.loopLength[l] && i < kLoopCapacity; ++i) {
                 const int seg = std::abs(int(reg.loops[l][i])) - 1;
                 if (seg >= 0 && seg < s.segmentCount)
@@ -435,19 +402,19 @@ void recountRegionUse(ModelData &s)
     }
 }
 
-int regionAtPoint(const ModelData &store, FPoint p)
+int regionAtPoint(const model::ModelData &store, model::FPoint p)
 {
-    std::vector<FPoint> pts;
+    std::vector<model::FPoint> pts;
     for (int r = 0; r < store.regionCount; ++r) {
         pts.clear();
-        regionPoints(store, r, pts);
+        model::regionPoints(store, r, pts);
         if (pts.size() >= 3 && polygonContains(pts, p))
             return r;
     }
     return -1;
 }
 
-RecognitionReport recognizeAllRegions(ModelData &s)
+RecognitionReport recognizeAllRegions(model::ModelData &s)
 {
     RecognitionReport report;
     std::vector<TracedArea> faces;
@@ -470,12 +437,13 @@ RecognitionReport recognizeAllRegions(ModelData &s)
             break;
     }
 
-    const std::vector<fukur> old(s.RegionTable.begin(), s.RegionTable.begin() + s.regionCount);
+    const std::vector<model::fukur> old(s.RegionTable.begin(),
+                                        s.RegionTable.begin() + s.regionCount);
     const std::vector<uint16_t> usedBefore = useCounts(s);
-    std::vector<fukur> made;
+    std::vector<model::fukur> made;
     for (std::size_t f = 0; f < faces.size(); ++f) {
         SkippedArea why{};
-        fukur r;
+        model::fukur r;
         if (hasHole(s, faces, f))
             why = SkippedArea::HasHole;
         else if (pinched(faces[f]))
@@ -492,7 +460,7 @@ RecognitionReport recognizeAllRegions(ModelData &s)
         report.skipped.push_back(why);
     }
     std::vector<bool> matched(old.size(), false);
-    for (fukur &r : made) {
+    for (model::fukur &r : made) {
         bool kept = false;
         for (std::size_t o = 0; o < old.size() && !kept; ++o)
             if (!matched[o] && sameBoundary(r, old[o])) {
@@ -510,19 +478,19 @@ RecognitionReport recognizeAllRegions(ModelData &s)
     for (std::size_t i = 0; i < made.size(); ++i)
         s.RegionTable[i].CopyFrom(made[i]);
     for (std::size_t i = made.size(); i < old.size(); ++i)
-        s.RegionTable[i] = fukur{};
+        s.RegionTable[i] = model::fukur{};
     s.regionCount = static_cast<int16_t>(made.size());
     recountRegionUse(s);
     freshSegments(s, usedBefore);
     orientAll(s);
     if (!same)
-        s.noteChange(ChangeKind::Regions);
+        s.noteChange(model::ChangeKind::Regions);
     if (report.changedGeometry())
-        s.noteChange(ChangeKind::Geometry);
+        s.noteChange(model::ChangeKind::Geometry);
     return report;
 }
 
-int appendRegion(ModelData &s, std::vector<int> entries, RecognitionReport &report,
+int appendRegion(model::ModelData &s, std::vector<int> entries, RecognitionReport &report,
                  std::vector<bool> corners)
 {
     if (entries.size() < 4 || !chainIsClosed(s, entries)) {
@@ -546,10 +514,10 @@ int appendRegion(ModelData &s, std::vector<int> entries, RecognitionReport &repo
         report.skipped.push_back(SkippedArea::TableFull);
         return -1;
     }
-    fukur r;
+    model::fukur r;
     SkippedArea why{};
     if (!(corners.empty() ? buildRecord(s, entries, r, why)
-                          : buildRecord(entries, corners, r, why))) {
+                          : buildRegionRecord(entries, corners, r, why))) {
         report.skipped.push_back(why);
         return -1;
     }
@@ -563,13 +531,14 @@ int appendRegion(ModelData &s, std::vector<int> entries, RecognitionReport &repo
     ++s.regionCount;
     recountRegionUse(s);
     freshSegments(s, usedBefore);
-    s.RegionTable[index].turningSense = static_cast<int16_t>(OrientRegionSegments(s, index + 1));
-    s.noteChange(ChangeKind::Regions);
+    s.RegionTable[index].turningSense =
+        static_cast<int16_t>(model::OrientRegionSegments(s, index + 1));
+    s.noteChange(model::ChangeKind::Regions);
     ++report.regionsMade;
     return index;
 }
 
-int recognizeRegionAt(ModelData &s, FPoint p, RecognitionReport &report)
+int recognizeRegionAt(model::ModelData &s, model::FPoint p, RecognitionReport &report)
 {
     const int existing = regionAtPoint(s, p);
     if (existing >= 0)
@@ -597,7 +566,7 @@ int recognizeRegionAt(ModelData &s, FPoint p, RecognitionReport &report)
                 return -1;
             }
             ++report.segmentsSplit;
-            s.noteChange(ChangeKind::Geometry);
+            s.noteChange(model::ChangeKind::Geometry);
             continue;
         }
         return appendRegion(s, a.entries, report);
@@ -605,18 +574,19 @@ int recognizeRegionAt(ModelData &s, FPoint p, RecognitionReport &report)
     return -1;
 }
 
-int recognizeRegionFromSegments(ModelData &s, std::vector<int> segs, RecognitionReport &report)
+int recognizeRegionFromSegments(model::ModelData &s, std::vector<int> segs,
+                                RecognitionReport &report)
 {
     std::erase_if(segs, [&](int i) { return i < 0 || i >= s.segmentCount || !usable(s, i); });
     auto endsAt = [&](int seg, int k) {
-        const segment &g = s.SegmentTable[seg];
+        const model::segment &g = s.SegmentTable[seg];
         return g.startKeyPoint == k || g.endKeyPoint == k;
     };
     for (std::size_t before = 0; before != segs.size();) {
         before = segs.size();
         std::vector<int> kept;
         for (int i : segs) {
-            const segment &g = s.SegmentTable[i];
+            const model::segment &g = s.SegmentTable[i];
             bool a = false, b = false;
             for (int j : segs)
                 if (j != i) {
@@ -652,7 +622,7 @@ int recognizeRegionFromSegments(ModelData &s, std::vector<int> segs, Recognition
         for (std::size_t j = 0; j < segs.size(); ++j) {
             if (taken[j] || !endsAt(segs[j], at))
                 continue;
-            const segment &g = s.SegmentTable[segs[j]];
+            const model::segment &g = s.SegmentTable[segs[j]];
             entries.push_back(g.startKeyPoint == at ? segs[j] + 1 : -(segs[j] + 1));
             at = g.startKeyPoint == at ? g.endKeyPoint : g.startKeyPoint;
             taken[j] = found = true;
@@ -672,7 +642,7 @@ int recognizeRegionFromSegments(ModelData &s, std::vector<int> segs, Recognition
             return -1;
         }
         ++report.segmentsSplit;
-        s.noteChange(ChangeKind::Geometry);
+        s.noteChange(model::ChangeKind::Geometry);
         std::vector<int> four;
         for (int e : entries)
             four.push_back(std::abs(e) - 1);
@@ -680,52 +650,6 @@ int recognizeRegionFromSegments(ModelData &s, std::vector<int> segs, Recognition
         return recognizeRegionFromSegments(s, four, report);
     }
     return appendRegion(s, entries, report);
-}
-
-RegionVertices regionVertices(const ModelData &s, int region)
-{
-    RegionVertices v;
-    if (region < 0 || region >= s.regionCount)
-        return v;
-    const fukur &r = s.RegionTable[region];
-    for (int l = 0; l < kRegionLoops; ++l)
-        for (int i = 0; i < r.loopLength[l] && i < kLoopCapacity; ++i) {
-            const int e = r.loops[l][i];
-            if (e == 0 || std::abs(e) > s.segmentCount)
-                return {};
-            v.keyPoints.push_back(leavingKeyPoint(s, e));
-            v.corners.push_back(i == 0);
-        }
-    return v;
-}
-
-bool moveRegionCorner(ModelData &s, int region, int from, int to)
-{
-    RegionVertices v = regionVertices(s, region);
-    const auto at = [&](int k) {
-        return int(std::find(v.keyPoints.begin(), v.keyPoints.end(), k) - v.keyPoints.begin());
-    };
-    const int i = at(from), j = at(to);
-    const int n = int(v.keyPoints.size());
-    if (i >= n || j >= n || !v.corners[i] || v.corners[j])
-        return false;
-    v.corners[i] = false;
-    v.corners[j] = true;
-    std::vector<int> entries;
-    const fukur &r = s.RegionTable[region];
-    for (int l = 0; l < kRegionLoops; ++l)
-        for (int k = 0; k < r.loopLength[l]; ++k)
-            entries.push_back(r.loops[l][k]);
-    fukur sides;
-    SkippedArea why{};
-    if (!buildRecord(entries, v.corners, sides, why))
-        return false;
-    fukur &target = s.RegionTable[region];
-    target.loops = sides.loops;
-    target.loopLength = sides.loopLength;
-    target.turningSense = static_cast<int16_t>(OrientRegionSegments(s, region + 1));
-    s.noteChange(ChangeKind::Regions);
-    return true;
 }
 
 std::string describe(SkippedArea why)

@@ -41,27 +41,27 @@ struct TracedArea
 };
 
 // Whether `p` lies inside the area's outline (arcs followed as polylines).
-bool areaContains(const ModelData &store, const TracedArea &area, FPoint p);
+bool areaContains(const model::ModelData &store, const TracedArea &area, model::FPoint p);
 
 // Recognises every closed area: the region table is rebuilt; a region found again with the same
 // boundary keeps its record. Notes Regions (and Geometry when a triangle was split).
-RecognitionReport recognizeAllRegions(ModelData &store);
+RecognitionReport recognizeAllRegions(model::ModelData &store);
 
 // The region around a world point: an existing region there is the answer (nothing created);
 // otherwise the innermost closed area holding the point becomes a new region. Returns the 0-based
 // region index, or -1 (with the reason in `report.skipped` when an area was found but refused).
-int recognizeRegionAt(ModelData &store, FPoint p, RecognitionReport &report);
+int recognizeRegionAt(model::ModelData &store, model::FPoint p, RecognitionReport &report);
 
 // The region bounded by the given segments (0-based indices): dangling segments are dropped and
 // the rest must form one closed chain. Returns the 0-based region index or -1.
-int recognizeRegionFromSegments(ModelData &store, std::vector<int> segments,
+int recognizeRegionFromSegments(model::ModelData &store, std::vector<int> segments,
                                 RecognitionReport &report);
 
 // Appends a region whose boundary is the closed chain `entries` (signed 1-based, in order, either
 // turning). Its sides start at the vertices marked in `corners` (the vertex each entry leaves;
 // exactly four), or at the four sharpest vertices when none are given. -1 when refused (reason in
 // `report`). Notes Regions.
-int appendRegion(ModelData &store, std::vector<int> entries, RecognitionReport &report,
+int appendRegion(model::ModelData &store, std::vector<int> entries, RecognitionReport &report,
                  std::vector<bool> corners = {});
 
 // The key points (0-based) a region's boundary passes, in the record's order, and which of them
@@ -71,18 +71,18 @@ struct RegionVertices
     std::vector<int> keyPoints;
     std::vector<bool> corners;
 };
-RegionVertices regionVertices(const ModelData &store, int region);
+RegionVertices regionVertices(const model::ModelData &store, int region);
 
 // Moves a side's start of region `region` from key point `from` to key point `to` (0-based; `to`
 // a vertex of its boundary that starts no side). False, nothing changed, when that is not so or a
 // side would then hold more than 20 segments. Notes Regions.
-bool moveRegionCorner(ModelData &store, int region, int from, int to);
+bool moveRegionCorner(model::ModelData &store, int region, int from, int to);
 
 // The 0-based region whose outline holds `p`, the first in table order; -1 when none.
-int regionAtPoint(const ModelData &store, FPoint p);
+int regionAtPoint(const model::ModelData &store, model::FPoint p);
 
 // Region-use counts of all segments recounted from the region records.
-void recountRegionUse(ModelData &store);
+void recountRegionUse(model::ModelData &store);
 
 std::string describe(SkippedArea why);
 

@@ -17,19 +17,19 @@ namespace {
 using testing::Line;
 using testing::point;
 
-std::unique_ptr<ModelData> emptyModel()
+std::unique_ptr<model::ModelData> emptyModel()
 {
-    auto s = std::make_unique<ModelData>();
+    auto s = std::make_unique<model::ModelData>();
     s->materialCount = 1;
     s->MaterialNames.push_back({"砂", 0});
     return s;
 }
 
 // A closed polygon of straight segments through the points; returns the key points.
-std::vector<int> polygon(ModelData &s, std::vector<FPoint> pts)
+std::vector<int> polygon(model::ModelData &s, std::vector<model::FPoint> pts)
 {
     std::vector<int> k;
-    for (FPoint p : pts)
+    for (model::FPoint p : pts)
         k.push_back(point(s, p.x, p.y));
     for (std::size_t i = 0; i < k.size(); ++i)
         Line(s, k[i], k[(i + 1) % k.size()]);
@@ -38,7 +38,7 @@ std::vector<int> polygon(ModelData &s, std::vector<FPoint> pts)
 
 // Two squares side by side, (0,0)-(10,10) and (10,0)-(20,10); segment 2 runs (10,0) -> (10,10)
 // between them.
-std::unique_ptr<ModelData> twoSquares()
+std::unique_ptr<model::ModelData> twoSquares()
 {
     auto s = emptyModel();
     const auto k = polygon(*s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
@@ -49,18 +49,18 @@ std::unique_ptr<ModelData> twoSquares()
     return s;
 }
 
-std::multiset<int> boundarySegments(const fukur &r)
+std::multiset<int> boundarySegments(const model::fukur &r)
 {
     std::multiset<int> m;
-    for (int l = 0; l < kRegionLoops; ++l)
+    for (int l = 0; l < model::kRegionLoops; ++l)
         for (int i = 0; i < r.loopLength[l]; ++i)
             m.insert(std::abs(int(r.loops[l][i])));
     return m;
 }
 
-int entryOf(const fukur &r, int seg)
+int entryOf(const model::fukur &r, int seg)
 {
-    for (int l = 0; l < kRegionLoops; ++l)
+    for (int l = 0; l < model::kRegionLoops; ++l)
         for (int i = 0; i < r.loopLength[l]; ++i)
             if (std::abs(int(r.loops[l][i])) == seg)
                 return r.loops[l][i];
@@ -69,20 +69,20 @@ int entryOf(const fukur &r, int seg)
 
 // Every region: four non-empty sides forming one closed chain, turning counter-clockwise as its
 // sense says, segment use counts matching the records.
-void expectSoundRegions(const ModelData &s)
+void expectSoundRegions(const model::ModelData &s)
 {
     std::vector<int> use(s.segmentCount, 0);
     for (int r = 0; r < s.regionCount; ++r) {
-        const fukur &reg = s.RegionTable[r];
+        const model::fukur &reg = s.RegionTable[r];
         std::vector<int> chain;
-        for (int l = 0; l < kRegionLoops; ++l) {
+        for (int l = 0; l < model::kRegionLoops; ++l) {
             EXPECT_GE(reg.loopLength[l], 1) << "region " << r << " side " << l;
             for (int i = 0; i < reg.loopLength[l]; ++i)
                 chain.push_back(reg.loops[l][i]);
         }
         for (std::size_t i = 0; i < chain.size(); ++i) {
-            const segment &a = s.SegmentTable[std::abs(chain[i]) - 1];
-            const segment &b = s.SegmentTable[std::abs(chain[(i + 1) % chain.size()]) - 1];
+            const model::segment &a = s.SegmentTable[std::abs(chain[i]) - 1];
+            const model::segment &b = s.SegmentTable[std::abs(chain[(i + 1) % chain.size()]) - 1];
             const int arrive = chain[i] > 0 ? a.endKeyPoint : a.startKeyPoint;
             const int leave = chain[(i + 1) % chain.size()] > 0 ? b.startKeyPoint : b.endKeyPoint;
             EXPECT_EQ(arrive, leave) << "region " << r << " breaks after entry " << i;
@@ -97,7 +97,7 @@ void expectSoundRegions(const ModelData &s)
 struct AllCase
 {
     const char *name;
-    std::function<void(ModelData &)> draw;
+    std::function<void(model::ModelData &)> draw;
     int regions;
     std::size_t skipped;
     int split;
@@ -109,12 +109,12 @@ std::ostream &operator<<(std::ostream &o, const AllCase &c)
 
 const AllCase kAllCases[] = {
     {"square",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
      },
      1, 0, 0},
     {"two squares sharing a side",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          const auto k = polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
          const int a = point(s, 20, 0), b = point(s, 20, 10);
          Line(s, k[1], a);
@@ -123,31 +123,31 @@ const AllCase kAllCases[] = {
      },
      2, 0, 0},
     {"triangle gets a fourth side",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          polygon(s, {{0, 0}, {10, 0}, {0, 10}});
      },
      1, 0, 1},
     {"dead end inside is pruned",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          const auto k = polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
          Line(s, k[0], point(s, 5, 5));
      },
      1, 0, 0},
     {"square in a square: the outer has a hole",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
          polygon(s, {{3, 3}, {6, 3}, {6, 6}, {3, 6}});
      },
      1, 1, 0},
     {"two squares joined by a bridge",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          const auto a = polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
          const auto b = polygon(s, {{20, 0}, {30, 0}, {30, 10}, {20, 10}});
          Line(s, a[1], b[0]);
      },
      2, 0, 0},
     {"pinched boundary is refused",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          // A square with a notch whose two walls meet at one inner key point twice.
          const auto k = polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
          const int c = point(s, 5, 5);
@@ -160,8 +160,8 @@ const AllCase kAllCases[] = {
      },
      2, 1, 2},
     {"side longer than twenty segments",
-     [](ModelData &s) {
-         std::vector<FPoint> pts{{0, 0}};
+     [](model::ModelData &s) {
+         std::vector<model::FPoint> pts{{0, 0}};
          for (int i = 1; i <= 84; ++i)
              pts.push_back({float(i), 0});
          pts.push_back({84, 10});
@@ -186,9 +186,9 @@ TEST_P(RecognizeAll, MakesSoundFourSidedRegions)
     EXPECT_EQ(rep.skipped.size(), c.skipped);
     EXPECT_EQ(rep.segmentsSplit, c.split);
     expectSoundRegions(*s);
-    const ChangeSet changes = s->takePendingChanges();
-    EXPECT_EQ(changes.contains(ChangeKind::Regions), c.regions > 0);
-    EXPECT_EQ(changes.contains(ChangeKind::Geometry), c.split > 0);
+    const model::ChangeSet changes = s->takePendingChanges();
+    EXPECT_EQ(changes.contains(model::ChangeKind::Regions), c.regions > 0);
+    EXPECT_EQ(changes.contains(model::ChangeKind::Geometry), c.split > 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecognizeAll, ::testing::ValuesIn(kAllCases),
@@ -242,19 +242,20 @@ TEST(RegionRecognition, TheNewPieceOfASplitSideCarriesNoConditionWithoutARecord)
 {
     auto s = emptyModel();
     polygon(*s, {{0, 0}, {10, 0}, {0, 10}}); // the longest side is segment 2
-    s->SegmentTable[1].flags |= segflag::LinearLoad | 0x1;
+    s->SegmentTable[1].flags |= model::segflag::LinearLoad | 0x1;
     s->SegmentLoadTable[0].segment = 2;
     s->segmentLoadCount = 1;
     recognizeAllRegions(*s);
     ASSERT_EQ(s->segmentCount, 4);
-    EXPECT_EQ(s->SegmentTable[3].flags & (segflag::LinearLoad | segflag::Restraint), 0);
+    EXPECT_EQ(s->SegmentTable[3].flags & (model::segflag::LinearLoad | model::segflag::Restraint),
+              0);
     EXPECT_EQ(s->segmentLoadCount, 1); // the record still names the old piece, which keeps it
-    EXPECT_NE(s->SegmentTable[1].flags & segflag::LinearLoad, 0);
+    EXPECT_NE(s->SegmentTable[1].flags & model::segflag::LinearLoad, 0);
 }
 
 TEST(RegionRecognition, NewRegionsOfAModelWithoutMaterialsHaveNone)
 {
-    ModelData s;
+    model::ModelData s;
     polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
     recognizeAllRegions(s);
     ASSERT_EQ(s.regionCount, 1);
@@ -268,7 +269,7 @@ TEST(RegionRecognition, CornersAreTheFourSharpestVertices)
     polygon(*s, {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}});
     recognizeAllRegions(*s);
     ASSERT_EQ(s->regionCount, 1);
-    const fukur &r = s->RegionTable[0];
+    const model::fukur &r = s->RegionTable[0];
     std::vector<int> lengths(r.loopLength.begin(), r.loopLength.end());
     std::sort(lengths.begin(), lengths.end());
     EXPECT_EQ(lengths, (std::vector<int>{1, 1, 1, 2}));
@@ -325,14 +326,14 @@ TEST(RegionRecognition, ASideStartMovesToAnotherVertex)
     s->takePendingChanges();
     EXPECT_FALSE(moveRegionCorner(*s, 0, k[1], k[0])); // the middle is no side start
     EXPECT_FALSE(moveRegionCorner(*s, 0, k[0], k[2])); // the target already starts a side
-    const fukur before = s->RegionTable[0];
+    const model::fukur before = s->RegionTable[0];
     EXPECT_TRUE(s->takePendingChanges().empty());
     ASSERT_TRUE(moveRegionCorner(*s, 0, k[2], k[1]));
     const RegionVertices v = regionVertices(*s, 0);
     for (std::size_t i = 0; i < v.keyPoints.size(); ++i)
         EXPECT_EQ(v.corners[i], v.keyPoints[i] != k[2]) << "key point " << v.keyPoints[i];
     EXPECT_EQ(s->RegionTable[0].materialNumber, before.materialNumber);
-    EXPECT_TRUE(s->takePendingChanges().contains(ChangeKind::Regions));
+    EXPECT_TRUE(s->takePendingChanges().contains(model::ChangeKind::Regions));
     expectSoundRegions(*s);
 }
 

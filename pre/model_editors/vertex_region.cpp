@@ -15,14 +15,14 @@ namespace {
 
 // The 1-based key point at p: found within the tolerance, or made there (on a segment within the
 // tolerance, which is split there). 0 when a table is full.
-int keyPointAt(ModelData &s, FPoint p, double tol)
+int keyPointAt(model::ModelData &s, model::FPoint p, double tol)
 {
     for (int k = 0; k < s.keyPointCount; ++k)
-        if (distance(s.KeyPointTable[k].point(), p) <= tol)
+        if (model::distance(s.KeyPointTable[k].point(), p) <= tol)
             return k + 1;
     for (int i = 0; i < s.segmentCount; ++i) {
-        FPoint on = p;
-        if (SegmentGeom(s, i).HitTest(on, tol)) {
+        model::FPoint on = p;
+        if (model::SegmentGeom(s, i).HitTest(on, tol)) {
             const int k = AddKeyPoint(s, on);
             if (k < 0 || !SplitSegmentAtKeyPoint(s, i + 1, k).ok())
                 return 0;
@@ -35,7 +35,7 @@ int keyPointAt(ModelData &s, FPoint p, double tol)
 
 } // namespace
 
-int buildRegionFromVertices(ModelData &s, const std::vector<PickedVertex> &vertices,
+int buildRegionFromVertices(model::ModelData &s, const std::vector<PickedVertex> &vertices,
                             double tolerance, VertexRegionError &error)
 {
     error = VertexRegionError::None;
@@ -46,7 +46,7 @@ int buildRegionFromVertices(ModelData &s, const std::vector<PickedVertex> &verti
         return -1;
     }
     // Everything below may fail half-way: the model as it was comes back then.
-    const auto before = std::make_unique<ModelData>(s);
+    const auto before = std::make_unique<model::ModelData>(s);
     const auto refuse = [&](VertexRegionError e) {
         s = *before;
         error = e;
@@ -83,7 +83,7 @@ int buildRegionFromVertices(ModelData &s, const std::vector<PickedVertex> &verti
                           ? VertexRegionError::SideTooLong
                       : report.skipped[0] == SkippedArea::TableFull ? VertexRegionError::TableFull
                                                                     : VertexRegionError::NotClosed);
-    s.noteChange(ChangeKind::Geometry);
+    s.noteChange(model::ChangeKind::Geometry);
     return r;
 }
 

@@ -14,7 +14,7 @@ namespace kx::pre {
 
 struct PickedVertex
 {
-    FPoint p;
+    model::FPoint p;
     bool corner = false;
 };
 
@@ -28,7 +28,7 @@ enum class VertexRegionError {
 
 // The 0-based index of the new region, or -1 with `error` set. `tolerance`: the world distance
 // within which a vertex lies on a key point or a segment. Notes Geometry and Regions.
-int buildRegionFromVertices(ModelData &store, const std::vector<PickedVertex> &vertices,
+int buildRegionFromVertices(model::ModelData &store, const std::vector<PickedVertex> &vertices,
                             double tolerance, VertexRegionError &error);
 
 } // namespace kx::pre

@@ -18,7 +18,7 @@ using testing::point;
 constexpr double kTol = 0.05;
 
 // A 10 x 10 square of key points and segments, 0-based key points 0..3 counter-clockwise.
-void square(ModelData &s, float x0 = 0)
+void square(model::ModelData &s, float x0 = 0)
 {
     const int a = point(s, x0, 0), b = point(s, x0 + 10, 0), c = point(s, x0 + 10, 10),
               d = point(s, x0, 10);
@@ -28,10 +28,10 @@ void square(ModelData &s, float x0 = 0)
     Line(s, d, a);
 }
 
-std::vector<PickedVertex> corners(std::initializer_list<FPoint> pts)
+std::vector<PickedVertex> corners(std::initializer_list<model::FPoint> pts)
 {
     std::vector<PickedVertex> v;
-    for (FPoint p : pts)
+    for (model::FPoint p : pts)
         v.push_back({p, true});
     return v;
 }
@@ -39,7 +39,7 @@ std::vector<PickedVertex> corners(std::initializer_list<FPoint> pts)
 struct VertexCase
 {
     const char *name;
-    std::function<void(ModelData &)> model;
+    std::function<void(model::ModelData &)> model;
     std::function<std::vector<PickedVertex>()> vertices;
     VertexRegionError error;
     std::vector<int> sides; // side lengths of the new region when made
@@ -51,21 +51,21 @@ std::ostream &operator<<(std::ostream &o, const VertexCase &c)
 
 const VertexCase kCases[] = {
     {"free rectangle",
-     [](ModelData &) {},
+     [](model::ModelData &) {},
      [] {
          return corners({{0, 0}, {20, 0}, {20, 10}, {0, 10}});
      },
      VertexRegionError::None,
      {1, 1, 1, 1}},
     {"clockwise picking",
-     [](ModelData &) {},
+     [](model::ModelData &) {},
      [] {
          return corners({{0, 0}, {0, 10}, {20, 10}, {20, 0}});
      },
      VertexRegionError::None,
      {1, 1, 1, 1}},
     {"on an existing square with a vertex on its base",
-     [](ModelData &s) { square(s); },
+     [](model::ModelData &s) { square(s); },
      [] {
          auto v = corners({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}});
          v[1].corner = false;
@@ -74,7 +74,7 @@ const VertexCase kCases[] = {
      VertexRegionError::None,
      {2, 1, 1, 1}},
     {"three corners",
-     [](ModelData &) {},
+     [](model::ModelData &) {},
      [] {
          auto v = corners({{0, 0}, {20, 0}, {20, 10}, {0, 10}});
          v[2].corner = false;
@@ -83,7 +83,7 @@ const VertexCase kCases[] = {
      VertexRegionError::NotFourCorners,
      {}},
     {"first vertex no corner",
-     [](ModelData &) {},
+     [](model::ModelData &) {},
      [] {
          auto v = corners({{0, 0}, {20, 0}, {20, 10}, {0, 10}, {0, 5}});
          v[0].corner = false;
@@ -92,7 +92,7 @@ const VertexCase kCases[] = {
      VertexRegionError::NotFourCorners,
      {}},
     {"twenty one segments on a side",
-     [](ModelData &) {},
+     [](model::ModelData &) {},
      [] {
          std::vector<PickedVertex> v{{{0, 0}, true}};
          for (int i = 1; i <= 21; ++i)
@@ -105,7 +105,7 @@ const VertexCase kCases[] = {
      VertexRegionError::SideTooLong,
      {}},
     {"key point table full",
-     [](ModelData &s) {
+     [](model::ModelData &s) {
          s.keyPointCount = kMaxKeyPoints - 2;
          for (int k = 0; k < s.keyPointCount; ++k)
              s.KeyPointTable[k].x = 1000.0f + float(k);
@@ -116,7 +116,7 @@ const VertexCase kCases[] = {
      VertexRegionError::TableFull,
      {}},
     {"the same vertex twice in a row",
-     [](ModelData &) {},
+     [](model::ModelData &) {},
      [] {
          return corners({{0, 0}, {0.01f, 0}, {20, 10}, {0, 10}});
      },
@@ -131,7 +131,7 @@ class VertexRegion : public ::testing::TestWithParam<VertexCase>
 TEST_P(VertexRegion, IsBuiltWholeOrNotAtAll)
 {
     const VertexCase &c = GetParam();
-    auto s = std::make_unique<ModelData>();
+    auto s = std::make_unique<model::ModelData>();
     s->materialCount = 1;
     c.model(*s);
     s->takePendingChanges();
@@ -146,13 +146,13 @@ TEST_P(VertexRegion, IsBuiltWholeOrNotAtAll)
         return;
     }
     ASSERT_EQ(r, s->regionCount - 1);
-    const fukur &reg = s->RegionTable[r];
+    const model::fukur &reg = s->RegionTable[r];
     std::vector<int> sides(reg.loopLength.begin(), reg.loopLength.end());
     EXPECT_EQ(sides, c.sides);
     EXPECT_EQ(reg.turningSense, 1);
     EXPECT_EQ(reg.materialNumber, 1);
-    const ChangeSet changes = s->takePendingChanges();
-    EXPECT_TRUE(changes.contains(ChangeKind::Regions));
+    const model::ChangeSet changes = s->takePendingChanges();
+    EXPECT_TRUE(changes.contains(model::ChangeKind::Regions));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VertexRegion, ::testing::ValuesIn(kCases),
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VertexRegion, ::testing::ValuesIn(kCases),
 
 TEST(VertexRegionNeighbours, ASplitSideStaysWholeInTheNeighbouringRegion)
 {
-    auto s = std::make_unique<ModelData>();
+    auto s = std::make_unique<model::ModelData>();
     s->materialCount = 1;
     square(*s);
     recognizeAllRegions(*s);
@@ -171,7 +171,7 @@ TEST(VertexRegionNeighbours, ASplitSideStaysWholeInTheNeighbouringRegion)
     VertexRegionError error;
     ASSERT_EQ(buildRegionFromVertices(*s, v, kTol, error), 1) << int(error);
     int entries = 0;
-    for (int l = 0; l < kRegionLoops; ++l)
+    for (int l = 0; l < model::kRegionLoops; ++l)
         entries += s->RegionTable[0].loopLength[l];
     EXPECT_EQ(entries, 5); // the square's right side now runs over two segments
     recountRegionUse(*s);

@@ -188,15 +188,8 @@ void InputReader::rdmsh(const StepRecord &step, SolverModel &model)
     }
 }
 
-StepInput InputReader::indata(StepRecord &step, SolverModel &model)
+void InputReader::readControlValues(const StepRecord &step, StepInput &in)
 {
-    StepInput in;
-    if (step.nelem() < 1)
-        throw RunEnd(err::NoElements);
-    m_console.line("NTYPE,NELEM,NPOIN", step.ntype(), step.nelem(), step.npoin());
-    m_console.line("NMATER,MAX_BOLT,MAX_BEAM,MAX_JOIN", step.nmater(), step.maxBolt(),
-                   step.maxBeam(), step.maxJoin());
-
     readData(int64_t(step.dataOffset()) + int64_t(dat::headerByte(dat::kNonlinear)));
     in.modulusOption = i2();
     in.yieldCriterion = i2();
@@ -216,20 +209,10 @@ StepInput InputReader::indata(StepRecord &step, SolverModel &model)
     m_console.line("LEVE,IBF,NOPEN,MINCS,NINFE,NJOIN,NBOLT,NBEAM=", in.leve, in.ibf, in.nopen,
                    in.mincs, in.ninfe, in.njoin, in.nbolt, in.nbeam);
     in.nstre = step.ntype() == ntype::Axisymmetric ? 4 : 3;
-    if (in.leve < 1)
-        throw RunEnd(err::NotOptimised);
+}
 
-    model.nstep = step.nstep();
-    model.ntype = step.ntype();
-    model.nstre = in.nstre;
-    model.njoin = in.njoin;
-    model.modulusOption = in.modulusOption;
-    // Codes 0, 0, 1 (rotation held) for every node, before the coordinates are read.
-    model.resizeNodes(step.npoin());
-    rdmsh(step, model);
-    in.extended[1] = m_queries.extendedValue(step.nstep(), false);
-    in.extended[0] = m_queries.extendedValue(step.nstep(), true);
-
+void InputReader::readMaterials(const StepRecord &step, SolverModel &model, StepInput &in)
+{
     // Materials.
     readData(int64_t(step.dataOffset()) + int64_t(dat::kHeaderBytes));
     model.materials.assign(step.nmater());
@@ -275,7 +258,10 @@ StepInput InputReader::indata(StepRecord &step, SolverModel &model)
             if (model.materials(m).v(7) * model.materials(m).v(8) == 0.0)
                 in.residualMode = 1;
     }
+}
 
+void InputReader::readMemberSets(const StepRecord &step, SolverModel &model)
+{
     // Member sets.
     model.bolts.assign(step.maxBolt());
     for (int b = 1; b <= step.maxBolt(); ++b)
@@ -310,21 +296,10 @@ StepInput InputReader::indata(StepRecord &step, SolverModel &model)
         if (v[3] < 0.0)
             throw RunEnd(err::BadJoint);
     }
+}
 
-    // Initial stresses, release ratio, increment factors.
-    for (int k = 0; k < 4; ++k)
-        in.initialStress[static_cast<std::size_t>(k)] = r4();
-    in.releaseRatio = r4();
-    in.factors.assign(static_cast<std::size_t>(std::max(in.mincs, 20)), 0.0);
-    if (in.mincs > 1)
-        for (int k = 0; k < in.mincs; ++k)
-            in.factors[static_cast<std::size_t>(k)] = r4();
-
-    // Every element must name existing nodes and property sets before any routine uses them.
-    std::string why;
-    if (!model.validate(&why))
-        throw RunEnd(err::MeshRead, "mesh file: " + why);
-
+void InputReader::readRestraints(StepRecord &step, SolverModel &model, StepInput &in)
+{
     // Restraint items.
     step.w[21] = static_cast<int32_t>(m_data.tell());
     std::vector<double> prescribed;
@@ -372,12 +347,10 @@ StepInput InputReader::indata(StepRecord &step, SolverModel &model)
                 model.dof(3, n) = 0;
         }
     }
-    if (in.yieldCriterion < 1)
-        in.yieldCriterion = 0;
-    model.yieldCriterion = in.yieldCriterion;
-    step.w[23] = step.w[22];
-    step.w[22] = static_cast<int32_t>(m_data.tell());
+}
 
+void InputReader::readFlaggedGroups(const StepRecord &step, StepInput &in)
+{
     // Member groups of the step that follows the excavation's reference step.
     if (step.referenceStep() == step.nstep() - 1 || !m_flagged.empty()) {
         int64_t at = skpsec(step.loadOffset()) + int64_t(dat::kViewBlock);
@@ -395,6 +368,54 @@ StepInput InputReader::indata(StepRecord &step, SolverModel &model)
             }
         }
     }
+}
+
+StepInput InputReader::indata(StepRecord &step, SolverModel &model)
+{
+    StepInput in;
+    if (step.nelem() < 1)
+        throw RunEnd(err::NoElements);
+    m_console.line("NTYPE,NELEM,NPOIN", step.ntype(), step.nelem(), step.npoin());
+    m_console.line("NMATER,MAX_BOLT,MAX_BEAM,MAX_JOIN", step.nmater(), step.maxBolt(),
+                   step.maxBeam(), step.maxJoin());
+    readControlValues(step, in);
+    if (in.leve < 1)
+        throw RunEnd(err::NotOptimised);
+
+    model.nstep = step.nstep();
+    model.ntype = step.ntype();
+    model.nstre = in.nstre;
+    model.njoin = in.njoin;
+    model.modulusOption = in.modulusOption;
+    // Codes 0, 0, 1 (rotation held) for every node, before the coordinates are read.
+    model.resizeNodes(step.npoin());
+    rdmsh(step, model);
+    in.extended[1] = m_queries.extendedValue(step.nstep(), false);
+    in.extended[0] = m_queries.extendedValue(step.nstep(), true);
+    readMaterials(step, model, in);
+    readMemberSets(step, model);
+    // Initial stresses, release ratio, increment factors.
+    for (int k = 0; k < 4; ++k)
+        in.initialStress[static_cast<std::size_t>(k)] = r4();
+    in.releaseRatio = r4();
+    in.factors.assign(static_cast<std::size_t>(std::max(in.mincs, 20)), 0.0);
+    if (in.mincs > 1)
+        for (int k = 0; k < in.mincs; ++k)
+            in.factors[static_cast<std::size_t>(k)] = r4();
+
+    // Every element must name existing nodes and property sets before any routine uses them.
+    std::string why;
+    if (!model.validate(&why))
+        throw RunEnd(err::MeshRead, "mesh file: " + why);
+
+    readRestraints(step, model, in);
+    if (in.yieldCriterion < 1)
+        in.yieldCriterion = 0;
+    model.yieldCriterion = in.yieldCriterion;
+    step.w[23] = step.w[22];
+    step.w[22] = static_cast<int32_t>(m_data.tell());
+
+    readFlaggedGroups(step, in);
     mklink(model, in);
     in.flaggedGroups = m_flagged;
     return in;

@@ -93,6 +93,12 @@ private:
         int divisions = 0;   // n: 2n beam or n bolt elements
     };
     MemberItem readMemberItem();
+    // The steps of INDATA, in the order they read the data.
+    void readControlValues(const StepRecord &step, StepInput &in);
+    void readMaterials(const StepRecord &step, SolverModel &model, StepInput &in);
+    void readMemberSets(const StepRecord &step, SolverModel &model);
+    void readRestraints(StepRecord &step, SolverModel &model, StepInput &in);
+    void readFlaggedGroups(const StepRecord &step, StepInput &in);
     void readData(int64_t offset);
     int16_t i2();
     float r4();

@@ -152,99 +152,112 @@ BeamForces BMSTFL(bool pinned, const std::array<double, 6> &u, double x1, double
     return f;
 }
 
-void OUTPUT(int mode, const StepRecord &step, int nchek, const SolverModel &model,
-            const Mat1<double> &total, int rstVersion, OutputFiles files, Console &console,
-            IterationProgress *progress)
+namespace {
+
+// The record buffer of the result file while OUTPUT rewrites a step's records.
+struct ResultRecords
 {
-    RecordFile &rst = files.result;
-    const std::size_t recl = static_cast<std::size_t>(rst.recordLength());
-    const int32_t nstep = step.nstep();
+    RecordFile &rst;
+    std::size_t recl = 0;
     std::byte rec[MaxRecord] = {};
-    const auto readRst = [&](int32_t r) {
+
+    void read(int32_t r)
+    {
         std::fill(std::begin(rec), std::end(rec), std::byte{0});
         if (!rst.read(r, std::span(rec, recl)))
             throw RunEnd(err::OutputResultRead, "OUTPUT record " + std::to_string(r));
-    };
-    const auto writeRst = [&](int32_t r, std::size_t bytes) {
+    }
+    void write(int32_t r, std::size_t bytes)
+    {
         if (!rst.write(r, std::span<const std::byte>(rec, bytes)))
             throw RunEnd(err::OutputResultWrite, "OUTPUT record " + std::to_string(r));
-    };
-    ResultEntry entry{};
-    if (mode == 1) {
-        if (!readResultEntry(rst, nstep, entry, 3))
-            throw RunEnd(err::OutputResultRead, "OUTPUT entry");
-        int32_t r = entry[2];
-        for (int e = 1; e <= model.nelem; ++e) {
-            if (progress && !progress->tick())
-                throw RunEnd(0, "stopped by the controller");
-            const ElementRecord &el = model.elements(e);
-            const int type = el.type();
-            if (type == etype::Beam) {
-                readRst(++r);
-                std::array<double, 6> u{};
-                for (std::size_t i = 0; i < 6; ++i)
-                    u[i] = readLeFloat(rec, 4 * i);
-                const int n1 = el.node(1), n2 = el.node(2);
-                const double x1 = model.coord(1, n1), y1 = model.coord(2, n1);
-                const double x2 = model.coord(1, n2), y2 = model.coord(2, n2);
-                const BeamForces f =
-                    BMSTFL(el.reducedInertia(), u, x1, y1, x2, y2, model.beams(el.material()));
-                writeLeFloat(rec, R::BeamAxial, float(f.axial));
-                writeLeFloat(rec, R::BeamMoment, float(f.moment));
-                writeLeFloat(rec, R::BeamX, float(0.5 * (x1 + x2)));
-                writeLeFloat(rec, R::BeamY, float(0.5 * (y1 + y2)));
-                std::size_t words = R::BeamWords40;
-                if (rstVersion > 0 && recl >= 4 * R::BeamWords44) {
-                    writeLeFloat(rec, R::BeamShear, float(f.shear));
-                    words = R::BeamWords44;
-                }
-                writeRst(r, 4 * words);
-            } else if (isContinuum(type)) {
-                for (int ip = 0; ip < stressPoints(type); ++ip) {
-                    readRst(++r);
-                    ElementCoords xy;
-                    ShapeTable shape;
-                    double x = 0.0, y = 0.0;
-                    pointShape(model, e, ip, xy, shape, x, y);
-                    const double sxx = readLeFloat(rec, R::ContStress);
-                    const double syy = readLeFloat(rec, R::ContStress + 4);
-                    const double sxy = readLeFloat(rec, R::ContStress + 8);
-                    double s1 = 0.0, s3 = 0.0;
-                    principal(sxx, syy, sxy, s1, s3);
-                    writeLeFloat(rec, R::ContX, float(x));
-                    writeLeFloat(rec, R::ContY, float(y));
-                    writeLeFloat(rec, R::ContMajor, float(s1));
-                    writeLeFloat(rec, R::ContMinor, float(s3));
-                    writeRst(r, 4 * R::ContinuumWords);
-                }
-            } else {
-                r += stressPoints(type);
-            }
-        }
-        entry[3] = r;
-        if (!writeResultEntry(rst, nstep, entry, 4))
-            throw RunEnd(err::OutputResultWrite, "OUTPUT entry");
-        int filled = 0;
-        std::fill(std::begin(rec), std::end(rec), std::byte{0});
-        for (int n = 1; n <= model.npoin; ++n) {
-            for (int c = 1; c <= 2; ++c) {
-                writeLeFloat(rec, 4 * static_cast<std::size_t>(filled), float(total(c, n)));
-                if (++filled == R::DisplacementsPerRecord) {
-                    writeRst(++r, 4 * R::DisplacementsPerRecord);
-                    filled = 0;
-                    std::fill(std::begin(rec), std::end(rec), std::byte{0});
-                }
-            }
-        }
-        if (filled > 0)
-            writeRst(++r, 4 * R::DisplacementsPerRecord);
-        entry[4] = r;
-        if (!writeResultEntry(rst, nstep, entry))
-            throw RunEnd(err::OutputResultWrite, "OUTPUT entry");
-        return;
     }
+};
 
-    if (!readResultEntry(rst, nstep, entry))
+// Mode 1: the beam forces and the continuum points' positions and principal stresses beside
+// the stresses the records hold, then the nodes' total displacements.
+void outputStresses(ResultRecords &out, int32_t nstep, const SolverModel &model,
+                    const Mat1<double> &total, int rstVersion, IterationProgress *progress)
+{
+    ResultEntry entry{};
+    if (!readResultEntry(out.rst, nstep, entry, 3))
+        throw RunEnd(err::OutputResultRead, "OUTPUT entry");
+    int32_t r = entry[2];
+    for (int e = 1; e <= model.nelem; ++e) {
+        if (progress && !progress->tick())
+            throw RunEnd(0, "stopped by the controller");
+        const ElementRecord &el = model.elements(e);
+        const int type = el.type();
+        if (type == etype::Beam) {
+            out.read(++r);
+            std::array<double, 6> u{};
+            for (std::size_t i = 0; i < 6; ++i)
+                u[i] = readLeFloat(out.rec, 4 * i);
+            const int n1 = el.node(1), n2 = el.node(2);
+            const double x1 = model.coord(1, n1), y1 = model.coord(2, n1);
+            const double x2 = model.coord(1, n2), y2 = model.coord(2, n2);
+            const BeamForces f =
+                BMSTFL(el.reducedInertia(), u, x1, y1, x2, y2, model.beams(el.material()));
+            writeLeFloat(out.rec, R::BeamAxial, float(f.axial));
+            writeLeFloat(out.rec, R::BeamMoment, float(f.moment));
+            writeLeFloat(out.rec, R::BeamX, float(0.5 * (x1 + x2)));
+            writeLeFloat(out.rec, R::BeamY, float(0.5 * (y1 + y2)));
+            std::size_t words = R::BeamWords40;
+            if (rstVersion > 0 && out.recl >= 4 * R::BeamWords44) {
+                writeLeFloat(out.rec, R::BeamShear, float(f.shear));
+                words = R::BeamWords44;
+            }
+            out.write(r, 4 * words);
+        } else if (isContinuum(type)) {
+            for (int ip = 0; ip < stressPoints(type); ++ip) {
+                out.read(++r);
+                ElementCoords xy;
+                ShapeTable shape;
+                double x = 0.0, y = 0.0;
+                pointShape(model, e, ip, xy, shape, x, y);
+                const double sxx = readLeFloat(out.rec, R::ContStress);
+                const double syy = readLeFloat(out.rec, R::ContStress + 4);
+                const double sxy = readLeFloat(out.rec, R::ContStress + 8);
+                double s1 = 0.0, s3 = 0.0;
+                principal(sxx, syy, sxy, s1, s3);
+                writeLeFloat(out.rec, R::ContX, float(x));
+                writeLeFloat(out.rec, R::ContY, float(y));
+                writeLeFloat(out.rec, R::ContMajor, float(s1));
+                writeLeFloat(out.rec, R::ContMinor, float(s3));
+                out.write(r, 4 * R::ContinuumWords);
+            }
+        } else {
+            r += stressPoints(type);
+        }
+    }
+    entry[3] = r;
+    if (!writeResultEntry(out.rst, nstep, entry, 4))
+        throw RunEnd(err::OutputResultWrite, "OUTPUT entry");
+    int filled = 0;
+    std::fill(std::begin(out.rec), std::end(out.rec), std::byte{0});
+    for (int n = 1; n <= model.npoin; ++n) {
+        for (int c = 1; c <= 2; ++c) {
+            writeLeFloat(out.rec, 4 * static_cast<std::size_t>(filled), float(total(c, n)));
+            if (++filled == R::DisplacementsPerRecord) {
+                out.write(++r, 4 * R::DisplacementsPerRecord);
+                filled = 0;
+                std::fill(std::begin(out.rec), std::end(out.rec), std::byte{0});
+            }
+        }
+    }
+    if (filled > 0)
+        out.write(++r, 4 * R::DisplacementsPerRecord);
+    entry[4] = r;
+    if (!writeResultEntry(out.rst, nstep, entry))
+        throw RunEnd(err::OutputResultWrite, "OUTPUT entry");
+}
+
+// Mode 2: the strains of the continuum points from the strain work file; returns the last
+// record written.
+int32_t outputStrains(ResultRecords &out, int32_t nstep, const SolverModel &model,
+                      const Mat1<double> &total, RecordFile &strainFile, ResultEntry &entry)
+{
+    if (!readResultEntry(out.rst, nstep, entry))
         throw RunEnd(err::OutputResultRead, "OUTPUT entry");
     int32_t r = entry[4];
     int32_t strainRecord = 0;
@@ -257,7 +270,7 @@ void OUTPUT(int mode, const StepRecord &step, int nchek, const SolverModel &mode
         const ElementKind &kind = elementKind(el.type());
         for (int ip = 0; ip < kind.points; ++ip) {
             std::byte srec[R::StrainWorkRecordLength];
-            if (!files.strain.read(++strainRecord, srec))
+            if (!strainFile.read(++strainRecord, srec))
                 throw RunEnd(err::OutputStrainRead, "OUTPUT strain record");
             double eps[4];
             for (std::size_t i = 0; i < 4; ++i)
@@ -282,19 +295,26 @@ void OUTPUT(int mode, const StepRecord &step, int nchek, const SolverModel &mode
             }
             double e1 = 0.0, e3 = 0.0;
             principal(eps[0], eps[1], 0.5 * eps[2], e1, e3);
-            std::fill(std::begin(rec), std::end(rec), std::byte{0});
+            std::fill(std::begin(out.rec), std::end(out.rec), std::byte{0});
             for (std::size_t i = 0; i < 4; ++i)
-                writeLeFloat(rec, R::StrainComponents + 4 * i, float(eps[i]));
-            writeLeFloat(rec, R::StrainX, float(x));
-            writeLeFloat(rec, R::StrainY, float(y));
-            writeLeFloat(rec, R::StrainMajor, float(e1));
-            writeLeFloat(rec, R::StrainMinor, float(e3));
-            writeRst(++r, 4 * R::StrainWords);
+                writeLeFloat(out.rec, R::StrainComponents + 4 * i, float(eps[i]));
+            writeLeFloat(out.rec, R::StrainX, float(x));
+            writeLeFloat(out.rec, R::StrainY, float(y));
+            writeLeFloat(out.rec, R::StrainMajor, float(e1));
+            writeLeFloat(out.rec, R::StrainMinor, float(e3));
+            out.write(++r, 4 * R::StrainWords);
         }
     }
+    return r;
+}
+
+// The step's status in the mesh directory, and the next step's base in the result file.
+void markStepDone(ResultRecords &out, int32_t nstep, int nchek, int rstVersion, int32_t r,
+                  const ResultEntry &entry, RecordFile &mesh, Console &console)
+{
     std::byte mrec[msh::kRecordSize];
     const int32_t directory = msh::recordFromOne(msh::directoryRecord(nstep));
-    if (!files.mesh.read(directory, mrec))
+    if (!mesh.read(directory, mrec))
         throw RunEnd(err::OutputMeshRead, "OUTPUT mesh directory");
     const int32_t status = nchek != 0       ? R::StatusNotConverged
                            : rstVersion > 0 ? R::StatusConverged44
@@ -303,11 +323,28 @@ void OUTPUT(int mode, const StepRecord &step, int nchek, const SolverModel &mode
     console.line("NCHEK, NSTEP, I1, I2, I3, I4, J1", nchek, nstep, word(msh::kDirElements),
                  word(msh::kDirNodes), word(msh::kDirGroups), word(msh::kDirOpenNodes), status);
     writeLeInt32(mrec, msh::wordOffset(msh::kDirStatus), status);
-    if (!files.mesh.write(directory, mrec) || !files.mesh.flush())
+    if (!mesh.write(directory, mrec) || !mesh.flush())
         throw RunEnd(err::OutputMeshWrite, "OUTPUT mesh directory");
-    if (!writeResultEntry(rst, nstep, entry) ||
-        !writeResultEntry(rst, nstep + 1, {r, 0, 0, 0, 0}, 1) || !rst.flush())
+    if (!writeResultEntry(out.rst, nstep, entry) ||
+        !writeResultEntry(out.rst, nstep + 1, {r, 0, 0, 0, 0}, 1) || !out.rst.flush())
         throw RunEnd(err::OutputResultWrite, "OUTPUT next base");
+}
+
+} // namespace
+
+void OUTPUT(int mode, const StepRecord &step, int nchek, const SolverModel &model,
+            const Mat1<double> &total, int rstVersion, OutputFiles files, Console &console,
+            IterationProgress *progress)
+{
+    ResultRecords out{files.result, static_cast<std::size_t>(files.result.recordLength())};
+    const int32_t nstep = step.nstep();
+    if (mode == 1) {
+        outputStresses(out, nstep, model, total, rstVersion, progress);
+        return;
+    }
+    ResultEntry entry{};
+    const int32_t r = outputStrains(out, nstep, model, total, files.strain, entry);
+    markStepDone(out, nstep, nchek, rstVersion, r, entry, files.mesh, console);
 }
 
 void RSTINT(RecordFile &rst, RecordFile &state, const StepRecord &step, const SolverModel &model,

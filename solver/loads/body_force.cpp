@@ -12,11 +12,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-} // namespace
-
-SolverStatus GEOSTR(int step, Vec1<double> &load, SolverModel &model, bool skipPlaced)
+// Whether any material has a weight (step 1 only), a temperature or an acceleration.
+bool anyBodyForce(int step, const SolverModel &model)
 {
-    const bool ext = model.extended.active;
     double sum = 0.0;
     for (int m = 1; m <= model.materials.size(); ++m) {
         const MaterialRecord &mat = model.materials(m);
@@ -24,7 +22,30 @@ SolverStatus GEOSTR(int step, Vec1<double> &load, SolverModel &model, bool skipP
         if (step == 1)
             sum += std::fabs(mat.v(4));
     }
-    if (sum == 0.0 && !ext)
+    return sum != 0.0;
+}
+
+// Adds an element's nodal forces to the load vector at its free degrees of freedom.
+void addNodalForces(const SolverModel &model, const ElementRecord &rec, int n, const double *fx,
+                    const double *fy, Vec1<double> &load)
+{
+    for (int k = 1; k <= n; ++k) {
+        const int node = rec.node(k);
+        const int cx = model.dof(1, node);
+        const int cy = model.dof(2, node);
+        if (cx > 0)
+            load(cx) += fx[k - 1];
+        if (cy > 0)
+            load(cy) += fy[k - 1];
+    }
+}
+
+} // namespace
+
+SolverStatus GEOSTR(int step, Vec1<double> &load, SolverModel &model, bool skipPlaced)
+{
+    const bool ext = model.extended.active;
+    if (!anyBodyForce(step, model) && !ext)
         return {};
 
     for (int e = 1; e <= model.nelem; ++e) {
@@ -110,15 +131,7 @@ SolverStatus GEOSTR(int step, Vec1<double> &load, SolverModel &model, bool skipP
                 }
             }
         }
-        for (int k = 1; k <= n; ++k) {
-            const int node = rec.node(k);
-            const int cx = model.dof(1, node);
-            const int cy = model.dof(2, node);
-            if (cx > 0)
-                load(cx) += fx[k - 1];
-            if (cy > 0)
-                load(cy) += fy[k - 1];
-        }
+        addNodalForces(model, rec, n, fx, fy, load);
     }
     return {};
 }

@@ -24,6 +24,180 @@ SolverStatus fileError(int code, int element, const char *what)
     return st;
 }
 
+// The element's stress records in the result file, read and written in turn from record r + 1.
+struct StressRecords
+{
+    io::RecordFile &rst;
+    const Resid1Input &in;
+    std::vector<std::byte> rec;
+    int32_t r = 0;
+
+    SolverStatus read(int code, int e)
+    {
+        std::fill(rec.begin(), rec.end(), std::byte{0});
+        if (in.readFlag > 0 && !rst.read(r, rec))
+            return fileError(code, e, "stress record not read");
+        return {};
+    }
+    SolverStatus write(int code, int e)
+    {
+        if (!rst.write(r, rec))
+            return fileError(code, e, "stress record not written");
+        return {};
+    }
+};
+
+SolverStatus continuumResidual(StressRecords &io, SolverModel &model, int e,
+                               const ElementKind &kind, ElementForces &forces,
+                               std::vector<int> &yieldFlags)
+{
+    const Mat1<double> &du = *io.in.increment;
+    SolverStatus st;
+    std::vector<PointState> points(static_cast<std::size_t>(kind.points));
+    const int32_t first = io.r;
+    for (PointState &p : points) {
+        ++io.r;
+        if (!(st = io.read(143, e)).ok())
+            return st;
+        if (io.in.readFlag > 0) {
+            p.state = readLeInt32(io.rec, R::ContState);
+            p.kappa = readLeFloat(io.rec, R::ContKappa);
+            for (std::size_t i = 0; i < 4; ++i)
+                p.stress[i] = readLeFloat(io.rec, R::ContStress + 4 * i);
+        } else if (io.in.ctx.firstStep) {
+            p.stress = io.in.initialStress;
+        }
+    }
+    int flag = yieldFlags[static_cast<std::size_t>(e)];
+    st = updateContinuumElement(model, e, du, points, io.in.ctx, forces, flag);
+    if (!st.ok())
+        return st;
+    yieldFlags[static_cast<std::size_t>(e)] = flag;
+    io.r = first;
+    for (const PointState &p : points) {
+        ++io.r;
+        if (!(st = io.read(143, e)).ok())
+            return st;
+        writeLeInt32(io.rec, R::ContState, p.state);
+        writeLeFloat(io.rec, R::ContKappa, float(p.kappa));
+        for (std::size_t i = 0; i < 4; ++i)
+            writeLeFloat(io.rec, R::ContStress + 4 * i, float(p.stress[i]));
+        if (!(st = io.write(144, e)).ok())
+            return st;
+    }
+    return {};
+}
+
+SolverStatus jointResidual(StressRecords &io, SolverModel &model, int e, ElementForces &forces,
+                           std::vector<int> &yieldFlags, bool &reform)
+{
+    const Mat1<double> &du = *io.in.increment;
+    const ElementRecord &el = model.elements(e);
+    SolverStatus st;
+    ElementCoords xy;
+    gatherCoords(model, el, 6, xy);
+    JointPoints g;
+    jointPoints(xy, model.joints(el.material()), model.materials(el.jointAdjacentMaterial()),
+                model.ntype, g);
+    JointVector u{};
+    for (int k = 1; k <= 6; ++k) {
+        u[static_cast<std::size_t>(2 * k - 2)] = du(1, el.node(k));
+        u[static_cast<std::size_t>(2 * k - 1)] = du(2, el.node(k));
+    }
+    std::array<JointPoint, 2> pts;
+    const int32_t first = io.r;
+    for (JointPoint &p : pts) {
+        ++io.r;
+        if (!(st = io.read(125, e)).ok())
+            return st;
+        if (io.in.readFlag > 0) {
+            p.state = readLeInt32(io.rec, R::JointState);
+            p.tau = readLeFloat(io.rec, R::JointShear);
+            p.sn = readLeFloat(io.rec, R::JointNormal);
+        }
+    }
+    JointVector jf{};
+    yieldFlags[static_cast<std::size_t>(e)] =
+        REDJN(g, model.joints(el.material()), u, pts, jf, reform);
+    for (std::size_t i = 0; i < 12; ++i)
+        forces[i] = jf[i];
+    io.r = first;
+    for (const JointPoint &p : pts) {
+        ++io.r;
+        if (!(st = io.read(125, e)).ok())
+            return st;
+        writeLeInt32(io.rec, R::JointState, p.state);
+        writeLeFloat(io.rec, R::JointShear, float(p.tau));
+        writeLeFloat(io.rec, R::JointNormal, float(p.sn));
+        writeLeFloat(io.rec, R::JointX, float(p.x));
+        writeLeFloat(io.rec, R::JointY, float(p.y));
+        if (!(st = io.write(124, e)).ok())
+            return st;
+    }
+    return {};
+}
+
+SolverStatus boltResidual(StressRecords &io, SolverModel &model, int e)
+{
+    const Mat1<double> &du = *io.in.increment;
+    const ElementRecord &el = model.elements(e);
+    SolverStatus st;
+    ElementCoords xy;
+    gatherCoords(model, el, 3, xy);
+    std::array<double, 6> u{};
+    for (int k = 1; k <= 3; ++k) {
+        u[static_cast<std::size_t>(2 * k - 2)] = du(1, el.node(k));
+        u[static_cast<std::size_t>(2 * k - 1)] = du(2, el.node(k));
+    }
+    std::array<double, 2> old{};
+    const int32_t first = io.r;
+    for (double &s : old) {
+        ++io.r;
+        if (!(st = io.read(143, e)).ok())
+            return st;
+        s = io.in.readFlag > 0 ? readLeFloat(io.rec, R::BoltStress) : 0.0;
+    }
+    std::array<BoltPoint, 2> pts{};
+    boltStresses(xy, model.bolts(el.material()), u, old, pts);
+    io.r = first;
+    for (const BoltPoint &p : pts) {
+        ++io.r;
+        if (!(st = io.read(143, e)).ok())
+            return st;
+        writeLeFloat(io.rec, R::BoltStress, float(p.stress));
+        writeLeFloat(io.rec, R::BoltForce, float(p.force));
+        writeLeFloat(io.rec, R::BoltX, float(p.x));
+        writeLeFloat(io.rec, R::BoltY, float(p.y));
+        if (!(st = io.write(144, e)).ok())
+            return st;
+    }
+    return {};
+}
+
+// A beam's record holds its nodes' displacements and rotations: the corrections are added.
+SolverStatus beamRecord(StressRecords &io, SolverModel &model, int e)
+{
+    const Mat1<double> &du = *io.in.increment;
+    const Vec1<double> &sol = *io.in.solution;
+    const ElementRecord &el = model.elements(e);
+    SolverStatus st;
+    ++io.r;
+    if (!(st = io.read(143, e)).ok())
+        return st;
+    for (int k = 0; k < 2; ++k) {
+        const int n = el.node(k + 1);
+        const std::size_t at = 12 * static_cast<std::size_t>(k);
+        const int eq = model.dof(3, n);
+        const double rot = eq > 0 ? sol(eq) : 0.0;
+        writeLeFloat(io.rec, at, float(readLeFloat(io.rec, at) + du(1, n)));
+        writeLeFloat(io.rec, at + 4, float(readLeFloat(io.rec, at + 4) + du(2, n)));
+        writeLeFloat(io.rec, at + 8, float(readLeFloat(io.rec, at + 8) + rot));
+    }
+    if (!(st = io.write(144, e)).ok())
+        return st;
+    return {};
+}
+
 } // namespace
 
 SolverStatus RESID1(SolverModel &model, io::RecordFile &rst, const Resid1Input &in,
@@ -31,24 +205,10 @@ SolverStatus RESID1(SolverModel &model, io::RecordFile &rst, const Resid1Input &
                     IterationProgress *progress)
 {
     KX_SOLVER_CHECK(in.increment && in.solution, "RESID1 without displacement corrections");
-    const Mat1<double> &du = *in.increment;
-    const Vec1<double> &sol = *in.solution;
     residual.fill(0.0);
     yieldFlags.resize(static_cast<std::size_t>(model.nelem) + 1, 0);
-    const std::size_t recl = static_cast<std::size_t>(rst.recordLength());
-    std::vector<std::byte> rec(recl);
-    int32_t r = in.firstRecord;
-    const auto readRecord = [&](int code, int e) -> SolverStatus {
-        std::fill(rec.begin(), rec.end(), std::byte{0});
-        if (in.readFlag > 0 && !rst.read(r, rec))
-            return fileError(code, e, "stress record not read");
-        return {};
-    };
-    const auto writeRecord = [&](int code, int e) -> SolverStatus {
-        if (!rst.write(r, rec))
-            return fileError(code, e, "stress record not written");
-        return {};
-    };
+    StressRecords io{rst, in, std::vector<std::byte>(static_cast<std::size_t>(rst.recordLength())),
+                     in.firstRecord};
     for (int e = 1; e <= model.nelem; ++e) {
         if (progress && !progress->tick()) {
             SolverStatus st;
@@ -61,126 +221,16 @@ SolverStatus RESID1(SolverModel &model, io::RecordFile &rst, const Resid1Input &
         const ElementKind &kind = elementKind(type);
         ElementForces forces{};
         SolverStatus st;
-        if (type <= etype::Infinite5) {
-            std::vector<PointState> points(static_cast<std::size_t>(kind.points));
-            const int32_t first = r;
-            for (PointState &p : points) {
-                ++r;
-                if (!(st = readRecord(143, e)).ok())
-                    return st;
-                if (in.readFlag > 0) {
-                    p.state = readLeInt32(rec, R::ContState);
-                    p.kappa = readLeFloat(rec, R::ContKappa);
-                    for (std::size_t i = 0; i < 4; ++i)
-                        p.stress[i] = readLeFloat(rec, R::ContStress + 4 * i);
-                } else if (in.ctx.firstStep) {
-                    p.stress = in.initialStress;
-                }
-            }
-            int flag = yieldFlags[static_cast<std::size_t>(e)];
-            st = updateContinuumElement(model, e, du, points, in.ctx, forces, flag);
-            if (!st.ok())
-                return st;
-            yieldFlags[static_cast<std::size_t>(e)] = flag;
-            r = first;
-            for (const PointState &p : points) {
-                ++r;
-                if (!(st = readRecord(143, e)).ok())
-                    return st;
-                writeLeInt32(rec, R::ContState, p.state);
-                writeLeFloat(rec, R::ContKappa, float(p.kappa));
-                for (std::size_t i = 0; i < 4; ++i)
-                    writeLeFloat(rec, R::ContStress + 4 * i, float(p.stress[i]));
-                if (!(st = writeRecord(144, e)).ok())
-                    return st;
-            }
-        } else if (type == etype::Joint) {
-            ElementCoords xy;
-            gatherCoords(model, el, 6, xy);
-            JointPoints g;
-            jointPoints(xy, model.joints(el.material()),
-                        model.materials(el.jointAdjacentMaterial()), model.ntype, g);
-            JointVector u{};
-            for (int k = 1; k <= 6; ++k) {
-                u[static_cast<std::size_t>(2 * k - 2)] = du(1, el.node(k));
-                u[static_cast<std::size_t>(2 * k - 1)] = du(2, el.node(k));
-            }
-            std::array<JointPoint, 2> pts;
-            const int32_t first = r;
-            for (JointPoint &p : pts) {
-                ++r;
-                if (!(st = readRecord(125, e)).ok())
-                    return st;
-                if (in.readFlag > 0) {
-                    p.state = readLeInt32(rec, R::JointState);
-                    p.tau = readLeFloat(rec, R::JointShear);
-                    p.sn = readLeFloat(rec, R::JointNormal);
-                }
-            }
-            JointVector jf{};
-            yieldFlags[static_cast<std::size_t>(e)] =
-                REDJN(g, model.joints(el.material()), u, pts, jf, reform);
-            for (std::size_t i = 0; i < 12; ++i)
-                forces[i] = jf[i];
-            r = first;
-            for (const JointPoint &p : pts) {
-                ++r;
-                if (!(st = readRecord(125, e)).ok())
-                    return st;
-                writeLeInt32(rec, R::JointState, p.state);
-                writeLeFloat(rec, R::JointShear, float(p.tau));
-                writeLeFloat(rec, R::JointNormal, float(p.sn));
-                writeLeFloat(rec, R::JointX, float(p.x));
-                writeLeFloat(rec, R::JointY, float(p.y));
-                if (!(st = writeRecord(124, e)).ok())
-                    return st;
-            }
-        } else if (type == etype::Bolt) {
-            ElementCoords xy;
-            gatherCoords(model, el, 3, xy);
-            std::array<double, 6> u{};
-            for (int k = 1; k <= 3; ++k) {
-                u[static_cast<std::size_t>(2 * k - 2)] = du(1, el.node(k));
-                u[static_cast<std::size_t>(2 * k - 1)] = du(2, el.node(k));
-            }
-            std::array<double, 2> old{};
-            const int32_t first = r;
-            for (double &s : old) {
-                ++r;
-                if (!(st = readRecord(143, e)).ok())
-                    return st;
-                s = in.readFlag > 0 ? readLeFloat(rec, R::BoltStress) : 0.0;
-            }
-            std::array<BoltPoint, 2> pts{};
-            boltStresses(xy, model.bolts(el.material()), u, old, pts);
-            r = first;
-            for (const BoltPoint &p : pts) {
-                ++r;
-                if (!(st = readRecord(143, e)).ok())
-                    return st;
-                writeLeFloat(rec, R::BoltStress, float(p.stress));
-                writeLeFloat(rec, R::BoltForce, float(p.force));
-                writeLeFloat(rec, R::BoltX, float(p.x));
-                writeLeFloat(rec, R::BoltY, float(p.y));
-                if (!(st = writeRecord(144, e)).ok())
-                    return st;
-            }
-        } else {
-            ++r;
-            if (!(st = readRecord(143, e)).ok())
-                return st;
-            for (int k = 0; k < 2; ++k) {
-                const int n = el.node(k + 1);
-                const std::size_t at = 12 * static_cast<std::size_t>(k);
-                const int eq = model.dof(3, n);
-                const double rot = eq > 0 ? sol(eq) : 0.0;
-                writeLeFloat(rec, at, float(readLeFloat(rec, at) + du(1, n)));
-                writeLeFloat(rec, at + 4, float(readLeFloat(rec, at + 4) + du(2, n)));
-                writeLeFloat(rec, at + 8, float(readLeFloat(rec, at + 8) + rot));
-            }
-            if (!(st = writeRecord(144, e)).ok())
-                return st;
-        }
+        if (type <= etype::Infinite5)
+            st = continuumResidual(io, model, e, kind, forces, yieldFlags);
+        else if (type == etype::Joint)
+            st = jointResidual(io, model, e, forces, yieldFlags, reform);
+        else if (type == etype::Bolt)
+            st = boltResidual(io, model, e);
+        else
+            st = beamRecord(io, model, e);
+        if (!st.ok())
+            return st;
         ElementDofs dofs;
         elementDofs(model, el, dofs);
         for (int a = 0; a < dofs.ndof; ++a) {

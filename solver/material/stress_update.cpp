@@ -84,6 +84,22 @@ void addForces(const SolverModel &model, const PointGeometry &g, int ndof, const
     }
 }
 
+// The strain increment at a point from the nodes' displacement increments.
+Stress4 pointStrain(const PointGeometry &g, const ElementRecord &rec, int nodes,
+                    const Mat1<double> &increment)
+{
+    Stress4 strain{};
+    for (int c = 1; c <= 4; ++c) {
+        double sum = 0.0;
+        for (int k = 1; k <= nodes; ++k) {
+            const int node = rec.node(k);
+            sum += g.b(c, 2 * k - 1) * increment(1, node) + g.b(c, 2 * k) * increment(2, node);
+        }
+        strain[static_cast<std::size_t>(c - 1)] = sum;
+    }
+    return strain;
+}
+
 } // namespace
 
 SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<double> &increment,
@@ -158,15 +174,7 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
             pointElasticity(option, mat, e, nu, ccot, sinphi, point.stress, point.kappa,
                             model.ntype, d, nup);
         }
-        Stress4 strain{};
-        for (int c = 1; c <= 4; ++c) {
-            double sum = 0.0;
-            for (int k = 1; k <= kind.nodes; ++k) {
-                const int node = rec.node(k);
-                sum += g.b(c, 2 * k - 1) * increment(1, node) + g.b(c, 2 * k) * increment(2, node);
-            }
-            strain[static_cast<std::size_t>(c - 1)] = sum;
-        }
+        const Stress4 strain = pointStrain(g, rec, kind.nodes, increment);
         Stress4 change{};
         THERMS(d, strain, pointEpsT, nup, nstre, model.ntype, change);
         if (k0 > 0.0) {

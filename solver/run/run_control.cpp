@@ -130,7 +130,22 @@ public:
     void setRstVersion(int version) { m_rstVersion = version; }
 
 private:
+    // How a step's load is applied: in increments, each iterated to convergence.
+    struct IncrementPlan
+    {
+        bool linear = false;
+        int lload = 0; // 1: the step has a load vector
+        bool initialStress = false;
+        bool loaded = false;
+        int miter = 0;
+        int mincs = 0;
+    };
     void analyseStep(StepState &s, int32_t mstep);
+    IncrementPlan loadPlan(StepState &s, bool linear);
+    void prepareSolution(StepState &s);
+    void planIncrements(StepState &s, IncrementPlan &plan);
+    // The iterations of one increment; true when a single pass ended the whole step.
+    bool iterate(StepState &s, const IncrementPlan &plan, int iincs, double factor, int32_t mstep);
     void formAndFactorise(StepState &s, int readFlag)
     {
         m_kernel.assemble(s, readFlag);
@@ -272,19 +287,60 @@ void Run::analyseStep(StepState &s, int32_t mstep)
     m_kernel.formStepLoads(s);
     m_kernel.stepStart(s);
 
+    IncrementPlan plan = loadPlan(s, linear);
+    prepareSolution(s);
+    planIncrements(s, plan);
+    m_files.log.line("    start load increment loop.");
+
+    double sum = 0.0;
+    for (int iincs = 1; iincs <= plan.mincs; ++iincs) {
+        m_files.log.line("    increment count =", iincs);
+        m_link.NXTINC();
+        m_link.SETNITR(model.nelem, s.neq, plan.miter);
+        double factor =
+            plan.mincs == 1 ? 1.0 : s.input.factors[static_cast<std::size_t>(iincs - 1)];
+        if (sum + factor > 1.0)
+            factor = 1.0 - sum;
+        if (plan.lload == 0) {
+            s.rhs.fill(0.0);
+            s.increment.fill(0.0);
+        } else {
+            for (int i = 1; i <= s.neq; ++i)
+                s.rhs(i) = factor * s.load(i);
+        }
+        sum += factor;
+
+        if (iterate(s, plan, iincs, factor, mstep))
+            return; // a single pass ends the step
+        if (!linear) {
+            io::RSTINT(m_files.result, m_files.state, s.step, model, m_console);
+            writeScratch(m_files.unit7, s.total, npoin);
+        }
+    }
+    m_files.log.line("    end load increment loop.");
+}
+
+Run::IncrementPlan Run::loadPlan(StepState &s, bool linear)
+{
+    IncrementPlan plan;
+    plan.linear = linear;
     double loadSum = 0.0;
     for (int i = 1; i <= s.neq; ++i)
         loadSum += std::abs(s.load(i));
-    const int lload = s.neq < 1 || loadSum == 0.0 ? 0 : 1;
+    plan.lload = s.neq < 1 || loadSum == 0.0 ? 0 : 1;
     double initialSum = 0.0;
     for (double v : s.input.initialStress)
         initialSum += std::abs(v);
-    const bool initialStress = nstep == 1 && initialSum > 0.0;
-    m_console.line("LLOAD,NPRSV=", lload, s.input.nprsv);
-    const bool loaded = lload == 1 || s.input.nprsv != 0;
-    if (!loaded && !initialStress && !s.extendedStep && !s.memberChange)
+    plan.initialStress = s.step.nstep() == 1 && initialSum > 0.0;
+    m_console.line("LLOAD,NPRSV=", plan.lload, s.input.nprsv);
+    plan.loaded = plan.lload == 1 || s.input.nprsv != 0;
+    if (!plan.loaded && !plan.initialStress && !s.extendedStep && !s.memberChange)
         throw RunEnd(perr::NoLoad);
+    return plan;
+}
 
+void Run::prepareSolution(StepState &s)
+{
     s.rhs.assign(s.neq);
     s.residual.assign(s.neq);
     m_kernel.profile(s);
@@ -294,11 +350,14 @@ void Run::analyseStep(StepState &s, int32_t mstep)
         m_files.log.line("No Memory, NAD=", s.nad);
         throw RunEnd(perr::SkylineMemory);
     }
+}
 
+void Run::planIncrements(StepState &s, IncrementPlan &plan)
+{
     int miter = s.input.iterationLimit;
     int mincs = s.input.mincs;
     std::vector<double> &factors = s.input.factors;
-    if (linear) {
+    if (plan.linear) {
         miter = 1;
         mincs = 1;
     }
@@ -311,95 +370,81 @@ void Run::analyseStep(StepState &s, int32_t mstep)
     }
     m_link.SETNINC(mincs);
     miter *= 20;
-    m_files.log.line("    start load increment loop.");
+    plan.miter = miter;
+    plan.mincs = mincs;
+}
 
-    double sum = 0.0;
-    for (int iincs = 1; iincs <= mincs; ++iincs) {
-        m_files.log.line("    increment count =", iincs);
-        m_link.NXTINC();
-        m_link.SETNITR(model.nelem, s.neq, miter);
-        double factor = mincs == 1 ? 1.0 : factors[static_cast<std::size_t>(iincs - 1)];
-        if (sum + factor > 1.0)
-            factor = 1.0 - sum;
-        if (lload == 0) {
-            s.rhs.fill(0.0);
-            s.increment.fill(0.0);
-        } else {
-            for (int i = 1; i <= s.neq; ++i)
-                s.rhs(i) = factor * s.load(i);
+bool Run::iterate(StepState &s, const IncrementPlan &plan, int iincs, double factor, int32_t mstep)
+{
+    const int32_t nstep = s.step.nstep();
+    SolverModel &model = s.model;
+    const int npoin = model.npoin;
+    const bool linear = plan.linear;
+    const int miter = plan.miter;
+    bool finalPass = false;
+    m_files.log.line("        start iteration loop.");
+    int iiter = 1;
+    if (miter < 1) {
+        m_files.log.line("        end iteration loop. Not Converged!");
+        throw RunEnd(perr::NotConverged);
+    }
+    for (;;) {
+        m_files.log.line("        iteration count =", iiter);
+        m_console.line("IITER/MITER=", iiter, "/", miter, "IINCS/MINCS=", iincs, "/", plan.mincs,
+                       "NSTEP/MSTEP=", nstep, "/", mstep);
+        m_link.setIteration(miter, iiter, model.nelem, s.neq);
+        m_link.PRGSET();
+        int flag1 = 1, flag2 = 1;
+        if (nstep == 1 && iincs == 1) {
+            flag1 = iiter == 1 ? 0 : 1;
+            flag2 = 0;
         }
-        sum += factor;
-
-        bool finalPass = false;
-        m_files.log.line("        start iteration loop.");
-        int iiter = 1;
-        if (miter < 1) {
+        if (linear)
+            flag2 = 0;
+        if (plan.loaded || !plan.initialStress) {
+            if (s.input.nprsv == 0) {
+                if (iiter == 1 || m_reform)
+                    formAndFactorise(s, flag1);
+            } else if (iiter == 1) {
+                m_kernel.prescribedLoad(s, factor);
+                formAndFactorise(s, flag1);
+            } else if (m_reform) {
+                formAndFactorise(s, flag1);
+            }
+            m_kernel.solve(s);
+            if (iiter == 1 && !linear)
+                writeScratch(m_files.unit7, s.total, npoin);
+        }
+        m_kernel.updateDisplacements(s, iiter, factor);
+        if (iiter == 1 && !linear)
+            writeScratch(m_files.unit7, s.increment, npoin);
+        m_kernel.residual(s, flag1, flag2, finalPass, factor);
+        if (s.reform) {
+            m_reform = true;
+            s.reform = false;
+        }
+        io::STNOUT(m_files.strain, flag1, s.increment, model);
+        if ((!plan.loaded && plan.initialStress) || linear)
+            return true;
+        m_nchek = 0;
+        double error = 0.0;
+        if (s.input.modulusOption == 0)
+            m_nchek = m_kernel.convergence(s, iiter, factor, error);
+        if (finalPass)
+            return false;
+        m_files.log.line("            Error=", 10.0 * error);
+        if (m_nchek == 0) {
+            finalPass = true;
+            if (iiter == 1)
+                return false;
+            ++iiter; // the final pass runs even when the test passed at the limit
+            continue;
+        }
+        if (++iiter > miter) {
             m_files.log.line("        end iteration loop. Not Converged!");
             throw RunEnd(perr::NotConverged);
         }
-        for (;;) {
-            m_files.log.line("        iteration count =", iiter);
-            m_console.line("IITER/MITER=", iiter, "/", miter, "IINCS/MINCS=", iincs, "/", mincs,
-                           "NSTEP/MSTEP=", nstep, "/", mstep);
-            m_link.setIteration(miter, iiter, model.nelem, s.neq);
-            m_link.PRGSET();
-            int flag1 = 1, flag2 = 1;
-            if (nstep == 1 && iincs == 1) {
-                flag1 = iiter == 1 ? 0 : 1;
-                flag2 = 0;
-            }
-            if (linear)
-                flag2 = 0;
-            if (loaded || !initialStress) {
-                if (s.input.nprsv == 0) {
-                    if (iiter == 1 || m_reform)
-                        formAndFactorise(s, flag1);
-                } else if (iiter == 1) {
-                    m_kernel.prescribedLoad(s, factor);
-                    formAndFactorise(s, flag1);
-                } else if (m_reform) {
-                    formAndFactorise(s, flag1);
-                }
-                m_kernel.solve(s);
-                if (iiter == 1 && !linear)
-                    writeScratch(m_files.unit7, s.total, npoin);
-            }
-            m_kernel.updateDisplacements(s, iiter, factor);
-            if (iiter == 1 && !linear)
-                writeScratch(m_files.unit7, s.increment, npoin);
-            m_kernel.residual(s, flag1, flag2, finalPass, factor);
-            if (s.reform) {
-                m_reform = true;
-                s.reform = false;
-            }
-            io::STNOUT(m_files.strain, flag1, s.increment, model);
-            if ((!loaded && initialStress) || linear)
-                return; // a single pass ends the step
-            m_nchek = 0;
-            double error = 0.0;
-            if (s.input.modulusOption == 0)
-                m_nchek = m_kernel.convergence(s, iiter, factor, error);
-            if (finalPass)
-                break;
-            m_files.log.line("            Error=", 10.0 * error);
-            if (m_nchek == 0) {
-                finalPass = true;
-                if (iiter == 1)
-                    break;
-                ++iiter; // the final pass runs even when the test passed at the limit
-                continue;
-            }
-            if (++iiter > miter) {
-                m_files.log.line("        end iteration loop. Not Converged!");
-                throw RunEnd(perr::NotConverged);
-            }
-        }
-        if (!linear) {
-            io::RSTINT(m_files.result, m_files.state, s.step, model, m_console);
-            writeScratch(m_files.unit7, s.total, npoin);
-        }
     }
-    m_files.log.line("    end load increment loop.");
 }
 
 void Run::stepEnd(StepState &s, int32_t mstep)
@@ -427,6 +472,38 @@ void Run::stepEnd(StepState &s, int32_t mstep)
     if (m_nchek != 0)
         throw RunEnd(perr::NotConverged, "the final pass did not converge");
     (void)mstep;
+}
+
+// The step the run starts from: the data set's, or the first when a member changes in any
+// step. Reads the title lines of the extended lists.
+int32_t firstStepOf(io::WorkFiles &files, const io::DataFileInfo &info)
+{
+    int32_t firstStep = info.nstep;
+    if (files.extendedList.is_open()) {
+        files.log.line("Extended Mode(Heat Stress, Hydro Pressure)");
+        if (!io::skipLine(files.extendedList))
+            throw RunEnd(perr::ExtendedRead, ".EXT title line");
+    }
+    if (files.memberChangeList.is_open()) {
+        // A member change in any step makes the run start again from the first step.
+        std::istream &list = files.memberChangeList;
+        if (!io::skipLine(list))
+            throw RunEnd(perr::ExtendedRead, ".EMA title line");
+        for (int32_t n = 1; n <= info.mstep; ++n) {
+            io::ListLine line;
+            if (!io::readListLine(list, line))
+                throw RunEnd(perr::ExtendedRead, ".EMA step line");
+            if (line.flag != 0) {
+                firstStep = 1;
+                break;
+            }
+        }
+        list.clear();
+        list.seekg(0);
+        if (!io::skipLine(list))
+            throw RunEnd(perr::ExtendedRead, ".EMA title line");
+    }
+    return firstStep;
 }
 
 } // namespace
@@ -494,31 +571,7 @@ RunOutcome MAIN(const std::vector<std::string> &args, Console &console, const Ru
             console);
         if (!opened)
             throw RunEnd(perr::CannotOpen, "work files");
-        int32_t firstStep = info.nstep;
-        if (files->extendedList.is_open()) {
-            files->log.line("Extended Mode(Heat Stress, Hydro Pressure)");
-            if (!io::skipLine(files->extendedList))
-                throw RunEnd(perr::ExtendedRead, ".EXT title line");
-        }
-        if (files->memberChangeList.is_open()) {
-            // A member change in any step makes the run start again from the first step.
-            std::istream &list = files->memberChangeList;
-            if (!io::skipLine(list))
-                throw RunEnd(perr::ExtendedRead, ".EMA title line");
-            for (int32_t n = 1; n <= info.mstep; ++n) {
-                io::ListLine line;
-                if (!io::readListLine(list, line))
-                    throw RunEnd(perr::ExtendedRead, ".EMA step line");
-                if (line.flag != 0) {
-                    firstStep = 1;
-                    break;
-                }
-            }
-            list.clear();
-            list.seekg(0);
-            if (!io::skipLine(list))
-                throw RunEnd(perr::ExtendedRead, ".EMA title line");
-        }
+        const int32_t firstStep = firstStepOf(*files, info);
         Run run(console, link, *kernel, *files);
         run.setRstVersion(rstVersion);
         run.execute(info.mstep, firstStep);

@@ -425,21 +425,17 @@ void carryIntoStep(StepState &s)
     s.predecessors = pred;
 }
 
-void addExcavationLoads(StepState &s)
-{
-    s.console->line("PKT :::::_/_/ Enter INLOD. _/_/");
-    const SolverModel &model = s.model;
-    const int32_t nstep = s.step.nstep();
-    double factor = 0.0;
-    const bool ratioValid = releaseFactor(s.input.releaseRatio, factor);
+namespace {
 
-    // The boundary-node list.
+// The step's boundary-node list, each node also flagged in `flagged`.
+std::vector<int> readBoundaryNodes(StepState &s, std::vector<char> &flagged)
+{
+    const SolverModel &model = s.model;
     const int nopen = s.input.nopen;
     if (nopen < 0)
         throw RunEnd(perr::InlodMesh, "negative boundary-node count");
-    const MeshStep now = readMeshStep(s.files->mesh, nstep, perr::InlodMesh);
+    const MeshStep now = readMeshStep(s.files->mesh, s.step.nstep(), perr::InlodMesh);
     std::vector<int> boundary;
-    std::vector<char> flagged(static_cast<std::size_t>(model.npoin) + 1, 0);
     std::byte rec[msh::kRecordSize] = {};
     const int perRecord = msh::kOpenNodesPerRecord;
     for (int k = 0; k < nopen; ++k) {
@@ -452,6 +448,37 @@ void addExcavationLoads(StepState &s)
         boundary.push_back(n);
         flagged[static_cast<std::size_t>(n)] = 1;
     }
+    return boundary;
+}
+
+// Continuum elements marked for release (negative material) and placed in this step (negative
+// first node).
+void markReleasedAndPlaced(const SolverModel &model, std::vector<char> &marked,
+                           std::vector<int> &placed)
+{
+    for (int e = 1; e <= model.nelem; ++e) {
+        const ElementRecord &el = model.elements(e);
+        if (!isContinuum(el.type()))
+            continue;
+        if (el.words[0] < 0)
+            placed.push_back(e);
+        else if (el.words[0] > 0 && el.words[8] < 0)
+            marked[static_cast<std::size_t>(e)] = 1;
+    }
+}
+
+} // namespace
+
+void addExcavationLoads(StepState &s)
+{
+    s.console->line("PKT :::::_/_/ Enter INLOD. _/_/");
+    const SolverModel &model = s.model;
+    const int32_t nstep = s.step.nstep();
+    double factor = 0.0;
+    const bool ratioValid = releaseFactor(s.input.releaseRatio, factor);
+
+    std::vector<char> flagged(static_cast<std::size_t>(model.npoin) + 1, 0);
+    const std::vector<int> boundary = readBoundaryNodes(s, flagged);
 
     // Only what touches the boundary releases anything: a step without a boundary (one that only
     // places ground) needs neither the reference step nor its excavation file.
@@ -481,15 +508,7 @@ void addExcavationLoads(StepState &s)
     // in this step (negative first node) add their weight.
     std::vector<char> marked(static_cast<std::size_t>(model.nelem) + 1, 0);
     std::vector<int> placed;
-    for (int e = 1; e <= model.nelem; ++e) {
-        const ElementRecord &el = model.elements(e);
-        if (!isContinuum(el.type()))
-            continue;
-        if (el.words[0] < 0)
-            placed.push_back(e);
-        else if (el.words[0] > 0 && el.words[8] < 0)
-            marked[static_cast<std::size_t>(e)] = 1;
-    }
+    markReleasedAndPlaced(model, marked, placed);
     Mat1<double> release, weight;
     const ReferenceStresses stresses = [&](int e, std::array<std::array<double, 4>, 4> &out) {
         const int points = stressPoints(model.elements(e).type());

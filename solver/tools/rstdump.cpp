@@ -109,6 +109,78 @@ int guessRecordLength(const std::vector<std::byte> &bytes)
     throw Damaged("the first step's entry is missing: not a result file, or nothing analysed");
 }
 
+// The displacements of the step's nodes; prints the largest.
+std::vector<std::array<float, 2>> readDisplacements(const Records &rst, const int32_t *w,
+                                                    long long nodes)
+{
+    long long worst = -1;
+    double worstNorm = -1.0;
+    std::vector<std::array<float, 2>> u(static_cast<std::size_t>(nodes));
+    for (long long i = 0; i < nodes; ++i) {
+        const long long r = w[R::DirEndStresses] + 1 + i / 5;
+        const int off = static_cast<int>(8 * (i % 5));
+        u[static_cast<std::size_t>(i)] = {rst.r4(r, off), rst.r4(r, off + 4)};
+        const double norm =
+            std::hypot(u[static_cast<std::size_t>(i)][0], u[static_cast<std::size_t>(i)][1]);
+        if (norm > worstNorm) {
+            worstNorm = norm;
+            worst = i;
+        }
+    }
+    if (worst >= 0)
+        std::printf("  largest displacement: node %lld  ux %.6g  uy %.6g  |u| %.6g\n", worst + 1,
+                    u[static_cast<std::size_t>(worst)][0], u[static_cast<std::size_t>(worst)][1],
+                    worstNorm);
+
+    return u;
+}
+
+// Prints the ranges of the continuum stresses over the stress points; returns the lines of
+// every point when `full`.
+std::vector<std::string> dumpStresses(const Records &rst, const int32_t *w, int elements, bool full)
+{
+    // Continuum stresses: extremes over the stress points.
+    double lo[4] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double hi[4] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    int yielding = 0;
+    long long r = w[R::DirEndNodeMap];
+    std::vector<std::string> stressLines;
+    for (long long t = w[R::DirBase] + 1, e = 0; e < elements; ++t)
+        for (int i = 0; i < R::TypesPerRecord && e < elements; ++i, ++e) {
+            const int type = rst.i2(t, 2 * i);
+            for (int p = 0; p < kx::solver::io::stressPoints(type); ++p) {
+                ++r;
+                if (type > 3)
+                    continue;
+                if (rst.i4(r, R::ContState) != 0)
+                    ++yielding;
+                double s[4];
+                for (int k = 0; k < 4; ++k) {
+                    s[k] = rst.r4(r, R::ContStress + 4 * k);
+                    lo[k] = std::min(lo[k], s[k]);
+                    hi[k] = std::max(hi[k], s[k]);
+                }
+                if (full) {
+                    char line[200];
+                    std::snprintf(line, sizeof line,
+                                  "    element %lld point %d  x %.6g y %.6g  xx %.6g yy %.6g "
+                                  "xy %.6g zz %.6g  state %d\n",
+                                  e + 1, p + 1, rst.r4(r, R::ContX), rst.r4(r, R::ContY), s[0],
+                                  s[1], s[2], s[3], rst.i4(r, R::ContState));
+                    stressLines.push_back(line);
+                }
+            }
+        }
+    if (lo[0] <= hi[0]) {
+        const char *names[4] = {"xx", "yy", "xy", "zz"};
+        std::printf("  stress range:");
+        for (int k = 0; k < 4; ++k)
+            std::printf("  %s %.6g .. %.6g", names[k], lo[k], hi[k]);
+        std::printf("\n  points not elastic: %d\n", yielding);
+    }
+    return stressLines;
+}
+
 void dumpStep(const Records &rst, int n, const std::optional<MeshStep> &mesh, bool full)
 {
     int32_t w[R::DirectoryWords];
@@ -171,65 +243,8 @@ void dumpStep(const Records &rst, int n, const std::optional<MeshStep> &mesh, bo
                 nodes, mesh ? "" : "node slots/", stressRecords, continuumPoints, w[R::DirBase] + 1,
                 strainEnd);
 
-    // Displacements.
-    long long worst = -1;
-    double worstNorm = -1.0;
-    std::vector<std::array<float, 2>> u(static_cast<std::size_t>(nodes));
-    for (long long i = 0; i < nodes; ++i) {
-        const long long r = w[R::DirEndStresses] + 1 + i / 5;
-        const int off = static_cast<int>(8 * (i % 5));
-        u[static_cast<std::size_t>(i)] = {rst.r4(r, off), rst.r4(r, off + 4)};
-        const double norm =
-            std::hypot(u[static_cast<std::size_t>(i)][0], u[static_cast<std::size_t>(i)][1]);
-        if (norm > worstNorm) {
-            worstNorm = norm;
-            worst = i;
-        }
-    }
-    if (worst >= 0)
-        std::printf("  largest displacement: node %lld  ux %.6g  uy %.6g  |u| %.6g\n", worst + 1,
-                    u[static_cast<std::size_t>(worst)][0], u[static_cast<std::size_t>(worst)][1],
-                    worstNorm);
-
-    // Continuum stresses: extremes over the stress points.
-    double lo[4] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL};
-    double hi[4] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    int yielding = 0;
-    long long r = w[R::DirEndNodeMap];
-    std::vector<std::string> stressLines;
-    for (long long t = w[R::DirBase] + 1, e = 0; e < elements; ++t)
-        for (int i = 0; i < R::TypesPerRecord && e < elements; ++i, ++e) {
-            const int type = rst.i2(t, 2 * i);
-            for (int p = 0; p < kx::solver::io::stressPoints(type); ++p) {
-                ++r;
-                if (type > 3)
-                    continue;
-                if (rst.i4(r, R::ContState) != 0)
-                    ++yielding;
-                double s[4];
-                for (int k = 0; k < 4; ++k) {
-                    s[k] = rst.r4(r, R::ContStress + 4 * k);
-                    lo[k] = std::min(lo[k], s[k]);
-                    hi[k] = std::max(hi[k], s[k]);
-                }
-                if (full) {
-                    char line[200];
-                    std::snprintf(line, sizeof line,
-                                  "    element %lld point %d  x %.6g y %.6g  xx %.6g yy %.6g "
-                                  "xy %.6g zz %.6g  state %d\n",
-                                  e + 1, p + 1, rst.r4(r, R::ContX), rst.r4(r, R::ContY), s[0],
-                                  s[1], s[2], s[3], rst.i4(r, R::ContState));
-                    stressLines.push_back(line);
-                }
-            }
-        }
-    if (lo[0] <= hi[0]) {
-        const char *names[4] = {"xx", "yy", "xy", "zz"};
-        std::printf("  stress range:");
-        for (int k = 0; k < 4; ++k)
-            std::printf("  %s %.6g .. %.6g", names[k], lo[k], hi[k]);
-        std::printf("\n  points not elastic: %d\n", yielding);
-    }
+    const std::vector<std::array<float, 2>> u = readDisplacements(rst, w, nodes);
+    const std::vector<std::string> stressLines = dumpStresses(rst, w, elements, full);
     if (full) {
         std::printf("  displacements:\n");
         for (long long i = 0; i < nodes; ++i)

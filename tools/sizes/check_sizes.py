@@ -29,6 +29,8 @@ def product_files(root):
 
 
 def long_functions(paths):
+    if not paths:
+        return  # ctags given no file reads none and fails
     out = subprocess.run(["ctags", "--output-format=json", "--fields=+ne", "--kinds-C++=f",
                           "--language-force=C++", "-o", "-"] + paths,
                          check=True, capture_output=True, text=True).stdout

@@ -1,9 +1,12 @@
 // pre [MODEL]: the pre-processor. Without a model it starts with a new, empty one.
 #include "library/ui/app_init.h"
+#include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
+#include "pre/dxf/ui/dxf_import_command.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
 #include "pre/load_editors/ui/register.h"
 #include "pre/mesh/ui/mesh_windows.h"
+#include "pre/mesh_export/ui/mesh_out_dlg.h"
 #include "pre/model_editors/ui/fuk_wnd.h"
 #include "pre/page_layout/ui/pre_page_layout.h"
 
@@ -28,6 +31,16 @@ int main(int argc, char **argv)
     if (!pre.InitInstance(args))
         return 1;
     kx::pre::ui::installPageLayout(*pre.frame());
+    kx::pre::ui::installDxfImport(*pre.frame());
+    pre.frame()->chooseMeshExport = [](QWidget *parent, kx::pre::MeshExportForm form,
+                                       kx::pre::MeshExportFormats &formats) {
+        kx::pre::ui::CMshOutFileDlg dlg(parent, form);
+        if (dlg.exec() != QDialog::Accepted)
+            return std::string();
+        formats.elementNumbers = dlg.formatDialog().formats().elementNumbers;
+        formats.nodeNumbers = dlg.formatDialog().formats().nodeNumbers;
+        return dlg.chosenPath();
+    };
 
     // 3. The message loop; the frame writes its settings when it closes.
     return app.exec();

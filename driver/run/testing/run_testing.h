@@ -26,7 +26,7 @@ namespace kx::run::testing {
 
 using testing_support::EnvScope;
 using testing_support::TempDir;
-namespace layout = modelfile::layout;
+namespace layout = model::file::layout;
 
 inline kx::Bytes bytesOf(const std::string &s)
 {
@@ -45,7 +45,7 @@ inline void writeModel(const std::string &path, const std::map<std::string, std:
     ASSERT_EQ(StgCreateDocfile(path, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, root),
               S_OK);
     for (const auto &[name, bytes] : streams)
-        modelfile::writeStreamCreate(*root, name, bytesOf(bytes), name);
+        model::file::writeStreamCreate(*root, name, bytesOf(bytes), name);
     ASSERT_EQ(root->Commit(), S_OK);
 }
 
@@ -63,7 +63,7 @@ inline std::optional<std::string> readModelStream(const std::string &path, const
     std::shared_ptr<Storage> root;
     if (StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, root) != S_OK)
         return std::nullopt;
-    const auto bytes = modelfile::readStream(*root, name, name);
+    const auto bytes = model::file::readStream(*root, name, name);
     if (!bytes)
         return std::nullopt;
     return std::string(bytes->begin(), bytes->end());

@@ -5,32 +5,29 @@
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/resources/library_string_ids.h"
+#include "library/strings/string_table.h"
+#include "library/ui/command_action.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProgressDialog>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QSvgGenerator>
 #include <QToolBar>
 
 #include <algorithm>
@@ -42,20 +39,10 @@ namespace {
 
 // Margin around the sheet and the offset of its shadow, in layout units.
 constexpr std::int32_t kSheetMargin = 17;
-// A press and a move farther than this (pixels) is a drag.
-constexpr int kDragPixels = 3;
-// A new object made by a click.
-constexpr std::int32_t kClickWidth = 100, kClickHeight = 50;
 
 QRectF toQ(const LayoutRect &r)
 {
     return QRectF(r.left, r.top, r.width(), r.height());
-}
-
-bool isLegend(const PageObject *o)
-{
-    const auto *p = dynamic_cast<const PictureObject *>(o);
-    return p && p->legend;
 }
 
 } // namespace
@@ -77,12 +64,12 @@ void PageCanvas::paintEvent(QPaintEvent *)
 
 void PageCanvas::mousePressEvent(QMouseEvent *e)
 {
-    m_screen->pressAt(e->button(), e->position().toPoint(), e->modifiers());
+    m_screen->pressAt(e->button(), e->position().toPoint(), std::int64_t(e->timestamp()));
 }
 
 void PageCanvas::mouseMoveEvent(QMouseEvent *e)
 {
-    m_screen->moveTo(e->position().toPoint(), e->modifiers());
+    m_screen->moveTo(e->position().toPoint(), std::int64_t(e->timestamp()));
 }
 
 void PageCanvas::mouseReleaseEvent(QMouseEvent *e)
@@ -172,6 +159,7 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
     m_scroll->setWidget(m_canvas);
     box->addWidget(m_scroll, 1);
     buildTools();
+    m_gestures.setDragDistance(QApplication::startDragDistance());
     int zoom = 50;
     if (const std::string key = m_host.settingsKey(); !key.empty()) {
         const LayoutSettings settings(key);
@@ -205,11 +193,22 @@ QAction *PageLayoutScreen::action(int id) const
     return it == m_actions.end() ? nullptr : it->second;
 }
 
+QString PageLayoutScreen::promptFor(int id) const
+{
+    // The program's own prompt first, then the library's; the picture tools share one.
+    const int textId = id >= lcmd::FirstPictureTool ? lcmd::FirstPictureTool : id;
+    std::string text = LoadStringFrom(textId);
+    if (text.empty())
+        text = LoadStringFrom(textId, LibraryModule);
+    return QString::fromStdString(text).section('\n', 0, 0);
+}
+
 void PageLayoutScreen::addCommand(int id, const QString &text, std::function<void()> run,
                                   const QKeySequence &key)
 {
     auto *a = new QAction(text, this);
     a->setData(id);
+    a->setStatusTip(promptFor(id));
     if (!key.isEmpty()) {
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -393,38 +392,40 @@ void PageLayoutScreen::updateCommands()
 {
     PageObject *o = m_layout.current();
     const bool any = o != nullptr;
-    for (int id : {lcmd::Copy, lcmd::Cut, lcmd::ToFront, lcmd::ToBack, lcmd::Frame, lcmd::Delete})
-        action(id)->setEnabled(any);
-    // A legend follows its pictures: it goes with the last of them, never on its own.
-    if (isLegend(o))
-        for (int id : {lcmd::Delete, lcmd::Cut, lcmd::Copy})
-            action(id)->setEnabled(false);
-    action(lcmd::Fill)->setEnabled(any && !o->hasPicture());
-    action(lcmd::Fill)->setChecked(any && (o->flags & objflag::Fill));
-    action(lcmd::Frame)->setChecked(any && (o->flags & objflag::Frame));
-    action(lcmd::Export)->setEnabled(any && (o->kind() & kindbit::Picture));
-    // Until it is frozen a picture can be aimed at another window or range.
-    action(lcmd::PictureSettings)
-        ->setEnabled(dynamic_cast<PictureObject *>(o) &&
-                     o->has(kindbit::Corners | kindbit::Edges) &&
-                     !static_cast<PictureObject *>(o)->legend);
     const bool text = dynamic_cast<TextObject *>(o) != nullptr;
-    for (int id : {lcmd::EditText, lcmd::ChooseFont, lcmd::TextColour})
-        action(id)->setEnabled(text);
-    if (QAction *fill = action(m_host.textSource().command))
-        fill->setEnabled(text);
-    action(lcmd::PasteText)
-        ->setEnabled(text && QApplication::clipboard()->mimeData() &&
-                     QApplication::clipboard()->mimeData()->hasText());
-    bool canConfirm = false;
-    for (const auto &obj : m_layout.page())
-        canConfirm = canConfirm || obj->canFreeze();
-    action(lcmd::Confirm)->setEnabled(canConfirm);
-    for (auto &[id, a] : m_actions)
+    std::map<int, CommandState> states;
+    const auto enable = [&states](std::initializer_list<int> ids, bool on, bool check = false,
+                                  bool checked = false) {
+        for (int id : ids) {
+            states[id] = CommandState::enabledIf(on);
+            states[id].checkable = check;
+            states[id].checked = checked;
+        }
+    };
+    // A legend follows its pictures: it goes with the last of them, never on its own.
+    enable({lcmd::Copy, lcmd::Cut, lcmd::Delete}, any && !isLegend(o));
+    enable({lcmd::ToFront, lcmd::ToBack}, any);
+    enable({lcmd::Frame}, any, true, any && (o->flags & objflag::Frame));
+    enable({lcmd::Fill}, any && !o->hasPicture(), true, any && (o->flags & objflag::Fill));
+    enable({lcmd::Export}, any && (o->kind() & kindbit::Picture));
+    // Until it is frozen a picture can be aimed at another window or range.
+    enable({lcmd::PictureSettings}, dynamic_cast<PictureObject *>(o) &&
+                                        o->has(kindbit::Corners | kindbit::Edges) &&
+                                        !static_cast<PictureObject *>(o)->legend);
+    enable({lcmd::EditText, lcmd::ChooseFont, lcmd::TextColour}, text);
+    enable({m_host.textSource().command}, text); // none: no action of id 0 takes it
+    enable({lcmd::PasteText}, text && QApplication::clipboard()->mimeData() &&
+                                  QApplication::clipboard()->mimeData()->hasText());
+    enable({lcmd::Confirm}, std::any_of(m_layout.page().begin(), m_layout.page().end(),
+                                        [](const auto &obj) { return obj->canFreeze(); }));
+    for (const auto &[id, unused] : m_actions)
         if (id == lcmd::Select || id == lcmd::TrimTool || id == lcmd::TextTool ||
             id == lcmd::PasteTool || id >= lcmd::FirstPictureTool ||
             (id != 0 && id == m_host.textSource().tool))
-            a->setChecked(id == m_tool);
+            enable({id}, true, true, id == tool());
+    for (const auto &[id, state] : states)
+        if (QAction *a = action(id))
+            kx::ui::applyCommandState(a, state);
     if (m_pageSpin && m_pageSpin->value() != m_layout.currentPage()) {
         const QSignalBlocker block(m_pageSpin);
         m_pageSpin->setValue(m_layout.currentPage());
@@ -495,10 +496,10 @@ void PageLayoutScreen::paintPage(QPainter &p)
     DrawOptions o;
     o.unitsPerPixel = 1.0 / ppu;
     drawObjects(p, m_layout.page(), m_host, o, {0, 0, m_printable.width, m_printable.height});
-    if (tracking()) {
+    if (m_gestures.tracking()) {
         p.setPen(QPen(Qt::black, 0, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(toQ(m_trackRect.normalized()));
+        p.drawRect(toQ(m_gestures.trackRect()));
     }
     p.restore();
 }
@@ -508,14 +509,9 @@ LayoutPoint PageLayoutScreen::toLayout(QPoint px) const
     return m_mapping.toLayout(px.x(), px.y());
 }
 
-LayoutPoint PageLayoutScreen::snapped(QPoint px) const
-{
-    return snapToGrid(toLayout(px), m_grid);
-}
-
 void PageLayoutScreen::setTool(int id)
 {
-    m_tool = id;
+    m_gestures.setTool(id);
     updateCommands();
 }
 
@@ -578,19 +574,21 @@ void PageLayoutScreen::onGrid()
 
 // ---- gestures ----
 
-void PageLayoutScreen::createToolObject(LayoutRect r)
+void PageLayoutScreen::createToolObject(int tool, LayoutRect r)
 {
-    r = r.normalized();
     std::unique_ptr<PageObject> object;
-    const bool fromSource = m_tool != 0 && m_tool == m_host.textSource().tool;
-    if (m_tool == lcmd::TextTool || fromSource) {
+    const bool fromSource = tool != 0 && tool == m_host.textSource().tool;
+    TextObject *typed = nullptr;
+    if (tool == lcmd::TextTool || fromSource) {
         auto text = std::make_unique<TextObject>();
         applyTextDefaults(*text);
+        if (!fromSource)
+            typed = text.get();
         object = std::move(text);
-    } else if (m_tool >= lcmd::FirstPictureTool &&
-               m_tool < lcmd::FirstPictureTool + m_host.pictureWindowCount()) {
+    } else if (tool >= lcmd::FirstPictureTool &&
+               tool < lcmd::FirstPictureTool + m_host.pictureWindowCount()) {
         auto picture = std::make_unique<PictureObject>(m_host.pictureForm());
-        picture->windowIndex = m_tool - lcmd::FirstPictureTool;
+        picture->windowIndex = tool - lcmd::FirstPictureTool;
         picture->view =
             m_host.fitPicture(picture->windowIndex, r, m_printable.width, m_printable.height);
         object = std::move(picture);
@@ -599,187 +597,72 @@ void PageLayoutScreen::createToolObject(LayoutRect r)
         object->rect = r;
         m_layout.add(std::move(object));
     }
-    m_tool = lcmd::Select;
     touched();
     if (fromSource)
         fillFromSource();
+    // A new text box takes the keys at once.
+    if (typed)
+        beginTextEdit(*typed);
 }
 
-void PageLayoutScreen::pressAt(Qt::MouseButton b, QPoint px, Qt::KeyboardModifiers)
+namespace {
+
+MouseButton buttonOf(Qt::MouseButton b)
+{
+    return b == Qt::RightButton ? MouseButton::Right : MouseButton::Left;
+}
+
+} // namespace
+
+void PageLayoutScreen::pressAt(Qt::MouseButton b, QPoint px, std::int64_t timeMs)
 {
     finishTextEdit();
-    if (m_button != Qt::NoButton)
-        return;
-    m_button = b;
-    m_downPx = px;
-    m_dragging = false;
-    m_track = Track::None;
+    if (b == Qt::LeftButton || b == Qt::RightButton)
+        m_gestures.press(buttonOf(b), px.x(), px.y(), timeMs);
 }
 
-void PageLayoutScreen::moveTo(QPoint px, Qt::KeyboardModifiers)
+void PageLayoutScreen::moveTo(QPoint px, std::int64_t timeMs)
 {
-    if (m_button == Qt::NoButton)
-        return;
-    if (!m_dragging) {
-        if ((px - m_downPx).manhattanLength() <= kDragPixels)
-            return;
-        m_dragging = true;
-        const LayoutPoint p = toLayout(m_downPx);
-        const LayoutPoint s = snapped(m_downPx);
-        m_last = s;
-        if (m_button == Qt::RightButton) {
-            if (m_tool != lcmd::Select)
-                return;
-            if (!m_layout.current() || !m_layout.current()->rect.contains(p))
-                m_layout.selectAt(p);
-            if (m_layout.current() && m_layout.current()->rect.contains(p)) {
-                m_track = Track::RightDrag;
-                m_trackRect = m_layout.current()->rect;
-            }
-        } else if (m_tool == lcmd::Select) {
-            if (!m_layout.current())
-                m_layout.selectAt(p);
-            const double upp = 1.0 / m_mapping.pixelsPerUnit();
-            const auto hs = static_cast<std::int32_t>(std::lround(8 * upp));
-            int h = m_layout.current() ? m_layout.current()->hitTest(p, hs, hs) : 0;
-            if (h == 0) {
-                m_layout.selectAt(p);
-                h = m_layout.current() ? m_layout.current()->hitTest(p, hs, hs) : 0;
-            }
-            if (h >= 1 && h <= 8) {
-                m_track = Track::Resize;
-                m_handle = h;
-                m_trackRect = m_layout.current()->rect;
-                if (m_grid.snap)
-                    m_trackRect = resizeTrack(*m_layout.current(), m_trackRect, h, s, s);
-            } else if (h == kHitInside) {
-                m_track = Track::Move;
-                m_trackRect = m_layout.current()->rect;
-            }
-        } else if (m_tool == lcmd::TrimTool) {
-            if (!m_layout.current() || !m_layout.current()->rect.contains(s))
-                m_layout.selectAt(s);
-            PageObject *c = m_layout.current();
-            if (c && c->rect.contains(s) && (c->kind() & kindbit::Trim)) {
-                m_track = Track::Trim;
-                m_trackRect = {s.x, s.y, s.x, s.y};
-            } else {
-                m_tool = lcmd::Select;
-            }
-        } else {
-            m_track = Track::Create;
-            m_trackRect = {s.x, s.y, s.x, s.y};
-        }
+    if (m_gestures.move(px.x(), px.y(), timeMs))
         updateCommands();
-    }
-    const LayoutPoint s = snapped(px);
-    switch (m_track) {
-    case Track::Move:
-    case Track::RightDrag:
-        m_trackRect = m_layout.current()->rect.moved(s.x - m_last.x, s.y - m_last.y);
-        break;
-    case Track::Resize:
-        m_trackRect = resizeTrack(*m_layout.current(), m_trackRect, m_handle, m_last, s);
-        m_last = s;
-        break;
-    case Track::Trim: {
-        const LayoutRect bounds = m_layout.current()->rect;
-        m_trackRect.right = std::clamp(s.x, bounds.left, bounds.right);
-        m_trackRect.bottom = std::clamp(s.y, bounds.top, bounds.bottom);
-        break;
-    }
-    case Track::Create:
-        m_trackRect.right = s.x;
-        m_trackRect.bottom = s.y;
-        break;
-    case Track::None:
-        break;
-    }
     m_canvas->update();
 }
 
 void PageLayoutScreen::releaseAt(Qt::MouseButton b, QPoint px, Qt::KeyboardModifiers m)
 {
-    if (b != m_button)
+    if (b != Qt::LeftButton && b != Qt::RightButton)
         return;
-    m_button = Qt::NoButton;
-    if (!m_dragging) {
-        const LayoutPoint p = toLayout(px);
-        if (b == Qt::RightButton) {
-            if (m_layout.current())
-                contextMenuAt(px);
-            return;
-        }
-        if (m_tool == lcmd::Select) {
-            m_layout.selectAt(p);
-        } else if (m_tool == lcmd::TrimTool) {
-            m_tool = lcmd::Select;
-        } else if (m_tool == lcmd::PasteTool) {
-            pasteTool(p);
-            m_tool = lcmd::Select;
-        } else {
-            createToolObject({p.x, p.y, p.x + kClickWidth, p.y + kClickHeight});
-        }
-        touched();
+    const GestureAction a =
+        m_gestures.release(buttonOf(b), px.x(), px.y(), m & Qt::ControlModifier);
+    switch (a.kind) {
+    case GestureAction::Nothing:
         return;
-    }
-    moveTo(px, m);
-    const Track track = m_track;
-    m_track = Track::None;
-    m_dragging = false;
-    switch (track) {
-    case Track::Move:
-        if (m & Qt::ControlModifier)
-            dropCopy(m_trackRect);
-        else
-            m_layout.moveCurrent(MoveCode::Moved, m_trackRect);
+    case GestureAction::ContextMenu:
+        contextMenuAt(px);
+        return;
+    case GestureAction::Create:
+        createToolObject(a.tool, a.rect);
+        return;
+    case GestureAction::Paste:
+        pasteTool({a.rect.left, a.rect.top});
         break;
-    case Track::Resize:
-        m_layout.moveCurrent(m_handle % 2 == 0 ? MoveCode::CornerResize : MoveCode::EdgeResize,
-                             m_trackRect.normalized());
-        break;
-    case Track::Trim:
-        if (m_trackRect.normalized().width() > 0 && m_trackRect.normalized().height() > 0)
-            m_layout.moveCurrent(MoveCode::Trimmed, m_trackRect.normalized());
-        m_tool = lcmd::Select;
-        break;
-    case Track::Create:
-        if (m_tool == lcmd::PasteTool) {
-            pasteTool({m_trackRect.left, m_trackRect.top});
-            m_tool = lcmd::Select;
-        } else {
-            createToolObject(m_trackRect);
-        }
-        break;
-    case Track::RightDrag: {
-        const LayoutRect to = m_trackRect;
+    case GestureAction::AskDrop: {
         const int answer = askDrop(m_canvas->mapToGlobal(px));
-        if (answer == lcmd::MoveHere)
-            m_layout.moveCurrent(MoveCode::Moved, to);
-        else if (answer == lcmd::CopyHere)
-            dropCopy(to);
+        m_gestures.drop(answer == lcmd::MoveHere   ? DropChoice::Move
+                        : answer == lcmd::CopyHere ? DropChoice::Copy
+                                                   : DropChoice::Cancel,
+                        a.rect);
         break;
     }
-    case Track::None:
+    case GestureAction::Changed:
         break;
     }
     touched();
 }
 
-void PageLayoutScreen::dropCopy(const LayoutRect &to)
-{
-    PageObject *c = m_layout.current();
-    if (!c)
-        return;
-    std::unique_ptr<PageObject> copy = c->clone();
-    copy->selected = false;
-    m_layout.add(std::move(copy));
-    m_layout.moveCurrent(MoveCode::Moved, to);
-}
-
 void PageLayoutScreen::doubleClickAt(QPoint px)
 {
-    m_button = Qt::NoButton;
+    m_gestures.abandon();
     PageObject *c = m_layout.current();
     if (!c || !c->rect.contains(toLayout(px)))
         c = m_layout.selectAt(toLayout(px));
@@ -789,343 +672,6 @@ void PageLayoutScreen::doubleClickAt(QPoint px)
              p && (p->kind() & kindbit::Editable) && !p->legend)
         editPicture(*p);
     updateCommands();
-}
-
-void PageLayoutScreen::contextMenuAt(QPoint px)
-{
-    PageObject *c = m_layout.current();
-    QMenu menu(this);
-    if (dynamic_cast<PictureObject *>(c)) {
-        menu.addAction(action(lcmd::PictureSettings));
-        menu.addSeparator();
-    }
-    if (dynamic_cast<TextObject *>(c)) {
-        menu.addAction(action(lcmd::ChooseFont));
-        menu.addAction(action(lcmd::TextColour));
-        menu.addAction(action(lcmd::EditText));
-        menu.addAction(action(lcmd::PasteText));
-        if (QAction *fill = action(m_host.textSource().command))
-            menu.addAction(fill);
-        menu.addSeparator();
-    }
-    menu.addAction(action(lcmd::Fill));
-    menu.addAction(action(lcmd::Frame));
-    menu.addSeparator();
-    menu.addAction(action(lcmd::ToFront));
-    menu.addAction(action(lcmd::ToBack));
-    menu.addSeparator();
-    if (!(c->kind() & kindbit::NoCopy)) {
-        menu.addAction(action(lcmd::Copy));
-        menu.addAction(action(lcmd::Cut));
-    }
-    menu.addAction(action(lcmd::Delete));
-    updateCommands();
-    menu.exec(m_canvas->mapToGlobal(px) + QPoint(4, 0));
-}
-
-// ---- clipboard ----
-
-void PageLayoutScreen::copyToClipboard()
-{
-    PageObject *c = m_layout.current();
-    if (!c)
-        return;
-    const Bytes entry = m_layout.copyCurrent();
-    auto *data = new QMimeData;
-    data->setData(kObjectMime, QByteArray(reinterpret_cast<const char *>(entry.data()),
-                                          static_cast<qsizetype>(entry.size())));
-    if (auto *t = dynamic_cast<TextObject *>(c))
-        data->setText(QString::fromStdString(t->text));
-    if (c->kind() & kindbit::Picture) {
-        // Other programs take the picture as an image, at its size on the screen at 100 %.
-        LayoutMapping at100;
-        const QSize size(std::max(1, at100.lengthToPixels(c->rect.width())),
-                         std::max(1, at100.lengthToPixels(c->rect.height())));
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        p.scale(at100.pixelsPerUnit(), at100.pixelsPerUnit());
-        p.translate(-c->rect.left, -c->rect.top);
-        DrawOptions o;
-        o.target = DrawTarget::Paper;
-        drawObject(p, *c, m_host, o);
-        p.end();
-        data->setImageData(image);
-    }
-    QApplication::clipboard()->setMimeData(data);
-}
-
-void PageLayoutScreen::cut()
-{
-    if (isLegend(m_layout.current()))
-        return;
-    m_layout.cutCurrent([this](const Bytes &) {
-        copyToClipboard();
-        const QMimeData *held = QApplication::clipboard()->mimeData();
-        return held && held->hasFormat(kObjectMime);
-    });
-    touched();
-}
-
-void PageLayoutScreen::pasteTool(LayoutPoint at)
-{
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    if (!data)
-        return;
-    if (data->hasFormat(kObjectMime)) {
-        const QByteArray b = data->data(kObjectMime);
-        m_layout.paste(Bytes(b.begin(), b.end()), at, m_printable, m_host.pictureForm());
-    } else if (data->hasText()) {
-        auto t = std::make_unique<TextObject>();
-        applyTextDefaults(*t);
-        t->rect = {at.x, at.y, at.x + kClickWidth, at.y + kClickHeight};
-        t->text = data->text().toStdString();
-        m_layout.add(std::move(t));
-    }
-}
-
-void PageLayoutScreen::pasteTextIntoCurrent()
-{
-    auto *t = dynamic_cast<TextObject *>(m_layout.current());
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    if (!t || !data || !data->hasText())
-        return;
-    t->text = data->text().toStdString();
-    m_layout.setModified();
-    touched();
-}
-
-void PageLayoutScreen::fillFromSource()
-{
-    auto *t = dynamic_cast<TextObject *>(m_layout.current());
-    if (!t)
-        return;
-    const QString text = m_host.sourceText();
-    if (text.isEmpty())
-        return;
-    t->text = text.toStdString();
-    m_layout.setModified();
-    touched();
-}
-
-// ---- text boxes ----
-
-void PageLayoutScreen::beginTextEdit(TextObject &t)
-{
-    finishTextEdit();
-    m_edited = &t;
-    m_editor = new QPlainTextEdit(m_canvas);
-    m_editor->setAccessibleName(QStringLiteral("テキスト"));
-    QFont f = textFont(t.font);
-    f.setPixelSize(std::max(1, m_mapping.lengthToPixels(f.pixelSize())));
-    m_editor->setFont(f);
-    m_editor->setPlainText(QString::fromStdString(t.text));
-    m_editor->setGeometry(m_mapping.toPixelsX(t.rect.left), m_mapping.toPixelsY(t.rect.top),
-                          std::max(40, m_mapping.lengthToPixels(t.rect.width())),
-                          std::max(20, m_mapping.lengthToPixels(t.rect.height())));
-    m_editor->show();
-    m_editor->setFocus();
-    connect(qApp, &QApplication::focusChanged, m_editor, [this](QWidget *, QWidget *now) {
-        if (m_editor && now != m_editor)
-            QMetaObject::invokeMethod(
-                this, [this] { finishTextEdit(); }, Qt::QueuedConnection);
-    });
-}
-
-void PageLayoutScreen::finishTextEdit()
-{
-    if (!m_editor)
-        return;
-    QPlainTextEdit *editor = m_editor;
-    m_editor = nullptr;
-    const std::string text = editor->toPlainText().toStdString();
-    if (m_edited && m_edited->text != text) {
-        m_edited->text = text;
-        m_layout.setModified();
-    }
-    m_edited = nullptr;
-    editor->hide();
-    editor->deleteLater();
-    touched();
-}
-
-void PageLayoutScreen::applyTextDefaults(TextObject &t) const
-{
-    if (const std::string key = m_host.settingsKey(); !key.empty()) {
-        const LayoutSettings settings(key);
-        t.font = settings.textFont();
-        t.colour = static_cast<std::uint32_t>(settings.textColour.value());
-    }
-}
-
-void PageLayoutScreen::chooseFont()
-{
-    auto *t = dynamic_cast<TextObject *>(m_layout.current());
-    if (!t)
-        return;
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, textFont(t->font), this);
-    if (!ok)
-        return;
-    LogFont f = t->font;
-    f.height =
-        -std::max(1, chosen.pixelSize() > 0
-                         ? chosen.pixelSize()
-                         : int(std::lround(chosen.pointSizeF() / 72.0 * 25.4 * kUnitsPerMm)));
-    f.weight = chosen.weight();
-    f.italic = chosen.italic();
-    f.underline = chosen.underline();
-    f.strikeOut = chosen.strikeOut();
-    f.setFaceNameUtf8(chosen.family().toStdString());
-    t->font = f;
-    if (const std::string key = m_host.settingsKey(); !key.empty())
-        LayoutSettings(key).setTextFont(f);
-    m_layout.setModified();
-    touched();
-}
-
-void PageLayoutScreen::chooseColour()
-{
-    auto *t = dynamic_cast<TextObject *>(m_layout.current());
-    if (!t)
-        return;
-    const QColor was(int(t->colour & 0xFF), int((t->colour >> 8) & 0xFF),
-                     int((t->colour >> 16) & 0xFF));
-    const QColor c = QColorDialog::getColor(was, this);
-    if (!c.isValid())
-        return;
-    t->colour =
-        std::uint32_t(c.red()) | (std::uint32_t(c.green()) << 8) | (std::uint32_t(c.blue()) << 16);
-    if (const std::string key = m_host.settingsKey(); !key.empty())
-        LayoutSettings(key).textColour.setValue(static_cast<std::int32_t>(t->colour));
-    m_layout.setModified();
-    touched();
-}
-
-// ---- pictures ----
-
-void PageLayoutScreen::exportPicture()
-{
-    PageObject *c = m_layout.current();
-    if (!c || !(c->kind() & kindbit::Picture))
-        return;
-    const QString path = askExportPath();
-    if (path.isEmpty())
-        return;
-    // The file first: the picture is frozen only when it was written.
-    QSvgGenerator svg;
-    svg.setFileName(path);
-    svg.setSize(QSize(c->rect.width(), c->rect.height()));
-    svg.setViewBox(QRect(0, 0, c->rect.width(), c->rect.height()));
-    QPainter p;
-    bool ok = p.begin(&svg);
-    if (ok) {
-        p.translate(-c->rect.left, -c->rect.top);
-        DrawOptions o;
-        o.target = DrawTarget::Paper;
-        drawObject(p, *c, m_host, o);
-        ok = p.end();
-    }
-    ok = ok && QFile(path).size() > 0;
-    if (!ok) {
-        ask(QStringLiteral("図を書き出せませんでした: ") + path, false);
-        return;
-    }
-    if (c->canFreeze()) {
-        c->freeze(recordPicture(*c, m_host));
-        m_layout.setModified();
-    }
-    touched();
-}
-
-void PageLayoutScreen::editPicture(PictureObject &picture)
-{
-    const auto range = picture.range();
-    if (!range)
-        return;
-    QStringList windows;
-    for (int i = 0; i < m_host.pictureWindowCount(); ++i)
-        windows << m_host.pictureWindowName(i);
-    PictureSettingsDialog dlg(windows, picture.windowIndex, *range, this);
-    if (runPictureSettings(dlg) != QDialog::Accepted)
-        return;
-    const auto frame = picture.frameFor(dlg.range());
-    if (!frame)
-        return;
-    const bool otherWindow = dlg.window() >= 0 && dlg.window() != picture.windowIndex;
-    if (!otherWindow && *frame == picture.rect)
-        return;
-    if (otherWindow)
-        picture.windowIndex = dlg.window();
-    picture.rect = *frame;
-    m_layout.setModified();
-    touched();
-}
-
-// ---- printing ----
-
-PrintResult PageLayoutScreen::printRange(int from, int to)
-{
-    finishTextEdit();
-    m_printer->setDocName(printJobName(m_host.modelPath()));
-    return printPages(*m_printer, m_layout.pages(), from, to, m_host, printCancelled);
-}
-
-void PageLayoutScreen::onPrint()
-{
-    finishTextEdit();
-    if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty())
-        m_printer->setOutputFileName(defaultPdfPath(m_host.modelPath()));
-    const QPageSize before = m_printer->pageLayout().pageSize();
-    const auto orientation = m_printer->pageLayout().orientation();
-    int from = 1, to = m_layout.pageCount();
-    if (!askPrint(*m_printer, from, to))
-        return;
-    if (!(m_printer->pageLayout().pageSize().isEquivalentTo(before)) ||
-        m_printer->pageLayout().orientation() != orientation) {
-        // Another paper: the page is laid out for it before anything is printed.
-        notePaper();
-        relayout();
-    }
-    // The cancel button between pages.
-    QProgressDialog progress(QStringLiteral("印刷中..."), QStringLiteral("中止"), 0, 0, this);
-    progress.setWindowTitle(QString::fromUtf8(libstr::str(libstr::GridPrintOk)));
-    progress.setMinimumDuration(0);
-    bool cancelled = false;
-    auto previous = printCancelled;
-    printCancelled = [&] {
-        QApplication::processEvents();
-        cancelled = cancelled || progress.wasCanceled() || (previous && previous());
-        return cancelled;
-    };
-    const PrintResult r = printRange(from, to);
-    printCancelled = previous;
-    progress.close();
-    if (r.outcome == PrintOutcome::Failed)
-        ask(r.message, false);
-}
-
-void PageLayoutScreen::notePaper()
-{
-    const QPageLayout pl = m_printer->pageLayout();
-    const QSizeF mm = pl.pageSize().size(QPageSize::Millimeter);
-    Paper paper;
-    paper.widthTenthMm = static_cast<std::int32_t>(std::lround(mm.width() * 10));
-    paper.heightTenthMm = static_cast<std::int32_t>(std::lround(mm.height() * 10));
-    paper.landscape = pl.orientation() == QPageLayout::Landscape ? 1 : 0;
-    m_layout.pages().paper = paper;
-    applyPaper(*m_printer, m_layout.pages());
-}
-
-void PageLayoutScreen::onPrinterSettings()
-{
-    QPageSetupDialog dlg(m_printer.get(), this);
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    notePaper();
-    relayout();
-    m_layout.setModified();
-    touched();
 }
 
 } // namespace kx::layout::ui

@@ -4,8 +4,11 @@
 // the mouse, the page and object commands, the grid, and printing through the print dialog.
 // A program pushes it over its workspace with the bar from createBar(); entering reads the
 // program's page document, leaving (the back button or the frame's pop) writes it back when it
-// changed and tells the program.
+// changed and tells the program. The mouse gestures are decided by PageGestures
+// (library/layout/page_gestures.h); the screen feeds it the canvas's events and carries out what
+// it answers.
 
+#include "library/layout/page_gestures.h"
 #include "library/layout/page_layout.h"
 #include "library/layout/ui/layout_host.h"
 #include "library/layout/ui/layout_printing.h"
@@ -32,8 +35,8 @@ class PageCanvas;
 
 // Command ids of the screen.
 namespace lcmd {
-inline constexpr int Select = 10100;
-inline constexpr int TrimTool = 10101;
+inline constexpr int Select = tool::Select;
+inline constexpr int TrimTool = tool::Trim;
 inline constexpr int TextTool = 10102;
 inline constexpr int Delete = 10103;
 inline constexpr int Fill = 10104;
@@ -46,7 +49,7 @@ inline constexpr int ToBack = 10110;
 inline constexpr int EditText = 10111;
 inline constexpr int ChooseFont = 10112;
 inline constexpr int PasteText = 10113;
-inline constexpr int PasteTool = 10114;
+inline constexpr int PasteTool = tool::Paste;
 inline constexpr int EditObject = 10115;
 inline constexpr int Back = 10116;
 inline constexpr int Copy = 10129;
@@ -90,7 +93,7 @@ public:
     const LayoutMapping &mapping() const { return m_mapping; }
     PrintableSize printable() const { return m_printable; }
     QPrinter &printer() { return *m_printer; }
-    int tool() const { return m_tool; }
+    int tool() const { return m_gestures.tool(); }
     GridSettings &grid() { return m_grid; }
     QAction *action(int id) const;
     QComboBox *zoomBox() const { return m_zoomBox; }
@@ -119,9 +122,9 @@ public:
     // The cancel button of the printing: asked between pages.
     std::function<bool()> printCancelled;
 
-    // ---- gestures of the canvas (window pixels) ----
-    void pressAt(Qt::MouseButton b, QPoint px, Qt::KeyboardModifiers m);
-    void moveTo(QPoint px, Qt::KeyboardModifiers m);
+    // ---- mouse events of the canvas (window pixels, the events' times in milliseconds) ----
+    void pressAt(Qt::MouseButton b, QPoint px, std::int64_t timeMs);
+    void moveTo(QPoint px, std::int64_t timeMs);
     void releaseAt(Qt::MouseButton b, QPoint px, Qt::KeyboardModifiers m);
     void doubleClickAt(QPoint px);
     // The in-place text editor while a text box is edited.
@@ -134,8 +137,9 @@ signals:
     void layoutShown();
 
 private:
-    enum class Track { None, Move, Resize, Trim, Create, RightDrag };
     void buildTools();
+    // The status-bar prompt of a command or tool.
+    QString promptFor(int id) const;
     void addCommand(int id, const QString &text, std::function<void()> run,
                     const QKeySequence &key = {});
     void updateCommands();
@@ -143,8 +147,7 @@ private:
     void showZoomEntry();
     void touched(); // after every edit
     LayoutPoint toLayout(QPoint px) const;
-    LayoutPoint snapped(QPoint px) const;
-    void createToolObject(LayoutRect r);
+    void createToolObject(int tool, LayoutRect r);
     void contextMenuAt(QPoint px);
     void copyToClipboard();
     void cut();
@@ -163,7 +166,6 @@ private:
     void onGrid();
     void onConfirm();
     void onDeletePage();
-    void dropCopy(const LayoutRect &to);
 
     LayoutHost &m_host;
     PageLayout m_layout;
@@ -172,7 +174,6 @@ private:
     LayoutRect m_paper; // the sheet around the printable area
     LayoutMapping m_mapping;
     GridSettings m_grid;
-    int m_tool = lcmd::Select;
     bool m_changed = false;
     bool m_left = false;
     bool m_pendingDamage = false; // told once the screen shows
@@ -186,19 +187,7 @@ private:
     std::map<int, QAction *> m_actions;
     QPlainTextEdit *m_editor = nullptr;
     TextObject *m_edited = nullptr;
-
-    // The gesture in progress.
-    Track m_track = Track::None;
-    Qt::MouseButton m_button = Qt::NoButton;
-    QPoint m_downPx;
-    bool m_dragging = false;
-    LayoutPoint m_last;
-    LayoutRect m_trackRect;
-    int m_handle = 0;
-
-public:
-    // The rectangle drawn while a gesture runs (layout units); empty when none.
-    bool tracking() const { return m_track != Track::None && m_dragging; }
+    PageGestures m_gestures{m_layout, m_mapping, m_grid};
 };
 
 // The painted page.

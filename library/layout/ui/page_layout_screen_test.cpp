@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -103,13 +104,17 @@ protected:
     {
         return {screen->mapping().toPixelsX(x), screen->mapping().toPixelsY(y)};
     }
-    // Mouse events as the canvas receives them.
-    void send(QEvent::Type type, QPoint at, Qt::MouseButton b, Qt::KeyboardModifiers m)
+    // Mouse events as the canvas receives them; a hand that moves the mouse has held the button
+    // past the drag delay, unless `afterMs` says how long after the last event the move came.
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton b, Qt::KeyboardModifiers m,
+              std::uint64_t afterMs = 0)
     {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : b;
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : b;
         QMouseEvent e(type, QPointF(at), screen->canvas()->mapToGlobal(QPointF(at)), button, held,
                       m);
+        clockMs += afterMs ? afterMs : type == QEvent::MouseMove ? 300 : 10;
+        e.setTimestamp(clockMs);
         QApplication::sendEvent(screen->canvas(), &e);
     }
     void click(LayoutPoint p, Qt::MouseButton b = Qt::LeftButton)
@@ -137,10 +142,12 @@ protected:
     {
         doubleClick(px((o.rect.left + o.rect.right) / 2, (o.rect.top + o.rect.bottom) / 2));
     }
+    // A text box made with the text tool, its in-place editing (begun at once) ended untouched.
     PageObject *addText(LayoutRect r)
     {
         screen->setTool(lcmd::TextTool);
         drag({r.left, r.top}, {r.right, r.bottom});
+        screen->finishTextEdit();
         return screen->layout().current();
     }
     PageSet reread()
@@ -155,6 +162,7 @@ protected:
     std::unique_ptr<QToolBar> bar;
     QStringList asked;
     bool answer = true;
+    std::uint64_t clockMs = 1000;
 };
 
 TEST_F(LayoutScreen, LeavingUntouchedKeepsTheDocumentBytes)
@@ -289,6 +297,83 @@ TEST_F(LayoutScreen, TextIsEditedInPlace)
     screen->leave();
     const PageSet set = reread();
     EXPECT_EQ(dynamic_cast<const TextObject &>(*set.pages[0][0]).text, "地盤の断面");
+}
+
+// Made by a click or by a drag, a text box takes the keys at once: no double click first.
+TEST_F(LayoutScreen, ANewTextBoxTakesTypingAtOnce)
+{
+    struct Case
+    {
+        const char *how;
+        bool byDrag;
+    };
+    for (const Case c : {Case{"by a click", false}, Case{"by a drag", true}}) {
+        SCOPED_TRACE(c.how);
+        host.document.clear();
+        makeScreen();
+        screen->setTool(lcmd::TextTool);
+        if (c.byDrag)
+            drag({100, 100}, {300, 160});
+        else
+            click({100, 100});
+        QPlainTextEdit *editor = screen->textEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->window()->focusWidget(), editor);
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("盛土"));
+        QApplication::sendEvent(editor->window()->focusWidget(), &typed);
+        click({600, 600});
+        EXPECT_EQ(screen->textEditor(), nullptr);
+        screen->leave();
+        const PageSet set = reread();
+        ASSERT_EQ(set.pages[0].size(), 1u);
+        EXPECT_EQ(dynamic_cast<const TextObject &>(*set.pages[0][0]).text, "盛土");
+    }
+}
+
+// A quick flick of the mouse is a click, as in every other window: it selects, nothing moves.
+TEST_F(LayoutScreen, AQuickFlickIsAClickNotADrag)
+{
+    PageObject *t = addText({100, 100, 300, 200});
+    click({600, 600});
+    send(QEvent::MouseButtonPress, px(150, 150), Qt::LeftButton, Qt::NoModifier);
+    send(QEvent::MouseMove, px(250, 250), Qt::LeftButton, Qt::NoModifier, 50);
+    send(QEvent::MouseButtonRelease, px(250, 250), Qt::LeftButton, Qt::NoModifier, 10);
+    EXPECT_EQ(screen->layout().current(), t);
+    EXPECT_EQ(t->rect, (LayoutRect{100, 100, 300, 200}));
+}
+
+// Every tool and command says in the status bar what it does.
+TEST_F(LayoutScreen, ToolsAndCommandsHavePrompts)
+{
+    for (int id : {lcmd::Select,
+                   lcmd::TrimTool,
+                   lcmd::TextTool,
+                   lcmd::PasteTool,
+                   lcmd::FirstPictureTool,
+                   lcmd::FirstPictureTool + 1,
+                   lcmd::Copy,
+                   lcmd::Cut,
+                   lcmd::Delete,
+                   lcmd::ToFront,
+                   lcmd::ToBack,
+                   lcmd::Frame,
+                   lcmd::Fill,
+                   lcmd::Grid,
+                   lcmd::Export,
+                   lcmd::EditText,
+                   lcmd::ChooseFont,
+                   lcmd::TextColour,
+                   lcmd::PictureSettings,
+                   lcmd::PasteText,
+                   lcmd::Print,
+                   lcmd::PrinterSettings,
+                   lcmd::DeletePage,
+                   lcmd::Confirm,
+                   lcmd::Back}) {
+        const QString tip = screen->action(id)->statusTip();
+        EXPECT_FALSE(tip.isEmpty()) << id;
+        EXPECT_FALSE(tip.contains('\n')) << id; // the prompt only, not the tool tip after it
+    }
 }
 
 TEST_F(LayoutScreen, PagesAreAddedAskedAndDeleted)

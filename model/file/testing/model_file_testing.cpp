@@ -13,7 +13,7 @@
 #include <random>
 #include <sstream>
 
-namespace kx::modelfile::testing {
+namespace kx::model::file::testing {
 
 namespace {
 
@@ -156,7 +156,7 @@ TempDir::~TempDir()
     }
 }
 
-void writeOrFail(pre::ModelData &st, const std::string &path, bool create)
+void writeOrFail(model::ModelData &st, const std::string &path, bool create)
 {
     st.Doc.path = path;
     st.Doc.hasFile = create ? 0 : 1;
@@ -167,9 +167,8 @@ void writeOrFail(pre::ModelData &st, const std::string &path, bool create)
     ASSERT_TRUE(r.ok) << r.message;
 }
 
-void expectSameModel(const pre::ModelData &a, const pre::ModelData &b)
+void expectSameModel(const model::ModelData &a, const model::ModelData &b)
 {
-    using namespace kx::pre;
     ASSERT_EQ(a.keyPointCount, b.keyPointCount);
     for (int i = 0; i < a.keyPointCount; ++i) {
         const CKeyPoint &x = a.KeyPointTable[i], &y = b.KeyPointTable[i];
@@ -282,4 +281,4 @@ std::vector<float> stepOffsets(const Bytes &msh, int count)
     return offsets;
 }
 
-} // namespace kx::modelfile::testing
+} // namespace kx::model::file::testing

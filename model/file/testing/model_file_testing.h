@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace kx::modelfile::testing {
+namespace kx::model::file::testing {
 
 // Reads a fixture: "== element/path" starts an element; lines of "i16|u16|i32|u32|f32|f64 v..",
 // "hex xx ..", "text WORD", "zero N" give its bytes; "include FILE" reads another fixture;
@@ -39,7 +39,7 @@ private:
 };
 
 // Writes the current step of `store` to `path` as a new file (create) or into the existing one.
-void writeOrFail(pre::ModelData &store, const std::string &path, bool create);
+void writeOrFail(model::ModelData &store, const std::string &path, bool create);
 
 // Word 0 of the step value records of steps 1 to `count` of a mesh stream: where each step's
 // solver input starts.
@@ -47,6 +47,6 @@ std::vector<float> stepOffsets(const Bytes &msh, int count);
 
 // Compares the model content of two stores (geometry, mesh, materials, conditions, loads and
 // the analysis settings); the document record is not compared.
-void expectSameModel(const pre::ModelData &a, const pre::ModelData &b);
+void expectSameModel(const model::ModelData &a, const model::ModelData &b);
 
-} // namespace kx::modelfile::testing
+} // namespace kx::model::file::testing

@@ -15,12 +15,12 @@
 #include <stdexcept>
 #include <vector>
 
-namespace kx::modelfile::testing {
+namespace kx::model::file::testing {
 namespace L = layout;
 
 void writeCompoundFixture(const std::string &path, int version, int steps)
 {
-    auto store = std::make_unique<pre::ModelData>();
+    auto store = std::make_unique<model::ModelData>();
     for (int k = 1; k <= steps; ++k) {
         store->StoreReset();
         buildSquareModel(*store, true, double(k), true);
@@ -55,7 +55,7 @@ void writeVersionStorageFixture(const std::string &path)
 void writePlainSetFixture(const std::string &dataPath, const std::string &signature, int steps,
                           const std::string &results, const std::string &comment)
 {
-    auto store = std::make_unique<pre::ModelData>();
+    auto store = std::make_unique<model::ModelData>();
     Bytes dat, msh;
     std::vector<std::uint32_t> offsets;
     {
@@ -70,18 +70,18 @@ void writePlainSetFixture(const std::string &dataPath, const std::string &signat
             store->CurrentStep = k;
             // The binary writer lays out the mesh file; the text form of the same writer gives
             // the data file.
-            const pre::SolverInputResult r =
-                pre::WriteSolverInput(*store, dat, msh, exampleView(), L::kVersionWithoutStream);
+            const model::SolverInputResult r =
+                model::WriteSolverInput(*store, dat, msh, exampleView(), L::kVersionWithoutStream);
             if (!r.ok)
                 throw std::runtime_error("fixture not written: " + r.message);
             // The old sets kept loads in the load tables of the model part (no load list).
-            loads::WriteLoadsToSolverInput(*store);
+            model::loads::WriteLoadsToSolverInput(*store);
             store->LoadList.loads.clear();
             offsets.push_back(text.Tell());
-            pre::StepShape shape = pre::shapeOfStep(*store);
+            model::StepShape shape = model::shapeOfStep(*store);
             std::string why;
-            if (!pre::WriteStepInput(text, *store, shape, exampleView(), L::kVersionWithoutStream,
-                                     why))
+            if (!model::WriteStepInput(text, *store, shape, exampleView(), L::kVersionWithoutStream,
+                                       why))
                 throw std::runtime_error("fixture not written: " + why);
         }
     }
@@ -98,4 +98,4 @@ void writePlainSetFixture(const std::string &dataPath, const std::string &signat
             << results;
 }
 
-} // namespace kx::modelfile::testing
+} // namespace kx::model::file::testing

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kx::modelfile::testing {
+namespace kx::model::file::testing {
 
 // A compound model file of layout `version` holding the meshed square model in `steps` steps
 // (each step's distributed load scaled by its number). Version 4 has no "FileVersion" stream.
@@ -21,4 +21,4 @@ void writePlainSetFixture(const std::string &dataPath, const std::string &signat
                           const std::string &results = {},
                           const std::string &comment = "old model");
 
-} // namespace kx::modelfile::testing
+} // namespace kx::model::file::testing

@@ -48,13 +48,13 @@ inline std::string writeCapacityModel(const std::filesystem::path &dir)
     std::shared_ptr<Storage> root;
     if (Failed(StgCreateDocfileInMemory(root)))
         return {};
-    modelfile::writeStreamCreate(*root, "CSelFileDlg.Header", {'T', 'K', 'P', '4', 0}, "");
-    modelfile::writeStreamCreate(*root, "FileVersion", {7, 0}, "");
-    modelfile::writeStreamCreate(*root, "Quiva.DAT", fileBytes(dir / (base + ".DAT")), "");
-    modelfile::writeStreamCreate(*root, "Quiva.MSH", fileBytes(dir / (base + ".MSH")), "");
-    modelfile::writeStreamCreate(*root, "Quiva.RST", fileBytes(dir / (base + ".RST")), "");
+    model::file::writeStreamCreate(*root, "CSelFileDlg.Header", {'T', 'K', 'P', '4', 0}, "");
+    model::file::writeStreamCreate(*root, "FileVersion", {7, 0}, "");
+    model::file::writeStreamCreate(*root, "Quiva.DAT", fileBytes(dir / (base + ".DAT")), "");
+    model::file::writeStreamCreate(*root, "Quiva.MSH", fileBytes(dir / (base + ".MSH")), "");
+    model::file::writeStreamCreate(*root, "Quiva.RST", fileBytes(dir / (base + ".RST")), "");
     const std::string model = (dir / "capacity.pmxl").string();
-    modelfile::commitToFile(*root, model);
+    model::file::commitToFile(*root, model);
 
     return model;
 }

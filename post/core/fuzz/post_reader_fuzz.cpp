@@ -92,20 +92,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::shared_ptr<kx::Storage> root;
             if (kx::Failed(kx::StgCreateDocfileInMemory(root)))
                 return 0;
-            kx::modelfile::writeStreamCreate(*root, "CSelFileDlg.Header", {'T', 'K', 'P', '4', 0},
-                                             "");
-            kx::modelfile::writeStreamCreate(
+            kx::model::file::writeStreamCreate(*root, "CSelFileDlg.Header", {'T', 'K', 'P', '4', 0},
+                                               "");
+            kx::model::file::writeStreamCreate(
                 *root, "FileVersion", {std::uint8_t(versions[0]), std::uint8_t(versions[0] >> 8)},
                 "");
-            kx::modelfile::writeStreamCreate(
+            kx::model::file::writeStreamCreate(
                 *root, "RSTFileVersion",
                 {std::uint8_t(versions[1]), std::uint8_t(versions[1] >> 8)}, "");
-            kx::modelfile::writeStreamCreate(*root, "Quiva.DAT", dat, "");
-            kx::modelfile::writeStreamCreate(*root, "Quiva.MSH", msh, "");
-            kx::modelfile::writeStreamCreate(*root, "Quiva.RST", rst, "");
+            kx::model::file::writeStreamCreate(*root, "Quiva.DAT", dat, "");
+            kx::model::file::writeStreamCreate(*root, "Quiva.MSH", msh, "");
+            kx::model::file::writeStreamCreate(*root, "Quiva.RST", rst, "");
             if (form == 4) {
-                auto step = kx::modelfile::openOrCreateStorage(*root, "StepData_1", "");
-                kx::modelfile::writeStreamCreate(*step, "Segment.DAT", objects, "");
+                auto step = kx::model::file::openOrCreateStorage(*root, "StepData_1", "");
+                kx::model::file::writeStreamCreate(*step, "Segment.DAT", objects, "");
             }
             std::vector<std::byte> file;
             (void)root->saveToBytes(file);

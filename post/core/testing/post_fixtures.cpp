@@ -158,46 +158,46 @@ kx::Bytes streamOf(const std::string &path, const std::string &name)
     std::shared_ptr<Storage> root;
     if (Failed(StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root)))
         return {};
-    auto b = modelfile::readStream(*root, name, name);
+    auto b = model::file::readStream(*root, name, name);
     return b ? *b : kx::Bytes{};
 }
 
 void replaceStream(const std::string &path, const std::string &name, const kx::Bytes &bytes)
 {
-    auto root = modelfile::loadForUpdate(path, false);
-    modelfile::writeStreamCreate(*root, name, bytes, name);
-    modelfile::commitToFile(*root, path);
+    auto root = model::file::loadForUpdate(path, false);
+    model::file::writeStreamCreate(*root, name, bytes, name);
+    model::file::commitToFile(*root, path);
 }
 
 std::string writeExcavation(const std::string &path, bool solve)
 {
-    pre::ModelData st;
-    modelfile::WriteOptions o;
-    o.view = modelfile::exampleView();
-    modelfile::buildExcavationStep(st, 1, 100.0f);
+    model::ModelData st;
+    model::file::WriteOptions o;
+    o.view = model::file::exampleView();
+    model::file::buildExcavationStep(st, 1, 100.0f);
     st.Doc.path = path;
     st.Doc.hasFile = 0;
     o.create = true;
-    if (const auto w = modelfile::writeModelFile(st, path, o); !w.ok)
+    if (const auto w = model::file::writeModelFile(st, path, o); !w.ok)
         return "step 1 not written: " + w.message;
-    modelfile::buildExcavationStep(st, 2, 40.0f);
+    model::file::buildExcavationStep(st, 2, 40.0f);
     st.Doc.hasFile = 1;
     o.create = false;
-    if (const auto w = modelfile::writeModelFile(st, path, o); !w.ok)
+    if (const auto w = model::file::writeModelFile(st, path, o); !w.ok)
         return "step 2 not written: " + w.message;
     return solve ? solveModelFile(path) : std::string();
 }
 
-std::string writeAndSolve(pre::ModelData &store, const std::string &path, int rstVersion,
+std::string writeAndSolve(model::ModelData &store, const std::string &path, int rstVersion,
                           int writeVersion)
 {
     store.Doc.path = path;
     store.Doc.hasFile = 0;
-    modelfile::WriteOptions o;
-    o.view = modelfile::exampleView();
+    model::file::WriteOptions o;
+    o.view = model::file::exampleView();
     o.create = true;
     o.writeVersion = writeVersion;
-    const modelfile::WriteResult w = modelfile::writeModelFile(store, path, o);
+    const model::file::WriteResult w = model::file::writeModelFile(store, path, o);
     if (!w.ok)
         return "write: " + w.message;
     return solveModelFile(path, rstVersion, writeVersion);
@@ -222,13 +222,15 @@ std::string solveModelFile(const std::string &path, int rstVersion, int writeVer
     if (r != solver::RunOutcome::Solved)
         return "solve: " + console.str();
 
-    auto root = modelfile::loadForUpdate(path, false);
-    modelfile::writeStreamCreate(*root, "Quiva.MSH", fileBytes(work.folder() + base + ".MSH"), "");
-    modelfile::writeStreamCreate(*root, "Quiva.RST", fileBytes(work.folder() + base + ".RST"), "");
-    modelfile::writeStreamCreate(*root, "RSTFileVersion",
-                                 {std::uint8_t(rstVersion), std::uint8_t(rstVersion >> 8)}, "");
-    modelfile::writeStreamCreate(*root, "CSelFileDlg.Header", {'T', 'K', 'P', '4', 0}, "");
-    modelfile::commitToFile(*root, path);
+    auto root = model::file::loadForUpdate(path, false);
+    model::file::writeStreamCreate(*root, "Quiva.MSH", fileBytes(work.folder() + base + ".MSH"),
+                                   "");
+    model::file::writeStreamCreate(*root, "Quiva.RST", fileBytes(work.folder() + base + ".RST"),
+                                   "");
+    model::file::writeStreamCreate(*root, "RSTFileVersion",
+                                   {std::uint8_t(rstVersion), std::uint8_t(rstVersion >> 8)}, "");
+    model::file::writeStreamCreate(*root, "CSelFileDlg.Header", {'T', 'K', 'P', '4', 0}, "");
+    model::file::commitToFile(*root, path);
     return {};
 }
 

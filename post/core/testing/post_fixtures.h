@@ -31,7 +31,7 @@ std::pair<double, double> gaussPointPosition(int type, int k);
 // Writes `store` (its current step) to `path` with the pre-processor's writer, solves it with
 // the solver and stores mesh data, results, "RSTFileVersion" and the analysed header back.
 // `rstVersion` 1 gives 44-byte records. Returns an empty string or what failed.
-std::string writeAndSolve(pre::ModelData &store, const std::string &path, int rstVersion,
+std::string writeAndSolve(model::ModelData &store, const std::string &path, int rstVersion,
                           int writeVersion = 7);
 
 // Solves every unsolved step of the model file at `path` and stores the results back as above.

@@ -168,7 +168,6 @@ private:
     int m_overviewNotices = 0;
     CTotalView *m_overview = nullptr;
     QToolBar *m_toolBar = nullptr;
-    QMenu *m_fileMenu = nullptr;
     QMenu *m_windowMenu = nullptr;
     QMenu *m_resultMenu = nullptr; // the active window's own commands
     QComboBox *m_stepBox = nullptr;

@@ -15,6 +15,7 @@
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
+#include "library/ui/resource_menus.h"
 #include "library/ui/testing/wait_until.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
@@ -56,6 +57,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sys/stat.h>
 
 namespace kx::post::ui {
@@ -132,8 +134,8 @@ public:
     std::string unsolved = excavation(dir.folder() + "unsolved.pmxl", false);
     // The square block with a point load on its top corner and a load along its side.
     std::string loaded = [this] {
-        pre::ModelData st;
-        modelfile::buildSquareModel(st, true, 1.0, true);
+        model::ModelData st;
+        model::file::buildSquareModel(st, true, 1.0, true);
         const std::string path = dir.folder() + "square.pmxl";
         EXPECT_EQ(kx::post::testing::writeAndSolve(st, path, 0), "");
         return path;
@@ -320,13 +322,13 @@ TEST_F(PostFrameTest, FramePlacementIsKeptAndOutOfRangeOnesComeBackOnTheScreen)
 }
 
 // The menu items of the window commands, as the frame shows them for the active window.
-struct ItemState
+struct Shown
 {
     bool visible, enabled, checked;
-    bool operator==(const ItemState &) const = default;
+    bool operator==(const Shown &) const = default;
 };
 
-ItemState item(CMDIPostFrame &f, int id)
+Shown item(CMDIPostFrame &f, int id)
 {
     f.updateCommands();
     const QAction *a = f.action(id);
@@ -349,16 +351,16 @@ protected:
 TEST_F(PostFrameWindows, WindowCommandsReachTheActiveWindowThroughTheMenus)
 {
     // Nothing loaded: the deformation window has its commands, disabled.
-    EXPECT_EQ(item(*frame, 148), (ItemState{true, false, false}));
+    EXPECT_EQ(item(*frame, 148), (Shown{true, false, false}));
     ASSERT_TRUE(frame->OpenModel(Models::get().solved));
 
     auto *henkei = static_cast<CPostHenkei *>(frame->GetResultWnd(WndHenkei));
-    EXPECT_EQ(item(*frame, 148), (ItemState{true, true, false}));
+    EXPECT_EQ(item(*frame, 148), (Shown{true, true, false}));
     EXPECT_FALSE(item(*frame, 132).visible);
     EXPECT_FALSE(item(*frame, 421).visible);
     ASSERT_TRUE(frame->OnCommand(148));
     EXPECT_TRUE(henkei->vectorMode());
-    EXPECT_EQ(item(*frame, 148), (ItemState{true, true, true}));
+    EXPECT_EQ(item(*frame, 148), (Shown{true, true, true}));
     // 131 opens the display scale dialog of the active window.
     QString dialog;
     QTimer::singleShot(0, [&dialog] {
@@ -380,7 +382,7 @@ TEST_F(PostFrameWindows, WindowCommandsReachTheActiveWindowThroughTheMenus)
     EXPECT_FALSE(item(*frame, 132).checked);
     EXPECT_EQ(frame->action(134)->text().toStdString(), LoadStringFrom(poststr::ComponentTauXy));
     const bool legend = conter->legend()->wanted();
-    EXPECT_EQ(item(*frame, 1701), (ItemState{true, true, legend}));
+    EXPECT_EQ(item(*frame, 1701), (Shown{true, true, legend}));
     ASSERT_TRUE(frame->OnCommand(1701));
     EXPECT_EQ(conter->legend()->wanted(), !legend);
     EXPECT_EQ(item(*frame, 1701).checked, !legend);
@@ -577,6 +579,52 @@ TEST_F(PostFrameTest, ClosingWithAScreenPushedPopsItFirst)
     QApplication::processEvents();
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->pushedCount(), 0);
+}
+
+// The menus of the active window hold its own commands only: an item of another window is no
+// item of the menu at all (a hidden one would still be listed to screen readers), and no
+// separator stands at either end or beside another.
+TEST_F(PostFrameWindows, EachWindowsMenusHoldItsOwnCommandsOnly)
+{
+    ASSERT_TRUE(frame->OpenModel(Models::get().solved));
+    auto *figure = frame->menuBar()->findChild<QMenu *>("figureMenu");
+    auto *settings = frame->menuBar()->findChild<QMenu *>("settingsMenu");
+    ASSERT_TRUE(figure && settings);
+    kx::ui::ResourceMenu figureTemplate;
+    for (const kx::ui::ResourceMenu &m :
+         kx::ui::parseResourceMenus(kx::ui::resourceText(":/post/post_menus.txt")))
+        if (m.name == "figureMenu")
+            figureTemplate = m;
+    ASSERT_GT(figureTemplate.items.size(), 40u);
+    const auto ids = [](const QMenu *menu) {
+        std::vector<int> out;
+        for (const QAction *a : menu->actions())
+            out.push_back(a->isSeparator() ? 0 : a->data().toInt());
+        return out;
+    };
+    for (int n = 0; n < ResultWndCount; ++n) {
+        ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n)) << n;
+        frame->updateCommands();
+        const std::vector<int> items = ids(figure);
+        ASSERT_FALSE(items.empty()) << n;
+        EXPECT_NE(items.front(), 0) << n;
+        EXPECT_NE(items.back(), 0) << n;
+        for (std::size_t i = 0; i + 1 < items.size(); ++i)
+            EXPECT_FALSE(items[i] == 0 && items[i + 1] == 0) << n;
+        std::set<int> held;
+        for (int id : items)
+            if (id) {
+                held.insert(id);
+                EXPECT_TRUE(frame->action(id)->isVisible()) << n << ": " << id;
+            }
+        std::set<int> own;
+        for (const kx::ui::ResourceMenuItem &item : figureTemplate.items)
+            if (item.id && frame->GetResultWnd(n)->queryCommand(item.id).visible)
+                own.insert(item.id);
+        EXPECT_EQ(held, own) << n;
+        EXPECT_EQ(ids(settings).front(), cmd::ArrowSettings) << n;
+    }
+    EXPECT_EQ(ids(figure), (std::vector<int>{421, 422, 425, 427, 426, 0, 402}));
 }
 
 TEST_F(PostFrameWindows, DeformationWindowShowsTheShownStepsDisplacements)

@@ -47,8 +47,8 @@ const std::string &beamModel()
 {
     static solver::testing::TempDir dir;
     static const std::string path = [] {
-        pre::ModelData st;
-        modelfile::buildSquareWithMembers(st);
+        model::ModelData st;
+        model::file::buildSquareWithMembers(st);
         const std::string p = dir.folder() + "beams.pmxl";
         EXPECT_EQ(post::testing::writeAndSolve(st, p, 1), "");
         return p;

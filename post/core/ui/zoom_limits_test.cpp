@@ -30,8 +30,8 @@ protected:
     void SetUp() override
     {
         CPostApp::registerStrings();
-        pre::ModelData store;
-        modelfile::buildSquareModel(store, true, 1.0, true);
+        model::ModelData store;
+        model::file::buildSquareModel(store, true, 1.0, true);
         const std::string path = dir.folder() + "square.pmxl";
         ASSERT_EQ(post::testing::writeAndSolve(store, path, 0), "");
         frame = std::make_unique<CMDIPostFrame>();

@@ -37,13 +37,13 @@ namespace lcmd = layout::ui::lcmd;
 
 std::string writeSolvedExcavation(const std::string &path)
 {
-    pre::ModelData st;
-    modelfile::WriteOptions o;
-    o.view = modelfile::exampleView();
-    modelfile::buildExcavationStep(st, 1, 100.0f);
+    model::ModelData st;
+    model::file::WriteOptions o;
+    o.view = model::file::exampleView();
+    model::file::buildExcavationStep(st, 1, 100.0f);
     st.Doc.path = path;
     o.create = true;
-    EXPECT_TRUE(modelfile::writeModelFile(st, path, o).ok);
+    EXPECT_TRUE(model::file::writeModelFile(st, path, o).ok);
     EXPECT_EQ(kx::post::testing::solveModelFile(path), "");
     return path;
 }
@@ -76,9 +76,9 @@ void placeWithTool(PageLayoutScreen &s, int tool, QPoint fromPage, QPoint toPage
     const auto m = s.mapping();
     const QPoint from(m.toPixelsX(fromPage.x()), m.toPixelsY(fromPage.y()));
     const QPoint to(m.toPixelsX(toPage.x()), m.toPixelsY(toPage.y()));
-    s.pressAt(Qt::LeftButton, from, Qt::NoModifier);
-    s.moveTo(from + QPoint(10, 10), Qt::NoModifier);
-    s.moveTo(to, Qt::NoModifier);
+    s.pressAt(Qt::LeftButton, from, 0);
+    s.moveTo(from + QPoint(10, 10), 300); // held past the drag delay
+    s.moveTo(to, 310);
     s.releaseAt(Qt::LeftButton, to, Qt::NoModifier);
 }
 
@@ -199,7 +199,7 @@ protected:
     static void clickAt(PageLayoutScreen &s, int x, int y)
     {
         const QPoint at(s.mapping().toPixelsX(x), s.mapping().toPixelsY(y));
-        s.pressAt(Qt::LeftButton, at, Qt::NoModifier);
+        s.pressAt(Qt::LeftButton, at, 0);
         s.releaseAt(Qt::LeftButton, at, Qt::NoModifier);
     }
 

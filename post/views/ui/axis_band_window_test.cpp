@@ -196,17 +196,12 @@ TEST_F(AxisBandWindow, PickedRegionsBecomeOneBandWithTheAxialForceOfTheStress)
 
     // The scale dialog sets the band's value drawn over the reference length: half the value,
     // twice the distance.
-    const NumberAsker kept = numberAsker();
-    numberAsker() = [](QWidget *, const QString &, double &v) {
-        v = -kStress / 2;
-        return true;
-    };
+    host.numberAnswers.push_back(-kStress / 2);
     QTimer::singleShot(0, [] {
         if (auto *d = dynamic_cast<CScaleDialog *>(QApplication::activeModalWidget()))
             d->change();
     });
     w.OnCommand(131);
-    numberAsker() = kept;
     EXPECT_FLOAT_EQ(*w.GetScaleValue(), float(-kStress / 2));
     img = render(w);
     found = false;

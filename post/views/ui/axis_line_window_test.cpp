@@ -57,8 +57,8 @@ private:
     }
     std::string solve(int rstVersion)
     {
-        pre::ModelData st;
-        modelfile::buildSquareWithMembers(st);
+        model::ModelData st;
+        model::file::buildSquareWithMembers(st);
         const std::string path = dir.folder() + "beams" + std::to_string(rstVersion) + ".pmxl";
         EXPECT_EQ(post::testing::writeAndSolve(st, path, rstVersion), "");
         return path;
@@ -85,8 +85,8 @@ struct ContactFile
 private:
     ContactFile()
     {
-        pre::ModelData st;
-        modelfile::buildExcavationStep(st, 1, 100.0f);
+        model::ModelData st;
+        model::file::buildExcavationStep(st, 1, 100.0f);
         st.Material(0, 3) = 0.0f; // no weight
         // The common side (3: (10, 5) -> (0, 5)) has the upper layer on its right: that layer's
         // nodes along it are new ones.
@@ -106,7 +106,7 @@ private:
         st.elementCount = 3;
         st.SegmentTable[4].nodeChain[0] = 16; // the upper sides end on the new nodes
         st.SegmentTable[6].nodeChain[2] = 14;
-        st.SegmentTable[2].flags |= pre::segflag::Contact;
+        st.SegmentTable[2].flags |= model::segflag::Contact;
         st.SegmentTable[2].memberSet = 1;
         st.contactSetCount = 1;
         st.ContactSetTable[0] = {0.0f, 30.0f, 20.0f, 10.0f, 0.1f};
@@ -114,8 +114,8 @@ private:
         st.GroupCountTable[0] = 1;
         st.GroupValueTable[0] = 0;
         st.GroupMemberTable[0] = 3;
-        st.SegmentTable[5].flags |= pre::segflag::LinearLoad;
-        pre::C2DQLoad pressure = loads::makeSegmentLoad(st, 5);
+        st.SegmentTable[5].flags |= model::segflag::LinearLoad;
+        model::C2DQLoad pressure = model::loads::makeSegmentLoad(st, 5);
         pressure.values[0].value2 = kPressure;
         pressure.values[1].value2 = kPressure;
         st.LoadList.loads.push_back(pressure);

@@ -87,11 +87,9 @@ void CUsrdefColDlg::refresh()
 void CUsrdefColDlg::press(int i)
 {
     if (m_editor.press(i)) {
-        const Rgb c = m_editor.colours()[std::size_t(i)];
-        QColor q(c.r, c.g, c.b);
-        if (colourAsker()(this, q))
-            m_editor.setColour(
-                i, {std::uint8_t(q.red()), std::uint8_t(q.green()), std::uint8_t(q.blue())});
+        Rgb c = m_editor.colours()[std::size_t(i)];
+        if (askColour(c))
+            m_editor.setColour(i, c);
     }
     refresh();
 }

@@ -1,6 +1,7 @@
 #include "post/views/ui/color_set_dlg.h"
 
-#include <QColorDialog>
+#include "library/host/host.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -8,16 +9,13 @@
 
 namespace kx::post::ui {
 
-ColourAsker &colourAsker()
+bool askColour(Rgb &colour)
 {
-    static ColourAsker ask = [](QWidget *parent, QColor &colour) {
-        const QColor c = QColorDialog::getColor(colour, parent);
-        if (!c.isValid())
-            return false;
-        colour = c;
-        return true;
-    };
-    return ask;
+    uint32_t rgb = uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | colour.b;
+    if (!host().chooseColour(rgb))
+        return false;
+    colour = {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb)};
+    return true;
 }
 
 CColorSetDlg::CColorSetDlg(QWidget *parent, const std::array<Rgb, 6> &colours)
@@ -56,11 +54,8 @@ void CColorSetDlg::showSample(int i)
 
 void CColorSetDlg::change(int i)
 {
-    Rgb &c = m_colours[std::size_t(i)];
-    QColor q(c.r, c.g, c.b);
-    if (!colourAsker()(this, q))
+    if (!askColour(m_colours[std::size_t(i)]))
         return;
-    c = {std::uint8_t(q.red()), std::uint8_t(q.green()), std::uint8_t(q.blue())};
     showSample(i);
 }
 

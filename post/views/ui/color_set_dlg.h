@@ -14,9 +14,8 @@ class QLabel;
 
 namespace kx::post::ui {
 
-// Asks for a colour starting from `initial`; false when cancelled. Tests replace it.
-using ColourAsker = std::function<bool(QWidget *parent, QColor &colour)>;
-ColourAsker &colourAsker();
+// Asks for a colour (through the host) starting from `colour`; false when cancelled.
+bool askColour(Rgb &colour);
 
 class CColorSetDlg : public QDialog
 {

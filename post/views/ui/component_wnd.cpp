@@ -66,24 +66,12 @@ void CComponentWnd::editLevels()
     levelsApplied();
 }
 
-CommandUi CComponentWnd::queryCommand(int id) const
+WindowFacts CComponentWnd::commandFacts() const
 {
-    const PostModel &m = model();
-    const bool shown = document().isLoaded() && m.continuumCount > 0;
-    if (IsComponentCommand(id)) {
-        bool enabled = shown;
-        // No zz strain in a plane analysis; the seventh needs results.
-        if (id == 135)
-            enabled = enabled && (m.mode == ResultMode::Stress || std::abs(m.analysisType) >= 3);
-        if (id == 138)
-            enabled = enabled && !m.gauss.empty();
-        return {true, enabled, true, id - 132 == m_settings.current};
-    }
-    if (id == m_legendCommand)
-        return {true, shown, true, m_legend->wanted()};
-    if (id == levelsCommand())
-        return {true, shown};
-    return CPostWnd::queryCommand(id);
+    WindowFacts f = CPostWnd::commandFacts();
+    f.current = m_settings.current;
+    f.toggled = m_legend->wanted();
+    return f;
 }
 
 std::vector<std::pair<int, QString>> CComponentWnd::componentMenuTexts() const
@@ -107,15 +95,8 @@ bool CComponentWnd::eventFilter(QObject *watched, QEvent *e)
         static_cast<QMouseEvent *>(e)->button() == Qt::RightButton && document().isLoaded() &&
         model().continuumCount > 0) {
         QMenu menu;
-        for (const auto &[id, text] : componentMenuTexts()) {
-            QAction *a = menu.addAction(text);
-            a->setCheckable(true);
-            a->setChecked(id - 132 == component());
-            // No zz strain in a plane analysis; the seventh needs results.
-            a->setEnabled(!(id == 135 && model().mode == ResultMode::Strain &&
-                            std::abs(model().analysisType) < 3));
-            connect(a, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
-        }
+        for (const auto &[id, text] : componentMenuTexts())
+            addCommandItem(menu, id, text);
         appendPopupItems(menu);
         menu.exec(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());
         return true;

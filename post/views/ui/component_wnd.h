@@ -31,7 +31,7 @@ public:
     void onNotice(int message) override;
     // 132-138 (component) and the legend toggle.
     bool OnCommand(int id) override;
-    CommandUi queryCommand(int id) const override;
+    WindowFacts commandFacts() const override;
     // The component popup of a right click: command id -> text.
     virtual std::vector<std::pair<int, QString>> componentMenuTexts() const;
 

@@ -109,13 +109,6 @@ bool CPostColor::OnCommand(int id)
     return CComponentWnd::OnCommand(id);
 }
 
-CommandUi CPostColor::queryCommand(int id) const
-{
-    if (id == 4524)
-        return {true, true};
-    return CComponentWnd::queryCommand(id);
-}
-
 void CPostColor::Draw(QPainter &p, PostViewTransform &v, int mode)
 {
     const PostModel &m = model();

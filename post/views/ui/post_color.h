@@ -16,7 +16,7 @@ public:
     ~CPostColor() override; // keeps the colour schemes
 
     void Draw(QPainter &p, PostViewTransform &v, int mode) override;
-    CommandUi queryCommand(int id) const override;
+    int windowNumber() const override { return WndColor; }
     bool IsElementVisible(const DrawTarget &t, int element) const override;
     int GetStatusTextId() const override;
     std::vector<std::pair<int, QString>> componentMenuTexts() const override;

@@ -52,26 +52,12 @@ void CPostCondition::setOptions(const ConditionOptions &o)
     SetViewTransform(&view());
 }
 
-CommandUi CPostCondition::queryCommand(int id) const
+WindowFacts CPostCondition::commandFacts() const
 {
-    const bool loaded = document().isLoaded();
-    const bool regions = loaded && model().continuumCount > 0 && model().materialCount > 0;
-    const bool choosing = m_selection != RegionSelection::None;
-    switch (id) {
-    case 402:
-        return {true, loaded};
-    case 421:
-        return {true, regions, true, m_selection == RegionSelection::ByMaterial};
-    case 422:
-        return {true, regions, true, m_selection == RegionSelection::ByRegion};
-    case 425:
-    case 427:
-        return {true, choosing};
-    case 426:
-        return {true, loaded};
-    default:
-        return CPostWnd::queryCommand(id);
-    }
+    WindowFacts f = CPostWnd::commandFacts();
+    f.current = m_selection;
+    f.busy = m_selection != RegionSelection::None;
+    return f;
 }
 
 bool CPostCondition::OnCommand(int id)

@@ -24,7 +24,8 @@ public:
     void setOptions(const ConditionOptions &o);
     // 402 and the selection commands 421, 422, 425, 426, 427.
     bool OnCommand(int id) override;
-    CommandUi queryCommand(int id) const override;
+    int windowNumber() const override { return WndCondition; }
+    WindowFacts commandFacts() const override;
 
     // Commands 421 / 422: every element off, then clicks toggle regions.
     RegionSelection::Mode selectionMode() const { return m_selection; }

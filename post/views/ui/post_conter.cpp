@@ -94,13 +94,6 @@ bool CPostConter::OnCommand(int id)
     return CComponentWnd::OnCommand(id);
 }
 
-CommandUi CPostConter::queryCommand(int id) const
-{
-    if (id == 4520)
-        return {true, document().isLoaded()};
-    return CComponentWnd::queryCommand(id);
-}
-
 const std::vector<ContourTag> &CPostConter::tags(int component) const
 {
     return m_tags[std::size_t(std::clamp(component, 0, kLevelComponents - 1))];

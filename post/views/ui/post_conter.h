@@ -21,7 +21,7 @@ public:
     void onNotice(int message) override;
     // 4520: the current component's tags deleted.
     bool OnCommand(int id) override;
-    CommandUi queryCommand(int id) const override;
+    int windowNumber() const override { return WndConter; }
 
     // Value tags pinned on the lines, per component (world point and level value).
     const std::vector<ContourTag> &tags(int component) const;

@@ -197,42 +197,14 @@ bool CPostDanmen::OnCommand(int id)
     }
 }
 
-CommandUi CPostDanmen::queryCommand(int id) const
+WindowFacts CPostDanmen::commandFacts() const
 {
-    const PostModel &m = model();
-    const bool loaded = document().isLoaded();
-    const bool solids = loaded && m.continuumCount > 0;
-    switch (id) {
-    case 2101:
-    case 2100:
-    case 2102: {
-        const SectionKind k = id == 2101   ? SectionKind::Horizontal
-                              : id == 2100 ? SectionKind::Vertical
-                                           : SectionKind::Inclined;
-        return {true, solids && m.materialCount > 0, true, m_input.kind() == k};
-    }
-    case 2103:
-        return {true, loaded};
-    case 2105:
-    case 2106:
-        return {true, m_input.inProgress()};
-    case 141:
-    case 131:
-    case kTableCommand:
-    case kCopyValues:
-    case kPrintValues:
-        return {true, m_input.defined()};
-    case 139:
-    case 140:
-        return {true, solids, true, m_component == (id == 139 ? kSectionUx : kSectionUy)};
-    default:
-        if (id >= 132 && id <= 137) {
-            const bool zz =
-                id == 135 && m.mode == ResultMode::Strain && std::abs(m.analysisType) < 3;
-            return {true, solids && !zz, true, m_component == id - 132};
-        }
-        return CPostWnd::queryCommand(id);
-    }
+    WindowFacts f = CPostWnd::commandFacts();
+    f.current = m_component;
+    f.kind = int(m_input.kind());
+    f.busy = m_input.inProgress();
+    f.hasValues = m_input.defined();
+    return f;
 }
 
 void CPostDanmen::startInput(SectionKind kind)

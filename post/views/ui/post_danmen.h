@@ -30,7 +30,8 @@ public:
     int GetStatusTextId() const override;
     std::vector<std::pair<int, QString>> menuTexts() const override;
     bool OnCommand(int id) override;
-    CommandUi queryCommand(int id) const override;
+    int windowNumber() const override { return WndDanmen; }
+    WindowFacts commandFacts() const override;
 
     const SectionInput &input() const { return m_input; }
     // 0-5 stress or strain components, 6 and 7 the displacements (commands 132-137, 139, 140).

@@ -126,19 +126,11 @@ bool CPostHenkei::OnCommand(int id)
     }
 }
 
-CommandUi CPostHenkei::queryCommand(int id) const
+WindowFacts CPostHenkei::commandFacts() const
 {
-    const bool loaded = document().isLoaded();
-    switch (id) {
-    case 131:
-    case 2500:
-    case 402:
-        return {true, loaded};
-    case 148:
-        return {true, loaded, true, m_vectorMode};
-    default:
-        return CPostWnd::queryCommand(id);
-    }
+    WindowFacts f = CPostWnd::commandFacts();
+    f.toggled = m_vectorMode;
+    return f;
 }
 
 bool CPostHenkei::setDeformationValue(float value)

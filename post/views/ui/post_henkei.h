@@ -22,7 +22,8 @@ public:
     void DrawScaleBar(QPainter &p, const float *value, const QRect &client) override;
     // 131 (display scale), 148 (vectors), 2500 (scale mode) and 402 (display settings).
     bool OnCommand(int id) override;
-    CommandUi queryCommand(int id) const override;
+    int windowNumber() const override { return WndHenkei; }
+    WindowFacts commandFacts() const override;
 
     // Command 131: a new deformation value from the scale dialog; false (nothing changes)
     // for a value the drawing cannot use.

@@ -41,7 +41,6 @@ constexpr int kLabelOption = 5;
 constexpr int kContactCommand = 2902;
 constexpr int kInvertBeams = 878, kClearBeams = 879, kReverseCurves = 2904;
 constexpr int kContactEntry = 27, kUnchosenBeamEntry = 48;
-constexpr int kContactShearOption = 3, kContactNormalOption = 4;
 
 ResultTableKind tableKind(int kind)
 {
@@ -105,7 +104,7 @@ void CPostLCurve::ResetForNewFile()
 {
     CPostWnd::ResetForNewFile();
     m_kind = 0;
-    m_scaleValue = 0;
+    m_lines = {};
     m_missingShown = false;
     m_work = newSegmentWork(model());
     m_band.reset();
@@ -129,7 +128,7 @@ void CPostLCurve::SetViewTransform(const PostViewTransform *v)
 {
     if (!document().IsModalScreenActive() && fitPending()) {
         m_kind = 0;
-        m_scaleValue = 0;
+        m_lines = {};
         m_missingShown = false;
         m_work = newSegmentWork(model());
         m_band.reset();
@@ -149,14 +148,14 @@ bool CPostLCurve::HasScaleBar() const
 {
     if (m_kind == kMemberBand)
         return m_band.state() == LCurveBand::Computed;
-    return m_kind != 0 && available(m_kind) && m_members.has_value();
+    return m_kind != 0 && available(m_kind) && members().has_value();
 }
 
 void CPostLCurve::selectKind(int kind)
 {
     const int before = m_kind;
     m_kind = available(kind) ? kind : 0;
-    m_scaleValue = 0;
+    m_lines.resetScale();
     m_band.reset();
     // The table has the columns and the saved layout of its kind: an open one follows.
     const bool tableShown = m_table && m_table->isVisible();
@@ -170,13 +169,27 @@ void CPostLCurve::selectKind(int kind)
 void CPostLCurve::setOptions(const AxisOptions &o)
 {
     m_options = o;
-    m_scaleValue = 0;
+    m_lines.resetScale();
     SetViewTransform(&view());
 }
 
 void CPostLCurve::readMembers()
 {
-    m_members = m_kind != 0 ? readMemberResults(model(), m_kind) : std::nullopt;
+    m_lines.update(model(), m_kind == kMemberBand ? 0 : m_kind, m_options, m_work);
+    if (m_kind != 0 && m_kind != kMemberBand && !members())
+        showMissingOnce();
+}
+
+// The records of the members cannot be read: the model only is drawn, and this said once.
+void CPostLCurve::showMissingOnce()
+{
+    if (m_missingShown)
+        return;
+    m_missingShown = true;
+    QTimer::singleShot(0, this, [] {
+        host().messageBox(LoadStringFrom(kNoResults), LoadStringFrom(poststr::AppTitle),
+                          mb::Ok | mb::IconExclamation);
+    });
 }
 
 bool CPostLCurve::OnCommand(int id)
@@ -235,37 +248,17 @@ bool CPostLCurve::OnCommand(int id)
     }
 }
 
-CommandUi CPostLCurve::queryCommand(int id) const
+WindowFacts CPostLCurve::commandFacts() const
 {
-    switch (id) {
-    case kWireCommand:
-        return {true, available(kMemberWire), true, m_kind == kMemberWire};
-    case kBeamCommand:
-        return {true, available(kMemberBeam), true, m_kind == kMemberBeam};
-    case kContactCommand:
-        return {true, available(kMemberContact), true, m_kind == kMemberContact};
-    case kBandCommand:
-        return {true, available(kMemberBand), true, m_kind == kMemberBand};
-    case kDecideCommand:
-        return {true, m_kind == kMemberBand && m_band.state() == LCurveBand::Picking};
-    case kCancelCommand:
-        return {true, document().isLoaded()};
-    case kInvertBeams:
-    case kClearBeams:
-    case kReverseCurves:
-        return {true, m_kind == kMemberBeam};
-    case kSideCommand:
-        return {true, true, true, m_side < 0};
-    case kOptionsCommand:
-    case kScaleCommand:
-        return {true, document().isLoaded()};
-    case kTableCommand:
-    case kCopyValues:
-    case kPrintValues:
-        return {true, m_kind != 0 && (m_members.has_value() || !m_band.samples().empty())};
-    default:
-        return CPostWnd::queryCommand(id);
-    }
+    WindowFacts f = CPostWnd::commandFacts();
+    f.kind = m_kind;
+    f.toggled = m_side < 0;
+    f.busy = m_kind == kMemberBand && m_band.state() == LCurveBand::Picking;
+    f.hasValues = m_kind != 0 && (members().has_value() || !m_band.samples().empty());
+    for (int kind : {kMemberWire, kMemberBeam, kMemberContact, kMemberBand})
+        if (available(kind))
+            f.available.push_back(kind);
+    return f;
 }
 
 void CPostLCurve::editOptions()
@@ -277,7 +270,7 @@ void CPostLCurve::editOptions()
 
 void CPostLCurve::editScale()
 {
-    float &scale = m_kind == kMemberBand ? m_band.scaleValue() : m_scaleValue;
+    float &scale = m_kind == kMemberBand ? m_band.scaleValue() : m_lines.scale();
     float value = scale;
     CScaleDialog dlg(this, S(kScaleCaption), &value);
     if (dlg.exec() != QDialog::Accepted || !(value > 0) || !std::isfinite(value))
@@ -288,7 +281,7 @@ void CPostLCurve::editScale()
 
 void CPostLCurve::showTable()
 {
-    if (m_kind == 0 || (!m_members && m_band.samples().empty()))
+    if (m_kind == 0 || (!members() && m_band.samples().empty()))
         return;
     if (!m_table)
         m_table = new CGridDialog(this, tableKind(m_kind), S(kTitle));
@@ -305,11 +298,11 @@ void CPostLCurve::refreshTable()
     std::vector<ResultRecord> rows;
     if (m_kind == kMemberBand) {
         rows = m_band.tableRows();
-    } else if (m_kind != 0 && m_members) {
+    } else if (m_kind != 0 && members()) {
         // One row a stored record, numbered along the members in segment order (contact
         // surfaces in the order of their chains).
         int label = 1;
-        for (const SegmentMembers &sm : *m_members)
+        for (const SegmentMembers &sm : *members())
             for (const MemberValue &v : sm.values)
                 rows.push_back({label++, {v.x, v.y, v.v[0], v.v[1], v.v[2]}});
     }
@@ -338,61 +331,17 @@ void CPostLCurve::Draw(QPainter &p, PostViewTransform &v, int mode)
         else if ((m_kind == 0 && g.memberKind != 0) || g.useCount == 1)
             rp.DrawSegment(s, kOutlineEntry);
     }
-    if (m_kind != 0) {
-        readMembers();
-        if (!m_members) {
-            // The records of the members cannot be read: the model only, and the message once.
-            if (!m_missingShown) {
-                m_missingShown = true;
-                QTimer::singleShot(0, this, [] {
-                    host().messageBox(LoadStringFrom(kNoResults), LoadStringFrom(poststr::AppTitle),
-                                      mb::Ok | mb::IconExclamation);
-                });
-            }
-        } else {
-            std::vector<int> components;
-            if (m_kind == kMemberWire) {
-                components = {0};
-            } else if (m_kind == kMemberContact) {
-                if (m_options[kContactShearOption] != 0)
-                    components.push_back(0);
-                if (m_options[kContactNormalOption] != 0)
-                    components.push_back(1);
-            } else {
-                for (int c = 0; c < kMemberComponents; ++c)
-                    if (m_options[std::size_t(c)] != 0 && (c != 2 || beamShearStored(m)))
-                        components.push_back(c);
-            }
-            if (m_scaleValue == 0) {
-                double largest = 0;
-                for (int c : components)
-                    largest = std::max(largest, largestMember(*m_members, c));
-                m_scaleValue = largest > 0 ? float(largest) : 1.0f;
-            }
-            const double offset = m_side * double(kReferenceLength) / (v.scale * m_scaleValue);
-            const std::vector<AxisChain> lines = chains();
-            for (int c : components) {
-                // A contact stress drawn alone takes the first pen.
-                const int entry = m_kind == kMemberContact && components.size() == 1
-                                      ? kComponentEntries[0]
-                                      : kComponentEntries[c];
-                m_curves.emplace_back(
-                    c, memberCurves(m, m_kind, lines, *m_members, c, offset, &m_work));
-                for (const AxisCurve &curve : m_curves.back().second)
-                    drawCurve(p, v, curve, entry);
-            }
-        }
+    // What the last change of the view or the choice read; nothing until then.
+    if (m_kind == 0 || m_lines.kind() != m_kind) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    for (ComponentCurves &c : m_lines.curves(m, v.scale, m_side, m_work)) {
+        for (const AxisCurve &curve : c.curves)
+            drawCurve(p, v, curve, kComponentEntries[c.pen]);
+        m_curves.emplace_back(c.component, std::move(c.curves));
     }
     QApplication::restoreOverrideCursor();
-}
-
-std::vector<AxisChain> CPostLCurve::chains()
-{
-    if (m_kind == kMemberContact)
-        return contactChains(model());
-    if (m_kind == kMemberBeam)
-        return buildBeamChains(model(), m_work);
-    return buildMemberChains(model(), m_kind);
 }
 
 int CPostLCurve::memberEntry(int segment) const

@@ -4,6 +4,7 @@
 // (axial force, moment, shear force), at a scale given as the value drawn over the reference
 // length, with the largest and smallest values labelled and a table of the stored values.
 
+#include "post/views/axis_line_curves.h"
 #include "post/views/axis_lines.h"
 #include "post/views/ui/grid_dialog.h"
 #include "post/views/ui/lcurve_band.h"
@@ -28,11 +29,12 @@ public:
     bool HasScaleBar() const override;
     const float *GetScaleValue() const override
     {
-        return m_kind == kMemberBand ? &m_band.scaleValue() : &m_scaleValue;
+        return m_kind == kMemberBand ? &m_band.scaleValue() : &m_lines.scale();
     }
     void ResetForNewFile() override;
     bool OnCommand(int id) override;
-    CommandUi queryCommand(int id) const override;
+    int windowNumber() const override { return WndLCurve; }
+    WindowFacts commandFacts() const override;
 
     // 0 none, kMemberWire, kMemberContact, kMemberBeam or kMemberBand; the kind becomes 0 when
     // the model has no such members or the values are strains.
@@ -41,8 +43,8 @@ public:
     const AxisOptions &options() const { return m_options; }
     void setOptions(const AxisOptions &o);
     int side() const { return m_side; }
-    // The stored records of the kind (read at every drawing and for the table).
-    const std::optional<std::vector<SegmentMembers>> &members() const { return m_members; }
+    // The stored records of the kind (read when the view or the choice changes).
+    const std::optional<std::vector<SegmentMembers>> &members() const { return m_lines.members(); }
     // The curves of the last drawing, by pass (component) and chain.
     const std::vector<std::pair<int, std::vector<AxisCurve>>> &curves() const { return m_curves; }
     CGridDialog *table() const { return m_table; }
@@ -57,11 +59,11 @@ protected:
 private:
     bool available(int kind) const;
     void readMembers();
+    void showMissingOnce();
     void refreshTable();
     void editOptions();
     void editScale();
     void drawCurve(QPainter &p, const PostViewTransform &v, const AxisCurve &c, int entry);
-    std::vector<AxisChain> chains();
     int memberEntry(int segment) const;
     bool clickAt(QPoint at);
     // The band of solid elements (lcurve_band.cpp): the computation of the picked regions, its
@@ -73,8 +75,7 @@ private:
     int m_kind = 0;
     AxisOptions m_options{};
     int m_side = 1;
-    float m_scaleValue = 0;
-    std::optional<std::vector<SegmentMembers>> m_members;
+    AxisLineCurves m_lines; // what is drawn: records, components, scale
     std::vector<std::pair<int, std::vector<AxisCurve>>> m_curves;
     std::vector<LabelBox> m_labels; // the value labels drawn so far in this drawing
     bool m_missingShown = false;

@@ -55,13 +55,6 @@ bool CPostOhryoku::OnCommand(int id)
     return true;
 }
 
-CommandUi CPostOhryoku::queryCommand(int id) const
-{
-    if (id == 131)
-        return {true, document().isLoaded()};
-    return CPostWnd::queryCommand(id);
-}
-
 bool CPostOhryoku::setPrincipalReference(float value)
 {
     if (!isScaleReferenceAllowed(value))

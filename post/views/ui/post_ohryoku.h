@@ -20,7 +20,7 @@ public:
     void onNotice(int message) override;
     // 131 (display scale).
     bool OnCommand(int id) override;
-    CommandUi queryCommand(int id) const override;
+    int windowNumber() const override { return WndOhryoku; }
 
     // Command 131: the value drawn 33 pixels long; 0 derives it from the ranges again.
     bool setPrincipalReference(float value);

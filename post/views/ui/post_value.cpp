@@ -283,31 +283,12 @@ bool CPostValue::copyValues()
     return valuesCommand(kCopyValues);
 }
 
-CommandUi CPostValue::queryCommand(int id) const
+WindowFacts CPostValue::commandFacts() const
 {
-    const bool loaded = document().isLoaded();
-    const bool stress = loaded && model().mode == ResultMode::Stress;
-    switch (id) {
-    case kPickDisplacement:
-        return {true, loaded, true, m_picks.kind() == kPickDisplacement};
-    case kPickWire:
-        return {true, stress && model().wireCount > 0, true, m_picks.kind() == kPickWire};
-    case kPickBeam:
-        return {true, stress && model().beamCount > 0, true, m_picks.kind() == kPickBeam};
-    case kPickGauss:
-        return {true, loaded && model().continuumCount > 0, true, m_picks.kind() == kPickGauss};
-    case kSave:
-    case kLoad:
-    case kDisplayOptions:
-        return {true, loaded};
-    case kNextLabel:
-        return {true, loaded && model().nodeCount > 0};
-    case kCopyValues:
-    case kPrintValues:
-        return {true, loaded && !m_picks.picks().empty()};
-    default:
-        return CPostWnd::queryCommand(id);
-    }
+    WindowFacts f = CPostWnd::commandFacts();
+    f.current = m_picks.kind();
+    f.hasValues = f.loaded && !m_picks.picks().empty();
+    return f;
 }
 
 bool CPostValue::displacedNodes() const
@@ -455,7 +436,7 @@ bool CPostValue::loadSelection()
     FoundSelection f;
     bool opened = true;
     try {
-        f = findSavedSelection(*modelfile::loadForUpdate(path, false));
+        f = findSavedSelection(*model::file::loadForUpdate(path, false));
     } catch (const std::exception &) {
         opened = false;
     }

@@ -49,7 +49,8 @@ public:
     void Draw(QPainter &p, PostViewTransform &v, int mode) override;
     std::vector<std::pair<int, QString>> menuTexts() const override;
     bool OnCommand(int id) override;
-    CommandUi queryCommand(int id) const override;
+    int windowNumber() const override { return WndValue; }
+    WindowFacts commandFacts() const override;
 
     const PickSet &picks() const { return m_picks; }
     // Commands 3701, 3702, 3703 and 4600; false (no candidates) when the mesh data of the wires

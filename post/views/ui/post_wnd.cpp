@@ -4,14 +4,11 @@
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
+#include "library/ui/command_action.h"
 #include "post/core/element_visibility.h"
-#include "post/resources/post_string_ids.h"
 #include "post/views/arrow_settings.h"
 #include "post/views/condition_symbols.h"
 #include "post/views/scale_settings.h"
-#include "post/views/ui/arrow_setup_dlg.h"
-#include "post/views/ui/color_set_dlg.h"
-#include "post/views/ui/scale_dialog.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -19,7 +16,6 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QMdiArea>
-#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -427,121 +423,6 @@ void CPostWnd::updateScrollBars()
     m_hBar->setValue(m_scroll.hPos);
     m_vBar->setValue(m_scroll.vPos);
     m_settingBars = false;
-}
-
-std::vector<std::pair<int, QString>> CPostWnd::menuTexts() const
-{
-    const PostModel &m = model();
-    const bool strain = m.mode == ResultMode::Strain;
-    const bool plane = std::abs(m.analysisType) < 3;
-    const int first = plane ? (strain ? 737 : 730) : (strain ? 841 : 834);
-    std::vector<std::pair<int, QString>> out;
-    for (int id = 132; id <= 138; ++id)
-        if (IsComponentCommand(id))
-            out.emplace_back(id, S(first + id - 132));
-    out.emplace_back(106, S(strain ? poststr::StrainMenu : poststr::PrincipalStressMenu));
-    return out;
-}
-
-void CPostWnd::RebuildMenu()
-{
-    // The frame owns the actions; it applies the texts when this window is active.
-    if (m_doc.GetActiveResultWnd() == this)
-        m_doc.UpdateStatusBar();
-}
-
-bool CPostWnd::OnCommand(int id)
-{
-    const QPoint centre(m_view.width / 2, m_view.height / 2);
-    switch (id) {
-    case 115:
-        magnify();
-        return true;
-    case 147: {
-        CArrowSetupDlg dlg(this);
-        dlg.exec();
-        // Whatever the dialog's answer: the stored values, or the one default.
-        readArrowSettings();
-        SetViewTransform(&m_view);
-        return true;
-    }
-    case 419: {
-        std::array<Rgb, 6> six;
-        for (std::size_t i = 0; i < six.size(); ++i)
-            six[i] = m_doc.colourTable()[std::size_t(kMeshColourEntries[i])];
-        CColorSetDlg dlg(this, six);
-        if (dlg.exec() != QDialog::Accepted)
-            return true;
-        for (std::size_t i = 0; i < six.size(); ++i)
-            m_doc.colourTable()[std::size_t(kMeshColourEntries[i])] = dlg.colours()[i];
-        saveMeshColours(m_doc.colourTable());
-        SetViewTransform(&m_view);
-        return true;
-    }
-    case 9993:
-        scrollBy(false, ScrollRequest::LineBack);
-        return true;
-    case 9998:
-        scrollBy(false, ScrollRequest::LineForward);
-        return true;
-    case 9997:
-        scrollBy(true, ScrollRequest::LineBack);
-        return true;
-    case 9994:
-        scrollBy(true, ScrollRequest::LineForward);
-        return true;
-    case 9995:
-        ZoomInAt(centre);
-        return true;
-    case 9996:
-        ZoomOutAt(centre);
-        return true;
-    default:
-        return false;
-    }
-}
-
-QAction *CPostWnd::addCommandItem(QMenu &menu, int id, const QString &text)
-{
-    const CommandUi ui = queryCommand(id);
-    QAction *a = menu.addAction(text);
-    a->setCheckable(ui.checkable);
-    a->setChecked(ui.checked);
-    a->setEnabled(ui.enabled);
-    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    return a;
-}
-
-CommandUi CPostWnd::queryCommand(int id) const
-{
-    switch (id) {
-    case 115:
-    case 147:
-        return {true, m_doc.isLoaded()};
-    case 419:
-        return {true, true};
-    default:
-        return {};
-    }
-}
-
-bool CPostWnd::magnify()
-{
-    if (!m_doc.isLoaded())
-        return false;
-    float value = m_view.scale;
-    CScaleDialog dlg(this, S(poststr::CurrentScale), &value);
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    if (!isMagnificationAllowed(value)) {
-        host().messageBox(MagnificationRangeMessage, LoadStringFrom(poststr::AppTitle),
-                          mb::Ok | mb::IconExclamation);
-        return false;
-    }
-    m_history.push(m_view);
-    m_view.scale = value; // the origin stays
-    afterViewChange();
-    return true;
 }
 
 void CPostWnd::onNotice(int message)

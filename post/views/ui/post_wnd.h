@@ -9,8 +9,10 @@
 
 #include "library/ui/kx_mdi_child.h"
 #include "library/view/view_history.h"
+#include "post/core/frame_commands.h"
 #include "post/core/view_control.h"
 #include "post/views/ui/post_document.h"
+#include "post/views/window_commands.h"
 
 #include <QRect>
 #include <QRegion>
@@ -57,15 +59,6 @@ protected:
 
 private:
     CPostWnd *m_owner;
-};
-
-// How a window command looks in the frame's menus while the window is active.
-struct CommandUi
-{
-    bool handled = false; // the window has the command (else the item is hidden)
-    bool enabled = false;
-    bool checkable = false;
-    bool checked = false;
 };
 
 class CPostWnd : public kx::ui::CKXMDIChild
@@ -139,9 +132,14 @@ public:
     // Commands of the window (magnification, arrow settings, mesh colours, the keyboard's scroll
     // and zoom keys); false when it is not one of them.
     virtual bool OnCommand(int id);
-    // Whether the window has command `id` and its enabling and check mark; the frame routes the
-    // window commands to the active window and shows their items by this.
-    virtual CommandUi queryCommand(int id) const;
+    // Whether the window has command `id` and its enabling and check mark, by the window's
+    // table of rules; the frame routes the window commands to the active window and shows their
+    // items by this.
+    CommandState queryCommand(int id) const;
+    // The window's number among the eight (ResultWnd), which names its table of commands.
+    virtual int windowNumber() const { return kOtherWindow; }
+    // What the window's command rules look at: the model's facts, then the window's own state.
+    virtual WindowFacts commandFacts() const;
     // An item of a right-button menu for command `id`: enabled and checked as queryCommand says,
     // routed to OnCommand.
     QAction *addCommandItem(QMenu &menu, int id, const QString &text);

@@ -53,24 +53,20 @@ template <typename Dialog, typename Action> void whenModal(Action act)
 class ResultDialogs : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { host.boxAnswers = {id::Ok, id::Ok, id::Ok}; }
+    // What was said: boxes, errors and beeps, not the questions answered below.
+    std::vector<std::string> boxes() const
     {
-        host.boxAnswers = {id::Ok, id::Ok, id::Ok};
-        keptNumber = numberAsker();
-        keptColour = colourAsker();
+        std::vector<std::string> out;
+        for (const ScriptedHost::Shown &s : host.shown)
+            if (s.kind != "number" && s.kind != "colour")
+                out.push_back(s.text);
+        return out;
     }
-    void TearDown() override
-    {
-        numberAsker() = keptNumber;
-        colourAsker() = keptColour;
-    }
-    std::vector<std::string> boxes() const { return host.texts(); }
     MemorySettings settings;
     SettingsBackendScope scope{settings};
     ScriptedHost host;
     HostScope hostScope{host};
-    NumberAsker keptNumber;
-    ColourAsker keptColour;
 };
 
 struct MagnificationCase
@@ -92,10 +88,7 @@ TEST_P(Magnification, AcceptsOnlyTheRange)
     w.view().scale = 2.0f;
     w.view().originX = 17;
     const double entered = GetParam().value;
-    numberAsker() = [entered](QWidget *, const QString &, double &v) {
-        v = entered;
-        return true;
-    };
+    host.numberAnswers.push_back(entered);
     whenModal<CScaleDialog>([](CScaleDialog &d) { d.change(); });
     EXPECT_EQ(w.OnCommand(115), true);
     if (GetParam().accepted) {
@@ -120,17 +113,11 @@ TEST_F(ResultDialogs, CancelledKeypadLeavesTheScaleDialogOpenAndTheValue)
 {
     float value = 3.5f;
     CScaleDialog d(nullptr, "x", &value);
-    numberAsker() = [](QWidget *, const QString &, double &v) {
-        v = 8;
-        return false;
-    };
+    host.numberAnswers.push_back(std::nullopt);
     d.change();
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_FLOAT_EQ(value, 3.5f);
-    numberAsker() = [](QWidget *, const QString &, double &v) {
-        v = 8;
-        return true;
-    };
+    host.numberAnswers.push_back(8);
     d.change();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_FLOAT_EQ(value, 8.0f);
@@ -170,10 +157,7 @@ TEST_F(ResultDialogs, MeshColoursChangeOnlyOnOkAndAreKept)
     doc.model().loaded = true;
     CPostWnd w(doc, 1438, 2801);
     const auto before = doc.colourTable();
-    colourAsker() = [](QWidget *, QColor &c) {
-        c = QColor(1, 2, 3);
-        return true;
-    };
+    host.colourAnswers = {0x010203, 0x010203}; // once cancelled with the dialog, once kept
     whenModal<CColorSetDlg>([](CColorSetDlg &d) {
         d.change(1);
         d.reject();
@@ -269,10 +253,7 @@ TEST_F(ResultDialogs, ScaleModeDialogSwitchesOnOkOnlyAndEachModeKeepsItsValue)
     // The multiplier through the scale dialog (131), captioned for the mode; a negative entry
     // is refused with a message and changes nothing.
     QString caption;
-    numberAsker() = [](QWidget *, const QString &, double &v) {
-        v = -3;
-        return true;
-    };
+    host.numberAnswers.push_back(-3);
     whenModal<CScaleDialog>([&](CScaleDialog &d) {
         caption = d.findChild<QLabel *>("601")->text();
         d.change();
@@ -281,10 +262,7 @@ TEST_F(ResultDialogs, ScaleModeDialogSwitchesOnOkOnlyAndEachModeKeepsItsValue)
     EXPECT_EQ(caption.toStdString(), LoadStringFrom(poststr::DeformationScaleCaption));
     EXPECT_EQ(boxes(), std::vector<std::string>{ScaleReferenceMessage});
     EXPECT_FLOAT_EQ(w.deformationValue(), 10.0f);
-    numberAsker() = [](QWidget *, const QString &, double &v) {
-        v = 40;
-        return true;
-    };
+    host.numberAnswers.push_back(40);
     whenModal<CScaleDialog>([](CScaleDialog &d) { d.change(); });
     w.OnCommand(131);
     EXPECT_FLOAT_EQ(w.deformationValue(), 40.0f);
@@ -481,8 +459,8 @@ TEST_F(ResultDialogs, LevelCommandsOpenTheLevelDialogAndOnlyOkChangesTheLevels)
     };
     for (const Window &c : {Window{&contour, 1700, "7"}, Window{&colour, 1302, "12"}}) {
         SCOPED_TRACE(c.command);
-        const CommandUi ui = c.w->queryCommand(c.command);
-        EXPECT_TRUE(ui.handled);
+        const CommandState ui = c.w->queryCommand(c.command);
+        EXPECT_TRUE(ui.visible);
         EXPECT_TRUE(ui.enabled);
         const std::size_t k = std::size_t(c.w->component());
         const ComponentSettings before = c.w->settings();
@@ -584,10 +562,7 @@ TEST_F(ResultDialogs, ColourSchemeSetsTheDrawingPaletteOnOkOnlyAndIsKept)
         CPostColor w(doc);
         // The user colours edited and accepted, the scheme dialog then cancelled: the palette,
         // the scheme and the user colours stay.
-        colourAsker() = [](QWidget *, QColor &c) {
-            c = QColor(1, 2, 3);
-            return true;
-        };
+        host.colourAnswers.push_back(0x010203);
         whenModal<CColDivProp>([](CColDivProp &d) {
             d.choose(UserSchemeIndex);
             whenModal<CUsrdefColDlg>([](CUsrdefColDlg &u) {
@@ -612,6 +587,7 @@ TEST_F(ResultDialogs, ColourSchemeSetsTheDrawingPaletteOnOkOnlyAndIsKept)
         EXPECT_EQ(w.currentBandColours().front(), greyScheme().front());
 
         // The user scheme with a colour of its own.
+        host.colourAnswers.push_back(0x010203);
         whenModal<CColDivProp>([](CColDivProp &d) {
             d.choose(UserSchemeIndex);
             whenModal<CUsrdefColDlg>([](CUsrdefColDlg &u) {

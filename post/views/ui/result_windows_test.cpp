@@ -78,12 +78,12 @@ struct SolvedFiles
 private:
     SolvedFiles()
     {
-        pre::ModelData store;
-        modelfile::buildSquareModel(store, true, 1.0, true);
+        model::ModelData store;
+        model::file::buildSquareModel(store, true, 1.0, true);
         square = dir.folder() + "square.pmxl";
         EXPECT_EQ(post::testing::writeAndSolve(store, square, 0), "");
-        pre::ModelData exc;
-        modelfile::buildExcavationStep(exc, 1, 100.0f);
+        model::ModelData exc;
+        model::file::buildExcavationStep(exc, 1, 100.0f);
         excavation = dir.folder() + "excavation.pmxl";
         EXPECT_EQ(post::testing::writeAndSolve(exc, excavation, 0), "");
         hole = solveHole();

@@ -1,8 +1,7 @@
 #include "post/views/ui/scale_dialog.h"
 
-#include "library/controls/keypad.h"
+#include "library/host/host.h"
 #include "library/strings/string_table.h"
-#include "library/ui/num_input_dlg.h"
 #include "post/resources/post_string_ids.h"
 
 #include <QDialogButtonBox>
@@ -27,19 +26,6 @@ QString shown(float v)
 }
 
 } // namespace
-
-NumberAsker &numberAsker()
-{
-    static NumberAsker ask = [](QWidget *parent, const QString &title, double &value) {
-        CNumInpDlg dlg(title, keypad::Real, parent);
-        dlg.SetText(QString::number(value, 'g', 7));
-        if (dlg.exec() != QDialog::Accepted)
-            return false;
-        value = dlg.GetValue();
-        return true;
-    };
-    return ask;
-}
 
 CScaleDialog::CScaleDialog(QWidget *parent, const QString &caption, float *value)
     : QDialog(parent), m_value(value)
@@ -66,7 +52,7 @@ CScaleDialog::CScaleDialog(QWidget *parent, const QString &caption, float *value
 void CScaleDialog::change()
 {
     double v = *m_value;
-    if (!numberAsker()(this, S(poststr::ScaleCaption), v))
+    if (!host().askNumber(S(poststr::ScaleCaption).toStdString(), v))
         return; // the dialog stays open, the value unchanged
     *m_value = float(v);
     m_text->setText(shown(*m_value));
@@ -103,7 +89,7 @@ void CScaleDialogXY::change(bool y)
 {
     float &target = y ? m_y : m_x;
     double v = target;
-    if (!numberAsker()(this, S(poststr::ScaleCaption), v))
+    if (!host().askNumber(S(poststr::ScaleCaption).toStdString(), v))
         return;
     target = float(v);
     (y ? m_yText : m_xText)->setText(shown(target));

@@ -1,7 +1,7 @@
 #pragma once
 // The scale dialogs: one value (magnification, deformation value, principal reference) or the two
-// axis steps of the section graph, each shown with "%4.6f" and changed through the numeric keypad.
-// The caller's value changes only when the keypad is not cancelled.
+// axis steps of the section graph, each shown with "%4.6f" and changed through the numeric keypad
+// (the host's number question). The caller's value changes only when the keypad is not cancelled.
 
 #include <QDialog>
 
@@ -10,10 +10,6 @@
 class QLabel;
 
 namespace kx::post::ui {
-
-// Asks the keypad for a number titled `title`; none when it is cancelled. Tests replace it.
-using NumberAsker = std::function<bool(QWidget *parent, const QString &title, double &value)>;
-NumberAsker &numberAsker();
 
 class CScaleDialog : public QDialog
 {

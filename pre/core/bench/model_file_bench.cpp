@@ -27,7 +27,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using kx::pre::ModelData;
+using kx::model::ModelData;
 
 double msSince(Clock::time_point t0)
 {
@@ -68,7 +68,7 @@ void buildModel(ModelData &st, int cols, int rows, int fineCols, int fineRows)
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < cols; ++i) {
             auto &r = st.RegionTable[st.regionCount++];
-            r = kx::pre::fukur{};
+            r = kx::model::fukur{};
             r.materialNumber = 1;
             r.loopLength = {1, 1, 1, 1};
             r.loops[0][0] = static_cast<int16_t>(horizontal[j * cols + i]);
@@ -144,7 +144,7 @@ int main(int argc, char **argv)
     std::printf("model: %d key points, %d segments, %d regions, %d nodes, %d elements, 20 steps\n",
                 store->keyPointCount, store->segmentCount, store->regionCount, store->nodeCount,
                 store->elementCount);
-    kx::modelfile::WriteOptions o;
+    kx::model::file::WriteOptions o;
     for (int step = 1; step <= 20; ++step) {
         store->StepCount = step;
         store->CurrentStep = step;
@@ -152,7 +152,7 @@ int main(int argc, char **argv)
         store->Doc.hasFile = step > 1;
         store->Doc.modified = 1;
         o.create = step == 1;
-        const auto r = kx::modelfile::writeModelFile(*store, path, o);
+        const auto r = kx::model::file::writeModelFile(*store, path, o);
         if (!r.ok) {
             std::printf("step %d not written: %s\n", step, r.message.c_str());
             return 1;
@@ -177,7 +177,7 @@ int main(int argc, char **argv)
         writes.push_back(msSince(t0));
 
         t0 = Clock::now();
-        const auto opened = kx::modelfile::openModelFile(*store, path);
+        const auto opened = kx::model::file::openModelFile(*store, path);
         opens.push_back(msSince(t0));
         if (!opened.ok) {
             std::printf("open failed: %s\n", opened.message.c_str());
@@ -187,7 +187,7 @@ int main(int argc, char **argv)
         o.create = false;
         o.view = opened.view;
         t0 = Clock::now();
-        const auto saved = kx::modelfile::writeModelFile(*store, path, o);
+        const auto saved = kx::model::file::writeModelFile(*store, path, o);
         saves.push_back(msSince(t0));
         if (!saved.ok) {
             std::printf("save failed: %s\n", saved.message.c_str());

@@ -8,11 +8,12 @@
 #include "pre/core/geometry_ops/lookups.h"
 
 using namespace kx::pre;
+using namespace kx::model;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static ModelData *store = [] {
-        auto *s = new ModelData;
+    static kx::model::ModelData *store = [] {
+        auto *s = new kx::model::ModelData;
         for (int i = 0; i < 6; ++i)
             AddKeyPoint(*s, {static_cast<float>(i), 0.0f});
         for (int i = 0; i < 5; ++i)
@@ -21,13 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }();
     std::size_t at = 0;
     while (at < size) {
-        C2DQLoad group;
+        kx::model::C2DQLoad group;
         std::size_t used = 0;
-        if (!readLineGroupRecord(*store, data + at, size - at, group, used) || used == 0)
+        if (!kx::model::readLineGroupRecord(*store, data + at, size - at, group, used) || used == 0)
             break;
-        for (const ObjRef &o : group.objects)
-            if ((o.kind == kObjKeyPoint && o.index >= store->keyPointCount) ||
-                (o.kind == kObjSegment && o.index >= store->segmentCount))
+        for (const kx::model::ObjRef &o : group.objects)
+            if ((o.kind == kx::model::kObjKeyPoint && o.index >= store->keyPointCount) ||
+                (o.kind == kx::model::kObjSegment && o.index >= store->segmentCount))
                 __builtin_trap();
         at += used;
     }

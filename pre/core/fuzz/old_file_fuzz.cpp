@@ -60,11 +60,11 @@ void convertOldSet(const std::uint8_t *data, std::size_t size)
     static kx::MemoryIni ini;
     kx::HostScope hostScope(host);
     kx::IniBackendScope iniScope(ini);
-    static kx::pre::ModelData *store = new kx::pre::ModelData();
+    static kx::model::ModelData *store = new kx::model::ModelData();
     try {
-        if (auto dest = kx::modelfile::ConvertOldModelSet(*store, dat, 2)) {
+        if (auto dest = kx::model::file::ConvertOldModelSet(*store, dat, 2)) {
             store->StoreReset();
-            (void)kx::modelfile::openModelFile(*store, *dest);
+            (void)kx::model::file::openModelFile(*store, *dest);
         }
     } catch (...) {
         // Damaged sets are refused, not crashes.
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         convertOldSet(data, size);
         return 0;
     }
-    static kx::pre::ModelData *store = new kx::pre::ModelData();
+    static kx::model::ModelData *store = new kx::model::ModelData();
     std::shared_ptr<kx::Storage> root;
     if (kx::Failed(kx::StgOpenStorageOnMemory(
             std::span<const std::byte>(reinterpret_cast<const std::byte *>(data), size),
@@ -104,13 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         store->StoreReset();
         store->Doc.fileVersion = std::uint16_t(4 + kind % 3);
-        if (!kx::modelfile::convertStorageInPlace(*store, *root))
+        if (!kx::model::file::convertStorageInPlace(*store, *root))
             return 0;
         std::vector<std::byte> out;
         (void)root->saveToBytes(out);
         kx::Bytes bytes(reinterpret_cast<const std::uint8_t *>(out.data()),
                         reinterpret_cast<const std::uint8_t *>(out.data()) + out.size());
-        (void)kx::modelfile::openModelBytes(*store, bytes);
+        (void)kx::model::file::openModelBytes(*store, bytes);
     } catch (const std::exception &) {
         // Damaged files are refused, not crashes.
     }

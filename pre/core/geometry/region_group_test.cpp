@@ -41,23 +41,23 @@ protected:
             Line(s, p[i % 4], p[i - 1]);
     }
     std::vector<int> p;
-    ModelData s;
+    model::ModelData s;
 };
 
 TEST_F(Square, OutlineOfOneLoopLeavesSharedPointsOnce)
 {
     const int r = Region(s, {1, 2, 3, 4});
-    std::vector<FPoint> pts;
-    regionPoints(s, r, pts);
-    EXPECT_EQ(pts, (std::vector<FPoint>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    std::vector<model::FPoint> pts;
+    model::regionPoints(s, r, pts);
+    EXPECT_EQ(pts, (std::vector<model::FPoint>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
 }
 
 TEST_F(Square, NegativeEntryContributesReversedPoints)
 {
     const int r = Region(s, {1, 2, 3, -5}); // segment 5 runs (0,0)->(0,10); used reversed
-    std::vector<FPoint> pts;
-    regionPoints(s, r, pts);
-    EXPECT_EQ(pts, (std::vector<FPoint>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    std::vector<model::FPoint> pts;
+    model::regionPoints(s, r, pts);
+    EXPECT_EQ(pts, (std::vector<model::FPoint>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
 }
 
 TEST_F(Square, ZeroEntryEndsThePointsButNotTheExtent)
@@ -66,13 +66,13 @@ TEST_F(Square, ZeroEntryEndsThePointsButNotTheExtent)
     s.RegionTable[r].loopLength[0] = 3; // third entry is 0
     s.RegionTable[r].loopLength[1] = 1;
     s.RegionTable[r].loops[1][0] = 3;
-    std::vector<FPoint> pts;
-    regionPoints(s, r, pts);
+    std::vector<model::FPoint> pts;
+    model::regionPoints(s, r, pts);
     EXPECT_EQ(pts.size(), 2u);
-    FPoint tl, br;
-    regionExtent(s, r, tl, br);
-    EXPECT_EQ(tl, (FPoint{0, 10})); // segment 3 counted, the 0 entry took segment 1
-    EXPECT_EQ(br, (FPoint{10, 0}));
+    model::FPoint tl, br;
+    model::regionExtent(s, r, tl, br);
+    EXPECT_EQ(tl, (model::FPoint{0, 10})); // segment 3 counted, the 0 entry took segment 1
+    EXPECT_EQ(br, (model::FPoint{10, 0}));
 }
 
 struct OrientCase
@@ -91,11 +91,11 @@ TEST_P(Orientation, SenseAndReversedFlags)
 {
     const OrientCase &c = GetParam();
     const int r = Region(s, c.loop);
-    EXPECT_EQ(OrientRegionSegments(s, r + 1), c.sense);
+    EXPECT_EQ(model::OrientRegionSegments(s, r + 1), c.sense);
     for (int16_t e : c.loop) {
         const int k = std::abs(e);
         const bool expected = std::find(c.flagged.begin(), c.flagged.end(), k) != c.flagged.end();
-        EXPECT_EQ((s.SegmentTable[k - 1].flags & segflag::Reversed) != 0, expected) << k;
+        EXPECT_EQ((s.SegmentTable[k - 1].flags & model::segflag::Reversed) != 0, expected) << k;
     }
 }
 
@@ -113,7 +113,7 @@ TEST_F(Square, RepeatedPointsDoNotChangeTheSense)
     Line(s, p[2], q);
     Line(s, q, p[3]);
     const int r = Region(s, {1, 2, 9, 10, 4});
-    EXPECT_EQ(OrientRegionSegments(s, r + 1), 1);
+    EXPECT_EQ(model::OrientRegionSegments(s, r + 1), 1);
 }
 
 TEST_F(Square, NoPointsStillSetsFlagsBySign)
@@ -123,8 +123,8 @@ TEST_F(Square, NoPointsStillSetsFlagsBySign)
     s.RegionTable[r].loops[1][0] = 0; // the outline stops at once
     s.RegionTable[r].loops[1][1] = -6;
     s.SegmentTable[5].flags = 0;
-    EXPECT_EQ(OrientRegionSegments(s, r + 1), -1);
-    EXPECT_NE(s.SegmentTable[5].flags & segflag::Reversed, 0);
+    EXPECT_EQ(model::OrientRegionSegments(s, r + 1), -1);
+    EXPECT_NE(s.SegmentTable[5].flags & model::segflag::Reversed, 0);
 }
 
 TEST_F(Square, SegmentInTwoLoopsTakesTheLastLoop)
@@ -132,9 +132,9 @@ TEST_F(Square, SegmentInTwoLoopsTakesTheLastLoop)
     const int r = Region(s, {1, 2, 3, 4});
     s.RegionTable[r].loopLength[1] = 1;
     s.RegionTable[r].loops[1][0] = -2;
-    const int sense = OrientRegionSegments(s, r + 1);
+    const int sense = model::OrientRegionSegments(s, r + 1);
     // The entry -2 of loop 1 decides: flagged exactly when the sense is not +1.
-    EXPECT_EQ((s.SegmentTable[1].flags & segflag::Reversed) != 0, sense != 1);
+    EXPECT_EQ((s.SegmentTable[1].flags & model::segflag::Reversed) != 0, sense != 1);
 }
 
 class EllArcTest : public ::testing::Test
@@ -154,7 +154,7 @@ protected:
         };
         const int from = at(fromDeg);
         const int to = at(toDeg);
-        CEllipse e{};
+        model::CEllipse e{};
         e.cx = 1;
         e.cy = 1;
         e.axisX = turned ? 1.0f : 1.0f + static_cast<float>(a);
@@ -163,7 +163,7 @@ protected:
         EXPECT_TRUE(CreateEllipticArc(s, e, from, to, 0).ok());
         return s.segmentCount - 1;
     }
-    ModelData s;
+    model::ModelData s;
 };
 
 TEST_F(EllArcTest, PieceCounts)
@@ -174,7 +174,7 @@ TEST_F(EllArcTest, PieceCounts)
         std::size_t points;
     } cases[] = {{0, 45, 6}, {10, 35, 4}, {0, 355, 37}, {350, 20, 5}};
     for (const Case &c : cases) {
-        const auto pts = CEllArc(s, Arc(c.from, c.to)).EllipticArcPoints();
+        const auto pts = model::CEllArc(s, Arc(c.from, c.to)).EllipticArcPoints();
         EXPECT_EQ(pts.size(), c.points) << c.from << ".." << c.to;
     }
 }
@@ -188,7 +188,7 @@ TEST_F(EllArcTest, NonFiniteKeyPointsGiveTheTwoEnds)
     for (float bad : {nan, inf, -inf}) {
         const int seg = Arc(20, 160);
         s.KeyPointTable[s.SegmentTable[seg].startKeyPoint - 1].x = bad;
-        const auto pts = CEllArc(s, seg).EllipticArcPoints();
+        const auto pts = model::CEllArc(s, seg).EllipticArcPoints();
         EXPECT_GE(pts.size(), 2u) << bad;
         EXPECT_LE(pts.size(), 37u) << bad;
     }
@@ -197,10 +197,10 @@ TEST_F(EllArcTest, NonFiniteKeyPointsGiveTheTwoEnds)
 TEST_F(EllArcTest, PolylineRunsFromStartToEndOnTheEllipse)
 {
     const int seg = Arc(20, 160);
-    const auto pts = CEllArc(s, seg).EllipticArcPoints();
+    const auto pts = model::CEllArc(s, seg).EllipticArcPoints();
     EXPECT_EQ(pts.front(), s.KeyPointTable[s.SegmentTable[seg].startKeyPoint - 1].point());
     EXPECT_EQ(pts.back(), s.KeyPointTable[s.SegmentTable[seg].endKeyPoint - 1].point());
-    for (const FPoint &q : pts) {
+    for (const model::FPoint &q : pts) {
         const double u = (q.x - 1) / 4.0, v = (q.y - 1) / 2.0;
         EXPECT_NEAR(u * u + v * v, 1.0, 1e-4);
     }
@@ -208,21 +208,21 @@ TEST_F(EllArcTest, PolylineRunsFromStartToEndOnTheEllipse)
 
 TEST_F(EllArcTest, VerticalLineCrossings)
 {
-    const CEllArc upper(s, Arc(0, 180));        // the upper half
+    const model::CEllArc upper(s, Arc(0, 180)); // the upper half
     EXPECT_EQ(upper.PointTests(1.0f, 0.0f), 1); // crosses the upper half above
     EXPECT_EQ(upper.PointTests(1.0f, 3.5f), 0); // above the arc
     EXPECT_EQ(upper.PointTests(9.0f, 0.0f), 0); // outside the x range: no roots at all
-    const CEllArc whole(s, Arc(1, 359));
+    const model::CEllArc whole(s, Arc(1, 359));
     EXPECT_EQ(whole.PointTests(1.0f, -5.0f), 2);
     // A line exactly through an end key point is moved 0.0001 to the right: counted once.
-    const FPoint end = s.KeyPointTable[s.SegmentTable[0].endKeyPoint - 1].point();
+    const model::FPoint end = s.KeyPointTable[s.SegmentTable[0].endKeyPoint - 1].point();
     EXPECT_EQ(upper.PointTests(end.x, end.y - 1.0f), 1);
 }
 
 TEST_F(EllArcTest, RatioAboveOneEqualsTheTurnedEllipse)
 {
-    const CEllArc wide(s, Arc(30, 120));
-    const CEllArc turned(s, Arc(30, 120, 2.0f, true)); // a = 2 along y, b = 4
+    const model::CEllArc wide(s, Arc(30, 120));
+    const model::CEllArc turned(s, Arc(30, 120, 2.0f, true)); // a = 2 along y, b = 4
     EXPECT_NEAR(turned.A(), wide.A(), kCoordTol);
     EXPECT_NEAR(turned.B(), wide.B(), kCoordTol);
     // Turned by pi/2 onto the x axis (pi and 0 give the same ellipse).
@@ -231,7 +231,7 @@ TEST_F(EllArcTest, RatioAboveOneEqualsTheTurnedEllipse)
 
 TEST_F(EllArcTest, EndDirectionsAtTheAxes)
 {
-    const CEllArc arc(s, Arc(0, 90));
+    const model::CEllArc arc(s, Arc(0, 90));
     EXPECT_NEAR(arc.startDirection(), M_PI / 2, kCoordTol); // leaves (a, 0) upwards
     EXPECT_NEAR(arc.endDirection(), 0.0, kCoordTol);        // back from (0, b) towards +x
 }
@@ -256,19 +256,19 @@ protected:
         Line(s, c, d);
     }
     std::vector<int> k;
-    ModelData s;
+    model::ModelData s;
 };
 
 TEST_F(Chains, OpenChainInAnyOrderIsOneOrderedList)
 {
     const std::vector<std::vector<int>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}, {2, 0, 1}};
     for (const auto &order : orders) {
-        C2DQLoad g;
+        model::C2DQLoad g;
         for (int i : order) {
-            const ObjRef seg{kObjSegment, i};
-            ASSERT_TRUE(lineGroupAdd(s, g, &seg));
+            const model::ObjRef seg{model::kObjSegment, i};
+            ASSERT_TRUE(model::lineGroupAdd(s, g, &seg));
         }
-        EXPECT_EQ(g.heldKind, kHeldOneChain);
+        EXPECT_EQ(g.heldKind, model::kHeldOneChain);
         ASSERT_EQ(g.objects.size(), 3u);
         EXPECT_EQ(g.objects[1].index, 1);
         EXPECT_EQ(std::min(g.firstKeyPoint, g.lastKeyPoint), k[0]);
@@ -279,12 +279,12 @@ TEST_F(Chains, OpenChainInAnyOrderIsOneOrderedList)
 TEST_F(Chains, ClosedLoopsAndJunctionsAreLeftOvers)
 {
     for (int first : {4, 7}) {
-        C2DQLoad g;
+        model::C2DQLoad g;
         for (int i = first; i < first + 3; ++i) {
-            const ObjRef seg{kObjSegment, i};
-            lineGroupAdd(s, g, &seg);
+            const model::ObjRef seg{model::kObjSegment, i};
+            model::lineGroupAdd(s, g, &seg);
         }
-        EXPECT_EQ(g.heldKind, kHeldSegments) << first;
+        EXPECT_EQ(g.heldKind, model::kHeldSegments) << first;
         EXPECT_EQ(g.objects.size(), 3u);
         EXPECT_EQ(g.firstKeyPoint, -1);
     }
@@ -292,50 +292,51 @@ TEST_F(Chains, ClosedLoopsAndJunctionsAreLeftOvers)
 
 TEST_F(Chains, MaskRefusals)
 {
-    C2DQLoad g;
-    g.kindMask = kMaskKeyPoints | kMaskSegments; // without the mixed bit
-    const ObjRef point{kObjKeyPoint, 0}, seg{kObjSegment, 0}, region{kObjRegion, 0};
-    ASSERT_TRUE(lineGroupAdd(s, g, &point));
-    EXPECT_EQ(g.heldKind, kHeldKeyPoints);
-    EXPECT_FALSE(lineGroupAdd(s, g, &seg)); // another kind without the mixed bit
+    model::C2DQLoad g;
+    g.kindMask = model::kMaskKeyPoints | model::kMaskSegments; // without the mixed bit
+    const model::ObjRef point{model::kObjKeyPoint, 0}, seg{model::kObjSegment, 0},
+        region{model::kObjRegion, 0};
+    ASSERT_TRUE(model::lineGroupAdd(s, g, &point));
+    EXPECT_EQ(g.heldKind, model::kHeldKeyPoints);
+    EXPECT_FALSE(model::lineGroupAdd(s, g, &seg)); // another kind without the mixed bit
 
-    C2DQLoad line;
-    EXPECT_FALSE(lineGroupAdd(s, line, &region)); // even when empty
+    model::C2DQLoad line;
+    EXPECT_FALSE(model::lineGroupAdd(s, line, &region)); // even when empty
 }
 
 TEST_F(Chains, ReAddingTheOnlySegmentLeavesItAlone)
 {
-    C2DQLoad g;
-    const ObjRef seg{kObjSegment, 0};
-    lineGroupAdd(s, g, &seg);
-    EXPECT_EQ(g.heldKind, kHeldOneChain);
-    lineGroupAdd(s, g, &seg);
-    EXPECT_EQ(g.heldKind, kHeldSegments);
+    model::C2DQLoad g;
+    const model::ObjRef seg{model::kObjSegment, 0};
+    model::lineGroupAdd(s, g, &seg);
+    EXPECT_EQ(g.heldKind, model::kHeldOneChain);
+    model::lineGroupAdd(s, g, &seg);
+    EXPECT_EQ(g.heldKind, model::kHeldSegments);
     EXPECT_EQ(g.objects.size(), 1u);
     EXPECT_EQ(g.firstKeyPoint, -1);
 }
 
 TEST_F(Chains, LineGroupRecordRoundTripAndDamage)
 {
-    C2DQLoad line;
+    model::C2DQLoad line;
     for (int i : {2, 0, 1, 3}) {
-        const ObjRef seg{kObjSegment, i};
-        lineGroupAdd(s, line, &seg);
+        const model::ObjRef seg{model::kObjSegment, i};
+        model::lineGroupAdd(s, line, &seg);
     }
     line.reserved2 = 77;
-    EXPECT_EQ(line.heldKind, kHeldOneChain);
-    EXPECT_NEAR(lineGroupLength(s, line), 4.0, kCoordTol);
+    EXPECT_EQ(line.heldKind, model::kHeldOneChain);
+    EXPECT_NEAR(model::lineGroupLength(s, line), 4.0, kCoordTol);
     std::vector<uint8_t> bytes;
-    writeLineGroupRecord(line, bytes);
+    model::writeLineGroupRecord(line, bytes);
     ASSERT_EQ(bytes.size(), 40u + 8 * 4);
 
     // A longer record: the extra bytes are skipped.
     std::vector<uint8_t> longer = bytes;
     longer.insert(longer.end(), {1, 2, 3, 4});
     longer[0] = static_cast<uint8_t>(longer.size());
-    C2DQLoad back;
+    model::C2DQLoad back;
     std::size_t used = 0;
-    ASSERT_TRUE(readLineGroupRecord(s, longer.data(), longer.size(), back, used));
+    ASSERT_TRUE(model::readLineGroupRecord(s, longer.data(), longer.size(), back, used));
     EXPECT_EQ(used, longer.size());
     EXPECT_EQ(back.objects, line.objects);
     EXPECT_EQ(back.reserved2, 77);
@@ -354,9 +355,9 @@ TEST_F(Chains, LineGroupRecordRoundTripAndDamage)
     for (const Damage &d : damages) {
         std::vector<uint8_t> bad = bytes;
         bad[d.at] = d.value;
-        C2DQLoad into;
+        model::C2DQLoad into;
         into.reserved1 = 5;
-        EXPECT_FALSE(readLineGroupRecord(s, bad.data(), bad.size(), into, used)) << d.what;
+        EXPECT_FALSE(model::readLineGroupRecord(s, bad.data(), bad.size(), into, used)) << d.what;
         EXPECT_EQ(into.reserved1, 5) << d.what; // untouched
     }
 }

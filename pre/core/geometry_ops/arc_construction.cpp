@@ -11,7 +11,7 @@ namespace kx::pre {
 
 namespace {
 
-bool validKeyPoint(const ModelData &s, int i)
+bool validKeyPoint(const model::ModelData &s, int i)
 {
     return i >= 0 && i < s.keyPointCount;
 }
@@ -31,7 +31,7 @@ int roundHalfUp(double v)
 
 } // namespace
 
-Outcome addStraightSegment(ModelData &s, int a, int b)
+Outcome addStraightSegment(model::ModelData &s, int a, int b)
 {
     if (!validKeyPoint(s, a) || !validKeyPoint(s, b) || a == b)
         return Outcome::Refused(kRefusedDegenerate);
@@ -39,55 +39,56 @@ Outcome addStraightSegment(ModelData &s, int a, int b)
     if (!cap.ok())
         return cap;
     const int i = s.segmentCount;
-    segment &g = s.SegmentTable[i];
+    model::segment &g = s.SegmentTable[i];
     g.Init();
-    g.type = kSegmentStraight;
+    g.type = model::kSegmentStraight;
     g.startKeyPoint = static_cast<int16_t>(a + 1);
     g.endKeyPoint = static_cast<int16_t>(b + 1);
     ++s.segmentCount;
-    SetReferenceAt(s, i, 0.5);
-    s.noteChange(ChangeKind::Geometry);
+    model::SetReferenceAt(s, i, 0.5);
+    s.noteChange(model::ChangeKind::Geometry);
     return Outcome::Done();
 }
 
-Outcome AddArcSegment(ModelData &s, float cx, float cy, int a, int b, uint16_t wrap)
+Outcome AddArcSegment(model::ModelData &s, float cx, float cy, int a, int b, uint16_t wrap)
 {
-    if (!isStorableFloat(cx) || !isStorableFloat(cy))
+    if (!model::isStorableFloat(cx) || !model::isStorableFloat(cy))
         return Outcome::Refused(kRefusedBadValue);
     if (!validKeyPoint(s, a) || !validKeyPoint(s, b) || a == b)
         return Outcome::Refused(kRefusedDegenerate);
     const Outcome cap = combine(CheckSegmentCapacity(s, 1), CheckCircleCapacity(s, 1));
     if (!cap.ok())
         return cap;
-    const CKeyPoint &ka = s.KeyPointTable[a];
-    const CKeyPoint &kb = s.KeyPointTable[b];
-    const float as = VectorAngle(ka.x - cx, ka.y - cy);
-    const float ae = VectorAngle(kb.x - cx, kb.y - cy);
+    const model::CKeyPoint &ka = s.KeyPointTable[a];
+    const model::CKeyPoint &kb = s.KeyPointTable[b];
+    const float as = model::VectorAngle(ka.x - cx, ka.y - cy);
+    const float ae = model::VectorAngle(kb.x - cx, kb.y - cy);
     const int i = s.segmentCount;
     const int c = s.circleCount;
-    segment &g = s.SegmentTable[i];
+    model::segment &g = s.SegmentTable[i];
     g.Init();
-    g.type = kSegmentCurve;
+    g.type = model::kSegmentCurve;
     g.startKeyPoint = static_cast<int16_t>(a + 1);
     g.endKeyPoint = static_cast<int16_t>(b + 1);
-    CCircle &rec = s.CircleTable[c];
+    model::CCircle &rec = s.CircleTable[c];
     rec.Reset();
     rec.owner = static_cast<int16_t>(i);
     rec.wrap = wrap == kComputeWrap ? int16_t(as > ae ? 1 : 0) : static_cast<int16_t>(wrap);
     rec.cx = cx;
     rec.cy = cy;
-    g.curve = {CurveRef::Circle, static_cast<int16_t>(c)};
+    g.curve = {model::CurveRef::Circle, static_cast<int16_t>(c)};
     ++s.circleCount;
     ++s.segmentCount;
-    SetReferenceAt(s, i, 0.5);
-    s.noteChange(ChangeKind::Geometry);
+    model::SetReferenceAt(s, i, 0.5);
+    s.noteChange(model::ChangeKind::Geometry);
     return Outcome::Done();
 }
 
-Outcome CreateEllipticArc(ModelData &s, const CEllipse &record, int a, int b, uint16_t wrap)
+Outcome CreateEllipticArc(model::ModelData &s, const model::CEllipse &record, int a, int b,
+                          uint16_t wrap)
 {
     for (float v : {record.cx, record.cy, record.axisX, record.axisY, record.ratio})
-        if (!isStorableFloat(v))
+        if (!model::isStorableFloat(v))
             return Outcome::Refused(kRefusedBadValue);
     if (!validKeyPoint(s, a) || !validKeyPoint(s, b) || a == b)
         return Outcome::Refused(kRefusedDegenerate);
@@ -100,36 +101,36 @@ Outcome CreateEllipticArc(ModelData &s, const CEllipse &record, int a, int b, ui
         return cap;
     const int i = s.segmentCount;
     const int e = s.ellipseCount;
-    CEllipse &rec = s.EllipseTable[e];
+    model::CEllipse &rec = s.EllipseTable[e];
     rec = record;
     rec.owner = static_cast<int16_t>(i);
     rec.cachedLength = 0.0;
-    segment &g = s.SegmentTable[i];
+    model::segment &g = s.SegmentTable[i];
     g.Init();
-    g.type = kSegmentCurve;
+    g.type = model::kSegmentCurve;
     g.startKeyPoint = static_cast<int16_t>(a + 1);
     g.endKeyPoint = static_cast<int16_t>(b + 1);
-    g.curve = {CurveRef::Ellipse, static_cast<int16_t>(e)};
-    const CCirEll curve(s, g.curve);
-    const FPoint la = curve.WorldToLocal(s.KeyPointTable[a].x, s.KeyPointTable[a].y);
-    const FPoint lb = curve.WorldToLocal(s.KeyPointTable[b].x, s.KeyPointTable[b].y);
-    const float as = VectorAngle(la.x, la.y);
-    const float ae = VectorAngle(lb.x, lb.y);
+    g.curve = {model::CurveRef::Ellipse, static_cast<int16_t>(e)};
+    const model::CCirEll curve(s, g.curve);
+    const model::FPoint la = curve.WorldToLocal(s.KeyPointTable[a].x, s.KeyPointTable[a].y);
+    const model::FPoint lb = curve.WorldToLocal(s.KeyPointTable[b].x, s.KeyPointTable[b].y);
+    const float as = model::VectorAngle(la.x, la.y);
+    const float ae = model::VectorAngle(lb.x, lb.y);
     rec.wrap = wrap == kComputeWrap ? int16_t(ae < as ? 1 : 0) : static_cast<int16_t>(wrap);
     ++s.ellipseCount;
     ++s.segmentCount;
-    SetReferenceAt(s, i, 0.5);
+    model::SetReferenceAt(s, i, 0.5);
     return Outcome::Done();
 }
 
-FPoint circlePointAt(float cx, float cy, float r, float a)
+model::FPoint circlePointAt(float cx, float cy, float r, float a)
 {
     return {static_cast<float>(std::cos(a) * r + cx), static_cast<float>(std::sin(a) * r + cy)};
 }
 
-Outcome CreateCircleSegments(ModelData &s, float cx, float cy, float r)
+Outcome CreateCircleSegments(model::ModelData &s, float cx, float cy, float r)
 {
-    if (!isStorableFloat(cx) || !isStorableFloat(cy) || !isStorableFloat(r))
+    if (!model::isStorableFloat(cx) || !model::isStorableFloat(cy) || !model::isStorableFloat(r))
         return Outcome::Refused(kRefusedBadValue);
     if (!(r > 0.0f))
         return Outcome::Refused(kRefusedDegenerate);
@@ -140,8 +141,8 @@ Outcome CreateCircleSegments(ModelData &s, float cx, float cy, float r)
     const auto &kAngles = kQuarterPointAngles;
     const int k0 = s.keyPointCount;
     for (float a : kAngles) {
-        const FPoint p = circlePointAt(cx, cy, r, a);
-        if (!isStorableFloat(p.x) || !isStorableFloat(p.y)) {
+        const model::FPoint p = circlePointAt(cx, cy, r, a);
+        if (!model::isStorableFloat(p.x) || !model::isStorableFloat(p.y)) {
             // Undo the points already added.
             while (s.keyPointCount > k0)
                 s.KeyPointTable[--s.keyPointCount].Init();
@@ -152,31 +153,31 @@ Outcome CreateCircleSegments(ModelData &s, float cx, float cy, float r)
     for (int q = 0; q < 4; ++q) {
         const int i = s.segmentCount;
         const int c = s.circleCount;
-        segment &g = s.SegmentTable[i];
+        model::segment &g = s.SegmentTable[i];
         g.Init();
-        g.type = kSegmentCurve;
+        g.type = model::kSegmentCurve;
         g.startKeyPoint = static_cast<int16_t>(k0 + q + 1);
         g.endKeyPoint = static_cast<int16_t>(k0 + (q + 1) % 4 + 1);
-        CCircle &rec = s.CircleTable[c];
+        model::CCircle &rec = s.CircleTable[c];
         rec.Reset();
         rec.owner = static_cast<int16_t>(i);
         rec.wrap = q == 3 ? 1 : 0;
         rec.cx = cx;
         rec.cy = cy;
-        g.curve = {CurveRef::Circle, static_cast<int16_t>(c)};
+        g.curve = {model::CurveRef::Circle, static_cast<int16_t>(c)};
         const double mid =
-            q == 3 ? kTwoPiF : (static_cast<double>(kAngles[q]) + kAngles[q + 1]) / 2.0;
+            q == 3 ? model::kTwoPiF : (static_cast<double>(kAngles[q]) + kAngles[q + 1]) / 2.0;
         g.refX = static_cast<float>(cx + r * std::cos(mid));
         g.refY = static_cast<float>(cy + r * std::sin(mid));
         ++s.circleCount;
         ++s.segmentCount;
     }
-    s.noteChange(ChangeKind::Geometry);
+    s.noteChange(model::ChangeKind::Geometry);
     return Outcome::Done();
 }
 
-bool CircleFromPoints(double x1, double y1, double x2, double y2, FPoint g, float &cx, float &cy,
-                      float &r)
+bool CircleFromPoints(double x1, double y1, double x2, double y2, model::FPoint g, float &cx,
+                      float &cy, float &r)
 {
     if (g.x == x1 && g.y == y1 && g.x == x2 && g.y == y2)
         return false;
@@ -208,14 +209,14 @@ bool CircleFromPoints(double x1, double y1, double x2, double y2, FPoint g, floa
     return true;
 }
 
-int RegionsInsertSplitSegment(ModelData &s, int seg, int n)
+int RegionsInsertSplitSegment(model::ModelData &s, int seg, int n)
 {
     int changed = 0;
     const int16_t an = static_cast<int16_t>(std::abs(n));
     for (int r = 0; r < s.regionCount; ++r) {
-        fukur &reg = s.RegionTable[r];
+        model::fukur &reg = s.RegionTable[r];
         bool done = false;
-        for (int l = 0; l < kRegionLoops && !done; ++l) {
+        for (int l = 0; l < model::kRegionLoops && !done; ++l) {
             const int len = reg.loopLength[l];
             for (int i = 0; i < len && i < kLoopCapacity; ++i) {
                 const int v = reg.loops[l][i];
@@ -238,55 +239,66 @@ int RegionsInsertSplitSegment(ModelData &s, int seg, int n)
     return changed;
 }
 
-Outcome SplitSegmentAtKeyPoint(ModelData &s, int segNumber, int k)
+namespace {
+
+// Whether every loop that holds the segment can take one more (the split's second half).
+bool loopsHaveRoomFor(const model::ModelData &s, int segNumber)
 {
-    const int si = segNumber - 1;
-    if (si < 0 || si >= s.segmentCount || k < 1 || k > s.keyPointCount)
-        return Outcome::Refused(kRefusedDegenerate);
-    segment &g = s.SegmentTable[si];
-    if (k == g.startKeyPoint || k == g.endKeyPoint)
-        return Outcome::Refused(kRefusedDegenerate);
-    Outcome cap = CheckSegmentCapacity(s, 1);
-    const bool curved = g.type == kSegmentCurve && !g.curve.empty();
-    if (curved)
-        cap = combine(cap, g.curve.kind == CurveRef::Circle ? CheckCircleCapacity(s, 1)
-                                                            : checkEllipseCapacity(s, 1));
-    if (!cap.ok())
-        return cap;
-    // Every loop that will take the new segment must have room.
     for (int r = 0; r < s.regionCount; ++r) {
-        const fukur &reg = s.RegionTable[r];
+        const model::fukur &reg = s.RegionTable[r];
         bool found = false;
-        for (int l = 0; l < kRegionLoops && !found; ++l)
+        for (int l = 0; l < model::kRegionLoops && !found; ++l)
             for (int i = 0; i < reg.loopLength[l] && i < kLoopCapacity; ++i)
                 if (std::abs(static_cast<int>(reg.loops[l][i])) == segNumber) {
                     found = true;
                     if (reg.loopLength[l] >= kLoopCapacity)
-                        return Outcome::Refused(msg::CapacityExceeded);
+                        return false;
                     break;
                 }
     }
-    const SegmentGeom geom(s, si);
-    const FPoint a = geom.A();
-    const FPoint b = geom.B();
-    const FPoint kp = s.KeyPointTable[k - 1].point();
-    const double len = distance(a, b);
+    return true;
+}
+
+} // namespace
+
+Outcome SplitSegmentAtKeyPoint(model::ModelData &s, int segNumber, int k)
+{
+    const int si = segNumber - 1;
+    if (si < 0 || si >= s.segmentCount || k < 1 || k > s.keyPointCount)
+        return Outcome::Refused(kRefusedDegenerate);
+    model::segment &g = s.SegmentTable[si];
+    if (k == g.startKeyPoint || k == g.endKeyPoint)
+        return Outcome::Refused(kRefusedDegenerate);
+    Outcome cap = CheckSegmentCapacity(s, 1);
+    const bool curved = g.type == model::kSegmentCurve && !g.curve.empty();
+    if (curved)
+        cap = combine(cap, g.curve.kind == model::CurveRef::Circle ? CheckCircleCapacity(s, 1)
+                                                                   : checkEllipseCapacity(s, 1));
+    if (!cap.ok())
+        return cap;
+    if (!loopsHaveRoomFor(s, segNumber))
+        return Outcome::Refused(msg::CapacityExceeded);
+    const model::SegmentGeom geom(s, si);
+    const model::FPoint a = geom.A();
+    const model::FPoint b = geom.B();
+    const model::FPoint kp = s.KeyPointTable[k - 1].point();
+    const double len = model::distance(a, b);
     if (!(len > 0.0))
         return Outcome::Refused(kRefusedDegenerate);
-    const double l = distance(a, kp);
+    const double l = model::distance(a, kp);
     const int n = std::abs(static_cast<int>(g.divisionCount));
     const int d1 = roundHalfUp(n * l / len);
     const int d2 = roundHalfUp(n * (1.0 - l / len));
     // Angles of the wrap redistribution, taken before the ends change.
     double angA = 0, angB = 0, angC = 0;
     if (curved) {
-        const CCirEll c(s, g.curve);
+        const model::CCirEll c(s, g.curve);
         angA = c.AngleOfPoint(a);
         angB = c.AngleOfPoint(b);
         angC = c.AngleOfPoint(kp);
     }
     const int ni = s.segmentCount;
-    segment &ng = s.SegmentTable[ni];
+    model::segment &ng = s.SegmentTable[ni];
     ng.Init();
     ng.CopyFrom(g);
     g.divisionCount = static_cast<int16_t>(d1);
@@ -298,7 +310,7 @@ Outcome SplitSegmentAtKeyPoint(ModelData &s, int segNumber, int k)
     ng.flags &= 0xFFD0;
     if (curved) {
         int16_t w1 = 0, w2 = 0;
-        const int16_t oldWrap = CCirEll(s, g.curve).wrapFlag();
+        const int16_t oldWrap = model::CCirEll(s, g.curve).wrapFlag();
         if (oldWrap != 0) {
             if (angA >= angB) {
                 if (angA > angC) {
@@ -312,30 +324,30 @@ Outcome SplitSegmentAtKeyPoint(ModelData &s, int segNumber, int k)
                 w2 = 1;
             }
         }
-        if (g.curve.kind == CurveRef::Circle) {
+        if (g.curve.kind == model::CurveRef::Circle) {
             const int c = s.circleCount++;
-            CCircle &rec = s.CircleTable[c];
+            model::CCircle &rec = s.CircleTable[c];
             rec.Reset();
             rec.cx = s.CircleTable[g.curve.index].cx;
             rec.cy = s.CircleTable[g.curve.index].cy;
             rec.owner = static_cast<int16_t>(ni);
             rec.wrap = w2;
             s.CircleTable[g.curve.index].wrap = w1;
-            ng.curve = {CurveRef::Circle, static_cast<int16_t>(c)};
+            ng.curve = {model::CurveRef::Circle, static_cast<int16_t>(c)};
         } else {
             const int e = s.ellipseCount++;
-            CEllipse &rec = s.EllipseTable[e];
+            model::CEllipse &rec = s.EllipseTable[e];
             rec = s.EllipseTable[g.curve.index];
             rec.owner = static_cast<int16_t>(ni);
             rec.wrap = w2;
             rec.cachedLength = 0.0;
             s.EllipseTable[g.curve.index].wrap = w1;
-            ng.curve = {CurveRef::Ellipse, static_cast<int16_t>(e)};
+            ng.curve = {model::CurveRef::Ellipse, static_cast<int16_t>(e)};
         }
     }
     ++s.segmentCount;
-    SetReferenceAt(s, si, 0.5);
-    SetReferenceAt(s, ni, 0.5);
+    model::SetReferenceAt(s, si, 0.5);
+    model::SetReferenceAt(s, ni, 0.5);
     RegionsInsertSplitSegment(s, segNumber, ni + 1);
     return Outcome::Done();
 }

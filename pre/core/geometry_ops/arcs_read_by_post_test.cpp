@@ -26,9 +26,9 @@ class ArcModelFile : public ::testing::Test
 protected:
     void SetUp() override
     {
-        pre::ModelData st;
-        modelfile::buildSquareModel(st, false);
-        pre::CEllipse e;
+        model::ModelData st;
+        model::file::buildSquareModel(st, false);
+        model::CEllipse e;
         e.cx = 5;
         e.cy = 10;
         e.axisX = 10;
@@ -40,10 +40,10 @@ protected:
         path = dir.folder() + "arcs.pmxl";
         st.Doc.path = path;
         st.Doc.modified = 1;
-        modelfile::WriteOptions o;
-        o.view = modelfile::exampleView();
+        model::file::WriteOptions o;
+        o.view = model::file::exampleView();
         o.create = true;
-        const modelfile::WriteResult w = modelfile::writeModelFile(st, path, o);
+        const model::file::WriteResult w = model::file::writeModelFile(st, path, o);
         ASSERT_TRUE(w.ok) << w.message;
     }
 

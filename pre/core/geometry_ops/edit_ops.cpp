@@ -32,16 +32,16 @@ void removeAndRenumber(Table &table, int16_t &count, int removed, Field field)
 
 // The list loads follow a removed object: the object leaves every chain, indices above it move
 // down, a load whose chain becomes empty is deleted.
-void remapLoadList(ModelData &s, int32_t kind, int removed)
+void remapLoadList(model::ModelData &s, int32_t kind, int removed)
 {
     auto &loads = s.LoadList.loads;
     for (auto &load : loads) {
         auto &objs = load.objects;
-        objs.erase(std::remove(objs.begin(), objs.end(), ObjRef{kind, removed}), objs.end());
-        for (ObjRef &o : objs)
+        objs.erase(std::remove(objs.begin(), objs.end(), model::ObjRef{kind, removed}), objs.end());
+        for (model::ObjRef &o : objs)
             if (o.kind == kind && o.index > removed)
                 --o.index;
-        if (kind == kObjKeyPoint) {
+        if (kind == model::kObjKeyPoint) {
             for (int32_t *end : {&load.firstKeyPoint, &load.lastKeyPoint}) {
                 if (*end == removed)
                     *end = -1;
@@ -51,16 +51,16 @@ void remapLoadList(ModelData &s, int32_t kind, int removed)
         }
     }
     loads.erase(std::remove_if(loads.begin(), loads.end(),
-                               [](const C2DQLoad &l) { return l.objects.empty(); }),
+                               [](const model::C2DQLoad &l) { return l.objects.empty(); }),
                 loads.end());
 }
 
-void removeKeyPointAndConditions(ModelData &s, Selection &selection, int i)
+void removeKeyPointAndConditions(model::ModelData &s, Selection &selection, int i)
 {
     removeAndRenumber(s.PointRestraintTable, s.pointRestraintCount, i + 1,
-                      &PointRestraintRecord::keyPoint);
-    removeAndRenumber(s.PointLoadTable, s.pointLoadCount, i + 1, &PointLoadRecord::keyPoint);
-    remapLoadList(s, kObjKeyPoint, i);
+                      &model::PointRestraintRecord::keyPoint);
+    removeAndRenumber(s.PointLoadTable, s.pointLoadCount, i + 1, &model::PointLoadRecord::keyPoint);
+    remapLoadList(s, model::kObjKeyPoint, i);
     DeleteKeyPointAt(s, i);
     auto &sel = selection.keyPoints;
     sel.erase(std::remove(sel.begin(), sel.end(), static_cast<int16_t>(i)), sel.end());
@@ -70,25 +70,25 @@ void removeKeyPointAndConditions(ModelData &s, Selection &selection, int i)
 }
 
 // Points every segment's curve reference at its record again after a table was compacted.
-void relinkCurves(ModelData &s)
+void relinkCurves(model::ModelData &s)
 {
     for (int j = 0; j < s.circleCount; ++j) {
         const int o = s.CircleTable[j].owner;
         if (o >= 0 && o < s.segmentCount)
-            s.SegmentTable[o].curve = {CurveRef::Circle, static_cast<int16_t>(j)};
+            s.SegmentTable[o].curve = {model::CurveRef::Circle, static_cast<int16_t>(j)};
     }
     for (int j = 0; j < s.ellipseCount; ++j) {
         const int o = s.EllipseTable[j].owner;
         if (o >= 0 && o < s.segmentCount)
-            s.SegmentTable[o].curve = {CurveRef::Ellipse, static_cast<int16_t>(j)};
+            s.SegmentTable[o].curve = {model::CurveRef::Ellipse, static_cast<int16_t>(j)};
     }
 }
 
-bool regionNamesSegment(const ModelData &s, int i)
+bool regionNamesSegment(const model::ModelData &s, int i)
 {
     for (int r = 0; r < s.regionCount; ++r) {
-        const fukur &reg = s.RegionTable[r];
-        for (int l = 0; l < kRegionLoops; ++l)
+        const model::fukur &reg = s.RegionTable[r];
+        for (int l = 0; l < model::kRegionLoops; ++l)
             for (int e = 0; e < reg.loopLength[l] && e < kLoopCapacity; ++e)
                 if (std::abs(static_cast<int>(reg.loops[l][e])) == i + 1)
                     return true;
@@ -98,16 +98,122 @@ bool regionNamesSegment(const ModelData &s, int i)
 
 bool finiteShift(float v, float d)
 {
-    return isStorableFloat(static_cast<double>(v) + d);
+    return model::isStorableFloat(static_cast<double>(v) + d);
+}
+
+// Whether the reference points, centres and axis points of the segments stay finite shifted.
+bool segmentsShiftFinite(const model::ModelData &s, const std::vector<int> &segs, float dx,
+                         float dy)
+{
+    for (int j : segs) {
+        const model::segment &g = s.SegmentTable[j];
+        if (!finiteShift(g.refX, dx) || !finiteShift(g.refY, dy))
+            return false;
+        if (g.type == model::kSegmentCurve && !g.curve.empty()) {
+            const model::CCirEll c(s, g.curve);
+            const model::FPoint ce = c.centre();
+            if (!finiteShift(ce.x, dx) || !finiteShift(ce.y, dy))
+                return false;
+            if (c.isEllipse()) {
+                const model::CEllipse &e = s.EllipseTable[g.curve.index];
+                if (!finiteShift(e.axisX, dx) || !finiteShift(e.axisY, dy))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+Outcome copyCapacity(const model::ModelData &s, int keyPoints, int segments, int circles,
+                     int ellipses)
+{
+    Outcome o = CheckKeyPointCapacity(s, keyPoints);
+    if (o.ok())
+        o = CheckSegmentCapacity(s, segments);
+    if (o.ok())
+        o = CheckCircleCapacity(s, circles);
+    if (o.ok())
+        o = checkEllipseCapacity(s, ellipses);
+    return o;
+}
+
+// The curve record of the copy `ni` of segment j, shifted; a curved segment without its record
+// is copied as a straight one.
+void copyCurveRecord(model::ModelData &s, int j, int ni, float dx, float dy)
+{
+    const model::segment &g = s.SegmentTable[j];
+    model::segment &c = s.SegmentTable[ni];
+    if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Circle) {
+        const int ci = s.circleCount++;
+        model::CCircle &rec = s.CircleTable[ci];
+        rec.Reset();
+        rec.owner = static_cast<int16_t>(ni);
+        rec.wrap = s.CircleTable[g.curve.index].wrap;
+        rec.cx = s.CircleTable[g.curve.index].cx + dx;
+        rec.cy = s.CircleTable[g.curve.index].cy + dy;
+        c.curve = {model::CurveRef::Circle, static_cast<int16_t>(ci)};
+    } else if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Ellipse) {
+        const int ei = s.ellipseCount++;
+        model::CEllipse &rec = s.EllipseTable[ei];
+        rec = s.EllipseTable[g.curve.index];
+        rec.owner = static_cast<int16_t>(ni);
+        rec.cx += dx;
+        rec.cy += dy;
+        rec.axisX += dx;
+        rec.axisY += dy;
+        c.curve = {model::CurveRef::Ellipse, static_cast<int16_t>(ei)};
+    } else {
+        c.type = model::kSegmentStraight;
+    }
+}
+
+void moveCurveRecord(model::ModelData &s, const model::segment &g, float dx, float dy)
+{
+    if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Circle) {
+        s.CircleTable[g.curve.index].cx += dx;
+        s.CircleTable[g.curve.index].cy += dy;
+    } else if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Ellipse) {
+        model::CEllipse &e = s.EllipseTable[g.curve.index];
+        e.cx += dx;
+        e.cy += dy;
+        e.axisX += dx;
+        e.axisY += dy;
+    }
+}
+
+// Moves the segments' end points and the free key points, or appends copies of the free ones
+// (the end points' copies are made with their segments).
+void shiftKeyPoints(model::ModelData &s, int mode, const std::vector<int> &ends,
+                    const std::vector<int> &freePts, float dx, float dy)
+{
+    if (mode == kMoveSelection) {
+        for (int k : ends) {
+            if (k < 0 || k >= s.keyPointCount)
+                continue;
+            s.KeyPointTable[k].x += dx;
+            s.KeyPointTable[k].y += dy;
+        }
+        for (int k : freePts) {
+            s.KeyPointTable[k].x += dx;
+            s.KeyPointTable[k].y += dy;
+        }
+    } else {
+        for (int k : freePts) {
+            const int nk = s.keyPointCount++;
+            s.KeyPointTable[nk].Init();
+            s.KeyPointTable[nk].x = s.KeyPointTable[k].x + dx;
+            s.KeyPointTable[nk].y = s.KeyPointTable[k].y + dy;
+        }
+    }
 }
 
 } // namespace
 
-Outcome MoveOrCopySelection(ModelData &s, const Selection &sel, int mode, float dx, float dy)
+Outcome MoveOrCopySelection(model::ModelData &s, const Selection &sel, int mode, float dx, float dy)
 {
     if (mode != kMoveSelection && mode != kCopySelection)
         return Outcome::Done();
-    if (!isStorableFloat(dx) || !isStorableFloat(dy))
+    if (!model::isStorableFloat(dx) || !model::isStorableFloat(dy))
         return Outcome::Refused(kRefusedBadValue);
     // Valid selection entries only; anything else would index past the tables.
     std::vector<int> segs;
@@ -123,13 +229,13 @@ Outcome MoveOrCopySelection(ModelData &s, const Selection &sel, int mode, float 
     std::vector<int> handled;
     int circles = 0, ellipses = 0;
     for (int j : segs) {
-        const segment &g = s.SegmentTable[j];
+        const model::segment &g = s.SegmentTable[j];
         for (int k : {g.startKeyPoint - 1, g.endKeyPoint - 1})
             if (std::find(handled.begin(), handled.end(), k) == handled.end())
                 handled.push_back(k);
-        if (g.type == kSegmentCurve && g.curve.kind == CurveRef::Circle)
+        if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Circle)
             ++circles;
-        if (g.type == kSegmentCurve && g.curve.kind == CurveRef::Ellipse)
+        if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Ellipse)
             ++ellipses;
     }
     // Every coordinate that moves must stay finite.
@@ -143,30 +249,11 @@ Outcome MoveOrCopySelection(ModelData &s, const Selection &sel, int mode, float 
     for (int k : freePts)
         if (!pointOk(k))
             return Outcome::Refused(kRefusedBadValue);
-    for (int j : segs) {
-        const segment &g = s.SegmentTable[j];
-        if (!finiteShift(g.refX, dx) || !finiteShift(g.refY, dy))
-            return Outcome::Refused(kRefusedBadValue);
-        if (g.type == kSegmentCurve && !g.curve.empty()) {
-            const CCirEll c(s, g.curve);
-            const FPoint ce = c.centre();
-            if (!finiteShift(ce.x, dx) || !finiteShift(ce.y, dy))
-                return Outcome::Refused(kRefusedBadValue);
-            if (c.isEllipse()) {
-                const CEllipse &e = s.EllipseTable[g.curve.index];
-                if (!finiteShift(e.axisX, dx) || !finiteShift(e.axisY, dy))
-                    return Outcome::Refused(kRefusedBadValue);
-            }
-        }
-    }
+    if (!segmentsShiftFinite(s, segs, dx, dy))
+        return Outcome::Refused(kRefusedBadValue);
     if (mode == kCopySelection) {
-        Outcome o = CheckKeyPointCapacity(s, static_cast<int>(handled.size() + freePts.size()));
-        if (o.ok())
-            o = CheckSegmentCapacity(s, static_cast<int>(segs.size()));
-        if (o.ok())
-            o = CheckCircleCapacity(s, circles);
-        if (o.ok())
-            o = checkEllipseCapacity(s, ellipses);
+        const Outcome o = copyCapacity(s, static_cast<int>(handled.size() + freePts.size()),
+                                       static_cast<int>(segs.size()), circles, ellipses);
         if (!o.ok())
             return o;
     }
@@ -190,8 +277,8 @@ Outcome MoveOrCopySelection(ModelData &s, const Selection &sel, int mode, float 
     for (int j : segs) {
         if (mode == kCopySelection) {
             const int ni = s.segmentCount;
-            segment &c = s.SegmentTable[ni];
-            const segment &g = s.SegmentTable[j];
+            model::segment &c = s.SegmentTable[ni];
+            const model::segment &g = s.SegmentTable[j];
             c.Init();
             c.regionUse = 0;
             c.divisionLock = 0;
@@ -200,89 +287,41 @@ Outcome MoveOrCopySelection(ModelData &s, const Selection &sel, int mode, float 
             c.refY = g.refY + dy;
             c.startKeyPoint = copyNumber(g.startKeyPoint - 1);
             c.endKeyPoint = copyNumber(g.endKeyPoint - 1);
-            if (g.type == kSegmentCurve && g.curve.kind == CurveRef::Circle) {
-                const int ci = s.circleCount++;
-                CCircle &rec = s.CircleTable[ci];
-                rec.Reset();
-                rec.owner = static_cast<int16_t>(ni);
-                rec.wrap = s.CircleTable[g.curve.index].wrap;
-                rec.cx = s.CircleTable[g.curve.index].cx + dx;
-                rec.cy = s.CircleTable[g.curve.index].cy + dy;
-                c.curve = {CurveRef::Circle, static_cast<int16_t>(ci)};
-            } else if (g.type == kSegmentCurve && g.curve.kind == CurveRef::Ellipse) {
-                const int ei = s.ellipseCount++;
-                CEllipse &rec = s.EllipseTable[ei];
-                rec = s.EllipseTable[g.curve.index];
-                rec.owner = static_cast<int16_t>(ni);
-                rec.cx += dx;
-                rec.cy += dy;
-                rec.axisX += dx;
-                rec.axisY += dy;
-                c.curve = {CurveRef::Ellipse, static_cast<int16_t>(ei)};
-            } else {
-                // A curved segment without its record is copied as a straight one.
-                c.type = kSegmentStraight;
-            }
+            copyCurveRecord(s, j, ni, dx, dy);
             ++s.segmentCount;
         } else {
-            segment &g = s.SegmentTable[j];
+            model::segment &g = s.SegmentTable[j];
             g.refX += dx;
             g.refY += dy;
             copyNumber(g.startKeyPoint - 1);
             copyNumber(g.endKeyPoint - 1);
-            if (g.type == kSegmentCurve && g.curve.kind == CurveRef::Circle) {
-                s.CircleTable[g.curve.index].cx += dx;
-                s.CircleTable[g.curve.index].cy += dy;
-            } else if (g.type == kSegmentCurve && g.curve.kind == CurveRef::Ellipse) {
-                CEllipse &e = s.EllipseTable[g.curve.index];
-                e.cx += dx;
-                e.cy += dy;
-                e.axisX += dx;
-                e.axisY += dy;
-            }
+            moveCurveRecord(s, g, dx, dy);
         }
     }
-    if (mode == kMoveSelection) {
-        for (int k : d) {
-            if (k < 0 || k >= s.keyPointCount)
-                continue;
-            s.KeyPointTable[k].x += dx;
-            s.KeyPointTable[k].y += dy;
-        }
-        for (int k : freePts) {
-            s.KeyPointTable[k].x += dx;
-            s.KeyPointTable[k].y += dy;
-        }
-    } else {
-        for (int k : freePts) {
-            const int nk = s.keyPointCount++;
-            s.KeyPointTable[nk].Init();
-            s.KeyPointTable[nk].x = s.KeyPointTable[k].x + dx;
-            s.KeyPointTable[nk].y = s.KeyPointTable[k].y + dy;
-        }
-    }
-    s.noteChange(ChangeKind::Geometry);
+    shiftKeyPoints(s, mode, d, freePts, dx, dy);
+    s.noteChange(model::ChangeKind::Geometry);
     return Outcome::Done();
 }
 
-Outcome DeleteSegment(ModelData &s, Selection &selection, int i)
+Outcome DeleteSegment(model::ModelData &s, Selection &selection, int i)
 {
     if (i < 0 || i >= s.segmentCount)
         return Outcome::Refused(kRefusedDegenerate);
     if (regionNamesSegment(s, i))
         return Outcome::Refused(msg::RegionSegmentUndeletable);
-    const segment gone = s.SegmentTable[i];
+    const model::segment gone = s.SegmentTable[i];
     int k1 = gone.startKeyPoint;
     int k2 = gone.endKeyPoint;
     const bool sameEnds = k1 == k2;
 
     // Conditions and loads laid on the segment go with it; the numbers above it move down.
     removeAndRenumber(s.SurfaceRestraintTable, s.surfaceRestraintCount, i + 1,
-                      &SurfaceRestraintRecord::segment);
-    removeAndRenumber(s.SegmentLoadTable, s.segmentLoadCount, i + 1, &SegmentLoadRecord::segment);
+                      &model::SurfaceRestraintRecord::segment);
+    removeAndRenumber(s.SegmentLoadTable, s.segmentLoadCount, i + 1,
+                      &model::SegmentLoadRecord::segment);
     removeAndRenumber(s.ArbitraryLoadTable, s.arbitraryLoadCount, i + 1,
-                      &ArbitraryLoadRecord::segment);
-    remapLoadList(s, kObjSegment, i);
+                      &model::ArbitraryLoadRecord::segment);
+    remapLoadList(s, model::kObjSegment, i);
 
     // 1. Compact the segment table.
     const int n = s.segmentCount;
@@ -300,13 +339,13 @@ Outcome DeleteSegment(ModelData &s, Selection &selection, int i)
         if (e > i)
             --e;
     // 2. Its curve record.
-    if (gone.type == kSegmentCurve && gone.curve.kind == CurveRef::Circle &&
+    if (gone.type == model::kSegmentCurve && gone.curve.kind == model::CurveRef::Circle &&
         gone.curve.index < s.circleCount) {
         const int c = gone.curve.index;
         for (int j = c; j + 1 < s.circleCount; ++j)
             s.CircleTable[j] = s.CircleTable[j + 1];
         s.CircleTable[--s.circleCount].Reset();
-    } else if (gone.type == kSegmentCurve && gone.curve.kind == CurveRef::Ellipse &&
+    } else if (gone.type == model::kSegmentCurve && gone.curve.kind == model::CurveRef::Ellipse &&
                gone.curve.index < s.ellipseCount) {
         const int e = gone.curve.index;
         for (int j = e; j + 1 < s.ellipseCount; ++j)
@@ -315,8 +354,8 @@ Outcome DeleteSegment(ModelData &s, Selection &selection, int i)
     }
     // 3. Region loops (none names segment i itself: refused above).
     for (int r = 0; r < s.regionCount; ++r) {
-        fukur &reg = s.RegionTable[r];
-        for (int l = 0; l < kRegionLoops; ++l)
+        model::fukur &reg = s.RegionTable[r];
+        for (int l = 0; l < model::kRegionLoops; ++l)
             for (int e = 0; e < reg.loopLength[l] && e < kLoopCapacity; ++e) {
                 int16_t &v = reg.loops[l][e];
                 if (v >= i + 1)
@@ -341,11 +380,11 @@ Outcome DeleteSegment(ModelData &s, Selection &selection, int i)
     }
     if (!sameEnds && k2 >= 1 && k2 <= s.keyPointCount && FindSegmentWithKeyPoint(s, k2) == 0)
         removeKeyPointAndConditions(s, selection, k2 - 1);
-    s.noteChange(ChangeKind::Geometry);
+    s.noteChange(model::ChangeKind::Geometry);
     return Outcome::Done();
 }
 
-Outcome deleteFreeKeyPoint(ModelData &s, Selection &selection, int i)
+Outcome deleteFreeKeyPoint(model::ModelData &s, Selection &selection, int i)
 {
     if (i < 0 || i >= s.keyPointCount || FindSegmentWithKeyPoint(s, i + 1) != 0)
         return Outcome::Refused(kRefusedDegenerate);
@@ -356,7 +395,7 @@ Outcome deleteFreeKeyPoint(ModelData &s, Selection &selection, int i)
 namespace {
 
 // The valid entries of the segment selection, ascending, each once.
-std::vector<int> SelectedSegments(const ModelData &s, const Selection &sel)
+std::vector<int> SelectedSegments(const model::ModelData &s, const Selection &sel)
 {
     std::vector<int> segs;
     for (int16_t j : sel.segments)
@@ -369,7 +408,7 @@ std::vector<int> SelectedSegments(const ModelData &s, const Selection &sel)
 
 // Removes every selected key point that no segment uses, largest index first (the selection
 // follows each removal).
-void removeSelectedFreeKeyPoints(ModelData &s, Selection &sel)
+void removeSelectedFreeKeyPoints(model::ModelData &s, Selection &sel)
 {
     for (;;) {
         int best = -1;
@@ -384,11 +423,11 @@ void removeSelectedFreeKeyPoints(ModelData &s, Selection &sel)
 
 } // namespace
 
-Outcome CollapseSelectionToPoint(ModelData &s, Selection &sel, float x, float y, int *result)
+Outcome CollapseSelectionToPoint(model::ModelData &s, Selection &sel, float x, float y, int *result)
 {
     if (result)
         *result = 1;
-    if (!isStorableFloat(x) || !isStorableFloat(y))
+    if (!model::isStorableFloat(x) || !model::isStorableFloat(y))
         return Outcome::Refused(kRefusedBadValue);
     struct Collected
     {
@@ -408,7 +447,7 @@ Outcome CollapseSelectionToPoint(ModelData &s, Selection &sel, float x, float y,
         for (int j = 0; j < s.segmentCount; ++j) {
             if (IsSegmentSelected(sel, j) || isCollected(j))
                 continue;
-            const segment &g = s.SegmentTable[j];
+            const model::segment &g = s.SegmentTable[j];
             bool start;
             if (g.startKeyPoint == a || g.startKeyPoint == b)
                 start = true;
@@ -416,7 +455,7 @@ Outcome CollapseSelectionToPoint(ModelData &s, Selection &sel, float x, float y,
                 start = false;
             else
                 continue;
-            if (g.type == kSegmentCurve)
+            if (g.type == model::kSegmentCurve)
                 return Outcome::Done(); // result 1: an arc cannot be re-attached
             got.push_back({j, start});
         }
@@ -427,13 +466,13 @@ Outcome CollapseSelectionToPoint(ModelData &s, Selection &sel, float x, float y,
             return cap;
         const int16_t np = static_cast<int16_t>(AddKeyPoint(s, {x, y}));
         for (const Collected &c : got) {
-            segment &g = s.SegmentTable[c.index];
+            model::segment &g = s.SegmentTable[c.index];
             (c.start ? g.startKeyPoint : g.endKeyPoint) = np;
-            SetReferenceAt(s, c.index, 0.5);
+            model::SetReferenceAt(s, c.index, 0.5);
             for (int j = 0; j < s.segmentCount; ++j) {
                 if (j == c.index || IsSegmentSelected(sel, j))
                     continue;
-                const segment &o = s.SegmentTable[j];
+                const model::segment &o = s.SegmentTable[j];
                 if ((o.startKeyPoint == g.startKeyPoint && o.endKeyPoint == g.endKeyPoint) ||
                     (o.startKeyPoint == g.endKeyPoint && o.endKeyPoint == g.startKeyPoint)) {
                     sel.segments.push_back(static_cast<int16_t>(c.index));
@@ -449,13 +488,13 @@ Outcome CollapseSelectionToPoint(ModelData &s, Selection &sel, float x, float y,
     // Then the selected free key points, largest index first (the list follows each removal).
     removeSelectedFreeKeyPoints(s, sel);
     sel.clear();
-    s.noteChange(ChangeKind::Geometry);
+    s.noteChange(model::ChangeKind::Geometry);
     if (result)
         *result = 0;
     return Outcome::Done();
 }
 
-void DeleteSelection(ModelData &s, Selection &selection)
+void DeleteSelection(model::ModelData &s, Selection &selection)
 {
     auto &sel = selection.segments;
     const std::vector<int> entries = SelectedSegments(s, selection);
@@ -480,7 +519,7 @@ void DeleteSelection(ModelData &s, Selection &selection)
     selection.keyPoints.clear();
 }
 
-void DeleteAllFreeData(ModelData &s, Selection &selection)
+void DeleteAllFreeData(model::ModelData &s, Selection &selection)
 {
     if (s.segmentCount == 0 && s.keyPointCount == 0)
         return;

@@ -22,7 +22,7 @@ using testing::Snapshot;
 
 constexpr double kCoordTol = 1e-4;
 
-int pointAtDegrees(ModelData &s, double deg, float r = 1.0f)
+int pointAtDegrees(model::ModelData &s, double deg, float r = 1.0f)
 {
     const double a = deg * M_PI / 180.0;
     return point(s, static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)));
@@ -30,7 +30,7 @@ int pointAtDegrees(ModelData &s, double deg, float r = 1.0f)
 
 TEST(Constructions, ArcWrapComputedFromTheEndAngles)
 {
-    ModelData s;
+    model::ModelData s;
     const int a = pointAtDegrees(s, 350), b = pointAtDegrees(s, 10);
     ASSERT_TRUE(AddArcSegment(s, 0, 0, a, b).ok());
     EXPECT_EQ(s.CircleTable[0].wrap, 1);
@@ -41,18 +41,19 @@ TEST(Constructions, ArcWrapComputedFromTheEndAngles)
 
 TEST(Constructions, FullCircle)
 {
-    ModelData s;
+    model::ModelData s;
     ASSERT_TRUE(CreateCircleSegments(s, 1, 1, 2).ok());
     const float d = static_cast<float>(std::sqrt(2.0));
-    const FPoint expected[] = {{1 + d, 1 + d}, {1 - d, 1 + d}, {1 - d, 1 - d}, {1 + d, 1 - d}};
+    const model::FPoint expected[] = {
+        {1 + d, 1 + d}, {1 - d, 1 + d}, {1 - d, 1 - d}, {1 + d, 1 - d}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(s.KeyPointTable[i].x, expected[i].x, kCoordTol);
         EXPECT_NEAR(s.KeyPointTable[i].y, expected[i].y, kCoordTol);
         EXPECT_EQ(s.CircleTable[i].wrap, i == 3 ? 1 : 0);
-        EXPECT_NEAR(SegmentGeom(s, i).Length(0), M_PI, 1e-3); // a quarter of 2 pi r
+        EXPECT_NEAR(model::SegmentGeom(s, i).Length(0), M_PI, 1e-3); // a quarter of 2 pi r
     }
     EXPECT_EQ(s.SegmentTable[3].refX, 3.0f); // the fourth at angle 2 pi
-    EXPECT_TRUE(s.takePendingChanges().contains(ChangeKind::Geometry));
+    EXPECT_TRUE(s.takePendingChanges().contains(model::ChangeKind::Geometry));
     EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 }
 
@@ -84,18 +85,18 @@ TEST(Split, DivisionsRoundHalfUp)
     } cases[] = {
         {10, 2.5f, 3, 8}, {1, 3.0f, 1, 1}, {1, 9.0f, 1, 1}, {10, 5.0f, 5, 5}, {-4, 1.0f, 1, 4}};
     for (const Case &c : cases) {
-        ModelData s;
+        model::ModelData s;
         Line(s, point(s, 0, 0), point(s, 10, 0));
         s.SegmentTable[0].divisionCount = c.divisions;
-        s.SegmentTable[0].flags =
-            segflag::Restraint | segflag::Pin | segflag::Beam | segflag::Marked;
+        s.SegmentTable[0].flags = model::segflag::Restraint | model::segflag::Pin |
+                                  model::segflag::Beam | model::segflag::Marked;
         const int k = point(s, c.at, 0);
         ASSERT_TRUE(SplitSegmentAtKeyPoint(s, 1, k + 1).ok());
         EXPECT_EQ(s.SegmentTable[0].divisionCount, c.first) << c.at;
         EXPECT_EQ(s.SegmentTable[1].divisionCount, c.second) << c.at;
         EXPECT_EQ(s.SegmentTable[0].endKeyPoint, k + 1);
         EXPECT_EQ(s.SegmentTable[1].startKeyPoint, k + 1);
-        EXPECT_EQ(s.SegmentTable[1].flags, segflag::Beam | segflag::Marked);
+        EXPECT_EQ(s.SegmentTable[1].flags, model::segflag::Beam | model::segflag::Marked);
         EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
     }
 }
@@ -108,7 +109,7 @@ TEST(Split, WrapFlagGoesWithThePartThatCrossesZero)
         int16_t first, second;
     } cases[] = {{350, 0, 1}, {10, 1, 0}};
     for (const Case &c : cases) {
-        ModelData s;
+        model::ModelData s;
         const int a = pointAtDegrees(s, 315), b = pointAtDegrees(s, 45);
         ASSERT_TRUE(AddArcSegment(s, 0, 0, a, b).ok());
         ASSERT_EQ(s.CircleTable[0].wrap, 1);
@@ -117,14 +118,15 @@ TEST(Split, WrapFlagGoesWithThePartThatCrossesZero)
         EXPECT_EQ(s.CircleTable[0].wrap, c.first) << c.at;
         EXPECT_EQ(s.CircleTable[1].wrap, c.second) << c.at;
         // Both parts together still cover the quarter through angle 0.
-        EXPECT_NEAR(SegmentGeom(s, 0).Length(0) + SegmentGeom(s, 1).Length(0), M_PI / 2, 1e-3);
+        EXPECT_NEAR(model::SegmentGeom(s, 0).Length(0) + model::SegmentGeom(s, 1).Length(0),
+                    M_PI / 2, 1e-3);
         EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
     }
 }
 
 TEST(Split, NewSegmentEntersTheRegionLoops)
 {
-    ModelData s;
+    model::ModelData s;
     for (int i = 0; i < 8; ++i)
         Line(s, point(s, static_cast<float>(i), 0), point(s, static_cast<float>(i), 1));
     const int r1 = Region(s, {3, -7, 5});
@@ -136,7 +138,7 @@ TEST(Split, NewSegmentEntersTheRegionLoops)
     EXPECT_EQ(s.RegionTable[r1].loops[0][2], -7);
     EXPECT_EQ(s.RegionTable[r2].loops[0][0], -9);
     // After a positive entry.
-    ModelData t;
+    model::ModelData t;
     Line(t, point(t, 0, 0), point(t, 2, 0));
     const int r = Region(t, {1});
     ASSERT_TRUE(SplitSegmentAtKeyPoint(t, 1, point(t, 1, 0) + 1).ok());
@@ -147,7 +149,7 @@ TEST(Split, NewSegmentEntersTheRegionLoops)
 TEST(Split, RefusalsLeaveTheStoreUnchanged)
 {
     // A full loop, a full table, a zero-length segment, an end key point.
-    ModelData s;
+    model::ModelData s;
     for (int i = 0; i < 21; ++i)
         Line(s, point(s, static_cast<float>(i), 0), point(s, static_cast<float>(i), 1));
     std::vector<int16_t> loop;
@@ -180,7 +182,7 @@ TEST(Split, RefusalsLeaveTheStoreUnchanged)
 
 TEST(Capacity, FullTablesRefuseEveryAddWithoutChange)
 {
-    ModelData s;
+    model::ModelData s;
     Selection sel;
     const int a = point(s, 0, 0), b = point(s, 1, 0);
     Line(s, a, b);
@@ -188,17 +190,17 @@ TEST(Capacity, FullTablesRefuseEveryAddWithoutChange)
     struct Case
     {
         const char *what;
-        int16_t ModelData::*count;
+        int16_t model::ModelData::*count;
         int16_t full;
-    } cases[] = {{"segments", &ModelData::segmentCount, kMaxSegments},
-                 {"key points", &ModelData::keyPointCount, kMaxKeyPoints},
-                 {"circles", &ModelData::circleCount, kMaxCircles},
-                 {"ellipses", &ModelData::ellipseCount, kMaxEllipses}};
+    } cases[] = {{"segments", &model::ModelData::segmentCount, kMaxSegments},
+                 {"key points", &model::ModelData::keyPointCount, kMaxKeyPoints},
+                 {"circles", &model::ModelData::circleCount, kMaxCircles},
+                 {"ellipses", &model::ModelData::ellipseCount, kMaxEllipses}};
     for (const Case &c : cases) {
-        ModelData t = s;
+        model::ModelData t = s;
         t.*c.count = c.full;
         const auto before = Snapshot(t, sel);
-        CEllipse e{};
+        model::CEllipse e{};
         e.axisX = 1;
         e.ratio = 0.5f;
         const Outcome results[] = {addStraightSegment(t, a, b), AddArcSegment(t, 0, 0, a, b),
@@ -216,7 +218,7 @@ TEST(Capacity, FullTablesRefuseEveryAddWithoutChange)
     }
     // Key points: every construction that needs one is refused (the gathering needs one for
     // the neighbour it re-attaches).
-    ModelData t = s;
+    model::ModelData t = s;
     Line(t, b, point(t, 2, 0));
     t.keyPointCount = kMaxKeyPoints;
     const auto before = Snapshot(t, sel);
@@ -228,7 +230,7 @@ TEST(Capacity, FullTablesRefuseEveryAddWithoutChange)
 
 TEST(BadValues, NonFiniteOrHugeNumbersAreRefused)
 {
-    ModelData s;
+    model::ModelData s;
     Selection sel;
     const int a = point(s, 3e38f, 0), b = point(s, 1, 0);
     Line(s, a, b);
@@ -247,7 +249,7 @@ TEST(BadValues, NonFiniteOrHugeNumbersAreRefused)
 
 TEST(MoveCopy, CopySharesTheMiddlePointAndCopiesCurves)
 {
-    ModelData s;
+    model::ModelData s;
     Selection sel;
     const int a = point(s, 0, 0), b = point(s, 1, 0), c = point(s, 2, 0);
     Line(s, a, b);
@@ -261,14 +263,14 @@ TEST(MoveCopy, CopySharesTheMiddlePointAndCopiesCurves)
     EXPECT_EQ(s.SegmentTable[2].endKeyPoint, s.SegmentTable[3].startKeyPoint);
     EXPECT_EQ(s.circleCount, 2);
     EXPECT_EQ(s.CircleTable[1].cy, 5.0f);
-    EXPECT_EQ(s.KeyPointTable[7].point(), (FPoint{9, 14}));
-    EXPECT_NEAR(SegmentGeom(s, 3).Length(0), SegmentGeom(s, 1).Length(0), kCoordTol);
+    EXPECT_EQ(s.KeyPointTable[7].point(), (model::FPoint{9, 14}));
+    EXPECT_NEAR(model::SegmentGeom(s, 3).Length(0), model::SegmentGeom(s, 1).Length(0), kCoordTol);
     EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 }
 
 TEST(MoveCopy, MoveShiftsSharedPointsOnceAndStretchesNeighbours)
 {
-    ModelData s;
+    model::ModelData s;
     Selection sel;
     const int a = point(s, 0, 0), b = point(s, 1, 0), c = point(s, 2, 0), d = point(s, 3, 0);
     Line(s, a, b);
@@ -276,9 +278,9 @@ TEST(MoveCopy, MoveShiftsSharedPointsOnceAndStretchesNeighbours)
     Line(s, c, d); // not selected
     sel.segments = {0, 1};
     ASSERT_TRUE(MoveOrCopySelection(s, sel, kMoveSelection, 0, 2).ok());
-    EXPECT_EQ(s.KeyPointTable[b].point(), (FPoint{1, 2}));
-    EXPECT_EQ(s.KeyPointTable[c].point(), (FPoint{2, 2}));
-    EXPECT_EQ(s.KeyPointTable[d].point(), (FPoint{3, 0}));
+    EXPECT_EQ(s.KeyPointTable[b].point(), (model::FPoint{1, 2}));
+    EXPECT_EQ(s.KeyPointTable[c].point(), (model::FPoint{2, 2}));
+    EXPECT_EQ(s.KeyPointTable[d].point(), (model::FPoint{3, 0}));
     EXPECT_EQ(s.SegmentTable[0].refY, 2.0f);
     EXPECT_EQ(s.keyPointCount, 4);
 }
@@ -292,7 +294,7 @@ protected:
         for (int i = 0; i < 10; ++i)
             Line(s, point(s, static_cast<float>(i), 0), point(s, static_cast<float>(i), 1));
     }
-    ModelData s;
+    model::ModelData s;
     Selection sel;
 };
 
@@ -330,13 +332,13 @@ TEST_F(Deletion, ConditionsAndLoadsOnTheDeletedObjectsGoWithThem)
     s.PointLoadTable[0] = {10, 5, 5};
     s.PointLoadTable[1] = {3, 6, 6};
     s.pointLoadCount = 2;
-    C2DQLoad onSegment;
-    onSegment.objects = {{kObjSegment, 4}};
-    C2DQLoad chain;
-    chain.objects = {{kObjSegment, 3}, {kObjSegment, 4}, {kObjSegment, 5}};
+    model::C2DQLoad onSegment;
+    onSegment.objects = {{model::kObjSegment, 4}};
+    model::C2DQLoad chain;
+    chain.objects = {{model::kObjSegment, 3}, {model::kObjSegment, 4}, {model::kObjSegment, 5}};
     chain.values = {{0, 1, 2, 0}};
-    C2DQLoad onPoint;
-    onPoint.objects = {{kObjKeyPoint, 11}};
+    model::C2DQLoad onPoint;
+    onPoint.objects = {{model::kObjKeyPoint, 11}};
     s.LoadList.loads = {onSegment, chain, onPoint};
 
     ASSERT_TRUE(DeleteSegment(s, sel, 4).ok());
@@ -353,9 +355,9 @@ TEST_F(Deletion, ConditionsAndLoadsOnTheDeletedObjectsGoWithThem)
     EXPECT_EQ(s.PointLoadTable[0].keyPoint, 3);
     ASSERT_EQ(s.LoadList.loads.size(), 2u);
     EXPECT_EQ(s.LoadList.loads[0].objects,
-              (std::vector<ObjRef>{{kObjSegment, 3}, {kObjSegment, 4}}));
+              (std::vector<model::ObjRef>{{model::kObjSegment, 3}, {model::kObjSegment, 4}}));
     EXPECT_EQ(s.LoadList.loads[0].values.size(), 1u);
-    EXPECT_EQ(s.LoadList.loads[1].objects, (std::vector<ObjRef>{{kObjKeyPoint, 9}}));
+    EXPECT_EQ(s.LoadList.loads[1].objects, (std::vector<model::ObjRef>{{model::kObjKeyPoint, 9}}));
     EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 }
 
@@ -372,7 +374,7 @@ TEST_F(Deletion, SharedEndPointsStayAndCurvesAreRelinked)
     ASSERT_TRUE(DeleteSegment(s, sel, 10).ok()); // the first arc
     EXPECT_EQ(s.circleCount, 1);
     EXPECT_EQ(s.CircleTable[0].owner, 10);
-    EXPECT_EQ(s.SegmentTable[10].curve, (CurveRef{CurveRef::Circle, 0}));
+    EXPECT_EQ(s.SegmentTable[10].curve, (model::CurveRef{model::CurveRef::Circle, 0}));
     EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 }
 
@@ -402,7 +404,7 @@ TEST_F(Deletion, DeleteSelectionKeepsRegionSegmentsSelected)
 
 TEST(DeleteAllFree, FreePointsAreRenumbered)
 {
-    ModelData s;
+    model::ModelData s;
     Selection sel;
     for (int i = 0; i < 9; ++i)
         point(s, static_cast<float>(i), 0);
@@ -443,7 +445,7 @@ protected:
         sel.segments = {0, 1};
     }
     int a, b, c, d, e;
-    ModelData s;
+    model::ModelData s;
     Selection sel;
 };
 
@@ -455,9 +457,9 @@ TEST_F(Gathering, NeighboursJoinTheNewPointAndDuplicatesGo)
     // b-e and d-e both became P-e: one of them is deleted as a duplicate.
     EXPECT_EQ(s.segmentCount, 1);
     EXPECT_EQ(s.keyPointCount, 2);
-    const SegmentGeom g(s, 0);
-    EXPECT_EQ(g.A(), (FPoint{0.5f, 0.5f}));
-    EXPECT_EQ(g.B(), (FPoint{5, 0}));
+    const model::SegmentGeom g(s, 0);
+    EXPECT_EQ(g.A(), (model::FPoint{0.5f, 0.5f}));
+    EXPECT_EQ(g.B(), (model::FPoint{5, 0}));
     EXPECT_TRUE(sel.segments.empty());
     EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 }

@@ -29,45 +29,45 @@ int findByMagnitude(const Table &table, int count, int index, Field field)
 
 } // namespace
 
-Outcome CheckSegmentCapacity(const ModelData &s, int n)
+Outcome CheckSegmentCapacity(const model::ModelData &s, int n)
 {
     return capacityCheck(s.segmentCount, n, kMaxSegments);
 }
-Outcome CheckKeyPointCapacity(const ModelData &s, int n)
+Outcome CheckKeyPointCapacity(const model::ModelData &s, int n)
 {
     return capacityCheck(s.keyPointCount, n, kMaxKeyPoints);
 }
-Outcome CheckCircleCapacity(const ModelData &s, int n)
+Outcome CheckCircleCapacity(const model::ModelData &s, int n)
 {
     return capacityCheck(s.circleCount, n, kMaxCircles);
 }
-Outcome checkEllipseCapacity(const ModelData &s, int n)
+Outcome checkEllipseCapacity(const model::ModelData &s, int n)
 {
     return capacityCheck(s.ellipseCount, n, kMaxEllipses);
 }
 
-Outcome IsSegmentUnlocked(const ModelData &s, int i)
+Outcome IsSegmentUnlocked(const model::ModelData &s, int i)
 {
     return s.SegmentTable[i].divisionLock < 1 ? Outcome::Done()
                                               : Outcome::Refused(msg::SegmentLocked);
 }
 
-Outcome SelectionUnlocked(const ModelData &s, const Selection &sel)
+Outcome SelectionUnlocked(const model::ModelData &s, const Selection &sel)
 {
     for (int16_t i : sel.segments) {
         if (i < 0 || i >= s.segmentCount)
             continue;
-        const segment &g = s.SegmentTable[i];
+        const model::segment &g = s.SegmentTable[i];
         if (g.divisionLock >= 1 || g.regionUse == 1)
             return Outcome::Refused(msg::SelectionLocked);
     }
     return Outcome::Done();
 }
 
-Outcome PointsAvoidLockedSegments(const ModelData &s, const ViewTransform &v, int pickSize,
-                                  const std::vector<FPoint> &points)
+Outcome PointsAvoidLockedSegments(const model::ModelData &s, const model::ViewTransform &v,
+                                  int pickSize, const std::vector<model::FPoint> &points)
 {
-    for (FPoint p : points) {
+    for (model::FPoint p : points) {
         const int hit = HitSegment(s, 0, s.segmentCount, p, v, pickSize, 0);
         if (hit != kNone) {
             const Outcome o = IsSegmentUnlocked(s, hit);
@@ -85,19 +85,19 @@ int BeepMessage(const std::string &text)
     return 1;
 }
 
-int AddKeyPoint(ModelData &s, FPoint p)
+int AddKeyPoint(model::ModelData &s, model::FPoint p)
 {
     if (s.keyPointCount >= kMaxKeyPoints)
         return -1;
-    CKeyPoint &k = s.KeyPointTable[s.keyPointCount];
+    model::CKeyPoint &k = s.KeyPointTable[s.keyPointCount];
     k.Init();
     k.x = p.x;
     k.y = p.y;
-    s.noteChange(ChangeKind::Geometry);
+    s.noteChange(model::ChangeKind::Geometry);
     return ++s.keyPointCount;
 }
 
-void DeleteKeyPointAt(ModelData &s, int i)
+void DeleteKeyPointAt(model::ModelData &s, int i)
 {
     const int n = s.keyPointCount;
     if (i < 0 || i >= n)
@@ -108,9 +108,9 @@ void DeleteKeyPointAt(ModelData &s, int i)
     }
     s.KeyPointTable[n - 1].Init();
     --s.keyPointCount;
-    s.noteChange(ChangeKind::Geometry);
+    s.noteChange(model::ChangeKind::Geometry);
     for (int j = 0; j < s.segmentCount; ++j) {
-        segment &g = s.SegmentTable[j];
+        model::segment &g = s.SegmentTable[j];
         if (g.startKeyPoint >= i + 1)
             --g.startKeyPoint;
         if (g.endKeyPoint >= i + 1)
@@ -118,29 +118,29 @@ void DeleteKeyPointAt(ModelData &s, int i)
     }
 }
 
-bool segmentEndsValid(const ModelData &s, int i)
+bool segmentEndsValid(const model::ModelData &s, int i)
 {
     if (i < 0 || i >= s.segmentCount)
         return false;
-    const segment &g = s.SegmentTable[i];
+    const model::segment &g = s.SegmentTable[i];
     return g.startKeyPoint >= 1 && g.startKeyPoint <= s.keyPointCount && g.endKeyPoint >= 1 &&
            g.endKeyPoint <= s.keyPointCount;
 }
 
-int FindSegmentWithKeyPoint(const ModelData &s, int k)
+int FindSegmentWithKeyPoint(const model::ModelData &s, int k)
 {
     for (int j = 0; j < s.segmentCount; ++j) {
-        const segment &g = s.SegmentTable[j];
+        const model::segment &g = s.SegmentTable[j];
         if (g.startKeyPoint == k || g.endKeyPoint == k)
             return j + 1;
     }
     return 0;
 }
 
-int FindSegmentByEnds(const ModelData &s, int a, int b)
+int FindSegmentByEnds(const model::ModelData &s, int a, int b)
 {
     for (int j = 0; j < s.segmentCount; ++j) {
-        const segment &g = s.SegmentTable[j];
+        const model::segment &g = s.SegmentTable[j];
         const int st = std::abs(static_cast<int>(g.startKeyPoint));
         const int en = std::abs(static_cast<int>(g.endKeyPoint));
         if (st == a && en == b)
@@ -151,7 +151,7 @@ int FindSegmentByEnds(const ModelData &s, int a, int b)
     return 0;
 }
 
-int FindSegmentByEnds0(const ModelData &s, int a, int b)
+int FindSegmentByEnds0(const model::ModelData &s, int a, int b)
 {
     const int r = FindSegmentByEnds(s, a + 1, b + 1);
     if (r > 0)
@@ -178,12 +178,12 @@ int ToggleInShortArray(int16_t v, std::vector<int16_t> &a)
     return 0;
 }
 
-int16_t MaxMemberSetNumber(const ModelData &s, uint16_t mask)
+int16_t MaxMemberSetNumber(const model::ModelData &s, uint16_t mask)
 {
     int16_t best = 0;
     bool any = false;
     for (int j = 0; j < s.segmentCount; ++j) {
-        const segment &g = s.SegmentTable[j];
+        const model::segment &g = s.SegmentTable[j];
         if (g.flags & mask) {
             const auto v = static_cast<int16_t>(g.memberSet);
             if (!any || v > best)
@@ -194,79 +194,81 @@ int16_t MaxMemberSetNumber(const ModelData &s, uint16_t mask)
     return any ? best : int16_t(0);
 }
 
-int FindSurfaceRestraint(const ModelData &s, int segIndex)
+int FindSurfaceRestraint(const model::ModelData &s, int segIndex)
 {
     return findByMagnitude(s.SurfaceRestraintTable, s.surfaceRestraintCount, segIndex,
-                           &SurfaceRestraintRecord::segment);
+                           &model::SurfaceRestraintRecord::segment);
 }
-int FindSegmentLoad(const ModelData &s, int segIndex)
+int FindSegmentLoad(const model::ModelData &s, int segIndex)
 {
     return findByMagnitude(s.SegmentLoadTable, s.segmentLoadCount, segIndex,
-                           &SegmentLoadRecord::segment);
+                           &model::SegmentLoadRecord::segment);
 }
-int FindArbitraryLoad(const ModelData &s, int segIndex)
+int FindArbitraryLoad(const model::ModelData &s, int segIndex)
 {
     return findByMagnitude(s.ArbitraryLoadTable, s.arbitraryLoadCount, segIndex,
-                           &ArbitraryLoadRecord::segment);
+                           &model::ArbitraryLoadRecord::segment);
 }
-int findPointRestraint(const ModelData &s, int kpIndex)
+int findPointRestraint(const model::ModelData &s, int kpIndex)
 {
     return findByMagnitude(s.PointRestraintTable, s.pointRestraintCount, kpIndex,
-                           &PointRestraintRecord::keyPoint);
+                           &model::PointRestraintRecord::keyPoint);
 }
-int findPointLoad(const ModelData &s, int kpIndex)
+int findPointLoad(const model::ModelData &s, int kpIndex)
 {
-    return findByMagnitude(s.PointLoadTable, s.pointLoadCount, kpIndex, &PointLoadRecord::keyPoint);
+    return findByMagnitude(s.PointLoadTable, s.pointLoadCount, kpIndex,
+                           &model::PointLoadRecord::keyPoint);
 }
 
-void RemovePointRestraintAt(ModelData &s, int i)
+void RemovePointRestraintAt(model::ModelData &s, int i)
 {
-    CKeyPoint &k = s.KeyPointTable[i];
-    if (k.flags & kpflag::Restraint)
+    model::CKeyPoint &k = s.KeyPointTable[i];
+    if (k.flags & model::kpflag::Restraint)
         removeRecord(s.PointRestraintTable, s.pointRestraintCount, findPointRestraint(s, i));
-    k.flags &= static_cast<uint16_t>(~kpflag::Restraint);
+    k.flags &= static_cast<uint16_t>(~model::kpflag::Restraint);
 }
 
-void RemovePointLoadAt(ModelData &s, int i)
+void RemovePointLoadAt(model::ModelData &s, int i)
 {
-    CKeyPoint &k = s.KeyPointTable[i];
-    if (k.flags & kpflag::PointLoad)
+    model::CKeyPoint &k = s.KeyPointTable[i];
+    if (k.flags & model::kpflag::PointLoad)
         removeRecord(s.PointLoadTable, s.pointLoadCount, findPointLoad(s, i));
     auto &loads = s.LoadList.loads;
-    const ObjRef me{kObjKeyPoint, i};
+    const model::ObjRef me{model::kObjKeyPoint, i};
     for (auto it = loads.begin(); it != loads.end(); ++it) {
         if (std::find(it->objects.begin(), it->objects.end(), me) != it->objects.end()) {
             loads.erase(it);
             break;
         }
     }
-    k.flags &= static_cast<uint16_t>(~kpflag::PointLoad);
+    k.flags &= static_cast<uint16_t>(~model::kpflag::PointLoad);
 }
 
-bool IsWithinPickTolerance(FPoint a, FPoint b, const ViewTransform &v, int pickSize)
+bool IsWithinPickTolerance(model::FPoint a, model::FPoint b, const model::ViewTransform &v,
+                           int pickSize)
 {
-    return distance(a, b) < PickTolerance(v, pickSize);
+    return model::distance(a, b) < model::PickTolerance(v, pickSize);
 }
 
-int HitKeyPointInTable(const ModelData &s, int32_t dx, int32_t dy, const ViewTransform &v,
-                       int pickSize)
+int HitKeyPointInTable(const model::ModelData &s, int32_t dx, int32_t dy,
+                       const model::ViewTransform &v, int pickSize)
 {
-    const FPoint w = deviceToWorld(v, {dx, dy});
+    const model::FPoint w = model::deviceToWorld(v, {dx, dy});
     for (int j = 0; j < s.keyPointCount; ++j)
         if (IsWithinPickTolerance(s.KeyPointTable[j].point(), w, v, pickSize))
             return j + 1;
     return 0;
 }
 
-int HitSegmentInRange(const ModelData &s, int first, int end, FPoint &p, const ViewTransform &v,
-                      int pickSize)
+int HitSegmentInRange(const model::ModelData &s, int first, int end, model::FPoint &p,
+                      const model::ViewTransform &v, int pickSize)
 {
-    const double t = PickTolerance(v, pickSize);
+    const double t = model::PickTolerance(v, pickSize);
     first = std::max(first, 0);
     end = std::min(end, static_cast<int>(s.segmentCount));
     for (int j = first; j < end; ++j) {
-        FPoint q = p;
-        if (SegmentGeom(s, j).HitTest(q, t)) {
+        model::FPoint q = p;
+        if (model::SegmentGeom(s, j).HitTest(q, t)) {
             p = q;
             return j + 1;
         }
@@ -274,22 +276,22 @@ int HitSegmentInRange(const ModelData &s, int first, int end, FPoint &p, const V
     return 0;
 }
 
-int HitKeyPoint(const ModelData &s, int32_t dx, int32_t dy, const ViewTransform &v, int pickSize,
-                int mode)
+int HitKeyPoint(const model::ModelData &s, int32_t dx, int32_t dy, const model::ViewTransform &v,
+                int pickSize, int mode)
 {
     if (mode == 0) {
         const int k = HitKeyPointInTable(s, dx, dy, v, pickSize);
         return k == 0 ? kNone : k - 1;
     }
-    const FPoint w = deviceToWorld(v, {dx, dy});
+    const model::FPoint w = model::deviceToWorld(v, {dx, dy});
     for (int j = 0; j < s.keyPointCount; ++j)
         if (s.KeyPointTable[j].x == w.x && s.KeyPointTable[j].y == w.y)
             return j;
     return kNone;
 }
 
-int HitSegment(const ModelData &s, int first, int end, FPoint &p, const ViewTransform &v,
-               int pickSize, int mode)
+int HitSegment(const model::ModelData &s, int first, int end, model::FPoint &p,
+               const model::ViewTransform &v, int pickSize, int mode)
 {
     if (mode == 1)
         return kNone;
@@ -302,39 +304,39 @@ bool IsSegmentSelected(const Selection &sel, int i)
     return IndexInShorts(static_cast<int16_t>(i), sel.segments) != kNone;
 }
 
-bool IsKeyPointSelected(const ModelData &s, const Selection &sel, int i)
+bool IsKeyPointSelected(const model::ModelData &s, const Selection &sel, int i)
 {
     if (IndexInShorts(static_cast<int16_t>(i), sel.keyPoints) != kNone)
         return true;
     for (int16_t j : sel.segments) {
         if (j < 0 || j >= s.segmentCount)
             continue;
-        const segment &g = s.SegmentTable[j];
+        const model::segment &g = s.SegmentTable[j];
         if (g.startKeyPoint == i + 1 || g.endKeyPoint == i + 1)
             return true;
     }
     return false;
 }
 
-int SelectInRect(const ModelData &s, Selection &sel, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                 const ViewTransform &v)
+int SelectInRect(const model::ModelData &s, Selection &sel, int32_t x1, int32_t y1, int32_t x2,
+                 int32_t y2, const model::ViewTransform &v)
 {
     if (std::abs(x1 - x2) < 5 || std::abs(y1 - y2) < 5)
         return 0;
-    const FPoint a = deviceToWorld(v, {x1, y1});
-    const FPoint b = deviceToWorld(v, {x2, y2});
+    const model::FPoint a = model::deviceToWorld(v, {x1, y1});
+    const model::FPoint b = model::deviceToWorld(v, {x2, y2});
     const float xmin = std::min(a.x, b.x), xmax = std::max(a.x, b.x);
     const float ymin = std::min(a.y, b.y), ymax = std::max(a.y, b.y);
     auto inside = [&](int number) {
         const int i = std::abs(number) - 1;
         if (i < 0 || i >= s.keyPointCount)
             return false;
-        const CKeyPoint &k = s.KeyPointTable[i];
+        const model::CKeyPoint &k = s.KeyPointTable[i];
         return k.x >= xmin && k.x <= xmax && k.y >= ymin && k.y <= ymax;
     };
     int added = 0;
     for (int j = 0; j < s.segmentCount; ++j) {
-        const segment &g = s.SegmentTable[j];
+        const model::segment &g = s.SegmentTable[j];
         if (inside(g.startKeyPoint) && inside(g.endKeyPoint) && !IsSegmentSelected(sel, j)) {
             sel.segments.push_back(static_cast<int16_t>(j));
             added = 1;
@@ -350,15 +352,16 @@ int SelectInRect(const ModelData &s, Selection &sel, int32_t x1, int32_t y1, int
     return added;
 }
 
-SelectionBox SelectionExtent(const ModelData &s, const Selection &sel, const ViewTransform &v)
+SelectionBox SelectionExtent(const model::ModelData &s, const Selection &sel,
+                             const model::ViewTransform &v)
 {
     SelectionBox box;
     int64_t sx = 0, sy = 0, n = 0;
     auto add = [&](int index) {
         if (index < 0 || index >= s.keyPointCount)
             return;
-        const CKeyPoint &k = s.KeyPointTable[index];
-        const DevicePoint d = worldToDevice(v, k.point());
+        const model::CKeyPoint &k = s.KeyPointTable[index];
+        const model::DevicePoint d = model::worldToDevice(v, k.point());
         sx += d.x;
         sy += d.y;
         ++n;

@@ -49,70 +49,71 @@ struct Outcome
 };
 
 // ---- capacity and lock checks ----
-Outcome CheckSegmentCapacity(const ModelData &s, int n);
-Outcome CheckKeyPointCapacity(const ModelData &s, int n);
-Outcome CheckCircleCapacity(const ModelData &s, int n);
-Outcome checkEllipseCapacity(const ModelData &s, int n);
-Outcome IsSegmentUnlocked(const ModelData &s, int i);
-Outcome SelectionUnlocked(const ModelData &s, const Selection &sel);
+Outcome CheckSegmentCapacity(const model::ModelData &s, int n);
+Outcome CheckKeyPointCapacity(const model::ModelData &s, int n);
+Outcome CheckCircleCapacity(const model::ModelData &s, int n);
+Outcome checkEllipseCapacity(const model::ModelData &s, int n);
+Outcome IsSegmentUnlocked(const model::ModelData &s, int i);
+Outcome SelectionUnlocked(const model::ModelData &s, const Selection &sel);
 // Refused (32) as soon as one point hits a locked segment.
-Outcome PointsAvoidLockedSegments(const ModelData &s, const ViewTransform &v, int pickSize,
-                                  const std::vector<FPoint> &points);
+Outcome PointsAvoidLockedSegments(const model::ModelData &s, const model::ViewTransform &v,
+                                  int pickSize, const std::vector<model::FPoint> &points);
 
 // Sounds the beep and shows `text` in the status bar for 3 seconds through the host; returns 1.
 int BeepMessage(const std::string &text);
 
 // ---- searches ----
 // Appends a key point and returns its 1-based number; -1 (nothing added) when the table is full.
-int AddKeyPoint(ModelData &s, FPoint p);
+int AddKeyPoint(model::ModelData &s, model::FPoint p);
 // Removes key point i (no segment may use it); later points move down, segment ends follow.
 // Point conditions are renumbered by the caller.
-void DeleteKeyPointAt(ModelData &s, int i);
+void DeleteKeyPointAt(model::ModelData &s, int i);
 // Whether segment i (0-based) is in use and both its ends name key points in use.
-bool segmentEndsValid(const ModelData &s, int i);
+bool segmentEndsValid(const model::ModelData &s, int i);
 // 1-based number of the first segment that starts or ends at key point k (1-based); 0 none.
-int FindSegmentWithKeyPoint(const ModelData &s, int k);
+int FindSegmentWithKeyPoint(const model::ModelData &s, int k);
 // index + 1 for a segment a -> b, -(index + 1) for b -> a, 0 none (1-based numbers, magnitudes).
-int FindSegmentByEnds(const ModelData &s, int a, int b);
+int FindSegmentByEnds(const model::ModelData &s, int a, int b);
 // index for a -> b, -(index + 2) for b -> a, kNone (0-based key-point indices).
-int FindSegmentByEnds0(const ModelData &s, int a, int b);
+int FindSegmentByEnds0(const model::ModelData &s, int a, int b);
 int IndexInShorts(int16_t v, const std::vector<int16_t> &a);
 // Removes v when present (returns 1), else appends it (returns 0).
 int ToggleInShortArray(int16_t v, std::vector<int16_t> &a);
 // Largest member set among segments with a flag of `mask`; 0 when none.
-int16_t MaxMemberSetNumber(const ModelData &s, uint16_t mask);
+int16_t MaxMemberSetNumber(const model::ModelData &s, uint16_t mask);
 
 // Record searches by |number|; -1 none.
-int FindSurfaceRestraint(const ModelData &s, int segIndex);
-int FindSegmentLoad(const ModelData &s, int segIndex);
-int FindArbitraryLoad(const ModelData &s, int segIndex);
-int findPointRestraint(const ModelData &s, int kpIndex);
-int findPointLoad(const ModelData &s, int kpIndex);
+int FindSurfaceRestraint(const model::ModelData &s, int segIndex);
+int FindSegmentLoad(const model::ModelData &s, int segIndex);
+int FindArbitraryLoad(const model::ModelData &s, int segIndex);
+int findPointRestraint(const model::ModelData &s, int kpIndex);
+int findPointLoad(const model::ModelData &s, int kpIndex);
 
 // Removes the point restraint (or point load) of key point i with its flag bits.
-void RemovePointRestraintAt(ModelData &s, int i);
-void RemovePointLoadAt(ModelData &s, int i);
+void RemovePointRestraintAt(model::ModelData &s, int i);
+void RemovePointLoadAt(model::ModelData &s, int i);
 
 // ---- pick tests (tolerance pickSize / scale, strictly closer; pickSize in pixels) ----
-int HitKeyPointInTable(const ModelData &s, int32_t dx, int32_t dy, const ViewTransform &v,
-                       int pickSize);
-bool IsWithinPickTolerance(FPoint a, FPoint b, const ViewTransform &v, int pickSize);
-int HitSegmentInRange(const ModelData &s, int first, int end, FPoint &p, const ViewTransform &v,
-                      int pickSize);
+int HitKeyPointInTable(const model::ModelData &s, int32_t dx, int32_t dy,
+                       const model::ViewTransform &v, int pickSize);
+bool IsWithinPickTolerance(model::FPoint a, model::FPoint b, const model::ViewTransform &v,
+                           int pickSize);
+int HitSegmentInRange(const model::ModelData &s, int first, int end, model::FPoint &p,
+                      const model::ViewTransform &v, int pickSize);
 // Mode 0 by tolerance, other modes exact coordinates; 0-based index or kNone.
-int HitKeyPoint(const ModelData &s, int32_t dx, int32_t dy, const ViewTransform &v, int pickSize,
-                int mode);
+int HitKeyPoint(const model::ModelData &s, int32_t dx, int32_t dy, const model::ViewTransform &v,
+                int pickSize, int mode);
 // Mode 1 always kNone; else 0-based index of the first hit segment in [first, end), point moved.
-int HitSegment(const ModelData &s, int first, int end, FPoint &p, const ViewTransform &v,
-               int pickSize, int mode);
+int HitSegment(const model::ModelData &s, int first, int end, model::FPoint &p,
+               const model::ViewTransform &v, int pickSize, int mode);
 
 // ---- drawing selection ----
 bool IsSegmentSelected(const Selection &sel, int i);
 // Selected itself or an end of a selected segment.
-bool IsKeyPointSelected(const ModelData &s, const Selection &sel, int i);
+bool IsKeyPointSelected(const model::ModelData &s, const Selection &sel, int i);
 // Range selection by a device rubber band; 1 when anything was added.
-int SelectInRect(const ModelData &s, Selection &sel, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                 const ViewTransform &v);
+int SelectInRect(const model::ModelData &s, Selection &sel, int32_t x1, int32_t y1, int32_t x2,
+                 int32_t y2, const model::ViewTransform &v);
 
 struct SelectionBox
 {
@@ -120,8 +121,9 @@ struct SelectionBox
     int32_t centroidY = 0;
     float leftmostX = 0.0f;
     float lowestY = 0.0f;
-    DeviceRect rect{10000, 10000, -10000, -10000};
+    model::DeviceRect rect{10000, 10000, -10000, -10000};
 };
-SelectionBox SelectionExtent(const ModelData &s, const Selection &sel, const ViewTransform &v);
+SelectionBox SelectionExtent(const model::ModelData &s, const Selection &sel,
+                             const model::ViewTransform &v);
 
 } // namespace kx::pre

@@ -14,9 +14,9 @@ namespace {
 using testing::Line;
 using testing::point;
 
-ViewTransform unitView()
+model::ViewTransform unitView()
 {
-    ViewTransform v;
+    model::ViewTransform v;
     v.originX = 0;
     v.originY = 0;
     v.height = 1000;
@@ -26,13 +26,13 @@ ViewTransform unitView()
 
 TEST(Capacity, PassesUpToTheTableSizeAndRefusesBeyond)
 {
-    ModelData s;
+    model::ModelData s;
     s.segmentCount = 1998;
     s.keyPointCount = 1400;
     s.circleCount = 799;
     struct Case
     {
-        Outcome (*check)(const ModelData &, int);
+        Outcome (*check)(const model::ModelData &, int);
         int n;
         int message;
     } cases[] = {{CheckSegmentCapacity, 2, 0},   {CheckSegmentCapacity, 3, 5},
@@ -47,7 +47,7 @@ TEST(Capacity, PassesUpToTheTableSizeAndRefusesBeyond)
 
 TEST(Locks, LockedSegmentsAndSelectionsAreRefused)
 {
-    ModelData s;
+    model::ModelData s;
     Selection sel;
     Line(s, point(s, 0, 0), point(s, 10, 0));
     Line(s, point(s, 0, 5), point(s, 10, 5));
@@ -60,14 +60,14 @@ TEST(Locks, LockedSegmentsAndSelectionsAreRefused)
     EXPECT_EQ(SelectionUnlocked(s, sel).messageId, msg::SelectionLocked);
     s.SegmentTable[1].regionUse = 2; // an inner boundary between two regions may be selected
     EXPECT_TRUE(SelectionUnlocked(s, sel).ok());
-    const ViewTransform v = unitView();
+    const model::ViewTransform v = unitView();
     EXPECT_EQ(PointsAvoidLockedSegments(s, v, 3, {{5, 5}, {5, 0}}).messageId, msg::SegmentLocked);
     EXPECT_TRUE(PointsAvoidLockedSegments(s, v, 3, {{5, 5}, {5, 20}}).ok());
 }
 
 TEST(Searches, SegmentsByEnds)
 {
-    ModelData s;
+    model::ModelData s;
     for (int i = 0; i < 5; ++i)
         point(s, static_cast<float>(i), 0);
     Line(s, 0, 1);
@@ -85,7 +85,7 @@ TEST(Searches, SegmentsByEnds)
 // A damaged file may leave a segment whose ends name no key point; such a segment is not used.
 TEST(Searches, SegmentEndsMustNameKeyPointsInUse)
 {
-    ModelData s;
+    model::ModelData s;
     for (int i = 0; i < 3; ++i)
         point(s, static_cast<float>(i), 0);
     Line(s, 0, 1);
@@ -115,29 +115,29 @@ TEST(Searches, ShortArrays)
 
 TEST(Searches, MemberSetNumbers)
 {
-    ModelData s;
+    model::ModelData s;
     for (int i = 0; i < 4; ++i)
         Line(s, point(s, 0, static_cast<float>(i)), point(s, 1, static_cast<float>(i)));
-    s.SegmentTable[0].flags = segflag::Wire;
+    s.SegmentTable[0].flags = model::segflag::Wire;
     s.SegmentTable[0].memberSet = 4;
     s.SegmentTable[0].divisionCount = 3;
-    s.SegmentTable[1].flags = segflag::Beam;
+    s.SegmentTable[1].flags = model::segflag::Beam;
     s.SegmentTable[1].memberSet = 9;
     s.SegmentTable[1].divisionCount = 3;
-    s.SegmentTable[2].flags = segflag::Beam;
+    s.SegmentTable[2].flags = model::segflag::Beam;
     s.SegmentTable[2].regionUse = 1; // inside a region: no free line elements
-    EXPECT_EQ(MaxMemberSetNumber(s, segflag::Wire), 4);
-    EXPECT_EQ(MaxMemberSetNumber(s, segflag::Beam | segflag::Wire), 9);
-    EXPECT_EQ(MaxMemberSetNumber(s, segflag::Contact), 0);
+    EXPECT_EQ(MaxMemberSetNumber(s, model::segflag::Wire), 4);
+    EXPECT_EQ(MaxMemberSetNumber(s, model::segflag::Beam | model::segflag::Wire), 9);
+    EXPECT_EQ(MaxMemberSetNumber(s, model::segflag::Contact), 0);
 }
 
 constexpr int kPick = 3; // pixels
 
 TEST(PickTests, StrictlyInsideTheTolerance)
 {
-    ModelData s;
-    const ViewTransform v = unitView(); // tolerance 3 world units
-    point(s, 100, 997);                 // device (100, 3)
+    model::ModelData s;
+    const model::ViewTransform v = unitView(); // tolerance 3 world units
+    point(s, 100, 997);                        // device (100, 3)
     point(s, 100, 900);
     EXPECT_EQ(HitKeyPointInTable(s, 103, 3, v, kPick), 0); // exactly 3 away
     EXPECT_EQ(HitKeyPointInTable(s, 100, 5, v, kPick), 1); // 2 away
@@ -150,15 +150,15 @@ TEST(PickTests, StrictlyInsideTheTolerance)
 
 TEST(PickTests, SegmentsInARange)
 {
-    ModelData s;
-    const ViewTransform v = unitView();
+    model::ModelData s;
+    const model::ViewTransform v = unitView();
     Line(s, point(s, 0, 0), point(s, 10, 0));
     Line(s, point(s, 0, 1), point(s, 10, 1));
-    FPoint p{5, 2};
+    model::FPoint p{5, 2};
     EXPECT_EQ(HitSegmentInRange(s, 0, 0, p, v, kPick), 0); // empty range: no hit, point unchanged
-    EXPECT_EQ(p, (FPoint{5, 2}));
+    EXPECT_EQ(p, (model::FPoint{5, 2}));
     EXPECT_EQ(HitSegmentInRange(s, 0, 2, p, v, kPick), 1);
-    EXPECT_EQ(p, (FPoint{5, 0}));
+    EXPECT_EQ(p, (model::FPoint{5, 0}));
     p = {5, 2};
     EXPECT_EQ(HitSegment(s, 1, 2, p, v, kPick, 0), 1);
     EXPECT_EQ(HitSegment(s, 0, 2, p, v, kPick, 1), kNone);
@@ -166,17 +166,17 @@ TEST(PickTests, SegmentsInARange)
 
 TEST(Conditions, PointRecordsGoWithTheirKeyPoint)
 {
-    ModelData s;
+    model::ModelData s;
     const int k = point(s, 0, 0);
     Line(s, k, point(s, 1, 0));
     Line(s, k, point(s, 0, 1));
     // A point load without its flag bit still takes the list load on the key point along.
-    s.LoadList.loads.push_back(C2DQLoad{});
-    s.LoadList.loads.back().objects = {{kObjKeyPoint, k}};
+    s.LoadList.loads.push_back(model::C2DQLoad{});
+    s.LoadList.loads.back().objects = {{model::kObjKeyPoint, k}};
     s.PointRestraintTable[0] = {1, 1.0f, 2.0f};
     s.PointRestraintTable[1] = {2, 3.0f, 4.0f};
     s.pointRestraintCount = 2;
-    s.KeyPointTable[k].flags = kpflag::Restraint;
+    s.KeyPointTable[k].flags = model::kpflag::Restraint;
     RemovePointLoadAt(s, k);
     EXPECT_TRUE(s.LoadList.loads.empty());
     RemovePointRestraintAt(s, k);
@@ -196,9 +196,9 @@ protected:
         Line(s, point(s, 20, 20), point(s, 60, 20));
         v = unitView();
     }
-    ModelData s;
+    model::ModelData s;
     Selection sel;
-    ViewTransform v;
+    model::ViewTransform v;
 };
 
 TEST_F(DrawingSelection, RubberBandPicksWholeSegmentsAndFreePoints)
@@ -221,7 +221,7 @@ TEST_F(DrawingSelection, ExtentCountsSharedPointsPerSegment)
     sel.segments = {0};
     sel.keyPoints = {2};
     const SelectionBox b = SelectionExtent(s, sel, v);
-    EXPECT_EQ(b.rect, (DeviceRect{10, 990, 30, 990}));
+    EXPECT_EQ(b.rect, (model::DeviceRect{10, 990, 30, 990}));
     EXPECT_EQ(b.centroidX, 20);
     EXPECT_EQ(b.centroidY, 990);
     EXPECT_EQ(b.leftmostX, 10.0f);

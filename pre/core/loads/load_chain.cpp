@@ -10,14 +10,14 @@
 namespace kx::loads {
 namespace {
 
-bool isSegment(const pre::ModelData &st, const pre::ObjRef &o)
+bool isSegment(const model::ModelData &st, const model::ObjRef &o)
 {
-    return o.kind == pre::kObjSegment && o.index >= 0 && o.index < st.segmentCount;
+    return o.kind == model::kObjSegment && o.index >= 0 && o.index < st.segmentCount;
 }
 
-void requireSegments(const pre::ModelData &st, const C2DQLoad &load)
+void requireSegments(const model::ModelData &st, const C2DQLoad &load)
 {
-    for (const pre::ObjRef &o : load.objects)
+    for (const model::ObjRef &o : load.objects)
         if (isSegment(st, o))
             return;
     throw std::invalid_argument("the load's chain holds no segment");
@@ -25,17 +25,17 @@ void requireSegments(const pre::ModelData &st, const C2DQLoad &load)
 
 // The far end (0-based key point) of segment `s` coming from key point `from`, and whether it
 // runs forward (from its start key point).
-bool runsForward(const pre::segment &s, int from)
+bool runsForward(const model::segment &s, int from)
 {
     return s.startKeyPoint - 1 == from;
 }
 
-int farEnd(const pre::segment &s, int from)
+int farEnd(const model::segment &s, int from)
 {
     return runsForward(s, from) ? s.endKeyPoint - 1 : s.startKeyPoint - 1;
 }
 
-std::pair<double, double> keyPoint(const pre::ModelData &st, int k)
+std::pair<double, double> keyPoint(const model::ModelData &st, int k)
 {
     if (k < 0 || k >= st.keyPointCount)
         return {0.0, 0.0};
@@ -44,25 +44,25 @@ std::pair<double, double> keyPoint(const pre::ModelData &st, int k)
 
 } // namespace
 
-std::pair<double, double> PointAt(const pre::ModelData &st, const C2DQLoad &load, double position)
+std::pair<double, double> PointAt(const model::ModelData &st, const C2DQLoad &load, double position)
 {
     requireSegments(st, load);
     if (position <= 0.0)
         return keyPoint(st, load.firstKeyPoint);
     if (position >= 1.0)
         return keyPoint(st, load.lastKeyPoint);
-    const double total = pre::lineGroupLength(st, load);
+    const double total = model::lineGroupLength(st, load);
     double before = 0.0, sum = 0.0;
     int reached = load.firstKeyPoint;
-    for (const pre::ObjRef &o : load.objects) {
+    for (const model::ObjRef &o : load.objects) {
         if (!isSegment(st, o))
             continue;
-        const pre::SegmentGeom g(st, o.index);
+        const model::SegmentGeom g(st, o.index);
         sum += g.Length(0);
         const double r = sum / total;
         if (position <= r) {
             const double u = (position - before) / (r - before);
-            const pre::FPoint p = g.PointAt(runsForward(g.Record(), reached) ? u : 1.0 - u);
+            const model::FPoint p = g.PointAt(runsForward(g.Record(), reached) ? u : 1.0 - u);
             return {p.x, p.y};
         }
         before = r;
@@ -71,24 +71,24 @@ std::pair<double, double> PointAt(const pre::ModelData &st, const C2DQLoad &load
     return keyPoint(st, load.lastKeyPoint);
 }
 
-pre::FPoint PointAtCoordinate(const pre::ModelData &st, const C2DQLoad &load, float x, float y,
-                              int mode, double *position)
+model::FPoint PointAtCoordinate(const model::ModelData &st, const C2DQLoad &load, float x, float y,
+                                int mode, double *position)
 {
     requireSegments(st, load);
-    pre::FPoint best{0.0f, 0.0f};
+    model::FPoint best{0.0f, 0.0f};
     double bestDistance = std::numeric_limits<double>::max();
     double bestPosition = 0.0;
     bool matched = false;
-    const double total = pre::lineGroupLength(st, load);
+    const double total = model::lineGroupLength(st, load);
     double accumulated = 0.0;
     int reached = load.firstKeyPoint;
-    for (const pre::ObjRef &o : load.objects) {
+    for (const model::ObjRef &o : load.objects) {
         if (!isSegment(st, o))
             continue;
-        const pre::SegmentGeom g(st, o.index);
+        const model::SegmentGeom g(st, o.index);
         const double length = g.Length(0);
         const bool forward = runsForward(g.Record(), reached);
-        const pre::FPoint foot = g.PointAtXY(x, y, mode);
+        const model::FPoint foot = g.PointAtXY(x, y, mode);
         double u = g.ParamOfPoint(foot);
         if (!forward)
             u = 1.0 - u;
@@ -128,10 +128,10 @@ void Assign(C2DQLoad &to, const C2DQLoad &from)
     to.setting3 = from.setting3;
 }
 
-C2DQLoad *FindLoadOn(C2DQLoadList &list, const pre::ObjRef &object)
+C2DQLoad *FindLoadOn(C2DQLoadList &list, const model::ObjRef &object)
 {
     for (C2DQLoad &l : list.loads)
-        for (const pre::ObjRef &o : l.objects)
+        for (const model::ObjRef &o : l.objects)
             if (o.kind == object.kind && o.index == object.index)
                 return &l;
     return nullptr;

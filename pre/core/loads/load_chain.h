@@ -7,28 +7,28 @@
 
 namespace kx::loads {
 
-using pre::C2DQLoad;
-using pre::C2DQLoadList;
+using model::C2DQLoad;
+using model::C2DQLoadList;
 
 // The world point of the segment chain at a position from 0 (the chain's start key point) to 1
 // (its end key point), shared out by segment length. Throws std::invalid_argument for a load
 // whose chain holds no segment.
-std::pair<double, double> PointAt(const pre::ModelData &store, const C2DQLoad &load,
+std::pair<double, double> PointAt(const model::ModelData &store, const C2DQLoad &load,
                                   double position);
 
 // The point of the segment chain with the given x (mode 0) or y (mode 1), each segment's foot
 // clamped to it; of several, one whose foot has exactly that coordinate wins over nearer ones
 // that do not, then the nearest (the first of equals). `position` (optional) receives its chain
 // position. Throws std::invalid_argument for a chain without segments.
-pre::FPoint PointAtCoordinate(const pre::ModelData &store, const C2DQLoad &load, float x, float y,
-                              int mode, double *position = nullptr);
+model::FPoint PointAtCoordinate(const model::ModelData &store, const C2DQLoad &load, float x,
+                                float y, int mode, double *position = nullptr);
 
 // Copies the value points, coordinate mode, interpolation and inclination of `from` (not the
 // chain). Assigning a load to itself changes nothing.
 void Assign(C2DQLoad &to, const C2DQLoad &from);
 
 // The first load from the head of the list whose chain holds `object`; null when none does.
-C2DQLoad *FindLoadOn(C2DQLoadList &list, const pre::ObjRef &object);
+C2DQLoad *FindLoadOn(C2DQLoadList &list, const model::ObjRef &object);
 
 // Removes `load` (an element of the list) and returns 1; 0 for null or a load not in the list.
 int RemoveLoad(C2DQLoadList &list, const C2DQLoad *load);

@@ -25,14 +25,14 @@ using kx::ByteWriter;
 class SquareChain : public ::testing::Test
 {
 protected:
-    void SetUp() override { modelfile::buildSquareModel(*st, false); }
+    void SetUp() override { model::file::buildSquareModel(*st, false); }
 
     C2DQLoad chainOf(std::initializer_list<int> segments)
     {
         C2DQLoad l;
         for (int s : segments) {
-            const pre::ObjRef o{pre::kObjSegment, s};
-            EXPECT_TRUE(pre::lineGroupAdd(*st, l, &o));
+            const model::ObjRef o{model::kObjSegment, s};
+            EXPECT_TRUE(model::lineGroupAdd(*st, l, &o));
         }
         return l;
     }
@@ -41,7 +41,7 @@ protected:
         return {st->KeyPointTable[k].x, st->KeyPointTable[k].y};
     }
 
-    std::unique_ptr<pre::ModelData> st = std::make_unique<pre::ModelData>();
+    std::unique_ptr<model::ModelData> st = std::make_unique<model::ModelData>();
 };
 
 TEST_F(SquareChain, PointAtWalksTheChainInItsOwnDirection)
@@ -68,16 +68,16 @@ TEST_F(SquareChain, PointAtCoordinatePrefersExactCoordinateMatches)
     const double fromBottom = l.firstKeyPoint == 0 ? 1.0 : -1.0;
     double position = -1.0;
     // x = 4: the bottom and the top reach it exactly; the top is nearer to (4, 12).
-    pre::FPoint p = PointAtCoordinate(*st, l, 4.0f, 12.0f, 0, &position);
-    EXPECT_EQ(p, (pre::FPoint{4.0f, 10.0f}));
+    model::FPoint p = PointAtCoordinate(*st, l, 4.0f, 12.0f, 0, &position);
+    EXPECT_EQ(p, (model::FPoint{4.0f, 10.0f}));
     EXPECT_NEAR(position, fromBottom > 0 ? 26.0 / 30.0 : 4.0 / 30.0, 1e-6);
     // A point on the chain is returned as it is, with its position.
     p = PointAtCoordinate(*st, l, 10.0f, 5.0f, 1, &position);
-    EXPECT_EQ(p, (pre::FPoint{10.0f, 5.0f}));
+    EXPECT_EQ(p, (model::FPoint{10.0f, 5.0f}));
     EXPECT_NEAR(position, 0.5, 1e-6);
     // y = 2 with x far right: only the right side reaches y = 2 exactly.
     p = PointAtCoordinate(*st, l, 30.0f, 2.0f, 1, &position);
-    EXPECT_EQ(p, (pre::FPoint{10.0f, 2.0f}));
+    EXPECT_EQ(p, (model::FPoint{10.0f, 2.0f}));
     EXPECT_NEAR(position, fromBottom > 0 ? 12.0 / 30.0 : 18.0 / 30.0, 1e-6);
 }
 
@@ -86,7 +86,7 @@ TEST_F(SquareChain, ChainWithoutSegmentsIsAnInvalidArgument)
     C2DQLoad empty;
     EXPECT_THROW(PointAt(*st, empty, 0.5), std::invalid_argument);
     EXPECT_THROW(PointAtCoordinate(*st, empty, 1.0f, 1.0f, 0), std::invalid_argument);
-    EXPECT_THROW(PointAt(*st, makeKeyPointLoad(1), 0.5), std::invalid_argument);
+    EXPECT_THROW(PointAt(*st, model::loads::makeKeyPointLoad(1), 0.5), std::invalid_argument);
 }
 
 TEST_F(SquareChain, AssignCopiesValuesAndSettingsButNotTheChain)
@@ -112,12 +112,12 @@ TEST_F(SquareChain, AssignCopiesValuesAndSettingsButNotTheChain)
 TEST_F(SquareChain, FindAndRemoveActOnTheFirstLoadHoldingTheObject)
 {
     C2DQLoadList list;
-    list.loads = {makeKeyPointLoad(2), chainOf({0, 1}), chainOf({1})};
-    C2DQLoad *found = FindLoadOn(list, {pre::kObjSegment, 1});
+    list.loads = {model::loads::makeKeyPointLoad(2), chainOf({0, 1}), chainOf({1})};
+    C2DQLoad *found = FindLoadOn(list, {model::kObjSegment, 1});
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found, &list.loads[1]);
-    EXPECT_EQ(FindLoadOn(list, {pre::kObjSegment, 3}), nullptr);
-    EXPECT_EQ(FindLoadOn(list, {pre::kObjKeyPoint, 2}), &list.loads[0]);
+    EXPECT_EQ(FindLoadOn(list, {model::kObjSegment, 3}), nullptr);
+    EXPECT_EQ(FindLoadOn(list, {model::kObjKeyPoint, 2}), &list.loads[0]);
 
     const C2DQLoad outside = chainOf({1});
     EXPECT_EQ(RemoveLoad(list, &outside), 0);
@@ -125,7 +125,7 @@ TEST_F(SquareChain, FindAndRemoveActOnTheFirstLoadHoldingTheObject)
     EXPECT_EQ(list.loads.size(), 3u);
     EXPECT_EQ(RemoveLoad(list, found), 1);
     ASSERT_EQ(list.loads.size(), 2u);
-    EXPECT_EQ(FindLoadOn(list, {pre::kObjSegment, 1}), &list.loads[1]);
+    EXPECT_EQ(FindLoadOn(list, {model::kObjSegment, 1}), &list.loads[1]);
 }
 
 TEST_F(SquareChain, StoredListIsReadThroughTheLineGroup)
@@ -135,15 +135,15 @@ TEST_F(SquareChain, StoredListIsReadThroughTheLineGroup)
     std::swap(shuffled.objects[0], shuffled.objects[2]); // stored out of chain order
     shuffled.firstKeyPoint = shuffled.lastKeyPoint = 1;  // and with stale ends
     list.loads.push_back(shuffled);
-    C2DQLoad empty = makeKeyPointLoad(0);
+    C2DQLoad empty = model::loads::makeKeyPointLoad(0);
     empty.objects.clear();
     list.loads.push_back(empty);
     ByteWriter w;
-    WriteLoadList(w, list);
+    model::loads::WriteLoadList(w, list);
     const Bytes b = w.take();
     ByteReader in(b, "list");
     C2DQLoadList back;
-    ReadLoadList(in, back, *st);
+    model::loads::ReadLoadList(in, back, *st);
     ASSERT_EQ(back.loads.size(), 2u);
     const C2DQLoad expected = chainOf({0, 1, 2});
     EXPECT_EQ(back.loads[0].objects, expected.objects);
@@ -153,7 +153,7 @@ TEST_F(SquareChain, StoredListIsReadThroughTheLineGroup)
     EXPECT_EQ(back.loads[1].values.size(), 1u);
     // A kept empty chain acts nowhere: the solver input is still written.
     st->LoadList = back;
-    EXPECT_EQ(checkLoadsForSolverInput(*st), "");
+    EXPECT_EQ(model::loads::checkLoadsForSolverInput(*st), "");
 }
 
 } // namespace

@@ -46,27 +46,27 @@ public:
         }
         return *this;
     }
-    Writer &operator<<(const CKeyPoint &k)
+    Writer &operator<<(const model::CKeyPoint &k)
     {
         return *this << k.work << k.x << k.y << k.nodeNumber << k.flags;
     }
-    Writer &operator<<(const CurveRef &c) { return *this << c.kind << c.index; }
-    Writer &operator<<(const segment &g)
+    Writer &operator<<(const model::CurveRef &c) { return *this << c.kind << c.index; }
+    Writer &operator<<(const model::segment &g)
     {
         return *this << g.work << g.regionUse << g.memberSet << g.type << g.divisionCount
                      << g.memberNumber << g.startKeyPoint << g.endKeyPoint << g.nodeChain << g.refX
                      << g.refY << g.divisionLock << g.flags << g.styleObject << g.curve;
     }
-    Writer &operator<<(const CCircle &c)
+    Writer &operator<<(const model::CCircle &c)
     {
         return *this << c.work << c.owner << c.wrap << c.cx << c.cy;
     }
-    Writer &operator<<(const CEllipse &e)
+    Writer &operator<<(const model::CEllipse &e)
     {
         return *this << e.work << e.owner << e.wrap << e.cx << e.cy << e.axisX << e.axisY << e.ratio
                      << e.cachedLength;
     }
-    Writer &operator<<(const fukur &r)
+    Writer &operator<<(const model::fukur &r)
     {
         *this << r.work << r.turningSense << r.firstElement << r.lastElement << r.materialNumber
               << r.regionNumber << r.loopLength;
@@ -74,36 +74,39 @@ public:
             *this << l;
         return *this << r.labelX << r.labelY << r.flags << r.materialObject;
     }
-    Writer &operator<<(const PointRestraintRecord &r)
+    Writer &operator<<(const model::PointRestraintRecord &r)
     {
         return *this << r.keyPoint << r.value1 << r.value2;
     }
-    Writer &operator<<(const PointLoadRecord &r) { return *this << r.keyPoint << r.fx << r.fy; }
-    Writer &operator<<(const SurfaceRestraintRecord &r)
+    Writer &operator<<(const model::PointLoadRecord &r)
+    {
+        return *this << r.keyPoint << r.fx << r.fy;
+    }
+    Writer &operator<<(const model::SurfaceRestraintRecord &r)
     {
         return *this << r.segment << r.v1Start << r.v1End << r.v2Start << r.v2End;
     }
-    Writer &operator<<(const SegmentLoadRecord &r)
+    Writer &operator<<(const model::SegmentLoadRecord &r)
     {
         return *this << r.segment << r.v1Start << r.v1End << r.v2Start << r.v2End << r.extra1
                      << r.extra2;
     }
-    Writer &operator<<(const ArbitraryLoadRecord &r)
+    Writer &operator<<(const model::ArbitraryLoadRecord &r)
     {
         return *this << r.segment << r.pointCount << r.x << r.y << r.value1 << r.value2;
     }
-    Writer &operator<<(const ObjRef &o) { return *this << o.kind << o.index; }
-    Writer &operator<<(const C2DQLoadValue &v)
+    Writer &operator<<(const model::ObjRef &o) { return *this << o.kind << o.index; }
+    Writer &operator<<(const model::C2DQLoadValue &v)
     {
         return *this << v.position << v.value1 << v.value2 << v.value3;
     }
-    Writer &operator<<(const C2DQLoad &l)
+    Writer &operator<<(const model::C2DQLoad &l)
     {
         return *this << l.objects << l.reserved1 << l.reserved2 << l.reserved3 << l.firstKeyPoint
                      << l.lastKeyPoint << l.kindMask << l.heldKind << l.reserved4 << l.values
                      << l.setting1 << l.setting2 << l.setting3;
     }
-    Writer &operator<<(const MaterialName &m) { return *this << m.name << m.brushIndex; }
+    Writer &operator<<(const model::MaterialName &m) { return *this << m.name << m.brushIndex; }
 
 private:
     std::vector<uint8_t> &m_out;
@@ -111,7 +114,7 @@ private:
 
 } // namespace
 
-std::vector<uint8_t> Snapshot(const ModelData &s, const Selection &selection)
+std::vector<uint8_t> Snapshot(const model::ModelData &s, const Selection &selection)
 {
     std::vector<uint8_t> out;
     out.reserve(1 << 20);
@@ -137,7 +140,7 @@ std::vector<uint8_t> Snapshot(const ModelData &s, const Selection &selection)
     return out;
 }
 
-int point(ModelData &s, float x, float y)
+int point(model::ModelData &s, float x, float y)
 {
     const int n = AddKeyPoint(s, {x, y});
     if (n < 0)
@@ -145,17 +148,17 @@ int point(ModelData &s, float x, float y)
     return n - 1;
 }
 
-int Line(ModelData &s, int a, int b)
+int Line(model::ModelData &s, int a, int b)
 {
     if (!addStraightSegment(s, a, b).ok())
         throw std::runtime_error("segment refused");
     return s.segmentCount - 1;
 }
 
-int Region(ModelData &s, std::vector<int16_t> loop)
+int Region(model::ModelData &s, std::vector<int16_t> loop)
 {
     const int r = s.regionCount++;
-    fukur &reg = s.RegionTable[r];
+    model::fukur &reg = s.RegionTable[r];
     reg.loopLength = {static_cast<int16_t>(loop.size()), 0, 0, 0};
     for (std::size_t i = 0; i < loop.size(); ++i) {
         reg.loops[0][i] = loop[i];

@@ -10,13 +10,13 @@
 
 namespace kx::pre::testing {
 
-std::vector<uint8_t> Snapshot(const ModelData &s, const Selection &selection = {});
+std::vector<uint8_t> Snapshot(const model::ModelData &s, const Selection &selection = {});
 
 // Appends a key point and returns its 0-based index.
-int point(ModelData &s, float x, float y);
+int point(model::ModelData &s, float x, float y);
 // Appends a straight segment between two key-point indices and returns its 0-based index.
-int Line(ModelData &s, int a, int b);
+int Line(model::ModelData &s, int a, int b);
 // A region (index returned) with one loop of signed 1-based segment numbers.
-int Region(ModelData &s, std::vector<int16_t> loop);
+int Region(model::ModelData &s, std::vector<int16_t> loop);
 
 } // namespace kx::pre::testing

@@ -56,7 +56,8 @@ CAboutDlg2::CAboutDlg2(QWidget *parent, const std::string &tmpDir) : QDialog(par
     space->setObjectName("freeSpace");
     l->addWidget(space);
     char limit[64];
-    std::snprintf(limit, sizeof limit, LoadStringFrom(prestr::NodeLimit).c_str(), kNodeLimit);
+    std::snprintf(limit, sizeof limit, LoadStringFrom(prestr::NodeLimit).c_str(),
+                  model::kNodeLimit);
     auto *nodes = new QLabel(QString::fromUtf8(limit));
     nodes->setObjectName("nodeLimit");
     l->addWidget(nodes);

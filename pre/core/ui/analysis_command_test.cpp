@@ -30,7 +30,7 @@ namespace kx::pre::ui {
 namespace {
 
 using run::testing::readModelStream;
-namespace layout = modelfile::layout;
+namespace layout = model::file::layout;
 
 class AnalysisCommand : public ::testing::Test
 {
@@ -92,9 +92,9 @@ TEST_F(AnalysisCommand, EnabledOnlyForAMeshedModelWithRestraints)
     ASSERT_TRUE(frame()->OpenModel(tmp.file("square_mesh.pmxl")));
     EXPECT_TRUE(enabled());
     {
-        EditScope edit(app->store());
+        model::EditScope edit(app->store());
         edit.data().meshGenerated = 0;
-        edit.changed(ChangeKind::Regions);
+        edit.changed(model::ChangeKind::Regions);
     }
     EXPECT_FALSE(enabled());
 }
@@ -150,8 +150,8 @@ TEST_F(AnalysisCommand, NothingRunsWithoutASavedModelOrAfterCancel)
 
     // A changed model whose save question is cancelled never reaches the start question.
     {
-        EditScope edit(app->store());
-        edit.changed(ChangeKind::DataOnly);
+        model::EditScope edit(app->store());
+        edit.changed(model::ChangeKind::DataOnly);
     }
     host.boxAnswers = {id::Cancel};
     frame()->runCommand(cmd::StartAnalysis);

@@ -60,12 +60,12 @@ TEST_F(FileOverrides, SaveWritesTheForcedLayout)
     const std::string model = tmp.file("square_mesh.pmxl");
     ASSERT_TRUE(frame()->OpenModel(model));
     {
-        EditScope edit(app->store());
-        edit.changed(ChangeKind::DataOnly);
+        model::EditScope edit(app->store());
+        edit.changed(model::ChangeKind::DataOnly);
     }
     frame()->runCommand(cmd::Save);
     EXPECT_EQ(app->store().doc().modified, 0);
-    EXPECT_EQ(modelfile::detectStoredModelFileVersion(model), 5u);
+    EXPECT_EQ(model::file::detectStoredModelFileVersion(model), 5u);
 }
 
 } // namespace

@@ -75,8 +75,8 @@ TEST_F(MailCommand, SendsTheSavedModelAfterOfferingToSave)
 
     // Changed: Cancel at the save question sends nothing.
     {
-        EditScope edit(app->store());
-        edit.changed(ChangeKind::DataOnly);
+        model::EditScope edit(app->store());
+        edit.changed(model::ChangeKind::DataOnly);
     }
     host.boxAnswers = {id::Cancel};
     app->frame()->runCommand(cmd::Mail);

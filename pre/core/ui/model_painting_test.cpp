@@ -12,9 +12,10 @@ namespace {
 
 TEST(PaintModel, ElementsAreOutlinedByTheirTypeNotByTheirFilledColumns)
 {
-    ModelData m;
+    model::ModelData m;
     // Node 1 far from a six-node triangle of nodes 2 to 7.
-    const FPoint nodes[] = {{90, 90}, {10, 10}, {30, 10}, {10, 30}, {20, 10}, {20, 20}, {10, 20}};
+    const model::FPoint nodes[] = {{90, 90}, {10, 10}, {30, 10}, {10, 30},
+                                   {20, 10}, {20, 20}, {10, 20}};
     for (int n = 0; n < 7; ++n) {
         m.nodeX(n) = nodes[n].x;
         m.nodeY(n) = nodes[n].y;
@@ -25,7 +26,7 @@ TEST(PaintModel, ElementsAreOutlinedByTheirTypeNotByTheirFilledColumns)
         m.elementAt(0, c) = row[c];
     m.elementCount = 1;
 
-    ViewTransform v;
+    model::ViewTransform v;
     v.originX = 0;
     v.originY = 0;
     v.scale = 1.0f;
@@ -37,8 +38,8 @@ TEST(PaintModel, ElementsAreOutlinedByTheirTypeNotByTheirFilledColumns)
         PaintModel(p, m, EditorState{}, v, paint::Mesh);
     }
     // Ink within a pixel of a world point.
-    auto inkNear = [&](FPoint f) {
-        const DevicePoint d = ToDevice(f, v);
+    auto inkNear = [&](model::FPoint f) {
+        const model::DevicePoint d = model::worldToDevice(v, f);
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
                 if ((image.pixel(d.x + dx, d.y + dy) & 0xFFFFFF) != 0xFFFFFF)

@@ -4,6 +4,7 @@
 #include "library/errors/error.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
+#include "library/ui/command_action.h"
 #include "library/ui/frame_placement.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
@@ -35,7 +36,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
-#include <QScreen>
 #include <QShortcut>
 #include <QStyleHints>
 #include <QSvgGenerator>
@@ -93,7 +93,7 @@ void setStepWindowFactory(int index, StepWindowFactory factory)
     stepFactories().at(index) = std::move(factory);
 }
 
-CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
+CPreMainWnd::CPreMainWnd(model::ModelStore &store) : m_store(store)
 {
     setObjectName("CPreMainWnd");
     clock = steadyMs;
@@ -101,12 +101,7 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
     setWindowIcon(QIcon(":/pre/icons/app.svg"));
     readSettings();
     setAcceptDrops(true);
-    bindCommands(m_files);
-    bindCommands(m_undo);
-    m_undo.setSaveRequest([this] { return m_files.saveRequest(); });
-    bindCommands(m_windows);
-    bindCommands(m_zoom);
-    bindCommands(m_analysis);
+    bindControllers();
     buildMenus();
     buildBars();
     buildStepWindows();
@@ -117,7 +112,7 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
 
     // The store outlives no frame in the program, but tests build several frames over one.
     QPointer<CPreMainWnd> self(this);
-    m_store.addChangeListener([self](ChangeSet c) {
+    m_store.addChangeListener([self](model::ChangeSet c) {
         if (self)
             self->OnModelChange(c);
     });
@@ -207,17 +202,9 @@ void CPreMainWnd::readSettings()
 void CPreMainWnd::restorePlacement()
 {
     PreProcessorSettings s;
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    auto apply = [&](QWidget *w, const char *name, QSize fallback) {
-        bool maximised = false;
-        w->setGeometry(kx::ui::placementRect(s.profile().readWindowPlacement(name), screen,
-                                             fallback, &maximised));
-        return maximised;
-    };
-    if (apply(this, "WindowPlacement",
-              QSize(std::min(1200, screen.width()), std::min(800, screen.height()))))
+    if (kx::ui::restoreFramePlacement(this, s.profile(), "WindowPlacement", QSize(1200, 800)))
         setWindowState(Qt::WindowMaximized);
-    apply(m_overview, "TotalViewWndPlace", m_overview->size());
+    kx::ui::restoreFramePlacement(m_overview, s.profile(), "TotalViewWndPlace", m_overview->size());
     if (auto state = s.profile().readBinary("CtrlBar State"))
         restoreState(QByteArray(reinterpret_cast<const char *>(state->data()), int(state->size())));
     m_toolBar->setVisible(s.ToolBar.value());
@@ -254,149 +241,6 @@ void CPreMainWnd::SaveSettings()
         w->SaveSettings();
 }
 
-// ---------------------------------------------------------------- commands
-
-void CPreMainWnd::command(int id, std::function<void()> run, std::function<void(QAction *)> update)
-{
-    Command &c = m_commands[id];
-    if (!c.action) {
-        c.action = new QAction(this);
-        c.action->setObjectName(QString("cmd%1").arg(id));
-        connect(c.action, &QAction::triggered, this, [this, id] {
-            Command &cc = m_commands[id];
-            try {
-                if (cc.run)
-                    cc.run();
-            } catch (const UserException &) {
-                // The command was abandoned by the user in an error dialog.
-            }
-            updateCommands();
-        });
-    }
-    c.run = std::move(run);
-    c.update = std::move(update);
-}
-
-QAction *CPreMainWnd::addCommand(int id, std::function<void()> run,
-                                 std::function<void(QAction *)> update)
-{
-    command(id, std::move(run), std::move(update));
-    return action(id);
-}
-
-QAction *CPreMainWnd::action(int id) const
-{
-    auto it = m_commands.find(id);
-    return it == m_commands.end() ? nullptr : it->second.action;
-}
-
-void CPreMainWnd::runCommand(int id)
-{
-    updateCommands();
-    if (QAction *a = action(id); a && a->isEnabled())
-        a->trigger();
-}
-
-void CPreMainWnd::updateCommands()
-{
-    if (m_closing)
-        return;
-    for (auto &[id, c] : m_commands)
-        if (c.update)
-            c.update(c.action);
-}
-
-namespace {
-
-void showItemState(QAction *a, const ItemState &s, int id)
-{
-    // An unavailable command may say why in its prompt.
-    a->setStatusTip(s.prompt.empty() ? S(id).section('\n', 0, 0)
-                                     : QString::fromStdString(s.prompt));
-    a->setEnabled(s.enabled);
-    a->setCheckable(s.checkable);
-    a->setChecked(s.checked);
-    a->setVisible(s.visible);
-    if (!s.text.empty())
-        a->setText(QString::fromStdString(s.text));
-}
-
-} // namespace
-
-template <class Controller> void CPreMainWnd::bindCommands(Controller &controller)
-{
-    for (const auto &row : Controller::commands()) {
-        std::function<void(QAction *)> update;
-        if (row.rule != decltype(row.rule)::None)
-            update = [&controller, row](QAction *a) {
-                showItemState(a, controller.state(row), row.id);
-            };
-        command(
-            row.id, [&controller, row] { row.run(controller, row.id); }, std::move(update));
-    }
-}
-
-void CPreMainWnd::buildMenus()
-{
-    kx::ui::ResourceMenuBuilder b;
-    b.iconPattern = ":/pre/icons/%1.svg";
-    b.actionFor = [this](int id) {
-        if (!action(id)) {
-            // A command of an editor still to come: shown, not available.
-            command(id, {}, [](QAction *x) { x->setEnabled(false); });
-        }
-        return action(id);
-    };
-    b.afterItem = [this](QMenu *menu, int id) {
-        if (id == cmd::SaveAs)
-            for (int i = 0; i < 4; ++i)
-                menu->addAction(action(cmd::FirstRecent + i));
-    };
-    b.build(menuBar(), resourceText(":/pre/pre_menus.txt"));
-    connect(menuBar(), &QMenuBar::hovered, this, [this] { updateCommands(); });
-    for (QMenu *m : menuBar()->findChildren<QMenu *>())
-        connect(m, &QMenu::aboutToShow, this, &CPreMainWnd::updateCommands);
-}
-
-void CPreMainWnd::buildBars()
-{
-    m_toolBar = addToolBar(QString::fromUtf8("ツールバー"));
-    m_toolBar->setObjectName("mainToolBar");
-    m_toolBar->setIconSize(QSize(20, 20));
-    const QString text = resourceText(":/pre/pre_toolbar.txt");
-    for (const QString &line : text.split('\n')) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        if (line == "-") {
-            m_toolBar->addSeparator();
-            continue;
-        }
-        if (QAction *a = action(line.toInt()))
-            m_toolBar->addAction(a);
-    }
-    m_promptBar = new kx::ui::CPDVStatusBar({0, 7, 7}, this);
-    m_promptBar->setObjectName("promptStatusBar");
-    setStatusBar(m_promptBar);
-    // The model status bar sits above the prompt bar, as a second bottom bar.
-    std::vector<int> widths;
-    std::istringstream in(LoadStringFrom(prestr::ProblemDefaults));
-    for (int w; in >> w;)
-        widths.push_back(w);
-    if (widths.size() != 6)
-        widths = {6, 8, 4, 4, 11, 11};
-    m_modelBar = new kx::ui::CPDVStatusBar(widths, this);
-    m_modelBar->setObjectName("modelStatusBar");
-    // The model status bar sits between the workspace and the prompt bar.
-    QWidget *workspace = takeCentralWidget();
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(workspace, 1);
-    column->addWidget(m_modelBar);
-    setCentralWidget(body);
-}
-
 // ---------------------------------------------------------------- step windows
 
 void CPreMainWnd::ActivateStepWnd(int index)
@@ -412,7 +256,7 @@ void CPreMainWnd::ActivateStepWnd(int index)
     // to the size it was first laid out at: switched to before the sync, it would show the
     // model at that scale and then hand its view to all the others.
     if (m_zoom.trueUp && before && before != w) {
-        const ViewTransform &a = w->view().transform(), &b = before->view().transform();
+        const model::ViewTransform &a = w->view().transform(), &b = before->view().transform();
         if (a.scale != b.scale || a.originX != b.originX || a.originY != b.originY)
             giveView(w, *before);
     }
@@ -493,7 +337,7 @@ void CPreMainWnd::UpdateTitle()
 
 // ---------------------------------------------------------------- change notification
 
-void CPreMainWnd::OnModelChange(ChangeSet changes)
+void CPreMainWnd::OnModelChange(model::ChangeSet changes)
 {
     UpdateTitle();
     // Data that no window redraws for is not broadcast.
@@ -577,8 +421,7 @@ void CPreMainWnd::keepLinkedViewsInPlace()
 {
     // The palette shown only with the drawing window changes the workspace's insets; resizing
     // the frame does not.
-    const QPoint topLeft = mdiArea()->mapTo(this, QPoint(0, 0));
-    const QPoint inset(topLeft.x(), height() - topLeft.y() - mdiArea()->height());
+    const QPoint inset = workspaceInset();
     const QPoint moved = inset - m_workspaceInset;
     CSubWnd *active = activeModelWindow();
     const bool switched = m_insetWindow && active != m_insetWindow;
@@ -589,139 +432,9 @@ void CPreMainWnd::keepLinkedViewsInPlace()
     if (!switched || !active || moved.isNull() || !m_zoom.trueUp || !active->isMaximized())
         return;
     for (CSubWnd *w : m_steps) {
-        const ViewTransform &v = w->view().transform();
+        const model::ViewTransform &v = w->view().transform();
         w->view().setOrigin(v.originX - moved.x(), v.originY - moved.y());
     }
-}
-
-// ---------------------------------------------------------------- model file
-
-void CPreMainWnd::modelReplaced()
-{
-    UpdateTitle();
-    BroadcastToStepWnds(msg::ModelReplaced);
-    UpdateModelStatusBar();
-    updateCommands();
-}
-
-void CPreMainWnd::modelSaved()
-{
-    BroadcastToStepWnds(msg::ModelSaved);
-}
-
-std::string CPreMainWnd::askFileName(bool forSave)
-{
-    return chooseFile ? chooseFile(forSave) : std::string();
-}
-
-ViewTransform CPreMainWnd::viewToSave() const
-{
-    const CSubWnd *w = activeModelWindow();
-    return (w ? w : m_steps[0])->view().transform();
-}
-
-void CPreMainWnd::showOpenedModel(const SolverView &stored)
-{
-    // The model fills the window. The stored view was made for another window size (and files
-    // written without a window carry the default one, where a small model is a dot in a
-    // corner); it is used only when the model has no extent to fit.
-    CSubWnd *w = activeModelWindow();
-    FPoint lo, hi;
-    if (w && !ModelExtent(m_store.data(), lo, hi) && stored.scale > 0.0f) {
-        w->ZoomAt(0, 0, stored.scale);
-        w->SetOrigin(stored.originX, stored.originY);
-    } else if (w) {
-        w->fitModel();
-    }
-    if (w && m_zoom.trueUp)
-        SyncViews();
-    m_steps[0]->view().transform().gridSpacingX = stored.spacingX;
-    m_steps[0]->view().transform().gridSpacingY = stored.spacingY;
-}
-
-void CPreMainWnd::openInNewCopy(const std::string &path)
-{
-    // A model file beside a named model opens in another copy of the program.
-    QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                            {QString::fromStdString(path)});
-}
-
-bool CPreMainWnd::startPost(const std::string &path)
-{
-    const QString post = postProgram.isEmpty()
-                             ? QDir(QCoreApplication::applicationDirPath()).filePath("Post")
-                             : postProgram;
-    return QProcess::startDetached(post, {QString::fromStdString(path)});
-}
-
-void CPreMainWnd::closeFrame()
-{
-    close();
-}
-
-void CPreMainWnd::closeLater()
-{
-    QTimer::singleShot(0, this, [this] { close(); });
-}
-
-void CPreMainWnd::runLater(int command)
-{
-    QTimer::singleShot(0, this, [this, command] { runCommand(command); });
-}
-
-void CPreMainWnd::waitCursor(bool on)
-{
-    if (on)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
-
-void CPreMainWnd::flashStatus(const std::string &text, int ms)
-{
-    FlashStatusText(QString::fromStdString(text), ms);
-}
-
-void CPreMainWnd::dragEnterEvent(QDragEnterEvent *e)
-{
-    if (e->mimeData()->hasUrls())
-        e->acceptProposedAction();
-}
-
-void CPreMainWnd::importDrawing(const std::string &path)
-{
-    if (drawingImport)
-        drawingImport(path);
-    else
-        FlashStatusText(QString::fromUtf8("DXFファイルの読み込みは作図ウィンドウで行います。"),
-                        3000);
-}
-
-void CPreMainWnd::dropEvent(QDropEvent *e)
-{
-    std::vector<std::string> paths;
-    for (const QUrl &u : e->mimeData()->urls())
-        if (u.isLocalFile())
-            paths.push_back(u.toLocalFile().toStdString());
-    e->acceptProposedAction();
-    dropFiles(paths);
-}
-
-void CPreMainWnd::closeEvent(QCloseEvent *e)
-{
-    if (pushedCount() > 0) {
-        // The pushed screen closes first.
-        PopModalScreen();
-        e->ignore();
-        return;
-    }
-    if (!QueryCloseModel()) {
-        e->ignore();
-        return;
-    }
-    SaveSettings();
-    m_overview->hide();
-    e->accept();
 }
 
 // ---------------------------------------------------------------- zoom mode
@@ -753,7 +466,7 @@ bool CPreMainWnd::zoomMouse(QEvent::Type type, Qt::MouseButton button, QWidget *
     QPoint p = local;
     if (active && under && under != active->canvas())
         p = active->canvas()->mapFromGlobal(under->mapToGlobal(local));
-    const DevicePoint d{p.x(), p.y()};
+    const model::DevicePoint d{p.x(), p.y()};
     switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -862,306 +575,6 @@ QCursor CPreMainWnd::zoomCursor(int id)
             p.drawLine(QPointF(12, 8), QPointF(12, 16));
     }
     return QCursor(pix, 12, 12);
-}
-
-void CPreMainWnd::applyAccelerators()
-{
-    if (m_closing)
-        return;
-    CSubWnd *active = activeModelWindow();
-    const int table =
-        frameAcceleratorTable(m_zoom.mode().active(), active ? active->GetAccelId() : 0);
-    if (table == m_accelTable)
-        return;
-    m_accelTable = table;
-    // The shortcuts are kept and given new keys: a table may change while the frame's children
-    // are being walked (an activation during show), so none is ever deleted here.
-    std::size_t used = 0;
-    const QList<QAction *> actions = findChildren<QAction *>();
-    for (const AccelKey &k : AcceleratorTable(table)) {
-        const QKeySequence keys(QString::fromLatin1(k.keys));
-        // A key of a command still to come does nothing, so the window's own handling keeps it.
-        if (!action(k.command))
-            continue;
-        // A command that carries the key itself (its menu item shows it) needs no second binding.
-        const bool carried = std::any_of(actions.begin(), actions.end(),
-                                         [&](QAction *a) { return a->shortcuts().contains(keys); });
-        if (carried)
-            continue;
-        if (used == m_shortcuts.size()) {
-            auto *sc = new QShortcut(this);
-            sc->setContext(Qt::WindowShortcut);
-            connect(sc, &QShortcut::activated, this, [this, sc] {
-                if (const int command = sc->property("command").toInt())
-                    runCommand(command);
-            });
-            m_shortcuts.push_back(sc);
-        }
-        QShortcut *sc = m_shortcuts[used];
-        sc->setKey(keys);
-        sc->setObjectName(QString("accel:%1").arg(k.keys));
-        sc->setEnabled(true);
-        sc->setProperty("command", k.command);
-        ++used;
-    }
-    for (std::size_t i = used; i < m_shortcuts.size(); ++i) {
-        m_shortcuts[i]->setEnabled(false);
-        m_shortcuts[i]->setKey(QKeySequence());
-        m_shortcuts[i]->setProperty("command", 0);
-    }
-}
-
-int CPreMainWnd::shortcutCommand(const QString &keys) const
-{
-    const QKeySequence seq(keys);
-    for (const AccelKey &k : AcceleratorTable(m_accelTable))
-        if (QKeySequence(QString::fromLatin1(k.keys)) == seq && action(k.command))
-            return k.command;
-    return 0;
-}
-
-bool CPreMainWnd::activateShortcut(const QString &keys)
-{
-    const QKeySequence seq(keys);
-    for (QShortcut *sc : m_shortcuts) {
-        if (sc->key() == seq && sc->isEnabled()) {
-            emit sc->activated();
-            return true;
-        }
-    }
-    if (const int c = shortcutCommand(keys)) {
-        runCommand(c);
-        return true;
-    }
-    return false;
-}
-
-bool CPreMainWnd::eventFilter(QObject *watched, QEvent *e)
-{
-    if (watched == mdiArea() && e->type() == QEvent::Resize)
-        keepLinkedViewsInPlace();
-    if (m_zoom.mode().active()) {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseMove: {
-            auto *w = qobject_cast<QWidget *>(watched);
-            if (!w || !w->isWidgetType() || w->window() != this)
-                break;
-            // Menus of the frame stay usable; only clicks on the frame's own widgets count.
-            if (qobject_cast<QMenu *>(w) || qobject_cast<QMenuBar *>(w))
-                break;
-            auto *me = static_cast<QMouseEvent *>(e);
-            return zoomMouse(e->type(), me->button(), w, me->position().toPoint(),
-                             int64_t(me->timestamp()));
-        }
-        default:
-            break;
-        }
-    }
-    return CKXMDIFrame::eventFilter(watched, e);
-}
-
-// ---------------------------------------------------------------- dialogs and the windows
-
-bool CPreMainWnd::askUndoSettings(int &mode, int &seconds)
-{
-    UndoDlg dlg(this, mode, seconds);
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    mode = dlg.mode();
-    seconds = dlg.interval();
-    return true;
-}
-
-bool CPreMainWnd::benchmarkKeysHeld() const
-{
-    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
-    return (keys & Qt::ControlModifier) && (keys & Qt::ShiftModifier);
-}
-
-std::optional<bool> CPreMainWnd::runAnalysis(const std::string &path, bool &openPostAfter)
-{
-    return kx::ui::runAnalysisDialogs(this, path, openPostAfter);
-}
-
-bool CPreMainWnd::canGoBack() const
-{
-    const CSubWnd *w = activeModelWindow();
-    return w && w->CanGoBack();
-}
-
-void CPreMainWnd::goBack()
-{
-    if (CSubWnd *w = activeModelWindow())
-        w->GoBack();
-}
-
-void CPreMainWnd::scrollActive(bool horizontal, bool forward)
-{
-    CSubWnd *w = activeModelWindow();
-    if (!w)
-        return;
-    const int code = forward ? scroll::LineDown : scroll::LineUp;
-    if (horizontal)
-        w->hScroll(code, 0);
-    else
-        w->vScroll(code, 0);
-}
-
-void CPreMainWnd::zoomActiveAtCentre(bool in)
-{
-    CSubWnd *w = activeModelWindow();
-    if (!w)
-        return;
-    if (in)
-        w->zoomInAt(w->canvas()->rect().center());
-    else
-        w->zoomOutAt(w->canvas()->rect().center());
-}
-
-void CPreMainWnd::redrawActive()
-{
-    if (CSubWnd *w = activeModelWindow())
-        w->canvas()->update();
-}
-
-bool CPreMainWnd::askViewRange()
-{
-    CSubWnd *w = activeModelWindow();
-    if (!w)
-        return false;
-    const WorldRange r = w->view().visibleRange();
-    CViewRangeDlg dlg(this, r.xMin, r.yMin, r.xMax, r.yMax);
-    return dlg.exec() == QDialog::Accepted && w->showRange(dlg.GetRange());
-}
-
-int CPreMainWnd::activeStep() const
-{
-    const CSubWnd *active = activeModelWindow();
-    for (int i = 0; active && i < kStepWindowCount; ++i)
-        if (m_steps[i] == active)
-            return i;
-    return -1;
-}
-
-void CPreMainWnd::showConfirmation()
-{
-    // The window has not the size of the one it was asked from (it may never have been shown):
-    // that window's scale and origin would put the model in a corner of it.
-    CSubWnd *conf = m_steps[5];
-    conf->show();
-    ActivateStepWnd(5);
-    conf->fitModel();
-}
-
-void CPreMainWnd::copyPicture()
-{
-    CSubWnd *w = activeModelWindow();
-    if (!w)
-        return;
-    // The picture goes to the clipboard as SVG, with a bitmap beside it.
-    const QSize size = w->canvas()->size();
-    QByteArray svg;
-    {
-        QBuffer buf(&svg);
-        QSvgGenerator gen;
-        gen.setOutputDevice(&buf);
-        gen.setSize(size);
-        gen.setViewBox(QRect(QPoint(), size));
-        QPainter p(&gen);
-        w->OnDraw(p, w->view().transform(), 3);
-    }
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        w->OnDraw(p, w->view().transform(), 3);
-    }
-    auto *mime = new QMimeData;
-    mime->setData("image/svg+xml", svg);
-    mime->setImageData(image);
-    QGuiApplication::clipboard()->setMimeData(mime);
-}
-
-bool CPreMainWnd::overviewShown() const
-{
-    return m_overview && m_overview->isVisible();
-}
-
-void CPreMainWnd::showOverview(bool show)
-{
-    if (!show) {
-        m_overview->hide();
-        return;
-    }
-    m_overview->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_overview->show();
-}
-
-bool CPreMainWnd::modelBarShown() const
-{
-    return m_modelBar && !m_modelBar->isHidden();
-}
-
-void CPreMainWnd::showModelBar(bool show)
-{
-    m_modelBar->setVisible(show);
-}
-
-bool CPreMainWnd::toolTipsShown() const
-{
-    return kx::ui::toolTipsShown(m_toolBar);
-}
-
-void CPreMainWnd::showToolTips(bool show)
-{
-    kx::ui::setToolTipsShown(m_toolBar, show);
-    for (CSubWnd *w : m_steps)
-        if (w) // the step windows follow at their construction
-            w->ToggleToolTips(show);
-}
-
-void CPreMainWnd::redrawSteps()
-{
-    for (CSubWnd *w : m_steps)
-        w->canvas()->update();
-}
-
-std::optional<int> CPreMainWnd::askPickSize(int current)
-{
-    CSensitive dlg(this, current);
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dlg.radius();
-}
-
-std::optional<std::string> CPreMainWnd::askTempFolder(const std::string &current)
-{
-    CSetTmpDirDlg dlg(this, current);
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dlg.folder();
-}
-
-void CPreMainWnd::arrangeWindows(bool cascade)
-{
-    if (cascade)
-        mdiArea()->cascadeSubWindows();
-    else
-        mdiArea()->tileSubWindows();
-}
-
-void CPreMainWnd::openUrl(const std::string &url)
-{
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-}
-
-void CPreMainWnd::showAbout()
-{
-    CAboutDlg2 dlg(this, PreProcessorSettings().TmpDir.value());
-    dlg.exec();
 }
 
 } // namespace kx::pre::ui

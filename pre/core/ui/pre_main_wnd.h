@@ -3,7 +3,7 @@
 // the main tool bar, the prompt and model status bars, the change broadcast and the frame's
 // settings. Its commands are the rows of the headless controllers' tables (file, undo, analysis,
 // zoom, windows): the frame makes their actions, menus and bars, routes the triggers and carries
-// out what the controllers ask of the window (FrameShell).
+// out what the controllers ask of the window (their shells, FrameShell).
 
 #include "library/ui/kx_mdi_frame.h"
 #include "library/utilities/mapi_mail.h"
@@ -16,6 +16,7 @@
 #include "pre/core/window/undo_commands.h"
 #include "pre/core/window/window_commands.h"
 #include "pre/core/window/zoom_commands.h"
+#include "pre/mesh_export/mesh_export.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QCursor>
@@ -49,17 +50,17 @@ constexpr int kStepWindowCount = 6;
 
 // Makes the step window of one index when an editor area supplies its own class (the frame
 // makes a plain model window otherwise). Set before the frame is built.
-using StepWindowFactory = std::function<CSubWnd *(CPreMainWnd *, ModelStore &)>;
+using StepWindowFactory = std::function<CSubWnd *(CPreMainWnd *, model::ModelStore &)>;
 void setStepWindowFactory(int index, StepWindowFactory factory);
 
 class CPreMainWnd : public kx::ui::CKXMDIFrame, private FrameShell
 {
     Q_OBJECT
 public:
-    explicit CPreMainWnd(ModelStore &store);
+    explicit CPreMainWnd(model::ModelStore &store);
     ~CPreMainWnd() override;
 
-    ModelStore &store() { return m_store; }
+    model::ModelStore &store() { return m_store; }
     // What the windows show and how they pick; not part of the model.
     EditorState &editor() { return m_editor; }
     const EditorState &editor() const { return m_editor; }
@@ -74,10 +75,11 @@ public:
 
     // ---- commands ----
     QAction *action(int id) const;
-    // Adds a command of a step window to the frame's table (its update handler runs with the
-    // frame's); the window puts the action into its own menus.
-    QAction *addCommand(int id, std::function<void()> run,
-                        std::function<void(QAction *)> update = {});
+    // The rule of a command's item: its state, shown on the action by the library's applier.
+    using StateRule = std::function<CommandState()>;
+    // Adds a command of a step window to the frame's table (its rule runs with the frame's); the
+    // window puts the action into its own menus. Without a rule the item stays as made.
+    QAction *addCommand(int id, std::function<void()> run, StateRule state = {});
     // Runs a command as its menu item would (after the update rules, as a menu shows them).
     void runCommand(int id);
     void updateCommands();
@@ -99,7 +101,7 @@ public:
 
     // ---- change notification ----
     // The end of a command that changed the model (the store has set the flags).
-    void OnModelChange(ChangeSet changes);
+    void OnModelChange(model::ChangeSet changes);
     void BroadcastToStepWnds(int message, int kind = 0);
     // A model window's view moved / became active (delivered later, once per burst).
     void postViewChanged();
@@ -132,9 +134,13 @@ public:
     std::function<std::string(bool forSave)> chooseFile;
     // Files dropped on the frame, in order.
     void dropFiles(const std::vector<std::string> &paths) { m_files.dropFiles(paths); }
-    // The drawing import (the drawing window sets it): the path of a drawing dropped on the
-    // frame, or empty for the menu's command, which asks for the file.
+    // The drawing import (the program sets it, installDxfImport): the path of a drawing dropped
+    // on the frame, or empty for the menu's command, which asks for the file.
     std::function<void(const std::string &path)> drawingImport;
+    // The mesh export's file dialog (the program sets it): the chosen path, empty when cancelled;
+    // `formats` takes the numbering the dialog's format button chose.
+    std::function<std::string(QWidget *parent, MeshExportForm form, MeshExportFormats &formats)>
+        chooseMeshExport;
 
     // The mail sender, bound when the frame is made (tests replace it).
     CMapiMail &mail() { return m_files.mailer(); }
@@ -173,7 +179,7 @@ signals:
     void modelChangeBroadcast(int kind);
 
 protected:
-    void onScreensChanged() override { applyAccelerators(); }
+    void onScreensChanged() override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
@@ -184,21 +190,24 @@ private:
     {
         QAction *action = nullptr;
         std::function<void()> run;
-        std::function<void(QAction *)> update;
+        StateRule state;
+        QString prompt; // null: the item keeps its status tip
     };
     void buildStepWindows();
     void connectTimers();
+    void bindControllers();
     template <class Controller> void bindCommands(Controller &controller);
     void buildMenus();
     void buildBars();
     void readSettings();
     void restorePlacement();
-    void command(int id, std::function<void()> run, std::function<void(QAction *)> update = {});
+    void command(int id, std::function<void()> run, StateRule state = {},
+                 const QString &prompt = QString());
     void applyAccelerators();
     void applyZoomAction(const ZoomAction &a, QWidget *under);
     ZoomTarget zoomTargetOf(QWidget *w, QPoint local, CSubWnd **window) const;
 
-    // ---- what the command controllers ask of the window (FrameShell) ----
+    // ---- what the command controllers ask of the window (their shells) ----
     // Named apart from the frame's own functions, which stay non-virtual: signals of children
     // still call those while the frame's bases are destroyed, when the interface is gone.
     int showPrompt(int stringId) override { return SetPrompt(stringId); }
@@ -218,8 +227,8 @@ private:
     void runLater(int command) override;
     int64_t now() const override { return clock(); }
     std::string askFileName(bool forSave) override;
-    ViewTransform viewToSave() const override;
-    void showOpenedModel(const SolverView &stored) override;
+    model::ViewTransform viewToSave() const override;
+    void showOpenedModel(const model::SolverView &stored) override;
     void openInNewCopy(const std::string &path) override;
     void importDrawing(const std::string &path) override;
     bool startPost(const std::string &path) override;
@@ -267,7 +276,7 @@ private:
     void openUrl(const std::string &url) override;
     void showAbout() override;
 
-    ModelStore &m_store;
+    model::ModelStore &m_store;
     EditorState m_editor;
     std::array<CSubWnd *, kStepWindowCount> m_steps{}; // owned by the MDI area
     CTotalView *m_overview = nullptr;                  // owned as a child window
@@ -288,6 +297,15 @@ private:
     // The workspace's distance from the frame's left and bottom edges, and the window active then.
     QPoint m_workspaceInset;
     CSubWnd *m_insetWindow = nullptr;
+    // The step windows' views when the first screen covered them (pre_main_wnd_screens.cpp).
+    struct UnderScreens
+    {
+        bool saved = false;
+        std::string model;
+        std::array<std::pair<int32_t, int32_t>, kStepWindowCount> origins{};
+    } m_underScreens;
+    QPoint workspaceInset() const;
+    void restoreViewsUnderScreens(const UnderScreens &left);
     int m_accelTable = 0;
     std::vector<QShortcut *> m_shortcuts; // the table's keys that no menu command carries
     bool m_closing = false;

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
@@ -47,20 +48,20 @@ using testing_support::TempDir;
 std::string writeExample(const TempDir &tmp, const std::string &name, bool twoSteps = false)
 {
     const std::string path = tmp.file(name);
-    ModelData st;
+    model::ModelData st;
     if (!twoSteps) {
-        modelfile::buildSquareModel(st, true);
+        model::file::buildSquareModel(st, true);
         st.Doc.path = path;
-        EXPECT_TRUE(modelfile::writeModelFile(st, path, {}).ok);
+        EXPECT_TRUE(model::file::writeModelFile(st, path, {}).ok);
         return path;
     }
-    modelfile::buildExcavationStep(st, 1, 100.0f);
+    model::file::buildExcavationStep(st, 1, 100.0f);
     st.Doc.path = path;
-    EXPECT_TRUE(modelfile::writeModelFile(st, path, {}).ok);
+    EXPECT_TRUE(model::file::writeModelFile(st, path, {}).ok);
     st.CurrentStep = st.StepCount = 2;
-    modelfile::buildExcavationStep(st, 2, 40.0f);
+    model::file::buildExcavationStep(st, 2, 40.0f);
     st.Doc.hasFile = 1;
-    EXPECT_TRUE(modelfile::writeModelFile(st, path, {}).ok);
+    EXPECT_TRUE(model::file::writeModelFile(st, path, {}).ok);
     return path;
 }
 
@@ -78,18 +79,18 @@ protected:
     }
     CPreMainWnd *frame() { return app->frame(); }
     // One command's change through the store's edit scope.
-    void change(ChangeKind kind)
+    void change(model::ChangeKind kind)
     {
-        EditScope edit(store());
+        model::EditScope edit(store());
         edit.changed(kind);
     }
     void moveKeyPoint(float x)
     {
-        EditScope edit(store());
+        model::EditScope edit(store());
         edit.data().KeyPointTable[0].x = x;
-        edit.changed(ChangeKind::Geometry);
+        edit.changed(model::ChangeKind::Geometry);
     }
-    ModelStore &store() { return app->store(); }
+    model::ModelStore &store() { return app->store(); }
     void settle()
     {
         for (int i = 0; i < 5; ++i)
@@ -137,6 +138,23 @@ TEST_F(PreFrame, StartsWithSixStepWindowsOverviewBothStatusBarsAndJapaneseTitles
     EXPECT_EQ(shot.size(), frame()->size());
 }
 
+// The menus hold what they show only: an item hidden for the active window (or a recent-file
+// slot that is empty) is no item of its menu, which a screen reader would still list.
+TEST_F(PreFrame, MenusHoldTheItemsTheyShowOnly)
+{
+    start();
+    frame()->updateCommands();
+    for (const QMenu *menu : frame()->menuBar()->findChildren<QMenu *>())
+        for (const QAction *a : menu->actions())
+            EXPECT_TRUE(a->isVisible())
+                << menu->objectName().toStdString() << ": " << a->text().toStdString();
+    auto *file = frame()->menuBar()->findChild<QMenu *>("fileMenu");
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(frame()->action(cmd::FirstRecent), nullptr);
+    EXPECT_FALSE(file->actions().contains(frame()->action(cmd::FirstRecent)));
+    EXPECT_FALSE(file->actions().last()->isSeparator());
+}
+
 TEST_F(PreFrame, StartsWithAModelGivenByARelativePath)
 {
     const std::string path = writeExample(tmp, "square_mesh.pmxl");
@@ -175,7 +193,7 @@ TEST_F(PreFrame, UnopenableFileOffersRetryContinueCancelAndLeavesAnEmptyModel)
 struct KindCase
 {
     const char *name;
-    ChangeKind kind;
+    model::ChangeKind kind;
     int broadcasts;
     bool modified;
     bool printModified;
@@ -204,7 +222,8 @@ TEST_P(FrameChangeKinds, ReachWindowsTitleAndFlags)
     EXPECT_EQ(store().doc().printModified, c.printModified ? 1 : 0);
     EXPECT_NE(frame()->windowTitle().indexOf(QString::fromUtf8("(更新)")), -1);
     EXPECT_EQ(frame()->undo().changedSinceSnapshot, c.armsUndo);
-    const bool dropped = c.kind == ChangeKind::Regions || c.kind == ChangeKind::Divisions;
+    const bool dropped =
+        c.kind == model::ChangeKind::Regions || c.kind == model::ChangeKind::Divisions;
     EXPECT_EQ(frame()->modelBar()->paneText(4).toStdString(),
               dropped ? "要素数    0" : "要素数    4");
 }
@@ -212,12 +231,12 @@ TEST_P(FrameChangeKinds, ReachWindowsTitleAndFlags)
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FrameChangeKinds,
-    ::testing::Values(KindCase{"DataOnly", ChangeKind::DataOnly, 0, true, false, true},
-                      KindCase{"Geometry", ChangeKind::Geometry, 1, true, false, true},
-                      KindCase{"Regions", ChangeKind::Regions, 1, true, false, true},
-                      KindCase{"Divisions", ChangeKind::Divisions, 1, true, false, true},
-                      KindCase{"Materials", ChangeKind::Materials, 1, true, false, true},
-                      KindCase{"PageLayout", ChangeKind::PageLayout, 1, false, true, false}),
+    ::testing::Values(KindCase{"DataOnly", model::ChangeKind::DataOnly, 0, true, false, true},
+                      KindCase{"Geometry", model::ChangeKind::Geometry, 1, true, false, true},
+                      KindCase{"Regions", model::ChangeKind::Regions, 1, true, false, true},
+                      KindCase{"Divisions", model::ChangeKind::Divisions, 1, true, false, true},
+                      KindCase{"Materials", model::ChangeKind::Materials, 1, true, false, true},
+                      KindCase{"PageLayout", model::ChangeKind::PageLayout, 1, false, true, false}),
     kx::testing_support::CaseName{});
 
 TEST_F(PreFrame, TenViewChangesGiveOneOverviewRefreshAfterTheDebounce)
@@ -256,9 +275,9 @@ TEST_F(PreFrame, TrueUpZoomRateGivesEveryWindowTheActiveScaleAndOrigin)
     settle();
     now = 10000;
     frame()->deliverOverview();
-    const ViewTransform &v = active->view().transform();
+    const model::ViewTransform &v = active->view().transform();
     for (int i = 1; i < kStepWindowCount; ++i) {
-        const ViewTransform &w = frame()->GetStepWnd(i)->view().transform();
+        const model::ViewTransform &w = frame()->GetStepWnd(i)->view().transform();
         EXPECT_EQ(w.scale, v.scale) << i;
         EXPECT_EQ(w.originX, v.originX) << i;
         EXPECT_EQ(w.originY, v.originY) << i;
@@ -276,11 +295,11 @@ TEST_F(PreFrame, LinkedWindowActivatedBeforeTheSyncShowsTheViewOfTheWindowBefore
     ASSERT_TRUE(frame()->trueUpZoomRate());
     CSubWnd *draw = frame()->GetStepWnd(0);
     draw->zoomInAt(QPoint(100, 100));
-    const ViewTransform v = draw->view().transform();
+    const model::ViewTransform v = draw->view().transform();
     for (int step : {1, 2}) {
         frame()->ActivateStepWnd(step);
         settle();
-        const ViewTransform &w = frame()->GetStepWnd(step)->view().transform();
+        const model::ViewTransform &w = frame()->GetStepWnd(step)->view().transform();
         EXPECT_EQ(w.scale, v.scale) << step;
         EXPECT_EQ(w.originX, v.originX) << step;
         EXPECT_EQ(w.originY, v.originY) << step;
@@ -306,11 +325,11 @@ TEST_F(PreFrame, ConfirmationFitsTheModelToItsWindow)
     QApplication::processEvents();
     CSubWnd *conf = frame()->GetStepWnd(5);
     ASSERT_EQ(frame()->activeModelWindow(), conf);
-    const ViewTransform &v = conf->view().transform();
+    const model::ViewTransform &v = conf->view().transform();
     ASSERT_GT(v.width, 100);
-    FPoint lo, hi;
+    model::FPoint lo, hi;
     ASSERT_TRUE(ModelExtent(store().data(), lo, hi));
-    const DevicePoint a = worldToDevice(v, lo), b = worldToDevice(v, hi);
+    const model::DevicePoint a = model::worldToDevice(v, lo), b = model::worldToDevice(v, hi);
     // Inside the window, and filling it in at least one direction.
     EXPECT_GE(std::min(a.x, b.x), 0);
     EXPECT_LE(std::max(a.x, b.x), v.width);
@@ -344,14 +363,14 @@ TEST_F(PreFrame, NewOpenSaveSaveAsAndCloseThroughTheCommands)
     EXPECT_TRUE(
         frame()->windowTitle().startsWith(QString::fromUtf8("copy - Plumera Fenlo PreProcessor")));
     // New with changes: answered No discards them.
-    change(ChangeKind::Geometry);
+    change(model::ChangeKind::Geometry);
     host.boxAnswers = {id::No};
     frame()->runCommand(cmd::New);
     EXPECT_EQ(store().data().segmentCount, 0);
     EXPECT_EQ(store().doc().hasFile, 0);
     // The saved copy holds the change.
-    ModelData check;
-    ASSERT_TRUE(modelfile::openModelFile(check, copy).ok);
+    model::ModelData check;
+    ASSERT_TRUE(model::file::openModelFile(check, copy).ok);
     EXPECT_EQ(check.segmentCount, segments);
     // Save of an empty new model: nothing to save, no dialog.
     host.shown.clear();
@@ -366,7 +385,7 @@ TEST_F(PreFrame, FailedSaveKeepsTheChangesAndIsNeverTakenAsSaved)
 {
     start({QString::fromStdString(writeExample(tmp, "square_mesh.pmxl"))});
     frame()->chooseFile = [](bool) { return std::string("/nonexistent/folder/x.pmxl"); };
-    change(ChangeKind::Geometry);
+    change(model::ChangeKind::Geometry);
     // Close asks; Yes saves; the save fails; the close is refused and the flag stays set.
     // The model's file was replaced by a folder of the same name meanwhile.
     host.boxAnswers = {id::Yes, id::Ok}; // the question, then the failure's message
@@ -405,16 +424,16 @@ TEST_P(SaveAsOwnPath, RewritesInPlaceWithoutLoss)
         target = (tmp.path() / "." / "exc.pmxl").string();
     }
     frame()->chooseFile = [&](bool) { return target; };
-    change(ChangeKind::Geometry);
+    change(model::ChangeKind::Geometry);
     frame()->runCommand(cmd::SaveAs);
     EXPECT_EQ(store().doc().modified, 0);
-    ModelData check;
-    ASSERT_TRUE(modelfile::openModelFile(check, path).ok);
+    model::ModelData check;
+    ASSERT_TRUE(model::file::openModelFile(check, path).ok);
     EXPECT_EQ(check.StepCount, 2);
     EXPECT_EQ(check.segmentCount, store().data().segmentCount);
-    modelfile::ReadOptions first;
+    model::file::ReadOptions first;
     first.step = 1;
-    ASSERT_TRUE(modelfile::openModelFile(check, path, first).ok);
+    ASSERT_TRUE(model::file::openModelFile(check, path, first).ok);
     EXPECT_GT(check.elementCount, 0);
 }
 

@@ -55,12 +55,12 @@ bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)
 
     // The limits size the condition and load tables; they are clamped where they are declared.
     PreLimitsSettings limits;
-    StoreLimits l;
+    model::StoreLimits l;
     l.M_0 = limits.M_0.value();
     l.M_1 = limits.M_1.value();
     l.M_x = limits.M_x.value();
     try {
-        m_store = std::make_unique<ModelStore>(l);
+        m_store = std::make_unique<model::ModelStore>(l);
     } catch (const std::bad_alloc &) {
         QMessageBox::critical(nullptr, QString::fromStdString(LoadStringFrom(prestr::AppTitle)),
                               QString::fromUtf8("メモリが不足しているため起動できません。"));

@@ -28,7 +28,7 @@ public:
     bool InitInstance(const QStringList &args, bool showWindow = true);
 
     CPreMainWnd *frame() const { return m_frame.get(); }
-    ModelStore &store() { return *m_store; }
+    model::ModelStore &store() { return *m_store; }
     kx::ui::QtHost &qtHost() { return m_host; }
 
     // The program's texts from the compiled-in table.
@@ -38,7 +38,7 @@ private:
     kx::ui::QtHost m_host;
     Host *m_useHost = nullptr; // not owned
     Host *m_previousHost = nullptr;
-    std::unique_ptr<ModelStore> m_store;
+    std::unique_ptr<model::ModelStore> m_store;
     std::unique_ptr<CPreMainWnd> m_frame;
 };
 

@@ -14,7 +14,7 @@ QColor colourRef(uint32_t c)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-QBrush materialQBrush(const MaterialBrush &b)
+QBrush materialQBrush(const model::MaterialBrush &b)
 {
     static constexpr Qt::BrushStyle kStyles[] = {Qt::SolidPattern, Qt::BDiagPattern, Qt::HorPattern,
                                                  Qt::DiagCrossPattern, Qt::CrossPattern};
@@ -23,52 +23,56 @@ QBrush materialQBrush(const MaterialBrush &b)
 
 namespace {
 
-QPolygon devicePolygon(const ModelData &store, const ObjRef &obj, const ViewTransform &v)
+QPolygon devicePolygon(const model::ModelData &store, const model::ObjRef &obj,
+                       const model::ViewTransform &v)
 {
-    std::vector<FPoint> pts;
-    GetPoints(store, obj, pts, 0);
+    std::vector<model::FPoint> pts;
+    model::GetPoints(store, obj, pts, 0);
     QPolygon poly;
     poly.reserve(int(pts.size()));
-    for (const FPoint &f : pts) {
-        const DevicePoint d = ToDevice(f, v);
+    for (const model::FPoint &f : pts) {
+        const model::DevicePoint d = model::worldToDevice(v, f);
         poly << QPoint(d.x, d.y);
     }
     return poly;
 }
 
-void keyPointMark(QPainter &p, const ModelData &store, int k, const ViewTransform &v, int h)
+void keyPointMark(QPainter &p, const model::ModelData &store, int k, const model::ViewTransform &v,
+                  int h)
 {
-    const DevicePoint d = ToDevice(store.KeyPointTable[k].point(), v);
+    const model::DevicePoint d = model::worldToDevice(v, store.KeyPointTable[k].point());
     p.drawRect(d.x - h, d.y - h, 2 * h, 2 * h);
 }
 
 } // namespace
 
-void QtGeometryPainter::outline(const ModelData &store, const ObjRef &obj, const ViewTransform &v)
+void QtGeometryPainter::outline(const model::ModelData &store, const model::ObjRef &obj,
+                                const model::ViewTransform &v)
 {
-    if (obj.kind == kObjKeyPoint) {
+    if (obj.kind == model::kObjKeyPoint) {
         keyPointMark(m_p, store, obj.index, v, m_editor.pickSize);
         return;
     }
     const QPolygon poly = devicePolygon(store, obj, v);
-    if (obj.kind == kObjRegion)
+    if (obj.kind == model::kObjRegion)
         m_p.drawPolygon(poly);
     else
         m_p.drawPolyline(poly);
 }
 
-void QtGeometryPainter::Draw(const ModelData &store, const ObjRef &obj, const ViewTransform &v)
+void QtGeometryPainter::Draw(const model::ModelData &store, const model::ObjRef &obj,
+                             const model::ViewTransform &v)
 {
     outline(store, obj, v);
 }
 
-void QtGeometryPainter::DrawHighlighted(const ModelData &store, const ObjRef &obj,
-                                        const ViewTransform &v)
+void QtGeometryPainter::DrawHighlighted(const model::ModelData &store, const model::ObjRef &obj,
+                                        const model::ViewTransform &v)
 {
     m_p.save();
     QPen pen(colourRef(m_editor.colours[15]), 3);
     m_p.setPen(pen);
-    if (obj.kind == kObjRegion)
+    if (obj.kind == model::kObjRegion)
         m_p.setBrush(QBrush(colourRef(m_editor.colours[15]), Qt::BDiagPattern));
     else
         m_p.setBrush(Qt::NoBrush);
@@ -76,11 +80,11 @@ void QtGeometryPainter::DrawHighlighted(const ModelData &store, const ObjRef &ob
     m_p.restore();
 }
 
-void QtGeometryPainter::DrawMarked(const ModelData &store, const ObjRef &obj,
-                                   const ViewTransform &v)
+void QtGeometryPainter::DrawMarked(const model::ModelData &store, const model::ObjRef &obj,
+                                   const model::ViewTransform &v)
 {
     m_p.save();
-    if (obj.kind == kObjSegment) {
+    if (obj.kind == model::kObjSegment) {
         outline(store, obj, v);
         const QPolygon poly = devicePolygon(store, obj, v);
         if (!poly.isEmpty()) {
@@ -94,8 +98,8 @@ void QtGeometryPainter::DrawMarked(const ModelData &store, const ObjRef &obj,
     m_p.restore();
 }
 
-void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
-                const ViewTransform &v, unsigned what)
+void PaintModel(QPainter &p, const model::ModelData &store, const EditorState &editor,
+                const model::ViewTransform &v, unsigned what)
 {
     QtGeometryPainter g(p, editor);
     p.save();
@@ -104,15 +108,15 @@ void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
         p.setPen(Qt::NoPen);
         const QColor background = colourRef(editor.colours[14]);
         for (int r = 0; r < store.regionCount; ++r) {
-            const MaterialBrush b =
-                brushOfMaterial(store.MaterialNames, store.RegionTable[r].materialNumber - 1);
+            const model::MaterialBrush b = model::brushOfMaterial(
+                store.MaterialNames, store.RegionTable[r].materialNumber - 1);
             // A hatched brush is drawn over the background, as an opaque hatch would be.
-            if (b.pattern != MaterialBrush::Solid) {
+            if (b.pattern != model::MaterialBrush::Solid) {
                 p.setBrush(background);
-                g.Draw(store, ObjRef{kObjRegion, r}, v);
+                g.Draw(store, model::ObjRef{model::kObjRegion, r}, v);
             }
             p.setBrush(materialQBrush(b));
-            g.Draw(store, ObjRef{kObjRegion, r}, v);
+            g.Draw(store, model::ObjRef{model::kObjRegion, r}, v);
         }
     }
     if ((what & paint::Mesh) && store.elementCount > 0) {
@@ -121,13 +125,13 @@ void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
         for (int e = 0; e < store.elementCount; ++e) {
             // Unused columns hold 1, a valid node: the element's type says which columns count.
             QPolygon poly;
-            for (int c : elementOutlineColumns(store.elementAt(e, 9))) {
+            for (int c : model::elementOutlineColumns(store.elementAt(e, 9))) {
                 const int n = store.elementAt(e, c);
                 if (n < 1 || n > store.nodeCount)
                     continue;
-                const FPoint f{store.NodeCoordTable[n - 1],
-                               store.NodeCoordTable[kMaxNodes + n - 1]};
-                const DevicePoint d = ToDevice(f, v);
+                const model::FPoint f{store.NodeCoordTable[n - 1],
+                                      store.NodeCoordTable[kMaxNodes + n - 1]};
+                const model::DevicePoint d = model::worldToDevice(v, f);
                 poly << QPoint(d.x, d.y);
             }
             if (poly.size() >= 2)
@@ -137,11 +141,11 @@ void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
     p.setPen(QPen(colourRef(editor.colours[2]), 0));
     p.setBrush(Qt::NoBrush);
     for (int s = 0; s < store.segmentCount; ++s)
-        g.Draw(store, ObjRef{kObjSegment, s}, v);
+        g.Draw(store, model::ObjRef{model::kObjSegment, s}, v);
     if ((what & paint::KeyPoints) && editor.showKeyPoints) {
         p.setPen(QPen(colourRef(editor.colours[3]), 0));
         for (int k = 0; k < store.keyPointCount; ++k)
-            g.Draw(store, ObjRef{kObjKeyPoint, k}, v);
+            g.Draw(store, model::ObjRef{model::kObjKeyPoint, k}, v);
     }
     p.restore();
 }

@@ -18,19 +18,22 @@ namespace kx::pre::ui {
 QColor colourRef(uint32_t colorRef);
 
 // A brush of the material brush table as Qt draws it.
-QBrush materialQBrush(const MaterialBrush &b);
+QBrush materialQBrush(const model::MaterialBrush &b);
 
-class QtGeometryPainter : public GeometryPainter
+class QtGeometryPainter : public model::GeometryPainter
 {
 public:
     QtGeometryPainter(QPainter &p, const EditorState &editor) : m_p(p), m_editor(editor) {}
-    void Draw(const ModelData &store, const ObjRef &obj, const ViewTransform &v) override;
-    void DrawHighlighted(const ModelData &store, const ObjRef &obj,
-                         const ViewTransform &v) override;
-    void DrawMarked(const ModelData &store, const ObjRef &obj, const ViewTransform &v) override;
+    void Draw(const model::ModelData &store, const model::ObjRef &obj,
+              const model::ViewTransform &v) override;
+    void DrawHighlighted(const model::ModelData &store, const model::ObjRef &obj,
+                         const model::ViewTransform &v) override;
+    void DrawMarked(const model::ModelData &store, const model::ObjRef &obj,
+                    const model::ViewTransform &v) override;
 
 private:
-    void outline(const ModelData &store, const ObjRef &obj, const ViewTransform &v);
+    void outline(const model::ModelData &store, const model::ObjRef &obj,
+                 const model::ViewTransform &v);
     QPainter &m_p;
     const EditorState &m_editor;
 };
@@ -42,7 +45,7 @@ constexpr unsigned Mesh = 2;      // the generated elements
 constexpr unsigned KeyPoints = 4; // key-point marks (when the store shows them)
 } // namespace paint
 
-void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
-                const ViewTransform &v, unsigned what);
+void PaintModel(QPainter &p, const model::ModelData &store, const EditorState &editor,
+                const model::ViewTransform &v, unsigned what);
 
 } // namespace kx::pre::ui

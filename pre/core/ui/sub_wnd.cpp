@@ -76,7 +76,7 @@ void ModelCanvas::wheelEvent(QWheelEvent *e)
         m_owner->vScroll(steps > 0 ? scroll::LineUp : scroll::LineDown);
 }
 
-CSubWnd::CSubWnd(CPreMainWnd *frame, ModelStore &store, int titleId, int menuId, int accelId,
+CSubWnd::CSubWnd(CPreMainWnd *frame, model::ModelStore &store, int titleId, int menuId, int accelId,
                  unsigned drawWhat)
     : m_frame(frame), m_store(store), m_titleId(titleId), m_menuId(menuId), m_accelId(accelId),
       m_drawWhat(drawWhat)
@@ -84,7 +84,7 @@ CSubWnd::CSubWnd(CPreMainWnd *frame, ModelStore &store, int titleId, int menuId,
     setWindowTitle(QString::fromStdString(LoadStringFrom(titleId)));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setGesturesEnabled(true);
-    m_view.canPick = [this](const ObjRef &o) { return CanPick(o); };
+    m_view.canPick = [this](const model::ObjRef &o) { return CanPick(o); };
     auto *body = new QWidget;
     auto *grid = new QGridLayout(body);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -141,7 +141,7 @@ const EditorState &CSubWnd::editor() const
     return m_frame->editor();
 }
 
-void CSubWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
+void CSubWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
 {
     unsigned what = m_drawWhat;
     if (target != 0)
@@ -149,7 +149,7 @@ void CSubWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
     PaintModel(p, m_store.data(), editor(), v, what);
     if (target == 0) {
         QtGeometryPainter g(p, editor());
-        for (const ObjRef &o : m_view.selection())
+        for (const model::ObjRef &o : m_view.selection())
             g.DrawHighlighted(m_store.data(), o, v);
     }
 }
@@ -167,7 +167,7 @@ void CSubWnd::paintCanvas(QPainter &p)
     if (zoom.bandVisible() && m_frame->activeModelWindow() == this) {
         p.setPen(QPen(colourRef(editor().colours[4]).darker(300), 0, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
-        const DevicePoint a = zoom.anchor(), c = zoom.corner();
+        const model::DevicePoint a = zoom.anchor(), c = zoom.corner();
         p.drawRect(QRect(QPoint(a.x, a.y), QPoint(c.x, c.y)).normalized());
     }
 }
@@ -218,8 +218,8 @@ void CSubWnd::canvasResized(int w, int h)
 void CSubWnd::canvasMouseMoved(QPoint p)
 {
     const auto &v = m_view.transform();
-    m_frame->showCoordinates(ModelView::coordinateText(DeviceToWorldX(v, p.x())),
-                             ModelView::coordinateText(DeviceToWorldY(v, p.y())));
+    m_frame->showCoordinates(ModelView::coordinateText(model::DeviceToWorldX(v, p.x())),
+                             ModelView::coordinateText(model::DeviceToWorldY(v, p.y())));
 }
 
 void CSubWnd::canvasKey(QKeyEvent *e)
@@ -286,18 +286,18 @@ void CSubWnd::ZoomAt(int x, int y, float scale)
 void CSubWnd::zoomInAt(QPoint p)
 {
     m_view.boundBy(m_store.data());
-    m_view.zoomIn(DevicePoint{p.x(), p.y()});
+    m_view.zoomIn(model::DevicePoint{p.x(), p.y()});
     viewMoved();
 }
 
 void CSubWnd::zoomOutAt(QPoint p)
 {
     m_view.boundBy(m_store.data());
-    m_view.zoomOut(DevicePoint{p.x(), p.y()});
+    m_view.zoomOut(model::DevicePoint{p.x(), p.y()});
     viewMoved();
 }
 
-void CSubWnd::zoomToRect(const DeviceRect &r)
+void CSubWnd::zoomToRect(const model::DeviceRect &r)
 {
     m_view.boundBy(m_store.data());
     m_view.zoomToRect(r);
@@ -384,7 +384,7 @@ unsigned CSubWnd::keyFlags(Qt::KeyboardModifiers m)
     return f;
 }
 
-void CSubWnd::PickAt(unsigned flags, DevicePoint p)
+void CSubWnd::PickAt(unsigned flags, model::DevicePoint p)
 {
     PickResult r = m_view.pickAt(m_store.data(), editor().pickSize, flags, p);
     OnObjectsRemoved(r.removed);
@@ -392,7 +392,7 @@ void CSubWnd::PickAt(unsigned flags, DevicePoint p)
     m_canvas->update();
 }
 
-void CSubWnd::PickInRect(unsigned flags, const DeviceRect &rect)
+void CSubWnd::PickInRect(unsigned flags, const model::DeviceRect &rect)
 {
     PickResult r = m_view.pickInRect(m_store.data(), editor().pickSize, flags, rect);
     OnObjectsRemoved(r.removed);
@@ -410,7 +410,7 @@ void CSubWnd::ClearSelection()
 
 void CSubWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
 {
-    PickAt(keyFlags(m), DevicePoint{p.x(), p.y()});
+    PickAt(keyFlags(m), model::DevicePoint{p.x(), p.y()});
 }
 
 void CSubWnd::OnLDragStart(Qt::KeyboardModifiers, QPoint p)
@@ -429,7 +429,7 @@ void CSubWnd::OnLDragEnd(Qt::KeyboardModifiers m, QPoint p)
 {
     const QRect r = QRect(m_bandStart, p).normalized();
     m_band = QRect();
-    PickInRect(keyFlags(m), DeviceRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    PickInRect(keyFlags(m), model::DeviceRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
 }
 
 void CSubWnd::closeEvent(QCloseEvent *e)

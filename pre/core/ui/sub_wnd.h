@@ -46,13 +46,13 @@ class CSubWnd : public kx::ui::CKXMDIChild
 public:
     // `titleId`: string id of the title; `menuId`, `accelId`: the window's own resources;
     // `drawWhat`: paint:: bits of the model drawing.
-    CSubWnd(CPreMainWnd *frame, ModelStore &store, int titleId, int menuId, int accelId,
+    CSubWnd(CPreMainWnd *frame, model::ModelStore &store, int titleId, int menuId, int accelId,
             unsigned drawWhat);
 
     ModelView &view() { return m_view; }
     const ModelView &view() const { return m_view; }
     ModelCanvas *canvas() const { return m_canvas; }
-    ModelStore &store() { return m_store; }
+    model::ModelStore &store() { return m_store; }
     CPreMainWnd *frame() const { return m_frame; }
     const EditorState &editor() const;
     int menuId() const { return m_menuId; }
@@ -60,10 +60,10 @@ public:
     int titleId() const { return m_titleId; }
 
     // ---- hooks of the model windows ----
-    virtual void OnDraw(QPainter &p, const ViewTransform &v, int target);
-    virtual bool CanPick(const ObjRef &) { return true; }
-    virtual void OnObjectsAdded(const std::vector<ObjRef> &) {}
-    virtual void OnObjectsRemoved(const std::vector<ObjRef> &) {}
+    virtual void OnDraw(QPainter &p, const model::ViewTransform &v, int target);
+    virtual bool CanPick(const model::ObjRef &) { return true; }
+    virtual void OnObjectsAdded(const std::vector<model::ObjRef> &) {}
+    virtual void OnObjectsRemoved(const std::vector<model::ObjRef> &) {}
     virtual int OnNotify(int code, int32_t a, int32_t b) { return 0; }
     virtual bool SaveSettings() { return true; }
     // The tips of the window's own tool bars follow the frame's (the frame has switched its own).
@@ -77,7 +77,7 @@ public:
     void ZoomAt(int x, int y, float scale);
     void zoomInAt(QPoint p);
     void zoomOutAt(QPoint p);
-    void zoomToRect(const DeviceRect &r);
+    void zoomToRect(const model::DeviceRect &r);
     bool CanGoBack() const { return m_view.canGoBack(); }
     void GoBack();
     void SetOrigin(int32_t x, int32_t y);
@@ -91,8 +91,8 @@ public:
     void vScroll(int code, int thumb = 0);
     void hScroll(int code, int thumb = 0);
 
-    void PickAt(unsigned keyFlags, DevicePoint p);
-    void PickInRect(unsigned keyFlags, const DeviceRect &r);
+    void PickAt(unsigned keyFlags, model::DevicePoint p);
+    void PickInRect(unsigned keyFlags, const model::DeviceRect &r);
     void ClearSelection();
 
     // Called by the canvas. The mouse hooks feed the library's gestures; a window that handles
@@ -123,7 +123,7 @@ private:
     static unsigned keyFlags(Qt::KeyboardModifiers m);
 
     CPreMainWnd *m_frame; // not owned
-    ModelStore &m_store;
+    model::ModelStore &m_store;
     int m_titleId, m_menuId, m_accelId;
     unsigned m_drawWhat;
     ModelView m_view;

@@ -31,10 +31,10 @@ TEST(PreOverview, DragToTheEdgeScrollsAndTheReleaseMovesTheWindowByTheScrollToo)
     ScriptedHost host;
     const std::string path = tmp.file("square.pmxl");
     {
-        ModelData st;
-        modelfile::buildSquareModel(st, true);
+        model::ModelData st;
+        model::file::buildSquareModel(st, true);
         st.Doc.path = path;
-        ASSERT_TRUE(modelfile::writeModelFile(st, path, {}).ok);
+        ASSERT_TRUE(model::file::writeModelFile(st, path, {}).ok);
     }
     CPrepApp app(&host);
     ASSERT_TRUE(app.InitInstance({QString::fromStdString(path)}, false));
@@ -47,7 +47,7 @@ TEST(PreOverview, DragToTheEdgeScrollsAndTheReleaseMovesTheWindowByTheScrollToo)
     ASSERT_NE(active, nullptr);
     ASSERT_GT(app.store().data().keyPointCount, 0);
     // Zoomed in so far that the window shows a small part of the model.
-    const ViewTransform &v = active->view().transform();
+    const model::ViewTransform &v = active->view().transform();
     for (int i = 0; i < 4; ++i)
         active->zoomInAt(QPoint(v.width / 2, v.height / 2));
     CTotalView *o = frame->overview();

@@ -46,18 +46,19 @@ protected:
     std::string squareModel()
     {
         const std::string path = tmp.file("square.pmxl");
-        ModelData st;
-        modelfile::buildSquareModel(st, true);
+        model::ModelData st;
+        model::file::buildSquareModel(st, true);
         st.Doc.path = path;
-        modelfile::WriteOptions o;
-        o.view = toSolverView(ViewTransform{}); // the default view of a new window
-        EXPECT_TRUE(modelfile::writeModelFile(st, path, o).ok);
+        model::file::WriteOptions o;
+        o.view = model::toSolverView(model::ViewTransform{}); // the default view of a new window
+        EXPECT_TRUE(model::file::writeModelFile(st, path, o).ok);
         return path;
     }
     // The share of the window's shorter side that the model's extent covers.
     double modelShare()
     {
-        const DeviceRect r = ModelDeviceExtent(app->store().data(), active()->view().transform());
+        const model::DeviceRect r =
+            ModelDeviceExtent(app->store().data(), active()->view().transform());
         const auto &v = active()->view().transform();
         return double(std::max(r.right - r.left, r.bottom - r.top)) / std::min(v.width, v.height);
     }

@@ -13,11 +13,8 @@ QMenu *insertWindowPopup(CPreMainWnd *frame, const QString &title, const char *o
     QMenuBar *bar = frame->menuBar();
     auto *menu = new QMenu(title, bar);
     menu->setObjectName(objectName);
-    QAction *before = nullptr;
-    for (QAction *a : bar->actions())
-        if (a->text() == QString::fromUtf8("ズーム(&Z)"))
-            before = a;
-    bar->insertMenu(before, menu);
+    const auto *zoom = bar->findChild<QMenu *>(kZoomMenu);
+    bar->insertMenu(zoom ? zoom->menuAction() : nullptr, menu);
     QObject::connect(menu, &QMenu::aboutToShow, frame, &CPreMainWnd::updateCommands);
     return menu;
 }

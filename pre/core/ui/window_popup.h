@@ -10,6 +10,14 @@ namespace kx::pre::ui {
 
 class CPreMainWnd;
 
+// Object names of the frame's popups a window adds its items to or places its own before.
+inline constexpr const char *kFileMenu = "fileMenu";
+inline constexpr const char *kEditMenu = "editMenu";
+inline constexpr const char *kZoomMenu = "zoomMenu";
+inline constexpr const char *kSettingsMenu = "settingsMenu";
+inline constexpr const char *kAnalysisMenu = "analysisMenu";
+inline constexpr const char *kWindowMenu = "windowMenu";
+
 // The new popup; `objectName` names it for scripts.
 QMenu *insertWindowPopup(CPreMainWnd *frame, const QString &title, const char *objectName);
 

@@ -40,10 +40,10 @@ protected:
         QStringList args;
         if (GetParam().withModel) {
             const std::string path = tmp.file("square.pmxl");
-            ModelData st;
-            modelfile::buildSquareModel(st, true);
+            model::ModelData st;
+            model::file::buildSquareModel(st, true);
             st.Doc.path = path;
-            ASSERT_TRUE(modelfile::writeModelFile(st, path, {}).ok);
+            ASSERT_TRUE(model::file::writeModelFile(st, path, {}).ok);
             args << QString::fromStdString(path);
         }
         app = std::make_unique<CPrepApp>(&host);
@@ -57,7 +57,7 @@ protected:
         ASSERT_EQ(app->store().data().keyPointCount > 0, GetParam().withModel);
     }
     CPreMainWnd *frame() { return app->frame(); }
-    const ViewTransform &view() const { return window->view().transform(); }
+    const model::ViewTransform &view() const { return window->view().transform(); }
     QPoint centre() const { return QPoint(view().width / 2, view().height / 2); }
     // A click at the window's centre in the armed zoom mode.
     void click()
@@ -123,7 +123,7 @@ TEST_P(PreZoomLimits, FourHundredClicksInAndOutStayFiniteAndComeBack)
 
     // In and out in turn, from an ordinary scale.
     window->ZoomAt(centre().x(), centre().y(), 3.7f);
-    const ViewTransform start = view();
+    const model::ViewTransform start = view();
     for (int i = 0; i < 400; ++i) {
         frame()->runCommand(cmd::ZoomIn);
         click();

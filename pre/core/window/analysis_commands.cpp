@@ -13,7 +13,7 @@
 
 namespace kx::pre {
 
-run::AnalysisReadiness analysisReadiness(const ModelData &model)
+run::AnalysisReadiness analysisReadiness(const model::ModelData &model)
 {
     run::AnalysisReadiness m;
     m.regions = model.regionCount;
@@ -28,9 +28,9 @@ run::AnalysisReadiness analysisReadiness(const ModelData &model)
     return m;
 }
 
-ItemState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadiness &facts)
+CommandState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadiness &facts)
 {
-    ItemState s;
+    CommandState s;
     switch (rule) {
     case AnalysisRule::None:
         break;
@@ -55,7 +55,8 @@ ItemState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadiness &
     return s;
 }
 
-AnalysisCommands::AnalysisCommands(ModelStore &store, FileCommands &files, FrameShell &shell)
+AnalysisCommands::AnalysisCommands(model::ModelStore &store, FileCommands &files,
+                                   AnalysisShell &shell)
     : openPostAfterRun(PreProcessorSettings().ExecPostAfterSolv.value()), m_store(store),
       m_files(files), m_shell(shell)
 {}
@@ -77,8 +78,8 @@ void AnalysisCommands::start()
     m_benchmark = false;
     {
         // The check may repair material values that have a default: an edit of the model.
-        EditScope edit(m_store);
-        if (modelfile::CheckModelBeforeAnalysis(edit.data()) != 0)
+        model::EditScope edit(m_store);
+        if (model::file::CheckModelBeforeAnalysis(edit.data()) != 0)
             return;
     }
     // The solver reads the saved file, so an unsaved model never runs.
@@ -99,7 +100,7 @@ void AnalysisCommands::finished(bool succeeded)
 {
     // The run stored what it made into the saved model: that file is this model's now, and the
     // next save keeps it without asking.
-    modelfile::keepFileAtPath(m_store.fileAccess());
+    model::file::keepFileAtPath(m_store.fileAccess());
     if (!succeeded) {
         host().messageBox(LoadStringFrom(prestr::AnalysisStopped),
                           LoadStringFrom(prestr::AnalysisCaption), mb::Ok | mb::IconExclamation);

@@ -15,7 +15,7 @@
 namespace kx::pre {
 
 class FileCommands;
-class FrameShell;
+class AnalysisShell;
 
 enum class AnalysisRule : uint8_t {
     None,       // always enabled
@@ -31,8 +31,8 @@ constexpr int NoMaterial = 4064;
 constexpr int NoRestraint = 4065;
 } // namespace analysistext
 
-run::AnalysisReadiness analysisReadiness(const ModelData &model);
-ItemState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadiness &facts);
+run::AnalysisReadiness analysisReadiness(const model::ModelData &model);
+CommandState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadiness &facts);
 
 class AnalysisCommands
 {
@@ -40,11 +40,11 @@ public:
     using Row = CommandRow<AnalysisCommands, AnalysisRule>;
 
     // Reads whether the post-processor follows a successful run.
-    AnalysisCommands(ModelStore &store, FileCommands &files, FrameShell &shell);
+    AnalysisCommands(model::ModelStore &store, FileCommands &files, AnalysisShell &shell);
 
     static std::span<const Row> commands();
     run::AnalysisReadiness facts() const { return analysisReadiness(m_store.data()); }
-    ItemState state(const Row &row) const { return evaluateAnalysisRule(row.rule, facts()); }
+    CommandState state(const Row &row) const { return evaluateAnalysisRule(row.rule, facts()); }
 
     void start();
     // The run has ended: its outcome, the timing of a timed run, then the post-processor when
@@ -55,9 +55,9 @@ public:
     bool openPostAfterRun = true;
 
 private:
-    ModelStore &m_store;
+    model::ModelStore &m_store;
     FileCommands &m_files;
-    FrameShell &m_shell;
+    AnalysisShell &m_shell;
     bool m_benchmark = false;
     int64_t m_benchmarkStart = 0;
 };

@@ -21,45 +21,46 @@ using testing::rowOf;
 struct ReadyCase
 {
     const char *name;
-    void (*change)(ModelData &); // what differs from the meshed square with its restraints
+    void (*change)(model::ModelData &); // what differs from the meshed square with its restraints
     bool enabled;
     int why = 0; // the prompt that says why the command is unavailable
 };
 
 const ReadyCase kReady[] = {
-    {"meshed square", [](ModelData &) {}, true},
-    {"mesh not generated", [](ModelData &m) { m.meshGenerated = 0; }, false, analysistext::NoMesh},
-    {"no elements", [](ModelData &m) { m.elementCount = 0; }, false, analysistext::NoMesh},
-    {"regions without materials", [](ModelData &m) { m.materialCount = 0; }, false,
+    {"meshed square", [](model::ModelData &) {}, true},
+    {"mesh not generated", [](model::ModelData &m) { m.meshGenerated = 0; }, false,
+     analysistext::NoMesh},
+    {"no elements", [](model::ModelData &m) { m.elementCount = 0; }, false, analysistext::NoMesh},
+    {"regions without materials", [](model::ModelData &m) { m.materialCount = 0; }, false,
      analysistext::NoMaterial},
     {"no restraints",
-     [](ModelData &m) {
+     [](model::ModelData &m) {
          m.pointRestraintCount = 0;
          m.surfaceRestraintCount = 0;
          m.pairCount = 0;
      },
      false, analysistext::NoRestraint},
     {"pairs instead of restraints",
-     [](ModelData &m) {
+     [](model::ModelData &m) {
          m.pointRestraintCount = 0;
          m.surfaceRestraintCount = 0;
          m.pairCount = 1;
      },
      true},
     {"wires alone need no materials",
-     [](ModelData &m) {
+     [](model::ModelData &m) {
          m.regionCount = 0;
          m.wireSetCount = 1;
          m.materialCount = 0;
      },
      true},
     {"beams alone",
-     [](ModelData &m) {
+     [](model::ModelData &m) {
          m.regionCount = 0;
          m.beamSetCount = 1;
      },
      true},
-    {"nothing to analyse", [](ModelData &m) { m.regionCount = 0; }, false},
+    {"nothing to analyse", [](model::ModelData &m) { m.regionCount = 0; }, false},
 };
 
 class AnalysisReady : public ::testing::TestWithParam<ReadyCase>
@@ -68,12 +69,12 @@ class AnalysisReady : public ::testing::TestWithParam<ReadyCase>
 
 TEST_P(AnalysisReady, EnabledByWhatTheModelHolds)
 {
-    ModelData model;
-    modelfile::buildSquareModel(model, true);
+    model::ModelData model;
+    model::file::buildSquareModel(model, true);
     ASSERT_GT(model.pointRestraintCount + model.surfaceRestraintCount, 0);
     GetParam().change(model);
     ASSERT_GT(testing::loadPreStrings(), 40);
-    ItemState expected;
+    CommandState expected;
     expected.enabled = GetParam().enabled;
     if (GetParam().why)
         expected.prompt = LoadStringFrom(GetParam().why);
@@ -87,29 +88,29 @@ struct MeshRuleCase
 {
     const char *name;
     AnalysisRule rule;
-    void (*change)(ModelData &); // what differs from the meshed square
+    void (*change)(model::ModelData &); // what differs from the meshed square
     bool enabled;
 };
 
 const MeshRuleCase kMeshRules[] = {
-    {"generation: regions", AnalysisRule::MeshSource, [](ModelData &) {}, true},
+    {"generation: regions", AnalysisRule::MeshSource, [](model::ModelData &) {}, true},
     {"generation: wires alone", AnalysisRule::MeshSource,
-     [](ModelData &m) {
+     [](model::ModelData &m) {
          m.regionCount = 0;
          m.wireSetCount = 1;
      },
      true},
     {"generation: beams alone", AnalysisRule::MeshSource,
-     [](ModelData &m) {
+     [](model::ModelData &m) {
          m.regionCount = 0;
          m.beamSetCount = 1;
      },
      true},
     {"generation: nothing to mesh", AnalysisRule::MeshSource,
-     [](ModelData &m) { m.regionCount = 0; }, false},
-    {"export: a mesh", AnalysisRule::MeshExists, [](ModelData &) {}, true},
+     [](model::ModelData &m) { m.regionCount = 0; }, false},
+    {"export: a mesh", AnalysisRule::MeshExists, [](model::ModelData &) {}, true},
     {"export: the mesh discarded", AnalysisRule::MeshExists,
-     [](ModelData &m) { m.elementCount = 0; }, false},
+     [](model::ModelData &m) { m.elementCount = 0; }, false},
 };
 
 class MeshRules : public ::testing::TestWithParam<MeshRuleCase>
@@ -118,8 +119,8 @@ class MeshRules : public ::testing::TestWithParam<MeshRuleCase>
 
 TEST_P(MeshRules, EnabledByWhatTheModelHolds)
 {
-    ModelData model;
-    modelfile::buildSquareModel(model, true);
+    model::ModelData model;
+    model::file::buildSquareModel(model, true);
     GetParam().change(model);
     EXPECT_EQ(evaluateAnalysisRule(GetParam().rule, analysisReadiness(model)).enabled,
               GetParam().enabled);
@@ -196,16 +197,16 @@ TEST_F(AnalysisCommandsTest, TheResultsARunStoredAreKeptByTheNextSaveWithoutAQue
 {
     // The run stores its results into the saved model.
     {
-        auto root = modelfile::loadForUpdate(model, false);
-        modelfile::writeStreamCreate(*root, "Quiva.RST", kx::Bytes{1, 2, 3}, model);
-        modelfile::commitToFile(*root, model);
+        auto root = model::file::loadForUpdate(model, false);
+        model::file::writeStreamCreate(*root, "Quiva.RST", kx::Bytes{1, 2, 3}, model);
+        model::file::commitToFile(*root, model);
     }
     analysis.finished(true);
     change();
     files.save(); // a question about a changed file would throw
     EXPECT_EQ(store.doc().modified, 0);
-    auto root = modelfile::loadForUpdate(model, false);
-    EXPECT_EQ(modelfile::readStream(*root, "Quiva.RST", model), (kx::Bytes{1, 2, 3}));
+    auto root = model::file::loadForUpdate(model, false);
+    EXPECT_EQ(model::file::readStream(*root, "Quiva.RST", model), (kx::Bytes{1, 2, 3}));
 }
 
 struct OutcomeCase

@@ -35,9 +35,9 @@ bool hasModelToSave(const FileFacts &f)
     return f.hasFile || f.segments > 0;
 }
 
-ItemState evaluateFileRule(FileRule rule, int id, const FileFacts &f)
+CommandState evaluateFileRule(FileRule rule, int id, const FileFacts &f)
 {
-    ItemState s;
+    CommandState s;
     switch (rule) {
     case FileRule::None:
         break;
@@ -58,10 +58,10 @@ ItemState evaluateFileRule(FileRule rule, int id, const FileFacts &f)
     return s;
 }
 
-FileCommands::FileCommands(ModelStore &store, EditorState &editor, UndoCommands &undo,
-                           FrameShell &shell)
+FileCommands::FileCommands(model::ModelStore &store, EditorState &editor, UndoCommands &undo,
+                           FileShell &shell)
     : m_store(store), m_editor(editor), m_undo(undo), m_shell(shell),
-      m_overrides(modelfile::readModelFileOverrides())
+      m_overrides(model::file::readModelFileOverrides())
 {}
 
 std::span<const FileCommands::Row> FileCommands::commands()
@@ -97,11 +97,11 @@ FileFacts FileCommands::facts() const
     return f;
 }
 
-modelfile::SaveRequest FileCommands::saveRequest() const
+model::file::SaveRequest FileCommands::saveRequest() const
 {
-    modelfile::SaveRequest r;
+    model::file::SaveRequest r;
     r.writeVersion = m_overrides.writeVersion;
-    r.view = toSolverView(m_shell.viewToSave());
+    r.view = model::toSolverView(m_shell.viewToSave());
     return r;
 }
 
@@ -147,12 +147,12 @@ bool FileCommands::openModel(const std::string &path, bool keepView)
         }
     }
     m_shell.waitCursor(true);
-    modelfile::OpenResult r;
+    model::file::OpenResult r;
     for (;;) {
         m_editor.clearModelState();
-        modelfile::ReadOptions options;
-        modelfile::applyOverrides(m_overrides, options);
-        r = modelfile::openModelFile(m_store.fileAccess(), path, options);
+        model::file::ReadOptions options;
+        model::file::applyOverrides(m_overrides, options);
+        r = model::file::openModelFile(m_store.fileAccess(), path, options);
         if (r.ok)
             break;
         m_shell.waitCursor(false);
@@ -225,13 +225,13 @@ void FileCommands::openRecent(int id)
 void FileCommands::save()
 {
     m_shell.waitCursor(true);
-    const modelfile::SaveOutcome o = modelfile::saveModel(m_store.fileAccess(), saveRequest());
+    const model::file::SaveOutcome o = model::file::saveModel(m_store.fileAccess(), saveRequest());
     m_shell.waitCursor(false);
-    if (o == modelfile::SaveOutcome::NeedsPath) {
+    if (o == model::file::SaveOutcome::NeedsPath) {
         saveAs();
         return;
     }
-    if (o == modelfile::SaveOutcome::Saved) {
+    if (o == model::file::SaveOutcome::Saved) {
         m_shell.modelSaved();
         m_shell.modelReplaced();
     }
@@ -254,16 +254,16 @@ void FileCommands::saveAs()
         if (lock.acquire(path, kLockProgram, &holder) == platform::ModelLock::Result::HeldByOther) {
             host().beep(mb::IconExclamation);
             if (host().messageBox(lockText(kOverwriteElsewhere, path, holder),
-                                  modelfile::kSaveCaption,
+                                  model::file::kSaveCaption,
                                   mb::YesNo | mb::IconExclamation) != id::Yes)
                 return;
         }
     }
     m_shell.waitCursor(true);
-    const modelfile::SaveOutcome o =
-        modelfile::saveModelAs(m_store.fileAccess(), path, saveRequest());
+    const model::file::SaveOutcome o =
+        model::file::saveModelAs(m_store.fileAccess(), path, saveRequest());
     m_shell.waitCursor(false);
-    if (o == modelfile::SaveOutcome::Saved) {
+    if (o == model::file::SaveOutcome::Saved) {
         if (lock.held())
             m_lock = std::move(lock);
         AddToRecentFiles(m_store.doc().path);

@@ -19,7 +19,7 @@
 
 namespace kx::pre {
 
-class FrameShell;
+class FileShell;
 class UndoCommands;
 
 constexpr int kRecentFileCount = 4;
@@ -49,7 +49,7 @@ struct FileFacts
 // The model has something to write: a file of its own or segments.
 bool hasModelToSave(const FileFacts &f);
 // `id` picks the entry of a recent-file item.
-ItemState evaluateFileRule(FileRule rule, int id, const FileFacts &f);
+CommandState evaluateFileRule(FileRule rule, int id, const FileFacts &f);
 
 class FileCommands
 {
@@ -57,11 +57,12 @@ public:
     using Row = CommandRow<FileCommands, FileRule>;
 
     // Reads the model file overrides of the ini file and looks for a mailer.
-    FileCommands(ModelStore &store, EditorState &editor, UndoCommands &undo, FrameShell &shell);
+    FileCommands(model::ModelStore &store, EditorState &editor, UndoCommands &undo,
+                 FileShell &shell);
 
     static std::span<const Row> commands();
     FileFacts facts() const;
-    ItemState state(const Row &row) const { return evaluateFileRule(row.rule, row.id, facts()); }
+    CommandState state(const Row &row) const { return evaluateFileRule(row.rule, row.id, facts()); }
 
     void newModel();
     void open();
@@ -87,17 +88,17 @@ public:
     // Dropped files, in order: a drawing is imported into the model, a model beside a named model
     // to another copy of the program, otherwise it replaces the unnamed model.
     void dropFiles(const std::vector<std::string> &paths);
-    modelfile::SaveRequest saveRequest() const;
+    model::file::SaveRequest saveRequest() const;
 
     CMapiMail &mailer() { return m_mail; }
 
 private:
-    ModelStore &m_store;
+    model::ModelStore &m_store;
     EditorState &m_editor;
     UndoCommands &m_undo;
-    FrameShell &m_shell;
+    FileShell &m_shell;
     // The layout and step overrides of the model file, read at start.
-    modelfile::ModelFileOverrides m_overrides;
+    model::file::ModelFileOverrides m_overrides;
     CMapiMail m_mail;
     platform::ModelLock m_lock;
 };

@@ -29,7 +29,7 @@ struct RuleCase
     FileRule rule;
     int id;
     FileFacts facts;
-    ItemState expected;
+    CommandState expected;
 };
 
 FileFacts model(bool hasFile, bool modified, int segments, bool mailer = true)
@@ -43,16 +43,16 @@ FileFacts model(bool hasFile, bool modified, int segments, bool mailer = true)
     return f;
 }
 
-ItemState enabled(bool on)
+CommandState enabled(bool on)
 {
-    ItemState s;
+    CommandState s;
     s.enabled = on;
     return s;
 }
 
-ItemState recentItem(bool visible, const char *text)
+CommandState recentItem(bool visible, const char *text)
 {
-    ItemState s;
+    CommandState s;
     s.visible = visible;
     s.text = text;
     return s;
@@ -145,7 +145,7 @@ TEST_F(FileCommandsTest, SaveAsOfAnEmptyNewModelSaysThereIsNothingToSave)
 
 TEST_F(FileCommandsTest, SaveOfANewModelAsksForItsName)
 {
-    modelfile::buildSquareModel(store.fileAccess(), true);
+    model::file::buildSquareModel(store.fileAccess(), true);
     const std::string path = tmp.file("named.pmxl");
     shell.fileNames = {path};
     files.save();
@@ -154,8 +154,8 @@ TEST_F(FileCommandsTest, SaveOfANewModelAsksForItsName)
     EXPECT_EQ(store.doc().path, path);
     EXPECT_EQ(store.doc().hasFile, 1);
     EXPECT_EQ(files.facts().recent[0], path);
-    ModelData check;
-    ASSERT_TRUE(modelfile::openModelFile(check, path).ok);
+    model::ModelData check;
+    ASSERT_TRUE(model::file::openModelFile(check, path).ok);
     EXPECT_EQ(check.segmentCount, store.data().segmentCount);
 }
 
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FileCommandsTest, SwitchToPostNeedsAModelFile)
 {
-    modelfile::buildSquareModel(store.fileAccess(), true);
+    model::file::buildSquareModel(store.fileAccess(), true);
     store.fileAccess().Doc.modified = 1;
     EXPECT_TRUE(files.state(rowOf<FileCommands>(cmd::SwitchToPost)).enabled);
     // A changed model without a file, answered No: there is no file to start Post on.

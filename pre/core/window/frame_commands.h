@@ -5,7 +5,7 @@
 // without a window; the frame makes an action for each row, puts it into the menus and bars the
 // resources list, and routes its trigger to the row's handler.
 
-#include <string>
+#include "library/utilities/command_state.h"
 
 namespace kx::pre {
 
@@ -52,19 +52,6 @@ constexpr int SupportSite = 57666;
 constexpr int About = 57664;
 constexpr int FirstRecent = 5800;
 } // namespace cmd
-
-// What a command's rule makes of its menu item and button.
-struct ItemState
-{
-    bool enabled = true;
-    bool checkable = false;
-    bool checked = false;
-    bool visible = true;
-    std::string text;   // empty: the item keeps the text of its menu
-    std::string prompt; // empty: the command's own prompt; else why the command is unavailable
-
-    bool operator==(const ItemState &) const = default;
-};
 
 // One row of a controller's table. Every rule enum starts with None: the item stays as the menu
 // made it (enabled, never checked) and is never updated.

@@ -13,24 +13,29 @@
 
 namespace kx::pre {
 
-std::string modelWindowTitle(const CPreDoc &doc, const std::string &appTitle)
+std::string modelWindowTitle(const model::CPreDoc &doc, const std::string &appTitle)
 {
     std::string name;
     if (!doc.hasFile && doc.opened)
         name = GetPathTitle(doc.opened->path) + LoadStringFrom(kReadOnlyTitle);
-    else if (!doc.hasFile || doc.path.empty() || doc.path == kNewModelPath)
+    else if (!doc.hasFile || doc.path.empty() || doc.path == model::kNewModelPath)
         name = LoadStringFrom(prestr::NewModelTitle);
     else
         name = GetPathTitle(doc.path);
     if (name.empty())
-        name = kNewModelPath;
+        name = model::kNewModelPath;
     std::string t = name + " - " + appTitle;
     if (doc.modified || doc.printModified)
         t += LoadStringFrom(prestr::ModifiedMark);
     return t;
 }
 
-std::array<std::string, 6> modelStatusTexts(const ModelData &store)
+std::array<std::string, 6> modelStatusTexts(const model::ModelData &store)
+{
+    return modelStatusTexts(store, store.elementCount, store.nodeCount);
+}
+
+std::array<std::string, 6> modelStatusTexts(const model::ModelData &store, int elements, int nodes)
 {
     std::array<std::string, 6> p;
     if (store.MaterialModel < 0)
@@ -58,14 +63,14 @@ std::array<std::string, 6> modelStatusTexts(const ModelData &store)
     p[2] = (store.stepKindBits & 1) ? LoadStringFrom(prestr::StepExcavation) : std::string(" ");
     p[3] = (store.stepKindBits & 2) ? LoadStringFrom(prestr::StepFill) : std::string(" ");
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%5d", int(store.elementCount));
+    std::snprintf(buf, sizeof buf, "%5d", elements);
     p[4] = LoadStringFrom(prestr::ElementCountLabel) + buf;
-    std::snprintf(buf, sizeof buf, "%5d", int(store.nodeCount));
+    std::snprintf(buf, sizeof buf, "%5d", nodes);
     p[5] = LoadStringFrom(prestr::NodeCountLabel) + buf;
     return p;
 }
 
-int AskSaveChanges(const ModelData &store, int promptId, int captionId,
+int AskSaveChanges(const model::ModelData &store, int promptId, int captionId,
                    const std::function<void()> &save)
 {
     if (!store.Doc.modified && !store.Doc.printModified)

@@ -29,15 +29,17 @@ constexpr int SolverFinished = 0x84C;
 // "<file title> - <application title>" with "(更新)" when modified; a model opened read-only
 // (another program has it open) shows its file title with kReadOnlyTitle.
 constexpr int kReadOnlyTitle = 7103;
-std::string modelWindowTitle(const CPreDoc &doc, const std::string &appTitle);
+std::string modelWindowTitle(const model::CPreDoc &doc, const std::string &appTitle);
 
-// The six panes of the model status bar.
-std::array<std::string, 6> modelStatusTexts(const ModelData &model);
+// The six panes of the model status bar; the second form counts other elements and nodes than
+// the model's (a view of the mesh in another form).
+std::array<std::string, 6> modelStatusTexts(const model::ModelData &model);
+std::array<std::string, 6> modelStatusTexts(const model::ModelData &model, int elements, int nodes);
 
 // The question before a command that replaces, sends or closes the model. `save` runs the Save
 // command; Yes is answered only when the model is saved afterwards (a failed or abandoned save
 // answers Cancel). Returns id::Yes, id::No or id::Cancel.
-int AskSaveChanges(const ModelData &model, int promptId, int captionId,
+int AskSaveChanges(const model::ModelData &model, int promptId, int captionId,
                    const std::function<void()> &save);
 
 // Delivers a burst of notices once, `delayMs` after the last one. Time comes from the caller.

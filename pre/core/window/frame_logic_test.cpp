@@ -20,7 +20,7 @@ class FrameLogic : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { ASSERT_GT(testing::loadPreStrings(), 40); }
-    ModelData store;
+    model::ModelData store;
 };
 
 TEST_F(FrameLogic, TitleAndStatusBarOfANewModel)

@@ -1,7 +1,9 @@
 #pragma once
-// What the frame's command controllers ask of the window around them. The Qt frame implements it
-// with its widgets, dialogs and timers; tests implement it with a recording stand-in. Each call
-// is one thing a user sees or a window does; what to do and when stays with the controllers.
+// What the frame's command controllers ask of the window around them, one small shell per
+// controller. The Qt frame implements them all with its widgets, dialogs and timers; tests
+// implement them with a recording stand-in. Each call is one thing a user sees or a window does;
+// what to do and when stays with the controllers. A call two controllers need is declared in
+// both shells and answered once by the frame.
 
 #include "model/solver_input/model_part.h"
 #include "model/view_transform.h"
@@ -12,15 +14,11 @@
 
 namespace kx::pre {
 
-class FrameShell
+// What the file commands ask: the file dialog, the model shown and saved, the frame closed.
+class FileShell
 {
 public:
-    virtual ~FrameShell() = default;
-
-    // ---- the frame
-    // Shows the prompt of a string id (0 keeps the current one); returns the previous prompt.
-    virtual int showPrompt(int stringId) = 0;
-    virtual int shownPrompt() const = 0;
+    virtual ~FileShell() = default;
     virtual void flashStatus(const std::string &text, int ms) = 0;
     virtual void waitCursor(bool on) = 0;
     virtual void refreshTitle() = 0;
@@ -35,64 +33,49 @@ public:
     virtual void closeFrame() = 0;
     // Closes once the running command has returned, without asking.
     virtual void closeLater() = 0;
-    // Runs a command as its menu item would, once the running command has returned.
-    virtual void runLater(int command) = 0;
-    virtual int64_t now() const = 0; // milliseconds
-
-    // ---- the model file
     // The file dialog; empty when cancelled.
     virtual std::string askFileName(bool forSave) = 0;
     // The view a saved model keeps: the active step window's, else the drawing window's.
-    virtual ViewTransform viewToSave() const = 0;
+    virtual model::ViewTransform viewToSave() const = 0;
     // Shows a model just opened in the step windows (its stored view is used only when the
     // model has no extent to fit).
-    virtual void showOpenedModel(const SolverView &stored) = 0;
+    virtual void showOpenedModel(const model::SolverView &stored) = 0;
     virtual void openInNewCopy(const std::string &path) = 0;
     // A drawing file into the model (the DXF import and its dialog); an empty path asks for the
     // file first.
     virtual void importDrawing(const std::string &path) = 0;
     // Starts the post-processor on a model file; false when it could not be started.
     virtual bool startPost(const std::string &path) = 0;
+};
 
-    // ---- the undo timer
+// What the undo commands ask: the undo timer and its settings dialog.
+class UndoShell
+{
+public:
+    virtual ~UndoShell() = default;
+    virtual void waitCursor(bool on) = 0;
+    virtual void refreshCommands() = 0;
+    // The step windows, the overview, the title, the model status bar and the commands follow a
+    // model that was replaced (new, open, undo, a save that renamed it).
+    virtual void modelReplaced() = 0;
     virtual void startUndoTimer(int ms) = 0;
     virtual void stopUndoTimer() = 0;
     virtual bool undoTimerRunning() const = 0;
     virtual int undoTimerInterval() const = 0;
     // The undo settings dialog; true (with the new values) when it was accepted.
     virtual bool askUndoSettings(int &mode, int &seconds) = 0;
+};
 
-    // ---- the analysis run
-    // Ctrl and Shift held as the run starts: the hidden timing of the run.
-    virtual bool benchmarkKeysHeld() const = 0;
-    // The start question and the solver-run dialog: nothing when the question was cancelled,
-    // otherwise whether the run succeeded. `openPostAfter` is the question's check box.
-    virtual std::optional<bool> runAnalysis(const std::string &path, bool &openPostAfter) = 0;
-
-    // ---- the zoom mode and the active step window's view
-    virtual void zoomModeStarted(int cursorId) = 0; // clicks go to the zoom mode from now on
-    virtual void zoomCursorChanged(int cursorId) = 0;
-    virtual void zoomModeEnded() = 0; // clicks and the cursor are the windows' again
-    virtual void keysChanged() = 0;   // the key table follows the zoom mode
-    virtual bool canGoBack() const = 0;
-    virtual void goBack() = 0;
-    // One line of scrolling: left or up when `forward` is false, right or down when true.
-    virtual void scrollActive(bool horizontal, bool forward) = 0;
-    virtual void zoomActiveAtCentre(bool in) = 0;
-    virtual void redrawActive() = 0;
-    // Every step window takes the active one's scale and origin.
-    virtual void alignViews() = 0;
-    // The view range dialog; true when the active window took a new range.
-    virtual bool askViewRange() = 0;
-
-    // ---- the windows
+// What the window commands ask: the step windows, the bars, the overview and the dialogs
+// of the settings menu.
+class WindowShell
+{
+public:
+    virtual ~WindowShell() = default;
     virtual int activeStep() const = 0; // -1: no step window is active (or a screen is pushed)
     virtual void showStep(int index) = 0;
     // Shows the confirmation window with the model fitted to it.
     virtual void showConfirmation() = 0;
-    // The mesh area's screens: generation, and the mesh view of the export.
-    virtual void generateMesh() = 0;
-    virtual void exportMesh() = 0;
     // The active step window's picture to the clipboard.
     virtual void copyPicture() = 0;
     virtual bool overviewShown() const = 0;
@@ -112,6 +95,59 @@ public:
     virtual void arrangeWindows(bool cascade) = 0;
     virtual void openUrl(const std::string &url) = 0;
     virtual void showAbout() = 0;
+};
+
+// What the zoom commands ask: the zoom mode's cursor and keys, and the active step window's view.
+class ZoomShell
+{
+public:
+    virtual ~ZoomShell() = default;
+    // Shows the prompt of a string id (0 keeps the current one); returns the previous prompt.
+    virtual int showPrompt(int stringId) = 0;
+    virtual int shownPrompt() const = 0;
+    virtual void refreshCommands() = 0;
+    virtual void zoomModeStarted(int cursorId) = 0; // clicks go to the zoom mode from now on
+    virtual void zoomCursorChanged(int cursorId) = 0;
+    virtual void zoomModeEnded() = 0; // clicks and the cursor are the windows' again
+    virtual void keysChanged() = 0;   // the key table follows the zoom mode
+    virtual bool canGoBack() const = 0;
+    virtual void goBack() = 0;
+    // One line of scrolling: left or up when `forward` is false, right or down when true.
+    virtual void scrollActive(bool horizontal, bool forward) = 0;
+    virtual void zoomActiveAtCentre(bool in) = 0;
+    virtual void redrawActive() = 0;
+    // Every step window takes the active one's scale and origin.
+    virtual void alignViews() = 0;
+    // The view range dialog; true when the active window took a new range.
+    virtual bool askViewRange() = 0;
+};
+
+// What the analysis commands ask: the run with its dialogs, the mesh screens.
+class AnalysisShell
+{
+public:
+    virtual ~AnalysisShell() = default;
+    virtual void flashStatus(const std::string &text, int ms) = 0;
+    // Runs a command as its menu item would, once the running command has returned.
+    virtual void runLater(int command) = 0;
+    virtual int64_t now() const = 0; // milliseconds
+    // Ctrl and Shift held as the run starts: the hidden timing of the run.
+    virtual bool benchmarkKeysHeld() const = 0;
+    // The start question and the solver-run dialog: nothing when the question was cancelled,
+    // otherwise whether the run succeeded. `openPostAfter` is the question's check box.
+    virtual std::optional<bool> runAnalysis(const std::string &path, bool &openPostAfter) = 0;
+    // The mesh area's screens: generation, and the mesh view of the export.
+    virtual void generateMesh() = 0;
+    virtual void exportMesh() = 0;
+};
+
+// Every shell at once: what the frame and the tests' stand-in implement.
+class FrameShell : public FileShell,
+                   public UndoShell,
+                   public WindowShell,
+                   public ZoomShell,
+                   public AnalysisShell
+{
 };
 
 } // namespace kx::pre

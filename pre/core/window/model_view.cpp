@@ -12,7 +12,7 @@ namespace kx::pre {
 
 namespace {
 
-void widen(FPoint p, FPoint &min, FPoint &max, bool &any)
+void widen(model::FPoint p, model::FPoint &min, model::FPoint &max, bool &any)
 {
     if (!any) {
         min = max = p;
@@ -26,12 +26,12 @@ void widen(FPoint p, FPoint &min, FPoint &max, bool &any)
 }
 
 // Windows rectangle rule: left and top inside, right and bottom outside.
-bool inside(const DeviceRect &r, DevicePoint p)
+bool inside(const model::DeviceRect &r, model::DevicePoint p)
 {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-bool polygonContains(const std::vector<DevicePoint> &poly, DevicePoint p)
+bool polygonContains(const std::vector<model::DevicePoint> &poly, model::DevicePoint p)
 {
     bool in = false;
     for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
@@ -51,29 +51,30 @@ constexpr view::WorldBox kNewWindowArea{-10.0, -10.0, 100.0, 100.0};
 
 } // namespace
 
-bool ModelExtent(const ModelData &store, FPoint &min, FPoint &max)
+bool ModelExtent(const model::ModelData &store, model::FPoint &min, model::FPoint &max)
 {
     bool any = false;
     for (int i = 0; i < store.keyPointCount; ++i)
         widen(store.KeyPointTable[i].point(), min, max, any);
     for (int i = 0; i < store.segmentCount; ++i) {
-        FPoint tl, br;
-        GetExtent(store, ObjRef{kObjSegment, i}, tl, br);
+        model::FPoint tl, br;
+        model::GetExtent(store, model::ObjRef{model::kObjSegment, i}, tl, br);
         widen(tl, min, max, any);
         widen(br, min, max, any);
     }
     if (!any)
-        min = max = FPoint{};
+        min = max = model::FPoint{};
     return any;
 }
 
-DeviceRect ModelDeviceExtent(const ModelData &store, const ViewTransform &v)
+model::DeviceRect ModelDeviceExtent(const model::ModelData &store, const model::ViewTransform &v)
 {
-    FPoint min, max;
+    model::FPoint min, max;
     ModelExtent(store, min, max);
-    const int32_t x1 = WorldToDeviceX(v, min.x), x2 = WorldToDeviceX(v, max.x);
-    const int32_t y1 = WorldToDeviceY(v, min.y), y2 = WorldToDeviceY(v, max.y);
-    return DeviceRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    const int32_t x1 = model::WorldToDeviceX(v, min.x), x2 = model::WorldToDeviceX(v, max.x);
+    const int32_t y1 = model::WorldToDeviceY(v, min.y), y2 = model::WorldToDeviceY(v, max.y);
+    return model::DeviceRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
+                             std::max(y1, y2)};
 }
 
 ModelView::ModelView() : m_bounds(view::scaleBounds(kNewWindowArea)) {}
@@ -94,9 +95,9 @@ void ModelView::setClientSize(int width, int height)
     m_view.height = height;
 }
 
-void ModelView::boundBy(const ModelData &store)
+void ModelView::boundBy(const model::ModelData &store)
 {
-    FPoint min, max;
+    model::FPoint min, max;
     m_bounds = view::scaleBounds(
         ModelExtent(store, min, max) ? view::WorldBox{min.x, min.y, max.x, max.y} : kNewWindowArea);
 }
@@ -107,28 +108,28 @@ void ModelView::zoomAt(int px, int py, float newScale)
     view::zoomAbout(m_view, {px, py}, newScale, m_bounds);
 }
 
-void ModelView::zoomIn(DevicePoint p)
+void ModelView::zoomIn(model::DevicePoint p)
 {
     pushView();
     view::zoomIn(m_view, p, m_bounds);
 }
 
-void ModelView::zoomOut(DevicePoint p)
+void ModelView::zoomOut(model::DevicePoint p)
 {
     pushView();
     view::zoomOut(m_view, p, m_bounds);
 }
 
-void ModelView::zoomToRect(const DeviceRect &r)
+void ModelView::zoomToRect(const model::DeviceRect &r)
 {
-    const ViewTransform before = m_view;
+    const model::ViewTransform before = m_view;
     if (view::zoomToRect(m_view, r, m_bounds))
         m_history.push(before);
 }
 
 WorldRange ModelView::visibleRange() const
 {
-    const view::WorldBox b = view::visibleBox(m_view, kPixelRule);
+    const view::WorldBox b = view::visibleBox(m_view, model::kPixelRule);
     return {float(b.xMin), float(b.yMin), float(b.xMax), float(b.yMax)};
 }
 
@@ -146,9 +147,9 @@ bool ModelView::showRange(const WorldRange &r)
     return true;
 }
 
-bool ModelView::fitModel(const ModelData &store, bool remember)
+bool ModelView::fitModel(const model::ModelData &store, bool remember)
 {
-    FPoint min, max;
+    model::FPoint min, max;
     if (!ModelExtent(store, min, max) || m_view.width <= 0 || m_view.height <= 0)
         return false;
     // A point or a line still gets a visible neighbourhood.
@@ -222,17 +223,17 @@ bool ModelView::scrollHorizontal(int code, int thumb)
     return scroll(code, thumb, view::Axis::Horizontal);
 }
 
-void ModelView::setScrollRanges(const DeviceRect &e)
+void ModelView::setScrollRanges(const model::DeviceRect &e)
 {
     m_scroll = view::scrollState(m_view, e);
 }
 
-bool ModelView::isSelected(const ObjRef &o) const
+bool ModelView::isSelected(const model::ObjRef &o) const
 {
     return std::find(m_selection.begin(), m_selection.end(), o) != m_selection.end();
 }
 
-void ModelView::offer(unsigned keyFlags, const ObjRef &o, PickResult &r)
+void ModelView::offer(unsigned keyFlags, const model::ObjRef &o, PickResult &r)
 {
     auto it = std::find(m_selection.begin(), m_selection.end(), o);
     if (it != m_selection.end()) {
@@ -248,10 +249,11 @@ void ModelView::offer(unsigned keyFlags, const ObjRef &o, PickResult &r)
     m_selection.push_back(o);
 }
 
-PickResult ModelView::pickAt(const ModelData &store, int pickSize, unsigned keyFlags, DevicePoint p)
+PickResult ModelView::pickAt(const model::ModelData &store, int pickSize, unsigned keyFlags,
+                             model::DevicePoint p)
 {
     PickResult r;
-    if (!inside(DeviceRect{0, 0, m_view.width, m_view.height}, p)) {
+    if (!inside(model::DeviceRect{0, 0, m_view.width, m_view.height}, p)) {
         r.removed = clearSelection();
         return r;
     }
@@ -262,32 +264,33 @@ PickResult ModelView::pickAt(const ModelData &store, int pickSize, unsigned keyF
         r.removed = m_selection;
         m_selection.clear();
     }
-    const FPoint w = deviceToWorld(m_view, p);
-    const double tol = PickTolerance(m_view, pickSize);
+    const model::FPoint w = model::deviceToWorld(m_view, p);
+    const double tol = model::PickTolerance(m_view, pickSize);
     bool hit = false;
     if (m_pickMask & pick::KeyPoints) {
         for (int i = 0; i < store.keyPointCount && !hit; ++i) {
             const auto &k = store.KeyPointTable[i];
             if (std::hypot(double(k.x) - w.x, double(k.y) - w.y) < tol) {
-                offer(keyFlags, ObjRef{kObjKeyPoint, i}, r);
+                offer(keyFlags, model::ObjRef{model::kObjKeyPoint, i}, r);
                 hit = true;
             }
         }
     }
     if ((m_pickMask & pick::Segments) && !hit) {
         for (int i = 0; i < store.segmentCount && !hit; ++i) {
-            FPoint q = w;
-            if (SegmentGeom(store, i).HitTest(q, tol)) {
-                offer(keyFlags, ObjRef{kObjSegment, i}, r);
+            model::FPoint q = w;
+            if (model::SegmentGeom(store, i).HitTest(q, tol)) {
+                offer(keyFlags, model::ObjRef{model::kObjSegment, i}, r);
                 hit = true;
             }
         }
     }
     if ((m_pickMask & pick::Regions) && !hit) {
         for (int i = 0; i < store.regionCount && !hit; ++i) {
-            const auto poly = GetDevicePolygon(store, ObjRef{kObjRegion, i}, m_view);
+            const auto poly =
+                model::GetDevicePolygon(store, model::ObjRef{model::kObjRegion, i}, m_view);
             if (poly.size() >= 3 && polygonContains(poly, p)) {
-                offer(keyFlags, ObjRef{kObjRegion, i}, r);
+                offer(keyFlags, model::ObjRef{model::kObjRegion, i}, r);
                 hit = true;
             }
         }
@@ -295,8 +298,8 @@ PickResult ModelView::pickAt(const ModelData &store, int pickSize, unsigned keyF
     return r;
 }
 
-PickResult ModelView::pickInRect(const ModelData &store, int pickSize, unsigned keyFlags,
-                                 const DeviceRect &rect)
+PickResult ModelView::pickInRect(const model::ModelData &store, int pickSize, unsigned keyFlags,
+                                 const model::DeviceRect &rect)
 {
     PickResult r;
     if (m_pickMask == 0)
@@ -305,28 +308,30 @@ PickResult ModelView::pickInRect(const ModelData &store, int pickSize, unsigned 
         r.removed = m_selection;
         m_selection.clear();
     }
-    auto encloses = [&](const DeviceRect &d) {
-        return inside(rect, DevicePoint{d.left, d.top}) &&
-               inside(rect, DevicePoint{d.right, d.bottom});
+    auto encloses = [&](const model::DeviceRect &d) {
+        return inside(rect, model::DevicePoint{d.left, d.top}) &&
+               inside(rect, model::DevicePoint{d.right, d.bottom});
     };
     if (m_pickMask & pick::Regions)
         for (int i = 0; i < store.regionCount; ++i)
-            if (encloses(GetDeviceRect(store, ObjRef{kObjRegion, i}, m_view, pickSize)))
-                offer(keyFlags, ObjRef{kObjRegion, i}, r);
+            if (encloses(model::GetDeviceRect(store, model::ObjRef{model::kObjRegion, i}, m_view,
+                                              pickSize)))
+                offer(keyFlags, model::ObjRef{model::kObjRegion, i}, r);
     if ((m_pickMask & pick::Segments) && r.added.empty())
         for (int i = 0; i < store.segmentCount; ++i)
-            if (encloses(GetDeviceRect(store, ObjRef{kObjSegment, i}, m_view, pickSize)))
-                offer(keyFlags, ObjRef{kObjSegment, i}, r);
+            if (encloses(model::GetDeviceRect(store, model::ObjRef{model::kObjSegment, i}, m_view,
+                                              pickSize)))
+                offer(keyFlags, model::ObjRef{model::kObjSegment, i}, r);
     if ((m_pickMask & pick::KeyPoints) && r.added.empty())
         for (int i = 0; i < store.keyPointCount; ++i)
-            if (inside(rect, worldToDevice(m_view, store.KeyPointTable[i].point())))
-                offer(keyFlags, ObjRef{kObjKeyPoint, i}, r);
+            if (inside(rect, model::worldToDevice(m_view, store.KeyPointTable[i].point())))
+                offer(keyFlags, model::ObjRef{model::kObjKeyPoint, i}, r);
     return r;
 }
 
-std::vector<ObjRef> ModelView::clearSelection()
+std::vector<model::ObjRef> ModelView::clearSelection()
 {
-    std::vector<ObjRef> removed;
+    std::vector<model::ObjRef> removed;
     if (m_pickMask == 0)
         return removed;
     removed.swap(m_selection);

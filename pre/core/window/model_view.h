@@ -48,8 +48,8 @@ using view::kScrollUnit;
 
 struct PickResult
 {
-    std::vector<ObjRef> added;
-    std::vector<ObjRef> removed;
+    std::vector<model::ObjRef> added;
+    std::vector<model::ObjRef> removed;
 };
 
 // A world rectangle (the view range dialog's four values).
@@ -60,18 +60,18 @@ struct WorldRange
 };
 
 // World extent of the whole model (key points and segment outlines); false when it is empty.
-bool ModelExtent(const ModelData &store, FPoint &min, FPoint &max);
+bool ModelExtent(const model::ModelData &store, model::FPoint &min, model::FPoint &max);
 // The model's extent in device pixels under `v`, put in order (left <= right, top <= bottom);
 // an empty model gives the empty rectangle at the world origin.
-DeviceRect ModelDeviceExtent(const ModelData &store, const ViewTransform &v);
+model::DeviceRect ModelDeviceExtent(const model::ModelData &store, const model::ViewTransform &v);
 
 class ModelView
 {
 public:
     ModelView();
 
-    const ViewTransform &transform() const { return m_view; }
-    ViewTransform &transform() { return m_view; }
+    const model::ViewTransform &transform() const { return m_view; }
+    model::ViewTransform &transform() { return m_view; }
 
     // A new window's view: about 110 world units across the shorter side, world (-10, -10) at
     // the lower left. An empty rectangle leaves the view alone.
@@ -90,14 +90,14 @@ public:
     // ---- zoom ----
     // The scale stays within the bounds of the model's extent (of the area a new window shows
     // while the model is empty); the window sets it before it zooms.
-    void boundBy(const ModelData &store);
+    void boundBy(const model::ModelData &store);
     // Moves the world point under (px, py) to the client centre at `newScale` (history first).
     void zoomAt(int px, int py, float newScale);
-    void zoomIn(DevicePoint p);
-    void zoomOut(DevicePoint p);
+    void zoomIn(model::DevicePoint p);
+    void zoomOut(model::DevicePoint p);
     // Zooms so that the device rectangle fills the client area (history first); a rectangle
     // without width or height changes nothing.
-    void zoomToRect(const DeviceRect &r);
+    void zoomToRect(const model::DeviceRect &r);
     // The world rectangle the client area shows.
     WorldRange visibleRange() const;
     // Shows the whole range with its lower left corner at the client's lower left (history
@@ -105,7 +105,7 @@ public:
     bool showRange(const WorldRange &r);
     // Shows the model's extent whole and centred with a small margin (the view before goes to
     // the history when asked); false for an empty model or an empty client.
-    bool fitModel(const ModelData &store, bool remember = true);
+    bool fitModel(const model::ModelData &store, bool remember = true);
     // Origins are kept in 32 bits (within 2^30) so that a view far from the world origin never
     // wraps.
     void setOrigin(int32_t x, int32_t y);
@@ -115,8 +115,8 @@ public:
     bool scrollVertical(int code, int thumb = 0);
     bool scrollHorizontal(int code, int thumb = 0);
     // Scroll ranges from the device extent of the drawing.
-    void setScrollRanges(const DeviceRect &extent);
-    void setScrollRanges(const ModelData &store)
+    void setScrollRanges(const model::DeviceRect &extent);
+    void setScrollRanges(const model::ModelData &store)
     {
         setScrollRanges(ModelDeviceExtent(store, m_view));
     }
@@ -128,29 +128,30 @@ public:
     // ---- picking ----
     uint32_t pickMask() const { return m_pickMask; }
     void setPickMask(uint32_t mask) { m_pickMask = mask; }
-    const std::vector<ObjRef> &selection() const { return m_selection; }
-    bool isSelected(const ObjRef &o) const;
+    const std::vector<model::ObjRef> &selection() const { return m_selection; }
+    bool isSelected(const model::ObjRef &o) const;
     // `pickSize`: the pick tolerance and key-point mark half-size in pixels.
-    PickResult pickAt(const ModelData &store, int pickSize, unsigned keyFlags, DevicePoint p);
-    PickResult pickInRect(const ModelData &store, int pickSize, unsigned keyFlags,
-                          const DeviceRect &r);
-    std::vector<ObjRef> clearSelection();
+    PickResult pickAt(const model::ModelData &store, int pickSize, unsigned keyFlags,
+                      model::DevicePoint p);
+    PickResult pickInRect(const model::ModelData &store, int pickSize, unsigned keyFlags,
+                          const model::DeviceRect &r);
+    std::vector<model::ObjRef> clearSelection();
     // The window's veto on objects offered for selection (none: every object may be picked).
-    std::function<bool(const ObjRef &)> canPick;
+    std::function<bool(const model::ObjRef &)> canPick;
 
     // World coordinates of a device point as the status bar shows them ("% 6.2f").
     static std::string coordinateText(float value);
 
 private:
     bool scroll(int code, int thumb, view::Axis axis);
-    void offer(unsigned keyFlags, const ObjRef &o, PickResult &r);
+    void offer(unsigned keyFlags, const model::ObjRef &o, PickResult &r);
 
-    ViewTransform m_view;
+    model::ViewTransform m_view;
     view::ViewHistory m_history;
     view::ScaleBounds m_bounds;
     view::ScrollState m_scroll;
     uint32_t m_pickMask = 0;
-    std::vector<ObjRef> m_selection;
+    std::vector<model::ObjRef> m_selection;
 };
 
 } // namespace kx::pre

@@ -29,25 +29,26 @@ TEST(ModelView, NewWindowShowsAbout110UnitsFromMinusTen)
     EXPECT_EQ(v.transform().originX, 40);
     EXPECT_EQ(v.transform().originY, 40);
     // World (-10, -10) lands on the lower left corner of the client area.
-    EXPECT_EQ(worldToDevice(v.transform(), FPoint{-10.0f, -10.0f}), (DevicePoint{0, 440}));
+    EXPECT_EQ(model::worldToDevice(v.transform(), model::FPoint{-10.0f, -10.0f}),
+              (model::DevicePoint{0, 440}));
 }
 
 TEST(ModelView, ZoomInMovesThePointToTheCentreAndBackRestoresExactly)
 {
     ModelView v = viewOf(400, 300);
-    const ViewTransform first = v.transform();
-    const FPoint under = deviceToWorld(first, DevicePoint{100, 80});
-    v.zoomIn(DevicePoint{100, 80});
+    const model::ViewTransform first = v.transform();
+    const model::FPoint under = model::deviceToWorld(first, model::DevicePoint{100, 80});
+    v.zoomIn(model::DevicePoint{100, 80});
     // The world point under the click is now at the client centre.
-    const FPoint centre = deviceToWorld(v.transform(), DevicePoint{200, 150});
+    const model::FPoint centre = model::deviceToWorld(v.transform(), model::DevicePoint{200, 150});
     // Within the two pixels that the truncations of the mapping may cost.
     const double twoPixels = 2.0 / v.transform().scale;
     EXPECT_NEAR(centre.x, under.x, twoPixels);
     EXPECT_NEAR(centre.y, under.y, twoPixels);
-    v.zoomIn(DevicePoint{100, 80});
-    v.zoomIn(DevicePoint{200, 150});
+    v.zoomIn(model::DevicePoint{100, 80});
+    v.zoomIn(model::DevicePoint{200, 150});
     EXPECT_FLOAT_EQ(v.transform().scale, first.scale * 1.5f * 1.5f * 1.5f);
-    v.zoomIn(DevicePoint{200, 150});
+    v.zoomIn(model::DevicePoint{200, 150});
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(v.goBack());
     EXPECT_EQ(std::memcmp(&v.transform(), &first, sizeof first), 0);
@@ -58,7 +59,7 @@ TEST(ModelView, HistoryKeepsNineViews)
 {
     ModelView v = viewOf(400, 300);
     for (int i = 0; i < 12; ++i)
-        v.zoomOut(DevicePoint{10, 10});
+        v.zoomOut(model::DevicePoint{10, 10});
     int back = 0;
     while (v.goBack())
         ++back;
@@ -71,11 +72,11 @@ TEST(ModelView, ZoomToRectangleFitsTheNarrowerSide)
     ModelView v = viewOf(400, 300);
     const float s = v.transform().scale;
     // 100 x 30 pixels: the width limits (400 / 100 = 4 < 300 / 30 = 10).
-    v.zoomToRect(DeviceRect{50, 100, 150, 130});
+    v.zoomToRect(model::DeviceRect{50, 100, 150, 130});
     EXPECT_NEAR(v.transform().scale, s * 4.0f, 1e-3);
     // A rectangle of no size leaves the view alone.
-    const ViewTransform before = v.transform();
-    v.zoomToRect(DeviceRect{60, 60, 60, 60});
+    const model::ViewTransform before = v.transform();
+    v.zoomToRect(model::DeviceRect{60, 60, 60, 60});
     EXPECT_EQ(v.transform().scale, before.scale);
 }
 
@@ -96,7 +97,7 @@ TEST_P(VerticalScroll, MovesByUnitsOf32Pixels)
 {
     const ScrollCase &c = GetParam();
     ModelView v = viewOf(400, 300); // page = (300 / 2) / 32 = 4
-    v.setScrollRanges(DeviceRect{0, 0, 0, 0});
+    v.setScrollRanges(model::DeviceRect{0, 0, 0, 0});
     // Positions start at max - bottom / 32 = 300 / 32 = 9, range [0, 9].
     ASSERT_EQ(v.vPos(), 9);
     const int oy = v.transform().originY;
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ModelView, LineScrollsGoPastTheRange)
 {
     ModelView v = viewOf(400, 300);
-    v.setScrollRanges(DeviceRect{0, 0, 0, 0});
+    v.setScrollRanges(model::DeviceRect{0, 0, 0, 0});
     v.scrollVertical(scroll::Top);
     ASSERT_EQ(v.vPos(), 0);
     v.scrollVertical(scroll::LineUp);
@@ -137,9 +138,9 @@ TEST(ModelView, FarFromTheOriginNothingWraps)
     // A view at world x = 1e4 with 10 pixels per unit: origin -1e5, beyond 16 bits.
     v.zoomAt(200, 150, 10.0f);
     v.setOrigin(-100000, -50000);
-    v.zoomIn(DevicePoint{200, 150});
+    v.zoomIn(model::DevicePoint{200, 150});
     EXPECT_LT(v.transform().originX, -100000);
-    const FPoint c = deviceToWorld(v.transform(), DevicePoint{200, 150});
+    const model::FPoint c = model::deviceToWorld(v.transform(), model::DevicePoint{200, 150});
     EXPECT_NEAR(c.x, 10020.0f, 1.0f);
     v.scrollHorizontal(scroll::LineDown);
     EXPECT_LT(v.transform().originX, -100000);
@@ -161,7 +162,8 @@ TEST(ViewRange, ShowsTheWholeRangeWithItsLowerLeftAtTheLowerLeft)
         ModelView v = viewOf(400, 400);
         ASSERT_TRUE(v.showRange(c.range)) << c.name;
         EXPECT_FLOAT_EQ(v.transform().scale, c.scale) << c.name;
-        const DevicePoint ll = worldToDevice(v.transform(), FPoint{c.range.xMin, c.range.yMin});
+        const model::DevicePoint ll =
+            model::worldToDevice(v.transform(), model::FPoint{c.range.xMin, c.range.yMin});
         EXPECT_NEAR(ll.x, 0, 1) << c.name;
         EXPECT_NEAR(ll.y, 400, 1) << c.name;
         const WorldRange shown = v.visibleRange();
@@ -177,7 +179,7 @@ TEST(ViewRange, UnorderedRangeOrEmptyWindowChangesNothing)
     for (const WorldRange r :
          {WorldRange{1, 0, 1, 5}, WorldRange{0, 5, 1, 5}, WorldRange{2, 0, 1, 1}}) {
         ModelView v = viewOf(400, 300);
-        const ViewTransform before = v.transform();
+        const model::ViewTransform before = v.transform();
         EXPECT_FALSE(v.showRange(r));
         EXPECT_EQ(std::memcmp(&before, &v.transform(), sizeof before), 0);
         EXPECT_FALSE(v.canGoBack());
@@ -197,14 +199,14 @@ TEST(ViewRange, VisibleRangeOfTheNewWindow)
 
 TEST(ModelFit, ASmallModelFillsTheWindowCentred)
 {
-    ModelData store;
-    modelfile::buildSquareModel(store, false);
-    FPoint min, max;
+    model::ModelData store;
+    model::file::buildSquareModel(store, false);
+    model::FPoint min, max;
     ASSERT_TRUE(ModelExtent(store, min, max));
     ModelView v = viewOf(600, 400);
     ASSERT_TRUE(v.fitModel(store));
-    const DevicePoint a = worldToDevice(v.transform(), min);
-    const DevicePoint b = worldToDevice(v.transform(), max);
+    const model::DevicePoint a = model::worldToDevice(v.transform(), min);
+    const model::DevicePoint b = model::worldToDevice(v.transform(), max);
     // The shorter side is nearly filled; the model is inside and centred.
     EXPECT_GT(a.y - b.y, 400 * 0.85);
     EXPECT_GE(a.x, 0);
@@ -214,7 +216,7 @@ TEST(ModelFit, ASmallModelFillsTheWindowCentred)
     EXPECT_NEAR((a.x + b.x) / 2, 300, 2);
     EXPECT_NEAR((a.y + b.y) / 2, 200, 2);
 
-    ModelData none;
+    model::ModelData none;
     ModelView w = viewOf(600, 400);
     EXPECT_FALSE(w.fitModel(none));
     EXPECT_FALSE(w.canGoBack());
@@ -225,15 +227,18 @@ class Picking : public ::testing::Test
 protected:
     void SetUp() override
     {
-        modelfile::buildSquareModel(store, false);
+        model::file::buildSquareModel(store, false);
         view = viewOf(400, 400);
         // 8 pixels per unit, the square [0, 10] x [0, 10] in the middle of the window.
         view.transform().scale = 8.0f;
         view.setOrigin(120, 120);
     }
-    DevicePoint at(float x, float y) const { return worldToDevice(view.transform(), FPoint{x, y}); }
+    model::DevicePoint at(float x, float y) const
+    {
+        return model::worldToDevice(view.transform(), model::FPoint{x, y});
+    }
 
-    ModelData store;
+    model::ModelData store;
     ModelView view;
     int pickSize = 3;
 };
@@ -241,10 +246,10 @@ protected:
 TEST_F(Picking, ClickReplacesShiftAddsControlToggles)
 {
     view.setPickMask(pick::KeyPoints | pick::Segments | pick::Regions);
-    const FPoint k0 = store.KeyPointTable[0].point();
-    const FPoint k1 = store.KeyPointTable[1].point();
+    const model::FPoint k0 = store.KeyPointTable[0].point();
+    const model::FPoint k1 = store.KeyPointTable[1].point();
     PickResult r = view.pickAt(store, pickSize, 0, at(k0.x, k0.y));
-    ASSERT_EQ(r.added, (std::vector<ObjRef>{{kObjKeyPoint, 0}}));
+    ASSERT_EQ(r.added, (std::vector<model::ObjRef>{{model::kObjKeyPoint, 0}}));
     r = view.pickAt(store, pickSize, keys::Shift, at(k1.x, k1.y));
     EXPECT_EQ(view.selection().size(), 2u);
     // Shift on a selected object: nothing changes, both lists empty.
@@ -252,34 +257,34 @@ TEST_F(Picking, ClickReplacesShiftAddsControlToggles)
     EXPECT_TRUE(r.added.empty());
     EXPECT_TRUE(r.removed.empty());
     r = view.pickAt(store, pickSize, keys::Control, at(k1.x, k1.y));
-    EXPECT_EQ(r.removed, (std::vector<ObjRef>{{kObjKeyPoint, 1}}));
-    EXPECT_EQ(view.selection(), (std::vector<ObjRef>{{kObjKeyPoint, 0}}));
+    EXPECT_EQ(r.removed, (std::vector<model::ObjRef>{{model::kObjKeyPoint, 1}}));
+    EXPECT_EQ(view.selection(), (std::vector<model::ObjRef>{{model::kObjKeyPoint, 0}}));
     // A plain click on the region's inside replaces the selection with the region.
     r = view.pickAt(store, pickSize, 0, at(5.0f, 5.0f));
     EXPECT_EQ(r.removed.size(), 1u);
-    EXPECT_EQ(view.selection(), (std::vector<ObjRef>{{kObjRegion, 0}}));
+    EXPECT_EQ(view.selection(), (std::vector<model::ObjRef>{{model::kObjRegion, 0}}));
 }
 
 TEST_F(Picking, ToleranceIsPickSizeOverScaleAndStrict)
 {
     view.setPickMask(pick::KeyPoints);
-    const FPoint k = store.KeyPointTable[2].point();
-    const DevicePoint d = at(k.x, k.y);
+    const model::FPoint k = store.KeyPointTable[2].point();
+    const model::DevicePoint d = at(k.x, k.y);
     // 2 pixels off: inside 3 pixels. 3 pixels off: not strictly closer.
-    EXPECT_EQ(view.pickAt(store, pickSize, 0, DevicePoint{d.x + 2, d.y}).added.size(), 1u);
-    EXPECT_TRUE(view.pickAt(store, pickSize, 0, DevicePoint{d.x + 3, d.y}).added.empty());
+    EXPECT_EQ(view.pickAt(store, pickSize, 0, model::DevicePoint{d.x + 2, d.y}).added.size(), 1u);
+    EXPECT_TRUE(view.pickAt(store, pickSize, 0, model::DevicePoint{d.x + 3, d.y}).added.empty());
     pickSize = 6;
-    EXPECT_EQ(view.pickAt(store, pickSize, 0, DevicePoint{d.x + 4, d.y}).added.size(), 1u);
+    EXPECT_EQ(view.pickAt(store, pickSize, 0, model::DevicePoint{d.x + 4, d.y}).added.size(), 1u);
 }
 
 TEST_F(Picking, RubberBandAroundRegionAndSegmentsTakesOnlyTheRegion)
 {
     view.setPickMask(pick::KeyPoints | pick::Segments | pick::Regions);
-    const DevicePoint lo = at(-1.0f, -1.0f), hi = at(11.0f, 11.0f);
-    PickResult r = view.pickInRect(store, pickSize, 0, DeviceRect{lo.x, hi.y, hi.x, lo.y});
-    EXPECT_EQ(r.added, (std::vector<ObjRef>{{kObjRegion, 0}}));
+    const model::DevicePoint lo = at(-1.0f, -1.0f), hi = at(11.0f, 11.0f);
+    PickResult r = view.pickInRect(store, pickSize, 0, model::DeviceRect{lo.x, hi.y, hi.x, lo.y});
+    EXPECT_EQ(r.added, (std::vector<model::ObjRef>{{model::kObjRegion, 0}}));
     view.setPickMask(pick::Segments);
-    r = view.pickInRect(store, pickSize, 0, DeviceRect{lo.x, hi.y, hi.x, lo.y});
+    r = view.pickInRect(store, pickSize, 0, model::DeviceRect{lo.x, hi.y, hi.x, lo.y});
     EXPECT_EQ(r.added.size(), std::size_t(store.segmentCount));
 }
 
@@ -288,10 +293,10 @@ TEST_F(Picking, ClickOutsideTheClientClearsAndVetoIsHonoured)
     view.setPickMask(pick::KeyPoints);
     view.pickAt(store, pickSize, 0, at(store.KeyPointTable[0].x, store.KeyPointTable[0].y));
     ASSERT_EQ(view.selection().size(), 1u);
-    PickResult r = view.pickAt(store, pickSize, 0, DevicePoint{-5, 10});
+    PickResult r = view.pickAt(store, pickSize, 0, model::DevicePoint{-5, 10});
     EXPECT_EQ(r.removed.size(), 1u);
     EXPECT_TRUE(view.selection().empty());
-    view.canPick = [](const ObjRef &) { return false; };
+    view.canPick = [](const model::ObjRef &) { return false; };
     r = view.pickAt(store, pickSize, 0, at(store.KeyPointTable[0].x, store.KeyPointTable[0].y));
     EXPECT_TRUE(r.added.empty());
 }

@@ -11,9 +11,9 @@
 
 namespace kx::pre {
 
-ItemState evaluateUndoRule(UndoRule rule, const UndoFacts &f)
+CommandState evaluateUndoRule(UndoRule rule, const UndoFacts &f)
 {
-    ItemState s;
+    CommandState s;
     switch (rule) {
     case UndoRule::None:
         break;
@@ -28,7 +28,7 @@ ItemState evaluateUndoRule(UndoRule rule, const UndoFacts &f)
     return s;
 }
 
-UndoCommands::UndoCommands(ModelStore &store, EditorState &editor, FrameShell &shell)
+UndoCommands::UndoCommands(model::ModelStore &store, EditorState &editor, UndoShell &shell)
     : m_store(store), m_editor(editor), m_shell(shell),
       m_snapshots(PreProcessorSettings().TmpDir.value())
 {
@@ -58,9 +58,9 @@ UndoFacts UndoCommands::facts() const
 void UndoCommands::undo()
 {
     m_shell.waitCursor(true);
-    modelfile::OpenResult r;
-    const modelfile::SaveRequest request =
-        m_saveRequest ? m_saveRequest() : modelfile::SaveRequest{};
+    model::file::OpenResult r;
+    const model::file::SaveRequest request =
+        m_saveRequest ? m_saveRequest() : model::file::SaveRequest{};
     const bool ok = m_snapshots.undo(m_store.fileAccess(), request, &r);
     m_shell.waitCursor(false);
     if (!ok) {
@@ -93,7 +93,7 @@ void UndoCommands::restart()
     m_shell.startUndoTimer(m_snapshots.restart());
 }
 
-void UndoCommands::onTimer(const modelfile::SaveRequest &request)
+void UndoCommands::onTimer(const model::file::SaveRequest &request)
 {
     if (m_store.editOpen()) {
         m_shell.startUndoTimer(kUndoShortIntervalMs);

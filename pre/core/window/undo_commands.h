@@ -13,7 +13,7 @@
 
 namespace kx::pre {
 
-class FrameShell;
+class UndoShell;
 
 enum class UndoRule : uint8_t {
     None,    // always enabled
@@ -34,7 +34,7 @@ struct UndoFacts
     bool off = false; // the settings switch undo off (or the model holds results)
 };
 
-ItemState evaluateUndoRule(UndoRule rule, const UndoFacts &f);
+CommandState evaluateUndoRule(UndoRule rule, const UndoFacts &f);
 
 class UndoCommands
 {
@@ -43,15 +43,15 @@ public:
 
     // The snapshots live in the configured temporary folder; the mode and the interval come from
     // the settings, clamped to what the settings dialog allows.
-    UndoCommands(ModelStore &store, EditorState &editor, FrameShell &shell);
+    UndoCommands(model::ModelStore &store, EditorState &editor, UndoShell &shell);
 
     static std::span<const Row> commands();
     UndoFacts facts() const;
-    ItemState state(const Row &row) const { return evaluateUndoRule(row.rule, facts()); }
+    CommandState state(const Row &row) const { return evaluateUndoRule(row.rule, facts()); }
 
     UndoSnapshots &snapshots() { return m_snapshots; }
     // How the model is written when an undo first takes a snapshot of the changes it undoes.
-    void setSaveRequest(std::function<modelfile::SaveRequest()> request)
+    void setSaveRequest(std::function<model::file::SaveRequest()> request)
     {
         m_saveRequest = std::move(request);
     }
@@ -64,18 +64,18 @@ public:
     void restart();
     // One tick of the timer. While a command's edit is open (a box inside the command runs the
     // event loop) the snapshot waits for the edit to end.
-    void onTimer(const modelfile::SaveRequest &request);
+    void onTimer(const model::file::SaveRequest &request);
     // A change arrived: a resting timer ticks again so that the snapshot follows.
     void wake();
     // The store reports a change that the snapshots should follow.
     void noteChange();
 
 private:
-    ModelStore &m_store;
+    model::ModelStore &m_store;
     EditorState &m_editor;
-    FrameShell &m_shell;
+    UndoShell &m_shell;
     UndoSnapshots m_snapshots;
-    std::function<modelfile::SaveRequest()> m_saveRequest;
+    std::function<model::file::SaveRequest()> m_saveRequest;
 };
 
 } // namespace kx::pre

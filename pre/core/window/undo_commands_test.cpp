@@ -63,9 +63,9 @@ protected:
     bool enabled(int id) const { return undo.state(rowOf<UndoCommands>(id)).enabled; }
     void moveKeyPoint(float x)
     {
-        EditScope edit(store);
+        model::EditScope edit(store);
         edit.data().KeyPointTable[0].x = x;
-        edit.changed(ChangeKind::Geometry);
+        edit.changed(model::ChangeKind::Geometry);
     }
 };
 
@@ -110,7 +110,7 @@ TEST_F(UndoCommandsTest, TheTimerWaitsWhileACommandsEditIsOpen)
     undo.snapshots().mode = undomode::EveryStep;
     undo.snapshots().noteChange();
     {
-        EditScope edit(store);
+        model::EditScope edit(store);
         shell.calls.clear();
         undo.onTimer(files.saveRequest());
         EXPECT_EQ(shell.take(), std::vector<std::string>{"startUndoTimer 100"});

@@ -132,7 +132,7 @@ UndoSnapshots::~UndoSnapshots()
         fs::remove(m_folder, ec); // only when empty
 }
 
-bool UndoSnapshots::allowed(const ModelData &store) const
+bool UndoSnapshots::allowed(const model::ModelData &store) const
 {
     return mode == undomode::EveryStep ||
            (mode == undomode::FirstStepOnly && store.CurrentStep == 1);
@@ -145,7 +145,7 @@ int UndoSnapshots::restart()
     return std::clamp(time, 0, kMaxUndoTime) * 1000 + kUndoShortIntervalMs;
 }
 
-int UndoSnapshots::onTimer(ModelData &store, const modelfile::SaveRequest &request)
+int UndoSnapshots::onTimer(model::ModelData &store, const model::file::SaveRequest &request)
 {
     shortInterval = true;
     if (changedSinceSnapshot && save(store, request))
@@ -159,7 +159,7 @@ int UndoSnapshots::wakeInterval() const
     return shortInterval && changedSinceSnapshot ? kUndoShortIntervalMs : 0;
 }
 
-bool UndoSnapshots::save(ModelData &store, const modelfile::SaveRequest &request)
+bool UndoSnapshots::save(model::ModelData &store, const model::file::SaveRequest &request)
 {
     if (!allowed(store))
         return false;
@@ -168,7 +168,7 @@ bool UndoSnapshots::save(ModelData &store, const modelfile::SaveRequest &request
         fs::remove(previousPath(), ec);
         fs::rename(currentPath(), previousPath(), ec);
     }
-    if (!modelfile::writeModelSnapshot(store, currentPath().string(), request))
+    if (!model::file::writeModelSnapshot(store, currentPath().string(), request))
         return false;
     restart();
     return true;
@@ -181,19 +181,19 @@ void UndoSnapshots::deleteFiles()
         fs::remove(m_folder / name, ec);
 }
 
-bool UndoSnapshots::canUndo(const ModelData &store) const
+bool UndoSnapshots::canUndo(const model::ModelData &store) const
 {
     return undoNotRedo && allowed(store) &&
            (writableFile(previousPath()) || (changedSinceSnapshot && writableFile(currentPath())));
 }
 
-bool UndoSnapshots::canRedo(const ModelData &store) const
+bool UndoSnapshots::canRedo(const model::ModelData &store) const
 {
     return writableFile(previousPath()) && !undoNotRedo && allowed(store);
 }
 
-bool UndoSnapshots::undo(ModelData &store, const modelfile::SaveRequest &request,
-                         modelfile::OpenResult *opened)
+bool UndoSnapshots::undo(model::ModelData &store, const model::file::SaveRequest &request,
+                         model::file::OpenResult *opened)
 {
     // Without this the newest snapshot could be up to a timer's interval old, and redo would
     // come back to it instead of to what the user had before the undo.
@@ -203,15 +203,16 @@ bool UndoSnapshots::undo(ModelData &store, const modelfile::SaveRequest &request
         return false;
     // Read into a scratch store first: a snapshot that fails to open must not empty the model
     // that a later save would write over the real file.
-    auto scratch = std::make_unique<ModelData>(store.limits());
-    modelfile::ReadOptions options;
+    auto scratch = std::make_unique<model::ModelData>(store.limits());
+    model::file::ReadOptions options;
     options.step = store.CurrentStep;
-    modelfile::OpenResult r = modelfile::openModelFile(*scratch, previousPath().string(), options);
+    model::file::OpenResult r =
+        model::file::openModelFile(*scratch, previousPath().string(), options);
     if (opened)
         *opened = r;
     if (!r.ok)
         return false;
-    const CPreDoc doc = store.Doc;
+    const model::CPreDoc doc = store.Doc;
     replaceModel(store, std::move(*scratch));
     store.Doc = doc;
     store.Doc.modified = 1;
@@ -223,7 +224,7 @@ bool UndoSnapshots::undo(ModelData &store, const modelfile::SaveRequest &request
     return true;
 }
 
-void replaceModel(ModelData &to, ModelData &&from)
+void replaceModel(model::ModelData &to, model::ModelData &&from)
 {
     auto hooks = std::move(to.resetHooks);
     to = std::move(from);

@@ -53,7 +53,7 @@ public:
     bool shortInterval = false;
     bool undoNotRedo = false; // true: undo offered; false: redo offered
 
-    bool allowed(const ModelData &store) const;
+    bool allowed(const model::ModelData &store) const;
     // A change notice (every kind but the page layout's).
     void noteChange()
     {
@@ -65,25 +65,25 @@ public:
     int restart();
     // One tick of the timer; returns the interval for the timer from now on, 0 when it may rest
     // until the next change (wakeInterval starts it again).
-    int onTimer(ModelData &store, const modelfile::SaveRequest &request);
+    int onTimer(model::ModelData &store, const model::file::SaveRequest &request);
     // After a change: the interval to start a resting timer with, 0 while the long interval
     // still runs (its tick will see the change).
     int wakeInterval() const;
     // Writes the model into the newest snapshot (the older one is kept as the previous).
     // False when undo is not allowed or the write failed.
-    bool save(ModelData &store, const modelfile::SaveRequest &request);
+    bool save(model::ModelData &store, const model::file::SaveRequest &request);
     // Deletes both snapshots.
     void deleteFiles();
 
     // Undo is offered after a change that a snapshot holds, or that the undo itself will write.
-    bool canUndo(const ModelData &store) const;
-    bool canRedo(const ModelData &store) const;
+    bool canUndo(const model::ModelData &store) const;
+    bool canRedo(const model::ModelData &store) const;
     // Undo offered: changes since the newest snapshot are first written as one (with `request`).
     // Then reopens the previous snapshot in place of the model and swaps the snapshots. The model
     // keeps its own path and file; it is marked modified. False (model untouched) when the
     // snapshot is missing or cannot be read, or the changes could not be written.
-    bool undo(ModelData &store, const modelfile::SaveRequest &request,
-              modelfile::OpenResult *opened = nullptr);
+    bool undo(model::ModelData &store, const model::file::SaveRequest &request,
+              model::file::OpenResult *opened = nullptr);
 
 private:
     std::filesystem::path m_folder;
@@ -96,6 +96,6 @@ private:
 void removeStaleUndoFolders(const std::filesystem::path &base);
 
 // Puts the model `from` in place of `to`, keeping `to`'s reset hooks.
-void replaceModel(ModelData &to, ModelData &&from);
+void replaceModel(model::ModelData &to, model::ModelData &&from);
 
 } // namespace kx::pre

@@ -30,16 +30,16 @@ protected:
     {
         // A two-step model on disk, opened at its last step.
         modelPath = tmp.file("two.pmxl");
-        ModelData st;
-        modelfile::buildExcavationStep(st, 1, 100.0f);
+        model::ModelData st;
+        model::file::buildExcavationStep(st, 1, 100.0f);
         st.Doc.path = modelPath;
-        ASSERT_TRUE(modelfile::writeModelFile(st, modelPath, {}).ok);
+        ASSERT_TRUE(model::file::writeModelFile(st, modelPath, {}).ok);
         st.CurrentStep = 2;
         st.StepCount = 2;
-        modelfile::buildExcavationStep(st, 2, 40.0f);
+        model::file::buildExcavationStep(st, 2, 40.0f);
         st.Doc.hasFile = 1;
-        ASSERT_TRUE(modelfile::writeModelFile(st, modelPath, {}).ok);
-        ASSERT_TRUE(modelfile::openModelFile(store, modelPath).ok);
+        ASSERT_TRUE(model::file::writeModelFile(st, modelPath, {}).ok);
+        ASSERT_TRUE(model::file::openModelFile(store, modelPath).ok);
         ASSERT_EQ(store.StepCount, 2);
     }
     void edit(float x)
@@ -53,7 +53,7 @@ protected:
     ScriptedHost host;
     HostScope scope{host};
     std::string modelPath;
-    ModelData store;
+    model::ModelData store;
     std::unique_ptr<UndoSnapshots> undo = std::make_unique<UndoSnapshots>(tmp.path().string());
 };
 
@@ -119,10 +119,10 @@ TEST_F(Undo, UndoAndRedoSwapAndKeepEveryStep)
     EXPECT_EQ(store.StepCount, 2);
 
     // The snapshot holds both steps: step 1 of it reads as step 1 of the model.
-    ModelData snap;
-    modelfile::ReadOptions o;
+    model::ModelData snap;
+    model::file::ReadOptions o;
     o.step = 1;
-    ASSERT_TRUE(modelfile::openModelFile(snap, undo->previousPath().string(), o).ok);
+    ASSERT_TRUE(model::file::openModelFile(snap, undo->previousPath().string(), o).ok);
     EXPECT_EQ(snap.StepCount, 2);
     EXPECT_EQ(snap.CurrentStep, 1);
 }
@@ -176,7 +176,7 @@ TEST_F(Undo, UnreadableSnapshotLeavesTheModelUntouched)
         damage << "not a model";
     }
     const int keyPoints = store.keyPointCount;
-    modelfile::OpenResult r;
+    model::file::OpenResult r;
     EXPECT_FALSE(undo->undo(store, {}, &r));
     EXPECT_FALSE(r.message.empty());
     EXPECT_EQ(store.KeyPointTable[0].x, 99.0f);

@@ -23,9 +23,9 @@ int stepOfCommand(int id)
     return -1;
 }
 
-ItemState evaluateWindowRule(WindowRule rule, int id, const WindowFacts &f)
+CommandState evaluateWindowRule(WindowRule rule, int id, const WindowFacts &f)
 {
-    ItemState s;
+    CommandState s;
     s.checkable = rule != WindowRule::None && rule != WindowRule::ScreenPushed;
     switch (rule) {
     case WindowRule::None:
@@ -55,7 +55,7 @@ ItemState evaluateWindowRule(WindowRule rule, int id, const WindowFacts &f)
     return s;
 }
 
-WindowCommands::WindowCommands(EditorState &editor, FrameShell &shell)
+WindowCommands::WindowCommands(EditorState &editor, WindowShell &shell)
     : m_editor(editor), m_shell(shell)
 {}
 

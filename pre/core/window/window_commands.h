@@ -12,7 +12,7 @@
 
 namespace kx::pre {
 
-class FrameShell;
+class WindowShell;
 
 enum class WindowRule : uint8_t {
     None,             // always enabled
@@ -38,18 +38,21 @@ struct WindowFacts
 
 // The step window (0 drawing to 4 divisions) a step command activates; -1 for other commands.
 int stepOfCommand(int id);
-ItemState evaluateWindowRule(WindowRule rule, int id, const WindowFacts &f);
+CommandState evaluateWindowRule(WindowRule rule, int id, const WindowFacts &f);
 
 class WindowCommands
 {
 public:
     using Row = CommandRow<WindowCommands, WindowRule>;
 
-    WindowCommands(EditorState &editor, FrameShell &shell);
+    WindowCommands(EditorState &editor, WindowShell &shell);
 
     static std::span<const Row> commands();
     WindowFacts facts() const;
-    ItemState state(const Row &row) const { return evaluateWindowRule(row.rule, row.id, facts()); }
+    CommandState state(const Row &row) const
+    {
+        return evaluateWindowRule(row.rule, row.id, facts());
+    }
 
     void toggleKeyPoints();
     void toggleMemberMarks();
@@ -60,7 +63,7 @@ public:
 
 private:
     EditorState &m_editor;
-    FrameShell &m_shell;
+    WindowShell &m_shell;
 };
 
 } // namespace kx::pre

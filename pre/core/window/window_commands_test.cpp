@@ -73,7 +73,7 @@ class WindowRules : public ::testing::TestWithParam<RuleCase>
 TEST_P(WindowRules, EnableAndCheck)
 {
     const RuleCase &c = GetParam();
-    ItemState expected;
+    CommandState expected;
     expected.enabled = c.enabled;
     expected.checkable = c.checkable;
     expected.checked = c.checked;

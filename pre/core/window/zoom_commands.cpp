@@ -6,9 +6,9 @@
 
 namespace kx::pre {
 
-ItemState evaluateZoomRule(ZoomRule rule, const ZoomFacts &f)
+CommandState evaluateZoomRule(ZoomRule rule, const ZoomFacts &f)
 {
-    ItemState s;
+    CommandState s;
     switch (rule) {
     case ZoomRule::None:
         break;
@@ -32,7 +32,7 @@ ItemState evaluateZoomRule(ZoomRule rule, const ZoomFacts &f)
     return s;
 }
 
-ZoomCommands::ZoomCommands(FrameShell &shell)
+ZoomCommands::ZoomCommands(ZoomShell &shell)
     : trueUp(PreProcessorSettings().TrueUpZoomRate.value()), m_shell(shell)
 {}
 

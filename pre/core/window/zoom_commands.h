@@ -11,7 +11,7 @@
 
 namespace kx::pre {
 
-class FrameShell;
+class ZoomShell;
 
 enum class ZoomRule : uint8_t {
     None,       // always enabled
@@ -28,7 +28,7 @@ struct ZoomFacts
     bool trueUp = false;
 };
 
-ItemState evaluateZoomRule(ZoomRule rule, const ZoomFacts &f);
+CommandState evaluateZoomRule(ZoomRule rule, const ZoomFacts &f);
 
 class ZoomCommands
 {
@@ -36,11 +36,11 @@ public:
     using Row = CommandRow<ZoomCommands, ZoomRule>;
 
     // Reads whether the step windows share one scale.
-    explicit ZoomCommands(FrameShell &shell);
+    explicit ZoomCommands(ZoomShell &shell);
 
     static std::span<const Row> commands();
     ZoomFacts facts() const;
-    ItemState state(const Row &row) const { return evaluateZoomRule(row.rule, facts()); }
+    CommandState state(const Row &row) const { return evaluateZoomRule(row.rule, facts()); }
 
     ZoomMode &mode() { return m_zoom; }
     const ZoomMode &mode() const { return m_zoom; }
@@ -60,7 +60,7 @@ public:
     bool trueUp = true;
 
 private:
-    FrameShell &m_shell;
+    ZoomShell &m_shell;
     ZoomMode m_zoom;
     bool m_capturing = false;
 };

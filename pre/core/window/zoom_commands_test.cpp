@@ -68,7 +68,7 @@ class ZoomRules : public ::testing::TestWithParam<RuleCase>
 TEST_P(ZoomRules, EnableAndCheck)
 {
     const RuleCase &c = GetParam();
-    ItemState expected;
+    CommandState expected;
     expected.enabled = c.enabled;
     expected.checkable = c.checkable;
     expected.checked = c.checked;

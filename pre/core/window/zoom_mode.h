@@ -45,18 +45,18 @@ public:
     // Ends the mode from any state; returns the prompt to restore.
     int end();
 
-    ZoomAction buttonDown(ZoomTarget target, DevicePoint p, int64_t timeMs)
+    ZoomAction buttonDown(ZoomTarget target, model::DevicePoint p, int64_t timeMs)
     {
         return withPrompt(m_gesture.buttonDown(target, p, timeMs));
     }
     // A double click counts as a second click.
-    ZoomAction doubleClick(ZoomTarget target, DevicePoint p, int64_t timeMs)
+    ZoomAction doubleClick(ZoomTarget target, model::DevicePoint p, int64_t timeMs)
     {
         return buttonDown(target, p, timeMs);
     }
-    void move(DevicePoint p, int64_t timeMs) { m_gesture.move(p, timeMs); }
+    void move(model::DevicePoint p, int64_t timeMs) { m_gesture.move(p, timeMs); }
     // `dragWidth`, `dragHeight`: the double-click size below which a drag is a click.
-    ZoomAction buttonUp(DevicePoint p, int64_t timeMs, int dragWidth, int dragHeight)
+    ZoomAction buttonUp(model::DevicePoint p, int64_t timeMs, int dragWidth, int dragHeight)
     {
         return withPrompt(m_gesture.buttonUp(p, timeMs, dragWidth, dragHeight));
     }
@@ -69,8 +69,8 @@ public:
     // The cursor of the mode: the zoom-in cursor while zooming in, the zoom-out cursor while
     // zooming out, 0 (the arrow) when idle.
     int cursorId() const;
-    DevicePoint anchor() const { return m_gesture.anchor(); }
-    DevicePoint corner() const { return m_gesture.corner(); }
+    model::DevicePoint anchor() const { return m_gesture.anchor(); }
+    model::DevicePoint corner() const { return m_gesture.corner(); }
 
 private:
     ZoomAction withPrompt(const view::ZoomAction &a);

@@ -20,14 +20,14 @@ TEST(ZoomMode, QuickClickZoomsInAtThePointEvenAfterASmallMove)
     EXPECT_FALSE(z.bandVisible());
     const ZoomAction a = z.buttonUp({130, 140}, 1160, kDrag, kDrag);
     EXPECT_EQ(a.kind, ZoomAction::ZoomInAt);
-    EXPECT_EQ(a.point, (DevicePoint{130, 140}));
+    EXPECT_EQ(a.point, (model::DevicePoint{130, 140}));
     EXPECT_EQ(z.mode(), ZoomMode::InArmed); // stays armed
 }
 
 struct DragCase
 {
     const char *name;
-    DevicePoint release;
+    model::DevicePoint release;
     ZoomAction::Kind kind;
 };
 
@@ -73,7 +73,7 @@ TEST(ZoomMode, ClicksElsewhere)
     // Zoom out zooms at once.
     a = z.buttonDown(ZoomTarget::ActiveClient, {7, 8}, 0);
     EXPECT_EQ(a.kind, ZoomAction::ZoomOutAt);
-    EXPECT_EQ(a.point, (DevicePoint{7, 8}));
+    EXPECT_EQ(a.point, (model::DevicePoint{7, 8}));
     // A tool bar click ends the mode and gives back the prompt shown before it.
     a = z.buttonDown(ZoomTarget::None, {0, 0}, 0);
     EXPECT_EQ(a.kind, ZoomAction::Ended);

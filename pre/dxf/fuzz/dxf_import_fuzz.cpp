@@ -19,7 +19,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static kx::pre::ModelData *store = new kx::pre::ModelData();
+    static kx::model::ModelData *store = new kx::model::ModelData();
     store->StoreReset();
     kx::pre::dxf::Scales scales;
     const std::string_view text(reinterpret_cast<const char *>(data), size);

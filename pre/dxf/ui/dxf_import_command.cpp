@@ -2,11 +2,14 @@
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/sub_wnd.h"
 #include "pre/dxf/ui/dxf_read_dlg.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPointer>
 
 namespace kx::pre::ui {
 
@@ -59,7 +62,8 @@ DxfImportDialogs &dxfImportDialogs()
     return dialogs;
 }
 
-dxf::ImportResult importDxfDrawing(QWidget *parent, ModelStore &store, const std::string &path)
+dxf::ImportResult importDxfDrawing(QWidget *parent, model::ModelStore &store,
+                                   const std::string &path)
 {
     dxf::ImportResult r;
     {
@@ -75,7 +79,7 @@ dxf::ImportResult importDxfDrawing(QWidget *parent, ModelStore &store, const std
         // The dialog asks before the edit opens: the frame's timers (the undo snapshot) may
         // read the model while it shows.
         const dxf::PreparedImport prepared = dxf::prepareDxfFile(path, dxfImportSettings(), ask);
-        EditScope edit(store);
+        model::EditScope edit(store);
         r = dxf::addPrepared(edit.data(), prepared, dxfImportSettings());
     }
     if (r.status == dxf::ImportStatus::Refused)
@@ -87,7 +91,7 @@ dxf::ImportResult importDxfDrawing(QWidget *parent, ModelStore &store, const std
     return r;
 }
 
-dxf::ImportResult chooseAndImportDxf(QWidget *parent, ModelStore &store)
+dxf::ImportResult chooseAndImportDxf(QWidget *parent, model::ModelStore &store)
 {
     const std::string path = dxfImportDialogs().chooseFile(parent);
     if (path.empty()) {
@@ -96,6 +100,18 @@ dxf::ImportResult chooseAndImportDxf(QWidget *parent, ModelStore &store)
         return r;
     }
     return importDxfDrawing(parent, store, path);
+}
+
+void installDxfImport(CPreMainWnd &frame)
+{
+    frame.drawingImport = [f = QPointer<CPreMainWnd>(&frame)](const std::string &path) {
+        if (!f)
+            return;
+        if (path.empty())
+            chooseAndImportDxf(f->GetStepWnd(0), f->store());
+        else
+            importDxfDrawing(f, f->store(), path);
+    };
 }
 
 } // namespace kx::pre::ui

@@ -31,8 +31,14 @@ struct DxfImportDialogs
 DxfImportDialogs &dxfImportDialogs();
 
 // Imports the drawing at `path` into the model.
-dxf::ImportResult importDxfDrawing(QWidget *parent, ModelStore &store, const std::string &path);
+dxf::ImportResult importDxfDrawing(QWidget *parent, model::ModelStore &store,
+                                   const std::string &path);
 // Asks for the drawing first; Cancelled when no file was chosen.
-dxf::ImportResult chooseAndImportDxf(QWidget *parent, ModelStore &store);
+dxf::ImportResult chooseAndImportDxf(QWidget *parent, model::ModelStore &store);
+
+class CPreMainWnd;
+// Makes the import the frame's: its File menu command asks for a drawing over the drawing window,
+// a drawing dropped on the frame is imported with the frame as parent.
+void installDxfImport(CPreMainWnd &frame);
 
 } // namespace kx::pre::ui

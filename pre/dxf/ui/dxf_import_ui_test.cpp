@@ -49,6 +49,7 @@ public:
         PreProcessorSettings().MDIMaximized.setValue(false);
         app = std::make_unique<CPrepApp>(&host);
         ASSERT_TRUE(app->InitInstance({}, false));
+        installDxfImport(*frame());
         frame()->show();
         saved = dxfImportDialogs();
         dxfImportSettings() = {};
@@ -71,7 +72,7 @@ public:
         setStepWindowFactory(0, {});
     }
     CPreMainWnd *frame() { return app->frame(); }
-    const ModelData &model() { return app->store().data(); }
+    const model::ModelData &model() { return app->store().data(); }
 
     ScriptedHost host;
     std::unique_ptr<CPrepApp> app;
@@ -211,7 +212,8 @@ TEST_F(DxfImportWindow, ReadSettingsDialogTakesTheCheckedLayersAndTheScales)
     frame()->dropFiles({drawing("lines_r12")});
     ASSERT_TRUE(seen);
     ASSERT_EQ(model().segmentCount, 2);
-    EXPECT_EQ(model().KeyPointTable[1].point(), (FPoint{40.0f, 0.0f})); // (10, 0) * 3 + (10, 0)
+    EXPECT_EQ(model().KeyPointTable[1].point(),
+              (model::FPoint{40.0f, 0.0f})); // (10, 0) * 3 + (10, 0)
     EXPECT_EQ(dxfImportSettings().cadScale, 3.0f);
     EXPECT_EQ(dxfImportSettings().refX, 10.0f);
 }
@@ -225,8 +227,8 @@ TEST_F(DxfImportWindow, UndoSnapshotIsWrittenWhileTheDialogAsks)
     frame()->undo().time = 0; // the first tick 100 ms after the restart
     frame()->RestartUndoTimer();
     {
-        EditScope edit(app->store()); // a change the next tick is to write
-        edit.changed(ChangeKind::DataOnly);
+        model::EditScope edit(app->store()); // a change the next tick is to write
+        edit.changed(model::ChangeKind::DataOnly);
     }
     bool answered = false;
     QElapsedTimer clock;

@@ -1,17 +1,20 @@
 // Division and wires from outside bytes: a path of straight and curved segments, then the
 // dialog's values. Whatever they are, a preview either refuses or lays out finite points, the
-// division it makes keeps the store consistent, and a refused one changes nothing.
+// division it makes keeps the store consistent, and a refused one, taken back by its refusable
+// edit as the window's command does, changes nothing.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "model/model_store.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/store_invariants.h"
 #include "pre/geometry_editor/division.h"
 
 using namespace kx::pre;
+using namespace kx::model;
 
 namespace {
 
@@ -36,17 +39,18 @@ struct Reader
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Reader in{data, size};
-    ModelData s;
+    kx::model::ModelStore store;
+    kx::model::ModelData &s = store.fileAccess();
     // Up to six legs: each a byte of kind (straight or arc) and a small step.
     const int legs = 1 + in.take<uint8_t>() % 6;
     int prev = AddKeyPoint(s, {0.0f, 0.0f}) - 1;
-    FPoint at{0.0f, 0.0f};
+    kx::model::FPoint at{0.0f, 0.0f};
     std::vector<int16_t> path;
     for (int i = 0; i < legs; ++i) {
         const uint8_t kind = in.take<uint8_t>();
         const float dx = static_cast<float>(in.take<int8_t>());
         const float dy = static_cast<float>(in.take<int8_t>());
-        const FPoint next{at.x + dx, at.y + dy};
+        const kx::model::FPoint next{at.x + dx, at.y + dy};
         if (next == at)
             continue;
         const int k = AddKeyPoint(s, next) - 1;
@@ -76,10 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 (p.wireEnd && (!std::isfinite(p.wireEnd->x) || !std::isfinite(p.wireEnd->y))))
                 __builtin_trap();
         if (in.take<uint8_t>() & 1) {
-            const ModelData before = s;
-            if (!d.create(s).ok()) {
-                if (s.keyPointCount != before.keyPointCount ||
-                    s.segmentCount != before.segmentCount)
+            const int keyPoints = s.keyPointCount;
+            const int segments = s.segmentCount;
+            bool refused = false;
+            {
+                kx::model::EditScope edit(store, kx::model::kRefusable);
+                refused = !d.create(edit.data()).ok();
+                if (refused)
+                    edit.rollback();
+            }
+            if (refused) {
+                if (s.keyPointCount != keyPoints || s.segmentCount != segments)
                     __builtin_trap();
             } else if (!checkStore(s, {}).ok()) {
                 __builtin_trap();

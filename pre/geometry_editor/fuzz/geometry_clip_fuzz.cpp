@@ -13,11 +13,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace kx::pre;
+    using namespace kx::model;
     const std::span<const std::byte> block(reinterpret_cast<const std::byte *>(data), size);
     draw::ClipGeometry g;
     if (!draw::decodeClip(block, g).ok())
         return 0;
-    static ModelData *store = new ModelData();
+    static kx::model::ModelData *store = new kx::model::ModelData();
     store->StoreReset();
     AddKeyPoint(*store, {0.0f, 0.0f});
     AddKeyPoint(*store, {5.0f, 5.0f});

@@ -16,17 +16,17 @@ namespace kx::pre::draw::testing {
 namespace internal {
 
 // The four points of a full circle, in the order the builder makes them.
-inline std::vector<FPoint> circlePoints(float cx, float cy, float r)
+inline std::vector<model::FPoint> circlePoints(float cx, float cy, float r)
 {
-    std::vector<FPoint> out;
+    std::vector<model::FPoint> out;
     for (float a : kQuarterPointAngles)
         out.push_back(circlePointAt(cx, cy, r, a));
     return out;
 }
 
-inline CEllipse ellipse(float cx, float cy, float ax, float ay, float ratio)
+inline model::CEllipse ellipse(float cx, float cy, float ax, float ay, float ratio)
 {
-    CEllipse e;
+    model::CEllipse e;
     e.cx = cx;
     e.cy = cy;
     e.axisX = ax;
@@ -35,17 +35,18 @@ inline CEllipse ellipse(float cx, float cy, float ax, float ay, float ratio)
     return e;
 }
 
-inline std::vector<FPoint> ellipsePoints(const CEllipse &e)
+inline std::vector<model::FPoint> ellipsePoints(const model::CEllipse &e)
 {
-    std::vector<FPoint> out;
-    const CCirEll curve(e);
+    std::vector<model::FPoint> out;
+    const model::CCirEll curve(e);
     for (float a : kQuarterPointAngles)
         out.push_back(curve.PointAtAngle(a, 0.0f));
     return out;
 }
 
 // Four quarter arcs k..k+3 about one centre, from segment `first` on.
-inline std::vector<CurveExpect> quarters(int first, CurveRef::Kind kind, FPoint centre)
+inline std::vector<CurveExpect> quarters(int first, model::CurveRef::Kind kind,
+                                         model::FPoint centre)
 {
     std::vector<CurveExpect> out;
     for (int i = 0; i < 4; ++i)
@@ -65,25 +66,25 @@ template <class T> std::vector<T> join(std::vector<T> a, const std::vector<T> &b
 }
 
 // A short horizontal line with p in its middle.
-inline std::vector<FPoint> shortLineEnds(FPoint p)
+inline std::vector<model::FPoint> shortLineEnds(model::FPoint p)
 {
     return {{p.x - 10, p.y}, {p.x + 10, p.y}};
 }
-inline void shortLineThrough(ModelData &s, FPoint p)
+inline void shortLineThrough(model::ModelData &s, model::FPoint p)
 {
-    const std::vector<FPoint> ends = shortLineEnds(p);
+    const std::vector<model::FPoint> ends = shortLineEnds(p);
     addLine(s, ends[0], ends[1]);
 }
 
 // The point of the typed ellipse at a polar angle in degrees, as the dialog's values name it.
-inline FPoint typedEllipsePoint(const CEllipse &e, double degrees)
+inline model::FPoint typedEllipsePoint(const model::CEllipse &e, double degrees)
 {
-    const CCirEll curve(e);
+    const model::CCirEll curve(e);
     return curve.PointAtAngle(curve.ParamOfAngle(degrees * 3.1415929794311523 / 180.0), 0.0f);
 }
 
 // A horizontal line across the view through y, locked when asked.
-inline void lineAcrossAt(ModelData &s, float y, int16_t lock)
+inline void lineAcrossAt(model::ModelData &s, float y, int16_t lock)
 {
     addLine(s, {-50.0f, y}, {450.0f, y}, lock);
 }
@@ -98,8 +99,8 @@ inline EllipseInput typedEllipse(double ratio, double start, double end)
 inline const std::vector<DrawScript> &curveScripts()
 {
     using namespace internal;
-    const CEllipse corners = ellipse(200, 150, 300, 150, 0.5f);
-    const CEllipse typed = ellipse(200, 200, 300, 200, 0.5f);
+    const model::CEllipse corners = ellipse(200, 150, 300, 150, 0.5f);
+    const model::CEllipse typed = ellipse(200, 200, 300, 200, 0.5f);
     static const std::vector<DrawScript> scripts = {
         // Two points and a centre.
         {.name = "ArcChordThenCentreRunsCounterClockwise",
@@ -107,13 +108,13 @@ inline const std::vector<DrawScript> &curveScripts()
                     Move(150, 250), Click(150, 250)},
          .keyPoints = {{100, 100}, {200, 100}},
          .segments = {{0, 1}},
-         .curves = {{0, CurveRef::Circle, {150, 150}}}},
+         .curves = {{0, model::CurveRef::Circle, {150, 150}}}},
         {.name = "ArcChordOfNinePixelsKeepsWaitingTenStartsTheCentre",
          .events = {Command(cmd::Arc), Click(100, 300), Click(109, 300), Click(110, 300)},
          .step = 2},
         {.name = "ArcOverJoinedKeyPointsRefusedAndDropped",
          .setup =
-             [](ModelData &s) {
+             [](model::ModelData &s) {
                  addLine(s, {100, 100}, {200, 100});
              },
          .events = {Command(cmd::Arc), Click(100, 300), Click(200, 300), Click(150, 250)},
@@ -123,7 +124,7 @@ inline const std::vector<DrawScript> &curveScripts()
          .messages = {text::DuplicateSegment}},
         {.name = "ArcWithBothEndsOnOneSegmentRefused",
          .setup =
-             [](ModelData &s) {
+             [](model::ModelData &s) {
                  addLine(s, {0, 100}, {300, 100});
              },
          .events = {Command(cmd::Arc), Click(100, 300), Click(200, 300)},
@@ -133,13 +134,13 @@ inline const std::vector<DrawScript> &curveScripts()
          .messages = {text::DuplicateSegment}},
         {.name = "ArcEndsOnSegmentsSplitThem",
          .setup =
-             [](ModelData &s) {
+             [](model::ModelData &s) {
                  addLine(s, {100, 0}, {100, 200});
              },
          .events = {Command(cmd::Arc), Click(101, 300), Click(300, 300), Click(200, 300)},
          .keyPoints = {{100, 0}, {100, 200}, {100, 100}, {300, 100}},
          .segments = {{0, 2}, {2, 1}, {2, 3}},
-         .curves = {{2, CurveRef::Circle, {200, 100}}}},
+         .curves = {{2, model::CurveRef::Circle, {200, 100}}}},
         {.name = "ArcCancelledInTheCentrePhaseLeavesNothing",
          .events = {Command(cmd::Arc), Click(100, 300), Click(200, 300), Cancel()},
          .step = 0},
@@ -149,14 +150,14 @@ inline const std::vector<DrawScript> &curveScripts()
                     Click(200, 100)},
          .keyPoints = {{300, 200}, {200, 300}},
          .segments = {{0, 1}},
-         .curves = {{0, CurveRef::Circle, {200, 200}}},
+         .curves = {{0, model::CurveRef::Circle, {200, 200}}},
          .arcInputMode = mode::ArcCentreEnds},
         {.name = "ArcFromCentreClockwiseWhenTheMouseCrossesZeroDownwards",
          .events = {Command(cmd::Arc), Click(200, 200), Click(300, 200), Move(271, 271),
                     Click(200, 300)},
          .keyPoints = {{300, 200}, {200, 100}},
          .segments = {{1, 0}},
-         .curves = {{0, CurveRef::Circle, {200, 200}}},
+         .curves = {{0, model::CurveRef::Circle, {200, 200}}},
          .arcInputMode = mode::ArcCentreEnds},
         {.name = "ArcFromCentreSecondEndOnTheFirstMakesNothing",
          .events = {Command(cmd::Arc), Click(200, 200), Click(300, 200), Move(350, 201),
@@ -164,16 +165,16 @@ inline const std::vector<DrawScript> &curveScripts()
          .step = 0,
          .arcInputMode = mode::ArcCentreEnds},
         {.name = "ArcFromCentreTakesAKeyPointOnlyWhenExactlyThere",
-         .setup = [](ModelData &s) { addPoint(s, 200, 301); },
+         .setup = [](model::ModelData &s) { addPoint(s, 200, 301); },
          .events = {Command(cmd::Arc), Click(200, 200), Click(300, 200), Move(271, 129),
                     Click(200, 100)},
          .keyPoints = {{200, 301}, {300, 200}, {200, 300}},
          .segments = {{1, 2}},
-         .curves = {{0, CurveRef::Circle, {200, 200}}},
+         .curves = {{0, model::CurveRef::Circle, {200, 200}}},
          .arcInputMode = mode::ArcCentreEnds},
         {.name = "ArcFromCentreEndOnLockedSegmentRefused",
          .setup =
-             [](ModelData &s) {
+             [](model::ModelData &s) {
                  addLine(s, {150, 300}, {250, 300}, 1);
              },
          .events = {Command(cmd::Arc), Click(200, 200), Click(300, 200), Move(271, 129),
@@ -188,13 +189,13 @@ inline const std::vector<DrawScript> &curveScripts()
          .events = {Command(cmd::Circle), Click(200, 200), Move(250, 200), Click(250, 200)},
          .keyPoints = circlePoints(200, 200, 50),
          .segments = ring(0),
-         .curves = quarters(0, CurveRef::Circle, {200, 200})},
+         .curves = quarters(0, model::CurveRef::Circle, {200, 200})},
         {.name = "CircleDrawnTwiceAddsNothingTheSecondTime",
          .events = {Command(cmd::Circle), Click(200, 200), Click(250, 200), Click(200, 200),
                     Click(250, 200)},
          .keyPoints = circlePoints(200, 200, 50),
          .segments = ring(0),
-         .curves = quarters(0, CurveRef::Circle, {200, 200})},
+         .curves = quarters(0, model::CurveRef::Circle, {200, 200})},
         {.name = "CircleUnderThreePixelsIgnored",
          .events = {Command(cmd::Circle), Click(200, 200), Click(202, 200)},
          .step = 1},
@@ -202,9 +203,9 @@ inline const std::vector<DrawScript> &curveScripts()
          .events = {Command(cmd::Circle), Typed(200, 200), TypedRadius(0), TypedRadius(50)},
          .keyPoints = circlePoints(200, 200, 50),
          .segments = ring(0),
-         .curves = quarters(0, CurveRef::Circle, {200, 200})},
+         .curves = quarters(0, model::CurveRef::Circle, {200, 200})},
         {.name = "CirclePointOnLockedSegmentLeavesNothing",
-         .setup = [](ModelData &s) { lineAcrossAt(s, circlePoints(200, 200, 50)[2].y, 1); },
+         .setup = [](model::ModelData &s) { lineAcrossAt(s, circlePoints(200, 200, 50)[2].y, 1); },
          .events = {Command(cmd::Circle), Click(200, 200), Click(250, 200)},
          .keyPoints = {{-50, circlePoints(200, 200, 50)[2].y},
                        {450, circlePoints(200, 200, 50)[2].y}},
@@ -212,54 +213,54 @@ inline const std::vector<DrawScript> &curveScripts()
          .step = 1,
          .messages = {text::SegmentLocked}},
         {.name = "CirclePointOnSegmentCutsIt",
-         .setup = [](ModelData &s) { shortLineThrough(s, circlePoints(200, 200, 50)[0]); },
+         .setup = [](model::ModelData &s) { shortLineThrough(s, circlePoints(200, 200, 50)[0]); },
          .events = {Command(cmd::Circle), Click(200, 200), Click(250, 200)},
          .keyPoints =
              join(shortLineEnds(circlePoints(200, 200, 50)[0]), circlePoints(200, 200, 50)),
          .segments = join<std::pair<int, int>>({{0, 2}, {2, 1}}, ring(2)),
-         .curves = quarters(2, CurveRef::Circle, {200, 200})},
+         .curves = quarters(2, model::CurveRef::Circle, {200, 200})},
         // Ellipses.
         {.name = "EllipseFromBoxCorners",
          .events = {Command(cmd::Ellipse), Click(100, 300), Move(300, 200), Click(300, 200)},
          .keyPoints = ellipsePoints(corners),
          .segments = ring(0),
-         .curves = quarters(0, CurveRef::Ellipse, {200, 150})},
+         .curves = quarters(0, model::CurveRef::Ellipse, {200, 150})},
         {.name = "EllipseBoxOfTwoPixelsIgnoredThreeMade",
          .events = {Command(cmd::Ellipse), Click(100, 300), Click(102, 250), Click(103, 250)},
          .keyPoints = ellipsePoints(ellipse(101.5f, 125, 103, 125, 50.0f / 3.0f)),
          .segments = ring(0),
-         .curves = quarters(0, CurveRef::Ellipse, {101.5f, 125})},
+         .curves = quarters(0, model::CurveRef::Ellipse, {101.5f, 125})},
         {.name = "EllipseFromSemiAxisEnds",
          .events = {Command(cmd::Ellipse), Click(100, 300), Move(200, 250), Click(200, 250)},
          .keyPoints = ellipsePoints(ellipse(100, 150, 200, 150, 0.5f)),
          .segments = ring(0),
-         .curves = quarters(0, CurveRef::Ellipse, {100, 150}),
+         .curves = quarters(0, model::CurveRef::Ellipse, {100, 150}),
          .ellipseInputMode = mode::EllipseAxisEnds},
         {.name = "EllipseFromCentreAndCorner",
          .events = {Command(cmd::Ellipse), Click(200, 200), Click(300, 250)},
          .keyPoints = ellipsePoints(ellipse(200, 200, 300, 200, 0.5f)),
          .segments = ring(0),
-         .curves = quarters(0, CurveRef::Ellipse, {200, 200}),
+         .curves = quarters(0, model::CurveRef::Ellipse, {200, 200}),
          .ellipseInputMode = mode::EllipseCentreAxes},
         {.name = "EllipseTypedWithAnglesOneDegreeApartIsWhole",
          .events = {Command(cmd::Ellipse), Click(200, 200)},
          .keyPoints = ellipsePoints(typed),
          .segments = ring(0),
-         .curves = quarters(0, CurveRef::Ellipse, {200, 200}),
+         .curves = quarters(0, model::CurveRef::Ellipse, {200, 200}),
          .ellipseInputMode = mode::EllipseDialog,
          .ellipseAnswers = {typedEllipse(0.5, 0, 1)}},
         {.name = "EllipseTypedFromZeroToThreeSixtyIsWhole",
          .events = {Command(cmd::Ellipse), Click(200, 200)},
          .keyPoints = ellipsePoints(typed),
          .segments = ring(0),
-         .curves = quarters(0, CurveRef::Ellipse, {200, 200}),
+         .curves = quarters(0, model::CurveRef::Ellipse, {200, 200}),
          .ellipseInputMode = mode::EllipseDialog,
          .ellipseAnswers = {typedEllipse(0.5, 0, 360)}},
         {.name = "EllipseTypedQuarterIsOneArc",
          .events = {Command(cmd::Ellipse), Click(200, 200)},
          .keyPoints = {typedEllipsePoint(typed, 0), typedEllipsePoint(typed, 90)},
          .segments = {{0, 1}},
-         .curves = {{0, CurveRef::Ellipse, {200, 200}}},
+         .curves = {{0, model::CurveRef::Ellipse, {200, 200}}},
          .ellipseInputMode = mode::EllipseDialog,
          .ellipseAnswers = {typedEllipse(0.5, 0, 90)}},
         {.name = "EllipseTypedWithTinyRatioRefused",
@@ -278,21 +279,21 @@ inline const std::vector<DrawScript> &curveScripts()
 namespace internal {
 
 // Two upright lines, x = 150 and x = 250, from y 50 to 350.
-inline void twoUprights(ModelData &s)
+inline void twoUprights(model::ModelData &s)
 {
     addLine(s, {150, 50}, {150, 350});
     addLine(s, {250, 50}, {250, 350});
 }
 
 // The square (150, 150)-(250, 250) as the one side of a region.
-inline void squareRegion(ModelData &s)
+inline void squareRegion(model::ModelData &s)
 {
     const int k0 = addPoint(s, 150, 150), k1 = addPoint(s, 250, 150);
     const int k2 = addPoint(s, 250, 250), k3 = addPoint(s, 150, 250);
     for (auto [a, b] : {std::pair{k0, k1}, {k1, k2}, {k2, k3}, {k3, k0}})
         addLineBetween(s, a, b);
-    fukur &r = s.RegionTable[s.regionCount++];
-    r = fukur{};
+    model::fukur &r = s.RegionTable[s.regionCount++];
+    r = model::fukur{};
     r.materialNumber = 1;
     r.loopLength[0] = 4;
     for (int i = 0; i < 4; ++i) {
@@ -306,7 +307,7 @@ inline void squareRegion(ModelData &s)
 namespace internal {
 
 // An L of two lines meeting at (200, 100): key points (100, 100), (200, 100), (200, 200).
-inline void corner(ModelData &s)
+inline void corner(model::ModelData &s)
 {
     const int a = addPoint(s, 100, 100), b = addPoint(s, 200, 100), c = addPoint(s, 200, 200);
     addLineBetween(s, a, b);
@@ -338,7 +339,7 @@ inline const std::vector<DrawScript> &endPointEditScripts()
          .segments = {{0, 1}, {1, 2}}},
         {.name = "DropOntoAnUnrelatedSegmentRefused",
          .setup =
-             [](ModelData &s) {
+             [](model::ModelData &s) {
                  corner(s);
                  addLine(s, {300, 50}, {300, 350});
              },
@@ -364,7 +365,7 @@ inline const std::vector<DrawScript> &endPointEditScripts()
          .segments = {{0, 1}, {1, 2}}},
         {.name = "PointOnThreeArcsRefused",
          .setup =
-             [](ModelData &s) {
+             [](model::ModelData &s) {
                  const int c = addPoint(s, 200, 200);
                  for (float x : {100.0f, 250.0f, 300.0f}) {
                      const int e = addPoint(s, x, 300);
@@ -376,9 +377,9 @@ inline const std::vector<DrawScript> &endPointEditScripts()
          .segments = {{0, 1}, {0, 2}, {0, 3}},
          .messages = {text::PointOnArcs},
          .keyPointCount = 4,
-         .curves = {{0, CurveRef::Circle, {200, 250}},
-                    {1, CurveRef::Circle, {200, 250}},
-                    {2, CurveRef::Circle, {200, 250}}}},
+         .curves = {{0, model::CurveRef::Circle, {200, 250}},
+                    {1, model::CurveRef::Circle, {200, 250}},
+                    {2, model::CurveRef::Circle, {200, 250}}}},
     };
     return scripts;
 }
@@ -443,7 +444,7 @@ inline const std::vector<DrawScript> &crossingScripts()
          .answers = {LengthAngle{200, 0}}},
         {.name = "CrossingLineBetweenJoinedPointsMakesNothing",
          .setup =
-             [](ModelData &s) {
+             [](model::ModelData &s) {
                  addLine(s, {100, 200}, {300, 200});
              },
          .events = {Command(cmd::CrossingLine), Click(100, 200), Click(300, 200), Cancel()},
@@ -451,7 +452,7 @@ inline const std::vector<DrawScript> &crossingScripts()
          .segments = {{0, 1}}},
         {.name = "CrossingLineOverALockedSegmentMakesNothing",
          .setup =
-             [](ModelData &s) {
+             [](model::ModelData &s) {
                  addLine(s, {150, 50}, {150, 350}, 1);
              },
          .events = {Command(cmd::CrossingLine), Click(100, 200), Click(300, 200)},
@@ -473,37 +474,37 @@ inline const std::vector<DrawScript> &typedArcScripts()
          .events = {Command(cmd::Arc), Click(50, 50)},
          .keyPoints = {{300, 200}, {200, 300}},
          .segments = {{0, 1}},
-         .curves = {{0, CurveRef::Circle, {200, 200}}},
+         .curves = {{0, model::CurveRef::Circle, {200, 200}}},
          .arcInputMode = mode::ArcTwoAngles,
          .arcAnswers = {ArcByAngles{200, 200, 100, 0, 90}}},
         {.name = "TwoAnglesBelowZeroRunThroughZero",
          .events = {Command(cmd::Arc), Click(50, 50)},
          .keyPoints = {{200, 100}, {300, 200}},
          .segments = {{0, 1}},
-         .curves = {{0, CurveRef::Circle, {200, 200}}},
+         .curves = {{0, model::CurveRef::Circle, {200, 200}}},
          .arcInputMode = mode::ArcTwoAngles,
          .arcAnswers = {ArcByAngles{200, 200, 100, -90, 0}}},
         {.name = "TwoAnglesWithNegativeRadiusPutTheArcOpposite",
          .events = {Command(cmd::Arc), Click(50, 50)},
          .keyPoints = {{100, 200}, {200, 100}},
          .segments = {{0, 1}},
-         .curves = {{0, CurveRef::Circle, {200, 200}}},
+         .curves = {{0, model::CurveRef::Circle, {200, 200}}},
          .arcInputMode = mode::ArcTwoAngles,
          .arcAnswers = {ArcByAngles{200, 200, -100, 0, 90}}},
         {.name = "TwoAnglesEndOnASegmentCutIt",
          .setup =
-             [](ModelData &s) {
+             [](model::ModelData &s) {
                  addLine(s, {100, 300}, {300, 300});
              },
          .events = {Command(cmd::Arc), Click(50, 50)},
          .keyPoints = {{100, 300}, {300, 300}, {300, 200}, {200, 300}},
          .segments = {{0, 3}, {3, 1}, {2, 3}},
-         .curves = {{2, CurveRef::Circle, {200, 200}}},
+         .curves = {{2, model::CurveRef::Circle, {200, 200}}},
          .arcInputMode = mode::ArcTwoAngles,
          .arcAnswers = {ArcByAngles{200, 200, 100, 0, 90}}},
         {.name = "TwoAnglesOnALockedSegmentAreRefused",
          .setup =
-             [](ModelData &s) {
+             [](model::ModelData &s) {
                  addLine(s, {300, 100}, {300, 300}, 1);
              },
          .events = {Command(cmd::Arc), Click(50, 50)},
@@ -513,14 +514,14 @@ inline const std::vector<DrawScript> &typedArcScripts()
          .arcInputMode = mode::ArcTwoAngles,
          .arcAnswers = {ArcByAngles{200, 200, 100, 0, 90}}},
         {.name = "TwoAnglesWithoutRoomAreRefusedBeforeTheDialog",
-         .setup = [](ModelData &s) { fillKeyPoints(s, kMaxKeyPoints - 1); },
+         .setup = [](model::ModelData &s) { fillKeyPoints(s, kMaxKeyPoints - 1); },
          .events = {Command(cmd::Arc), Click(50, 50)},
          .messages = {text::CapacityExceeded},
          .keyPointCount = kMaxKeyPoints - 1,
          .arcInputMode = mode::ArcTwoAngles},
         {.name = "TwoAnglesBetweenJoinedPointsMakeNothing",
          .setup =
-             [](ModelData &s) {
+             [](model::ModelData &s) {
                  addLine(s, {300, 200}, {200, 300});
              },
          .events = {Command(cmd::Arc), Click(50, 50)},
@@ -543,21 +544,21 @@ inline const std::vector<DrawScript> &typedArcScripts()
          .keyPoints = {{300, 200}, {200, 300}},
          .segments = {{0, 1}},
          .answers = {LengthAngle{100, 90}},
-         .curves = {{0, CurveRef::Circle, {200, 200}}},
+         .curves = {{0, model::CurveRef::Circle, {200, 200}}},
          .arcInputMode = mode::ArcGuideLine},
         {.name = "GuideLineArcSweepsANegativeAngleClockwise",
          .events = {Command(cmd::Arc), Click(200, 200), Click(300, 200)},
          .keyPoints = {{200, 100}, {300, 200}},
          .segments = {{0, 1}},
          .answers = {LengthAngle{100, -90}},
-         .curves = {{0, CurveRef::Circle, {200, 200}}},
+         .curves = {{0, model::CurveRef::Circle, {200, 200}}},
          .arcInputMode = mode::ArcGuideLine},
         {.name = "GuideLineArcTakesTheTypedRadiusNotTheClick",
          .events = {Command(cmd::Arc), Click(200, 200), Click(250, 200)},
          .keyPoints = {{300, 200}, {200, 300}},
          .segments = {{0, 1}},
          .answers = {LengthAngle{100, 90}},
-         .curves = {{0, CurveRef::Circle, {200, 200}}},
+         .curves = {{0, model::CurveRef::Circle, {200, 200}}},
          .arcInputMode = mode::ArcGuideLine},
         {.name = "GuideLineArcWithZeroAngleOrRadiusMakesNothing",
          .events = {Command(cmd::Arc), Click(200, 200), Click(300, 200), Click(200, 200),

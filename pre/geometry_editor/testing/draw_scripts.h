@@ -28,9 +28,9 @@
 
 namespace kx::pre::draw::testing {
 
-inline ViewTransform scriptView()
+inline model::ViewTransform scriptView()
 {
-    ViewTransform v;
+    model::ViewTransform v;
     v.originX = 0;
     v.originY = 0;
     v.width = 400;
@@ -121,20 +121,20 @@ inline ScriptEvent CtrlRelease(int x, int y)
 struct CurveExpect
 {
     int segment = 0;
-    CurveRef::Kind kind = CurveRef::Circle;
-    FPoint centre;
+    model::CurveRef::Kind kind = model::CurveRef::Circle;
+    model::FPoint centre;
 };
 
 struct DrawScript
 {
     std::string name; // a valid test name
     // Geometry already in the model before the first event (may be empty).
-    std::function<void(ModelData &)> setup{};
+    std::function<void(model::ModelData &)> setup{};
     bool gridSnap = false; // settings "EnableOnGrid"
     std::vector<ScriptEvent> events{};
     // What the model holds afterwards: key points in table order, segments as pairs of 0-based
     // key points in table order.
-    std::vector<FPoint> keyPoints{};
+    std::vector<model::FPoint> keyPoints{};
     std::vector<std::pair<int, int>> segments{};
     int step = 0;                // points the command has taken at the end
     std::vector<int> messages{}; // string ids of the refusals, in order (each with a beep)
@@ -165,15 +165,15 @@ class ScriptTarget
 public:
     virtual ~ScriptTarget() = default;
     virtual void command(int id) = 0;
-    virtual void click(DevicePoint p, bool shift) = 0;
-    virtual void move(DevicePoint p, bool shift) = 0;
+    virtual void click(model::DevicePoint p, bool shift) = 0;
+    virtual void move(model::DevicePoint p, bool shift) = 0;
     virtual void typed(double x, double y) = 0;
-    virtual void doubleClick(DevicePoint p) = 0;
+    virtual void doubleClick(model::DevicePoint p) = 0;
     virtual void cancel() = 0;
     // The left button held (range selection): down, moved, up (`ctrl`: Ctrl held throughout).
-    virtual void press(DevicePoint p, bool ctrl) = 0;
-    virtual void drag(DevicePoint p, bool ctrl) = 0;
-    virtual void release(DevicePoint p, bool ctrl) = 0;
+    virtual void press(model::DevicePoint p, bool ctrl) = 0;
+    virtual void drag(model::DevicePoint p, bool ctrl) = 0;
+    virtual void release(model::DevicePoint p, bool ctrl) = 0;
     // Numeric input of a circle's radius.
     virtual void typedRadius(double r) { (void)r; }
 };
@@ -184,7 +184,7 @@ inline void runScript(const DrawScript &script, ScriptTarget &target,
 {
     for (std::size_t i = 0; i < script.events.size(); ++i) {
         const ScriptEvent &e = script.events[i];
-        const DevicePoint d{static_cast<int32_t>(e.x), static_cast<int32_t>(e.y)};
+        const model::DevicePoint d{static_cast<int32_t>(e.x), static_cast<int32_t>(e.y)};
         switch (e.kind) {
         case ScriptEvent::Kind::Command:
             target.command(e.id);
@@ -240,7 +240,7 @@ namespace internal {
 
 // Setup goes through the store's own operations; what they note as changed is dropped, since a
 // setup stands for the model as it was opened.
-inline int addPoint(ModelData &s, float x, float y)
+inline int addPoint(model::ModelData &s, float x, float y)
 {
     const int number = AddKeyPoint(s, {x, y});
     if (number < 0)
@@ -250,7 +250,7 @@ inline int addPoint(ModelData &s, float x, float y)
 }
 
 // A straight segment between key points ka and kb (0-based); returns its index.
-inline int addLineBetween(ModelData &s, int ka, int kb, int16_t lock = 0)
+inline int addLineBetween(model::ModelData &s, int ka, int kb, int16_t lock = 0)
 {
     if (!addStraightSegment(s, ka, kb).ok())
         throw std::logic_error("script setup: segment refused");
@@ -260,7 +260,7 @@ inline int addLineBetween(ModelData &s, int ka, int kb, int16_t lock = 0)
 }
 
 // A straight segment between two new key points; returns its index.
-inline int addLine(ModelData &s, FPoint a, FPoint b, int16_t lock = 0)
+inline int addLine(model::ModelData &s, model::FPoint a, model::FPoint b, int16_t lock = 0)
 {
     const int ka = addPoint(s, a.x, a.y);
     const int kb = addPoint(s, b.x, b.y);
@@ -269,7 +269,7 @@ inline int addLine(ModelData &s, FPoint a, FPoint b, int16_t lock = 0)
 
 // A square region (0, 0)-(10, 10): four new key points, and segments between them
 // counter-clockwise from the origin that form the region's one loop.
-inline void addSquareRegion(ModelData &s)
+inline void addSquareRegion(model::ModelData &s)
 {
     const int a = addPoint(s, 0, 0), b = addPoint(s, 10, 0), c = addPoint(s, 10, 10),
               d = addPoint(s, 0, 10);
@@ -282,7 +282,7 @@ inline void addSquareRegion(ModelData &s)
 
 // Segments up to `count` far outside the view: a zigzag of key points, each joined to the next
 // two, so no two segments join the same pair.
-inline void fillSegments(ModelData &s, int count)
+inline void fillSegments(model::ModelData &s, int count)
 {
     const int first = s.keyPointCount;
     int k = first;
@@ -299,20 +299,20 @@ inline void fillSegments(ModelData &s, int count)
 }
 
 // Free key points up to `count`, far outside the view.
-inline void fillKeyPoints(ModelData &s, int count)
+inline void fillKeyPoints(model::ModelData &s, int count)
 {
     while (s.keyPointCount < count)
         addPoint(s, 1000.0f + s.keyPointCount, 1000.0f);
 }
 
 // Two lines, (100, 100)-(200, 100) and (100, 200)-(200, 200), and a free key point (300, 300).
-inline void twoLinesAndAPoint(ModelData &s)
+inline void twoLinesAndAPoint(model::ModelData &s)
 {
     addLine(s, {100, 100}, {200, 100});
     addLine(s, {100, 200}, {200, 200});
     addPoint(s, 300, 300);
 }
-inline std::vector<FPoint> twoLinesAndAPointKeyPoints()
+inline std::vector<model::FPoint> twoLinesAndAPointKeyPoints()
 {
     return {{100, 100}, {200, 100}, {100, 200}, {200, 200}, {300, 300}};
 }
@@ -342,7 +342,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          0,
          {}},
         {"EndPointOnSegmentSplitsIt",
-         [](ModelData &s) {
+         [](model::ModelData &s) {
              addLine(s, {0, 100}, {200, 100});
          },
          false,
@@ -352,7 +352,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          0,
          {}},
         {"EndPointOnLockedSegmentRefused",
-         [](ModelData &s) {
+         [](model::ModelData &s) {
              addLine(s, {0, 100}, {200, 100}, 1);
          },
          false,
@@ -362,7 +362,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          0,
          {text::SegmentLocked}},
         {"EndPointWithFullTableRefused",
-         [](ModelData &s) { fillKeyPoints(s, kMaxKeyPoints); },
+         [](model::ModelData &s) { fillKeyPoints(s, kMaxKeyPoints); },
          false,
          {Command(cmd::EndPoint), Click(100, 300)},
          {},
@@ -396,7 +396,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          3,
          {}},
         {"SegmentAlreadyJoinedAddsNothing",
-         [](ModelData &s) {
+         [](model::ModelData &s) {
              addLine(s, {100, 100}, {200, 100});
          },
          false,
@@ -406,7 +406,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          0,
          {}},
         {"SegmentAcrossSegmentIsNotSplit",
-         [](ModelData &s) {
+         [](model::ModelData &s) {
              addLine(s, {200, 50}, {200, 350});
          },
          false,
@@ -416,7 +416,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          0,
          {}},
         {"SegmentEndOnSegmentSplitsIt",
-         [](ModelData &s) {
+         [](model::ModelData &s) {
              addLine(s, {200, 50}, {200, 350});
          },
          false,
@@ -467,7 +467,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          1,
          {}},
         {"SegmentStartOnLockedSegmentRefused",
-         [](ModelData &s) {
+         [](model::ModelData &s) {
              addLine(s, {0, 100}, {200, 100}, 1);
          },
          false,
@@ -477,7 +477,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          0,
          {text::SegmentLocked}},
         {"SegmentWithRoomForOneKeyPointRefused",
-         [](ModelData &s) { fillKeyPoints(s, kMaxKeyPoints - 1); },
+         [](model::ModelData &s) { fillKeyPoints(s, kMaxKeyPoints - 1); },
          false,
          {Command(cmd::Segment), Click(100, 300)},
          {},
@@ -502,7 +502,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          1,
          {}},
         {"BoxCornerNearKeyPointGoesToIt",
-         [](ModelData &s) { addPoint(s, 202, 202); },
+         [](model::ModelData &s) { addPoint(s, 202, 202); },
          false,
          {Command(cmd::Box), Click(100, 300), Click(200, 200)},
          {{202, 202}, {100, 100}, {200, 100}, {100, 200}},
@@ -510,7 +510,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          0,
          {}},
         {"BoxCornerOnLockedSegmentMakesNothing",
-         [](ModelData &s) {
+         [](model::ModelData &s) {
              addLine(s, {150, 100}, {250, 100}, 1);
          },
          false,
@@ -586,7 +586,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          -1,
          mode::LineGuideLine},
         {"GuideLineStartOnSegmentSplitsIt",
-         [](ModelData &s) {
+         [](model::ModelData &s) {
              addLine(s, {0, 100}, {200, 100});
          },
          false,
@@ -599,7 +599,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          mode::LineGuideLine,
          {LengthAngle{30, 0}}},
         {"GuideLineOnLockedSegmentRefused",
-         [](ModelData &s) {
+         [](model::ModelData &s) {
              addLine(s, {0, 100}, {200, 100}, 1);
          },
          false,

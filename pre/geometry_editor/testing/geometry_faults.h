@@ -12,22 +12,22 @@
 
 namespace kx::pre::draw::testing {
 
-inline std::string geometryFaults(const ModelData &s)
+inline std::string geometryFaults(const model::ModelData &s)
 {
     std::ostringstream os;
     std::vector<int> uses(static_cast<std::size_t>(s.segmentCount), 0);
     for (int r = 0; r < s.regionCount; ++r) {
-        const fukur &reg = s.RegionTable[r];
+        const model::fukur &reg = s.RegionTable[r];
         std::vector<int> chain; // signed 1-based numbers, side after side
-        for (int l = 0; l < kRegionLoops; ++l)
+        for (int l = 0; l < model::kRegionLoops; ++l)
             for (int e = 0; e < reg.loopLength[l]; ++e)
                 chain.push_back(reg.loops[l][e]);
         auto from = [&](int v) {
-            const segment &g = s.SegmentTable[std::abs(v) - 1];
+            const model::segment &g = s.SegmentTable[std::abs(v) - 1];
             return v > 0 ? g.startKeyPoint : g.endKeyPoint;
         };
         auto to = [&](int v) {
-            const segment &g = s.SegmentTable[std::abs(v) - 1];
+            const model::segment &g = s.SegmentTable[std::abs(v) - 1];
             return v > 0 ? g.endKeyPoint : g.startKeyPoint;
         };
         bool valid = true;
@@ -45,14 +45,14 @@ inline std::string geometryFaults(const ModelData &s)
         }
     }
     for (int j = 0; j < s.segmentCount; ++j) {
-        const segment &g = s.SegmentTable[j];
+        const model::segment &g = s.SegmentTable[j];
         if (g.regionUse != uses[j])
             os << "segment " << j << " counts " << g.regionUse << " regions, " << uses[j]
                << " name it\n";
         if (g.startKeyPoint == g.endKeyPoint)
             os << "segment " << j << " starts where it ends\n";
         for (int i = 0; i < j; ++i) {
-            const segment &h = s.SegmentTable[i];
+            const model::segment &h = s.SegmentTable[i];
             const bool samePair =
                 (h.startKeyPoint == g.startKeyPoint && h.endKeyPoint == g.endKeyPoint) ||
                 (h.startKeyPoint == g.endKeyPoint && h.endKeyPoint == g.startKeyPoint);

@@ -14,7 +14,7 @@
 
 namespace kx::pre::draw::testing {
 
-inline void expectScriptResult(const DrawScript &script, const ModelData &s, int step,
+inline void expectScriptResult(const DrawScript &script, const model::ModelData &s, int step,
                                const ScriptedHost &host, const Selection &selection = {})
 {
     if (script.selection) {
@@ -32,7 +32,7 @@ inline void expectScriptResult(const DrawScript &script, const ModelData &s, int
     }
     ASSERT_EQ(s.segmentCount, static_cast<int>(script.segments.size()));
     for (int i = 0; i < s.segmentCount; ++i) {
-        const segment &g = s.SegmentTable[i];
+        const model::segment &g = s.SegmentTable[i];
         EXPECT_EQ(g.startKeyPoint - 1, script.segments[i].first) << "segment " << i;
         EXPECT_EQ(g.endKeyPoint - 1, script.segments[i].second) << "segment " << i;
         const CurveExpect *curve = nullptr;
@@ -40,15 +40,15 @@ inline void expectScriptResult(const DrawScript &script, const ModelData &s, int
             if (c.segment == i)
                 curve = &c;
         if (!curve) {
-            EXPECT_EQ(g.type, kSegmentStraight) << "segment " << i;
+            EXPECT_EQ(g.type, model::kSegmentStraight) << "segment " << i;
             continue;
         }
-        ASSERT_EQ(g.type, kSegmentCurve) << "segment " << i;
+        ASSERT_EQ(g.type, model::kSegmentCurve) << "segment " << i;
         ASSERT_EQ(g.curve.kind, curve->kind) << "segment " << i;
-        const FPoint c =
-            curve->kind == CurveRef::Circle
-                ? FPoint{s.CircleTable[g.curve.index].cx, s.CircleTable[g.curve.index].cy}
-                : FPoint{s.EllipseTable[g.curve.index].cx, s.EllipseTable[g.curve.index].cy};
+        const model::FPoint c =
+            curve->kind == model::CurveRef::Circle
+                ? model::FPoint{s.CircleTable[g.curve.index].cx, s.CircleTable[g.curve.index].cy}
+                : model::FPoint{s.EllipseTable[g.curve.index].cx, s.EllipseTable[g.curve.index].cy};
         EXPECT_EQ(c.x, curve->centre.x) << "centre of segment " << i;
         EXPECT_EQ(c.y, curve->centre.y) << "centre of segment " << i;
     }

@@ -26,7 +26,7 @@ double toDegrees(double radians)
     return radians * 180.0 / kProgramPi;
 }
 
-int64_t pixelDistance(DevicePoint a, DevicePoint b)
+int64_t pixelDistance(model::DevicePoint a, model::DevicePoint b)
 {
     const double dx = double(a.x) - b.x;
     const double dy = double(a.y) - b.y;
@@ -34,7 +34,8 @@ int64_t pixelDistance(DevicePoint a, DevicePoint b)
 }
 
 // The arc about `centre` (device) through `from`, counter-clockwise over `sweep` radians.
-PreviewShape arcShape(DevicePoint centre, DevicePoint from, double startAngle, double sweep)
+PreviewShape arcShape(model::DevicePoint centre, model::DevicePoint from, double startAngle,
+                      double sweep)
 {
     PreviewShape s{PreviewShape::Kind::Arc, centre, from, brush::KeyPoint};
     const int r = static_cast<int>(pixelDistance(centre, from));
@@ -45,7 +46,7 @@ PreviewShape arcShape(DevicePoint centre, DevicePoint from, double startAngle, d
     return s;
 }
 
-bool lockedAt(const ModelData &model, const DrawEnv &env, FPoint p, int &refusal)
+bool lockedAt(const model::ModelData &model, const DrawEnv &env, model::FPoint p, int &refusal)
 {
     const Outcome o = PointsAvoidLockedSegments(model, env.view, env.pickSize, {p});
     refusal = o.messageId;
@@ -87,7 +88,7 @@ std::string sweepLabel(double radians)
     return number + "°";
 }
 
-ToolOutcome ArcTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+ToolOutcome ArcTool::acceptPoint(model::ModelData &model, const DrawEnv &env, const PointInput &p)
 {
     m_moved = false;
     if (m_step == 0) {
@@ -95,7 +96,7 @@ ToolOutcome ArcTool::acceptPoint(ModelData &model, const DrawEnv &env, const Poi
         m_endSnap.clear();
         m_step = 1;
         ToolOutcome out = takeStart(model, env, p, m_startSnap, m_anchor);
-        m_anchorDevice = worldToDevice(env.view, m_anchor);
+        m_anchorDevice = model::worldToDevice(env.view, m_anchor);
         return out;
     }
     if (m_mode == mode::ArcCentreEnds)
@@ -103,14 +104,15 @@ ToolOutcome ArcTool::acceptPoint(ModelData &model, const DrawEnv &env, const Poi
     return m_step == 1 ? chordEnd(model, env, p) : centreClick(model, env, p);
 }
 
-ToolOutcome ArcTool::chordEnd(const ModelData &model, const DrawEnv &env, const PointInput &p)
+ToolOutcome ArcTool::chordEnd(const model::ModelData &model, const DrawEnv &env,
+                              const PointInput &p)
 {
     if (p.device == m_anchorDevice)
         return ToolOutcome::ignored();
     TakenPoint t{p.world, p.device, false};
     SnapRecord endSnap;
     SnapClickPoint(model, env, t, endSnap, true, false);
-    if (distance(t.world, m_anchor) < env.tolerance())
+    if (model::distance(t.world, m_anchor) < env.tolerance())
         return ToolOutcome::ignored();
 
     // An arc over a chord that a segment already spans would be that segment a second time.
@@ -121,7 +123,7 @@ ToolOutcome ArcTool::chordEnd(const ModelData &model, const DrawEnv &env, const 
     auto segmentEndsAt = [&](int seg, int k) {
         if (seg == kNoIndex)
             return false;
-        const segment &g = model.SegmentTable[seg];
+        const model::segment &g = model.SegmentTable[seg];
         return g.startKeyPoint == k + 1 || g.endKeyPoint == k + 1;
     };
     bool duplicate = false;
@@ -146,8 +148,9 @@ ToolOutcome ArcTool::chordEnd(const ModelData &model, const DrawEnv &env, const 
     m_endSnap = endSnap;
     m_step = 2;
     // The centre starts on the chord's midpoint: the half circle over the chord.
-    const DevicePoint mid{static_cast<int32_t>((int64_t(m_anchorDevice.x) + t.device.x) / 2),
-                          static_cast<int32_t>((int64_t(m_anchorDevice.y) + t.device.y) / 2)};
+    const model::DevicePoint mid{
+        static_cast<int32_t>((int64_t(m_anchorDevice.x) + t.device.x) / 2),
+        static_cast<int32_t>((int64_t(m_anchorDevice.y) + t.device.y) / 2)};
     m_cursor = mid;
     m_moved = true;
     ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
@@ -155,7 +158,7 @@ ToolOutcome ArcTool::chordEnd(const ModelData &model, const DrawEnv &env, const 
     return out;
 }
 
-ToolOutcome ArcTool::centreClick(ModelData &model, const DrawEnv &env, const PointInput &p)
+ToolOutcome ArcTool::centreClick(model::ModelData &model, const DrawEnv &env, const PointInput &p)
 {
     // The chord's ends are made now, never moved to the grid.
     const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
@@ -172,8 +175,8 @@ ToolOutcome ArcTool::centreClick(ModelData &model, const DrawEnv &env, const Poi
         return ToolOutcome::refused(refusal);
     const int a = startSnap.keyPoint;
     const int b = endSnap.keyPoint;
-    const FPoint pa = model.KeyPointTable[a].point();
-    const FPoint pb = model.KeyPointTable[b].point();
+    const model::FPoint pa = model.KeyPointTable[a].point();
+    const model::FPoint pb = model.KeyPointTable[b].point();
     float cx = 0, cy = 0, r = 0;
     if (a == b || !CircleFromPoints(pa.x, pa.y, pb.x, pb.y, p.world, cx, cy, r))
         return ToolOutcome::ignored();
@@ -184,7 +187,7 @@ ToolOutcome ArcTool::centreClick(ModelData &model, const DrawEnv &env, const Poi
     }
     // The next arc starts where this one ended.
     m_anchor = pb;
-    m_anchorDevice = worldToDevice(env.view, pb);
+    m_anchorDevice = model::worldToDevice(env.view, pb);
     m_startSnap.keyPoint = b;
     m_step = 0;
     ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
@@ -193,10 +196,11 @@ ToolOutcome ArcTool::centreClick(ModelData &model, const DrawEnv &env, const Poi
     return out;
 }
 
-ToolOutcome ArcTool::firstEnd(const ModelData &model, const DrawEnv &env, const PointInput &p)
+ToolOutcome ArcTool::firstEnd(const model::ModelData &model, const DrawEnv &env,
+                              const PointInput &p)
 {
     // The first point is the centre; a second on it gives no radius.
-    if (distance(p.world, m_anchor) < env.tolerance())
+    if (model::distance(p.world, m_anchor) < env.tolerance())
         return ToolOutcome::ignored();
     int refusal = 0;
     if (lockedAt(model, env, p.world, refusal)) {
@@ -207,14 +211,14 @@ ToolOutcome ArcTool::firstEnd(const ModelData &model, const DrawEnv &env, const 
     TakenPoint t{p.world, p.device, false};
     SnapRecord rec;
     SnapClickPoint(model, noGrid, t, rec, false, false);
-    const float radius = static_cast<float>(distance(m_anchor, t.world));
+    const float radius = static_cast<float>(model::distance(m_anchor, t.world));
     if (!(radius >= env.tolerance()))
         return ToolOutcome::ignored();
     m_startSnap = rec;
     m_second = t.world;
     m_secondDevice = t.device;
     m_radius = radius;
-    m_startAngle = VectorAngle(p.world.x - m_anchor.x, p.world.y - m_anchor.y);
+    m_startAngle = model::VectorAngle(p.world.x - m_anchor.x, p.world.y - m_anchor.y);
     m_previousAngle = m_startAngle;
     m_endAngle = m_startAngle;
     m_direction = 1;
@@ -222,25 +226,25 @@ ToolOutcome ArcTool::firstEnd(const ModelData &model, const DrawEnv &env, const 
     return {ToolOutcome::Result::Taken, 0, {}};
 }
 
-ToolOutcome ArcTool::secondEnd(ModelData &model, const DrawEnv &env, const PointInput &p)
+ToolOutcome ArcTool::secondEnd(model::ModelData &model, const DrawEnv &env, const PointInput &p)
 {
     int refusal = 0;
     if (lockedAt(model, env, p.world, refusal)) {
         beepMessageId(refusal);
         return ToolOutcome::refused(refusal);
     }
-    const double e = VectorAngle(p.world.x - m_anchor.x, p.world.y - m_anchor.y);
+    const double e = model::VectorAngle(p.world.x - m_anchor.x, p.world.y - m_anchor.y);
     // A typed point gives its direction without a mouse path: the sense follows from the
     // direction itself, as if the mouse had come there the short way.
     if (!p.mouse)
         m_direction = arcDirectionAfterMove(m_previousAngle, e, m_startAngle, m_direction);
-    FPoint second;
+    model::FPoint second;
     PointAtDistanceAngle(second.x, second.y, m_anchor.x, m_anchor.y, m_radius, e);
     const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
-    TakenPoint t{second, worldToDevice(env.view, second), false};
+    TakenPoint t{second, model::worldToDevice(env.view, second), false};
     SnapRecord endSnap;
     SnapClickPoint(model, noGrid, t, endSnap, false, true);
-    if (distance(t.world, m_second) < env.tolerance()) {
+    if (model::distance(t.world, m_second) < env.tolerance()) {
         cancel(); // no arc: the sequence ends
         return {ToolOutcome::Result::Taken, 0, {}};
     }
@@ -274,11 +278,11 @@ ToolOutcome ArcTool::secondEnd(ModelData &model, const DrawEnv &env, const Point
     return {ToolOutcome::Result::Taken, 0, {}};
 }
 
-ToolOutcome ArcTool::crossArc(ModelData &model, const DrawEnv &env, FPoint second)
+ToolOutcome ArcTool::crossArc(model::ModelData &model, const DrawEnv &env, model::FPoint second)
 {
     // The crossing routine takes its arc counter-clockwise.
-    const FPoint from = m_direction > 0 ? m_second : second;
-    const FPoint to = m_direction > 0 ? second : m_second;
+    const model::FPoint from = m_direction > 0 ? m_second : second;
+    const model::FPoint to = m_direction > 0 ? second : m_second;
     const Outcome o =
         crossingArcAbout(model, *m_range, m_anchor, m_radius, from, to, env.tolerance());
     if (o.messageId == kRefusedDegenerate) {
@@ -292,13 +296,13 @@ ToolOutcome ArcTool::crossArc(ModelData &model, const DrawEnv &env, FPoint secon
     return {ToolOutcome::Result::Taken, 0, {}};
 }
 
-void ArcTool::moveTo(const DrawEnv &env, DevicePoint p, bool shift)
+void ArcTool::moveTo(const DrawEnv &env, model::DevicePoint p, bool shift)
 {
     move(p, shift);
     if (m_mode != mode::ArcCentreEnds || m_step != 2)
         return;
-    const FPoint w = deviceToWorld(env.view, p);
-    const double e = VectorAngle(w.x - m_anchor.x, w.y - m_anchor.y);
+    const model::FPoint w = model::deviceToWorld(env.view, p);
+    const double e = model::VectorAngle(w.x - m_anchor.x, w.y - m_anchor.y);
     m_direction = arcDirectionAfterMove(m_previousAngle, e, m_startAngle, m_direction);
     m_previousAngle = e;
     m_endAngle = e;
@@ -334,7 +338,7 @@ int ArcTool::prompt() const
     return m_step == 2 ? kPromptCentre : command();
 }
 
-Preview ArcTool::preview(const ModelData &, const DrawEnv &env) const
+Preview ArcTool::preview(const model::ModelData &, const DrawEnv &env) const
 {
     if (m_step == 0)
         return {};
@@ -357,13 +361,13 @@ Preview ArcTool::centrePreview(const DrawEnv &env) const
 {
     Preview pv;
     float cx = 0, cy = 0, r = 0;
-    const FPoint g = deviceToWorld(env.view, m_cursor);
+    const model::FPoint g = model::deviceToWorld(env.view, m_cursor);
     if (!CircleFromPoints(m_anchor.x, m_anchor.y, m_second.x, m_second.y, g, cx, cy, r))
         return pv;
-    const FPoint c{cx, cy};
-    const DevicePoint cd = worldToDevice(env.view, c);
-    const double a1 = VectorAngle(m_anchor.x - cx, m_anchor.y - cy);
-    const double a2 = VectorAngle(m_second.x - cx, m_second.y - cy);
+    const model::FPoint c{cx, cy};
+    const model::DevicePoint cd = model::worldToDevice(env.view, c);
+    const double a1 = model::VectorAngle(m_anchor.x - cx, m_anchor.y - cy);
+    const double a2 = model::VectorAngle(m_second.x - cx, m_second.y - cy);
     const double sweep = a1 <= a2 ? a2 - a1 : (6.283186 - a1) + a2;
     if (env.keyPointsVisible) {
         pv.shapes.push_back({PreviewShape::Kind::Marker, m_anchorDevice, m_anchorDevice});
@@ -383,7 +387,7 @@ Preview ArcTool::centrePreview(const DrawEnv &env) const
 Preview ArcTool::endsPreview(const DrawEnv &env) const
 {
     Preview pv;
-    const DevicePoint cd = worldToDevice(env.view, m_anchor);
+    const model::DevicePoint cd = model::worldToDevice(env.view, m_anchor);
     if (m_step == 1) {
         // Picking the first end: the radius line and the centre's mark.
         if (env.keyPointsVisible)
@@ -398,9 +402,9 @@ Preview ArcTool::endsPreview(const DrawEnv &env) const
         pv.shapes.push_back({PreviewShape::Kind::Line, cd, m_secondDevice});
         return pv;
     }
-    FPoint second;
+    model::FPoint second;
     PointAtDistanceAngle(second.x, second.y, m_anchor.x, m_anchor.y, m_radius, m_endAngle);
-    const DevicePoint ed = worldToDevice(env.view, second);
+    const model::DevicePoint ed = model::worldToDevice(env.view, second);
     const double sweep = arcSweep(m_direction, m_startAngle, m_endAngle);
     const double from = m_direction > 0 ? m_startAngle : m_endAngle;
     pv.shapes.push_back(arcShape(cd, m_secondDevice, from, sweep));

@@ -38,35 +38,36 @@ public:
 
     int command() const override { return m_range ? cmd::CrossingArc : cmd::Arc; }
     int step() const override { return m_step; }
-    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
-    void moveTo(const DrawEnv &env, DevicePoint p, bool shift) override;
+    ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
+                            const PointInput &p) override;
+    void moveTo(const DrawEnv &env, model::DevicePoint p, bool shift) override;
     void back() override;
     void cancel() override;
-    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+    Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
     int prompt() const override;
 
     int direction() const { return m_direction; }
     bool finished() const override { return m_finished; }
 
 private:
-    ToolOutcome chordEnd(const ModelData &model, const DrawEnv &env, const PointInput &p);
-    ToolOutcome centreClick(ModelData &model, const DrawEnv &env, const PointInput &p);
-    ToolOutcome firstEnd(const ModelData &model, const DrawEnv &env, const PointInput &p);
-    ToolOutcome secondEnd(ModelData &model, const DrawEnv &env, const PointInput &p);
+    ToolOutcome chordEnd(const model::ModelData &model, const DrawEnv &env, const PointInput &p);
+    ToolOutcome centreClick(model::ModelData &model, const DrawEnv &env, const PointInput &p);
+    ToolOutcome firstEnd(const model::ModelData &model, const DrawEnv &env, const PointInput &p);
+    ToolOutcome secondEnd(model::ModelData &model, const DrawEnv &env, const PointInput &p);
     Preview chordPreview(const DrawEnv &env) const;
     Preview centrePreview(const DrawEnv &env) const;
     Preview endsPreview(const DrawEnv &env) const;
 
-    ToolOutcome crossArc(ModelData &model, const DrawEnv &env, FPoint second);
+    ToolOutcome crossArc(model::ModelData &model, const DrawEnv &env, model::FPoint second);
 
     int m_mode;
     Selection *m_range; ///< Not owned; null for the plain arc.
     bool m_finished = false;
     int m_step = 0;
-    FPoint m_anchor; // 1034: the first chord end; 1037: the centre
-    FPoint m_second; // 1034: the second chord end; 1037: the first end
-    DevicePoint m_anchorDevice;
-    DevicePoint m_secondDevice;
+    model::FPoint m_anchor; // 1034: the first chord end; 1037: the centre
+    model::FPoint m_second; // 1034: the second chord end; 1037: the first end
+    model::DevicePoint m_anchorDevice;
+    model::DevicePoint m_secondDevice;
     SnapRecord m_startSnap;
     SnapRecord m_endSnap;
     // Mode 1037 after the first end.

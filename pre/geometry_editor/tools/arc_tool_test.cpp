@@ -19,7 +19,7 @@ namespace {
 struct Step
 {
     bool click;
-    DevicePoint at;
+    model::DevicePoint at;
 };
 
 // The range is the line (100, 100)-(200, 100); the centre is (150, 80), the first end (180, 80).
@@ -44,13 +44,13 @@ TEST_P(CrossingArcFromCentre, CutsTheRangeOrMakesNothing)
     const CentreEndsCase &c = GetParam();
     ScriptedHost host;
     HostScope hostScope{host};
-    ModelData s;
+    model::ModelData s;
     testing::internal::addLine(s, {100, 100}, {200, 100}, c.lock);
     Selection range;
     range.segments = {0};
     ArcTool tool(mode::ArcCentreEnds, &range);
     EXPECT_EQ(tool.command(), cmd::CrossingArc);
-    const ViewTransform view = testing::scriptView();
+    const model::ViewTransform view = testing::scriptView();
     const DrawEnv env{view, 3, true, false, cmd::CrossingArc};
     std::vector<uint8_t> before;
     ToolOutcome out;
@@ -60,7 +60,7 @@ TEST_P(CrossingArcFromCentre, CutsTheRangeOrMakesNothing)
             continue;
         }
         before = pre::testing::Snapshot(s, range);
-        out = tool.acceptPoint(s, env, {deviceToWorld(view, st.at), st.at, true, false});
+        out = tool.acceptPoint(s, env, {model::deviceToWorld(view, st.at), st.at, true, false});
     }
     if (c.message) {
         EXPECT_EQ(out.result, ToolOutcome::Result::Refused);

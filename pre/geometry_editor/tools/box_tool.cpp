@@ -7,9 +7,9 @@
 
 namespace kx::pre::draw {
 
-std::array<FPoint, 4> BoxTool::corners(FPoint a, FPoint b)
+std::array<model::FPoint, 4> BoxTool::corners(model::FPoint a, model::FPoint b)
 {
-    return {a, FPoint{b.x, a.y}, b, FPoint{a.x, b.y}};
+    return {a, model::FPoint{b.x, a.y}, b, model::FPoint{a.x, b.y}};
 }
 
 TakenPoint BoxTool::secondCorner(const DrawEnv &env, TakenPoint p) const
@@ -19,7 +19,7 @@ TakenPoint BoxTool::secondCorner(const DrawEnv &env, TakenPoint p) const
     return p;
 }
 
-ToolOutcome BoxTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+ToolOutcome BoxTool::acceptPoint(model::ModelData &model, const DrawEnv &env, const PointInput &p)
 {
     m_moved = false;
 
@@ -30,7 +30,7 @@ ToolOutcome BoxTool::acceptPoint(ModelData &model, const DrawEnv &env, const Poi
     TakenPoint taken{p.world, p.device, false};
     ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
 
-    if (p.device == worldToDevice(env.view, m_anchor))
+    if (p.device == model::worldToDevice(env.view, m_anchor))
         return ToolOutcome::ignored();
     taken = secondCorner(env, taken);
     const double tol = env.tolerance();
@@ -39,7 +39,7 @@ ToolOutcome BoxTool::acceptPoint(ModelData &model, const DrawEnv &env, const Poi
         return ToolOutcome::ignored();
     m_step = 0;
 
-    const std::array<FPoint, 4> c = corners(m_anchor, taken.world);
+    const std::array<model::FPoint, 4> c = corners(m_anchor, taken.world);
     if (const Outcome o =
             PointsAvoidLockedSegments(model, env.view, env.pickSize, {c.begin(), c.end()});
         !o.ok()) {
@@ -51,7 +51,7 @@ ToolOutcome BoxTool::acceptPoint(ModelData &model, const DrawEnv &env, const Poi
     std::array<int, 4> keys{};
     TakenPoint third;
     for (int i = 0; i < 4; ++i) {
-        TakenPoint corner{c[i], worldToDevice(env.view, c[i]), false};
+        TakenPoint corner{c[i], model::worldToDevice(env.view, c[i]), false};
         SnapRecord rec;
         int refusal = 0;
         if (SnapOrAddKeyPoint(model, env, corner, rec, true, false, false, &refusal) ==
@@ -82,13 +82,14 @@ void BoxTool::cancel()
     m_moved = false;
 }
 
-Preview BoxTool::preview(const ModelData &, const DrawEnv &env) const
+Preview BoxTool::preview(const model::ModelData &, const DrawEnv &env) const
 {
     Preview pv;
     if (m_step == 0 || !m_moved)
         return pv;
-    const DevicePoint s = worldToDevice(env.view, m_anchor);
-    const TakenPoint end = secondCorner(env, {deviceToWorld(env.view, m_cursor), m_cursor, false});
+    const model::DevicePoint s = model::worldToDevice(env.view, m_anchor);
+    const TakenPoint end =
+        secondCorner(env, {model::deviceToWorld(env.view, m_cursor), m_cursor, false});
     pv.shapes.push_back({PreviewShape::Kind::Rect, s, end.device, brush::KeyPoint});
     return pv;
 }

@@ -14,19 +14,20 @@ class BoxTool final : public Tool
 public:
     int command() const override { return cmd::Box; }
     int step() const override { return m_step; }
-    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
+                            const PointInput &p) override;
     void back() override { cancel(); }
     void cancel() override;
-    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+    Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
 
 private:
     // The second corner the box would take for a point: grid-snapped like the click.
     TakenPoint secondCorner(const DrawEnv &env, TakenPoint p) const;
     // The corners in creation order: first, (x2, y1), second, (x1, y2).
-    static std::array<FPoint, 4> corners(FPoint a, FPoint b);
+    static std::array<model::FPoint, 4> corners(model::FPoint a, model::FPoint b);
 
     int m_step = 0;
-    FPoint m_anchor;
+    model::FPoint m_anchor;
     SnapRecord m_snap;
 };
 

@@ -14,7 +14,8 @@ constexpr int kSmallestRadiusPixels = 3;
 
 } // namespace
 
-ToolOutcome CircleTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+ToolOutcome CircleTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
+                                    const PointInput &p)
 {
     m_moved = false;
     if (m_step == 0) {
@@ -25,7 +26,7 @@ ToolOutcome CircleTool::acceptPoint(ModelData &model, const DrawEnv &env, const 
     }
     if (p.device == m_centreDevice)
         return ToolOutcome::ignored();
-    const double r = distance(m_centre, p.world);
+    const double r = model::distance(m_centre, p.world);
     if (!(static_cast<int64_t>(env.view.scale * r) >= kSmallestRadiusPixels))
         return ToolOutcome::ignored();
     if (const Outcome o = CreateCircleByCentreRadius(model, m_centre.x, m_centre.y, float(r));
@@ -41,7 +42,7 @@ void CircleTool::cancel()
     m_moved = false;
 }
 
-Preview CircleTool::preview(const ModelData &, const DrawEnv &) const
+Preview CircleTool::preview(const model::ModelData &, const DrawEnv &) const
 {
     Preview pv;
     if (m_step == 0 || !m_moved)

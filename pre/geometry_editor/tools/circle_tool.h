@@ -12,17 +12,18 @@ class CircleTool final : public Tool
 public:
     int command() const override { return cmd::Circle; }
     int step() const override { return m_step; }
-    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
+                            const PointInput &p) override;
     void back() override { cancel(); }
     void cancel() override;
-    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+    Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
 
-    FPoint centre() const { return m_centre; }
+    model::FPoint centre() const { return m_centre; }
 
 private:
     int m_step = 0;
-    FPoint m_centre;
-    DevicePoint m_centreDevice;
+    model::FPoint m_centre;
+    model::DevicePoint m_centreDevice;
 };
 
 } // namespace kx::pre::draw

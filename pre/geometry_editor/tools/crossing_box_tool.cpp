@@ -4,10 +4,11 @@
 
 namespace kx::pre::draw {
 
-ToolOutcome CrossingBoxTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+ToolOutcome CrossingBoxTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
+                                         const PointInput &p)
 {
     SnapRecord rec;
-    FPoint at;
+    model::FPoint at;
     ToolOutcome out = takeStart(model, env, p, rec, at);
     if (m_step == 0) {
         m_first = at;
@@ -16,7 +17,8 @@ ToolOutcome CrossingBoxTool::acceptPoint(ModelData &model, const DrawEnv &env, c
         return out;
     }
     // A box without width or height has no inside to cross with.
-    const DevicePoint a = worldToDevice(env.view, m_first), b = worldToDevice(env.view, at);
+    const model::DevicePoint a = model::worldToDevice(env.view, m_first),
+                             b = model::worldToDevice(env.view, at);
     if (a.x == b.x || a.y == b.y)
         return ToolOutcome::ignored();
     if (const Outcome o = crossingBox(model, *m_range, m_first, at, env.tolerance()); !o.ok())
@@ -42,13 +44,13 @@ void CrossingBoxTool::cancel()
     m_finished = true;
 }
 
-Preview CrossingBoxTool::preview(const ModelData &, const DrawEnv &env) const
+Preview CrossingBoxTool::preview(const model::ModelData &, const DrawEnv &env) const
 {
     Preview pv;
     if (m_step == 0 || !m_moved)
         return pv;
-    pv.shapes.push_back({PreviewShape::Kind::Rect, worldToDevice(env.view, m_first), m_cursor,
-                         brush::KeyPoint, PreviewShape::Pen::Rubber});
+    pv.shapes.push_back({PreviewShape::Kind::Rect, model::worldToDevice(env.view, m_first),
+                         m_cursor, brush::KeyPoint, PreviewShape::Pen::Rubber});
     return pv;
 }
 

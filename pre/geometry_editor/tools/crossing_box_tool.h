@@ -14,17 +14,18 @@ public:
 
     int command() const override { return cmd::CrossingBox; }
     int step() const override { return m_step; }
-    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
+                            const PointInput &p) override;
     void back() override;
     void cancel() override;
-    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+    Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
     bool finished() const override { return m_finished; }
 
 private:
     Selection *m_range; ///< Not owned.
     int m_step = 0;
     bool m_finished = false;
-    FPoint m_first;
+    model::FPoint m_first;
 };
 
 } // namespace kx::pre::draw

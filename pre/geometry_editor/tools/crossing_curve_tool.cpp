@@ -12,15 +12,17 @@ namespace {
 constexpr int kChords = 32;
 
 // Chords along the counter-clockwise arc about c from angle `from` through `sweep` radians.
-void addArcChords(Preview &pv, const DrawEnv &env, FPoint c, double r, double from, double sweep)
+void addArcChords(Preview &pv, const DrawEnv &env, model::FPoint c, double r, double from,
+                  double sweep)
 {
     auto at = [&](double a) {
-        return worldToDevice(env.view, FPoint{static_cast<float>(c.x + r * std::cos(a)),
-                                              static_cast<float>(c.y + r * std::sin(a))});
+        return model::worldToDevice(env.view,
+                                    model::FPoint{static_cast<float>(c.x + r * std::cos(a)),
+                                                  static_cast<float>(c.y + r * std::sin(a))});
     };
-    DevicePoint prev = at(from);
+    model::DevicePoint prev = at(from);
     for (int i = 1; i <= kChords; ++i) {
-        const DevicePoint next = at(from + sweep * i / kChords);
+        const model::DevicePoint next = at(from + sweep * i / kChords);
         pv.shapes.push_back(
             {PreviewShape::Kind::Line, prev, next, brush::KeyPoint, PreviewShape::Pen::Rubber});
         prev = next;
@@ -29,16 +31,17 @@ void addArcChords(Preview &pv, const DrawEnv &env, FPoint c, double r, double fr
 
 } // namespace
 
-ToolOutcome CrossingCurveTool::acceptPoint(ModelData &model, const DrawEnv &env,
+ToolOutcome CrossingCurveTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
                                            const PointInput &p)
 {
     SnapRecord rec;
-    FPoint at;
+    model::FPoint at;
     ToolOutcome out = takeStart(model, env, p, rec, at);
     const int last = m_command == cmd::CrossingCircle ? 1 : 2;
     if (m_step < last) {
         // A second point on the first one's pixel is no point.
-        if (m_step == 1 && worldToDevice(env.view, at) == worldToDevice(env.view, m_points[0]))
+        if (m_step == 1 &&
+            model::worldToDevice(env.view, at) == model::worldToDevice(env.view, m_points[0]))
             return ToolOutcome::ignored();
         m_points[m_step++] = at;
         m_moved = false;
@@ -73,12 +76,12 @@ void CrossingCurveTool::cancel()
     m_finished = true;
 }
 
-Preview CrossingCurveTool::preview(const ModelData &, const DrawEnv &env) const
+Preview CrossingCurveTool::preview(const model::ModelData &, const DrawEnv &env) const
 {
     Preview pv;
     if (m_step == 0 || !m_moved)
         return pv;
-    const FPoint cursor = deviceToWorld(env.view, m_cursor);
+    const model::FPoint cursor = model::deviceToWorld(env.view, m_cursor);
     if (m_command == cmd::CrossingCircle) {
         const double r =
             std::hypot(double(cursor.x) - m_points[0].x, double(cursor.y) - m_points[0].y);
@@ -86,16 +89,16 @@ Preview CrossingCurveTool::preview(const ModelData &, const DrawEnv &env) const
         return pv;
     }
     if (m_step == 1) {
-        pv.shapes.push_back({PreviewShape::Kind::Line, worldToDevice(env.view, m_points[0]),
+        pv.shapes.push_back({PreviewShape::Kind::Line, model::worldToDevice(env.view, m_points[0]),
                              m_cursor, brush::KeyPoint, PreviewShape::Pen::Rubber});
         return pv;
     }
-    FPoint c;
+    model::FPoint c;
     float r = 0.0f;
     if (!crossingArcCircle(m_points[0], m_points[1], cursor, c, r))
         return pv;
-    const double from = VectorAngle(m_points[0].x - c.x, m_points[0].y - c.y);
-    double to = VectorAngle(m_points[1].x - c.x, m_points[1].y - c.y);
+    const double from = model::VectorAngle(m_points[0].x - c.x, m_points[0].y - c.y);
+    double to = model::VectorAngle(m_points[1].x - c.x, m_points[1].y - c.y);
     if (to <= from)
         to += 2.0 * 3.14159265358979;
     addArcChords(pv, env, c, r, from, to - from);

@@ -16,10 +16,11 @@ public:
 
     int command() const override { return m_command; }
     int step() const override { return m_step; }
-    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
+                            const PointInput &p) override;
     void back() override;
     void cancel() override;
-    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+    Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
     bool finished() const override { return m_finished; }
 
 private:
@@ -27,7 +28,7 @@ private:
     Selection *m_range; ///< Not owned.
     int m_step = 0;
     bool m_finished = false;
-    FPoint m_points[2]; // the circle's centre; the arc's two ends
+    model::FPoint m_points[2]; // the circle's centre; the arc's two ends
 };
 
 } // namespace kx::pre::draw

@@ -12,7 +12,8 @@ constexpr int kSmallestSidePixels = 2; // a box side of this many pixels or fewe
 
 } // namespace
 
-ToolOutcome EllipseTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+ToolOutcome EllipseTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
+                                     const PointInput &p)
 {
     m_moved = false;
     if (m_mode == mode::EllipseDialog) {
@@ -38,7 +39,7 @@ ToolOutcome EllipseTool::acceptPoint(ModelData &model, const DrawEnv &env, const
     if (static_cast<int64_t>(dx * scale) <= kSmallestSidePixels ||
         static_cast<int64_t>(dy * scale) <= kSmallestSidePixels)
         return ToolOutcome::ignored();
-    const std::optional<CEllipse> e = ellipseFromClicks(m_mode, m_first, p.world);
+    const std::optional<model::CEllipse> e = ellipseFromClicks(m_mode, m_first, p.world);
     if (!e)
         return ToolOutcome::ignored();
     if (const Outcome o = CreateFullEllipse(model, *e); !o.ok())
@@ -53,13 +54,13 @@ void EllipseTool::cancel()
     m_moved = false;
 }
 
-Preview EllipseTool::preview(const ModelData &, const DrawEnv &env) const
+Preview EllipseTool::preview(const model::ModelData &, const DrawEnv &env) const
 {
     Preview pv;
     if (m_step == 0 || !m_moved)
         return pv;
-    const DevicePoint s = m_firstDevice;
-    const DevicePoint q = m_cursor;
+    const model::DevicePoint s = m_firstDevice;
+    const model::DevicePoint q = m_cursor;
     const int w = static_cast<int>(std::llabs(int64_t(q.x) - s.x));
     const int h = static_cast<int>(std::llabs(int64_t(q.y) - s.y));
     PreviewShape shape{PreviewShape::Kind::Arc, s, q};
@@ -77,11 +78,11 @@ Preview EllipseTool::preview(const ModelData &, const DrawEnv &env) const
         break;
     case mode::EllipseAxisEnds: {
         // The quarter the click would make, about the corner the builder chooses.
-        const std::optional<CEllipse> e =
-            ellipseFromClicks(m_mode, m_first, deviceToWorld(env.view, q));
+        const std::optional<model::CEllipse> e =
+            ellipseFromClicks(m_mode, m_first, model::deviceToWorld(env.view, q));
         if (!e || w == 0 || h == 0)
             return pv;
-        shape.a = worldToDevice(env.view, {e->cx, e->cy});
+        shape.a = model::worldToDevice(env.view, {e->cx, e->cy});
         shape.rx = w;
         shape.ry = h;
         // The first click lies on one axis of the corner: right, up, left or down of it.

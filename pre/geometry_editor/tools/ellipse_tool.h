@@ -13,7 +13,7 @@
 namespace kx::pre::draw {
 
 // Asks for an ellipse with its centre preset to the click; empty when the user cancelled.
-using AskEllipse = std::function<std::optional<EllipseInput>(FPoint centre)>;
+using AskEllipse = std::function<std::optional<EllipseInput>(model::FPoint centre)>;
 
 class EllipseTool final : public Tool
 {
@@ -23,17 +23,18 @@ public:
 
     int command() const override { return cmd::Ellipse; }
     int step() const override { return m_step; }
-    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
+                            const PointInput &p) override;
     void back() override { cancel(); }
     void cancel() override;
-    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+    Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
 
 private:
     int m_mode;
     const AskEllipse *m_ask; ///< Not owned.
     int m_step = 0;
-    FPoint m_first;
-    DevicePoint m_firstDevice;
+    model::FPoint m_first;
+    model::DevicePoint m_firstDevice;
 };
 
 } // namespace kx::pre::draw

@@ -2,7 +2,8 @@
 
 namespace kx::pre::draw {
 
-ToolOutcome EndPointTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+ToolOutcome EndPointTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
+                                      const PointInput &p)
 {
     TakenPoint taken{p.world, p.device, false};
     SnapRecord rec;

@@ -11,15 +11,16 @@ class EndPointTool final : public Tool
 public:
     int command() const override { return cmd::EndPoint; }
     int step() const override { return 0; }
-    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
+                            const PointInput &p) override;
     void back() override {}
     void cancel() override {}
-    Preview preview(const ModelData &, const DrawEnv &) const override { return {}; }
+    Preview preview(const model::ModelData &, const DrawEnv &) const override { return {}; }
 
-    FPoint anchor() const { return m_anchor; }
+    model::FPoint anchor() const { return m_anchor; }
 
 private:
-    FPoint m_anchor;
+    model::FPoint m_anchor;
 };
 
 } // namespace kx::pre::draw

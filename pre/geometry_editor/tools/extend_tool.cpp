@@ -23,23 +23,24 @@ ToolOutcome refuse(int id)
 
 } // namespace
 
-ToolOutcome ExtendTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+ToolOutcome ExtendTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
+                                    const PointInput &p)
 {
     if (m_range->segments.size() != 1)
         return ToolOutcome::ignored();
     const int seg = m_range->segments[0];
     if (seg < 0 || seg >= model.segmentCount)
         return ToolOutcome::ignored();
-    const segment &g = model.SegmentTable[seg];
+    const model::segment &g = model.SegmentTable[seg];
     const int k = HitKeyPoint(model, p.device.x, p.device.y, env.view, env.pickSize, 0);
     if (k == kNone || (g.startKeyPoint - 1 != k && g.endKeyPoint - 1 != k))
         return ToolOutcome::ignored();
-    const bool curved = g.type == kSegmentCurve && !g.curve.empty();
+    const bool curved = g.type == model::kSegmentCurve && !g.curve.empty();
     for (int i = 0; i < model.segmentCount; ++i) {
-        const segment &o = model.SegmentTable[i];
+        const model::segment &o = model.SegmentTable[i];
         if (i == seg || (o.startKeyPoint - 1 != k && o.endKeyPoint - 1 != k))
             continue;
-        if (o.type == kSegmentCurve && !o.curve.empty())
+        if (o.type == model::kSegmentCurve && !o.curve.empty())
             return refuse(text::CannotMoveOntoExisting);
     }
     const std::optional<double> value = *m_ask ? (*m_ask)(curved ? 2 : 1) : std::optional<double>{};
@@ -48,18 +49,19 @@ ToolOutcome ExtendTool::acceptPoint(ModelData &model, const DrawEnv &env, const 
     if (!std::isfinite(*value))
         return refuse(text::CannotMoveOntoExisting);
 
-    const FPoint kp = model.KeyPointTable[k].point();
-    FPoint to;
+    const model::FPoint kp = model.KeyPointTable[k].point();
+    model::FPoint to;
     if (!curved) {
         const int other = (g.startKeyPoint - 1 == k ? g.endKeyPoint : g.startKeyPoint) - 1;
-        const FPoint o = model.KeyPointTable[other].point();
-        const double length = distance(kp, o) + *value;
+        const model::FPoint o = model.KeyPointTable[other].point();
+        const double length = model::distance(kp, o) + *value;
         PointAtDistanceAngle(to.x, to.y, o.x, o.y, static_cast<float>(length),
-                             VectorAngle(kp.x - o.x, kp.y - o.y));
+                             model::VectorAngle(kp.x - o.x, kp.y - o.y));
     } else {
-        const CCirEll c(model, g.curve);
-        const FPoint centre = c.centre();
-        double a = VectorAngle(kp.x - centre.x, kp.y - centre.y) + *value * kProgramPi / 180.0;
+        const model::CCirEll c(model, g.curve);
+        const model::FPoint centre = c.centre();
+        double a =
+            model::VectorAngle(kp.x - centre.x, kp.y - centre.y) + *value * kProgramPi / 180.0;
         a = std::fmod(a, kTwoPi);
         if (a < 0)
             a += kTwoPi;

@@ -24,10 +24,11 @@ public:
 
     int command() const override { return cmd::Extend; }
     int step() const override { return 1; } // the command waits for clicks until another one
-    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
+                            const PointInput &p) override;
     void back() override {}
     void cancel() override {}
-    Preview preview(const ModelData &, const DrawEnv &) const override { return {}; }
+    Preview preview(const model::ModelData &, const DrawEnv &) const override { return {}; }
 
 private:
     const Selection *m_range;  ///< Not owned.

@@ -24,7 +24,7 @@ ToolOutcome refuseBadValue()
 
 } // namespace
 
-GuideLine makeGuideLine(FPoint a, FPoint b)
+GuideLine makeGuideLine(model::FPoint a, model::FPoint b)
 {
     GuideLine g{a, b};
     if (a.x == b.x) {
@@ -41,7 +41,8 @@ GuideLine makeGuideLine(FPoint a, FPoint b)
     return g;
 }
 
-ToolOutcome GuideLineTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+ToolOutcome GuideLineTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
+                                       const PointInput &p)
 {
     m_moved = false;
     if (m_step == 0) {
@@ -50,7 +51,7 @@ ToolOutcome GuideLineTool::acceptPoint(ModelData &model, const DrawEnv &env, con
         return takeStart(model, env, p, rec, m_guide.first);
     }
     // A second point on the first gives no direction.
-    if (distance(p.world, m_guide.first) < env.tolerance())
+    if (model::distance(p.world, m_guide.first) < env.tolerance())
         return ToolOutcome::ignored();
     TakenPoint second{p.world, p.device, false};
     SnapRecord rec;
@@ -60,7 +61,8 @@ ToolOutcome GuideLineTool::acceptPoint(ModelData &model, const DrawEnv &env, con
     return lineFromGuideLine(model, env, p.world);
 }
 
-ToolOutcome GuideLineTool::lineFromGuideLine(ModelData &model, const DrawEnv &env, FPoint click)
+ToolOutcome GuideLineTool::lineFromGuideLine(model::ModelData &model, const DrawEnv &env,
+                                             model::FPoint click)
 {
     const GuideLine g = m_guide;
     const double preset =
@@ -71,29 +73,29 @@ ToolOutcome GuideLineTool::lineFromGuideLine(ModelData &model, const DrawEnv &en
     cancel();
     if (!answer || answer->length == 0.0)
         return ToolOutcome::ignored();
-    if (!isStorableFloat(answer->length) || !std::isfinite(answer->angle))
+    if (!model::isStorableFloat(answer->length) || !std::isfinite(answer->angle))
         return refuseBadValue();
 
-    double a =
-        VectorAngle(g.second.x - g.first.x, g.second.y - g.first.y) + answer->angle * kPiF / 180.0;
+    double a = model::VectorAngle(g.second.x - g.first.x, g.second.y - g.first.y) +
+               answer->angle * model::kPiF / 180.0;
     // Any typed angle, not only one turn either way, lands in [0, 2 pi).
-    a = std::fmod(a, kTwoPiF);
+    a = std::fmod(a, model::kTwoPiF);
     if (a < 0)
-        a += kTwoPiF;
-    FPoint end;
+        a += model::kTwoPiF;
+    model::FPoint end;
     PointAtDistanceAngle(end.x, end.y, g.first.x, g.first.y, static_cast<float>(answer->length), a);
-    if (!isStorableFloat(end.x) || !isStorableFloat(end.y))
+    if (!model::isStorableFloat(end.x) || !model::isStorableFloat(end.y))
         return refuseBadValue();
 
     // Computed points: never moved to the grid.
     const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
     int refusal = 0;
-    TakenPoint start{g.first, worldToDevice(env.view, g.first), false};
+    TakenPoint start{g.first, model::worldToDevice(env.view, g.first), false};
     SnapRecord startSnap;
     if (SnapOrAddKeyPoint(model, noGrid, start, startSnap, false, false, true, &refusal) ==
         Take::Refused)
         return ToolOutcome::refused(refusal);
-    TakenPoint stop{end, worldToDevice(env.view, end), false};
+    TakenPoint stop{end, model::worldToDevice(env.view, end), false};
     SnapRecord endSnap;
     if (SnapOrAddKeyPoint(model, noGrid, stop, endSnap, false, false, true, &refusal) ==
         Take::Refused)
@@ -129,21 +131,22 @@ int GuideLineTool::prompt() const
     return m_step == 1 ? kPromptSecondGuidePoint : command();
 }
 
-Preview GuideLineTool::preview(const ModelData &, const DrawEnv &env) const
+Preview GuideLineTool::preview(const model::ModelData &, const DrawEnv &env) const
 {
     if (m_step == 0)
         return {};
     return guideLinePreview(env, m_guide.first, m_cursor, m_moved);
 }
 
-Preview guideLinePreview(const DrawEnv &env, FPoint first, DevicePoint cursor, bool moved)
+Preview guideLinePreview(const DrawEnv &env, model::FPoint first, model::DevicePoint cursor,
+                         bool moved)
 {
     Preview pv;
-    const DevicePoint s = worldToDevice(env.view, first);
+    const model::DevicePoint s = model::worldToDevice(env.view, first);
     if (env.keyPointsVisible)
         pv.shapes.push_back({PreviewShape::Kind::Marker, s, s, brush::GuidePoint});
     if (moved) {
-        const FPoint p = deviceToWorld(env.view, cursor);
+        const model::FPoint p = model::deviceToWorld(env.view, cursor);
         // Through the pointer itself: a pointer on the first point gives no line.
         if (!(p == first)) {
             const DeviceLine l = guideLineAcross(env.view, first, p);

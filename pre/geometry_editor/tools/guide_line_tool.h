@@ -26,18 +26,19 @@ using AskLengthAngle = std::function<std::optional<LengthAngle>(double presetLen
 // with y = slope * x + constant.
 struct GuideLine
 {
-    FPoint first;
-    FPoint second;
+    model::FPoint first;
+    model::FPoint second;
     int kind = 0;
     float slope = 0.0f;
     float constant = 0.0f;
 };
 // Kind and coefficients of the line through a and b; equal coordinates are compared exactly.
-GuideLine makeGuideLine(FPoint a, FPoint b);
+GuideLine makeGuideLine(model::FPoint a, model::FPoint b);
 
 // The guide line being picked: the first point's mark and, once the mouse moved, the line
 // through it and the pointer across the window.
-Preview guideLinePreview(const DrawEnv &env, FPoint first, DevicePoint cursor, bool moved);
+Preview guideLinePreview(const DrawEnv &env, model::FPoint first, model::DevicePoint cursor,
+                         bool moved);
 
 class GuideLineTool final : public Tool
 {
@@ -52,14 +53,15 @@ public:
 
     int command() const override { return m_command; }
     int step() const override { return m_step; }
-    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
+                            const PointInput &p) override;
     void back() override { cancel(); }
     void cancel() override;
-    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+    Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
     int prompt() const override;
 
 private:
-    ToolOutcome lineFromGuideLine(ModelData &model, const DrawEnv &env, FPoint click);
+    ToolOutcome lineFromGuideLine(model::ModelData &model, const DrawEnv &env, model::FPoint click);
 
     const AskLengthAngle *m_ask; ///< Not owned.
     int m_command = cmd::Segment;

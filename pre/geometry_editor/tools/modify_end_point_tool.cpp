@@ -14,22 +14,22 @@ namespace {
 
 constexpr double kArcMargin = 0.06283185631036758; // 2 pi / 100
 
-const CEllipse *ellipseOf(const ModelData &s, int seg)
+const model::CEllipse *ellipseOf(const model::ModelData &s, int seg)
 {
-    const CurveRef c = s.SegmentTable[seg].curve;
-    return c.kind == CurveRef::Ellipse ? &s.EllipseTable[c.index] : nullptr;
+    const model::CurveRef c = s.SegmentTable[seg].curve;
+    return c.kind == model::CurveRef::Ellipse ? &s.EllipseTable[c.index] : nullptr;
 }
 
 // The far end of segment `seg` seen from key point k (0-based).
-int farEnd(const ModelData &s, int seg, int k)
+int farEnd(const model::ModelData &s, int seg, int k)
 {
-    const segment &g = s.SegmentTable[seg];
+    const model::segment &g = s.SegmentTable[seg];
     return (g.startKeyPoint - 1 == k ? g.endKeyPoint : g.startKeyPoint) - 1;
 }
 
 } // namespace
 
-ToolOutcome ModifyEndPointTool::pick(const ModelData &model, const DrawEnv &env,
+ToolOutcome ModifyEndPointTool::pick(const model::ModelData &model, const DrawEnv &env,
                                      const PointInput &p)
 {
     const int k = HitKeyPoint(model, p.device.x, p.device.y, env.view, env.pickSize, 0);
@@ -37,10 +37,10 @@ ToolOutcome ModifyEndPointTool::pick(const ModelData &model, const DrawEnv &env,
         return ToolOutcome::ignored();
     std::vector<int> neighbours, attached, arcs;
     for (int i = 0; i < model.segmentCount; ++i) {
-        const segment &g = model.SegmentTable[i];
+        const model::segment &g = model.SegmentTable[i];
         if (g.startKeyPoint - 1 != k && g.endKeyPoint - 1 != k)
             continue;
-        if (g.type == kSegmentCurve && !g.curve.empty()) {
+        if (g.type == model::kSegmentCurve && !g.curve.empty()) {
             arcs.push_back(i);
         } else {
             attached.push_back(i);
@@ -49,14 +49,14 @@ ToolOutcome ModifyEndPointTool::pick(const ModelData &model, const DrawEnv &env,
     }
     bool refused = arcs.size() > 2;
     if (arcs.size() == 2) {
-        const CurveRef a = model.SegmentTable[arcs[0]].curve;
-        const CurveRef b = model.SegmentTable[arcs[1]].curve;
-        const CCirEll ca(model, a), cb(model, b);
-        const FPoint pa = ca.centre(), pb = cb.centre();
+        const model::CurveRef a = model.SegmentTable[arcs[0]].curve;
+        const model::CurveRef b = model.SegmentTable[arcs[1]].curve;
+        const model::CCirEll ca(model, a), cb(model, b);
+        const model::FPoint pa = ca.centre(), pb = cb.centre();
         const double apart = 100000.0 * std::hypot(double(pa.x) - pb.x, double(pa.y) - pb.y) /
                              std::max(ca.Radius(), 1e-30);
         refused = a.kind != b.kind || !(apart < 3.0) ||
-                  (a.kind == CurveRef::Ellipse &&
+                  (a.kind == model::CurveRef::Ellipse &&
                    ellipseOf(model, arcs[0])->ratio != ellipseOf(model, arcs[1])->ratio);
     }
     if (refused) {
@@ -68,28 +68,28 @@ ToolOutcome ModifyEndPointTool::pick(const ModelData &model, const DrawEnv &env,
     m_attached = std::move(attached);
     m_arcs = std::move(arcs);
     m_step = 1;
-    m_cursor = worldToDevice(env.view, model.KeyPointTable[k].point());
+    m_cursor = model::worldToDevice(env.view, model.KeyPointTable[k].point());
     m_moved = false;
     ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
     out.cursorTo = m_cursor;
     return out;
 }
 
-FPoint ModifyEndPointTool::target(const ModelData &model, FPoint w) const
+model::FPoint ModifyEndPointTool::target(const model::ModelData &model, model::FPoint w) const
 {
     if (m_arcs.empty())
         return w;
-    const CCirEll first(model, model.SegmentTable[m_arcs[0]].curve);
+    const model::CCirEll first(model, model.SegmentTable[m_arcs[0]].curve);
     double t = first.AngleOfXY(w.x, w.y);
     if (m_arcs.size() == 2) {
         // Between two arcs of one curve the point keeps clear of their far ends.
-        const FPoint f0 = model.KeyPointTable[farEnd(model, m_arcs[0], m_key)].point();
-        const FPoint f1 = model.KeyPointTable[farEnd(model, m_arcs[1], m_key)].point();
+        const model::FPoint f0 = model.KeyPointTable[farEnd(model, m_arcs[0], m_key)].point();
+        const model::FPoint f1 = model.KeyPointTable[farEnd(model, m_arcs[1], m_key)].point();
         const double a0 = first.AngleOfXY(f0.x, f0.y), a1 = first.AngleOfXY(f1.x, f1.y);
         const double lo = std::min(a0, a1), hi = std::max(a0, a1);
         const double m = std::fabs(hi - lo) <= kArcMargin ? std::fabs(hi - lo) / 10.0 : kArcMargin;
         // The arcs run over the side of lo..hi that holds the point now.
-        const FPoint k = model.KeyPointTable[m_key].point();
+        const model::FPoint k = model.KeyPointTable[m_key].point();
         const double now = first.AngleOfXY(k.x, k.y);
         if (now > lo && now < hi) {
             t = std::clamp(t, lo + m, hi - m);
@@ -100,18 +100,18 @@ FPoint ModifyEndPointTool::target(const ModelData &model, FPoint w) const
     return first.PointAtAngle(first.ParamOfAngle(t), 0.0f);
 }
 
-bool ModifyEndPointTool::dropAt(ModelData &model, const DrawEnv &env, FPoint to) const
+bool ModifyEndPointTool::dropAt(model::ModelData &model, const DrawEnv &env, model::FPoint to) const
 {
-    const FPoint old = model.KeyPointTable[m_key].point();
+    const model::FPoint old = model.KeyPointTable[m_key].point();
     if (to == old)
         return true;
-    if (!isStorableFloat(to.x) || !isStorableFloat(to.y))
+    if (!model::isStorableFloat(to.x) || !model::isStorableFloat(to.y))
         return false;
     const double tol = env.tolerance();
     for (int i = 0; i < model.keyPointCount; ++i)
-        if (i != m_key && distance(model.KeyPointTable[i].point(), to) < tol)
+        if (i != m_key && model::distance(model.KeyPointTable[i].point(), to) < tol)
             return false;
-    FPoint q = to;
+    model::FPoint q = to;
     const int hit = HitSegment(model, 0, model.segmentCount, q, env.view, env.pickSize, 0);
     if (hit != kNone && std::find(m_attached.begin(), m_attached.end(), hit) == m_attached.end() &&
         std::find(m_arcs.begin(), m_arcs.end(), hit) == m_arcs.end())
@@ -124,38 +124,39 @@ bool ModifyEndPointTool::dropAt(ModelData &model, const DrawEnv &env, FPoint to)
     // start and end angles change order and the direction flags turn.
     std::vector<std::pair<double, double>> before;
     for (int a : m_arcs) {
-        const CCirEll c(model, model.SegmentTable[a].curve);
+        const model::CCirEll c(model, model.SegmentTable[a].curve);
         before.push_back({c.AngleOfPoint(c.startPoint()), c.AngleOfPoint(c.EndPoint())});
     }
     model.KeyPointTable[m_key].x = to.x;
     model.KeyPointTable[m_key].y = to.y;
     if (!m_arcs.empty()) {
-        const CCirEll c(model, model.SegmentTable[m_arcs[0]].curve);
+        const model::CCirEll c(model, model.SegmentTable[m_arcs[0]].curve);
         const double a = c.AngleOfPoint(c.startPoint()), b = c.AngleOfPoint(c.EndPoint());
         const auto [s0, e0] = before[0];
         if ((e0 < s0 && b > a) || (e0 > s0 && b < a)) {
             for (int arc : m_arcs) {
-                const CurveRef r = model.SegmentTable[arc].curve;
-                int16_t &wrap = r.kind == CurveRef::Circle ? model.CircleTable[r.index].wrap
-                                                           : model.EllipseTable[r.index].wrap;
+                const model::CurveRef r = model.SegmentTable[arc].curve;
+                int16_t &wrap = r.kind == model::CurveRef::Circle
+                                    ? model.CircleTable[r.index].wrap
+                                    : model.EllipseTable[r.index].wrap;
                 wrap = wrap ? 0 : 1;
             }
         }
     }
     for (int g : m_attached)
-        SetReferenceAt(model, g, 0.5);
+        model::SetReferenceAt(model, g, 0.5);
     for (int g : m_arcs)
-        SetReferenceAt(model, g, 0.5);
-    model.noteChange(ChangeKind::Geometry);
+        model::SetReferenceAt(model, g, 0.5);
+    model.noteChange(model::ChangeKind::Geometry);
     return true;
 }
 
-ToolOutcome ModifyEndPointTool::acceptPoint(ModelData &model, const DrawEnv &env,
+ToolOutcome ModifyEndPointTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
                                             const PointInput &p)
 {
     if (m_step == 0)
         return pick(model, env, p);
-    const FPoint to = target(model, p.world);
+    const model::FPoint to = target(model, p.world);
     const bool moved = dropAt(model, env, to);
     cancel(); // dropped or refused, the point is let go
     if (!moved) {
@@ -165,16 +166,18 @@ ToolOutcome ModifyEndPointTool::acceptPoint(ModelData &model, const DrawEnv &env
     return {ToolOutcome::Result::Taken, 0, {}};
 }
 
-ToolOutcome ModifyEndPointTool::moveKeyPoint(ModelData &model, const DrawEnv &env, int k, FPoint to)
+ToolOutcome ModifyEndPointTool::moveKeyPoint(model::ModelData &model, const DrawEnv &env, int k,
+                                             model::FPoint to)
 {
     cancel();
-    const FPoint from = model.KeyPointTable[k].point();
-    const ToolOutcome picked = pick(model, env, {from, worldToDevice(env.view, from), false});
+    const model::FPoint from = model.KeyPointTable[k].point();
+    const ToolOutcome picked =
+        pick(model, env, {from, model::worldToDevice(env.view, from), false});
     if (picked.result != ToolOutcome::Result::Taken || m_key != k) {
         cancel();
         return picked.result == ToolOutcome::Result::Refused ? picked : ToolOutcome::ignored();
     }
-    return acceptPoint(model, env, {to, worldToDevice(env.view, to), false});
+    return acceptPoint(model, env, {to, model::worldToDevice(env.view, to), false});
 }
 
 void ModifyEndPointTool::cancel()
@@ -186,21 +189,22 @@ void ModifyEndPointTool::cancel()
     m_arcs.clear();
 }
 
-Preview ModifyEndPointTool::preview(const ModelData &model, const DrawEnv &env) const
+Preview ModifyEndPointTool::preview(const model::ModelData &model, const DrawEnv &env) const
 {
     Preview pv;
     if (m_step == 0)
         return pv;
-    const DevicePoint k = worldToDevice(env.view, model.KeyPointTable[m_key].point());
+    const model::DevicePoint k = model::worldToDevice(env.view, model.KeyPointTable[m_key].point());
     pv.shapes.push_back({PreviewShape::Kind::Marker, k, k, brush::SelectedKeyPoint});
     if (!m_moved)
         return pv;
-    const DevicePoint t = worldToDevice(env.view, target(model, deviceToWorld(env.view, m_cursor)));
+    const model::DevicePoint t =
+        model::worldToDevice(env.view, target(model, model::deviceToWorld(env.view, m_cursor)));
     if (!m_arcs.empty())
         pv.shapes.push_back({PreviewShape::Kind::Square, t, t});
     for (int n : m_neighbours)
-        pv.shapes.push_back(
-            {PreviewShape::Kind::Line, worldToDevice(env.view, model.KeyPointTable[n].point()), t});
+        pv.shapes.push_back({PreviewShape::Kind::Line,
+                             model::worldToDevice(env.view, model.KeyPointTable[n].point()), t});
     return pv;
 }
 

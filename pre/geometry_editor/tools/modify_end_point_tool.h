@@ -21,22 +21,23 @@ class ModifyEndPointTool final : public Tool
 public:
     int command() const override { return cmd::ModifyEndPoint; }
     int step() const override { return m_step; }
-    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
+                            const PointInput &p) override;
     void back() override { cancel(); }
     void cancel() override;
-    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+    Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
 
     int keyPoint() const { return m_step ? m_key : -1; }
 
     // Moves key point k (0-based) towards `to` as a pick there and a drop at `to` would: on an
     // arc the point lands on the curve. Refused as the pick and the drop are (35 or 6).
-    ToolOutcome moveKeyPoint(ModelData &model, const DrawEnv &env, int k, FPoint to);
+    ToolOutcome moveKeyPoint(model::ModelData &model, const DrawEnv &env, int k, model::FPoint to);
 
 private:
-    ToolOutcome pick(const ModelData &model, const DrawEnv &env, const PointInput &p);
+    ToolOutcome pick(const model::ModelData &model, const DrawEnv &env, const PointInput &p);
     // Where the point goes for a pointer at `w`: on the first arc's curve when arcs end there.
-    FPoint target(const ModelData &model, FPoint w) const;
-    bool dropAt(ModelData &model, const DrawEnv &env, FPoint to) const;
+    model::FPoint target(const model::ModelData &model, model::FPoint w) const;
+    bool dropAt(model::ModelData &model, const DrawEnv &env, model::FPoint to) const;
 
     int m_step = 0;
     int m_key = -1;                // 0-based

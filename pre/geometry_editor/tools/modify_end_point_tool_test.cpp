@@ -20,12 +20,12 @@ using pre::testing::point;
 
 constexpr double kOnCircle = 1e-3; // world units
 
-PointInput at(const ViewTransform &v, float x, float y)
+PointInput at(const model::ViewTransform &v, float x, float y)
 {
-    return {{x, y}, worldToDevice(v, {x, y}), true, false};
+    return {{x, y}, model::worldToDevice(v, {x, y}), true, false};
 }
 
-double angleAbout(FPoint p, float cx, float cy)
+double angleAbout(model::FPoint p, float cx, float cy)
 {
     double a = std::atan2(p.y - cy, p.x - cx);
     return a < 0 ? a + 2 * M_PI : a;
@@ -35,16 +35,16 @@ TEST(ModifyEndPoint, APointOnAnArcSlidesOnItsCircle)
 {
     ScriptedHost host;
     HostScope scope(host);
-    const ViewTransform view = testing::scriptView();
+    const model::ViewTransform view = testing::scriptView();
     const DrawEnv env{view};
-    ModelData s;
+    model::ModelData s;
     const int a = point(s, 300, 200);
     const int b = point(s, 200, 300);
     ASSERT_TRUE(AddArcSegment(s, 200, 200, a, b).ok());
     ModifyEndPointTool tool;
     ASSERT_EQ(tool.acceptPoint(s, env, at(view, 300, 200)).result, ToolOutcome::Result::Taken);
     ASSERT_EQ(tool.acceptPoint(s, env, at(view, 350, 250)).result, ToolOutcome::Result::Taken);
-    const FPoint p = s.KeyPointTable[a].point();
+    const model::FPoint p = s.KeyPointTable[a].point();
     EXPECT_NEAR(std::hypot(p.x - 200.0, p.y - 200.0), 100.0, kOnCircle);
     EXPECT_NEAR(angleAbout(p, 200, 200), std::atan2(50.0, 150.0), 1e-4);
     EXPECT_TRUE(checkStore(s, {}).ok()) << checkStore(s, {}).text();
@@ -54,9 +54,9 @@ TEST(ModifyEndPoint, BetweenTwoArcsThePointKeepsClearOfTheFarEnds)
 {
     ScriptedHost host;
     HostScope scope(host);
-    const ViewTransform view = testing::scriptView();
+    const model::ViewTransform view = testing::scriptView();
     const DrawEnv env{view};
-    ModelData s;
+    model::ModelData s;
     // The upper half circle about (200, 200) in two quarters through (200, 300).
     const int e0 = point(s, 300, 200), mid = point(s, 200, 300), e1 = point(s, 100, 200);
     ASSERT_TRUE(AddArcSegment(s, 200, 200, e0, mid).ok());
@@ -65,7 +65,7 @@ TEST(ModifyEndPoint, BetweenTwoArcsThePointKeepsClearOfTheFarEnds)
     ASSERT_EQ(tool.acceptPoint(s, env, at(view, 200, 300)).result, ToolOutcome::Result::Taken);
     // The pointer beyond the right-hand far end, below the centre.
     ASSERT_EQ(tool.acceptPoint(s, env, at(view, 350, 150)).result, ToolOutcome::Result::Taken);
-    const FPoint p = s.KeyPointTable[mid].point();
+    const model::FPoint p = s.KeyPointTable[mid].point();
     EXPECT_NEAR(std::hypot(p.x - 200.0, p.y - 200.0), 100.0, kOnCircle);
     const double t = angleAbout(p, 200, 200);
     EXPECT_GT(t, 0.0);

@@ -8,8 +8,8 @@
 
 namespace kx::pre::draw {
 
-std::optional<FPoint> projectOntoGuideLine(FPoint p, const GuideLine &line, int direction,
-                                           const WorldRange &allowed)
+std::optional<model::FPoint> projectOntoGuideLine(model::FPoint p, const GuideLine &line,
+                                                  int direction, const WorldRange &allowed)
 {
     double x = p.x, y = p.y;
     const double a = line.slope, b = line.constant;
@@ -40,10 +40,10 @@ std::optional<FPoint> projectOntoGuideLine(FPoint p, const GuideLine &line, int 
     }
     if (!(x >= allowed.xMin && x <= allowed.xMax && y >= allowed.yMin && y <= allowed.yMax))
         return std::nullopt;
-    return FPoint{static_cast<float>(x), static_cast<float>(y)};
+    return model::FPoint{static_cast<float>(x), static_cast<float>(y)};
 }
 
-ToolOutcome OntoGuideLineTool::acceptPoint(ModelData &model, const DrawEnv &env,
+ToolOutcome OntoGuideLineTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
                                            const PointInput &p)
 {
     m_moved = false;
@@ -52,7 +52,7 @@ ToolOutcome OntoGuideLineTool::acceptPoint(ModelData &model, const DrawEnv &env,
         SnapRecord rec;
         return takeStart(model, env, p, rec, m_guide.first);
     }
-    if (distance(p.world, m_guide.first) < env.tolerance())
+    if (model::distance(p.world, m_guide.first) < env.tolerance())
         return ToolOutcome::ignored();
     TakenPoint second{p.world, p.device, false};
     SnapRecord rec;
@@ -64,16 +64,15 @@ ToolOutcome OntoGuideLineTool::acceptPoint(ModelData &model, const DrawEnv &env,
     for (int16_t k : m_range->keyPoints)
         points.push_back(k);
     for (int16_t sg : m_range->segments) {
-        const segment &g = model.SegmentTable[sg];
+        const model::segment &g = model.SegmentTable[sg];
         for (int k : {g.startKeyPoint - 1, g.endKeyPoint - 1})
             if (std::find(points.begin(), points.end(), k) == points.end())
                 points.push_back(k);
     }
     // A target may lie anywhere in the model or in view.
-    const ViewTransform &v = env.view;
-    WorldRange allowed{-v.originX / v.scale, -v.originY / v.scale, (v.width - v.originX) / v.scale,
-                       (v.height - v.originY) / v.scale};
-    FPoint lo, hi;
+    const view::WorldBox shown = view::visibleBox(env.view, model::kPixelRule);
+    WorldRange allowed{float(shown.xMin), float(shown.yMin), float(shown.xMax), float(shown.yMax)};
+    model::FPoint lo, hi;
     if (ModelExtent(model, lo, hi)) {
         allowed.xMin = std::min(allowed.xMin, lo.x);
         allowed.yMin = std::min(allowed.yMin, lo.y);
@@ -94,12 +93,12 @@ ToolOutcome OntoGuideLineTool::acceptPoint(ModelData &model, const DrawEnv &env,
             model.KeyPointTable[k].x = t.x;
             model.KeyPointTable[k].y = t.y;
             for (int i = 0; i < model.segmentCount; ++i) {
-                const segment &g = model.SegmentTable[i];
+                const model::segment &g = model.SegmentTable[i];
                 if (g.startKeyPoint - 1 == k || g.endKeyPoint - 1 == k)
-                    SetReferenceAt(model, i, 0.5);
+                    model::SetReferenceAt(model, i, 0.5);
             }
         }
-        model.noteChange(ChangeKind::Geometry);
+        model.noteChange(model::ChangeKind::Geometry);
     }
     cancel();
     return out;
@@ -117,23 +116,23 @@ int OntoGuideLineTool::prompt() const
     return m_step == 1 ? text::GuideLineSecondPoint : text::GuideLineFirstPoint;
 }
 
-Preview OntoGuideLineTool::preview(const ModelData &, const DrawEnv &env) const
+Preview OntoGuideLineTool::preview(const model::ModelData &, const DrawEnv &env) const
 {
     Preview pv;
     if (m_step == 2) {
         for (const auto &[k, t] : m_targets) {
-            const DevicePoint d = worldToDevice(env.view, t);
+            const model::DevicePoint d = model::worldToDevice(env.view, t);
             pv.shapes.push_back({PreviewShape::Kind::Marker, d, d, brush::GuidePoint});
         }
         return pv;
     }
     if (m_step == 0)
         return pv;
-    const DevicePoint s = worldToDevice(env.view, m_guide.first);
+    const model::DevicePoint s = model::worldToDevice(env.view, m_guide.first);
     if (env.keyPointsVisible)
         pv.shapes.push_back({PreviewShape::Kind::Marker, s, s, brush::GuidePoint});
     if (m_moved) {
-        const FPoint p = deviceToWorld(env.view, m_cursor);
+        const model::FPoint p = model::deviceToWorld(env.view, m_cursor);
         if (!(p == m_guide.first)) {
             const DeviceLine l = guideLineAcross(env.view, m_guide.first, p);
             pv.shapes.push_back(

@@ -24,8 +24,8 @@ constexpr int ConfirmMoveOntoLine = 4052; // "表示のとおりに選択され�
 // The point of the guide line that p moves to in `direction` (1046 along x, 1047 along y, 1048
 // the shortest way); empty when that direction never meets the line or the point would leave
 // `allowed` (bounds included).
-std::optional<FPoint> projectOntoGuideLine(FPoint p, const GuideLine &line, int direction,
-                                           const WorldRange &allowed);
+std::optional<model::FPoint> projectOntoGuideLine(model::FPoint p, const GuideLine &line,
+                                                  int direction, const WorldRange &allowed);
 
 // Asks whether the points are to be moved as shown.
 using AskConfirm = std::function<bool()>;
@@ -40,10 +40,11 @@ public:
 
     int command() const override { return cmd::MoveOntoGuideLine; }
     int step() const override { return m_step; }
-    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
+                            const PointInput &p) override;
     void back() override { cancel(); }
     void cancel() override;
-    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+    Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
     int prompt() const override;
 
 private:
@@ -52,7 +53,7 @@ private:
     const AskConfirm *m_confirm;
     int m_step = 0;
     GuideLine m_guide;
-    std::vector<std::pair<int, FPoint>> m_targets; // while the move is being confirmed
+    std::vector<std::pair<int, model::FPoint>> m_targets; // while the move is being confirmed
 };
 
 } // namespace kx::pre::draw

@@ -15,25 +15,26 @@ constexpr int kCurveChords = 16;
 
 } // namespace
 
-void addMappedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
-                        const Selection &sel, const std::function<FPoint(FPoint)> &map)
+void addMappedSelection(Preview &pv, const model::ModelData &model, const DrawEnv &env,
+                        const Selection &sel,
+                        const std::function<model::FPoint(model::FPoint)> &map)
 {
-    auto device = [&](FPoint p) { return worldToDevice(env.view, map(p)); };
+    auto device = [&](model::FPoint p) { return model::worldToDevice(env.view, map(p)); };
     for (int16_t k : sel.keyPoints) {
         if (k < 0 || k >= model.keyPointCount)
             continue;
-        const DevicePoint d = device(model.KeyPointTable[k].point());
+        const model::DevicePoint d = device(model.KeyPointTable[k].point());
         pv.shapes.push_back(
             {PreviewShape::Kind::Square, d, d, brush::KeyPoint, PreviewShape::Pen::Selection});
     }
     for (int16_t j : sel.segments) {
         if (j < 0 || j >= model.segmentCount)
             continue;
-        const SegmentGeom g(model, j);
+        const model::SegmentGeom g(model, j);
         const int pieces = g.isCurve() ? kCurveChords : 1;
-        DevicePoint prev = device(g.A());
+        model::DevicePoint prev = device(g.A());
         for (int i = 1; i <= pieces; ++i) {
-            const DevicePoint next =
+            const model::DevicePoint next =
                 i == pieces ? device(g.B()) : device(g.PointAt(double(i) / pieces));
             pv.shapes.push_back({PreviewShape::Kind::Line, prev, next, brush::KeyPoint,
                                  PreviewShape::Pen::Selection});
@@ -42,10 +43,12 @@ void addMappedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
     }
 }
 
-void addMovedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
+void addMovedSelection(Preview &pv, const model::ModelData &model, const DrawEnv &env,
                        const Selection &sel, float dx, float dy)
 {
-    addMappedSelection(pv, model, env, sel, [=](FPoint p) { return FPoint{p.x + dx, p.y + dy}; });
+    addMappedSelection(pv, model, env, sel, [=](model::FPoint p) {
+        return model::FPoint{p.x + dx, p.y + dy};
+    });
 }
 
 void RangeTool::cancel()
@@ -58,14 +61,14 @@ void RangeTool::cancel()
     m_dragged.clear();
 }
 
-void RangeTool::press(const ModelData &model, const DrawEnv &env, const Selection &sel,
-                      DevicePoint d)
+void RangeTool::press(const model::ModelData &model, const DrawEnv &env, const Selection &sel,
+                      model::DevicePoint d)
 {
     cancel();
     m_step = 1;
     m_pressDevice = d;
     m_cursor = d;
-    m_anchor = deviceToWorld(env.view, d);
+    m_anchor = model::deviceToWorld(env.view, d);
     if (const int k = HitKeyPointInTable(model, d.x, d.y, env.view, env.pickSize); k > 0) {
         m_pressedKind = Pressed::KeyPoint;
         m_pressed = k - 1;
@@ -73,7 +76,7 @@ void RangeTool::press(const ModelData &model, const DrawEnv &env, const Selectio
         if (m_armed)
             m_anchor = model.KeyPointTable[m_pressed].point();
     } else {
-        FPoint p = m_anchor;
+        model::FPoint p = m_anchor;
         if (const int j =
                 HitSegmentInRange(model, 0, model.segmentCount, p, env.view, env.pickSize);
             j > 0) {
@@ -88,7 +91,8 @@ void RangeTool::press(const ModelData &model, const DrawEnv &env, const Selectio
         m_dragged = sel;
 }
 
-RangeRelease dropSelection(ModelData &model, const Selection &sel, bool copy, float dx, float dy)
+RangeRelease dropSelection(model::ModelData &model, const Selection &sel, bool copy, float dx,
+                           float dy)
 {
     // Moving would tear an arc outside the range off it; a copy leaves the originals alone.
     if (!copy && !CanTransformRange(model, sel))
@@ -100,18 +104,18 @@ RangeRelease dropSelection(ModelData &model, const Selection &sel, bool copy, fl
     if (!copy) {
         // The straight segments keep their labels at their middles.
         for (int j = 0; j < model.segmentCount; ++j)
-            if (model.SegmentTable[j].type == kSegmentStraight)
-                SetReferenceAt(model, j, 0.5);
+            if (model.SegmentTable[j].type == model::kSegmentStraight)
+                model::SetReferenceAt(model, j, 0.5);
     }
     return {copy ? RangeRelease::Result::Copied : RangeRelease::Result::Moved, 0};
 }
 
-RangeRelease RangeTool::release(const ModelData &model, const DrawEnv &env, Selection &sel,
-                                DevicePoint d, bool copy)
+RangeRelease RangeTool::release(const model::ModelData &model, const DrawEnv &env, Selection &sel,
+                                model::DevicePoint d, bool copy)
 {
     if (m_step == 0)
         return {};
-    const FPoint end = deviceToWorld(env.view, d);
+    const model::FPoint end = model::deviceToWorld(env.view, d);
     const double t = env.tolerance();
     const double dx = double(end.x) - m_anchor.x;
     const double dy = double(end.y) - m_anchor.y;
@@ -119,7 +123,7 @@ RangeRelease RangeTool::release(const ModelData &model, const DrawEnv &env, Sele
     const Pressed kind = m_pressedKind;
     const int pressed = m_pressed;
     const bool armed = m_armed;
-    const DevicePoint start = m_pressDevice;
+    const model::DevicePoint start = m_pressDevice;
     cancel();
 
     if (armed && !isClick)
@@ -140,7 +144,7 @@ RangeRelease RangeTool::release(const ModelData &model, const DrawEnv &env, Sele
     return {RangeRelease::Result::Selection, 0};
 }
 
-Preview RangeTool::preview(const ModelData &model, const DrawEnv &env) const
+Preview RangeTool::preview(const model::ModelData &model, const DrawEnv &env) const
 {
     Preview pv;
     if (m_step == 0 || !m_moved)
@@ -150,7 +154,7 @@ Preview RangeTool::preview(const ModelData &model, const DrawEnv &env) const
                              PreviewShape::Pen::RangeDots});
         return pv;
     }
-    const FPoint p = deviceToWorld(env.view, m_cursor);
+    const model::FPoint p = model::deviceToWorld(env.view, m_cursor);
     addMovedSelection(pv, model, env, m_dragged, p.x - m_anchor.x, p.y - m_anchor.y);
     return pv;
 }

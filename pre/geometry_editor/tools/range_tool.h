@@ -39,19 +39,20 @@ public:
     // 1 while the button is held (a rectangle or a drag is under way).
     int step() const override { return m_step; }
     // Clicks reach the tool as press and release.
-    ToolOutcome acceptPoint(ModelData &, const DrawEnv &, const PointInput &) override
+    ToolOutcome acceptPoint(model::ModelData &, const DrawEnv &, const PointInput &) override
     {
         return ToolOutcome::ignored();
     }
     void back() override { cancel(); }
     void cancel() override;
-    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+    Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
 
-    void press(const ModelData &model, const DrawEnv &env, const Selection &sel, DevicePoint d);
+    void press(const model::ModelData &model, const DrawEnv &env, const Selection &sel,
+               model::DevicePoint d);
     // Changes the selection, or answers Drag for a drag of the selection. `copy`: Shift or Ctrl
     // held.
-    RangeRelease release(const ModelData &model, const DrawEnv &env, Selection &sel, DevicePoint d,
-                         bool copy);
+    RangeRelease release(const model::ModelData &model, const DrawEnv &env, Selection &sel,
+                         model::DevicePoint d, bool copy);
     // The press hit the selection: moving the mouse drags it.
     bool dragArmed() const { return m_step > 0 && m_armed; }
 
@@ -60,8 +61,8 @@ private:
     enum class Pressed { None, KeyPoint, Segment };
 
     int m_step = 0;
-    DevicePoint m_pressDevice;
-    FPoint m_anchor; // world point the drag is measured from
+    model::DevicePoint m_pressDevice;
+    model::FPoint m_anchor; // world point the drag is measured from
     Pressed m_pressedKind = Pressed::None;
     int m_pressed = -1;
     bool m_armed = false;
@@ -72,15 +73,17 @@ private:
 // that would tear an arc outside the range off it is refused (message 30), a copy without room
 // in the tables too (5); a refusal may leave the model part-changed, so the caller runs this in
 // an edit it can take back.
-RangeRelease dropSelection(ModelData &model, const Selection &sel, bool copy, float dx, float dy);
+RangeRelease dropSelection(model::ModelData &model, const Selection &sel, bool copy, float dx,
+                           float dy);
 
 // The selection drawn through `map` (world to world) as the preview draws it: a square about
 // every selected free key point, every selected segment as its line or, for a curve, as short
 // chords along it.
-void addMappedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
-                        const Selection &sel, const std::function<FPoint(FPoint)> &map);
+void addMappedSelection(Preview &pv, const model::ModelData &model, const DrawEnv &env,
+                        const Selection &sel,
+                        const std::function<model::FPoint(model::FPoint)> &map);
 // The same displaced by (dx, dy) world units.
-void addMovedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
+void addMovedSelection(Preview &pv, const model::ModelData &model, const DrawEnv &env,
                        const Selection &sel, float dx, float dy);
 
 } // namespace kx::pre::draw

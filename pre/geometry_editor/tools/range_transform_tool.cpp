@@ -44,8 +44,8 @@ std::string formatValues(const std::string &pattern, std::initializer_list<doubl
     return out;
 }
 
-RangeTransformTool::RangeTransformTool(int command, Selection &selection, const ModelData &model,
-                                       int referenceMode)
+RangeTransformTool::RangeTransformTool(int command, Selection &selection,
+                                       const model::ModelData &model, int referenceMode)
     : m_command(command), m_sel(&selection)
 {
     if ((command == cmd::MoveRange || command == cmd::CopyRange) &&
@@ -59,20 +59,20 @@ RangeTransformTool::RangeTransformTool(ClipGeometry clip, Selection &selection)
     : m_command(cmd::Paste), m_sel(&selection), m_step(1), m_firstStep(1), m_clip(std::move(clip))
 {}
 
-FPoint RangeTransformTool::cursorWorld(const DrawEnv &env) const
+model::FPoint RangeTransformTool::cursorWorld(const DrawEnv &env) const
 {
-    return deviceToWorld(env.view, m_cursor);
+    return model::deviceToWorld(env.view, m_cursor);
 }
 
-double RangeTransformTool::rotationAngle(FPoint world) const
+double RangeTransformTool::rotationAngle(model::FPoint world) const
 {
     const float dx = world.x - m_reference.x, dy = world.y - m_reference.y;
     if (dx == 0.0f && dy == 0.0f)
         return 0.0;
-    return NormalizeAngle(VectorAngle(dx, dy));
+    return model::NormalizeAngle(model::VectorAngle(dx, dy));
 }
 
-ToolOutcome RangeTransformTool::acceptPoint(ModelData &model, const DrawEnv &env,
+ToolOutcome RangeTransformTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
                                             const PointInput &p)
 {
     const ToolOutcome taken{ToolOutcome::Result::Taken, 0, {}};
@@ -103,9 +103,9 @@ ToolOutcome RangeTransformTool::acceptPoint(ModelData &model, const DrawEnv &env
             takeStart(model, env, p, rec, m_reference);
             m_step = 1;
             m_moved = false;
-            const DevicePoint c = worldToDevice(env.view, m_reference);
+            const model::DevicePoint c = model::worldToDevice(env.view, m_reference);
             ToolOutcome out = taken;
-            out.cursorTo = DevicePoint{c.x + kRotationHandle, c.y};
+            out.cursorTo = model::DevicePoint{c.x + kRotationHandle, c.y};
             m_cursor = *out.cursorTo;
             return out;
         }
@@ -130,7 +130,7 @@ ToolOutcome RangeTransformTool::acceptPoint(ModelData &model, const DrawEnv &env
     }
 }
 
-int RangeTransformTool::setMirrorAxis(const ModelData &model, bool vertical)
+int RangeTransformTool::setMirrorAxis(const model::ModelData &model, bool vertical)
 {
     m_vertical = vertical;
     const float c = vertical ? m_reference.x : m_reference.y;
@@ -140,7 +140,7 @@ int RangeTransformTool::setMirrorAxis(const ModelData &model, bool vertical)
     return side;
 }
 
-Outcome RangeTransformTool::commitMirror(ModelData &model, const DrawEnv &env)
+Outcome RangeTransformTool::commitMirror(model::ModelData &model, const DrawEnv &env)
 {
     if (m_command != cmd::MirrorCopy || m_step != 2)
         return Outcome::Done();
@@ -187,38 +187,39 @@ int RangeTransformTool::prompt() const
     }
 }
 
-Preview RangeTransformTool::preview(const ModelData &model, const DrawEnv &env) const
+Preview RangeTransformTool::preview(const model::ModelData &model, const DrawEnv &env) const
 {
     Preview pv;
     if (m_step == 0 || m_finished)
         return pv;
-    const FPoint at = cursorWorld(env);
+    const model::FPoint at = cursorWorld(env);
     switch (m_command) {
     case cmd::MoveRange:
     case cmd::CopyRange: {
-        const DevicePoint r = worldToDevice(env.view, m_reference);
+        const model::DevicePoint r = model::worldToDevice(env.view, m_reference);
         pv.shapes.push_back(
             {PreviewShape::Kind::Marker, r, r, brush::GuidePoint, PreviewShape::Pen::Rubber});
         if (!m_moved)
             break;
         const float dx = at.x - m_reference.x, dy = at.y - m_reference.y;
-        addMappedSelection(pv, model, env, *m_sel, [=](FPoint p) {
-            return FPoint{p.x + dx, p.y + dy};
+        addMappedSelection(pv, model, env, *m_sel, [=](model::FPoint p) {
+            return model::FPoint{p.x + dx, p.y + dy};
         });
         pv.shapes.push_back(
             {PreviewShape::Kind::Line, r, m_cursor, brush::KeyPoint, PreviewShape::Pen::Rubber});
         break;
     }
     case cmd::RotateRange: {
-        const DevicePoint c = worldToDevice(env.view, m_reference);
+        const model::DevicePoint c = model::worldToDevice(env.view, m_reference);
         pv.shapes.push_back(
             {PreviewShape::Kind::Marker, c, c, brush::GuidePoint, PreviewShape::Pen::Rubber});
         pv.shapes.push_back(
             {PreviewShape::Kind::Line, c, m_cursor, brush::KeyPoint, PreviewShape::Pen::Rubber});
         const float angle = float(rotationAngle(at));
-        const FPoint ce = m_reference;
-        addMappedSelection(pv, model, env, *m_sel,
-                           [=](FPoint p) { return RotatePointAbout(p.x, p.y, ce.x, ce.y, angle); });
+        const model::FPoint ce = m_reference;
+        addMappedSelection(pv, model, env, *m_sel, [=](model::FPoint p) {
+            return RotatePointAbout(p.x, p.y, ce.x, ce.y, angle);
+        });
         break;
     }
     case cmd::Paste: {
@@ -226,25 +227,25 @@ Preview RangeTransformTool::preview(const ModelData &model, const DrawEnv &env) 
         const int w = std::max(3, int(m_clip.width * env.view.scale));
         const int h = std::max(3, int(m_clip.height * env.view.scale));
         pv.shapes.push_back({PreviewShape::Kind::Rect, m_cursor,
-                             DevicePoint{m_cursor.x + w, m_cursor.y - h}, brush::KeyPoint,
+                             model::DevicePoint{m_cursor.x + w, m_cursor.y - h}, brush::KeyPoint,
                              PreviewShape::Pen::RangeDots});
         break;
     }
     case cmd::MirrorCopy: {
         if (!m_axisShown)
             break;
-        const DevicePoint r = worldToDevice(env.view, m_reference);
+        const model::DevicePoint r = model::worldToDevice(env.view, m_reference);
         if (m_vertical)
-            pv.shapes.push_back({PreviewShape::Kind::Line, DevicePoint{r.x, 0},
-                                 DevicePoint{r.x, env.view.height}, brush::KeyPoint,
+            pv.shapes.push_back({PreviewShape::Kind::Line, model::DevicePoint{r.x, 0},
+                                 model::DevicePoint{r.x, env.view.height}, brush::KeyPoint,
                                  PreviewShape::Pen::Rubber});
         else
-            pv.shapes.push_back({PreviewShape::Kind::Line, DevicePoint{0, r.y},
-                                 DevicePoint{env.view.width, r.y}, brush::KeyPoint,
+            pv.shapes.push_back({PreviewShape::Kind::Line, model::DevicePoint{0, r.y},
+                                 model::DevicePoint{env.view.width, r.y}, brush::KeyPoint,
                                  PreviewShape::Pen::Rubber});
         const bool vertical = m_vertical;
         const float c = vertical ? m_reference.x : m_reference.y;
-        addMappedSelection(pv, model, env, *m_sel, [=](FPoint p) {
+        addMappedSelection(pv, model, env, *m_sel, [=](model::FPoint p) {
             if (vertical)
                 p.x = (c - p.x) * 2.0f + p.x;
             else
@@ -259,20 +260,21 @@ Preview RangeTransformTool::preview(const ModelData &model, const DrawEnv &env) 
     return pv;
 }
 
-std::vector<Readout> RangeTransformTool::readouts(const ModelData &, const DrawEnv &env) const
+std::vector<Readout> RangeTransformTool::readouts(const model::ModelData &,
+                                                  const DrawEnv &env) const
 {
     std::vector<Readout> out;
     if (m_step == 0 || m_finished || !m_moved)
         return out;
-    const FPoint at = cursorWorld(env);
-    const DevicePoint labelAt{m_cursor.x + 12, m_cursor.y + 4};
-    const DevicePoint secondLine{m_cursor.x + 12, m_cursor.y + 22};
+    const model::FPoint at = cursorWorld(env);
+    const model::DevicePoint labelAt{m_cursor.x + 12, m_cursor.y + 4};
+    const model::DevicePoint secondLine{m_cursor.x + 12, m_cursor.y + 22};
     switch (m_command) {
     case cmd::MoveRange:
     case cmd::CopyRange: {
         const double dx = at.x - m_reference.x, dy = at.y - m_reference.y;
         const double len = std::hypot(dx, dy);
-        const double dir = len > 0 ? NormalizeAngle(std::atan2(dy, dx)) : 0.0;
+        const double dir = len > 0 ? model::NormalizeAngle(std::atan2(dy, dx)) : 0.0;
         out.push_back({formatValues(LoadStringFrom(kLengthLabel), {len}), labelAt});
         out.push_back(
             {formatValues(LoadStringFrom(kAngleLabel), {dir * kDegreesPerRadian}), secondLine});

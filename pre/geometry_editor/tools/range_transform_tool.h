@@ -21,7 +21,7 @@ namespace kx::pre::draw {
 struct Readout
 {
     std::string text;
-    DevicePoint at;
+    model::DevicePoint at;
 };
 
 // The text of `pattern` with each "%.2f" or "%<width>.2f" replaced by the next value, always with
@@ -35,7 +35,10 @@ class RangeClickTool : public Tool
 public:
     virtual bool finished() const = 0;
     // The values the figure shows for the cursor at its last move.
-    virtual std::vector<Readout> readouts(const ModelData &, const DrawEnv &) const { return {}; }
+    virtual std::vector<Readout> readouts(const model::ModelData &, const DrawEnv &) const
+    {
+        return {};
+    }
 };
 
 class RangeTransformTool final : public RangeClickTool
@@ -43,28 +46,29 @@ class RangeTransformTool final : public RangeClickTool
 public:
     // `selection` is the editor's range; it outlives the tool. `referenceMode`: the drawing
     // mode of move and copy (default reference point or one given by a click).
-    RangeTransformTool(int command, Selection &selection, const ModelData &model,
+    RangeTransformTool(int command, Selection &selection, const model::ModelData &model,
                        int referenceMode = mode::RangeDefaultReference);
     // The paste of `clip`.
     RangeTransformTool(ClipGeometry clip, Selection &selection);
 
     int command() const override { return m_command; }
     int step() const override { return m_step; }
-    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
+                            const PointInput &p) override;
     void back() override;
     void cancel() override;
-    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+    Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
     int prompt() const override;
 
     bool finished() const override { return m_finished; }
-    std::vector<Readout> readouts(const ModelData &model, const DrawEnv &env) const override;
+    std::vector<Readout> readouts(const model::ModelData &model, const DrawEnv &env) const override;
 
     // Mirror copy: the axis point is taken and the direction is wanted.
     bool wantsMirrorAxis() const { return m_command == cmd::MirrorCopy && m_step == 1; }
     // 0 when the axis passes through the range (refused with 53 and the click forgotten),
     // else the axis is shown and the tool waits for commitMirror().
-    int setMirrorAxis(const ModelData &model, bool vertical);
-    Outcome commitMirror(ModelData &model, const DrawEnv &env);
+    int setMirrorAxis(const model::ModelData &model, bool vertical);
+    Outcome commitMirror(model::ModelData &model, const DrawEnv &env);
 
     // Move and copy wait for the target: typed, it may be given from the reference point.
     bool awaitsTarget() const
@@ -72,24 +76,26 @@ public:
         return (m_command == cmd::MoveRange || m_command == cmd::CopyRange) && m_step == 1 &&
                !m_finished;
     }
-    FPoint reference() const { return m_reference; }
+    model::FPoint reference() const { return m_reference; }
 
     // The rotation the cursor at `world` gives: the angle of the cursor about the centre,
     // normalised to [0, 2 pi).
-    double rotationAngle(FPoint world) const;
+    double rotationAngle(model::FPoint world) const;
 
 private:
-    FPoint cursorWorld(const DrawEnv &env) const;
+    model::FPoint cursorWorld(const DrawEnv &env) const;
     // The point a click gives as reference or centre: an existing key point within the pick
     // tolerance, else the point itself.
-    static FPoint snapped(const ModelData &model, const DrawEnv &env, const PointInput &p);
+    static model::FPoint snapped(const model::ModelData &model, const DrawEnv &env,
+                                 const PointInput &p);
 
     int m_command;
     Selection *m_sel; ///< Not owned: the editor's selection.
     int m_step = 0;
     int m_firstStep = 0; // the step the command starts at
     bool m_finished = false;
-    FPoint m_reference; // move and copy: the point that lands on the target; rotate: the centre
+    model::FPoint
+        m_reference; // move and copy: the point that lands on the target; rotate: the centre
     ClipGeometry m_clip;
     bool m_vertical = true;
     bool m_axisShown = false;

@@ -30,18 +30,18 @@ void registerStrings()
 
 struct Fixture
 {
-    ModelData s;
+    model::ModelData s;
     Selection sel{{0}, {}};
-    ViewTransform view = testing::scriptView();
+    model::ViewTransform view = testing::scriptView();
     DrawEnv env{view, 3, true, false, cmd::None};
     Fixture() { addLine(s, {100, 100}, {200, 100}); }
 
     ToolOutcome click(Tool &t, int x, int y)
     {
-        const DevicePoint d{x, y};
-        return t.acceptPoint(s, env, PointInput{deviceToWorld(view, d), d, true, false});
+        const model::DevicePoint d{x, y};
+        return t.acceptPoint(s, env, PointInput{model::deviceToWorld(view, d), d, true, false});
     }
-    FPoint kp(int i) const { return s.KeyPointTable[i].point(); }
+    model::FPoint kp(int i) const { return s.KeyPointTable[i].point(); }
 };
 
 TEST(RangeTransformTool, MoveAndCopyPutTheReferencePointOnTheTarget)
@@ -51,9 +51,9 @@ TEST(RangeTransformTool, MoveAndCopyPutTheReferencePointOnTheTarget)
         const char *name;
         int command;
         int referenceMode;
-        std::vector<DevicePoint> clicks;
+        std::vector<model::DevicePoint> clicks;
         int keyPoints;
-        FPoint first; // where the first key point of the result's last segment lies
+        model::FPoint first; // where the first key point of the result's last segment lies
     } rows[] = {
         // The default reference is the range's lower-left point, (100, 100) = device (100, 300).
         {"move by the default reference",
@@ -78,11 +78,11 @@ TEST(RangeTransformTool, MoveAndCopyPutTheReferencePointOnTheTarget)
     for (const auto &row : rows) {
         Fixture f;
         RangeTransformTool t(row.command, f.sel, f.s, row.referenceMode);
-        for (const DevicePoint &c : row.clicks)
+        for (const model::DevicePoint &c : row.clicks)
             EXPECT_EQ(f.click(t, c.x, c.y).result, ToolOutcome::Result::Taken) << row.name;
         EXPECT_TRUE(t.finished()) << row.name;
         EXPECT_EQ(f.s.keyPointCount, row.keyPoints) << row.name;
-        const segment &last = f.s.SegmentTable[f.s.segmentCount - 1];
+        const model::segment &last = f.s.SegmentTable[f.s.segmentCount - 1];
         EXPECT_EQ(f.kp(last.startKeyPoint - 1), row.first) << row.name;
         EXPECT_TRUE(checkStore(f.s, f.sel).ok()) << row.name << checkStore(f.s, f.sel).text();
     }
@@ -96,7 +96,7 @@ TEST(RangeTransformTool, RotationStartsAtAngleZeroAndShowsItsAngle)
     EXPECT_EQ(t.prompt(), range_msg::RotationCentrePrompt);
     const ToolOutcome centre = f.click(t, 100, 300); // the line's left end
     ASSERT_TRUE(centre.cursorTo.has_value());
-    EXPECT_EQ(*centre.cursorTo, (DevicePoint{200, 300}));
+    EXPECT_EQ(*centre.cursorTo, (model::DevicePoint{200, 300}));
     // A click where the cursor was put turns by nothing: the model stays as it was.
     {
         Fixture g;
@@ -126,8 +126,8 @@ TEST(RangeTransformTool, PasteLandsItsCornerOnTheClick)
     f.click(t, 10, 390);
     EXPECT_TRUE(t.finished());
     ASSERT_EQ(f.s.keyPointCount, 4);
-    EXPECT_EQ(f.kp(2), (FPoint{10, 10}));
-    EXPECT_EQ(f.kp(3), (FPoint{110, 10}));
+    EXPECT_EQ(f.kp(2), (model::FPoint{10, 10}));
+    EXPECT_EQ(f.kp(3), (model::FPoint{110, 10}));
 }
 
 TEST(RangeTransformTool, MirrorAxisThroughTheRangeIsRefusedAndForgotten)
@@ -143,8 +143,8 @@ TEST(RangeTransformTool, MirrorAxisThroughTheRangeIsRefusedAndForgotten)
     EXPECT_EQ(t.preview(f.s, f.env).count(PreviewShape::Kind::Line), 2); // axis and the image
     ASSERT_TRUE(t.commitMirror(f.s, f.env).ok());
     EXPECT_EQ(f.s.segmentCount, 2);
-    EXPECT_EQ(f.kp(2), (FPoint{400, 100}));
-    EXPECT_EQ(f.kp(3), (FPoint{300, 100}));
+    EXPECT_EQ(f.kp(2), (model::FPoint{400, 100}));
+    EXPECT_EQ(f.kp(3), (model::FPoint{300, 100}));
 }
 
 } // namespace

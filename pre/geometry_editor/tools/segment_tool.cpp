@@ -15,12 +15,13 @@ TakenPoint SegmentTool::legEnd(const DrawEnv &env, TakenPoint p, bool shift) con
         SnapToGrid(env, p);
     if (shift) {
         p.world = ConstrainToOctant(m_anchor.x, m_anchor.y, p.world.x, p.world.y);
-        p.device = worldToDevice(env.view, p.world);
+        p.device = model::worldToDevice(env.view, p.world);
     }
     return p;
 }
 
-ToolOutcome SegmentTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+ToolOutcome SegmentTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
+                                     const PointInput &p)
 {
     m_moved = false;
 
@@ -35,7 +36,7 @@ ToolOutcome SegmentTool::acceptPoint(ModelData &model, const DrawEnv &env, const
 
     ++m_step;
     taken = legEnd(env, taken, p.shift);
-    const DevicePoint startDevice = worldToDevice(env.view, m_anchor);
+    const model::DevicePoint startDevice = model::worldToDevice(env.view, m_anchor);
     // In 64 bits: device points of far-away points saturate at the ends of the int range.
     const int64_t ddx = static_cast<int64_t>(taken.device.x) - startDevice.x;
     const int64_t ddy = static_cast<int64_t>(taken.device.y) - startDevice.y;
@@ -88,17 +89,17 @@ void SegmentTool::cancel()
     m_moved = false;
 }
 
-Preview SegmentTool::preview(const ModelData &, const DrawEnv &env) const
+Preview SegmentTool::preview(const model::ModelData &, const DrawEnv &env) const
 {
     Preview pv;
     if (m_step == 0)
         return pv;
-    const DevicePoint s = worldToDevice(env.view, m_anchor);
+    const model::DevicePoint s = model::worldToDevice(env.view, m_anchor);
     if (env.keyPointsVisible)
         pv.shapes.push_back({PreviewShape::Kind::Marker, s, s, brush::KeyPoint});
     if (m_moved) {
         const TakenPoint end =
-            legEnd(env, {deviceToWorld(env.view, m_cursor), m_cursor, false}, m_shift);
+            legEnd(env, {model::deviceToWorld(env.view, m_cursor), m_cursor, false}, m_shift);
         pv.shapes.push_back({PreviewShape::Kind::Line, s, end.device, brush::KeyPoint});
     }
     return pv;

@@ -22,12 +22,13 @@ public:
 
     int command() const override { return m_command; }
     int step() const override { return m_step; }
-    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
+                            const PointInput &p) override;
     void back() override { cancel(); }
     void cancel() override;
-    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+    Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
 
-    FPoint anchor() const { return m_anchor; }
+    model::FPoint anchor() const { return m_anchor; }
 
 private:
     // The end of the leg from the anchor towards a point, held to eight directions with Shift.
@@ -37,7 +38,7 @@ private:
     int m_command = cmd::Segment;
     const Selection *m_range = nullptr; ///< Not owned.
     int m_step = 0;
-    FPoint m_anchor;
+    model::FPoint m_anchor;
     SnapRecord m_startSnap;
     SnapRecord m_endSnap;
 };

@@ -2,8 +2,8 @@
 
 namespace kx::pre::draw {
 
-ToolOutcome Tool::takeStart(const ModelData &model, const DrawEnv &env, const PointInput &p,
-                            SnapRecord &rec, FPoint &anchor)
+ToolOutcome Tool::takeStart(const model::ModelData &model, const DrawEnv &env, const PointInput &p,
+                            SnapRecord &rec, model::FPoint &anchor)
 {
     TakenPoint taken{p.world, p.device, false};
     rec.clear();

@@ -15,8 +15,8 @@ namespace kx::pre::draw {
 // One point given to a tool.
 struct PointInput
 {
-    FPoint world;
-    DevicePoint device;
+    model::FPoint world;
+    model::DevicePoint device;
     bool mouse = true;  // false: typed (never snapped to the grid)
     bool shift = false; // Shift held: lines keep to the eight directions
 };
@@ -30,7 +30,7 @@ struct ToolOutcome
     };
     Result result = Result::Ignored;
     int messageId = 0;
-    std::optional<DevicePoint> cursorTo; // where the window moves the mouse cursor
+    std::optional<model::DevicePoint> cursorTo; // where the window moves the mouse cursor
     // The command that follows when the tool's work is done (the range cleared), or none.
     int nextCommand = cmd::None;
 
@@ -47,9 +47,10 @@ public:
     // Points taken in the current sequence; 0 while waiting for the first.
     virtual int step() const = 0;
     // A click or a typed point. The model is the open edit's data.
-    virtual ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) = 0;
+    virtual ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
+                                    const PointInput &p) = 0;
     // The mouse moved (device point; shift as held).
-    virtual void move(DevicePoint p, bool shift)
+    virtual void move(model::DevicePoint p, bool shift)
     {
         m_cursor = p;
         m_shift = shift;
@@ -57,7 +58,7 @@ public:
     }
     // The mouse moved, for tools whose state follows the mouse through world space (the sense
     // of an arc): the window calls this one; by default it is move().
-    virtual void moveTo(const DrawEnv &env, DevicePoint p, bool shift)
+    virtual void moveTo(const DrawEnv &env, model::DevicePoint p, bool shift)
     {
         (void)env;
         move(p, shift);
@@ -67,17 +68,17 @@ public:
     // Abandons the sequence; the model keeps what earlier clicks made.
     virtual void cancel() = 0;
     // The figure the next click would make, for the mouse at its last move.
-    virtual Preview preview(const ModelData &model, const DrawEnv &env) const = 0;
+    virtual Preview preview(const model::ModelData &model, const DrawEnv &env) const = 0;
     // String id of the status-bar prompt for the current step.
     virtual int prompt() const { return command(); }
 
 protected:
     // The first point of a sequence: found (grid, key point, segment) but not created yet, so a
     // sequence abandoned after it leaves nothing behind. `anchor` receives where it landed.
-    static ToolOutcome takeStart(const ModelData &model, const DrawEnv &env, const PointInput &p,
-                                 SnapRecord &rec, FPoint &anchor);
+    static ToolOutcome takeStart(const model::ModelData &model, const DrawEnv &env,
+                                 const PointInput &p, SnapRecord &rec, model::FPoint &anchor);
 
-    DevicePoint m_cursor;
+    model::DevicePoint m_cursor;
     bool m_shift = false;
     bool m_moved = false; // the mouse moved since the last point was taken: a rubber band shows
 };

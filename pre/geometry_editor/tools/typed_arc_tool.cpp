@@ -15,23 +15,24 @@ namespace {
 
 constexpr int kPromptSecondGuidePoint = 4040; // "左ボタンで基準線の第２の点を指定してください。"
 
-bool storable(FPoint p)
+bool storable(model::FPoint p)
 {
-    return isStorableFloat(p.x) && isStorableFloat(p.y);
+    return model::isStorableFloat(p.x) && model::isStorableFloat(p.y);
 }
 
 // The arc about `centre` from the direction `from` to `to` (radians), or none when its ends
 // coincide within the tolerance or leave the float range.
-std::optional<ArcEnds> arcBetween(FPoint centre, double radius, double from, double to,
+std::optional<ArcEnds> arcBetween(model::FPoint centre, double radius, double from, double to,
                                   double tolerance)
 {
-    if (!storable(centre) || !isStorableFloat(radius))
+    if (!storable(centre) || !model::isStorableFloat(radius))
         return std::nullopt;
     ArcEnds arc{centre, static_cast<float>(std::fabs(radius)), {}, {}};
     const float r = static_cast<float>(radius);
     PointAtDistanceAngle(arc.from.x, arc.from.y, centre.x, centre.y, r, from);
     PointAtDistanceAngle(arc.to.x, arc.to.y, centre.x, centre.y, r, to);
-    if (!storable(arc.from) || !storable(arc.to) || !(distance(arc.from, arc.to) >= tolerance))
+    if (!storable(arc.from) || !storable(arc.to) ||
+        !(model::distance(arc.from, arc.to) >= tolerance))
         return std::nullopt;
     return arc;
 }
@@ -43,11 +44,11 @@ std::optional<ArcEnds> arcFromAngles(const ArcByAngles &in, double tolerance)
     if (in.radius == 0.0 || in.startAngle == in.endAngle || !std::isfinite(in.startAngle) ||
         !std::isfinite(in.endAngle))
         return std::nullopt;
-    const FPoint centre{static_cast<float>(in.cx), static_cast<float>(in.cy)};
-    if (!isStorableFloat(in.cx) || !isStorableFloat(in.cy))
+    const model::FPoint centre{static_cast<float>(in.cx), static_cast<float>(in.cy)};
+    if (!model::isStorableFloat(in.cx) || !model::isStorableFloat(in.cy))
         return std::nullopt;
-    return arcBetween(centre, in.radius, std::fmod(in.startAngle, 360.0) * kPiF / 180.0,
-                      std::fmod(in.endAngle, 360.0) * kPiF / 180.0, tolerance);
+    return arcBetween(centre, in.radius, std::fmod(in.startAngle, 360.0) * model::kPiF / 180.0,
+                      std::fmod(in.endAngle, 360.0) * model::kPiF / 180.0, tolerance);
 }
 
 std::optional<ArcEnds> arcFromGuideLine(const GuideLine &g, double radius, double angle,
@@ -55,15 +56,16 @@ std::optional<ArcEnds> arcFromGuideLine(const GuideLine &g, double radius, doubl
 {
     if (!(radius > 0.0) || angle == 0.0 || !std::isfinite(angle))
         return std::nullopt;
-    const double base = VectorAngle(g.second.x - g.first.x, g.second.y - g.first.y);
+    const double base = model::VectorAngle(g.second.x - g.first.x, g.second.y - g.first.y);
     // Any typed angle, not only one turn either way, stays within a turn of the guide line.
-    const double end = base + std::fmod(angle, 360.0) * kPiF / 180.0;
+    const double end = base + std::fmod(angle, 360.0) * model::kPiF / 180.0;
     // A negative angle sweeps clockwise from the guide line: counter-clockwise from its end.
     return angle > 0.0 ? arcBetween(g.first, radius, base, end, tolerance)
                        : arcBetween(g.first, radius, end, base, tolerance);
 }
 
-ToolOutcome TypedArcTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+ToolOutcome TypedArcTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
+                                      const PointInput &p)
 {
     m_moved = false;
     std::optional<ArcEnds> arc;
@@ -80,7 +82,7 @@ ToolOutcome TypedArcTool::acceptPoint(ModelData &model, const DrawEnv &env, cons
             return takeStart(model, env, p, rec, m_first);
         }
         // A second point on the first gives no direction.
-        if (distance(p.world, m_first) < env.tolerance())
+        if (model::distance(p.world, m_first) < env.tolerance())
             return ToolOutcome::ignored();
         TakenPoint second{p.world, p.device, false};
         SnapRecord rec;
@@ -103,7 +105,7 @@ ToolOutcome TypedArcTool::acceptPoint(ModelData &model, const DrawEnv &env, cons
     return makeArc(model, env, *arc);
 }
 
-ToolOutcome TypedArcTool::makeArc(ModelData &model, const DrawEnv &env, const ArcEnds &arc)
+ToolOutcome TypedArcTool::makeArc(model::ModelData &model, const DrawEnv &env, const ArcEnds &arc)
 {
     if (const Outcome o =
             PointsAvoidLockedSegments(model, env.view, env.pickSize, {arc.from, arc.to});
@@ -125,12 +127,12 @@ ToolOutcome TypedArcTool::makeArc(ModelData &model, const DrawEnv &env, const Ar
     // Computed points: never moved to the grid.
     const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
     int refusal = 0;
-    TakenPoint start{arc.from, worldToDevice(env.view, arc.from), false};
+    TakenPoint start{arc.from, model::worldToDevice(env.view, arc.from), false};
     SnapRecord startSnap;
     if (SnapOrAddKeyPoint(model, noGrid, start, startSnap, false, false, true, &refusal) ==
         Take::Refused)
         return ToolOutcome::refused(refusal);
-    TakenPoint stop{arc.to, worldToDevice(env.view, arc.to), false};
+    TakenPoint stop{arc.to, model::worldToDevice(env.view, arc.to), false};
     SnapRecord endSnap;
     if (SnapOrAddKeyPoint(model, noGrid, stop, endSnap, false, false, true, &refusal) ==
         Take::Refused)
@@ -162,7 +164,7 @@ int TypedArcTool::prompt() const
     return m_step == 1 ? kPromptSecondGuidePoint : command();
 }
 
-Preview TypedArcTool::preview(const ModelData &, const DrawEnv &env) const
+Preview TypedArcTool::preview(const model::ModelData &, const DrawEnv &env) const
 {
     if (m_step == 0)
         return {};

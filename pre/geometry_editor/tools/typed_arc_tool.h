@@ -36,10 +36,10 @@ using AskArc = std::function<std::optional<ArcByAngles>()>;
 // A circular arc counter-clockwise from `from` to `to` about `centre`.
 struct ArcEnds
 {
-    FPoint centre;
+    model::FPoint centre;
     float radius = 0.0f;
-    FPoint from;
-    FPoint to;
+    model::FPoint from;
+    model::FPoint to;
 };
 
 // The arc the dialog's values give. Empty for a radius of 0, equal angles, ends closer than
@@ -65,15 +65,16 @@ public:
 
     int command() const override { return m_range ? cmd::CrossingArc : cmd::Arc; }
     int step() const override { return m_step; }
-    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
+                            const PointInput &p) override;
     void back() override { cancel(); }
     void cancel() override;
-    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+    Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
     int prompt() const override;
     bool finished() const override { return m_finished; }
 
 private:
-    ToolOutcome makeArc(ModelData &model, const DrawEnv &env, const ArcEnds &arc);
+    ToolOutcome makeArc(model::ModelData &model, const DrawEnv &env, const ArcEnds &arc);
 
     int m_mode;
     const AskArc *m_askArc;                 ///< Not owned.
@@ -81,7 +82,7 @@ private:
     Selection *m_range;                     ///< Not owned.
     int m_step = 0;
     bool m_finished = false;
-    FPoint m_first; // the guide line's first point: the centre
+    model::FPoint m_first; // the guide line's first point: the centre
 };
 
 } // namespace kx::pre::draw

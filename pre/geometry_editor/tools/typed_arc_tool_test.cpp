@@ -82,7 +82,7 @@ struct CrossingCase
 {
     std::string name;
     int mode;
-    std::vector<DevicePoint> clicks;
+    std::vector<model::DevicePoint> clicks;
     ArcByAngles arc;    // mode 1035
     LengthAngle answer; // mode 1036
     int16_t lock;       // the range line's division lock
@@ -100,7 +100,7 @@ TEST_P(TypedCrossingArc, CutsTheRangeOrChangesNothing)
     const CrossingCase &c = GetParam();
     ScriptedHost host;
     HostScope hostScope{host};
-    ModelData s;
+    model::ModelData s;
     testing::internal::addLine(s, {100, 100}, {200, 100}, c.lock);
     Selection range;
     range.segments = {0};
@@ -108,11 +108,11 @@ TEST_P(TypedCrossingArc, CutsTheRangeOrChangesNothing)
     const AskArc askArc = [&] { return std::optional<ArcByAngles>(c.arc); };
     const AskLengthAngle askRadius = [&](double) { return std::optional<LengthAngle>(c.answer); };
     TypedArcTool tool(c.mode, askArc, askRadius, &range);
-    const ViewTransform view = testing::scriptView();
+    const model::ViewTransform view = testing::scriptView();
     const DrawEnv env{view, 3, true, false, cmd::CrossingArc};
     ToolOutcome out;
-    for (DevicePoint d : c.clicks)
-        out = tool.acceptPoint(s, env, {deviceToWorld(view, d), d, true, false});
+    for (model::DevicePoint d : c.clicks)
+        out = tool.acceptPoint(s, env, {model::deviceToWorld(view, d), d, true, false});
     if (c.message) {
         EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
         EXPECT_EQ(out.messageId, c.message);

@@ -19,7 +19,7 @@ constexpr double kDegreesPerRadian = 180.0 / 3.1415929794311523;
 constexpr const char *kPointLabel = "[%.2f %.2f]";
 
 // Length and angle (direction of a line, sweep of an arc, radians) as the display shows them.
-void measures(const ModelData &s, int j, double &length, double &angle)
+void measures(const model::ModelData &s, int j, double &length, double &angle)
 {
     if (s.SegmentTable[j].isCurve()) {
         double radius = 0;
@@ -31,14 +31,14 @@ void measures(const ModelData &s, int j, double &length, double &angle)
     }
 }
 
-DevicePoint offset(DevicePoint p, int dx, int dy)
+model::DevicePoint offset(model::DevicePoint p, int dx, int dy)
 {
     return {p.x + dx, p.y + dy};
 }
 
 } // namespace
 
-bool ValueDisplayTool::valid(const ModelData &s) const
+bool ValueDisplayTool::valid(const model::ModelData &s) const
 {
     if (m_kind == Kind::KeyPoint)
         return m_index >= 0 && m_index < s.keyPointCount;
@@ -47,12 +47,13 @@ bool ValueDisplayTool::valid(const ModelData &s) const
     return false;
 }
 
-ToolOutcome ValueDisplayTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+ToolOutcome ValueDisplayTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
+                                          const PointInput &p)
 {
     const int k = HitKeyPoint(model, p.device.x, p.device.y, env.view, env.pickSize, 0);
     int j = kNone;
     if (k == kNone) {
-        FPoint q = p.world;
+        model::FPoint q = p.world;
         j = HitSegment(model, 0, model.segmentCount, q, env.view, env.pickSize, 0);
         if (j == kNone)
             return ToolOutcome::ignored();
@@ -68,12 +69,12 @@ ToolOutcome ValueDisplayTool::acceptPoint(ModelData &model, const DrawEnv &env, 
     m_box.clear();
     if (m_mode == mode::ValuesInDialog) {
         if (kind == Kind::KeyPoint) {
-            const CKeyPoint &kp = model.KeyPointTable[index];
+            const model::CKeyPoint &kp = model.KeyPointTable[index];
             m_box = formatValues(LoadStringFrom(kKeyPointBox), {kp.x, kp.y});
         } else {
             double length = 0, angle = 0;
             measures(model, index, length, angle);
-            const SegmentGeom g(model, index);
+            const model::SegmentGeom g(model, index);
             m_box = formatValues(LoadStringFrom(g.isCurve() ? kArcBox : kLineBox),
                                  {length, angle, g.A().x, g.A().y, g.B().x, g.B().y});
         }
@@ -86,24 +87,26 @@ std::string ValueDisplayTool::takeBoxText()
     return std::exchange(m_box, {});
 }
 
-Preview ValueDisplayTool::preview(const ModelData &model, const DrawEnv &env) const
+Preview ValueDisplayTool::preview(const model::ModelData &model, const DrawEnv &env) const
 {
     Preview pv;
     if (!valid(model))
         return pv;
     if (m_kind == Kind::KeyPoint) {
-        const DevicePoint d = worldToDevice(env.view, model.KeyPointTable[m_index].point());
+        const model::DevicePoint d =
+            model::worldToDevice(env.view, model.KeyPointTable[m_index].point());
         pv.shapes.push_back({PreviewShape::Kind::Marker, d, d, 1, PreviewShape::Pen::Rubber});
         return pv;
     }
-    const SegmentGeom g(model, m_index);
-    const DevicePoint a = worldToDevice(env.view, g.A()), b = worldToDevice(env.view, g.B());
+    const model::SegmentGeom g(model, m_index);
+    const model::DevicePoint a = model::worldToDevice(env.view, g.A()),
+                             b = model::worldToDevice(env.view, g.B());
     pv.shapes.push_back(
         {PreviewShape::Kind::Marker, a, a, brush::GuidePoint, PreviewShape::Pen::Rubber});
     pv.shapes.push_back({PreviewShape::Kind::Marker, b, b, 1, PreviewShape::Pen::Rubber});
     if (g.isCurve() && m_mode == mode::ValuesOnDrawing) {
         // The radii to both ends show the arc's sweep.
-        const DevicePoint c = worldToDevice(env.view, g.curve().centre());
+        const model::DevicePoint c = model::worldToDevice(env.view, g.curve().centre());
         pv.shapes.push_back(
             {PreviewShape::Kind::Line, c, a, brush::KeyPoint, PreviewShape::Pen::Rubber});
         pv.shapes.push_back(
@@ -112,28 +115,29 @@ Preview ValueDisplayTool::preview(const ModelData &model, const DrawEnv &env) co
     return pv;
 }
 
-std::vector<Readout> ValueDisplayTool::readouts(const ModelData &model, const DrawEnv &env) const
+std::vector<Readout> ValueDisplayTool::readouts(const model::ModelData &model,
+                                                const DrawEnv &env) const
 {
     std::vector<Readout> out;
     if (m_mode != mode::ValuesOnDrawing || !valid(model))
         return out;
     if (m_kind == Kind::KeyPoint) {
-        const FPoint p = model.KeyPointTable[m_index].point();
-        out.push_back(
-            {formatValues(kPointLabel, {p.x, p.y}), offset(worldToDevice(env.view, p), -30, 5)});
+        const model::FPoint p = model.KeyPointTable[m_index].point();
+        out.push_back({formatValues(kPointLabel, {p.x, p.y}),
+                       offset(model::worldToDevice(env.view, p), -30, 5)});
         return out;
     }
     double length = 0, angle = 0;
     measures(model, m_index, length, angle);
-    const SegmentGeom g(model, m_index);
-    const DevicePoint ref = worldToDevice(env.view, g.GetReferencePoint());
+    const model::SegmentGeom g(model, m_index);
+    const model::DevicePoint ref = model::worldToDevice(env.view, g.GetReferencePoint());
     out.push_back({formatValues(LoadStringFrom(kLengthLabel), {length}), offset(ref, -30, -20)});
     out.push_back({formatValues(LoadStringFrom(kAngleLabel), {angle * kDegreesPerRadian}),
                    offset(ref, -30, 0)});
     out.push_back({formatValues(kPointLabel, {g.A().x, g.A().y}),
-                   offset(worldToDevice(env.view, g.A()), -30, 5)});
+                   offset(model::worldToDevice(env.view, g.A()), -30, 5)});
     out.push_back({formatValues(kPointLabel, {g.B().x, g.B().y}),
-                   offset(worldToDevice(env.view, g.B()), -30, 5)});
+                   offset(model::worldToDevice(env.view, g.B()), -30, 5)});
     return out;
 }
 

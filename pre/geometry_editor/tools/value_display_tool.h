@@ -18,11 +18,12 @@ public:
     int command() const override { return cmd::ShowValues; }
     // 1 while a display is up.
     int step() const override { return m_kind == Kind::None ? 0 : 1; }
-    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
+                            const PointInput &p) override;
     void back() override { cancel(); }
     void cancel() override { m_kind = Kind::None; }
-    Preview preview(const ModelData &model, const DrawEnv &env) const override;
-    std::vector<Readout> readouts(const ModelData &model, const DrawEnv &env) const override;
+    Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
+    std::vector<Readout> readouts(const model::ModelData &model, const DrawEnv &env) const override;
     // The command stays until another is chosen.
     bool finished() const override { return false; }
 
@@ -31,7 +32,7 @@ public:
 
 private:
     enum class Kind { None, KeyPoint, Segment };
-    bool valid(const ModelData &model) const;
+    bool valid(const model::ModelData &model) const;
 
     int m_mode;
     Kind m_kind = Kind::None;

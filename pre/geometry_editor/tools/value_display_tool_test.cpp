@@ -32,13 +32,13 @@ TEST(FormatValues, WidthsAndPlainFieldsTakeTheValuesInOrder)
 
 struct Clicked
 {
-    ModelData s;
-    ViewTransform view = testing::scriptView();
+    model::ModelData s;
+    model::ViewTransform view = testing::scriptView();
     DrawEnv env{view, 3, true, false, cmd::ShowValues};
     Clicked() { addLine(s, {100, 100}, {130, 140}); } // length 50
-    ToolOutcome click(ValueDisplayTool &t, DevicePoint d)
+    ToolOutcome click(ValueDisplayTool &t, model::DevicePoint d)
     {
-        return t.acceptPoint(s, env, PointInput{deviceToWorld(view, d), d, true, false});
+        return t.acceptPoint(s, env, PointInput{model::deviceToWorld(view, d), d, true, false});
     }
 };
 

@@ -1,7 +1,7 @@
 #include "pre/geometry_editor/ui/abs_coor_dlg.h"
 
-#include "library/resources/library_string_ids.h"
-#include "platform/text/number_text.h"
+#include "library/ui/status_controls.h"
+#include "pre/geometry_editor/ui/typed_fields.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -14,16 +14,7 @@
 
 namespace kx::pre::ui {
 
-namespace {
-
-QString numberText(double v)
-{
-    return QString::fromStdString(platform::toShortestText(v));
-}
-
-} // namespace
-
-CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, FPoint at, FPoint reference)
+CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, model::FPoint at, model::FPoint reference)
     : QDialog(parent), m_reference(reference), m_absolute(absolute)
 {
     setObjectName("CAbsCoor");
@@ -41,10 +32,8 @@ CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, FPoint at, FPoint reference)
     // The fields start as the last press, or its distances from the reference point.
     const double x = absolute ? at.x : double(at.x) - reference.x;
     const double y = absolute ? at.y : double(at.y) - reference.y;
-    m_xEdit = new QLineEdit(numberText(x));
-    m_xEdit->setObjectName("1015");
-    m_yEdit = new QLineEdit(numberText(y));
-    m_yEdit->setObjectName("1014");
+    m_xEdit = newTypedField(1015, x);
+    m_yEdit = newTypedField(1014, y);
     m_xLabel = new QLabel;
     m_xLabel->setObjectName("1059");
     m_xLabel->setBuddy(m_xEdit);
@@ -57,10 +46,6 @@ CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, FPoint at, FPoint reference)
     grid->addWidget(m_yLabel, 1, 0);
     grid->addWidget(m_yEdit, 1, 1);
     l->addLayout(grid);
-    m_error = new QLabel;
-    m_error->setObjectName("error");
-    m_error->hide();
-    l->addWidget(m_error);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
     connect(buttons, &QDialogButtonBox::accepted, this, &CAbsCoor::accept);
@@ -71,6 +56,7 @@ CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, FPoint at, FPoint reference)
     connect(m_absoluteButton, &QRadioButton::toggled, this, &CAbsCoor::relabel);
     m_xEdit->setFocus();
     m_xEdit->selectAll();
+    kx::ui::openAtCursor(this);
 }
 
 void CAbsCoor::relabel()
@@ -82,20 +68,12 @@ void CAbsCoor::relabel()
 
 void CAbsCoor::accept()
 {
-    double x = 0.0, y = 0.0;
-    QLineEdit *bad = !platform::parseWholeDouble(m_xEdit->text().toStdString(), x)   ? m_xEdit
-                     : !platform::parseWholeDouble(m_yEdit->text().toStdString(), y) ? m_yEdit
-                                                                                     : nullptr;
-    if (bad) {
-        m_error->setText(QString::fromUtf8(libstr::str(libstr::EnterNumber)));
-        m_error->show();
-        bad->setFocus();
-        bad->selectAll();
+    const std::optional<std::vector<double>> v = readTypedFields(this, {m_xEdit, m_yEdit});
+    if (!v)
         return;
-    }
     m_absolute = m_absoluteButton->isChecked();
-    m_x = m_absolute ? x : x + m_reference.x;
-    m_y = m_absolute ? y : y + m_reference.y;
+    m_x = m_absolute ? (*v)[0] : (*v)[0] + m_reference.x;
+    m_y = m_absolute ? (*v)[1] : (*v)[1] + m_reference.y;
     QDialog::accept();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // "目標座標入力": the target of a range being moved or copied, typed as absolute coordinates or
 // as distances from the reference point. Switching between the two relabels the fields and
-// leaves their numbers as they are. Values are read the same in every numeric locale; a value
-// that is not a finite number keeps the dialog open.
+// leaves their numbers as they are. The fields are read by the typed-number rule, as every
+// drawing dialog's are.
 
 #include "model/model_data.h"
 
@@ -20,7 +20,7 @@ class CAbsCoor : public QDialog
 public:
     // `absolute`: the mode chosen last; `at`: the world point of the last press; `reference`:
     // the point that lands on the target.
-    CAbsCoor(QWidget *parent, bool absolute, FPoint at, FPoint reference);
+    CAbsCoor(QWidget *parent, bool absolute, model::FPoint at, model::FPoint reference);
 
     // After OK: the target in world coordinates, and whether it was typed as absolute.
     double x() const { return m_x; }
@@ -37,14 +37,13 @@ public:
 private:
     void relabel();
 
-    FPoint m_reference;
+    model::FPoint m_reference;
     QRadioButton *m_absoluteButton;
     QRadioButton *m_relativeButton;
     QLabel *m_xLabel;
     QLabel *m_yLabel;
     QLineEdit *m_xEdit;
     QLineEdit *m_yEdit;
-    QLabel *m_error;
     double m_x = 0.0;
     double m_y = 0.0;
     bool m_absolute = true;

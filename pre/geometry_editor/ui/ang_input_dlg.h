@@ -1,12 +1,11 @@
 #pragma once
 // CAngInput ("基準座標入力"): the length of a line and its angle relative to the guide line, asked
 // by the line-based segment mode; for the arc of the guide-line arc mode the length is the
-// arc's radius and the angle its sweep. The values are read without regard to the user's numeric
-// locale; a value that is not a finite number keeps the dialog open.
+// arc's radius and the angle its sweep. The fields are read by the typed-number rule, as every
+// drawing dialog's are.
 
 #include <QDialog>
 
-class QLabel;
 class QLineEdit;
 
 namespace kx::pre::ui {
@@ -28,7 +27,6 @@ public:
 private:
     QLineEdit *m_lengthEdit;
     QLineEdit *m_angleEdit;
-    QLabel *m_error;
     double m_length;
     double m_angle;
 };

@@ -1,9 +1,8 @@
 #include "pre/geometry_editor/ui/cad_bolt_dlg.h"
 
-#include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "platform/text/number_text.h"
-#include "pre/geometry_editor/typed_numbers.h"
+#include "pre/geometry_editor/ui/typed_fields.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -73,10 +72,6 @@ CCADBoltDlg::CCADBoltDlg(QWidget *parent, PreviewFn preview)
     m_segmentsOnly->setObjectName("730");
     connect(m_segmentsOnly, &QCheckBox::clicked, this, [this] { toggleSegmentsOnly(); });
     l->addWidget(m_segmentsOnly);
-    m_error = new QLabel;
-    m_error->setObjectName("error");
-    m_error->hide();
-    l->addWidget(m_error);
 
     auto *buttons = new QDialogButtonBox;
     m_ok = buttons->addButton(QDialogButtonBox::Ok);
@@ -133,26 +128,26 @@ std::optional<draw::DivisionValues> CCADBoltDlg::values()
     draw::DivisionValues v;
     v.method = m_method;
     v.segmentsOnly = m_segmentsOnly->isChecked();
-    QLineEdit *bad = nullptr;
     if (m_method == draw::division::EqualSpacing) {
         int32_t n = 0;
-        if (!platform::parseWholeInt(m_count->text().toStdString(), n) || n < 1)
-            bad = m_count;
+        if (!platform::parseWholeInt(m_count->text().toStdString(), n) || n < 1) {
+            refuseTypedField(this, m_count, draw::TypedRefusal::NotANumber);
+            return std::nullopt;
+        }
         v.value = n;
-    } else if (!draw::readTypedNumber(m_pitch->text().toStdString(), v.value)) {
-        bad = m_pitch;
     }
-    if (!bad && !v.segmentsOnly &&
-        !draw::readTypedNumber(m_wire->text().toStdString(), v.wireLength))
-        bad = m_wire;
-    if (bad) {
-        m_error->setText(QString::fromUtf8(libstr::str(libstr::EnterNumber)));
-        m_error->show();
-        bad->setFocus();
-        bad->selectAll();
+    std::vector<QLineEdit *> fields;
+    if (m_method != draw::division::EqualSpacing)
+        fields.push_back(m_pitch);
+    if (!v.segmentsOnly)
+        fields.push_back(m_wire);
+    const std::optional<std::vector<double>> typed = readTypedFields(this, fields);
+    if (!typed)
         return std::nullopt;
-    }
-    m_error->hide();
+    if (m_method != draw::division::EqualSpacing)
+        v.value = typed->front();
+    if (!v.segmentsOnly)
+        v.wireLength = typed->back();
     return v;
 }
 

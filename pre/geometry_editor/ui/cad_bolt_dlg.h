@@ -33,7 +33,6 @@ public:
     QLineEdit *pitchEdit() const { return m_pitch; }
     QLineEdit *wireEdit() const { return m_wire; }
     QPushButton *okButton() const { return m_ok; }
-    QLabel *error() const { return m_error; }
 
     void accept() override;
 
@@ -45,7 +44,7 @@ private:
     void setMethod(int method);
     void toggleSegmentsOnly();
     void relabel();
-    // The values of the fields; empty (and said) when one is not a number.
+    // The values of the fields; empty (and said, the field focused) when one is refused.
     std::optional<draw::DivisionValues> values();
     void runPreview();
 
@@ -59,7 +58,6 @@ private:
     QLabel *m_wireLabel;
     QLineEdit *m_wire;
     QCheckBox *m_segmentsOnly;
-    QLabel *m_error;
     QPushButton *m_ok;
     QPushButton *m_previewButton;
 };

@@ -1,5 +1,7 @@
 #include "pre/geometry_editor/ui/coor_show_dlg.h"
 
+#include "library/ui/status_controls.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -7,7 +9,7 @@
 
 namespace kx::pre::ui {
 
-CCoorShow::CCoorShow(QWidget *parent, FPoint at) : QDialog(parent)
+CCoorShow::CCoorShow(QWidget *parent, model::FPoint at) : QDialog(parent)
 {
     setObjectName("CCoorShow");
     setWindowTitle(QString::fromUtf8("お知らせ"));
@@ -28,6 +30,7 @@ CCoorShow::CCoorShow(QWidget *parent, FPoint at) : QDialog(parent)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &CCoorShow::accept);
     l->addWidget(buttons);
+    kx::ui::openAtCursor(this);
 }
 
 } // namespace kx::pre::ui

@@ -15,7 +15,7 @@ class CCoorShow : public QDialog
     Q_OBJECT
 public:
     // `at`: the world point of the click.
-    CCoorShow(QWidget *parent, FPoint at);
+    CCoorShow(QWidget *parent, model::FPoint at);
 
     QLabel *xText() const { return m_x; }
     QLabel *yText() const { return m_y; }

@@ -6,9 +6,10 @@
 
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/geometry_editor/division.h"
+#include "pre/geometry_editor/draw_command_table.h"
 #include "pre/geometry_editor/draw_controller.h"
 #include "pre/geometry_editor/geometry_clipboard.h"
-#include "pre/geometry_editor/ui/draw_command_table.h"
+#include "pre/geometry_editor/range_commands.h"
 
 #include <QImage>
 
@@ -20,17 +21,13 @@ class QAction;
 class QDockWidget;
 class QMenu;
 
-namespace kx::pre::draw {
-class RangeClickTool;
-} // namespace kx::pre::draw
-
 namespace kx::pre::ui {
 
 class CDrawWnd : public CSubWnd
 {
     Q_OBJECT
 public:
-    CDrawWnd(CPreMainWnd *frame, ModelStore &store);
+    CDrawWnd(CPreMainWnd *frame, model::ModelStore &store);
     ~CDrawWnd() override;
 
     // Makes the frame build a CDrawWnd as its first step window.
@@ -42,7 +39,7 @@ public:
     QDockWidget *palette() const { return m_palette; }
     QAction *commandAction(int id) const;
     // The facts the update rules of the commands look at.
-    CommandFacts commandFacts() const;
+    draw::CommandFacts commandFacts() const;
 
     // A point typed by the user: taken as a click at that world point, never snapped to the grid.
     void typedPoint(double x, double y);
@@ -51,13 +48,13 @@ public:
     // Shows or hides the palette by the window's setting.
     void ShowPalette();
 
-    void OnDraw(QPainter &p, const ViewTransform &v, int target) override;
+    void OnDraw(QPainter &p, const model::ViewTransform &v, int target) override;
     bool SaveSettings() override;
     void onModelChanged(int kind) override;
     void onModelReplaced() override;
 
     // The figure of the current command, painted over the model.
-    void PaintCommandFeedback(QPainter &p, const ViewTransform &v) const;
+    void PaintCommandFeedback(QPainter &p, const model::ViewTransform &v) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -83,7 +80,7 @@ private:
     void deleteAll();
     void afterInput(const draw::ToolOutcome &o);
     void updateCapture();
-    DevicePoint clientPoint(QPoint p) const;
+    model::DevicePoint clientPoint(QPoint p) const;
     bool edgeScroll(QPoint p);
     void showRightMenu(QPoint p);
     // The copy cursor while a drag of the range is armed and Shift or Ctrl is held.
@@ -91,42 +88,34 @@ private:
     std::optional<draw::LengthAngle> askLengthAngle(double presetLength);
     // Curves: the ellipse dialog, and command 4026 (a typed point, or a circle's radius).
     // The notice of an end point that cannot move for the arcs at it, after such a refusal.
-    void noticePointOnArcs(const draw::ToolOutcome &o, FPoint at);
+    void noticePointOnArcs(const draw::ToolOutcome &o, model::FPoint at);
     std::optional<draw::ArcByAngles> askArc();
-    std::optional<draw::EllipseInput> askEllipse(FPoint centre);
+    std::optional<draw::EllipseInput> askEllipse(model::FPoint centre);
     void numericInput();
     // Command 4011: divide the selected path or place wires on it, through its dialog.
     void divideOrWire();
-    void paintModelLayer(QPainter &p, const ViewTransform &v, bool picture) const;
+    void paintModelLayer(QPainter &p, const model::ViewTransform &v, bool picture) const;
     const QImage &modelPicture();
 
-    // The range commands (draw_wnd_range.cpp): those that act at once, and the click tools of
-    // move, copy, rotation, paste, mirror copy and the crossing box, which take the mouse while
-    // they run.
+    // The range commands (draw_wnd_range.cpp) run in their headless owner; the window lends it
+    // the clipboard and the mirror axis dialog and follows its answers with capture, prompt and
+    // cursor. Their click tools are the controller's.
+    draw::RangeCommands::Ports rangePorts();
     bool runRangeCommand(int id);
-    bool rangeToolPress(QMouseEvent *e);
-    // A typed point goes where a click would (never snapped to the grid).
-    bool rangeToolTyped(double x, double y);
-    void rangeToolPoint(const draw::PointInput &in);
-    bool rangeToolMove(QMouseEvent *e);
+    // After a click or typed point of a range command's click tool.
+    void rangeToolPoint(const draw::ToolOutcome &out);
     void paintRangeReadouts(QPainter &p) const;
-    draw::Preview rangeToolPreview() const;
     void endRangeTool();
     // Paste's state follows the clipboard's change notices; it never waits on the owner.
     void watchClipboard();
     bool clipboardHasDrawing() const { return m_paste.offered(); }
     void putOnClipboard(const std::vector<std::byte> &block);
     draw::PasteAvailability m_paste;
-    void askMirrorAxis();
-    // The mirror axis direction chosen last, typed or asked; the next mirror copy starts there.
-    bool m_mirrorAxisVertical = true;
-    // The direction typed with a mirror axis point: its question is answered already.
-    std::optional<bool> m_typedMirrorVertical;
     // How the last typed target of a move or copy was given (absolute or from the reference).
     bool m_targetInputAbsolute = true;
-    std::unique_ptr<draw::RangeClickTool> m_rangeTool;
 
     std::unique_ptr<draw::DrawController> m_controller;
+    std::unique_ptr<draw::RangeCommands> m_rangeCommands;
     QDockWidget *m_palette = nullptr;     // owned by the frame
     std::vector<QAction *> m_menuActions; // the window's items and separators in the frame's menus
     QMenu *m_drawMenu = nullptr;          // the window's own popup, owned by the menu bar
@@ -135,10 +124,10 @@ private:
     bool m_paletteShown = true;
     bool m_active = false;
     std::unique_ptr<draw::Division> m_division; // while command 4011 runs its dialog
-    DevicePoint m_lastPress; // where a button last went down: numeric input's preset
-    DevicePoint m_lastMove;  // the last move of an open sequence
-    int m_buttonState = 0;   // 0 none, 1 left held under a drawing command, 2 right menu open,
-                             // 3 range rectangle or range drag
+    model::DevicePoint m_lastPress; // where a button last went down: numeric input's preset
+    model::DevicePoint m_lastMove;  // the last move of an open sequence
+    int m_buttonState = 0; // 0 none, 1 left held under a drawing command, 2 right menu open,
+                           // 3 range rectangle or range drag
 
     // The cached picture of grid, marks and segments and what it was painted for.
     QImage m_picture;

@@ -46,7 +46,7 @@ public:
         DrawWindowFixture::SetUp();
         QGuiApplication::clipboard()->clear();
     }
-    const ModelData &model() { return app->store().data(); }
+    const model::ModelData &model() { return app->store().data(); }
     void command(int id)
     {
         app->frame()->updateCommands(); // as the menu does when it opens
@@ -62,7 +62,7 @@ public:
     // A line (100, 100)-(200, 100) in world units: device y = 400 - world y.
     void drawLine()
     {
-        ModelData &d = app->store().fileAccess();
+        model::ModelData &d = app->store().fileAccess();
         draw::testing::internal::addLine(d, {100, 100}, {200, 100});
         app->frame()->BroadcastToStepWnds(0x7E9);
     }
@@ -104,8 +104,8 @@ TEST_F(RangeWindow, CopiedRangePastesWhereClickedAlsoIntoAReplacedModel)
     send(QEvent::MouseMove, {60, 340}, Qt::NoButton, Qt::NoButton);
     click({50, 350}); // world (50, 50)
     ASSERT_EQ(model().segmentCount, 1);
-    EXPECT_EQ(model().KeyPointTable[0].point(), (FPoint{50, 50}));
-    EXPECT_EQ(model().KeyPointTable[1].point(), (FPoint{150, 50}));
+    EXPECT_EQ(model().KeyPointTable[0].point(), (model::FPoint{50, 50}));
+    EXPECT_EQ(model().KeyPointTable[1].point(), (model::FPoint{150, 50}));
     EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
     expectConsistent();
 }
@@ -170,7 +170,7 @@ TEST_F(RangeWindow, MirrorCopyAsksForTheAxisAndCopiesWhenConfirmed)
     command(dcmd::MirrorCopy);
     click({250, 300});
     ASSERT_EQ(model().segmentCount, 2);
-    EXPECT_EQ(model().KeyPointTable[2].point(), (FPoint{400, 100}));
+    EXPECT_EQ(model().KeyPointTable[2].point(), (model::FPoint{400, 100}));
     expectConsistent();
 }
 
@@ -185,7 +185,7 @@ TEST_F(RangeWindow, TypedMirrorAxisGivesPointAndDirectionAtOnce)
         const char *name;
         bool vertical;
         QString x, y;
-        FPoint copiedStart; // where the copy of the line's first point lands
+        model::FPoint copiedStart; // where the copy of the line's first point lands
     };
     const Answer answers[] = {{"vertical axis x = 250", true, "250", "7", {400, 100}},
                               {"horizontal axis y = 50", false, "-3", "50", {100, 0}}};
@@ -232,9 +232,9 @@ TEST_F(RangeWindow, TypedMirrorAxisGivesPointAndDirectionAtOnce)
         EXPECT_EQ(startedVertical, lastVertical);
         lastVertical = a.vertical;
         ASSERT_EQ(model().segmentCount, segments + 1);
-        const segment &copy = model().SegmentTable[segments];
-        const FPoint ends[] = {model().KeyPointTable[copy.startKeyPoint - 1].point(),
-                               model().KeyPointTable[copy.endKeyPoint - 1].point()};
+        const model::segment &copy = model().SegmentTable[segments];
+        const model::FPoint ends[] = {model().KeyPointTable[copy.startKeyPoint - 1].point(),
+                                      model().KeyPointTable[copy.endKeyPoint - 1].point()};
         EXPECT_TRUE(ends[0] == a.copiedStart || ends[1] == a.copiedStart);
         EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
         expectConsistent();
@@ -243,7 +243,7 @@ TEST_F(RangeWindow, TypedMirrorAxisGivesPointAndDirectionAtOnce)
 
 TEST_F(RangeWindow, AutomaticIntersectionsCutTheCrossingLinesOfTheRange)
 {
-    ModelData &d = app->store().fileAccess();
+    model::ModelData &d = app->store().fileAccess();
     draw::testing::internal::addLine(d, {100, 100}, {200, 200});
     draw::testing::internal::addLine(d, {100, 200}, {200, 100});
     app->frame()->BroadcastToStepWnds(0x7E9);
@@ -440,8 +440,8 @@ TEST_F(RangeWindow, TypedTargetMovesTheRangeAsAClickThereWould)
     selectRange({90, 280}, {210, 320});
     command(dcmd::MoveRange);
     wnd->typedPoint(100.5, 150.25); // the range's lower-left point goes there
-    EXPECT_EQ(model().KeyPointTable[0].point(), (FPoint{100.5f, 150.25f}));
-    EXPECT_EQ(model().KeyPointTable[1].point(), (FPoint{200.5f, 150.25f}));
+    EXPECT_EQ(model().KeyPointTable[0].point(), (model::FPoint{100.5f, 150.25f}));
+    EXPECT_EQ(model().KeyPointTable[1].point(), (model::FPoint{200.5f, 150.25f}));
     EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
 }
 
@@ -455,13 +455,13 @@ TEST_F(RangeWindow, TypedTargetIsAbsoluteOrFromTheReferencePoint)
     {
         bool relative; // the radio clicked before typing
         QString x, y;
-        FPoint first; // where the line's first point lands
+        model::FPoint first; // where the line's first point lands
     };
     const Answer answers[] = {{true, "1", "-1", {101, 99}}, {false, "1", "-1", {1, -1}}};
     for (const Answer &a : answers) {
         selectRange({0, 0}, {399, 399});
         command(dcmd::MoveRange);
-        const FPoint reference = model().KeyPointTable[0].point();
+        const model::FPoint reference = model().KeyPointTable[0].point();
         int shown = 0;
         bool startedRelative = false;
         QTimer answering;
@@ -493,9 +493,10 @@ TEST_F(RangeWindow, TypedTargetIsAbsoluteOrFromTheReferencePoint)
         EXPECT_EQ(shown, 1);
         // The second answer finds the dialog as the first left it.
         EXPECT_EQ(startedRelative, &a != &answers[0]);
-        const FPoint expected = a.relative ? FPoint{reference.x + 1, reference.y - 1} : a.first;
+        const model::FPoint expected =
+            a.relative ? model::FPoint{reference.x + 1, reference.y - 1} : a.first;
         EXPECT_EQ(model().KeyPointTable[0].point(), expected);
-        EXPECT_EQ(model().KeyPointTable[1].point(), (FPoint{expected.x + 100, expected.y}));
+        EXPECT_EQ(model().KeyPointTable[1].point(), (model::FPoint{expected.x + 100, expected.y}));
         EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
         expectConsistent();
     }

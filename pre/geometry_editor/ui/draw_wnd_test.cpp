@@ -28,6 +28,7 @@
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 #include "pre/geometry_editor/ui/testing/draw_window_fixture.h"
+#include "pre/geometry_editor/ui/testing/typing.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
@@ -79,7 +80,7 @@ public:
         DrawWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        const ViewTransform &v = wnd->view().transform();
+        const model::ViewTransform &v = wnd->view().transform();
         ASSERT_EQ(v.width, 400);
         ASSERT_EQ(v.height, 400);
         ASSERT_EQ(v.scale, 1.0f);
@@ -89,7 +90,7 @@ public:
                          [this](int) { ++notices; });
     }
 
-    ModelStore &store() { return app->store(); }
+    model::ModelStore &store() { return app->store(); }
     void move(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, mods);
@@ -128,11 +129,11 @@ public:
         m_t.frame()->updateCommands(); // as the menu does when it opens
         m_w.commandAction(id)->trigger();
     }
-    void click(DevicePoint p, bool shift) override
+    void click(model::DevicePoint p, bool shift) override
     {
         m_t.click(QPoint(p.x, p.y), shift ? Qt::ShiftModifier : Qt::NoModifier);
     }
-    void move(DevicePoint p, bool shift) override
+    void move(model::DevicePoint p, bool shift) override
     {
         m_t.move(QPoint(p.x, p.y), shift ? Qt::ShiftModifier : Qt::NoModifier);
     }
@@ -144,18 +145,18 @@ public:
         m_t.frame()->updateCommands();
         m_w.commandAction(dcmd::NumericInput)->trigger();
     }
-    void doubleClick(DevicePoint p) override { m_t.doubleClick(QPoint(p.x, p.y)); }
+    void doubleClick(model::DevicePoint p) override { m_t.doubleClick(QPoint(p.x, p.y)); }
     void cancel() override { m_t.escape(); }
-    void press(DevicePoint p, bool ctrl) override
+    void press(model::DevicePoint p, bool ctrl) override
     {
         m_t.send(QEvent::MouseButtonPress, QPoint(p.x, p.y), Qt::LeftButton, Qt::LeftButton,
                  mods(ctrl));
     }
-    void drag(DevicePoint p, bool ctrl) override
+    void drag(model::DevicePoint p, bool ctrl) override
     {
         m_t.send(QEvent::MouseMove, QPoint(p.x, p.y), Qt::NoButton, Qt::LeftButton, mods(ctrl));
     }
-    void release(DevicePoint p, bool ctrl) override
+    void release(model::DevicePoint p, bool ctrl) override
     {
         m_t.send(QEvent::MouseButtonRelease, QPoint(p.x, p.y), Qt::LeftButton, Qt::NoButton,
                  mods(ctrl));
@@ -173,24 +174,8 @@ private:
     CDrawWnd &m_w;
 };
 
-// Replaces a field's text by key presses, as a user types it.
-void typeInto(QLineEdit *e, const QString &text)
-{
-    e->setFocus();
-    QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
-    QApplication::sendEvent(e, &all);
-    for (QChar c : text) {
-        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(e, &k);
-    }
-}
-
-// Enter in a field: the dialog's default button.
-void pressEnter(QWidget *w)
-{
-    QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(w, &k);
-}
+using testing::pressEnter;
+using testing::typeInto;
 
 class DrawWindowScripts : public DrawWindow, public ::testing::WithParamInterface<DrawScript>
 {
@@ -314,18 +299,19 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
     // What a person sees: every segment in view is inked at its middle.
     const QImage g = grab();
     const QRgb background = colourRefRgb(frame()->editor().colours[14]);
-    const ModelData &d = store().data();
+    const model::ModelData &d = store().data();
     for (int i = 0; i < d.segmentCount; ++i) {
-        const segment &sg = d.SegmentTable[i];
-        const FPoint a = d.KeyPointTable[sg.startKeyPoint - 1].point();
-        const FPoint b = d.KeyPointTable[sg.endKeyPoint - 1].point();
+        const model::segment &sg = d.SegmentTable[i];
+        const model::FPoint a = d.KeyPointTable[sg.startKeyPoint - 1].point();
+        const model::FPoint b = d.KeyPointTable[sg.endKeyPoint - 1].point();
         // A curve's middle is its reference point, on the curve; a line's is between its ends.
-        const FPoint mid = sg.type == kSegmentCurve ? FPoint{sg.refX, sg.refY}
-                                                    : FPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
-        const DevicePoint m = worldToDevice(wnd->view().transform(), mid);
+        const model::FPoint mid = sg.type == model::kSegmentCurve
+                                      ? model::FPoint{sg.refX, sg.refY}
+                                      : model::FPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        const model::DevicePoint m = model::worldToDevice(wnd->view().transform(), mid);
         if (m.x > 0 && m.x < 399 && m.y > 0 && m.y < 399) {
             // A curve is drawn as chords: its ink may lie one pixel beside the exact point.
-            const int near = sg.type == kSegmentCurve ? 1 : 0;
+            const int near = sg.type == model::kSegmentCurve ? 1 : 0;
             bool inked = false;
             for (int dy = -near; dy <= near; ++dy)
                 for (int dx = -near; dx <= near; ++dx)
@@ -544,7 +530,7 @@ TEST_F(DrawWindow, CancelRightAfterTheFirstClickLeavesThePictureAsItWas)
 }
 
 // Grey grid dots off the two axes.
-int gridDots(const QImage &img, const ViewTransform &v, QRgb grey)
+int gridDots(const QImage &img, const model::ViewTransform &v, QRgb grey)
 {
     const int ax = int(v.originX + 0.5f), ay = int(v.height - v.originY + 0.5f);
     int n = 0;
@@ -560,7 +546,7 @@ TEST_F(DrawWindow, GridHidesBelowOnePixelPerStepWhileTheAxesStay)
     wnd->ZoomAt(0, 0, 3.6f);
     wnd->SetOrigin(50, 50);
     const QRgb grey = colourRefRgb(frame()->editor().colours[0]);
-    ViewTransform &v = wnd->view().transform();
+    model::ViewTransform &v = wnd->view().transform();
     EXPECT_GT(gridDots(grab(), v, grey), 100); // spacing 10: 36 pixels
     v.gridSpacingX = v.gridSpacingY = 0.05f;   // 0.18 pixels
     const QImage fine = grab();
@@ -707,7 +693,7 @@ TEST_F(DrawWindow, PointerOnTheEdgeScrollsOneLineAndStepsInside)
     move(QPoint(200, 399));
     EXPECT_EQ(std::abs(wnd->view().transform().originY - oy), 32);
     // Away from the edges the move only changes the preview.
-    const ViewTransform before = wnd->view().transform();
+    const model::ViewTransform before = wnd->view().transform();
     move(QPoint(200, 200));
     EXPECT_EQ(wnd->view().transform().originX, before.originX);
     EXPECT_EQ(wnd->view().transform().originY, before.originY);
@@ -804,12 +790,12 @@ TEST_F(DrawWindow, PolygonDrawnWithTheMouseSurvivesSaveAndReopen)
         click(p);
     }
     escape();
-    const ModelData &d = store().data();
+    const model::ModelData &d = store().data();
     ASSERT_EQ(d.keyPointCount, 5);
     ASSERT_EQ(d.segmentCount, 5);
     struct Segment
     {
-        FPoint a, b;
+        model::FPoint a, b;
     };
     auto geometry = [&] {
         std::vector<Segment> out;
@@ -971,7 +957,7 @@ TEST_F(DrawWindow, ArcBoxDuringADragLeavesTheModelTheMouseAndUndoToTheUser)
 {
     {
         // The segment (100, 100)-(200, 100) and an arc from its start to a key point outside.
-        ModelData &s = store().fileAccess();
+        model::ModelData &s = store().fileAccess();
         const int a = draw::testing::internal::addPoint(s, 100, 100);
         const int b = draw::testing::internal::addPoint(s, 200, 100);
         draw::testing::internal::addLineBetween(s, a, b);
@@ -984,11 +970,11 @@ TEST_F(DrawWindow, ArcBoxDuringADragLeavesTheModelTheMouseAndUndoToTheUser)
     frame()->undo().time = 0; // the first tick 100 ms after the restart
     frame()->RestartUndoTimer();
     {
-        EditScope edit(store()); // a change the next tick is to write
-        edit.changed(ChangeKind::DataOnly);
+        model::EditScope edit(store()); // a change the next tick is to write
+        edit.changed(model::ChangeKind::DataOnly);
     }
-    const std::vector<CKeyPoint> before(store().data().KeyPointTable.begin(),
-                                        store().data().KeyPointTable.begin() + 3);
+    const std::vector<model::CKeyPoint> before(store().data().KeyPointTable.begin(),
+                                               store().data().KeyPointTable.begin() + 3);
     HostScope real(app->qtHost());
 
     frame()->updateCommands();
@@ -1115,7 +1101,7 @@ TEST_F(DrawWindow, GuideLineModeAndGridSnapAreReachedThroughTheirDialogs)
     wnd->commandAction(dcmd::EndPoint)->trigger();
     click(QPoint(113, 400 - 62));
     ASSERT_EQ(store().data().keyPointCount, 1);
-    EXPECT_EQ(store().data().KeyPointTable[0].point(), (FPoint{125, 50}));
+    EXPECT_EQ(store().data().KeyPointTable[0].point(), (model::FPoint{125, 50}));
 
     // A pitch of 0 is not taken.
     answerNextDialog<CGridSet>(answering, [&](CGridSet *dlg) {
@@ -1154,13 +1140,15 @@ TEST_F(DrawWindow, LengthAndAngleDialogTakesOnlyNumbers)
 {
     CAngInput dlg(wnd, 12.5, 0.0);
     EXPECT_EQ(dlg.windowTitle().toStdString(), "基準座標入力");
-    EXPECT_EQ(dlg.lengthEdit()->text().toStdString(), "12.5");
+    EXPECT_EQ(dlg.lengthEdit()->text().toStdString(), "12.500");
     dlg.show();
-    for (const char *bad : {"abc", "1,5", "nan", "inf", "1e400", ""}) {
+    for (const char *bad : {"abc", "1,5", "nan", "inf", "1e400", "", "2e7"}) {
+        host.boxAnswers.push_back(id::Ok);
         dlg.lengthEdit()->setText(QString::fromUtf8(bad));
         dlg.accept();
         EXPECT_TRUE(dlg.isVisible()) << bad;
         EXPECT_EQ(dlg.result(), 0) << bad;
+        EXPECT_TRUE(host.boxAnswers.empty()) << bad << " was refused without a word";
     }
     dlg.lengthEdit()->setText(" 30.25 ");
     dlg.angleEdit()->setText("-45");
@@ -1197,6 +1185,7 @@ TEST_F(DrawWindow, DivisionDialogPreviewsTheWiresAndMakesThem)
     const QImage before = grab();
     int green = 0;
     bool refusedStayedOpen = false;
+    host.boxAnswers.push_back(id::Ok);
     QTimer::singleShot(0, [&] {
         auto *dlg = qobject_cast<CCADBoltDlg *>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
@@ -1204,13 +1193,14 @@ TEST_F(DrawWindow, DivisionDialogPreviewsTheWiresAndMakesThem)
         typeInto(dlg->wireEdit(), "abc");
         pressEnter(dlg->wireEdit()); // the preview button is the default
         refusedStayedOpen =
-            dlg->isVisible() && dlg->error()->isVisible() && !dlg->okButton()->isVisible();
+            dlg->isVisible() && !dlg->okButton()->isVisible() &&
+            dlg->focusWidget() == dlg->wireEdit() &&
+            host.texts("box") == std::vector<std::string>{"ワイヤー長: 数値を入力してください。"};
         typeInto(dlg->wireEdit(), "20");
         pressEnter(dlg->wireEdit());
         if (!dlg->okButton()->isVisible()) {
-            ADD_FAILURE() << "no preview: " << dlg->error()->text().toStdString() << " count "
-                          << dlg->countEdit()->text().toStdString() << " wire "
-                          << dlg->wireEdit()->text().toStdString();
+            ADD_FAILURE() << "no preview: count " << dlg->countEdit()->text().toStdString()
+                          << " wire " << dlg->wireEdit()->text().toStdString();
             dlg->reject();
             return;
         }
@@ -1225,7 +1215,7 @@ TEST_F(DrawWindow, DivisionDialogPreviewsTheWiresAndMakesThem)
     EXPECT_TRUE(refusedStayedOpen);
     // Five wires of 20 pixels below the line.
     EXPECT_GE(green, 5 * 18);
-    const ModelData &d = store().data();
+    const model::ModelData &d = store().data();
     EXPECT_EQ(d.keyPointCount, 2 + 3 + 5);
     EXPECT_EQ(d.segmentCount, 1 + 3 + 5);
     EXPECT_TRUE(checkStore(d, frame()->editor().selection).ok());
@@ -1240,7 +1230,7 @@ TEST_F(DrawWindow, DivisionDialogPreviewsTheWiresAndMakesThem)
 
 TEST_F(DrawWindow, DivisionOfASegmentOwnedByOneRegionIsRefusedWithABox)
 {
-    ModelData &d = store().fileAccess();
+    model::ModelData &d = store().fileAccess();
     const int a = AddKeyPoint(d, {100, 100}) - 1;
     const int b = AddKeyPoint(d, {200, 100}) - 1;
     ASSERT_TRUE(addStraightSegment(d, a, b).ok());

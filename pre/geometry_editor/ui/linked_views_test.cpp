@@ -6,11 +6,17 @@
 
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
+#include "library/ui/testing/wait_until.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
+#include "pre/core/window/frame_commands.h"
+#include "pre/mesh/example_geometry.h"
+#include "pre/mesh/ui/generate_wnd.h"
+#include "pre/mesh/ui/mesh_windows.h"
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -52,9 +58,9 @@ protected:
         settle();
     }
     // Where world point `w` lies in the frame, shown by window `s`.
-    QPoint inFrame(CSubWnd *s, FPoint w)
+    QPoint inFrame(CSubWnd *s, model::FPoint w)
     {
-        const DevicePoint d = worldToDevice(s->view().transform(), w);
+        const model::DevicePoint d = model::worldToDevice(s->view().transform(), w);
         return s->canvas()->mapTo(frame(), QPoint(d.x, d.y));
     }
 
@@ -77,7 +83,8 @@ TEST_F(LinkedViews, KeepTheWorldInPlaceWhenThePaletteMovesTheWorkspace)
     deliver();
     const float scale = draw->view().transform().scale;
     const QPoint centre = draw->canvas()->rect().center();
-    const FPoint w = deviceToWorld(draw->view().transform(), DevicePoint{centre.x(), centre.y()});
+    const model::FPoint w =
+        model::deviceToWorld(draw->view().transform(), model::DevicePoint{centre.x(), centre.y()});
     const QPoint place = inFrame(draw, w);
     const int drawLeft = draw->canvas()->mapTo(frame(), QPoint(0, 0)).x();
 
@@ -96,6 +103,73 @@ TEST_F(LinkedViews, KeepTheWorldInPlaceWhenThePaletteMovesTheWorkspace)
         EXPECT_NEAR(at.x(), place.x(), 1) << i;
         EXPECT_NEAR(at.y(), place.y(), 1) << i;
     }
+}
+
+// The drawing window with the generation screen of the mesh windows in the same frame.
+class LinkedViewsAndGeneration : public LinkedViews
+{
+protected:
+    void SetUp() override
+    {
+        registerMeshWindows();
+        LinkedViews::SetUp();
+    }
+    void TearDown() override
+    {
+        LinkedViews::TearDown();
+        setStepWindowFactory(4, {});
+        setStepWindowFactory(5, {});
+    }
+};
+
+// From the division window (no palette) to the generation screen and back: the division window
+// comes back as it was, not the drawing window with its palette and the division window's view
+// shifted by the palette's width.
+TEST_F(LinkedViewsAndGeneration, TheWindowLeftForTheGenerationScreenComesBackUnmoved)
+{
+    {
+        model::EditScope edit(app->store());
+        kx::mesh::buildExcavationGeometry(edit.data());
+        edit.changed(model::ChangeKind::DataOnly);
+    }
+    auto *draw = dynamic_cast<CDrawWnd *>(frame()->GetStepWnd(0));
+    ASSERT_NE(draw, nullptr);
+    frame()->runCommand(cmd::StepDivisions);
+    deliver();
+    CSubWnd *divisions = frame()->GetStepWnd(4);
+    ASSERT_EQ(frame()->activeModelWindow(), divisions);
+    ASSERT_TRUE(divisions->isMaximized());
+    ASSERT_FALSE(draw->palette()->isVisible());
+    divisions->fitModel();
+    deliver();
+    const QPoint centre = divisions->canvas()->rect().center();
+    const model::FPoint w = model::deviceToWorld(divisions->view().transform(),
+                                                 model::DevicePoint{centre.x(), centre.y()});
+    const QPoint place = inFrame(divisions, w);
+    const QRect canvas(divisions->canvas()->mapTo(frame(), QPoint(0, 0)),
+                       divisions->canvas()->size());
+
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(kx::ui::testing::waitUntil([&] {
+        auto *g = qobject_cast<CGenerateWnd *>(frame()->topScreen());
+        return g && g->meshShown();
+    }));
+    // What a modal box over the screen does to the frame: it is no longer the active window.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(frame(), &deactivate);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(frame(), &activate);
+    qobject_cast<CGenerateWnd *>(frame()->topScreen())->backButton()->click();
+    ASSERT_TRUE(kx::ui::testing::waitUntil([&] { return frame()->pushedCount() == 0; }));
+    deliver();
+
+    EXPECT_EQ(frame()->activeModelWindow(), divisions);
+    EXPECT_FALSE(draw->palette()->isVisible());
+    EXPECT_EQ(QRect(divisions->canvas()->mapTo(frame(), QPoint(0, 0)), divisions->canvas()->size()),
+              canvas);
+    const QPoint at = inFrame(divisions, w);
+    EXPECT_NEAR(at.x(), place.x(), 1);
+    EXPECT_NEAR(at.y(), place.y(), 1);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "pre/geometry_editor/ui/mirror_axis_dlg.h"
 
+#include "library/ui/status_controls.h"
+
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +26,7 @@ CZConfirm::CZConfirm(QWidget *parent, bool vertical) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
+    kx::ui::openAtCursor(this);
 }
 
 bool CZConfirm::vertical() const

@@ -1,11 +1,9 @@
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 
-#include "library/resources/library_string_ids.h"
-#include "platform/text/number_text.h"
-#include "pre/geometry_editor/typed_numbers.h"
+#include "library/ui/status_controls.h"
+#include "pre/geometry_editor/ui/typed_fields.h"
 #include "pre/resources/pre_string_ids.h"
 
-#include <QCursor>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -26,17 +24,12 @@ CNumbersDialog::CNumbersDialog(QWidget *parent, const char *objectName, const ch
     auto *l = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     for (const Field &f : fields) {
-        auto *e = new QLineEdit(QString::fromStdString(platform::toShortestText(f.preset)));
-        e->setObjectName(QString::number(f.id));
+        QLineEdit *e = newTypedField(f.id, f.preset);
         form->addRow(QString::fromUtf8(f.label), e);
         m_fields.push_back(e);
         m_values.push_back(f.preset);
     }
     l->addLayout(form);
-    m_error = new QLabel;
-    m_error->setObjectName("error");
-    m_error->hide();
-    l->addWidget(m_error);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(cancelText));
     connect(buttons, &QDialogButtonBox::accepted, this, &CNumbersDialog::accept);
@@ -47,23 +40,15 @@ CNumbersDialog::CNumbersDialog(QWidget *parent, const char *objectName, const ch
         m_fields.front()->selectAll();
     }
     // At the mouse, where the user's attention is.
-    adjustSize();
-    move(QCursor::pos());
+    kx::ui::openAtCursor(this);
 }
 
 void CNumbersDialog::accept()
 {
-    std::vector<double> values(m_fields.size());
-    for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        if (!draw::readTypedNumber(m_fields[i]->text().toStdString(), values[i])) {
-            m_error->setText(QString::fromUtf8(libstr::str(libstr::EnterNumber)));
-            m_error->show();
-            m_fields[i]->setFocus();
-            m_fields[i]->selectAll();
-            return;
-        }
-    }
-    m_values = std::move(values);
+    std::optional<std::vector<double>> values = readTypedFields(this, m_fields);
+    if (!values)
+        return;
+    m_values = std::move(*values);
     QDialog::accept();
 }
 
@@ -72,7 +57,7 @@ CXYInput::CXYInput(QWidget *parent, double x, double y)
                      {{1000, "Ｘ座標値(&X)", x}, {1001, "Ｙ座標値(&Y)", y}}, "取消")
 {}
 
-CZhouCopy::CZhouCopy(QWidget *parent, FPoint at, bool vertical)
+CZhouCopy::CZhouCopy(QWidget *parent, model::FPoint at, bool vertical)
     : CNumbersDialog(parent, "CZhouCopy", "対称軸参照点座標",
                      {{1063, "Ｘ座標値(&X)", at.x}, {1065, "Ｙ座標値(&Y)", at.y}}, "取消")
 {
@@ -86,7 +71,6 @@ CZhouCopy::CZhouCopy(QWidget *parent, FPoint at, bool vertical)
     radios->addWidget(m_horizontal);
     (vertical ? m_vertical : m_horizontal)->setChecked(true);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, group);
-    adjustSize();
 }
 
 bool CZhouCopy::vertical() const
@@ -102,7 +86,7 @@ CParaInput::CParaInput(QWidget *parent, double value, const char *label)
     : CNumbersDialog(parent, "CParaInput", "増分入力", {{1026, label, value}}, "ｷｬﾝｾﾙ")
 {}
 
-CEllipseInput::CEllipseInput(QWidget *parent, FPoint centre)
+CEllipseInput::CEllipseInput(QWidget *parent, model::FPoint centre)
     : CNumbersDialog(parent, "CEllipseInput", "楕円極座標入力",
                      {{1076, "円心座標Ｘ(&X)", centre.x},
                       {1077, "Ｙ(&Y)", centre.y},

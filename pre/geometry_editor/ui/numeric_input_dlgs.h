@@ -3,8 +3,8 @@
 // CParaInput ("増分入力", here the radius of a circle) and CEllipseInput ("楕円極座標入力", an
 // ellipse or elliptic arc) and CArcInput ("円弧極座標入力", an arc by its centre, radius and two
 // angles) and CZhouCopy ("対称軸参照点座標", a mirror axis by a point and its direction). Each is a
-// form of number fields; OK takes the values only when every
-// field holds one number by the typed-number rule, otherwise it says so and stays open.
+// form of number fields that opens at the cursor; OK takes the values only when every field holds
+// one number by the typed-number rule, otherwise it says why and stays open on the bad field.
 
 #include "pre/geometry_editor/curve_builders.h"
 #include "pre/geometry_editor/tools/typed_arc_tool.h"
@@ -13,7 +13,6 @@
 
 #include <vector>
 
-class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -25,7 +24,6 @@ class CNumbersDialog : public QDialog
 public:
     QLineEdit *field(int i) const { return m_fields[static_cast<std::size_t>(i)]; }
     double value(int i) const { return m_values[static_cast<std::size_t>(i)]; }
-    QLabel *error() const { return m_error; }
 
     void accept() override;
 
@@ -42,7 +40,6 @@ protected:
 private:
     std::vector<QLineEdit *> m_fields;
     std::vector<double> m_values;
-    QLabel *m_error;
 };
 
 class CXYInput : public CNumbersDialog
@@ -60,7 +57,7 @@ class CZhouCopy : public CNumbersDialog
     Q_OBJECT
 public:
     // `at`: the world point of the last press; `vertical`: the direction chosen last.
-    CZhouCopy(QWidget *parent, FPoint at, bool vertical);
+    CZhouCopy(QWidget *parent, model::FPoint at, bool vertical);
     double x() const { return value(0); }
     double y() const { return value(1); }
     bool vertical() const;
@@ -90,7 +87,7 @@ class CEllipseInput : public CNumbersDialog
     Q_OBJECT
 public:
     // Centre preset to the click; axis point 0, 0; ratio 1; both angles 0.
-    CEllipseInput(QWidget *parent, FPoint centre);
+    CEllipseInput(QWidget *parent, model::FPoint centre);
     draw::EllipseInput input() const;
 };
 

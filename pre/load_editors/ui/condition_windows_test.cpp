@@ -21,13 +21,13 @@
 #include "model/file/model_file.h"
 #include "model/loads/load_ops.h"
 #include "platform/testing/temp_dir.h"
+#include "pre/core/loads/condition_drawing.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/window/frame_commands.h"
-#include "pre/load_editors/condition_drawing.h"
 #include "pre/load_editors/load_commands.h"
 #include "pre/mesh/testing/result_displacements.h"
 #include "pre/mesh/testing/solver_run.h"
@@ -68,14 +68,14 @@ constexpr double kPressure = 10.0;     // on the ground surface
 std::string writeExcavation(const TempDir &tmp)
 {
     const std::string path = tmp.file("excavation.pmxl");
-    ModelData st;
-    modelfile::buildExcavationStep(st, 1, 100.0f);
+    model::ModelData st;
+    model::file::buildExcavationStep(st, 1, 100.0f);
     st.Doc.path = path;
-    EXPECT_TRUE(modelfile::writeModelFile(st, path, {}).ok);
+    EXPECT_TRUE(model::file::writeModelFile(st, path, {}).ok);
     st.CurrentStep = st.StepCount = 2;
-    modelfile::buildExcavationStep(st, 2, kRelease);
+    model::file::buildExcavationStep(st, 2, kRelease);
     st.Doc.hasFile = 1;
-    EXPECT_TRUE(modelfile::writeModelFile(st, path, {}).ok);
+    EXPECT_TRUE(model::file::writeModelFile(st, path, {}).ok);
     return path;
 }
 
@@ -113,7 +113,7 @@ public:
         frame()->show();
         settle();
         // Told once at the end of every command that changed the model (one undo step each).
-        store().addChangeListener([this](ChangeSet) { ++edits; });
+        store().addChangeListener([this](model::ChangeSet) { ++edits; });
     }
     void TearDown() override
     {
@@ -123,8 +123,8 @@ public:
     }
 
     CPreMainWnd *frame() { return app->frame(); }
-    ModelStore &store() { return app->store(); }
-    const ModelData &data() { return store().data(); }
+    model::ModelStore &store() { return app->store(); }
+    const model::ModelData &data() { return store().data(); }
     static void settle()
     {
         for (int i = 0; i < 5; ++i)
@@ -147,7 +147,8 @@ public:
     }
     QPoint at(CSubWnd *w, float x, float y)
     {
-        const DevicePoint p = worldToDevice(w->view().transform(), FPoint{x, y});
+        const model::DevicePoint p =
+            model::worldToDevice(w->view().transform(), model::FPoint{x, y});
         return {p.x, p.y};
     }
     void click(CSubWnd *w, QPoint p)
@@ -173,7 +174,7 @@ public:
         const StoreCheck c = checkStore(data());
         EXPECT_TRUE(c.ok()) << c.text();
     }
-    int code(int seg) { return data().SegmentTable[seg].flags & segflag::Restraint; }
+    int code(int seg) { return data().SegmentTable[seg].flags & model::segflag::Restraint; }
 
     // The model opened through the file command, its last step restrained anew, and its load
     // window shown with the ground surface (y = 5) picked; null when it is no load window.
@@ -228,7 +229,7 @@ public:
         settle();
         EXPECT_EQ(store().doc().modified, 0) << "saved";
         std::ostringstream out, err;
-        EXPECT_TRUE(modelfile::dumpModelFile(path, out, err)) << err.str();
+        EXPECT_TRUE(model::file::dumpModelFile(path, out, err)) << err.str();
         return out.str();
     }
 
@@ -292,7 +293,7 @@ struct Solved
 };
 
 // Copies the solver input out as the controllers do and runs the Solver on it.
-Solved solve(const std::string &model, const ModelData &st)
+Solved solve(const std::string &model, const model::ModelData &st)
 {
     Solved out;
     TempDir dir;
@@ -314,7 +315,7 @@ Solved solve(const std::string &model, const ModelData &st)
 // The confined column: sides on rollers, base settled by the prescribed displacement; the
 // released overburden lifts it, the pressure on its top presses it down. Whatever the base takes
 // is the load's resultant: the strain -p / M over the whole height.
-void expectColumnUnderPressure(const Solved &s, const ModelData &st)
+void expectColumnUnderPressure(const Solved &s, const model::ModelData &st)
 {
     ASSERT_TRUE(s.step2.has_value()) << "no step 2 in the result";
     const double e = st.MaterialTable[0], nu = st.MaterialTable[1], gamma = st.MaterialTable[3];
@@ -352,11 +353,11 @@ TEST_F(ConditionWindows, LinearLoadOnTheGroundSurfaceReachesTheSolver)
     frame()->runCommand(loadwnd::LinearLoad);
     EXPECT_EQ(notices, 1) << "one command, one change";
     ASSERT_EQ(data().LoadList.loads.size(), 1u);
-    const C2DQLoad &l = data().LoadList.loads[0];
+    const model::C2DQLoad &l = data().LoadList.loads[0];
     EXPECT_EQ(l.objects[0].index, 2);
     EXPECT_EQ(l.values[0].value2, kPressure);
     EXPECT_EQ(l.values[1].value2, kPressure);
-    EXPECT_TRUE(data().SegmentTable[2].flags & segflag::LinearLoad);
+    EXPECT_TRUE(data().SegmentTable[2].flags & model::segflag::LinearLoad);
 
     // Cancelled, the dialog changes nothing.
     const auto before = pre::testing::Snapshot(data());
@@ -431,12 +432,12 @@ TEST_F(ConditionWindows, AValuePointAddedAndEditedInTheLoadDialogReachesTheSolve
     EXPECT_EQ(selectedAfterAdd, 1);
     EXPECT_EQ(addedL.toStdString(), "0.500");
     ASSERT_EQ(data().LoadList.loads.size(), 1u);
-    const C2DQLoad &l = data().LoadList.loads[0];
+    const model::C2DQLoad &l = data().LoadList.loads[0];
     ASSERT_EQ(l.values.size(), 4u);
     EXPECT_EQ(l.values[1].position, 0.25);
     EXPECT_EQ(l.values[2].position, 0.5);
     EXPECT_EQ(l.values[2].value2, kPressure);
-    EXPECT_EQ(loads::checkLoadsForSolverInput(data()), "");
+    EXPECT_EQ(model::loads::checkLoadsForSolverInput(data()), "");
 
     // Saved and solved: the uniform pressure through the three points.
     const std::string dump = saveAndDump(path);
@@ -474,7 +475,7 @@ TEST_F(ConditionWindows, ArbitraryLoadCurveOnTheGroundSurfaceReachesTheSolver)
     EXPECT_EQ(w->targetState(), 2);
     ASSERT_EQ(data().arbitraryLoadCount, 1);
     EXPECT_EQ(data().ArbitraryLoadTable[0].pointCount, 4);
-    EXPECT_TRUE(data().SegmentTable[2].flags & segflag::ArbitraryLoad);
+    EXPECT_TRUE(data().SegmentTable[2].flags & model::segflag::ArbitraryLoad);
 
     const std::string dump = saveAndDump(path);
     const StepConditions c = lastStepConditions(dump);
@@ -510,8 +511,8 @@ TEST_F(ConditionWindows, AFullRestraintTableRefusesTheWholeCommand)
     {
         // Fill the surface-restraint table to its capacity with records of the ground surface's
         // neighbours is not possible in this small model: lower the capacity instead.
-        EditScope edit(store());
-        ModelData &d = edit.data();
+        model::EditScope edit(store());
+        model::ModelData &d = edit.data();
         while (d.surfaceRestraintCount < d.M_1())
             d.SurfaceRestraintTable[d.surfaceRestraintCount++].segment = 1;
     }
@@ -534,7 +535,7 @@ TEST_F(ConditionWindows, PointLoadThroughItsDialogAndTheMenusOfTheSelection)
     auto *w = dynamic_cast<CLoadWnd *>(show(3));
     ASSERT_NE(w, nullptr);
     pick(w, 0, 5); // key point 4, at the end of the ground surface
-    ASSERT_EQ(w->view().selection()[0].kind, kObjKeyPoint);
+    ASSERT_EQ(w->view().selection()[0].kind, model::kObjKeyPoint);
     std::unique_ptr<QMenu> menu(w->buildContextMenu());
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->objectName(), "loadMenu1707");
@@ -546,7 +547,7 @@ TEST_F(ConditionWindows, PointLoadThroughItsDialogAndTheMenusOfTheSelection)
     ASSERT_EQ(data().LoadList.loads.size(), 1u);
     EXPECT_EQ(data().LoadList.loads[0].values[0].value1, 3.0);
     EXPECT_EQ(data().LoadList.loads[0].values[0].value2, -4.0);
-    EXPECT_TRUE(data().KeyPointTable[3].flags & kpflag::PointLoad);
+    EXPECT_TRUE(data().KeyPointTable[3].flags & model::kpflag::PointLoad);
     menu.reset(w->buildContextMenu());
     EXPECT_EQ(menu->objectName(), "loadMenu1704");
     EXPECT_EQ(menu->actions().size(), 2);
@@ -556,7 +557,7 @@ TEST_F(ConditionWindows, PointLoadThroughItsDialogAndTheMenusOfTheSelection)
     EXPECT_EQ(data().LoadList.loads.size(), 1u);
     frame()->runCommand(loadwnd::DeletePointLoad);
     EXPECT_TRUE(data().LoadList.loads.empty());
-    EXPECT_FALSE(data().KeyPointTable[3].flags & kpflag::PointLoad);
+    EXPECT_FALSE(data().KeyPointTable[3].flags & model::kpflag::PointLoad);
 
     // The boundary-condition window: a restrained side offers the surface restraints and the
     // release; an empty selection only the automatic restraint.
@@ -614,8 +615,8 @@ TEST_F(ConditionWindows, MarksAndArrowsStayOnTheirSegmentsAtAnyZoom)
     frame()->chooseFile = [&](bool) { return path; };
     frame()->runCommand(cmd::Open);
     {
-        EditScope edit(store());
-        C2DQLoad l = loads::makeSegmentLoad(edit.data(), 2);
+        model::EditScope edit(store());
+        model::C2DQLoad l = model::loads::makeSegmentLoad(edit.data(), 2);
         l.values[0].value2 = l.values[1].value2 = kPressure;
         ASSERT_TRUE(loadcmd::setLinearLoad(edit.data(), 2, l).ok());
     }
@@ -628,8 +629,9 @@ TEST_F(ConditionWindows, MarksAndArrowsStayOnTheirSegmentsAtAnyZoom)
         w->ZoomAt(0, 0, scale);
         w->SetOrigin(int32_t(250 - 5.0 * w->view().transform().scale), 200);
         settle();
-        const ViewTransform &v = w->view().transform();
-        const auto r = drawing::restraintDrawing(data(), v, DeviceRect{0, 0, v.width, v.height});
+        const model::ViewTransform &v = w->view().transform();
+        const auto r =
+            drawing::restraintDrawing(data(), v, model::DeviceRect{0, 0, v.width, v.height});
         EXPECT_LT(r.marks.size(), 100u);
         const QImage img = w->canvas()->grab().toImage();
         int filled = 0, onBase = 0;
@@ -641,7 +643,7 @@ TEST_F(ConditionWindows, MarksAndArrowsStayOnTheirSegmentsAtAnyZoom)
         }
         EXPECT_GE(onBase, 8) << "the base's marks across the window";
         EXPECT_EQ(filled, onBase) << "marks drawn where the drawing puts them";
-        const int left = WorldToDeviceX(v, 0.0f), right = WorldToDeviceX(v, 10.0f);
+        const int left = model::WorldToDeviceX(v, 0.0f), right = model::WorldToDeviceX(v, 10.0f);
         EXPECT_EQ(strayPixels(img, markFill,
                               [&](int x, int y) {
                                   return std::abs(y - 200) <= 8 || std::abs(x - left) <= 8 ||
@@ -656,8 +658,9 @@ TEST_F(ConditionWindows, MarksAndArrowsStayOnTheirSegmentsAtAnyZoom)
         l->SetOrigin(int32_t(250 - 5.0 * l->view().transform().scale),
                      int32_t(200 - 5.0 * l->view().transform().scale));
         settle();
-        const ViewTransform &lv = l->view().transform();
-        const auto ld = drawing::loadDrawing(data(), lv, DeviceRect{0, 0, lv.width, lv.height});
+        const model::ViewTransform &lv = l->view().transform();
+        const auto ld =
+            drawing::loadDrawing(data(), lv, model::DeviceRect{0, 0, lv.width, lv.height});
         EXPECT_GE(ld.normal.size(), 8u);
         EXPECT_LT(ld.normal.size(), 100u);
         const QImage limg = l->canvas()->grab().toImage();

@@ -109,7 +109,8 @@ int askAllZero()
 
 // ---------------------------------------------------------------- linear load
 
-C2DQLoad1Dlg::C2DQLoad1Dlg(QWidget *parent, const ModelData &store, loadcmd::LinearLoadEdit edit)
+C2DQLoad1Dlg::C2DQLoad1Dlg(QWidget *parent, const model::ModelData &store,
+                           loadcmd::LinearLoadEdit edit)
     : QDialog(parent), m_store(store), m_edit(std::move(edit))
 {
     setObjectName("C2DQLoad1Dlg");
@@ -329,7 +330,7 @@ kx::CFloatEdit *C2DQLoadXEditDlg::edit(int controlId) const
 void C2DQLoadXEditDlg::placeFrom(int controlId)
 {
     const loadcmd::LinearLoadEdit &edit = m_owner->edit();
-    const ModelData &d = m_owner->store();
+    const model::ModelData &d = m_owner->store();
     const loadcmd::LoadRow at = controlId == 1835
                                     ? edit.pointAt(d, m_position->GetFloat())
                                     : edit.pointAtCoordinate(d, m_x->GetFloat(), m_y->GetFloat(),
@@ -352,7 +353,8 @@ loadcmd::LoadRow C2DQLoadXEditDlg::point() const
 
 // ---------------------------------------------------------------- arbitrary load
 
-CLoadXDlg::CLoadXDlg(QWidget *parent, const ModelData &store, loadcmd::ArbitraryLoadEdit edit)
+CLoadXDlg::CLoadXDlg(QWidget *parent, const model::ModelData &store,
+                     loadcmd::ArbitraryLoadEdit edit)
     : QDialog(parent), m_store(store), m_edit(std::move(edit))
 {
     setObjectName("CLoadXDlg");
@@ -433,7 +435,7 @@ void CLoadXDlg::refuse(int messageId)
     refuseWith(messageId);
 }
 
-void CLoadXDlg::clickAt(FPoint p, const ViewTransform &v, int pickSize)
+void CLoadXDlg::clickAt(model::FPoint p, const model::ViewTransform &v, int pickSize)
 {
     takeCells();
     const int r = m_edit.clickAt(m_store, p, v, pickSize);

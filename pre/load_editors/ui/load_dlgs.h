@@ -43,8 +43,8 @@ class C2DQLoad1Dlg : public QDialog
 {
     Q_OBJECT
 public:
-    C2DQLoad1Dlg(QWidget *parent, const ModelData &store, loadcmd::LinearLoadEdit edit);
-    const ModelData &store() const { return m_store; }
+    C2DQLoad1Dlg(QWidget *parent, const model::ModelData &store, loadcmd::LinearLoadEdit edit);
+    const model::ModelData &store() const { return m_store; }
 
     const loadcmd::LinearLoadEdit &edit() const { return m_edit; }
     QTableWidget *table() const { return m_table; }
@@ -66,7 +66,7 @@ private:
     // Tells the user when the selected value point lies between the mesh's nodes.
     void noteBetweenNodes();
 
-    const ModelData &m_store;
+    const model::ModelData &m_store;
     loadcmd::LinearLoadEdit m_edit;
     QTableWidget *m_table;
     QRadioButton *m_local;
@@ -82,13 +82,13 @@ class CLoadXDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CLoadXDlg(QWidget *parent, const ModelData &store, loadcmd::ArbitraryLoadEdit edit);
+    CLoadXDlg(QWidget *parent, const model::ModelData &store, loadcmd::ArbitraryLoadEdit edit);
 
     loadcmd::ArbitraryLoadEdit &edit() { return m_edit; }
     QTableWidget *table() const { return m_table; }
     // A click on the load window at world point p (the window forwards it while the dialog is
     // open).
-    void clickAt(FPoint p, const ViewTransform &v, int pickSize);
+    void clickAt(model::FPoint p, const model::ViewTransform &v, int pickSize);
     // Runs a refusal's message box.
     void refuse(int messageId);
 
@@ -106,7 +106,7 @@ private:
     void editPoint();
     void deletePoint();
 
-    const ModelData &m_store;
+    const model::ModelData &m_store;
     loadcmd::ArbitraryLoadEdit m_edit;
     QTableWidget *m_table;
     QPushButton *m_add;

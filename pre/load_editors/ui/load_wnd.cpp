@@ -5,14 +5,14 @@
 #include "library/strings/string_table.h"
 #include "model/loads/load_ops.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/loads/condition_drawing.h"
+#include "pre/core/ui/condition_painter.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
-#include "pre/load_editors/condition_drawing.h"
+#include "pre/core/ui/step_menu.h"
 #include "pre/load_editors/load_commands.h"
 #include "pre/load_editors/ui/condition_dlgs.h"
-#include "pre/load_editors/ui/condition_painter.h"
 #include "pre/load_editors/ui/load_dlgs.h"
-#include "pre/load_editors/ui/step_menu.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QEventLoop>
@@ -53,12 +53,12 @@ public:
 
 void CLoadWnd::Register()
 {
-    setStepWindowFactory(3, [](CPreMainWnd *frame, ModelStore &store) -> CSubWnd * {
+    setStepWindowFactory(3, [](CPreMainWnd *frame, model::ModelStore &store) -> CSubWnd * {
         return new CLoadWnd(frame, store);
     });
 }
 
-CLoadWnd::CLoadWnd(CPreMainWnd *frame, ModelStore &store)
+CLoadWnd::CLoadWnd(CPreMainWnd *frame, model::ModelStore &store)
     : CSubWnd(frame, store, 1600, 1700, 1701, paint::KeyPoints)
 {
     m_adjustMode = loadcmd::adjustModeFromSetting(LoadWindowSettings().LoadXAdjustMode.value());
@@ -78,18 +78,18 @@ void CLoadWnd::buildCommands()
         if (active)
             frame()->SetPrompt(prompt::Select);
     };
-    auto data = [this]() -> const ModelData & { return store().data(); };
+    auto data = [this]() -> const model::ModelData & { return store().data(); };
     m_menu->add(
         loadwnd::PointLoad, QString::fromUtf8("集中荷重(&P)..."), S(prestr::PromptPointLoad),
-        [this] { pointLoad(); }, [this] { return selected(kObjKeyPoint) >= 0; });
+        [this] { pointLoad(); }, [this] { return selected(model::kObjKeyPoint) >= 0; });
     m_menu->add(
         loadwnd::LinearLoad, QString::fromUtf8("線形分布(&S)..."), S(prestr::PromptLinearLoad),
-        [this] { linearLoad(); }, [this] { return selected(kObjSegment) >= 0; });
+        [this] { linearLoad(); }, [this] { return selected(model::kObjSegment) >= 0; });
     m_menu->add(
         loadwnd::ArbitraryLoad, QString::fromUtf8("任意分布(&T)..."),
         S(prestr::PromptArbitraryClick), [this] { arbitraryLoad(); },
         [this, data] {
-            const int s = selected(kObjSegment);
+            const int s = selected(model::kObjSegment);
             return s >= 0 &&
                    (FindArbitraryLoad(data(), s) >= 0 || loadcmd::arbitraryLoadFits(data()));
         });
@@ -98,21 +98,22 @@ void CLoadWnd::buildCommands()
         loadwnd::Unload, QString::fromUtf8("除荷(&D)"), S(prestr::PromptDeleteSegmentLoad),
         [this] { deleteSegmentLoad(); },
         [this, data] {
-            const int s = selected(kObjSegment);
+            const int s = selected(model::kObjSegment);
             return m_state == 2 && s >= 0 &&
-                   (data().SegmentTable[s].flags & (segflag::LinearLoad | segflag::ArbitraryLoad));
+                   (data().SegmentTable[s].flags &
+                    (model::segflag::LinearLoad | model::segflag::ArbitraryLoad));
         });
     m_menu->add(
         loadwnd::DeletePointLoad, QString::fromUtf8("荷重削除"), S(prestr::PromptDeletePointLoad),
         [this] { deletePointLoad(); },
         [this, data] {
-            const int k = selected(kObjKeyPoint);
-            return k >= 0 && loadcmd::loadOn(data(), ObjRef{kObjKeyPoint, k});
+            const int k = selected(model::kObjKeyPoint);
+            return k >= 0 && loadcmd::loadOn(data(), model::ObjRef{model::kObjKeyPoint, k});
         });
     m_menu->add(
         loadwnd::DeleteSegmentLoad, QString::fromUtf8("荷重削除"),
         S(prestr::PromptDeleteSegmentLoad), [this] { deleteSegmentLoad(); },
-        [this] { return selected(kObjSegment) >= 0; });
+        [this] { return selected(model::kObjSegment) >= 0; });
 }
 
 int CLoadWnd::selected(int32_t kind) const
@@ -121,7 +122,7 @@ int CLoadWnd::selected(int32_t kind) const
     return sel.size() == 1 && sel[0].kind == kind ? sel[0].index : -1;
 }
 
-bool CLoadWnd::CanPick(const ObjRef &o)
+bool CLoadWnd::CanPick(const model::ObjRef &o)
 {
     const int verdict = loadcmd::canPickForLoad(store().data(), o, ctrlShiftHeld());
     if (verdict > 0)
@@ -148,12 +149,12 @@ void CLoadWnd::showRefusal(int messageId)
 
 void CLoadWnd::pointLoad()
 {
-    const int kp = selected(kObjKeyPoint);
+    const int kp = selected(model::kObjKeyPoint);
     if (kp < 0)
         return;
     frame()->SetPrompt(prestr::PromptPointLoad);
-    const ModelData &d = store().data();
-    const C2DQLoad *l = loadcmd::loadOn(d, ObjRef{kObjKeyPoint, kp});
+    const model::ModelData &d = store().data();
+    const model::C2DQLoad *l = loadcmd::loadOn(d, model::ObjRef{model::kObjKeyPoint, kp});
     // A new load must fit before its values are asked for.
     if (!l && !loadcmd::pointLoadFits(d)) {
         showRefusal(loadcmd::msg::LoadTableFull);
@@ -166,7 +167,7 @@ void CLoadWnd::pointLoad()
     if (dlg.exec() == QDialog::Accepted) {
         loadcmd::Result r;
         {
-            EditScope edit(store());
+            model::EditScope edit(store());
             r = loadcmd::setPointLoad(edit.data(), kp, dlg.value1(), dlg.value2());
         }
         showRefusal(r.messageId);
@@ -178,18 +179,18 @@ void CLoadWnd::pointLoad()
 
 void CLoadWnd::linearLoad()
 {
-    const int seg = selected(kObjSegment);
+    const int seg = selected(model::kObjSegment);
     if (seg < 0)
         return;
     frame()->SetPrompt(prestr::PromptLinearLoad);
-    const ModelData &d = store().data();
-    const C2DQLoad *existing = loadcmd::loadOn(d, ObjRef{kObjSegment, seg});
+    const model::ModelData &d = store().data();
+    const model::C2DQLoad *existing = loadcmd::loadOn(d, model::ObjRef{model::kObjSegment, seg});
     if (!existing && !loadcmd::segmentLoadFits(d, 1)) {
         showRefusal(loadcmd::msg::LoadTableFull);
         frame()->SetPrompt(prompt::Select);
         return;
     }
-    const C2DQLoad load = existing ? *existing : loads::makeSegmentLoad(d, seg);
+    const model::C2DQLoad load = existing ? *existing : model::loads::makeSegmentLoad(d, seg);
     frame()->SetPrompt(prompt::Values);
     C2DQLoad1Dlg dlg(this, d, loadcmd::LinearLoadEdit(d, load));
     m_linDlg = &dlg;
@@ -200,7 +201,7 @@ void CLoadWnd::linearLoad()
     if (ok) {
         loadcmd::Result r;
         {
-            EditScope edit(store());
+            model::EditScope edit(store());
             r = loadcmd::setLinearLoad(edit.data(), seg, dlg.edit().result());
         }
         showRefusal(r.messageId);
@@ -221,8 +222,8 @@ void CLoadWnd::setFrameInputEnabled(bool enabled)
 
 void CLoadWnd::arbitraryLoad()
 {
-    const int seg = selected(kObjSegment);
-    const ModelData &d = store().data();
+    const int seg = selected(model::kObjSegment);
+    const model::ModelData &d = store().data();
     if (seg < 0 || !loadcmd::isArbitraryLoadAllowed(d, seg, ctrlShiftHeld())) {
         BeepMessage(LoadStringFrom(loadcmd::msg::NotAllowed));
         resetPick();
@@ -256,14 +257,14 @@ void CLoadWnd::arbitraryLoad()
     m_adjustMode = dlg.edit().mode;
     // The dialog worked beside the model: a result for a segment that has since gone or moved
     // to other key points is dropped.
-    const ModelData &now = store().data();
+    const model::ModelData &now = store().data();
     const bool sameSegment = seg < now.segmentCount &&
                              now.SegmentTable[seg].startKeyPoint == start &&
                              now.SegmentTable[seg].endKeyPoint == end;
     if (dlg.result() == QDialog::Accepted && sameSegment) {
         int r = 0;
         {
-            EditScope edit(store());
+            model::EditScope edit(store());
             r = dlg.edit().commit(edit.data());
         }
         showRefusal(r);
@@ -276,7 +277,7 @@ void CLoadWnd::arbitraryLoad()
 
 void CLoadWnd::deletePointLoad()
 {
-    const int kp = selected(kObjKeyPoint);
+    const int kp = selected(model::kObjKeyPoint);
     if (kp < 0)
         return;
     frame()->SetPrompt(prestr::PromptDeletePointLoad);
@@ -284,8 +285,8 @@ void CLoadWnd::deletePointLoad()
     if (host().messageBox(LoadStringFrom(prestr::DeleteQuestion),
                           LoadStringFrom(prestr::DeletePointLoadCaption),
                           mb::YesNo | mb::IconQuestion) == id::Yes) {
-        EditScope edit(store());
-        loadcmd::deletePointLoad(edit.data(), ObjRef{kObjKeyPoint, kp});
+        model::EditScope edit(store());
+        loadcmd::deletePointLoad(edit.data(), model::ObjRef{model::kObjKeyPoint, kp});
     }
     frame()->SetPrompt(prompt::Select);
     canvas()->update();
@@ -293,11 +294,12 @@ void CLoadWnd::deletePointLoad()
 
 void CLoadWnd::deleteSegmentLoad()
 {
-    const int seg = selected(kObjSegment);
-    const ModelData &d = store().data();
+    const int seg = selected(model::kObjSegment);
+    const model::ModelData &d = store().data();
     const bool loaded =
-        seg >= 0 && ((d.SegmentTable[seg].flags & (segflag::LinearLoad | segflag::ArbitraryLoad)) ||
-                     loadcmd::loadOn(d, ObjRef{kObjSegment, seg}));
+        seg >= 0 && ((d.SegmentTable[seg].flags &
+                      (model::segflag::LinearLoad | model::segflag::ArbitraryLoad)) ||
+                     loadcmd::loadOn(d, model::ObjRef{model::kObjSegment, seg}));
     if (!loaded) {
         BeepMessage(LoadStringFrom(loadcmd::msg::NoSegmentLoad));
         resetPick();
@@ -309,8 +311,8 @@ void CLoadWnd::deleteSegmentLoad()
     if (host().messageBox(LoadStringFrom(prestr::DeleteQuestion),
                           LoadStringFrom(prestr::DeleteLinearLoadCaption),
                           mb::YesNo | mb::IconQuestion) == id::Yes) {
-        EditScope edit(store());
-        loadcmd::deleteSegmentLoad(edit.data(), ObjRef{kObjSegment, seg});
+        model::EditScope edit(store());
+        loadcmd::deleteSegmentLoad(edit.data(), model::ObjRef{model::kObjSegment, seg});
     }
     frame()->SetPrompt(prompt::Select);
     canvas()->update();
@@ -355,8 +357,9 @@ QMenu *CLoadWnd::buildContextMenu()
 void CLoadWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
 {
     if (m_xDlg) {
-        const ViewTransform &v = view().transform();
-        m_xDlg->clickAt(deviceToWorld(v, DevicePoint{p.x(), p.y()}), v, editor().pickSize);
+        const model::ViewTransform &v = view().transform();
+        m_xDlg->clickAt(model::deviceToWorld(v, model::DevicePoint{p.x(), p.y()}), v,
+                        editor().pickSize);
         return;
     }
     CSubWnd::OnLClick(m, p);
@@ -416,24 +419,25 @@ void CLoadWnd::onModelReplaced()
     CSubWnd::onModelReplaced();
 }
 
-void CLoadWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
+void CLoadWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
 {
     CSubWnd::OnDraw(p, v, target);
-    const ModelData &d = store().data();
-    paintLoads(p, editor(), drawing::loadDrawing(d, v, DeviceRect{0, 0, v.width, v.height}));
+    const model::ModelData &d = store().data();
+    paintLoads(p, editor(), drawing::loadDrawing(d, v, model::DeviceRect{0, 0, v.width, v.height}));
     if (target != 0)
         return;
     // The open dialog's points, numbered.
     if (m_xDlg) {
         const auto &pts = m_xDlg->edit().points();
         for (int i = 0; i < int(pts.size()); ++i) {
-            const DevicePoint q = worldToDevice(v, FPoint{pts[i].x, pts[i].y});
+            const model::DevicePoint q = model::worldToDevice(v, model::FPoint{pts[i].x, pts[i].y});
             paintNumberedMark(p, editor(), {double(q.x), double(q.y)}, i + 1, i == m_highlighted);
         }
     } else if (m_linDlg) {
         const auto &rows = m_linDlg->edit().rows();
         for (int i = 0; i < int(rows.size()); ++i) {
-            const DevicePoint q = worldToDevice(v, FPoint{rows[i].x, rows[i].y});
+            const model::DevicePoint q =
+                model::worldToDevice(v, model::FPoint{rows[i].x, rows[i].y});
             paintNumberedMark(p, editor(), {double(q.x), double(q.y)}, i + 1, i == m_highlighted);
         }
     }

@@ -29,13 +29,13 @@ class CLoadWnd : public CSubWnd
 {
     Q_OBJECT
 public:
-    CLoadWnd(CPreMainWnd *frame, ModelStore &store);
+    CLoadWnd(CPreMainWnd *frame, model::ModelStore &store);
 
     // Makes the frame build a CLoadWnd as its fourth step window.
     static void Register();
 
-    bool CanPick(const ObjRef &o) override;
-    void OnDraw(QPainter &p, const ViewTransform &v, int target) override;
+    bool CanPick(const model::ObjRef &o) override;
+    void OnDraw(QPainter &p, const model::ViewTransform &v, int target) override;
     int OnNotify(int code, int32_t a, int32_t b) override;
     void onModelChanged(int kind) override;
     void onModelReplaced() override;

@@ -4,12 +4,12 @@
 #include "library/strings/string_table.h"
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/loads/condition_drawing.h"
+#include "pre/core/ui/condition_painter.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
-#include "pre/load_editors/condition_drawing.h"
+#include "pre/core/ui/step_menu.h"
 #include "pre/load_editors/ui/condition_dlgs.h"
-#include "pre/load_editors/ui/condition_painter.h"
-#include "pre/load_editors/ui/step_menu.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QMenu>
@@ -33,12 +33,12 @@ constexpr int kSelectedColour = 3;
 
 void CPrscWnd::Register()
 {
-    setStepWindowFactory(2, [](CPreMainWnd *frame, ModelStore &store) -> CSubWnd * {
+    setStepWindowFactory(2, [](CPreMainWnd *frame, model::ModelStore &store) -> CSubWnd * {
         return new CPrscWnd(frame, store);
     });
 }
 
-CPrscWnd::CPrscWnd(CPreMainWnd *frame, ModelStore &store)
+CPrscWnd::CPrscWnd(CPreMainWnd *frame, model::ModelStore &store)
     : CSubWnd(frame, store, 2100, 2200, 2201, paint::KeyPoints)
 {
     buildCommands();
@@ -52,7 +52,7 @@ void CPrscWnd::buildCommands()
             frame()->SetPrompt(prompt::Select);
     };
     auto sel = [this] { return view().selection(); };
-    auto data = [this]() -> const ModelData & { return store().data(); };
+    auto data = [this]() -> const model::ModelData & { return store().data(); };
     struct Item
     {
         int id;
@@ -93,7 +93,7 @@ void CPrscWnd::buildCommands()
     esc->setText(QString::fromUtf8("選択解除"));
 }
 
-bool CPrscWnd::CanPick(const ObjRef &o)
+bool CPrscWnd::CanPick(const model::ObjRef &o)
 {
     return conditions::canPickForRestraint(store().data(), o, ctrlShiftHeld());
 }
@@ -104,11 +104,11 @@ void CPrscWnd::resetEndLabels()
     m_highlightedEnd = 0;
 }
 
-void CPrscWnd::apply(const std::function<conditions::Result(ModelData &)> &op)
+void CPrscWnd::apply(const std::function<conditions::Result(model::ModelData &)> &op)
 {
     conditions::Result r;
     {
-        EditScope edit(store());
+        model::EditScope edit(store());
         r = op(edit.data());
     }
     if (r.messageId == conditions::msg::RestraintTableFull) {
@@ -126,10 +126,11 @@ void CPrscWnd::apply(const std::function<conditions::Result(ModelData &)> &op)
 void CPrscWnd::setPointRestraint(int code)
 {
     const int previous = frame()->SetPrompt(prompt::Point);
-    const std::vector<ObjRef> sel = view().selection();
-    const ModelData &d = store().data();
-    const bool onlyKeyPoints =
-        std::all_of(sel.begin(), sel.end(), [](const ObjRef &o) { return o.kind == kObjKeyPoint; });
+    const std::vector<model::ObjRef> sel = view().selection();
+    const model::ModelData &d = store().data();
+    const bool onlyKeyPoints = std::all_of(sel.begin(), sel.end(), [](const model::ObjRef &o) {
+        return o.kind == model::kObjKeyPoint;
+    });
     std::optional<conditions::PointValues> values;
     if (onlyKeyPoints) {
         CPrsc0Dlg dlg(this, code, conditions::initialPointValues(d, sel));
@@ -141,17 +142,17 @@ void CPrscWnd::setPointRestraint(int code)
         }
         values = dlg.values();
     }
-    apply([&](ModelData &m) { return conditions::setPointRestraint(m, sel, code, values); });
+    apply([&](model::ModelData &m) { return conditions::setPointRestraint(m, sel, code, values); });
     frame()->SetPrompt(previous);
 }
 
 void CPrscWnd::setSurfaceRestraint(int code)
 {
     const int previous = frame()->SetPrompt(prompt::Surface);
-    const std::vector<ObjRef> sel = view().selection();
+    const std::vector<model::ObjRef> sel = view().selection();
     const bool ctrlShift = ctrlShiftHeld();
     std::optional<conditions::SurfaceValues> values;
-    if (sel.size() == 1 && sel[0].kind == kObjSegment) {
+    if (sel.size() == 1 && sel[0].kind == model::kObjSegment) {
         m_editedSegment = sel[0].index;
         m_highlightedEnd = 0;
         canvas()->update();
@@ -165,7 +166,7 @@ void CPrscWnd::setSurfaceRestraint(int code)
         }
         values = dlg.values();
     }
-    apply([&](ModelData &m) {
+    apply([&](model::ModelData &m) {
         return conditions::setSurfaceRestraint(m, sel, code, values, ctrlShift);
     });
     frame()->SetPrompt(previous);
@@ -173,20 +174,21 @@ void CPrscWnd::setSurfaceRestraint(int code)
 
 void CPrscWnd::pinConnection()
 {
-    const ModelData &d = store().data();
+    const model::ModelData &d = store().data();
     int beam = -1;
-    for (const ObjRef &o : view().selection())
-        if (o.kind == kObjSegment && (d.SegmentTable[o.index].flags & segflag::Beam)) {
+    for (const model::ObjRef &o : view().selection())
+        if (o.kind == model::kObjSegment &&
+            (d.SegmentTable[o.index].flags & model::segflag::Beam)) {
             if (beam >= 0)
                 return; // exactly one beam
             beam = o.index;
         }
     if (beam < 0)
         return;
-    const segment &g = d.SegmentTable[beam];
-    const bool pinned = g.flags & segflag::Pin;
-    const bool start = pinned && (d.KeyPointTable[g.startKeyPoint - 1].flags & kpflag::Pin);
-    const bool end = pinned && (d.KeyPointTable[g.endKeyPoint - 1].flags & kpflag::Pin);
+    const model::segment &g = d.SegmentTable[beam];
+    const bool pinned = g.flags & model::segflag::Pin;
+    const bool start = pinned && (d.KeyPointTable[g.startKeyPoint - 1].flags & model::kpflag::Pin);
+    const bool end = pinned && (d.KeyPointTable[g.endKeyPoint - 1].flags & model::kpflag::Pin);
     m_editedSegment = beam;
     m_highlightedEnd = -1;
     canvas()->update();
@@ -201,19 +203,21 @@ void CPrscWnd::pinConnection()
         host().messageBox(LoadStringFrom(conditions::msg::PinBothClear),
                           LoadStringFrom(conditions::msg::PinCaption), mb::Ok | mb::IconAsterisk);
     }
-    apply([&](ModelData &m) { return conditions::setPin(m, beam, dlg.pinStart(), dlg.pinEnd()); });
+    apply([&](model::ModelData &m) {
+        return conditions::setPin(m, beam, dlg.pinStart(), dlg.pinEnd());
+    });
 }
 
 void CPrscWnd::release()
 {
-    const std::vector<ObjRef> sel = view().selection();
+    const std::vector<model::ObjRef> sel = view().selection();
     const bool ctrlShift = ctrlShiftHeld();
-    apply([&](ModelData &m) { return conditions::releaseRestraints(m, sel, ctrlShift); });
+    apply([&](model::ModelData &m) { return conditions::releaseRestraints(m, sel, ctrlShift); });
 }
 
 void CPrscWnd::autoRestraint()
 {
-    apply([](ModelData &m) { return conditions::autoRestrain(m); });
+    apply([](model::ModelData &m) { return conditions::autoRestrain(m); });
 }
 
 QMenu *CPrscWnd::buildContextMenu()
@@ -275,11 +279,11 @@ void CPrscWnd::onModelReplaced()
     CSubWnd::onModelReplaced();
 }
 
-void CPrscWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
+void CPrscWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
 {
     CSubWnd::OnDraw(p, v, target);
-    const ModelData &d = store().data();
-    const DeviceRect clip{0, 0, v.width, v.height};
+    const model::ModelData &d = store().data();
+    const model::DeviceRect clip{0, 0, v.width, v.height};
     paintRestraints(p, editor(), drawing::restraintDrawing(d, v, clip));
     if (target != 0)
         return;
@@ -288,12 +292,13 @@ void CPrscWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
     const QColor sel = colourRef(editor().colours[kSelectedColour]);
     p.setPen(QPen(sel, 1));
     p.setBrush(sel);
-    for (const ObjRef &o : view().selection()) {
-        if (o.kind == kObjKeyPoint && o.index < d.keyPointCount) {
-            const CKeyPoint &k = d.KeyPointTable[o.index];
-            paintRestraintMark(p, worldToDevice(v, k.point()), k.flags & kpflag::Restraint);
-        } else if (o.kind == kObjSegment && o.index < d.segmentCount) {
-            const unsigned flags = d.SegmentTable[o.index].flags & segflag::Restraint;
+    for (const model::ObjRef &o : view().selection()) {
+        if (o.kind == model::kObjKeyPoint && o.index < d.keyPointCount) {
+            const model::CKeyPoint &k = d.KeyPointTable[o.index];
+            paintRestraintMark(p, model::worldToDevice(v, k.point()),
+                               k.flags & model::kpflag::Restraint);
+        } else if (o.kind == model::kObjSegment && o.index < d.segmentCount) {
+            const unsigned flags = d.SegmentTable[o.index].flags & model::segflag::Restraint;
             if (flags)
                 for (const drawing::Station &s : drawing::segmentStations(d, o.index, v, clip))
                     paintRestraintMark(p, {int(s.p.x), int(s.p.y)}, flags);
@@ -301,8 +306,9 @@ void CPrscWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
     }
     p.restore();
     if (m_editedSegment >= 0 && m_editedSegment < d.segmentCount) {
-        const SegmentGeom g(d, m_editedSegment);
-        const DevicePoint a = worldToDevice(v, g.A()), b = worldToDevice(v, g.B());
+        const model::SegmentGeom g(d, m_editedSegment);
+        const model::DevicePoint a = model::worldToDevice(v, g.A()),
+                                 b = model::worldToDevice(v, g.B());
         paintNumberedMark(p, editor(), {double(a.x), double(a.y)}, 1, m_highlightedEnd == 0);
         paintNumberedMark(p, editor(), {double(b.x), double(b.y)}, 2, m_highlightedEnd == 1);
     }

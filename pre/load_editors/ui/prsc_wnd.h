@@ -30,13 +30,13 @@ class CPrscWnd : public CSubWnd
 {
     Q_OBJECT
 public:
-    CPrscWnd(CPreMainWnd *frame, ModelStore &store);
+    CPrscWnd(CPreMainWnd *frame, model::ModelStore &store);
 
     // Makes the frame build a CPrscWnd as its third step window.
     static void Register();
 
-    bool CanPick(const ObjRef &o) override;
-    void OnDraw(QPainter &p, const ViewTransform &v, int target) override;
+    bool CanPick(const model::ObjRef &o) override;
+    void OnDraw(QPainter &p, const model::ViewTransform &v, int target) override;
     int OnNotify(int code, int32_t a, int32_t b) override;
     void onModelChanged(int kind) override;
     void onModelReplaced() override;
@@ -55,7 +55,7 @@ private:
     void release();
     void autoRestraint();
     // Runs one store operation as one command and shows its refusal.
-    void apply(const std::function<conditions::Result(ModelData &)> &op);
+    void apply(const std::function<conditions::Result(model::ModelData &)> &op);
     void resetEndLabels();
 
     StepMenu *m_menu = nullptr;

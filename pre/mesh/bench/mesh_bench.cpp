@@ -19,7 +19,7 @@ double msSince(Clock::time_point t0)
 }
 
 // A block of cols x rows square regions with d divisions per side, shared sides reused.
-void buildModel(kx::pre::ModelData &store, int cols, int rows, int d)
+void buildModel(kx::model::ModelData &store, int cols, int rows, int d)
 {
     auto kp = [&](int i, int j) { return j * (cols + 1) + i + 1; };
     for (int j = 0; j <= rows; ++j)
@@ -50,7 +50,7 @@ void buildModel(kx::pre::ModelData &store, int cols, int rows, int d)
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < cols; ++i) {
             auto &r = store.RegionTable[store.regionCount++];
-            r = kx::pre::fukur{};
+            r = kx::model::fukur{};
             r.loopLength = {1, 1, 1, 1};
             r.loops[0][0] = static_cast<int16_t>(horizontal[j * cols + i]);
             r.loops[1][0] = static_cast<int16_t>(vertical[j * (cols + 1) + i + 1]);
@@ -70,7 +70,7 @@ int main()
     } models[] = {{"block of 8 x 8 regions", 8, 8, 5}, {"strip of 24 x 4 regions", 24, 4, 4}};
     for (const Model &m : models)
         for (int level : {1, 2}) {
-            kx::pre::ModelData store;
+            kx::model::ModelData store;
             buildModel(store, m.cols, m.rows, m.d);
             std::vector<kx::mesh::CSegDirInf> dirs;
             kx::mesh::ContactChainTable chains;

@@ -10,10 +10,10 @@ namespace kx::mesh::testing {
 
 namespace {
 
-bool addMaterial(pre::ModelData &st, const AnnulusSpec &spec)
+bool addMaterial(model::ModelData &st, const AnnulusSpec &spec)
 {
     const int m = st.materialCount++;
-    for (int v = 0; v < pre::kMaterialValues; ++v)
+    for (int v = 0; v < model::kMaterialValues; ++v)
         st.Material(m, v) = 0.0f;
     st.Material(m, 0) = spec.modulus;
     st.Material(m, 1) = spec.poisson;
@@ -28,7 +28,7 @@ bool addMaterial(pre::ModelData &st, const AnnulusSpec &spec)
 
 } // namespace
 
-AnnulusSegments buildQuarterAnnulus(pre::ModelData &st, const AnnulusSpec &spec)
+AnnulusSegments buildQuarterAnnulus(model::ModelData &st, const AnnulusSpec &spec)
 {
     st.StoreReset();
     const float a = spec.inner, b = spec.outer;
@@ -54,7 +54,7 @@ AnnulusSegments buildQuarterAnnulus(pre::ModelData &st, const AnnulusSpec &spec)
         return {};
     s.innerArc = st.segmentCount;
 
-    auto seg = [&](int n) -> pre::segment & { return st.SegmentTable[n - 1]; };
+    auto seg = [&](int n) -> model::segment & { return st.SegmentTable[n - 1]; };
     seg(s.bottom).divisionCount = static_cast<int16_t>(spec.radialDivisions);
     seg(s.left).divisionCount = static_cast<int16_t>(spec.radialDivisions);
     seg(s.outerArc).divisionCount = static_cast<int16_t>(spec.arcDivisions);
@@ -62,8 +62,8 @@ AnnulusSegments buildQuarterAnnulus(pre::ModelData &st, const AnnulusSpec &spec)
     for (int n : {s.bottom, s.outerArc, s.left, s.innerArc})
         seg(n).regionUse = 1;
 
-    pre::fukur &r = st.RegionTable[st.regionCount++];
-    r = pre::fukur{};
+    model::fukur &r = st.RegionTable[st.regionCount++];
+    r = model::fukur{};
     r.materialNumber = 1;
     const int16_t sides[4] = {static_cast<int16_t>(s.bottom), static_cast<int16_t>(s.outerArc),
                               static_cast<int16_t>(s.left), static_cast<int16_t>(-s.innerArc)};
@@ -72,7 +72,7 @@ AnnulusSegments buildQuarterAnnulus(pre::ModelData &st, const AnnulusSpec &spec)
         r.loops[k][0] = sides[k];
     }
     r.labelX = r.labelY = 0.5f * (a + b) * 0.7071f;
-    r.turningSense = static_cast<int16_t>(pre::OrientRegionSegments(st, 1));
+    r.turningSense = static_cast<int16_t>(model::OrientRegionSegments(st, 1));
     addMaterial(st, spec);
 
     // Rollers: the bottom edge slides along x (y fixed), the left edge along y (x fixed).
@@ -83,8 +83,8 @@ AnnulusSegments buildQuarterAnnulus(pre::ModelData &st, const AnnulusSpec &spec)
     st.surfaceRestraintCount = 2;
 
     // The pressure as the load editor makes it: local axes, normal component constant.
-    seg(s.innerArc).flags |= pre::segflag::LinearLoad;
-    pre::C2DQLoad load = loads::makeSegmentLoad(st, s.innerArc - 1);
+    seg(s.innerArc).flags |= model::segflag::LinearLoad;
+    model::C2DQLoad load = model::loads::makeSegmentLoad(st, s.innerArc - 1);
     load.values[0].value2 = spec.pressure;
     load.values[1].value2 = spec.pressure;
     st.LoadList.loads.push_back(load);
@@ -94,7 +94,7 @@ AnnulusSegments buildQuarterAnnulus(pre::ModelData &st, const AnnulusSpec &spec)
     return s;
 }
 
-RunResult meshLikeTheProgram(pre::ModelData &st)
+RunResult meshLikeTheProgram(model::ModelData &st)
 {
     std::vector<CSegDirInf> dirs;
     NormalizeSegmentDirections(st, dirs);

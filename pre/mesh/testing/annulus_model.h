@@ -31,11 +31,11 @@ struct AnnulusSegments
 
 // Resets the store and builds the model (not meshed). Returns the segment numbers; every
 // construction step is checked, so a refused operation leaves all of them 0.
-AnnulusSegments buildQuarterAnnulus(pre::ModelData &store, const AnnulusSpec &spec);
+AnnulusSegments buildQuarterAnnulus(model::ModelData &store, const AnnulusSpec &spec);
 
 // Meshes the store as the mesh command does: segment directions normalised, generation, node
 // renumbering, then the flag that tells the solver the numbering is optimised.
-RunResult meshLikeTheProgram(pre::ModelData &store);
+RunResult meshLikeTheProgram(model::ModelData &store);
 
 // Radial displacement at radius r of a thick cylinder in plane strain under internal pressure.
 double lameRadialDisplacement(const AnnulusSpec &spec, double r);

@@ -13,7 +13,7 @@ int ModelBuilder::kp(float x, float y)
     for (int i = 0; i < store.keyPointCount; ++i)
         if (store.KeyPointTable[i].x == x && store.KeyPointTable[i].y == y)
             return i + 1;
-    pre::CKeyPoint &k = store.KeyPointTable[store.keyPointCount++];
+    model::CKeyPoint &k = store.KeyPointTable[store.keyPointCount++];
     k.Init();
     k.x = x;
     k.y = y;
@@ -22,12 +22,12 @@ int ModelBuilder::kp(float x, float y)
 
 int ModelBuilder::seg(int a, int b, int n, float c)
 {
-    pre::segment &g = store.SegmentTable[store.segmentCount++];
+    model::segment &g = store.SegmentTable[store.segmentCount++];
     g.Init();
     g.startKeyPoint = static_cast<int16_t>(a);
     g.endKeyPoint = static_cast<int16_t>(b);
     g.divisionCount = static_cast<int16_t>(n);
-    const pre::CKeyPoint &ka = store.KeyPointTable[a - 1], &kb = store.KeyPointTable[b - 1];
+    const model::CKeyPoint &ka = store.KeyPointTable[a - 1], &kb = store.KeyPointTable[b - 1];
     g.refX = ka.x + c * (kb.x - ka.x);
     g.refY = ka.y + c * (kb.y - ka.y);
     return store.segmentCount;
@@ -36,17 +36,17 @@ int ModelBuilder::seg(int a, int b, int n, float c)
 int ModelBuilder::arc(int a, int b, float cx, float cy, int n, int wrap)
 {
     int s = seg(a, b, n);
-    pre::segment &g = store.SegmentTable[s - 1];
-    g.type = pre::kSegmentCurve;
+    model::segment &g = store.SegmentTable[s - 1];
+    g.type = model::kSegmentCurve;
     int ci = store.circleCount++;
-    pre::CCircle &c = store.CircleTable[ci];
+    model::CCircle &c = store.CircleTable[ci];
     c.owner = static_cast<int16_t>(s - 1);
     c.wrap = static_cast<int16_t>(wrap);
     c.cx = cx;
     c.cy = cy;
-    g.curve = {pre::CurveRef::Circle, static_cast<int16_t>(ci)};
+    g.curve = {model::CurveRef::Circle, static_cast<int16_t>(ci)};
     // Reference point at the middle angle.
-    const pre::CKeyPoint &ka = store.KeyPointTable[a - 1], &kb = store.KeyPointTable[b - 1];
+    const model::CKeyPoint &ka = store.KeyPointTable[a - 1], &kb = store.KeyPointTable[b - 1];
     double r = std::hypot(ka.x - cx, ka.y - cy);
     double a0 = std::atan2(ka.y - cy, ka.x - cx), a1 = std::atan2(kb.y - cy, kb.x - cx);
     if (a1 < a0)
@@ -60,7 +60,7 @@ int ModelBuilder::arc(int a, int b, float cx, float cy, int n, int wrap)
 int ModelBuilder::find(int a, int b) const
 {
     for (int i = 0; i < store.segmentCount; ++i) {
-        const pre::segment &g = store.SegmentTable[i];
+        const model::segment &g = store.SegmentTable[i];
         if ((g.startKeyPoint == a && g.endKeyPoint == b) ||
             (g.startKeyPoint == b && g.endKeyPoint == a))
             return i + 1;
@@ -70,8 +70,8 @@ int ModelBuilder::find(int a, int b) const
 
 int ModelBuilder::region(const std::array<std::vector<int>, 4> &sides, int material)
 {
-    pre::fukur &r = store.RegionTable[store.regionCount++];
-    r = pre::fukur{};
+    model::fukur &r = store.RegionTable[store.regionCount++];
+    r = model::fukur{};
     r.materialNumber = static_cast<int16_t>(material);
     r.turningSense = 1;
     for (int s = 0; s < 4; ++s) {
@@ -92,7 +92,7 @@ int ModelBuilder::quad(std::array<std::array<float, 2>, 4> c, std::array<int, 4>
         int a = k[s], b = k[(s + 1) % 4];
         int existing = find(a, b);
         if (existing) {
-            const pre::segment &g = store.SegmentTable[existing - 1];
+            const model::segment &g = store.SegmentTable[existing - 1];
             sides[s] = {g.startKeyPoint == a ? existing : -existing};
         } else {
             sides[s] = {seg(a, b, n[s])};
@@ -111,17 +111,17 @@ void ModelBuilder::grid(int cols, int rows, float w, float h, int d)
 }
 
 namespace {
-double nx(const pre::ModelData &s, int node)
+double nx(const model::ModelData &s, int node)
 {
     return s.NodeCoordTable[node - 1];
 }
-double ny(const pre::ModelData &s, int node)
+double ny(const model::ModelData &s, int node)
 {
     return s.NodeCoordTable[kx::kMaxNodes + node - 1];
 }
 } // namespace
 
-double cornerArea(const pre::ModelData &store, int e)
+double cornerArea(const model::ModelData &store, int e)
 {
     int type = store.elementAt(e, 9);
     int k = type == 1 ? 4 : 3;
@@ -133,7 +133,7 @@ double cornerArea(const pre::ModelData &store, int e)
     return a;
 }
 
-double minJacobian(const pre::ModelData &store, int e)
+double minJacobian(const model::ModelData &store, int e)
 {
     int type = store.elementAt(e, 9);
     double best = 1e300;
@@ -188,7 +188,7 @@ double minJacobian(const pre::ModelData &store, int e)
     return best;
 }
 
-RunResult runGeneration(pre::ModelData &store)
+RunResult runGeneration(model::ModelData &store)
 {
     std::vector<CSegDirInf> dirs;
     NormalizeSegmentDirections(store, dirs);

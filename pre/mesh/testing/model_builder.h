@@ -11,7 +11,7 @@ namespace kx::mesh::testing {
 
 struct ModelBuilder
 {
-    explicit ModelBuilder(pre::ModelData &s) : store(s) {}
+    explicit ModelBuilder(model::ModelData &s) : store(s) {}
 
     // Returns the 1-based key point number (an existing one at the same place is reused).
     int kp(float x, float y);
@@ -30,16 +30,16 @@ struct ModelBuilder
     // A grid of cols x rows rectangular regions of size w x h each, every side with d divisions.
     void grid(int cols, int rows, float w, float h, int d);
 
-    pre::ModelData &store;
+    model::ModelData &store;
 };
 
 // Signed area (twice) of the corner polygon of element e.
-double cornerArea(const pre::ModelData &store, int e);
+double cornerArea(const model::ModelData &store, int e);
 // Smallest Jacobian determinant of element e (types 1 and 2) over its 2x2 Gauss points (for
 // triangles: its three mid-side points).
-double minJacobian(const pre::ModelData &store, int e);
+double minJacobian(const model::ModelData &store, int e);
 
 // Orients the segments and runs the generation as the program's mesh command does.
-RunResult runGeneration(pre::ModelData &store);
+RunResult runGeneration(model::ModelData &store);
 
 } // namespace kx::mesh::testing

@@ -12,15 +12,16 @@
 
 namespace kx::mesh::testing {
 
-modelfile::WriteResult writeNewModelFile(pre::ModelData &st, const std::string &path, int version)
+model::file::WriteResult writeNewModelFile(model::ModelData &st, const std::string &path,
+                                           int version)
 {
     st.Doc.path = path;
     st.Doc.modified = 1;
-    modelfile::WriteOptions o;
-    o.view = modelfile::exampleView();
+    model::file::WriteOptions o;
+    o.view = model::file::exampleView();
     o.create = true;
     o.writeVersion = version;
-    return modelfile::writeModelFile(st, path, o);
+    return model::file::writeModelFile(st, path, o);
 }
 
 bool copySolverInput(const std::string &model, const testing_support::TempDir &dir)
@@ -29,7 +30,7 @@ bool copySolverInput(const std::string &model, const testing_support::TempDir &d
     if (Failed(StgOpenStorage(model, STGM_READ | STGM_SHARE_DENY_WRITE, root)))
         return false;
     for (const char *ext : {"DAT", "MSH"}) {
-        const auto bytes = modelfile::readStream(*root, std::string("Quiva.") + ext, model);
+        const auto bytes = model::file::readStream(*root, std::string("Quiva.") + ext, model);
         if (!bytes)
             return false;
         std::ofstream out(dir.file(std::string(kWorkBase) + "." + ext),

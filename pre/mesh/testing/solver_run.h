@@ -15,8 +15,8 @@ namespace kx::mesh::testing {
 inline constexpr const char *kWorkBase = "~KX00001";
 
 // Writes `st` to `path` as a new file in the example view and layout `version`.
-modelfile::WriteResult writeNewModelFile(pre::ModelData &st, const std::string &path,
-                                         int version = modelfile::WriteOptions{}.writeVersion);
+model::file::WriteResult writeNewModelFile(model::ModelData &st, const std::string &path,
+                                           int version = model::file::WriteOptions{}.writeVersion);
 
 // Copies the solver input (DAT, MSH) of the model file into `dir` as the work files; false when
 // the file or one of its streams cannot be read.

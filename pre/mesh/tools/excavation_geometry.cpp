@@ -13,14 +13,14 @@ int main(int argc, char **argv)
         std::cerr << "usage: excavation_geometry MODEL\n";
         return 2;
     }
-    kx::pre::ModelData model;
+    kx::model::ModelData model;
     kx::mesh::buildExcavationGeometry(model);
     model.Doc.path = argv[1];
     model.Doc.hasFile = 0;
-    kx::modelfile::WriteOptions o;
-    o.view = kx::modelfile::exampleView();
+    kx::model::file::WriteOptions o;
+    o.view = kx::model::file::exampleView();
     o.create = true;
-    const kx::modelfile::WriteResult r = kx::modelfile::writeModelFile(model, argv[1], o);
+    const kx::model::file::WriteResult r = kx::model::file::writeModelFile(model, argv[1], o);
     if (!r.ok)
         std::cerr << argv[1] << ": " << r.message << '\n';
     return r.ok ? 0 : 1;

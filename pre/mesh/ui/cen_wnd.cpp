@@ -4,7 +4,7 @@
 #include "library/ui/resource_menus.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
-#include "pre/load_editors/ui/step_menu.h"
+#include "pre/core/ui/step_menu.h"
 #include "pre/mesh/division_counts.h"
 #include "pre/mesh/ui/dv_num_dlg.h"
 #include "pre/mesh/ui/mesh_commands.h"
@@ -42,22 +42,17 @@ bool extendKeys(Qt::KeyboardModifiers m)
 
 } // namespace
 
-std::function<void(QDialog *)> &CCenWnd::dialogShown()
-{
-    static std::function<void(QDialog *)> hook;
-    return hook;
-}
-
 void CCenWnd::Register()
 {
-    setStepWindowFactory(kStepIndex, [](CPreMainWnd *frame, ModelStore &store) -> CSubWnd * {
+    setStepWindowFactory(kStepIndex, [](CPreMainWnd *frame, model::ModelStore &store) -> CSubWnd * {
         auto *w = new CCenWnd(frame, store);
         addMeshCommands(frame, store);
         return w;
     });
 }
 
-CCenWnd::CCenWnd(CPreMainWnd *frame, ModelStore &store) : CSubWnd(frame, store, 2605, 2400, 2401, 0)
+CCenWnd::CCenWnd(CPreMainWnd *frame, model::ModelStore &store)
+    : CSubWnd(frame, store, 2605, 2400, 2401, 0)
 {
     buildCommands();
     canvas()->installEventFilter(this);
@@ -143,11 +138,11 @@ void CCenWnd::OnLDragStart(Qt::KeyboardModifiers m, QPoint p)
     if (!m_selection.contains(m_picked - 1) || !extendKeys(m))
         m_selection.toggle(m_picked - 1, extendKeys(m));
     m_drag = Drag::Centre;
-    const pre::DevicePoint c =
+    const model::DevicePoint c =
         kx::mesh::labelCentre(store().data(), m_picked - 1, view().transform());
     m_dragAt = m_dragStart = QPoint(c.x, c.y);
-    const segment &g = store().data().SegmentTable[m_picked - 1];
-    m_dragPoint = FPoint{g.refX, g.refY};
+    const model::segment &g = store().data().SegmentTable[m_picked - 1];
+    m_dragPoint = model::FPoint{g.refX, g.refY};
     frame()->SetPrompt(prestr::PromptDivisionCentre);
     canvas()->update();
     // The label is dragged as a picture over the drawing, which is not repainted meanwhile.
@@ -162,11 +157,11 @@ void CCenWnd::OnLDragMove(Qt::KeyboardModifiers, QPoint p)
         m_band = QRect(m_band.topLeft(), p);
         canvas()->update();
     } else if (m_drag == Drag::Centre) {
-        const ModelData &d = store().data();
-        const ViewTransform &v = view().transform();
-        m_dragPoint =
-            kx::mesh::centreDragPoint(d, m_picked - 1, deviceToWorld(v, DevicePoint{p.x(), p.y()}));
-        const pre::DevicePoint at = ToDevice(m_dragPoint, v);
+        const model::ModelData &d = store().data();
+        const model::ViewTransform &v = view().transform();
+        m_dragPoint = kx::mesh::centreDragPoint(
+            d, m_picked - 1, model::deviceToWorld(v, model::DevicePoint{p.x(), p.y()}));
+        const model::DevicePoint at = model::worldToDevice(v, m_dragPoint);
         m_dragAt = QPoint(at.x, at.y);
         m_mark.Move(m_dragAt + m_markCorner);
     }
@@ -179,16 +174,16 @@ void CCenWnd::OnLDragEnd(Qt::KeyboardModifiers m, QPoint p)
             m_selection.clear();
         const QRect r = QRect(m_band.topLeft(), p).normalized();
         m_selection.addInRect(store().data(), view().transform(),
-                              DeviceRect{r.left(), r.top(), r.right(), r.bottom()});
+                              model::DeviceRect{r.left(), r.top(), r.right(), r.bottom()});
         m_band = QRect();
     } else if (m_drag == Drag::Centre) {
         OnLDragMove(m, p);
         m_mark.End();
         // Released where it started: no change and no notice.
         if (m_dragAt != m_dragStart) {
-            EditScope edit(store());
+            model::EditScope edit(store());
             if (kx::mesh::setDivisionCentre(edit.data(), m_picked - 1, m_dragPoint))
-                edit.changed(ChangeKind::Divisions);
+                edit.changed(model::ChangeKind::Divisions);
         }
         frame()->SetPrompt(prestr::PromptDivisions);
     }
@@ -240,8 +235,6 @@ void CCenWnd::clearDivisionSelection()
 
 int CCenWnd::runDialog(QDialog &dlg)
 {
-    if (dialogShown())
-        QTimer::singleShot(0, &dlg, [&dlg] { dialogShown()(&dlg); });
     return dlg.exec();
 }
 
@@ -258,10 +251,10 @@ void CCenWnd::setDivisionCount()
                     : store().data().SegmentTable[m_selection.segments().front()].divisionCount;
     if (runDialog(dlg) == QDialog::Accepted) {
         m_lastRelative = dlg.relative;
-        EditScope edit(store());
+        model::EditScope edit(store());
         if (kx::mesh::setDivisionCounts(edit.data(), m_selection.segments(), dlg.value,
                                         dlg.relative))
-            edit.changed(ChangeKind::Divisions);
+            edit.changed(model::ChangeKind::Divisions);
     }
     canvas()->update();
     frame()->SetPrompt(previous);
@@ -275,9 +268,9 @@ void CCenWnd::overallLevel()
     dlg.relative = true;
     dlg.value = 0;
     if (runDialog(dlg) == QDialog::Accepted) {
-        EditScope edit(store());
+        model::EditScope edit(store());
         kx::mesh::ApplyOverallLevel(edit.data(), float(dlg.value));
-        edit.changed(ChangeKind::Divisions);
+        edit.changed(model::ChangeKind::Divisions);
     }
     canvas()->update();
     frame()->SetPrompt(previous);
@@ -334,32 +327,32 @@ QPixmap CCenWnd::labelPicture(int count, const QColor &fill, QPoint &corner) con
     return pm;
 }
 
-void CCenWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
+void CCenWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
 {
-    const ModelData &d = store().data();
+    const model::ModelData &d = store().data();
     const EditorState &ed = editor();
     if (m_highlight > 0 && m_highlight <= d.regionCount) {
         QtGeometryPainter g(p, ed);
         p.save();
         p.setPen(Qt::NoPen);
         p.setBrush(colourRef(ed.colours[colour::Highlight]));
-        g.Draw(d, ObjRef{kObjRegion, m_highlight - 1}, v);
+        g.Draw(d, model::ObjRef{model::kObjRegion, m_highlight - 1}, v);
         p.restore();
     }
     PaintModel(p, d, ed, v, target == 0 ? paint::KeyPoints : 0u);
     p.setPen(colourRef(ed.colours[colour::LabelText]));
     for (int s = 0; s < d.segmentCount; ++s) {
-        const segment &g = d.SegmentTable[s];
+        const model::segment &g = d.SegmentTable[s];
         if (!kx::mesh::isMeshSegment(g) || (m_selection.contains(s) && target == 0))
             continue;
-        const pre::DevicePoint c = kx::mesh::labelCentre(d, s, v);
+        const model::DevicePoint c = kx::mesh::labelCentre(d, s, v);
         drawLabel(
             p, QPoint(c.x, c.y), g.divisionCount,
             colourRef(ed.colours[kx::mesh::isDivisionLocked(g) ? colour::Locked : colour::Label]));
     }
     if (target == 0) {
         for (int s : m_selection.segments()) {
-            const pre::DevicePoint c = kx::mesh::labelCentre(d, s, v);
+            const model::DevicePoint c = kx::mesh::labelCentre(d, s, v);
             drawLabel(p, QPoint(c.x, c.y), d.SegmentTable[s].divisionCount,
                       colourRef(ed.colours[colour::Selected]));
         }

@@ -6,8 +6,8 @@
 // and the overall level changes the counts of the whole model. After a generation that failed the
 // 3:1 density test the window fills the offending region and says so once.
 
+#include "pre/core/ui/drag_bitmap.h"
 #include "pre/core/ui/sub_wnd.h"
-#include "pre/geometry_editor/ui/drag_bitmap.h"
 #include "pre/mesh/division_labels.h"
 
 #include <QPixmap>
@@ -24,7 +24,7 @@ class CCenWnd : public CSubWnd
 {
     Q_OBJECT
 public:
-    CCenWnd(CPreMainWnd *frame, ModelStore &store);
+    CCenWnd(CPreMainWnd *frame, model::ModelStore &store);
 
     // Makes the frame build a CCenWnd as its division window, with the mesh commands of the
     // frame (generation, export) beside it.
@@ -42,13 +42,10 @@ public:
     void overallLevel();
     void clearDivisionSelection();
 
-    void OnDraw(QPainter &p, const ViewTransform &v, int target) override;
+    void OnDraw(QPainter &p, const model::ViewTransform &v, int target) override;
     int OnNotify(int code, int32_t a, int32_t b) override;
     void onModelChanged(int kind) override;
     void onModelReplaced() override;
-
-    // Tests: told when a dialog of the window is about to run (it is modal).
-    static std::function<void(QDialog *)> &dialogShown();
 
 protected:
     void OnLClick(Qt::KeyboardModifiers m, QPoint p) override;
@@ -74,14 +71,14 @@ private:
 
     kx::mesh::DivisionSelection m_selection;
     Drag m_drag = Drag::None;
-    int m_picked = 0;    // 1-based segment of the current gesture, 0 none
-    QPoint m_dragStart;  // the dragged label's device point at the start
-    QPoint m_dragAt;     // and now
-    QPoint m_markCorner; // the dragged picture's corner relative to the label's centre
-    CDragBitmap m_mark;  // the dragged label over the window's drawing
-    FPoint m_dragPoint;  // the world point it stands for
-    QRect m_band;        // the rubber band, empty when none
-    int m_highlight = 0; // 1-based region of a failed density test, 0 none
+    int m_picked = 0;          // 1-based segment of the current gesture, 0 none
+    QPoint m_dragStart;        // the dragged label's device point at the start
+    QPoint m_dragAt;           // and now
+    QPoint m_markCorner;       // the dragged picture's corner relative to the label's centre
+    CDragBitmap m_mark;        // the dragged label over the window's drawing
+    model::FPoint m_dragPoint; // the world point it stands for
+    QRect m_band;              // the rubber band, empty when none
+    int m_highlight = 0;       // 1-based region of a failed density test, 0 none
     bool m_densityMessage = false;
     bool m_lastRelative = false;
     StepMenu *m_menu = nullptr; // the window's popup in the frame's menu bar

@@ -3,10 +3,10 @@
 #include "library/host/host.h"
 #include "library/ui/resource_menus.h"
 #include "model/geometry/segment_geometry.h"
+#include "pre/core/loads/condition_drawing.h"
+#include "pre/core/ui/condition_painter.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
-#include "pre/load_editors/condition_drawing.h"
-#include "pre/load_editors/ui/condition_painter.h"
 #include "pre/mesh/ui/mesh_painting.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -43,12 +43,12 @@ const BarButton kButtons[] = {
 
 void CConfWnd::Register()
 {
-    setStepWindowFactory(kStepIndex, [](CPreMainWnd *frame, ModelStore &store) -> CSubWnd * {
+    setStepWindowFactory(kStepIndex, [](CPreMainWnd *frame, model::ModelStore &store) -> CSubWnd * {
         return new CConfWnd(frame, store);
     });
 }
 
-CConfWnd::CConfWnd(CPreMainWnd *frame, ModelStore &store)
+CConfWnd::CConfWnd(CPreMainWnd *frame, model::ModelStore &store)
     : CSubWnd(frame, store, 3900, 0, 4301, paint::Regions | paint::Mesh)
 {
     // The window's bar above its drawing.
@@ -146,19 +146,19 @@ void CConfWnd::onModelReplaced()
     CSubWnd::onModelReplaced();
 }
 
-void CConfWnd::checkDrawingData(const ViewTransform &v)
+void CConfWnd::checkDrawingData(const model::ViewTransform &v)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ModelData &d = store().data();
-    const double tolerance = PickTolerance(v, editor().pickSize);
+    const model::ModelData &d = store().data();
+    const double tolerance = model::PickTolerance(v, editor().pickSize);
     m_suspicious.clear();
     for (int k = 0; k < d.keyPointCount; ++k) {
         for (int s = 0; s < d.segmentCount; ++s) {
-            const segment &g = d.SegmentTable[s];
+            const model::segment &g = d.SegmentTable[s];
             if (g.startKeyPoint == k + 1 || g.endKeyPoint == k + 1)
                 continue;
-            FPoint p = d.KeyPointTable[k].point();
-            if (SegmentGeom(d, s).HitTest(p, tolerance)) {
+            model::FPoint p = d.KeyPointTable[k].point();
+            if (model::SegmentGeom(d, s).HitTest(p, tolerance)) {
                 m_suspicious.push_back(k);
                 break;
             }
@@ -173,14 +173,14 @@ void CConfWnd::checkDrawingData(const ViewTransform &v)
         });
 }
 
-void CConfWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
+void CConfWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
 {
-    const ModelData &d = store().data();
+    const model::ModelData &d = store().data();
     const EditorState &ed = editor();
     if (m_flags & kConditions) {
         PaintModel(p, d, ed, v, target == 0 ? paint::Regions | paint::KeyPoints : paint::Regions);
         // The loads and restraints as the load and boundary-condition windows draw them.
-        const DeviceRect clip{0, 0, v.width, v.height};
+        const model::DeviceRect clip{0, 0, v.width, v.height};
         p.save();
         paintLoads(p, ed, drawing::loadDrawing(d, v, clip));
         paintRestraints(p, ed, drawing::restraintDrawing(d, v, clip));
@@ -201,7 +201,7 @@ void CConfWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
             checkDrawingData(v);
         QtGeometryPainter g(p, ed);
         for (int k : m_suspicious)
-            g.DrawHighlighted(d, ObjRef{kObjKeyPoint, k}, v);
+            g.DrawHighlighted(d, model::ObjRef{model::kObjKeyPoint, k}, v);
     }
 }
 

@@ -19,7 +19,7 @@ class CConfWnd : public CSubWnd
 {
     Q_OBJECT
 public:
-    CConfWnd(CPreMainWnd *frame, ModelStore &store);
+    CConfWnd(CPreMainWnd *frame, model::ModelStore &store);
 
     // Makes the frame build a CConfWnd as its confirmation window.
     static void Register();
@@ -37,11 +37,11 @@ public:
     // The shrunk outlines of the current mesh (factor 0.8), made whenever the window is shown.
     void buildOutlines();
     // Key points (0-based) lying on a segment that neither starts nor ends at them.
-    void checkDrawingData(const ViewTransform &v);
+    void checkDrawingData(const model::ViewTransform &v);
     void toggle(unsigned bit);
     void back();
 
-    void OnDraw(QPainter &p, const ViewTransform &v, int target) override;
+    void OnDraw(QPainter &p, const model::ViewTransform &v, int target) override;
     void onModelChanged(int kind) override;
     void onModelReplaced() override;
 

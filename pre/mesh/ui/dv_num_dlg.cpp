@@ -56,12 +56,12 @@ CDvNumDlg::CDvNumDlg(QWidget *parent, int templateId) : QDialog(parent)
 
 int CDvNumDlg::minimum() const
 {
-    return m_relative->isChecked() ? -kMaxDivisions : 1;
+    return m_relative->isChecked() ? -model::kMaxDivisions : 1;
 }
 
 int CDvNumDlg::maximum() const
 {
-    return kMaxDivisions;
+    return model::kMaxDivisions;
 }
 
 void CDvNumDlg::showEvent(QShowEvent *e)

@@ -27,13 +27,8 @@ constexpr int kDivisionWindow = 4;
 constexpr int kMeshColour = 13;
 } // namespace
 
-std::function<void(QWidget *)> &CGenerateWnd::waitDialogShown()
-{
-    static std::function<void(QWidget *)> hook;
-    return hook;
-}
-
-CGenerateWnd::CGenerateWnd(CPreMainWnd *frame, ModelStore &store) : CMeshScreen(frame, store, 3500)
+CGenerateWnd::CGenerateWnd(CPreMainWnd *frame, model::ModelStore &store)
+    : CMeshScreen(frame, store, 3500)
 {
     setObjectName("CGenerateWnd");
     QToolBar *b = bar();
@@ -68,7 +63,6 @@ void CGenerateWnd::onPushed()
     m_level->addItem(S(prestr::LevelOne));
     m_level->addItem(S(prestr::LevelTwo));
     m_level->setCurrentIndex(0);
-    frame()->SetPrompt(prestr::PromptDecideOptimises);
     // The generation starts once the screen is up (command 100 posted to the window).
     QTimer::singleShot(0, this, &CGenerateWnd::generate);
 }
@@ -78,15 +72,13 @@ void CGenerateWnd::generate()
     repaint();
     // The run works on a copy: Cancel, a failure or an abandoned error leave the model the other
     // windows read exactly as it was.
-    auto work = std::make_shared<ModelData>(store().data());
+    auto work = std::make_shared<model::ModelData>(store().data());
     auto run = std::make_shared<kx::mesh::GenerationRun>();
     CMeshWaitDlg dlg(this, CMeshWaitDlg::Kind::Generate, [work, run](const auto &) {
         kx::mesh::ContactChainTable chains;
         *run = kx::mesh::generateMesh(*work, chains);
         return run->end;
     });
-    if (waitDialogShown())
-        QTimer::singleShot(0, this, [&dlg] { waitDialogShown()(&dlg); });
     const WaitEnd end = dlg.run();
     CSubWnd *divisions = frame()->GetStepWnd(kDivisionWindow);
     switch (end) {
@@ -99,6 +91,8 @@ void CGenerateWnd::generate()
         store().fileAccess() = *work;
         m_meshShown = true;
         m_decide->setEnabled(true);
+        // Only a shown mesh can be decided: a refused or interrupted run never asks for 決定.
+        frame()->SetPrompt(prestr::PromptDecideOptimises);
         divisions->OnNotify(1, 0, 0);
         update();
         frame()->UpdateModelStatusBar();
@@ -125,12 +119,10 @@ void CGenerateWnd::decide()
     if (!m_meshShown || m_decided)
         return;
     const int level = m_level->currentIndex() + 1;
-    auto work = std::make_shared<ModelData>(store().data());
+    auto work = std::make_shared<model::ModelData>(store().data());
     CMeshWaitDlg dlg(this, CMeshWaitDlg::Kind::Optimise, [work, level](const auto &progress) {
         return kx::mesh::renumberMesh(*work, level, progress);
     });
-    if (waitDialogShown())
-        QTimer::singleShot(0, this, [&dlg] { waitDialogShown()(&dlg); });
     if (dlg.run() != WaitEnd::Done) {
         host().beep(mb::IconExclamation);
         host().messageBox(S(prestr::OptimisationStopped).toStdString(),
@@ -139,10 +131,10 @@ void CGenerateWnd::decide()
     }
     {
         // The decision is the model's edit: marked modified, an undo step, the windows told.
-        EditScope edit(store());
+        model::EditScope edit(store());
         (void)work->takePendingChanges();
         edit.data() = *work;
-        edit.changed(ChangeKind::DataOnly);
+        edit.changed(model::ChangeKind::DataOnly);
     }
     m_decided = true;
     m_decide->setEnabled(false);
@@ -166,7 +158,7 @@ kx::ui::PopAnswer CGenerateWnd::queryPop()
     return kx::ui::PopAnswer::Destroy;
 }
 
-void CGenerateWnd::paintScreen(QPainter &p, const ViewTransform &v)
+void CGenerateWnd::paintScreen(QPainter &p, const model::ViewTransform &v)
 {
     if (!m_meshShown)
         return;

@@ -17,7 +17,7 @@ class CGenerateWnd : public CMeshScreen
 {
     Q_OBJECT
 public:
-    CGenerateWnd(CPreMainWnd *frame, ModelStore &store);
+    CGenerateWnd(CPreMainWnd *frame, model::ModelStore &store);
     ~CGenerateWnd() override;
 
     bool meshShown() const { return m_meshShown; }
@@ -34,11 +34,8 @@ public:
     void onPushed() override;
     kx::ui::PopAnswer queryPop() override;
 
-    // Tests: told when a wait dialog is shown (the dialog is modal).
-    static std::function<void(QWidget *dialog)> &waitDialogShown();
-
 protected:
-    void paintScreen(QPainter &p, const ViewTransform &v) override;
+    void paintScreen(QPainter &p, const model::ViewTransform &v) override;
 
 private:
     bool m_meshShown = false;

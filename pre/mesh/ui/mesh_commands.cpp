@@ -6,7 +6,7 @@
 
 namespace kx::pre::ui {
 
-void addMeshCommands(CPreMainWnd *frame, ModelStore &store)
+void addMeshCommands(CPreMainWnd *frame, model::ModelStore &store)
 {
     // A pushed screen takes the workspace (its keys included): none is pushed twice.
     frame->meshGeneration = [frame, &store] {

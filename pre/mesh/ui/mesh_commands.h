@@ -9,6 +9,6 @@ namespace kx::pre::ui {
 class CPreMainWnd;
 
 // Generation pushes the generation screen, the export the mesh view.
-void addMeshCommands(CPreMainWnd *frame, ModelStore &store);
+void addMeshCommands(CPreMainWnd *frame, model::ModelStore &store);
 
 } // namespace kx::pre::ui

@@ -7,16 +7,17 @@
 
 namespace kx::pre::ui {
 
-void drawMeshOutline(QPainter &p, const ModelData &model, const ViewTransform &v)
+void drawMeshOutline(QPainter &p, const model::ModelData &model, const model::ViewTransform &v)
 {
     for (int e = 0; e < model.elementCount; ++e) {
         QPolygon line;
-        for (int c : elementOutlineColumns(model.elementAt(e, 9))) {
+        for (int c : model::elementOutlineColumns(model.elementAt(e, 9))) {
             const int n = model.elementAt(e, c);
             if (n < 1 || n > model.nodeCount)
                 continue;
-            const DevicePoint d = ToDevice(
-                FPoint{model.NodeCoordTable[n - 1], model.NodeCoordTable[kMaxNodes + n - 1]}, v);
+            const model::DevicePoint d =
+                model::worldToDevice(v, model::FPoint{model.NodeCoordTable[n - 1],
+                                                      model.NodeCoordTable[kMaxNodes + n - 1]});
             line << QPoint(d.x, d.y);
         }
         if (line.size() >= 2)
@@ -25,12 +26,12 @@ void drawMeshOutline(QPainter &p, const ModelData &model, const ViewTransform &v
 }
 
 void drawOutlines(QPainter &p, const std::vector<kx::mesh::Polyline> &outlines,
-                  const ViewTransform &v)
+                  const model::ViewTransform &v)
 {
     for (const kx::mesh::Polyline &points : outlines) {
         QPolygon line;
-        for (const FPoint &f : points) {
-            const DevicePoint d = ToDevice(f, v);
+        for (const model::FPoint &f : points) {
+            const model::DevicePoint d = model::worldToDevice(v, f);
             line << QPoint(d.x, d.y);
         }
         if (line.size() >= 2)

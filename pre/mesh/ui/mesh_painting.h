@@ -13,10 +13,10 @@ class QPainter;
 namespace kx::pre::ui {
 
 // Every element's outline in the painter's pen (joints are not drawn).
-void drawMeshOutline(QPainter &p, const ModelData &model, const ViewTransform &v);
+void drawMeshOutline(QPainter &p, const model::ModelData &model, const model::ViewTransform &v);
 
 // Each polyline from its first point through all its points.
 void drawOutlines(QPainter &p, const std::vector<kx::mesh::Polyline> &outlines,
-                  const ViewTransform &v);
+                  const model::ViewTransform &v);
 
 } // namespace kx::pre::ui

@@ -18,7 +18,7 @@
 
 namespace kx::pre::ui {
 
-CMeshScreen::CMeshScreen(CPreMainWnd *frame, ModelStore &store, int titleId)
+CMeshScreen::CMeshScreen(CPreMainWnd *frame, model::ModelStore &store, int titleId)
     : m_frame(frame), m_store(store), m_bar(new QToolBar)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -71,14 +71,14 @@ void CMeshScreen::addViewButtons()
 void CMeshScreen::zoomIn()
 {
     m_view.boundBy(m_store.data());
-    m_view.zoomIn(DevicePoint{width() / 2, height() / 2});
+    m_view.zoomIn(model::DevicePoint{width() / 2, height() / 2});
     update();
 }
 
 void CMeshScreen::zoomOut()
 {
     m_view.boundBy(m_store.data());
-    m_view.zoomOut(DevicePoint{width() / 2, height() / 2});
+    m_view.zoomOut(model::DevicePoint{width() / 2, height() / 2});
     update();
 }
 

@@ -21,10 +21,10 @@ class CMeshScreen : public QWidget, public kx::ui::PushedScreen
 {
     Q_OBJECT
 public:
-    CMeshScreen(CPreMainWnd *frame, ModelStore &store, int titleId);
+    CMeshScreen(CPreMainWnd *frame, model::ModelStore &store, int titleId);
 
     CPreMainWnd *frame() const { return m_frame; }
-    ModelStore &store() { return m_store; }
+    model::ModelStore &store() { return m_store; }
     ModelView &view() { return m_view; }
     // The dialog bar; the frame takes it with the screen.
     QToolBar *bar() const { return m_bar; }
@@ -38,7 +38,7 @@ public:
     void fitModel();
 
 protected:
-    virtual void paintScreen(QPainter &p, const ViewTransform &v) = 0;
+    virtual void paintScreen(QPainter &p, const model::ViewTransform &v) = 0;
     // A bar button that runs `run`.
     QPushButton *addBarButton(int id, const QString &text, std::function<void()> run);
     // The frame's copy and zoom buttons at the bar's end.
@@ -49,7 +49,7 @@ protected:
 
 private:
     CPreMainWnd *m_frame;
-    ModelStore &m_store;
+    model::ModelStore &m_store;
     ModelView m_view;
     QToolBar *m_bar;
     bool m_fitted = false;

@@ -50,6 +50,8 @@ public:
             return 0;
         });
     }
+    // Told from the worker's inner loops, which it must not hold up: straight through.
+    void stillBusy() override { m_inner.stillBusy(); }
     [[noreturn]] void exitProcess(int status) override
     {
         m_inner.exitProcess(status);

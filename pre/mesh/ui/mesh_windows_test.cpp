@@ -20,6 +20,7 @@
 #include "library/ui/numeric_edit.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/testing/answer_modal.h"
 #include "library/ui/testing/wait_until.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
@@ -58,14 +59,29 @@
 namespace kx::pre::ui {
 namespace {
 
+using kx::ui::S;
 using kx::ui::testing::waitUntil;
-namespace layout = modelfile::layout;
+namespace layout = model::file::layout;
 
 std::string fileBytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// A scripted host that also notes the frame's prompt while each box is up.
+class PromptNotingHost : public ScriptedHost
+{
+public:
+    std::function<QString()> prompt;
+    std::vector<QString> promptsAtBoxes;
+    int messageBox(const std::string &text, const std::string &caption, unsigned style) override
+    {
+        if (prompt)
+            promptsAtBoxes.push_back(prompt());
+        return ScriptedHost::messageBox(text, caption, style);
+    }
+};
 
 class MeshWindows : public ::testing::Test
 {
@@ -77,7 +93,7 @@ protected:
         PreProcessorSettings().TmpDir.setValue(tmp.path().string());
         PreProcessorSettings().MDIMaximized.setValue(false);
         model = tmp.file("excavation_geometry.pmxl");
-        ModelData geometry;
+        model::ModelData geometry;
         kx::mesh::buildExcavationGeometry(geometry);
         writeModel(geometry, model);
         app = std::make_unique<CPrepApp>(&host);
@@ -93,20 +109,17 @@ protected:
         app.reset();
         setStepWindowFactory(4, {});
         setStepWindowFactory(5, {});
-        CGenerateWnd::waitDialogShown() = nullptr;
-        CCenWnd::dialogShown() = nullptr;
-        CMshWnd::askFont() = nullptr;
-        kx::mesh::setBusyCursorHook(nullptr);
+        host.whileBusy = nullptr;
     }
 
-    static void writeModel(ModelData &m, const std::string &path)
+    static void writeModel(model::ModelData &m, const std::string &path)
     {
         m.Doc.path = path;
         m.Doc.hasFile = 0;
-        modelfile::WriteOptions o;
-        o.view = modelfile::exampleView();
+        model::file::WriteOptions o;
+        o.view = model::file::exampleView();
         o.create = true;
-        ASSERT_TRUE(modelfile::writeModelFile(m, path, o).ok);
+        ASSERT_TRUE(model::file::writeModelFile(m, path, o).ok);
     }
     static void settle()
     {
@@ -114,7 +127,7 @@ protected:
             QApplication::processEvents();
     }
     CPreMainWnd *frame() { return app->frame(); }
-    const ModelData &data() { return app->store().data(); }
+    const model::ModelData &data() { return app->store().data(); }
 
     CCenWnd *divisions()
     {
@@ -133,7 +146,7 @@ protected:
     // The device point of a segment's count label (0-based segment).
     QPoint label(CCenWnd *w, int segment)
     {
-        const DevicePoint c = kx::mesh::labelCentre(data(), segment, w->view().transform());
+        const model::DevicePoint c = kx::mesh::labelCentre(data(), segment, w->view().transform());
         return QPoint(c.x, c.y);
     }
     void mouse(QWidget *on, QEvent::Type type, QPoint p, Qt::KeyboardModifiers mods, quint64 time)
@@ -164,14 +177,12 @@ protected:
     // Answers the next division dialog: the value typed, the relative box as given, then OK.
     void answerDivisionDialog(int value, std::optional<bool> relative = std::nullopt)
     {
-        CCenWnd::dialogShown() = [value, relative](QDialog *d) {
-            auto *dlg = qobject_cast<CDvNumDlg *>(d);
-            ASSERT_NE(dlg, nullptr);
+        answering = kx::ui::testing::answerNextModal<CDvNumDlg>([value, relative](CDvNumDlg *dlg) {
             if (relative && dlg->relativeBox()->isChecked() != *relative)
                 dlg->relativeBox()->click();
             dlg->edit()->setText(QString::number(value));
             dlg->accept();
-        };
+        });
     }
     std::vector<int> counts()
     {
@@ -182,14 +193,14 @@ protected:
     }
     // The operation holds in its first inner loop until `flag` is set (at most 3 s: an operation
     // that blocked the window would never see the click, and then runs to its end).
-    static void holdUntil(std::atomic<bool> &flag)
+    void holdUntil(std::atomic<bool> &flag)
     {
-        kx::mesh::setBusyCursorHook([&flag, since = std::make_shared<QElapsedTimer>()] {
+        host.whileBusy = [&flag, since = std::make_shared<QElapsedTimer>()] {
             if (!since->isValid())
                 since->start();
             while (!flag.load() && !since->hasExpired(3000))
                 std::this_thread::yield();
-        });
+        };
     }
     CGenerateWnd *generateScreen() { return qobject_cast<CGenerateWnd *>(frame()->topScreen()); }
     void generateAndDecide()
@@ -222,7 +233,8 @@ protected:
     testing_support::TempDir tmp;
     MemorySettings settings;
     SettingsBackendScope settingsScope{settings};
-    ScriptedHost host;
+    PromptNotingHost host;
+    std::unique_ptr<QTimer> answering; // the watcher of the next division dialog
     std::unique_ptr<CPrepApp> app;
     std::string model;
     quint64 clock = 10'000;
@@ -370,7 +382,7 @@ TEST_F(MeshWindows, FromTheGeometryThroughDivisionsMeshAndConfirmationToResults)
 TEST_F(MeshWindows, CancelStopsTheWorkerWhileTheWindowAnswersAndLeavesTheModelAsItWas)
 {
     // A model near the store's limits: 8 x 8 regions of 5 x 5 divisions (1600 elements).
-    ModelData big;
+    model::ModelData big;
     kx::mesh::testing::ModelBuilder(big).grid(8, 8, 5.0f, 5.0f, 5);
     const std::string path = tmp.file("big.pmxl");
     writeModel(big, path);
@@ -385,16 +397,14 @@ TEST_F(MeshWindows, CancelStopsTheWorkerWhileTheWindowAnswersAndLeavesTheModelAs
     holdUntil(cancelClicked);
     QElapsedTimer sinceCancel;
     bool dialogSeen = false;
-    CGenerateWnd::waitDialogShown() = [&](QWidget *dlg) {
+    const auto answering = kx::ui::testing::answerNextModal<CMeshWaitDlg>([&](CMeshWaitDlg *wait) {
         dialogSeen = true;
-        auto *wait = qobject_cast<CMeshWaitDlg *>(dlg);
-        ASSERT_NE(wait, nullptr);
         QTimer::singleShot(20, wait, [&, wait] {
             sinceCancel.start();
             wait->cancelButton()->click();
             cancelClicked = true;
         });
-    };
+    });
     host.boxAnswers = {id::Ok};
     frame()->runCommand(cmd::GenerateMesh);
     ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0 && sinceCancel.isValid(); }));
@@ -412,8 +422,8 @@ TEST_F(MeshWindows, CancelStopsTheWorkerWhileTheWindowAnswersAndLeavesTheModelAs
 
 TEST_F(MeshWindows, AModelOpenedUnderTheGenerationScreenKeepsItsMeshWhenItGoesBack)
 {
-    ModelData meshed;
-    modelfile::buildSquareModel(meshed, true);
+    model::ModelData meshed;
+    model::file::buildSquareModel(meshed, true);
     const std::string other = tmp.file("square_mesh.pmxl");
     writeModel(meshed, other);
     frame()->runCommand(cmd::GenerateMesh);
@@ -458,9 +468,9 @@ TEST_F(MeshWindows, ALabelDraggedAlongItsSegmentMovesTheCentreWithinTheMiddleThi
     drag(w, moved, moved + QPoint(0, 40));
     EXPECT_EQ(notices, 1);
     {
-        EditScope edit(app->store());
+        model::EditScope edit(app->store());
         edit.data().SegmentTable[5].divisionLock = 1;
-        edit.changed(ChangeKind::DataOnly);
+        edit.changed(model::ChangeKind::DataOnly);
     }
     // A locked segment is refused; the selection (the dragged base) stays.
     ASSERT_EQ(w->selection().segments(), (std::vector<int>{0}));
@@ -513,9 +523,10 @@ TEST_F(MeshWindows, TheDraggedLabelIsAPictureOverTheDrawingThatRepaintsOnlyWhere
     // The picture shows the selected label's colour under the cursor, along the segment.
     const QColor selected = colourRef(w->editor().colours[23]);
     const QImage shot = w->canvas()->grab().toImage();
-    const ViewTransform &v = w->view().transform();
-    const DevicePoint at = ToDevice(
-        kx::mesh::centreDragPoint(data(), 0, deviceToWorld(v, DevicePoint{to.x(), to.y()})), v);
+    const model::ViewTransform &v = w->view().transform();
+    const model::DevicePoint at = model::worldToDevice(
+        v, kx::mesh::centreDragPoint(data(), 0,
+                                     model::deviceToWorld(v, model::DevicePoint{to.x(), to.y()})));
     const QPoint mark(at.x, at.y);
     int hits = 0;
     for (int dx = -12; dx <= 12; ++dx)
@@ -525,16 +536,16 @@ TEST_F(MeshWindows, TheDraggedLabelIsAPictureOverTheDrawingThatRepaintsOnlyWhere
     mouse(w->canvas(), QEvent::MouseButtonRelease, to, Qt::NoModifier, clock + 400);
     settle();
     // The release stores the centre where the picture was.
-    const DevicePoint stored = kx::mesh::labelCentre(data(), 0, v);
+    const model::DevicePoint stored = kx::mesh::labelCentre(data(), 0, v);
     EXPECT_EQ(QPoint(stored.x, stored.y), mark);
 }
 
 TEST_F(MeshWindows, TheDrawingCheckListsAKeyPointOnAnotherSegmentOnce)
 {
     // A key point in the middle of the base that the base does not end at.
-    ModelData m;
+    model::ModelData m;
     kx::mesh::buildExcavationGeometry(m);
-    m.KeyPointTable[m.keyPointCount++] = CKeyPoint{};
+    m.KeyPointTable[m.keyPointCount++] = model::CKeyPoint{};
     m.KeyPointTable[m.keyPointCount - 1].x = 5.0f;
     writeModel(m, model);
     ASSERT_TRUE(frame()->OpenModel(model));
@@ -565,15 +576,13 @@ TEST_F(MeshWindows, CancelOfTheDecisionLeavesTheMeshUndecided)
     const std::vector<uint8_t> generated = testing::Snapshot(data());
     std::atomic<bool> cancelClicked{false};
     holdUntil(cancelClicked);
-    CGenerateWnd::waitDialogShown() = [&](QWidget *dlg) {
-        auto *wait = qobject_cast<CMeshWaitDlg *>(dlg);
-        ASSERT_NE(wait, nullptr);
+    const auto answering = kx::ui::testing::answerNextModal<CMeshWaitDlg>([&](CMeshWaitDlg *wait) {
         EXPECT_NE(wait->gauge(), nullptr);
         QTimer::singleShot(20, wait, [&, wait] {
             wait->cancelButton()->click();
             cancelClicked = true;
         });
-    };
+    });
     host.boxAnswers = {id::Ok};
     generateScreen()->decideButton()->click();
     EXPECT_FALSE(generateScreen()->decided());
@@ -586,12 +595,13 @@ TEST_F(MeshWindows, CancelOfTheDecisionLeavesTheMeshUndecided)
 TEST_F(MeshWindows, ALimitFailureReturnsToTheDivisionWindowWithTheModelAsItWas)
 {
     // 8 x 8 regions of 6 x 6 divisions: more nodes than mesh generation may make.
-    ModelData big;
+    model::ModelData big;
     kx::mesh::testing::ModelBuilder(big).grid(8, 8, 5.0f, 5.0f, 6);
     writeModel(big, model);
     ASSERT_TRUE(frame()->OpenModel(model));
     const std::vector<uint8_t> before = testing::Snapshot(data());
     host.boxAnswers = {id::Ok};
+    host.prompt = [this] { return frame()->promptBar()->paneText(0); };
     frame()->runCommand(cmd::GenerateMesh);
     ASSERT_TRUE(waitUntil([&] {
         return frame()->pushedCount() == 0 &&
@@ -600,6 +610,9 @@ TEST_F(MeshWindows, ALimitFailureReturnsToTheDivisionWindowWithTheModelAsItWas)
     ASSERT_FALSE(host.shown.empty());
     EXPECT_EQ(host.shown.back().text, kx::mesh::meshText(kx::mesh::msg::TotalTooLarge));
     EXPECT_EQ(testing::Snapshot(data()), before);
+    // The refusal never stands beside a prompt to press 決定: there is no mesh to decide.
+    ASSERT_EQ(host.promptsAtBoxes.size(), 1u);
+    EXPECT_NE(host.promptsAtBoxes[0], S(prestr::PromptDecideOptimises));
 }
 
 TEST_F(MeshWindows, TheRegionThatFailedTheDensityTestIsFilledAndToldOnceOnActivation)
@@ -617,7 +630,8 @@ TEST_F(MeshWindows, TheRegionThatFailedTheDensityTestIsFilledAndToldOnceOnActiva
     EXPECT_EQ(w->highlightedRegion(), 2);
     QImage shot(w->canvas()->size(), QImage::Format_RGB32);
     w->canvas()->render(&shot);
-    const DevicePoint inside = ToDevice(FPoint{2.0f, 7.5f}, w->view().transform());
+    const model::DevicePoint inside =
+        model::worldToDevice(w->view().transform(), model::FPoint{2.0f, 7.5f});
     EXPECT_EQ(shot.pixel(inside.x, inside.y), colourRef(frame()->editor().colours[19]).rgb());
     // Activated again: the message is not repeated.
     frame()->runCommand(cmd::StepDraw);
@@ -637,14 +651,12 @@ TEST_F(MeshWindows, TheMeshViewsNumberFontIsUsedAgainTheNextTime)
     CMshWnd *view = openView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->numberFont(), kx::mesh::NumberFont{});
-    CMshWnd::askFont() = [](QWidget *, const QFont &) {
-        QFont f;
-        f.setPixelSize(20);
-        f.setItalic(true);
-        return std::optional<QFont>(f);
-    };
+    QFont f;
+    f.setPixelSize(20);
+    f.setItalic(true);
+    host.fontAnswers = {f.toString().toStdString()};
     view->bar()->findChild<QPushButton *>("4410")->click();
-    CMshWnd::askFont() = nullptr;
+    EXPECT_TRUE(host.fontAnswers.empty());
     view->back();
     ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
     view = openView();

@@ -4,17 +4,14 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
-#include "model/element_outline.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/window/frame_logic.h"
 #include "pre/mesh/ui/mesh_painting.h"
-#include "pre/mesh_export/ui/mesh_out_dlg.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QFontInfo>
 #include <QPainter>
 #include <QPushButton>
@@ -59,44 +56,9 @@ QString u(const char *s)
     return QString::fromUtf8(s);
 }
 
-// The nodes of an export row that bound it, in order: the outline columns of the generated form,
-// the three or four corners of the constant-strain forms.
-std::vector<int> boundaryNodes(const MeshExportData &data, const std::array<int16_t, 10> &row)
-{
-    std::vector<int> nodes;
-    if (data.valuesPerElement == 10) {
-        // Beams of the export carry three nodes in a row typed 6.
-        if (row[9] == 6) {
-            nodes = {row[0], row[1], row[2]};
-        } else {
-            for (int c : elementOutlineColumns(row[9]))
-                nodes.push_back(row[c]);
-        }
-    } else if (data.valuesPerElement == 4) {
-        nodes = {row[0], row[1], row[2], row[0]};
-    } else {
-        const bool quad = row[4] == 1;
-        nodes = quad ? std::vector<int>{row[0], row[1], row[2], row[3], row[0]}
-                     : std::vector<int>{row[0], row[1], row[2], row[0]};
-    }
-    return nodes;
-}
-
 } // namespace
 
-std::function<std::optional<QFont>(QWidget *, const QFont &)> &CMshWnd::askFont()
-{
-    static std::function<std::optional<QFont>(QWidget *, const QFont &)> ask;
-    return ask;
-}
-
-std::function<std::string(QWidget *, MeshExportForm)> &CMshWnd::askPath()
-{
-    static std::function<std::string(QWidget *, MeshExportForm)> ask;
-    return ask;
-}
-
-CMshWnd::CMshWnd(CPreMainWnd *frame, ModelStore &store) : CMeshScreen(frame, store, 4600)
+CMshWnd::CMshWnd(CPreMainWnd *frame, model::ModelStore &store) : CMeshScreen(frame, store, 4600)
 {
     setObjectName("CMshWnd");
     QToolBar *b = bar();
@@ -162,16 +124,8 @@ void CMshWnd::output()
     }
     MeshExportFormats formats = loadMeshExportFormats(m_form);
     std::string path;
-    if (askPath()) {
-        path = askPath()(this, m_form);
-    } else {
-        CMshOutFileDlg dlg(this, m_form);
-        if (dlg.exec() != QDialog::Accepted)
-            return;
-        path = dlg.chosenPath();
-        formats.elementNumbers = dlg.formatDialog().formats().elementNumbers;
-        formats.nodeNumbers = dlg.formatDialog().formats().nodeNumbers;
-    }
+    if (frame()->chooseMeshExport)
+        path = frame()->chooseMeshExport(this, m_form, formats);
     if (path.empty())
         return;
     const MeshExportResult r = exportMeshText(store().data(), m_form, formats, path);
@@ -183,34 +137,27 @@ void CMshWnd::output()
 void CMshWnd::showFormCounts()
 {
     // The model status bar counts the form's elements and nodes, as the export will write them.
-    ModelData shown = store().data();
-    if (m_refused.empty()) {
-        shown.elementCount = int16_t(std::min<size_t>(m_data.elements.size(), INT16_MAX));
-        shown.nodeCount = int16_t(std::min<size_t>(m_data.nodes.size(), INT16_MAX));
-    }
-    const auto texts = modelStatusTexts(shown);
+    const model::ModelData &model = store().data();
+    const auto texts =
+        m_refused.empty()
+            ? modelStatusTexts(model, int(std::min<size_t>(m_data.elements.size(), INT16_MAX)),
+                               int(std::min<size_t>(m_data.nodes.size(), INT16_MAX)))
+            : modelStatusTexts(model);
     for (int i = 0; i < int(texts.size()); ++i)
         frame()->modelBar()->setPaneText(i, QString::fromStdString(texts[i]));
 }
 
 void CMshWnd::chooseFont()
 {
-    const QFont current = qtFont(m_font);
-    std::optional<QFont> chosen;
-    if (askFont()) {
-        chosen = askFont()(this, current);
-    } else {
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, current, this);
-        if (ok)
-            chosen = f;
-    }
-    if (chosen) {
-        m_font.face = chosen->family().toLatin1().toStdString();
-        m_font.height = chosen->pixelSize() > 0 ? chosen->pixelSize()
-                                                : std::max(1, QFontInfo(*chosen).pixelSize());
-        m_font.weight = chosen->weight();
-        m_font.italic = chosen->italic();
+    std::string described = qtFont(m_font).toString().toStdString();
+    if (host().chooseFont(described)) {
+        QFont chosen;
+        chosen.fromString(QString::fromStdString(described));
+        m_font.face = chosen.family().toLatin1().toStdString();
+        m_font.height = chosen.pixelSize() > 0 ? chosen.pixelSize()
+                                               : std::max(1, QFontInfo(chosen).pixelSize());
+        m_font.weight = chosen.weight();
+        m_font.italic = chosen.italic();
     }
     // Stored whether it changed or not, as the dialog's answer.
     const auto record = kx::mesh::encodeNumberFont(m_font);
@@ -225,7 +172,7 @@ kx::ui::PopAnswer CMshWnd::queryPop()
     return kx::ui::PopAnswer::Destroy;
 }
 
-void CMshWnd::paintScreen(QPainter &p, const ViewTransform &v)
+void CMshWnd::paintScreen(QPainter &p, const model::ViewTransform &v)
 {
     const EditorState &ed = frame()->editor();
     p.setPen(QPen(colourRef(ed.colours[kMeshColour]), 0));
@@ -234,7 +181,7 @@ void CMshWnd::paintScreen(QPainter &p, const ViewTransform &v)
         if (node < 1 || node > int(m_data.nodes.size()))
             return std::nullopt;
         const auto &xy = m_data.nodes[node - 1];
-        const DevicePoint d = ToDevice(FPoint{xy[0], xy[1]}, v);
+        const model::DevicePoint d = model::worldToDevice(v, model::FPoint{xy[0], xy[1]});
         return QPoint(d.x, d.y);
     };
     const QFont font = qtFont(m_font);
@@ -252,7 +199,7 @@ void CMshWnd::paintScreen(QPainter &p, const ViewTransform &v)
         QPolygon line;
         QPointF sum;
         int corners = 0;
-        for (int n : boundaryNodes(m_data, row)) {
+        for (int n : meshExportOutline(m_data, row)) {
             if (auto q = at(n)) {
                 line << *q;
                 sum += *q;

@@ -20,7 +20,7 @@ class CMshWnd : public CMeshScreen
 {
     Q_OBJECT
 public:
-    CMshWnd(CPreMainWnd *frame, ModelStore &store);
+    CMshWnd(CPreMainWnd *frame, model::ModelStore &store);
 
     MeshExportForm form() const { return m_form; }
     const MeshExportData &formData() const { return m_data; }
@@ -39,13 +39,8 @@ public:
     void onPushed() override;
     kx::ui::PopAnswer queryPop() override;
 
-    // Tests: replaces the save dialog (returns the chosen path, empty for Cancel).
-    static std::function<std::string(QWidget *, MeshExportForm)> &askPath();
-    // Tests: replaces the font dialog (returns the chosen font, none for Cancel).
-    static std::function<std::optional<QFont>(QWidget *, const QFont &)> &askFont();
-
 protected:
-    void paintScreen(QPainter &p, const ViewTransform &v) override;
+    void paintScreen(QPainter &p, const model::ViewTransform &v) override;
 
 private:
     void showFormCounts();

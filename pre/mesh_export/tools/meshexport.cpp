@@ -70,6 +70,7 @@ int usage()
 int main(int argc, char **argv)
 {
     using namespace kx::pre;
+    using namespace kx::model;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() < 2)
         return usage();
@@ -119,10 +120,10 @@ int main(int argc, char **argv)
 
     ConsoleHost host;
     kx::setHost(&host);
-    auto store = std::make_unique<ModelData>();
-    kx::modelfile::ReadOptions read;
+    auto store = std::make_unique<kx::model::ModelData>();
+    kx::model::file::ReadOptions read;
     read.step = step;
-    const kx::modelfile::OpenResult opened = kx::modelfile::openModelFile(*store, model, read);
+    const kx::model::file::OpenResult opened = kx::model::file::openModelFile(*store, model, read);
     if (!opened.ok) {
         std::cerr << (opened.cancelled ? "the model file was not opened" : opened.message) << '\n';
         return 1;

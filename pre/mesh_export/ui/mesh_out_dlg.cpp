@@ -5,6 +5,7 @@
 #include "library/ui/numeric_edit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -225,6 +226,9 @@ CMshOutFileDlg::CMshOutFileDlg(QWidget *parent, MeshExportForm form)
     setLabelText(QFileDialog::LookIn, u("保存する場所:"));
     setLabelText(QFileDialog::FileName, u("ファイル名(&N):"));
     setLabelText(QFileDialog::FileType, u("ファイルの種類(&T):"));
+    // Qt's own dialog gives the type label no buddy, so its mnemonic would show as "(&T)".
+    if (auto *typeLabel = findChild<QLabel *>("fileTypeLabel"))
+        typeLabel->setBuddy(findChild<QComboBox *>("fileTypeCombo"));
     setLabelText(QFileDialog::Accept, u("保存(&S)"));
     setLabelText(QFileDialog::Reject, u("キャンセル"));
     m_formatButton->setObjectName("6605");

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -218,6 +219,23 @@ TEST_F(MeshOutDialog, SaveDialogCarriesTheFormatDialogOfItsForm)
     EXPECT_EQ(save.formatDialog().parentWidget(), &save);
     save.formatDialog().hide();
     EXPECT_EQ(save.chosenPath(), "");
+}
+
+// Every label of the save dialog with a mnemonic shows it as an underlined letter, never as a
+// literal "(&T)": a label only does so with a buddy.
+TEST_F(MeshOutDialog, TheSaveDialogsLabelsTakeTheirMnemonics)
+{
+    CMshOutFileDlg save(nullptr, MeshExportForm::Generated);
+    save.show();
+    QApplication::processEvents();
+    int withMnemonic = 0;
+    for (QLabel *label : save.findChildren<QLabel *>()) {
+        if (!label->isVisible() || !label->text().contains(QLatin1Char('&')))
+            continue;
+        ++withMnemonic;
+        EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+    }
+    EXPECT_GE(withMnemonic, 2) << "the file name and file type labels";
 }
 
 } // namespace

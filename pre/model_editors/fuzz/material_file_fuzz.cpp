@@ -20,6 +20,7 @@
 #include "pre/model_editors/material_library.h"
 
 using namespace kx::pre;
+using namespace kx::model;
 
 namespace {
 
@@ -76,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const auto &[letter, value] : read)
         check(seen.at(letter) == std::bit_cast<std::uint32_t>(value));
 
-    float values[kMaterialValues];
-    for (int k = 0; k < kMaterialValues; ++k)
+    float values[kx::model::kMaterialValues];
+    for (int k = 0; k < kx::model::kMaterialValues; ++k)
         values[k] = std::bit_cast<float>(std::uint32_t(0x3F800000u + std::uint32_t(k) * 77u));
     const std::vector<std::uint8_t> merged = asBytes(mergedMaterialFile(records, row, values));
     check(merged.size() % 5 == 0 && merged.size() <= kMaxMaterialFileBytes);
@@ -86,15 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::map<char, std::uint32_t> written;
     for (const auto &[letter, value] : again)
         check(written.emplace(letter, std::bit_cast<std::uint32_t>(value)).second);
-    for (int k = 0; k < kMaterialSlots; ++k) {
-        const char letter = parameterLetter(row, k);
+    for (int k = 0; k < kx::model::kMaterialSlots; ++k) {
+        const char letter = kx::model::parameterLetter(row, k);
         if (letter != '.')
             check(written.at(letter) == std::bit_cast<std::uint32_t>(values[k]));
     }
     for (const auto &[letter, bits] : seen) {
         bool inRow = false;
-        for (int k = 0; k < kMaterialSlots; ++k)
-            inRow = inRow || parameterLetter(row, k) == letter;
+        for (int k = 0; k < kx::model::kMaterialSlots; ++k)
+            inRow = inRow || kx::model::parameterLetter(row, k) == letter;
         if (!inRow)
             check(written.at(letter) == bits);
     }

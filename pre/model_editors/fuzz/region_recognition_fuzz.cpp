@@ -13,6 +13,7 @@
 #include "pre/model_editors/region_recognition.h"
 
 using namespace kx::pre;
+using namespace kx::model;
 
 namespace {
 
@@ -22,13 +23,13 @@ void check(bool ok)
         __builtin_trap();
 }
 
-void checkRegions(const ModelData &s)
+void checkRegions(const kx::model::ModelData &s)
 {
     std::vector<int> use(std::size_t(s.segmentCount), 0);
     for (int r = 0; r < s.regionCount; ++r) {
-        const fukur &reg = s.RegionTable[r];
+        const kx::model::fukur &reg = s.RegionTable[r];
         std::vector<int> chain;
-        for (int l = 0; l < kRegionLoops; ++l) {
+        for (int l = 0; l < kx::model::kRegionLoops; ++l) {
             check(reg.loopLength[l] >= 1 && reg.loopLength[l] <= kx::kLoopCapacity);
             for (int i = 0; i < reg.loopLength[l]; ++i)
                 chain.push_back(reg.loops[l][i]);
@@ -36,7 +37,7 @@ void checkRegions(const ModelData &s)
         for (std::size_t i = 0; i < chain.size(); ++i) {
             const int a = std::abs(chain[i]) - 1, b = std::abs(chain[(i + 1) % chain.size()]) - 1;
             check(a >= 0 && a < s.segmentCount && b >= 0 && b < s.segmentCount);
-            const segment &x = s.SegmentTable[a], &y = s.SegmentTable[b];
+            const kx::model::segment &x = s.SegmentTable[a], &y = s.SegmentTable[b];
             const int arrive = chain[i] > 0 ? x.endKeyPoint : x.startKeyPoint;
             const int leave = chain[(i + 1) % chain.size()] > 0 ? y.startKeyPoint : y.endKeyPoint;
             check(arrive == leave);
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 2)
         return 0;
-    auto s = std::make_unique<ModelData>();
+    auto s = std::make_unique<kx::model::ModelData>();
     s->materialCount = 1;
     // First byte: the number of key points (up to 24) on an 8 x 8 grid, one byte each; then
     // segments, two bytes each.
@@ -70,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     recognizeAllRegions(*s);
     checkRegions(*s);
-    std::vector<fukur> first(s->RegionTable.begin(), s->RegionTable.begin() + s->regionCount);
+    std::vector<kx::model::fukur> first(s->RegionTable.begin(),
+                                        s->RegionTable.begin() + s->regionCount);
     recognizeAllRegions(*s);
     checkRegions(*s);
     check(int(first.size()) == s->regionCount);
@@ -90,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         checkRegions(*s);
     }
     // The area around a point of the grid's middle, in a copy without regions.
-    auto t = std::make_unique<ModelData>(*s);
+    auto t = std::make_unique<kx::model::ModelData>(*s);
     t->regionCount = 0;
     recountRegionUse(*t);
     RecognitionReport rep;

@@ -88,12 +88,12 @@ QBrush checkerBrush()
 
 void CFukWnd::Register()
 {
-    setStepWindowFactory(1, [](CPreMainWnd *frame, ModelStore &store) -> CSubWnd * {
+    setStepWindowFactory(1, [](CPreMainWnd *frame, model::ModelStore &store) -> CSubWnd * {
         return new CFukWnd(frame, store);
     });
 }
 
-CFukWnd::CFukWnd(CPreMainWnd *frame, ModelStore &store)
+CFukWnd::CFukWnd(CPreMainWnd *frame, model::ModelStore &store)
     : CSubWnd(frame, store, 308, 800, 801, paint::Regions | paint::KeyPoints)
 {
     buildCommands();
@@ -112,13 +112,15 @@ void CFukWnd::buildCommands()
 {
     CPreMainWnd *f = frame();
     const auto when = [this](std::function<bool()> rule) {
-        return [this, rule](QAction *a) { a->setEnabled(m_active && rule()); };
+        return [this, rule] { return CommandState::enabledIf(m_active && rule()); };
     };
     const auto checked = [this](Mode m) {
-        return [this, m](QAction *a) {
-            a->setEnabled(m_active);
-            a->setCheckable(true);
-            a->setChecked(m_mode == m);
+        return [this, m] {
+            CommandState s;
+            s.enabled = m_active;
+            s.checkable = true;
+            s.checked = m_mode == m;
+            return s;
         };
     };
     const auto hasRegion = [this] { return !selectedRegions().empty(); };
@@ -143,9 +145,9 @@ void CFukWnd::buildCommands()
     f->addCommand(
         Select, [this] { setMode(SelectMode); }, checked(SelectMode));
     f->addCommand(
-        Wire, [this] { assignMember(segflag::Wire); }, when(hasSegment));
+        Wire, [this] { assignMember(model::segflag::Wire); }, when(hasSegment));
     f->addCommand(
-        Beam, [this] { assignMember(segflag::Beam); }, when(hasSegment));
+        Beam, [this] { assignMember(model::segflag::Beam); }, when(hasSegment));
     f->addCommand(
         CancelMembers, [this] { cancelMembers(); }, when(hasSegment));
     f->addCommand(
@@ -189,7 +191,7 @@ void CFukWnd::buildMenus()
 void CFukWnd::addFrameCommands()
 {
     CPreMainWnd *f = frame();
-    const auto always = [](QAction *a) { a->setEnabled(true); };
+    const auto always = [] { return CommandState{}; };
     f->addCommand(
         PhysicalModel,
         [this] {
@@ -209,14 +211,11 @@ void CFukWnd::addFrameCommands()
         MaterialValues, [this] { materialValues(); }, always);
     f->addCommand(
         WireSets, [this] { memberSets(true); },
-        [this](QAction *a) { a->setEnabled(store().data().wireSetCount > 0); });
+        [this] { return CommandState::enabledIf(store().data().wireSetCount > 0); });
     f->addCommand(
         BeamSets, [this] { memberSets(false); },
-        [this](QAction *a) { a->setEnabled(store().data().beamSetCount > 0); });
-    QMenu *analysis = nullptr;
-    for (QAction *a : f->menuBar()->actions())
-        if (a->menu() && a->text() == QString::fromUtf8("解析(&A)"))
-            analysis = a->menu();
+        [this] { return CommandState::enabledIf(store().data().beamSetCount > 0); });
+    auto *analysis = f->menuBar()->findChild<QMenu *>(kAnalysisMenu);
     if (!analysis)
         return;
     QAction *first = analysis->actions().isEmpty() ? nullptr : analysis->actions().first();
@@ -263,8 +262,8 @@ void CFukWnd::setMode(Mode m)
 std::vector<int> CFukWnd::selectedRegions() const
 {
     std::vector<int> r;
-    for (const ObjRef &o : view().selection())
-        if (o.kind == kObjRegion)
+    for (const model::ObjRef &o : view().selection())
+        if (o.kind == model::kObjRegion)
             r.push_back(o.index);
     return r;
 }
@@ -272,8 +271,8 @@ std::vector<int> CFukWnd::selectedRegions() const
 std::vector<int> CFukWnd::selectedSegments() const
 {
     std::vector<int> s;
-    for (const ObjRef &o : view().selection())
-        if (o.kind == kObjSegment)
+    for (const model::ObjRef &o : view().selection())
+        if (o.kind == model::kObjSegment)
             s.push_back(o.index);
     return s;
 }
@@ -287,10 +286,11 @@ void CFukWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
         return;
     }
     if (m_mode == ClickMode) {
-        const FPoint w = deviceToWorld(view().transform(), DevicePoint{p.x(), p.y()});
+        const model::FPoint w =
+            model::deviceToWorld(view().transform(), model::DevicePoint{p.x(), p.y()});
         RecognitionReport rep;
         {
-            EditScope edit(store());
+            model::EditScope edit(store());
             m_shownRegion = recognizeRegionAt(edit.data(), w, rep);
         }
         std::vector<int> reasons;
@@ -308,9 +308,9 @@ int CFukWnd::nearestShownVertex(QPoint p) const
     int best = -1;
     double bestDistance = 0;
     for (int k : v.keyPoints) {
-        const DevicePoint d =
-            ToDevice(const_cast<CFukWnd *>(this)->store().data().KeyPointTable[k].point(),
-                     view().transform());
+        const model::DevicePoint d = model::worldToDevice(
+            view().transform(),
+            const_cast<CFukWnd *>(this)->store().data().KeyPointTable[k].point());
         const double dx = d.x - p.x(), dy = d.y - p.y();
         if (best < 0 || dx * dx + dy * dy < bestDistance) {
             best = k;
@@ -352,7 +352,7 @@ void CFukWnd::OnLDragEnd(Qt::KeyboardModifiers m, QPoint p)
     if (m_mode == ClickMode) {
         const int to = nearestShownVertex(p);
         if (m_dragCorner >= 0 && to >= 0 && to != m_dragCorner) {
-            EditScope edit(store());
+            model::EditScope edit(store());
             moveRegionCorner(edit.data(), m_shownRegion, m_dragCorner, to);
         }
         m_dragCorner = -1;
@@ -369,15 +369,16 @@ void CFukWnd::OnLDragEnd(Qt::KeyboardModifiers m, QPoint p)
     if (band.width() < 5 || band.height() < 5)
         return;
     std::vector<int> segs;
-    const ModelData &d = store().data();
+    const model::ModelData &d = store().data();
     for (int i = 0; i < d.segmentCount; ++i) {
-        const DeviceRect r = GetDeviceRect(d, ObjRef{kObjSegment, i}, view().transform(), 0);
+        const model::DeviceRect r =
+            model::GetDeviceRect(d, model::ObjRef{model::kObjSegment, i}, view().transform(), 0);
         if (band.contains(QPoint(r.left, r.top)) && band.contains(QPoint(r.right, r.bottom)))
             segs.push_back(i);
     }
     RecognitionReport rep;
     {
-        EditScope edit(store());
+        model::EditScope edit(store());
         recognizeRegionFromSegments(edit.data(), segs, rep);
     }
     std::vector<int> reasons;
@@ -460,10 +461,10 @@ void CFukWnd::report(const std::vector<int> &reasons)
 
 void CFukWnd::vertexClick(Qt::KeyboardModifiers m, QPoint p)
 {
-    const ViewTransform &v = view().transform();
-    const double tol = double(editor().pickSize) / std::max(v.scale, 1e-6f);
-    FPoint w = deviceToWorld(v, DevicePoint{p.x(), p.y()});
-    const ModelData &d = store().data();
+    const model::ViewTransform &v = view().transform();
+    const double tol = model::PickTolerance(v, editor().pickSize);
+    model::FPoint w = model::deviceToWorld(v, model::DevicePoint{p.x(), p.y()});
+    const model::ModelData &d = store().data();
     const auto refuse = [this](const char *text) {
         host().beep(mb::IconExclamation);
         frame()->FlashStatusText(QString::fromUtf8(text), 3000);
@@ -471,7 +472,7 @@ void CFukWnd::vertexClick(Qt::KeyboardModifiers m, QPoint p)
     // A picked vertex clicked again: the last one changes between corner and intermediate
     // vertex, the first one closes the region.
     for (std::size_t i = 0; i < m_vertices.size(); ++i) {
-        if (distance(m_vertices[i].p, w) > tol)
+        if (model::distance(m_vertices[i].p, w) > tol)
             continue;
         const int corners = int(std::count_if(m_vertices.begin(), m_vertices.end(),
                                               [](const PickedVertex &x) { return x.corner; }));
@@ -480,7 +481,7 @@ void CFukWnd::vertexClick(Qt::KeyboardModifiers m, QPoint p)
         } else if (i == 0 && corners == 4 && m_vertices.size() >= 4) {
             VertexRegionError error;
             {
-                EditScope edit(store());
+                model::EditScope edit(store());
                 buildRegionFromVertices(edit.data(), m_vertices, tol, error);
             }
             if (error == VertexRegionError::SideTooLong)
@@ -502,8 +503,8 @@ void CFukWnd::vertexClick(Qt::KeyboardModifiers m, QPoint p)
         }
         int best = 0;
         for (int k = 1; k < d.keyPointCount; ++k)
-            if (distance(d.KeyPointTable[k].point(), w) <
-                distance(d.KeyPointTable[best].point(), w))
+            if (model::distance(d.KeyPointTable[k].point(), w) <
+                model::distance(d.KeyPointTable[best].point(), w))
                 best = k;
         w = d.KeyPointTable[best].point();
     } else if (regionAtPoint(d, w) >= 0) {
@@ -544,7 +545,7 @@ void CFukWnd::recognizeAll()
     ClearSelection();
     RecognitionReport rep;
     {
-        EditScope edit(store());
+        model::EditScope edit(store());
         rep = recognizeAllRegions(edit.data());
     }
     std::vector<int> reasons;
@@ -558,7 +559,7 @@ void CFukWnd::deleteRegions()
 {
     const std::vector<int> regions = selectedRegions();
     ClearSelection();
-    EditScope edit(store());
+    model::EditScope edit(store());
     pre::deleteRegions(edit.data(), regions);
 }
 
@@ -575,7 +576,7 @@ void CFukWnd::assignMaterial()
         }
     const int old = frame()->SetPrompt(prestr::PromptMaterialName);
     {
-        EditScope edit(store());
+        model::EditScope edit(store());
         CMatNameDlg dlg(frame(), edit.data(), preset);
         if (dlg.exec() == QDialog::Accepted)
             pre::assignMaterial(edit.data(), regions, dlg.chosen() + 1);
@@ -589,11 +590,11 @@ void CFukWnd::assignMember(uint16_t kind)
     const std::vector<int> segs = selectedSegments();
     if (segs.empty())
         return;
-    const int old = frame()->SetPrompt(kind == segflag::Wire ? prestr::PromptWireMaterial
-                                                             : prestr::PromptBeamMaterial);
+    const int old = frame()->SetPrompt(kind == model::segflag::Wire ? prestr::PromptWireMaterial
+                                                                    : prestr::PromptBeamMaterial);
     CMemberNumberDlg dlg(frame());
     if (dlg.exec() == QDialog::Accepted) {
-        EditScope edit(store());
+        model::EditScope edit(store());
         pre::assignMember(edit.data(), segs, kind, dlg.number());
     }
     frame()->SetPrompt(old);
@@ -603,7 +604,7 @@ void CFukWnd::assignMember(uint16_t kind)
 void CFukWnd::cancelMembers()
 {
     const std::vector<int> segs = selectedSegments();
-    EditScope edit(store());
+    model::EditScope edit(store());
     pre::cancelMembers(edit.data(), segs);
 }
 
@@ -623,27 +624,28 @@ void CFukWnd::memberSets(bool wires)
 
 // ---------------------------------------------------------------- painting and notices
 
-void CFukWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
+void CFukWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
 {
-    const ModelData &d = store().data();
+    const model::ModelData &d = store().data();
     PaintModel(p, d, editor(), v, paint::Regions | (target == 0 ? paint::KeyPoints : 0));
     QtGeometryPainter g(p, editor());
     p.save();
     // Wires and beams in the colour of their set.
     for (int i = 0; i < d.segmentCount; ++i) {
-        const segment &s = d.SegmentTable[i];
-        if (!(s.flags & (segflag::Wire | segflag::Beam)))
+        const model::segment &s = d.SegmentTable[i];
+        if (!(s.flags & (model::segflag::Wire | model::segflag::Beam)))
             continue;
-        const int set = std::clamp<int>(s.memberSet, 1, kMaxMemberSets) - 1;
+        const int set = std::clamp<int>(s.memberSet, 1, kx::kMaxMemberSets) - 1;
         p.setPen(QPen(colourRef(editor().memberSetColours[set]), 3));
-        g.Draw(d, ObjRef{kObjSegment, i}, v);
+        g.Draw(d, model::ObjRef{model::kObjSegment, i}, v);
     }
     if (target == 0 && m_mode == ClickMode && m_shownRegion >= 0) {
         // The shown region's vertices: side starts large and red, the others small.
         const RegionVertices rv = regionVertices(d, m_shownRegion);
         const int h = editor().pickSize + 1;
         for (std::size_t i = 0; i < rv.keyPoints.size(); ++i) {
-            const DevicePoint dp = ToDevice(d.KeyPointTable[rv.keyPoints[i]].point(), v);
+            const model::DevicePoint dp =
+                model::worldToDevice(v, d.KeyPointTable[rv.keyPoints[i]].point());
             const int r = rv.corners[i] ? h + 1 : h - 1;
             p.setPen(Qt::black);
             p.setBrush(rv.corners[i] ? QColor(255, 0, 0) : QColor(0, 128, 128));
@@ -659,7 +661,7 @@ void CFukWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
         // The boundary picked so far and its vertices: corners red, others teal.
         QPolygon line;
         for (const PickedVertex &pv : m_vertices) {
-            const DevicePoint dp = ToDevice(pv.p, v);
+            const model::DevicePoint dp = model::worldToDevice(v, pv.p);
             line << QPoint(dp.x, dp.y);
         }
         p.setBrush(Qt::NoBrush);
@@ -673,12 +675,12 @@ void CFukWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
         }
     }
     if (target == 0) {
-        for (const ObjRef &o : view().selection()) {
-            if (o.kind == kObjRegion) {
+        for (const model::ObjRef &o : view().selection()) {
+            if (o.kind == model::kObjRegion) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(checkerBrush());
                 g.Draw(d, o, v);
-            } else if (o.kind == kObjSegment) {
+            } else if (o.kind == model::kObjSegment) {
                 p.setBrush(Qt::NoBrush);
                 p.setPen(QPen(Qt::black, 4));
                 g.Draw(d, o, v);

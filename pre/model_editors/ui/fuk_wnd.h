@@ -43,7 +43,7 @@ public:
     // Interaction modes: band recognition, selection, recognition by a click inside.
     enum Mode { BandMode = 0, SelectMode = 3, ClickMode = 4 };
 
-    CFukWnd(CPreMainWnd *frame, ModelStore &store);
+    CFukWnd(CPreMainWnd *frame, model::ModelStore &store);
     ~CFukWnd() override;
 
     // Makes the frame build a CFukWnd as its second step window.
@@ -56,7 +56,7 @@ public:
     // The vertices picked so far for a region by vertices (band mode).
     const std::vector<PickedVertex> &vertices() const { return m_vertices; }
 
-    void OnDraw(QPainter &p, const ViewTransform &v, int target) override;
+    void OnDraw(QPainter &p, const model::ViewTransform &v, int target) override;
     void onModelChanged(int kind) override;
     void onModelReplaced() override;
     void ToggleToolTips(bool show) override;

@@ -80,14 +80,14 @@ QIcon materialBrushIcon(int brush, QSize size)
     pm.fill(Qt::white);
     QPainter p(&pm);
     p.setPen(Qt::black);
-    p.setBrush(materialQBrush(materialBrush(brush)));
+    p.setBrush(materialQBrush(model::materialBrush(brush)));
     p.drawRect(0, 0, size.width() - 1, size.height() - 1);
     return QIcon(pm);
 }
 
 // ---------------------------------------------------------------- material editor
 
-CSetMatVal::CSetMatVal(QWidget *parent, ModelStore &store, const MaterialLibrary *library,
+CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const MaterialLibrary *library,
                        int preset)
     : QDialog(parent), m_store(store), m_library(library), m_editor(store.data())
 {
@@ -115,21 +115,21 @@ CSetMatVal::CSetMatVal(QWidget *parent, ModelStore &store, const MaterialLibrary
     m_brushes->setObjectName("1403");
     m_brushes->setAccessibleName(QString::fromUtf8("表示色"));
     m_brushes->setIconSize(QSize(48, 16));
-    for (int b = 0; b < kMaterialBrushCount; ++b)
+    for (int b = 0; b < model::kMaterialBrushCount; ++b)
         m_brushes->addItem(materialBrushIcon(b, QSize(48, 16)), QString::number(b));
     head->addWidget(m_brushes, 1, 1);
     brushLabel->setBuddy(m_brushes);
 
     auto *fields = new QGridLayout;
     top->addLayout(fields);
-    for (int k = 0; k < kMaterialSlots; ++k) {
+    for (int k = 0; k < model::kMaterialSlots; ++k) {
         const char letter = m_editor.letter(k);
-        m_labels[k] = new QLabel(q(letterLabel(letter)));
+        m_labels[k] = new QLabel(q(model::letterLabel(letter)));
         m_labels[k]->setObjectName(QString::number(1428 + k));
         m_fields[k] = new kx::CFloatEdit;
         m_fields[k]->setObjectName(QString::number(1410 + k));
-        m_fields[k]->SetPrompt(plainLabel(letterLabel(letter)));
-        m_fields[k]->setAccessibleName(plainLabel(letterLabel(letter)));
+        m_fields[k]->SetPrompt(plainLabel(model::letterLabel(letter)));
+        m_fields[k]->setAccessibleName(plainLabel(model::letterLabel(letter)));
         m_labels[k]->setBuddy(m_fields[k]);
         const bool used = letter != '.';
         m_labels[k]->setEnabled(used);
@@ -232,7 +232,7 @@ void CSetMatVal::refillNames()
 {
     m_showing = true;
     m_names->clear();
-    for (const MaterialName &n : m_editor.names())
+    for (const model::MaterialName &n : m_editor.names())
         m_names->addItem(q(n.name));
     m_showing = false;
 }
@@ -246,7 +246,7 @@ void CSetMatVal::showCurrent()
         m_names->setEditText(q(m_editor.names()[c].name));
         m_brushes->setCurrentIndex(m_editor.brush());
     }
-    for (int k = 0; k < kMaterialSlots; ++k)
+    for (int k = 0; k < model::kMaterialSlots; ++k)
         m_fields[k]->SetFloat(m_editor.value(k));
     m_showing = false;
 }
@@ -255,7 +255,7 @@ void CSetMatVal::saveCurrent()
 {
     if (m_editor.current() < 0)
         return;
-    for (int k = 0; k < kMaterialSlots; ++k)
+    for (int k = 0; k < model::kMaterialSlots; ++k)
         if (m_editor.letter(k) != '.')
             m_editor.setValue(k, m_fields[k]->GetFloat());
 }
@@ -268,7 +268,7 @@ bool CSetMatVal::commitTypedName(bool ask)
         m_names->setFocus();
         return false;
     }
-    int index = findMaterialName(m_editor.names(), text);
+    int index = model::findMaterialName(m_editor.names(), text);
     if (index < 0) {
         // A name that cannot be a file name is refused before the user is asked to register it.
         if (const NameProblem p = m_editor.checkNewName(text); p != NameProblem::None) {
@@ -368,7 +368,7 @@ void CSetMatVal::readMaterialFile(const std::string &path)
         return;
     }
     const std::string name = QFileInfo(q(path)).completeBaseName().toStdString();
-    int index = findMaterialName(m_editor.names(), name);
+    int index = model::findMaterialName(m_editor.names(), name);
     saveCurrent();
     if (index < 0) {
         index = registerName(m_editor, name);
@@ -403,9 +403,9 @@ void CSetMatVal::accept()
         saveCurrent();
         MaterialEditor::Applied applied;
         {
-            EditScope edit(m_store);
+            model::EditScope edit(m_store);
             applied = m_editor.apply(edit.data(), m_library);
-            modelfile::CheckMaterialValues(edit.data(), true, nullptr, false);
+            model::file::CheckMaterialValues(edit.data(), true, nullptr, false);
         }
         // Each file not written, and why when something there was refused.
         std::string failed;
@@ -424,7 +424,7 @@ void CSetMatVal::accept()
 
 // ---------------------------------------------------------------- choosing a material
 
-CMatNameDlg::CMatNameDlg(QWidget *parent, ModelData &store, int preset)
+CMatNameDlg::CMatNameDlg(QWidget *parent, model::ModelData &store, int preset)
     : QDialog(parent), m_store(store)
 {
     setObjectName("CMatNameDlg");
@@ -458,7 +458,7 @@ void CMatNameDlg::accept()
         host().statusText("材料名が入力されていません。", 3000);
         return;
     }
-    int index = findMaterialName(m_store.MaterialNames, text);
+    int index = model::findMaterialName(m_store.MaterialNames, text);
     if (index >= 0 && index >= m_store.materialCount)
         index = -1;
     if (index < 0) {

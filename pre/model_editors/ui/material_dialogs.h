@@ -28,7 +28,8 @@ class CSetMatVal : public QDialog
     Q_OBJECT
 public:
     // `library` receives the files of the materials changed (none when null).
-    CSetMatVal(QWidget *parent, ModelStore &store, const MaterialLibrary *library, int preset = 0);
+    CSetMatVal(QWidget *parent, model::ModelStore &store, const MaterialLibrary *library,
+               int preset = 0);
     ~CSetMatVal() override;
 
     MaterialEditor &editor() { return m_editor; }
@@ -56,7 +57,7 @@ private:
     void copy(bool currentOnly);
     void print();
 
-    ModelStore &m_store;
+    model::ModelStore &m_store;
     const MaterialLibrary *m_library;
     MaterialEditor m_editor;
     QComboBox *m_names = nullptr;
@@ -75,13 +76,13 @@ class CMatNameDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CMatNameDlg(QWidget *parent, ModelData &store, int preset);
+    CMatNameDlg(QWidget *parent, model::ModelData &store, int preset);
     // The chosen material's index (material number - 1), -1 before OK.
     int chosen() const { return m_chosen; }
     void accept() override;
 
 private:
-    ModelData &m_store;
+    model::ModelData &m_store;
     QComboBox *m_names = nullptr;
     int m_chosen = -1;
 };

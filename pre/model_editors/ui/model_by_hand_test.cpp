@@ -131,21 +131,21 @@ public:
         setStepWindowFactory(1, {});
     }
     CPreMainWnd *frame() { return app->frame(); }
-    ModelStore &store() { return app->store(); }
-    const ModelData &data() { return store().data(); }
+    model::ModelStore &store() { return app->store(); }
+    const model::ModelData &data() { return store().data(); }
     CFukWnd *regions() { return dynamic_cast<CFukWnd *>(frame()->GetStepWnd(1)); }
 
     // The drawn geometry of the excavation example: no regions, materials or mesh.
     std::string drawnGeometry()
     {
-        auto st = std::make_unique<ModelData>();
-        modelfile::buildExcavationStep(*st, 1, 0.0f);
+        auto st = std::make_unique<model::ModelData>();
+        model::file::buildExcavationStep(*st, 1, 0.0f);
         for (int r = 0; r < st->regionCount; ++r)
-            st->RegionTable[r] = fukur{};
+            st->RegionTable[r] = model::fukur{};
         st->regionCount = 0;
         for (int i = 0; i < st->segmentCount; ++i) {
             st->SegmentTable[i].regionUse = 0;
-            st->SegmentTable[i].flags &= static_cast<uint16_t>(~segflag::Reversed);
+            st->SegmentTable[i].flags &= static_cast<uint16_t>(~model::segflag::Reversed);
         }
         st->materialCount = 0;
         st->MaterialNames.clear();
@@ -154,18 +154,18 @@ public:
         st->meshGenerated = 0;
         const std::string path = dir.file("drawn.pmxl");
         st->Doc.path = path;
-        modelfile::WriteOptions o;
-        o.view = modelfile::exampleView();
+        model::file::WriteOptions o;
+        o.view = model::file::exampleView();
         o.create = true;
-        EXPECT_TRUE(modelfile::writeModelFile(*st, path, o).ok);
+        EXPECT_TRUE(model::file::writeModelFile(*st, path, o).ok);
         return path;
     }
 
     // Clicks the world point in the region window.
-    void clickAt(FPoint w)
+    void clickAt(model::FPoint w)
     {
         CFukWnd *wnd = regions();
-        const DevicePoint d = ToDevice(w, wnd->view().transform());
+        const model::DevicePoint d = model::worldToDevice(wnd->view().transform(), w);
         input::mouse(wnd->canvas(), QEvent::MouseButtonPress, QPoint(d.x, d.y));
         input::mouse(wnd->canvas(), QEvent::MouseButtonRelease, QPoint(d.x, d.y));
         settle();
@@ -235,8 +235,8 @@ TEST_F(ModelByHand, ExcavationGeometryBecomesAModelTheSolverTakes)
                              }));
     ASSERT_EQ(data().materialCount, 2);
     EXPECT_EQ(data().MaterialNames[1].name, "粘性土");
-    EXPECT_FLOAT_EQ(data().MaterialTable[kMaterialValues + 0], 8000);
-    EXPECT_FLOAT_EQ(data().MaterialTable[kMaterialValues + 5], 20);
+    EXPECT_FLOAT_EQ(data().MaterialTable[model::kMaterialValues + 0], 8000);
+    EXPECT_FLOAT_EQ(data().MaterialTable[model::kMaterialValues + 5], 20);
     const MaterialLibrary library;
     EXPECT_EQ(library.names(), (std::vector<std::string>{"砂質土", "粘性土"}));
 
@@ -276,20 +276,20 @@ TEST_F(ModelByHand, ExcavationGeometryBecomesAModelTheSolverTakes)
 
     // The mesh, as the generation command makes it.
     {
-        EditScope edit(store());
-        NumberRegionsAndMembers(edit.data());
+        model::EditScope edit(store());
+        model::NumberRegionsAndMembers(edit.data());
         ASSERT_EQ(mesh::testing::runGeneration(edit.data()).outcome, mesh::RunOutcome::Generated);
         mesh::RenumberNodes(edit.data(), 1);
         edit.data().meshGenerated = 1;
-        edit.changed(ChangeKind::DataOnly);
+        edit.changed(model::ChangeKind::DataOnly);
     }
     ASSERT_GT(data().elementCount, 0);
 
     // The check before an analysis passes without a word; saved, the Solver takes it.
     const std::size_t boxes = host.texts("box").size();
     {
-        EditScope edit(store());
-        EXPECT_EQ(modelfile::CheckModelBeforeAnalysis(edit.data()), 0);
+        model::EditScope edit(store());
+        EXPECT_EQ(model::file::CheckModelBeforeAnalysis(edit.data()), 0);
     }
     EXPECT_EQ(host.texts("box").size(), boxes) << host.texts("box").back();
     const std::string path = dir.file("by hand.pmxl");
@@ -360,7 +360,8 @@ TEST_F(ModelByHand, ARegionByVerticesIsOneCommand)
     // The lower layer's corners, each clicked a little off (the clicks snap to the key points);
     // a second click on the last vertex makes it a corner; the first closes the region.
     clickAt({0.2f, 0.1f});
-    for (FPoint p : {FPoint{9.8f, 0.2f}, FPoint{10.1f, 4.9f}, FPoint{0.1f, 5.2f}}) {
+    for (model::FPoint p :
+         {model::FPoint{9.8f, 0.2f}, model::FPoint{10.1f, 4.9f}, model::FPoint{0.1f, 5.2f}}) {
         clickAt(p);
         clickAt(p);
     }
@@ -379,7 +380,7 @@ TEST_F(ModelByHand, AClickMakesTheRegionAndADragMovesItsSideStart)
     ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
     {
         // A key point in the middle of the base: a vertex that starts no side.
-        EditScope edit(store());
+        model::EditScope edit(store());
         const int k = AddKeyPoint(edit.data(), {5, 0});
         ASSERT_TRUE(SplitSegmentAtKeyPoint(edit.data(), 1, k).ok());
     }
@@ -392,8 +393,8 @@ TEST_F(ModelByHand, AClickMakesTheRegionAndADragMovesItsSideStart)
     clickAt({5.0f, 2.5f});
     ASSERT_EQ(data().regionCount, 1);
     EXPECT_EQ(notices, 1);
-    const auto device = [&](FPoint w) {
-        const DevicePoint d = ToDevice(w, regions()->view().transform());
+    const auto device = [&](model::FPoint w) {
+        const model::DevicePoint d = model::worldToDevice(regions()->view().transform(), w);
         return QPoint(d.x, d.y);
     };
     const int corner = 1, middle = data().keyPointCount - 1; // (10, 0) and (5, 0)
@@ -492,7 +493,7 @@ TEST_F(ModelByHand, AMemberNumberOutsideOneToTwentyAsksAgain)
     frame()->runCommand(fukcmd::Wire);
     EXPECT_EQ(asked, 4);
     EXPECT_EQ(host.texts("box").size(), 3u);
-    EXPECT_EQ(data().SegmentTable[0].flags & segflag::Wire, segflag::Wire);
+    EXPECT_EQ(data().SegmentTable[0].flags & model::segflag::Wire, model::segflag::Wire);
     EXPECT_EQ(data().SegmentTable[0].memberSet, 4);
     EXPECT_EQ(data().wireSetCount, 4);
 }
@@ -580,7 +581,7 @@ TEST_P(MaterialNameBeforeTheQuestion, InTheChoiceOfAMaterial)
 {
     ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
     host.boxAnswers = {id::Yes, id::Ok, id::Ok};
-    ModelData &model = const_cast<ModelData &>(data());
+    model::ModelData &model = const_cast<model::ModelData &>(data());
     CMatNameDlg dlg(frame(), model, 0);
     dlg.show();
     auto *names = dlg.findChild<QComboBox *>("1400");

@@ -64,7 +64,7 @@ const char *const kCriteria[] = {"Tresca", "Huber-Von Mises", "Mohr-Coulomb", "D
 
 // ---------------------------------------------------------------- physical model
 
-CPhysModel::CPhysModel(QWidget *parent, ModelStore &store) : QDialog(parent), m_store(store)
+CPhysModel::CPhysModel(QWidget *parent, model::ModelStore &store) : QDialog(parent), m_store(store)
 {
     setObjectName("CPhysModel");
     setWindowTitle(QString::fromUtf8("物理モデル"));
@@ -135,7 +135,7 @@ void CPhysModel::accept()
     const int recommended = PreProcessorSettings().DefaultMincs.value();
     PhysicalApplied a;
     {
-        EditScope edit(m_store);
+        model::EditScope edit(m_store);
         a = applyPhysicalChoice(edit.data(), c, recommended);
     }
     if (a.incrementsReset)
@@ -198,7 +198,7 @@ void CLoadDivVal::accept()
 
 // ---------------------------------------------------------------- convergence
 
-CConverg::CConverg(QWidget *parent, ModelStore &store) : QDialog(parent), m_store(store)
+CConverg::CConverg(QWidget *parent, model::ModelStore &store) : QDialog(parent), m_store(store)
 {
     setObjectName("CConverg");
     setWindowTitle(QString::fromUtf8("収束設定"));
@@ -253,7 +253,7 @@ void CConverg::accept()
     v.ratios = m_ratios;
     int error = 0;
     {
-        EditScope edit(m_store);
+        model::EditScope edit(m_store);
         error = applyConvergence(edit.data(), v, PreProcessorSettings().DefaultMaxMincs.value());
     }
     if (error) {
@@ -293,13 +293,13 @@ constexpr Column kBeamColumns[] = {{"梁ﾔﾝｸﾞ率", 0, 15, 3},
 
 } // namespace
 
-CMemberSetDlg::CMemberSetDlg(QWidget *parent, ModelStore &store, Kind kind)
+CMemberSetDlg::CMemberSetDlg(QWidget *parent, model::ModelStore &store, Kind kind)
     : QDialog(parent), m_store(store), m_kind(kind),
-      m_values(kind == Wires ? kWireSetValues : kBeamSetValues)
+      m_values(kind == Wires ? model::kWireSetValues : model::kBeamSetValues)
 {
     setObjectName(kind == Wires ? "CBoltDlg" : "CBeamDlg");
     setWindowTitle(QString::fromUtf8(kind == Wires ? "ワイヤー定数設定" : "梁 定数設定"));
-    const ModelData &s = store.data();
+    const model::ModelData &s = store.data();
     m_rows = std::clamp<int>(kind == Wires ? s.wireSetCount : s.beamSetCount, 0, kMaxMemberSets);
     m_records.assign(std::size_t(kMaxMemberSets * m_values), 0.0f);
     for (int r = 0; r < kMaxMemberSets; ++r)
@@ -337,15 +337,15 @@ CMemberSetDlg::CMemberSetDlg(QWidget *parent, ModelStore &store, Kind kind)
 
 void CMemberSetDlg::accept()
 {
-    std::vector<std::array<float, kWireSetValues>> wires(static_cast<std::size_t>(m_rows));
-    std::vector<std::array<float, kBeamSetValues>> beams(static_cast<std::size_t>(m_rows));
+    std::vector<std::array<float, model::kWireSetValues>> wires(static_cast<std::size_t>(m_rows));
+    std::vector<std::array<float, model::kBeamSetValues>> beams(static_cast<std::size_t>(m_rows));
     for (int r = 0; r < m_rows; ++r)
         for (int v = 0; v < m_values; ++v) {
             const float x = m_records[std::size_t(r * m_values + v)];
             (m_kind == Wires ? wires[r][v] : beams[r][v]) = x;
         }
     if (m_kind == Wires) {
-        if (!modelfile::CheckWireValues(wires))
+        if (!model::file::CheckWireValues(wires))
             return;
     } else {
         bool substituted = false;
@@ -362,12 +362,12 @@ void CMemberSetDlg::accept()
                               "します。",
                               "梁 定数設定", mb::IconAsterisk); // 954
         }
-        if (!modelfile::CheckBeamValues(beams))
+        if (!model::file::CheckBeamValues(beams))
             return;
     }
     {
-        EditScope edit(m_store);
-        ModelData &s = edit.data();
+        model::EditScope edit(m_store);
+        model::ModelData &s = edit.data();
         bool changed = (m_kind == Wires ? s.wireSetCount : s.beamSetCount) != m_rows;
         for (int r = 0; r < m_rows; ++r) {
             if (m_kind == Wires) {
@@ -380,7 +380,7 @@ void CMemberSetDlg::accept()
         }
         (m_kind == Wires ? s.wireSetCount : s.beamSetCount) = static_cast<int16_t>(m_rows);
         if (changed)
-            edit.changed(ChangeKind::DataOnly);
+            edit.changed(model::ChangeKind::DataOnly);
     }
     QDialog::accept();
 }

@@ -28,13 +28,13 @@ class CPhysModel : public QDialog
 {
     Q_OBJECT
 public:
-    CPhysModel(QWidget *parent, ModelStore &store);
+    CPhysModel(QWidget *parent, model::ModelStore &store);
     void accept() override;
 
 private:
     void enableLists();
 
-    ModelStore &m_store;
+    model::ModelStore &m_store;
     QButtonGroup *m_kind = nullptr;
     QButtonGroup *m_problem = nullptr;
     QComboBox *m_elastic = nullptr;
@@ -61,13 +61,13 @@ class CConverg : public QDialog
 {
     Q_OBJECT
 public:
-    CConverg(QWidget *parent, ModelStore &store);
+    CConverg(QWidget *parent, model::ModelStore &store);
     void accept() override;
     // Opens the shares' dialog for the count typed (the button and a refused OK).
     void editShares();
 
 private:
-    ModelStore &m_store;
+    model::ModelStore &m_store;
     kx::CSpinEdit *m_iterations = nullptr;
     kx::CSpinEdit *m_norm = nullptr;
     kx::CSpinEdit *m_increments = nullptr;
@@ -81,13 +81,13 @@ class CMemberSetDlg : public QDialog
     Q_OBJECT
 public:
     enum Kind { Wires, Beams };
-    CMemberSetDlg(QWidget *parent, ModelStore &store, Kind kind);
+    CMemberSetDlg(QWidget *parent, model::ModelStore &store, Kind kind);
     void accept() override;
     kx::CGridEx *grid() const { return m_grid; }
     int rows() const { return m_rows; }
 
 private:
-    ModelStore &m_store;
+    model::ModelStore &m_store;
     Kind m_kind;
     int m_values;                 // floats per set
     std::vector<float> m_records; // 20 sets, in the store's order of values

@@ -4,6 +4,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/core/ui/window_popup.h"
 #include "pre/core/window/model_view.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -25,9 +26,9 @@ using layout::PictureView;
 
 constexpr std::int32_t kPictureMargin = 10;
 
-ViewTransform toTransform(const PictureView &v)
+model::ViewTransform toTransform(const PictureView &v)
 {
-    ViewTransform t;
+    model::ViewTransform t;
     static_cast<view::View &>(t) = v.base;
     t.grid1[0] = v.grid[0];
     t.grid1[1] = v.grid[1];
@@ -48,8 +49,8 @@ public:
     void layoutChanged() override
     {
         // The layout only: the model itself is unchanged and takes no undo snapshot.
-        EditScope edit(m_frame.store());
-        edit.changed(ChangeKind::PageLayout);
+        model::EditScope edit(m_frame.store());
+        edit.changed(model::ChangeKind::PageLayout);
     }
     int pictureWindowCount() const override { return kStepWindowCount; }
     QString pictureWindowName(int index) const override
@@ -82,7 +83,7 @@ private:
 
 } // namespace
 
-PictureView fitModelPicture(const ModelData &store, const LayoutRect &frame,
+PictureView fitModelPicture(const model::ModelData &store, const LayoutRect &frame,
                             std::int32_t printableWidth, std::int32_t printableHeight)
 {
     PictureView v;
@@ -91,7 +92,7 @@ PictureView fitModelPicture(const ModelData &store, const LayoutRect &frame,
     v.base.scale = 1.0f;
     v.base.originX = frame.left;
     v.base.originY = v.base.height - frame.bottom;
-    FPoint min, max;
+    model::FPoint min, max;
     if (!ModelExtent(store, min, max))
         return v;
     const float w = std::max(max.x - min.x, 1e-3f), h = std::max(max.y - min.y, 1e-3f);
@@ -123,21 +124,17 @@ void installPageLayout(CPreMainWnd &frame)
 {
     QAction *print = frame.addCommand(
         kPrintCommand, [&frame] { enterPageLayout(frame); },
-        [&frame](QAction *a) { a->setEnabled(frame.pushedCount() == 0); });
+        [&frame] { return CommandState::enabledIf(frame.pushedCount() == 0); });
     print->setText(QString::fromUtf8("印刷(&P)..."));
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     // In the File menu, in a group of its own after the save commands (before the mail group).
-    for (QAction *top : frame.menuBar()->actions()) {
-        QMenu *file = top->menu();
-        if (!file || !top->text().startsWith(QString::fromUtf8("ファイル")))
-            continue;
+    if (auto *file = frame.menuBar()->findChild<QMenu *>(kFileMenu)) {
         QAction *mail = frame.action(cmd::Mail);
         const QList<QAction *> items = file->actions();
         const int at = mail ? int(items.indexOf(mail)) : -1;
         QAction *before = at > 0 ? items[at - 1] : nullptr; // the separator above the mail
         file->insertAction(before, print);
         file->insertSeparator(print);
-        break;
     }
     frame.updateCommands();
 }

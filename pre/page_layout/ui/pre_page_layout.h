@@ -23,7 +23,7 @@ void installPageLayout(CPreMainWnd &frame);
 layout::ui::PageLayoutScreen *enterPageLayout(CPreMainWnd &frame);
 
 // The picture of a model fitted into a frame of the page with a margin of 10 units.
-layout::PictureView fitModelPicture(const ModelData &store, const layout::LayoutRect &frame,
+layout::PictureView fitModelPicture(const model::ModelData &store, const layout::LayoutRect &frame,
                                     std::int32_t printableWidth, std::int32_t printableHeight);
 
 } // namespace kx::pre::ui

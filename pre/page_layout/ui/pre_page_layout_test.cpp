@@ -33,10 +33,10 @@ protected:
     void SetUp() override
     {
         path = tmp.file("square.pmxl");
-        ModelData st;
-        modelfile::buildSquareModel(st, true);
+        model::ModelData st;
+        model::file::buildSquareModel(st, true);
         st.Doc.path = path;
-        ASSERT_TRUE(modelfile::writeModelFile(st, path, {}).ok);
+        ASSERT_TRUE(model::file::writeModelFile(st, path, {}).ok);
         app = std::make_unique<CPrepApp>(&host);
         ASSERT_TRUE(app->InitInstance({QString::fromStdString(path)}, false));
         installPageLayout(*frame());
@@ -79,9 +79,9 @@ TEST_F(PrePageLayout, PrintCommandEntersTheLayoutAndLeavingMarksItModified)
     const auto m = s->mapping();
     const QPoint from(m.toPixelsX(100), m.toPixelsY(100));
     const QPoint to(m.toPixelsX(400), m.toPixelsY(300));
-    s->pressAt(Qt::LeftButton, from, Qt::NoModifier);
-    s->moveTo(from + QPoint(10, 10), Qt::NoModifier);
-    s->moveTo(to, Qt::NoModifier);
+    s->pressAt(Qt::LeftButton, from, 0);
+    s->moveTo(from + QPoint(10, 10), 300); // held past the drag delay
+    s->moveTo(to, 310);
     s->releaseAt(Qt::LeftButton, to, Qt::NoModifier);
     auto *picture = dynamic_cast<layout::PictureObject *>(s->layout().current());
     ASSERT_NE(picture, nullptr);
@@ -113,15 +113,15 @@ TEST_F(PrePageLayout, PrintCommandEntersTheLayoutAndLeavingMarksItModified)
 
 TEST_F(PrePageLayout, ModelWithoutPicturesFitsAroundTheOrigin)
 {
-    ModelData empty;
+    model::ModelData empty;
     const layout::PictureView v = fitModelPicture(empty, {100, 100, 200, 150}, 700, 900);
     EXPECT_EQ(v.base.scale, 1.0f);
     EXPECT_EQ(v.base.height, 900);
 
-    ModelData square;
-    modelfile::buildSquareModel(square, true);
+    model::ModelData square;
+    model::file::buildSquareModel(square, true);
     const layout::PictureView f = fitModelPicture(square, {100, 100, 300, 300}, 700, 900);
-    FPoint min, max;
+    model::FPoint min, max;
     ASSERT_TRUE(ModelExtent(square, min, max));
     // The model's extent lies inside the frame, 10 units in.
     const float left = f.base.originX + min.x * f.base.scale;

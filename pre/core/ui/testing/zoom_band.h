@@ -66,11 +66,11 @@ inline void checkZoomToBand(CPreMainWnd *frame, CSubWnd *w, QPoint from, QPoint 
                             const BandTiming &timing, ulong startTime = 10000)
 {
     ASSERT_EQ(frame->activeModelWindow(), w);
-    const ViewTransform before = w->view().transform();
-    const float x0 = DeviceToWorldX(before, std::min(from.x(), to.x()));
-    const float x1 = DeviceToWorldX(before, std::max(from.x(), to.x()));
-    const float y0 = DeviceToWorldY(before, std::max(from.y(), to.y()));
-    const float y1 = DeviceToWorldY(before, std::min(from.y(), to.y()));
+    const model::ViewTransform before = w->view().transform();
+    const float x0 = model::DeviceToWorldX(before, std::min(from.x(), to.x()));
+    const float x1 = model::DeviceToWorldX(before, std::max(from.x(), to.x()));
+    const float y0 = model::DeviceToWorldY(before, std::max(from.y(), to.y()));
+    const float y1 = model::DeviceToWorldY(before, std::min(from.y(), to.y()));
 
     frame->runCommand(cmd::ZoomIn);
     QWidget *canvas = w->canvas();
@@ -111,9 +111,9 @@ protected:
         ASSERT_TRUE(app->InitInstance({}, false));
         app->frame()->resize(1000, 750);
         app->frame()->show();
-        EditScope edit(app->store());
-        modelfile::buildExcavationStep(edit.data(), 1, 0.0f);
-        edit.changed(ChangeKind::Geometry);
+        model::EditScope edit(app->store());
+        model::file::buildExcavationStep(edit.data(), 1, 0.0f);
+        edit.changed(model::ChangeKind::Geometry);
     }
     void TearDown() override
     {

@@ -39,17 +39,17 @@ protected:
     std::string writeSquare(const std::string &name, bool withMesh = true)
     {
         const std::string path = tmp.file(name);
-        ModelData model;
-        modelfile::buildSquareModel(model, withMesh);
+        model::ModelData model;
+        model::file::buildSquareModel(model, withMesh);
         model.Doc.path = path;
-        EXPECT_TRUE(modelfile::writeModelFile(model, path, {}).ok);
+        EXPECT_TRUE(model::file::writeModelFile(model, path, {}).ok);
         return path;
     }
     // A change made by a command, as the store reports it.
     void change()
     {
-        EditScope edit(store);
-        edit.changed(ChangeKind::DataOnly);
+        model::EditScope edit(store);
+        edit.changed(model::ChangeKind::DataOnly);
     }
 
     testing_support::TempDir tmp;
@@ -58,7 +58,7 @@ protected:
     ScriptedHost host;
     HostScope hostScope{host};
     RecordingShell shell;
-    ModelStore store;
+    model::ModelStore store;
     EditorState editor;
     // The snapshots go into the temporary folder, set before they are made.
     bool snapshotsInTmp = [this] {

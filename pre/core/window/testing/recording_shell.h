@@ -4,6 +4,7 @@
 
 #include "library/strings/string_table.h"
 #include "library/strings/string_table_text.h"
+#include "library/utilities/testing/print_command_state.h"
 #include "pre/core/testing/pre_strings.h"
 #include "pre/core/window/frame_shell.h"
 #include "pre/resources/pre_string_ids.h"
@@ -18,15 +19,6 @@
 #include <vector>
 
 namespace kx::pre {
-
-// Failure messages show an item's state in words.
-inline void PrintTo(const ItemState &s, std::ostream *os)
-{
-    *os << (s.enabled ? "enabled" : "disabled") << (s.checkable ? ", checkable" : "")
-        << (s.checked ? ", checked" : "") << (s.visible ? "" : ", hidden");
-    if (!s.text.empty())
-        *os << ", \"" << s.text << '"';
-}
 
 namespace testing {
 
@@ -56,7 +48,7 @@ public:
     std::optional<int> pickSize;
     std::optional<std::string> tempFolder;
     int pushed = 0;
-    ViewTransform view;
+    model::ViewTransform view;
     std::vector<std::string> flashed;
 
     // The calls made since the last look, and none after.
@@ -97,8 +89,8 @@ public:
         fileNames.pop_front();
         return f;
     }
-    ViewTransform viewToSave() const override { return view; }
-    void showOpenedModel(const SolverView &) override { note("showOpenedModel"); }
+    model::ViewTransform viewToSave() const override { return view; }
+    void showOpenedModel(const model::SolverView &) override { note("showOpenedModel"); }
     void openInNewCopy(const std::string &path) override { note("openInNewCopy " + path); }
     bool startPost(const std::string &path) override
     {

@@ -1,0 +1,45 @@
+// Labels at one point stack the picture's way instead of overprinting; labels elsewhere stay.
+#include "library/view/label_placement.h"
+
+#include <gtest/gtest.h>
+
+namespace kx::view {
+namespace {
+
+TEST(PlaceLabelApart, LabelsAtOnePointStackInsteadOfOverlapping)
+{
+    struct Case
+    {
+        LabelStack way;
+        int fourthTop; // four labels 40 x 12 placed at one point
+    };
+    for (const Case &c : {Case{LabelStack::Down, 86}, Case{LabelStack::Up, 14}}) {
+        SCOPED_TRACE(c.way == LabelStack::Down ? "down" : "up");
+        std::vector<LabelBox> placed;
+        std::vector<LabelBox> boxes;
+        for (int k = 0; k < 4; ++k)
+            boxes.push_back(placeLabelApart({100, 50, 140, 62}, placed, c.way));
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+            EXPECT_EQ(boxes[a].bottom - boxes[a].top, 12);
+            EXPECT_EQ(boxes[a].left, 100);
+            for (std::size_t b = 0; b < a; ++b)
+                EXPECT_TRUE(boxes[a].top >= boxes[b].bottom || boxes[b].top >= boxes[a].bottom)
+                    << a << " over " << b;
+        }
+        EXPECT_EQ(boxes[3].top, c.fourthTop);
+        // A label elsewhere stays where it is.
+        EXPECT_EQ(placeLabelApart({300, 50, 340, 62}, placed, c.way), (LabelBox{300, 50, 340, 62}));
+    }
+}
+
+// Two labels side by side that overlap by a few pixels (neighbouring value points) part too.
+TEST(PlaceLabelApart, NeighboursThatOverlapSidewaysPart)
+{
+    std::vector<LabelBox> placed;
+    placeLabelApart({100, 50, 180, 62}, placed, LabelStack::Up);
+    EXPECT_EQ(placeLabelApart({130, 50, 210, 62}, placed, LabelStack::Up),
+              (LabelBox{130, 38, 210, 50}));
+}
+
+} // namespace
+} // namespace kx::view

@@ -1,0 +1,373 @@
+// The post-processor frame's commands: the actions of the command table, their menus, tool bar
+// and status bars, the routing of a command to its owner, and the frame's own commands.
+#include "post/core/ui/mdi_post_frame.h"
+
+#include "library/strings/string_table.h"
+#include "library/ui/command_action.h"
+#include "library/ui/hp_link.h"
+#include "library/ui/pdv_status_bar.h"
+#include "library/ui/resource_menus.h"
+#include "library/utilities/support_site.h"
+#include "post/core/post_settings.h"
+#include "post/resources/post_string_ids.h"
+#include "post/views/ui/post_wnd.h"
+#include "post/views/ui/total_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kx::post::ui {
+
+using kx::ui::resourceText;
+using kx::ui::S;
+
+// The suite's version, as the pre-processor's about box shows it.
+#ifndef KX_VERSION
+#define KX_VERSION "1.0.0"
+#endif
+
+namespace {
+
+// "Version %s" in the about box.
+constexpr int kVersionText = 749;
+// The status tip of the recent-file items.
+constexpr int kRecentFileTip = 4500;
+
+} // namespace
+
+// ---------------------------------------------------------------- commands
+
+QAction *CMDIPostFrame::action(int id) const
+{
+    const auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMDIPostFrame::buildCommands()
+{
+    for (const FrameCommand &c : frameCommands()) {
+        auto *a = new QAction(this);
+        a->setObjectName(QString("cmd%1").arg(c.id));
+        a->setData(c.id);
+        connect(a, &QAction::triggered, this, [this, id = c.id] { runCommand(id); });
+        m_actions[c.id] = a;
+        addAction(a);
+    }
+}
+
+bool CMDIPostFrame::OnCommand(int id)
+{
+    updateCommands();
+    QAction *a = action(id);
+    if (!a || !a->isEnabled())
+        return false;
+    a->trigger();
+    updateCommands();
+    return true;
+}
+
+FrameFacts CMDIPostFrame::commandFacts() const
+{
+    FrameFacts f = modelFacts(model());
+    CPostWnd *active = GetActiveResultWnd();
+    if (active) {
+        const auto it = std::find(m_wnds.begin(), m_wnds.end(), active);
+        f.activeWindow = it == m_wnds.end() ? kOtherWindow : int(it - m_wnds.begin());
+        f.canZoomBack = active->CanZoomBack();
+        f.windowAnswer = [active](int id) { return active->queryCommand(id); };
+    }
+    f.zoomMode = m_gesture.mode();
+    f.shownPart(FramePart::LinkedViews) = m_linked;
+    f.shownPart(FramePart::Overview) = m_overview && m_overview->isVisible();
+    f.shownPart(FramePart::ModelBar) = m_modelBar->isVisible();
+    f.shownPart(FramePart::ToolBar) = m_toolBar->isVisible();
+    f.shownPart(FramePart::PromptBar) = m_promptBar->isVisible();
+    f.shownPart(FramePart::ToolTips) = toolTipsOn();
+    f.recentFiles = readRecentFiles();
+    return f;
+}
+
+void CMDIPostFrame::updateCommands()
+{
+    const FrameFacts f = commandFacts();
+    for (const FrameCommand &c : frameCommands())
+        kx::ui::applyCommandState(m_actions.at(c.id), evaluateCommand(c, f));
+    for (int slot = 0; slot < int(f.recentFiles.size()); ++slot) {
+        QAction *a = action(cmd::FirstRecent + slot);
+        a->setText(QString::fromStdString(recentFileText(slot, f.recentFiles[std::size_t(slot)])));
+        a->setStatusTip(S(kRecentFileTip));
+    }
+    // The component and mode texts follow the active window.
+    if (CPostWnd *w = GetActiveResultWnd())
+        for (const auto &[id, text] : w->menuTexts())
+            if (QAction *a = action(id))
+                a->setText(text);
+    // The menus hold the active window's commands only, the File menu the recent files there
+    // are: an item they lack is no item at all (a hidden one would still be listed to screen
+    // readers).
+    if (m_resultMenu) {
+        kx::ui::holdShownItems(m_resultMenu);
+        m_resultMenu->menuAction()->setVisible(!m_resultMenu->actions().isEmpty());
+    }
+    kx::ui::holdShownMenus(menuBar());
+    refreshStepBox();
+}
+
+void CMDIPostFrame::refreshStepBox()
+{
+    if (!m_stepBox)
+        return;
+    const int count = isLoaded() ? std::max(model().analysedSteps, 1) : 0;
+    const QSignalBlocker block(m_stepBox);
+    if (m_stepBox->count() != count) {
+        m_stepBox->clear();
+        for (int s = 1; s <= count; ++s)
+            m_stepBox->addItem(QString::fromStdString(stepName(s)), s);
+    }
+    m_stepBox->setCurrentIndex(isLoaded() ? model().shownStep - 1 : -1);
+    m_stepBox->setEnabled(count > 1);
+}
+
+void CMDIPostFrame::runCommand(int id)
+{
+    const FrameCommand *c = findFrameCommand(id);
+    if (!c)
+        return;
+    if (id == cmd::PrintPage) {
+        if (printPage)
+            printPage();
+        return;
+    }
+    switch (c->owner) {
+    case CommandOwner::File:
+        m_files->run(id);
+        break;
+    case CommandOwner::Results:
+        m_session->run(id);
+        break;
+    case CommandOwner::Windows:
+        runWindowCommand(*c);
+        break;
+    case CommandOwner::View:
+        runViewCommand(id);
+        break;
+    case CommandOwner::ActiveWindow:
+        if (CPostWnd *w = GetActiveResultWnd())
+            w->OnCommand(id);
+        break;
+    }
+}
+
+void CMDIPostFrame::runWindowCommand(const FrameCommand &c)
+{
+    if (c.rule == CommandRule::ResultWindow || c.rule == CommandRule::LineForces) {
+        showResultWnd(c.arg);
+        return;
+    }
+    switch (c.id) {
+    case cmd::Overview:
+        toggleOverview();
+        break;
+    case cmd::StatusBar2:
+        m_modelBar->setVisible(!m_modelBar->isVisible());
+        break;
+    case cmd::ToolBar:
+        m_toolBar->setVisible(!m_toolBar->isVisible());
+        break;
+    case cmd::StatusBar:
+        m_promptBar->setVisible(!m_promptBar->isVisible());
+        break;
+    case cmd::ToolTips:
+        m_toolBar->setProperty("kxTips", !toolTipsOn());
+        break;
+    case cmd::PopScreen:
+        PopModalScreen();
+        break;
+    case cmd::NumericFont:
+    case cmd::ScaleFont:
+        chooseFont(c.id == cmd::NumericFont);
+        break;
+    case cmd::About:
+        showAbout();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMDIPostFrame::runViewCommand(int id)
+{
+    switch (id) {
+    case cmd::CopyVector:
+    case cmd::CopyBitmap:
+        copyActive(id == cmd::CopyVector);
+        break;
+    case cmd::ZoomInMode:
+        setZoomMode(toggledZoomMode(m_gesture.mode(), ZoomGesture::Mode::In));
+        break;
+    case cmd::ZoomOutMode:
+        setZoomMode(toggledZoomMode(m_gesture.mode(), ZoomGesture::Mode::Out));
+        break;
+    case cmd::AbortZoom:
+        setZoomMode(ZoomGesture::Mode::Off);
+        break;
+    case cmd::LinkViews:
+        m_linked = !m_linked;
+        if (m_linked)
+            SyncViews();
+        break;
+    case cmd::ZoomBack:
+        if (CPostWnd *w = GetActiveResultWnd())
+            w->ZoomBack();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMDIPostFrame::buildMenus()
+{
+    kx::ui::ResourceMenuBuilder b;
+    b.actionFor = [this](int id) { return action(id); };
+    b.popupMade = [this](QMenu *menu, const kx::ui::ResourceMenu &m) {
+        if (m.name == "windowMenu")
+            m_windowMenu = menu;
+        if (m.name == "figureMenu")
+            m_resultMenu = menu;
+    };
+    // The recent files go before Exit, after its separator.
+    b.beforeItem = [this](QMenu *menu, int id) {
+        if (id == cmd::Exit)
+            for (int slot = 0; slot < int(std::tuple_size_v<RecentFiles>); ++slot)
+                menu->addAction(action(cmd::FirstRecent + slot));
+    };
+    b.build(menuBar(), resourceText(":/post/post_menus.txt"));
+    if (m_windowMenu) {
+        m_windowMenu
+            ->addAction(QString::fromUtf8("重ねて表示(&C)"), this,
+                        [this] { arrangeResultWnds(false); })
+            ->setObjectName("cascade");
+        m_windowMenu
+            ->addAction(QString::fromUtf8("並べて表示(&T)"), this,
+                        [this] { arrangeResultWnds(true); })
+            ->setObjectName("tile");
+    }
+    for (QMenu *m : menuBar()->findChildren<QMenu *>())
+        connect(m, &QMenu::aboutToShow, this, &CMDIPostFrame::updateCommands);
+}
+
+void CMDIPostFrame::buildToolBar()
+{
+    m_toolBar = addToolBar(QString::fromUtf8(poststr::str(poststr::ToolBarTitle)));
+    m_toolBar->setObjectName("mainToolBar");
+    for (int id : toolBarButtons()) {
+        if (id == 0)
+            m_toolBar->addSeparator();
+        else if (QAction *a = action(id))
+            m_toolBar->addAction(a);
+    }
+    m_toolBar->addSeparator();
+    m_stepBox = new QComboBox(m_toolBar);
+    m_stepBox->setObjectName("stepBox");
+    m_stepBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_stepBox->setMinimumContentsLength(8);
+    connect(m_stepBox, &QComboBox::activated, this, [this](int index) { setShownStep(index + 1); });
+    m_toolBar->addWidget(m_stepBox);
+}
+
+void CMDIPostFrame::buildStatusBars()
+{
+    const PostProcessorSettings s;
+    m_promptBar = new kx::ui::CPDVStatusBar({0, 7, 7}, this);
+    m_promptBar->setObjectName("promptStatusBar");
+    setStatusBar(m_promptBar);
+    const auto widths = statusPaneWidthsOf(s.StatusBarWidth.value());
+    m_modelBar = new kx::ui::CPDVStatusBar(std::vector<int>(widths.begin(), widths.end()), this);
+    m_modelBar->setObjectName("modelStatusBar");
+    QWidget *workspace = takeCentralWidget();
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(workspace, 1);
+    column->addWidget(m_modelBar);
+    setCentralWidget(body);
+    m_promptBar->setVisible(s.StatusBar.value());
+    m_modelBar->setVisible(s.StatusBar2.value());
+}
+
+// ---------------------------------------------------------------- other commands
+
+void CMDIPostFrame::copyActive(bool vector)
+{
+    if (CPostWnd *w = GetActiveResultWnd(); w && isLoaded())
+        w->copyToClipboard(vector);
+}
+
+void CMDIPostFrame::toggleOverview()
+{
+    if (m_overview->isVisible()) {
+        m_overview->hide();
+    } else {
+        m_overview->show();
+        m_overview->notice(notice::ViewChanged);
+    }
+}
+
+bool CMDIPostFrame::toolTipsOn() const
+{
+    return m_toolBar->property("kxTips").toBool();
+}
+
+void CMDIPostFrame::chooseFont(bool numeric)
+{
+    bool ok = false;
+    QFont &font = numeric ? numericFont : scaleFont;
+    const QFont chosen = QFontDialog::getFont(&ok, font, this);
+    if (!ok)
+        return;
+    font = chosen;
+    for (int n : windowsDrawingWith(numeric))
+        if (CPostWnd *w = GetResultWnd(n))
+            w->SetViewTransform(&w->view());
+}
+
+void CMDIPostFrame::showAbout()
+{
+    QMessageBox box(QMessageBox::Information, S(poststr::AppTitle),
+                    S(poststr::AppTitle) + "\n" +
+                        QString::asprintf(LoadStringFrom(kVersionText).c_str(), KX_VERSION) + "\n" +
+                        QString::fromStdString(postTempFolder()),
+                    QMessageBox::Ok, this);
+    box.setIconPixmap(windowIcon().pixmap(32, 32));
+    // The support site, when the suite names one, as a link below the text.
+    if (const std::string site = supportSiteAddress(); !site.empty()) {
+        if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+            auto *link = new kx::ui::CHpLink(&box);
+            link->SetLink(QString::fromStdString(site));
+            grid->addWidget(link, grid->rowCount(), 1);
+        }
+    }
+    box.exec();
+}
+
+void CMDIPostFrame::redrawResultWnds()
+{
+    for (CPostWnd *w : m_wnds)
+        if (w)
+            w->SetViewTransform(&w->view());
+}
+
+} // namespace kx::post::ui

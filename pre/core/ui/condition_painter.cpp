@@ -1,0 +1,126 @@
+#include "pre/core/ui/condition_painter.h"
+
+#include "library/view/label_placement.h"
+#include "pre/core/ui/qt_geometry_painter.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <vector>
+
+namespace kx::pre::ui {
+
+namespace {
+
+namespace colour {
+constexpr int Normal = 6;
+constexpr int Shear = 7;
+constexpr int RestraintFill = 8;
+constexpr int MarkFill = 15;
+constexpr int MarkSelected = 16;
+constexpr int MarkText = 25;
+constexpr int PointLoad = 28;
+} // namespace colour
+
+QPointF q(drawing::DeviceF p)
+{
+    return {p.x, p.y};
+}
+
+void paintArrows(QPainter &p, const std::vector<drawing::Arrow> &arrows, const QColor &c)
+{
+    p.setPen(QPen(c, 1));
+    p.setBrush(Qt::NoBrush);
+    for (const drawing::Arrow &a : arrows) {
+        QPolygonF poly;
+        for (const drawing::DeviceF &pt : drawing::arrowOutline(a))
+            poly << q(pt);
+        if (!poly.isEmpty())
+            p.drawPolygon(poly);
+    }
+}
+
+} // namespace
+
+void paintRestraintMark(QPainter &p, model::DevicePoint at, unsigned flags)
+{
+    const int r = drawing::kMarkRadius;
+    const int x = at.x, y = at.y;
+    if (flags & 3)
+        p.drawEllipse(QRect(x - r + 1, y - r + 1, 2 * r - 1, 2 * r - 1));
+    if (flags & 1) {
+        p.drawLine(x - r, y - r, x - r, y + r);
+        p.drawLine(x + r, y - r, x + r, y + r);
+    }
+    if (flags & 2) {
+        p.drawLine(x - r, y - r, x + r, y - r);
+        p.drawLine(x - r, y + r, x + r, y + r);
+    }
+}
+
+void paintRestraints(QPainter &p, const EditorState &editor, const drawing::RestraintDrawing &r)
+{
+    p.save();
+    const QColor fill = colourRef(editor.colours[colour::RestraintFill]);
+    p.setPen(QPen(fill.darker(150), 1));
+    p.setBrush(fill);
+    for (const drawing::RestraintMark &m : r.marks)
+        paintRestraintMark(p, m.p, m.flags);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(QColor(255, 255, 0));
+    for (const drawing::Triangle &t : r.pins)
+        p.drawPolygon(QPolygonF({q(t.corners[0]), q(t.corners[1]), q(t.corners[2])}));
+    p.restore();
+}
+
+void paintLoads(QPainter &p, const EditorState &editor, const drawing::LoadDrawing &l)
+{
+    p.save();
+    const QColor pointColour = colourRef(editor.colours[colour::PointLoad]);
+    const int half = editor.pickSize;
+    for (const drawing::DeviceF &s : l.squares)
+        p.fillRect(QRectF(s.x - half, s.y - half, 2 * half, 2 * half), pointColour);
+    paintArrows(p, l.normal, colourRef(editor.colours[colour::Normal]));
+    paintArrows(p, l.shear, colourRef(editor.colours[colour::Shear]));
+    paintArrows(p, l.point, pointColour);
+    p.setPen(Qt::black);
+    const QFontMetrics fm = p.fontMetrics();
+    const int step = int(fm.height() * 1.1 + 1.0);
+    // Labels of neighbouring points would overprint: a later one stacks above those it covers.
+    std::vector<view::LabelBox> placed;
+    for (const drawing::Label &lab : l.labels) {
+        int width = 0;
+        for (const std::string &line : lab.lines)
+            width = std::max(width, fm.horizontalAdvance(QString::fromStdString(line)));
+        const int height = step * int(lab.lines.size());
+        const int left = view::toPixel(lab.p.x - width / 2.0);
+        const int bottom = view::toPixel(lab.p.y);
+        const view::LabelBox box = view::placeLabelApart(
+            {left, bottom - height, left + width, bottom}, placed, view::LabelStack::Up);
+        double y = box.top;
+        for (const std::string &line : lab.lines) {
+            const QString t = QString::fromStdString(line);
+            p.drawText(QPointF(lab.p.x - fm.horizontalAdvance(t) / 2.0, y + fm.ascent()), t);
+            y += step;
+        }
+    }
+    p.restore();
+}
+
+void paintNumberedMark(QPainter &p, const EditorState &editor, drawing::DeviceF at, int number,
+                       bool selected)
+{
+    p.save();
+    const QFontMetrics fm = p.fontMetrics();
+    const double r = fm.height() / 2.0 + 1;
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(colourRef(editor.colours[selected ? colour::MarkSelected : colour::MarkFill]));
+    p.drawEllipse(q(at), r, r);
+    p.setPen(colourRef(editor.colours[colour::MarkText]));
+    p.drawText(QRectF(at.x - r, at.y - r, 2 * r, 2 * r), Qt::AlignCenter, QString::number(number));
+    p.restore();
+}
+
+} // namespace kx::pre::ui

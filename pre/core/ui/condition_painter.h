@@ -1,0 +1,23 @@
+#pragma once
+// Paints the restraint marks, pin triangles, load arrows and value labels that the headless
+// drawing makes, and the numbered marks of end points and sampling points, on a QPainter.
+
+#include "pre/core/editor_state.h"
+#include "pre/core/loads/condition_drawing.h"
+
+class QPainter;
+
+namespace kx::pre::ui {
+
+// The marks of one restraint: a filled circle for a fixed point, bars for the fixed directions
+// (a circle in a square when both are fixed).
+void paintRestraintMark(QPainter &p, model::DevicePoint at, unsigned flags);
+// Every restraint and pin of the model, in the fill colour of entry 8.
+void paintRestraints(QPainter &p, const EditorState &editor, const drawing::RestraintDrawing &r);
+// Every load: normal arrows in entry 6, shear in entry 7, point loads in entry 28, labels.
+void paintLoads(QPainter &p, const EditorState &editor, const drawing::LoadDrawing &l);
+// A circle with a number in it; the selected one in entry 16, others in entry 15.
+void paintNumberedMark(QPainter &p, const EditorState &editor, drawing::DeviceF at, int number,
+                       bool selected);
+
+} // namespace kx::pre::ui

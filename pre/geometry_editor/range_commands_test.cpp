@@ -1,0 +1,292 @@
+// Invariant: the range commands run without a window. An edit at once ends back in range
+// selection and tells its refusal with the beep; a refusal of a click tool, of the division or
+// of an edit part-way takes the whole command back (model and range) with no undo step and no
+// notice; the mirror copy copies only with a direction and a yes; a paste refuses a damaged
+// clipboard with a box; any other command ends a click tool still waiting.
+
+#include "pre/geometry_editor/range_commands.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/testing/case_names.h"
+#include <gtest/gtest.h>
+
+#include "library/host/scripted_host.h"
+#include "library/strings/string_table.h"
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/store_invariants.h"
+#include "pre/core/testing/pre_strings.h"
+#include "pre/core/testing/store_snapshot.h"
+#include "pre/geometry_editor/geometry_clipboard.h"
+#include "pre/geometry_editor/range_ops.h"
+#include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/geometry_editor/testing/drawing.h"
+
+namespace kx::pre::draw {
+namespace {
+using kx::testing_support::operator<<;
+
+using pre::testing::Snapshot;
+using testing::internal::addLine;
+using testing::internal::addPoint;
+
+// The drawing of the controller tests (the script view: world y = 400 - device y) with the
+// range commands on it; the window's ports recorded or scripted.
+class RangeCommandsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_GT(pre::testing::loadPreStrings(), 2); }
+
+    RangeCommandsTest()
+    {
+        // Two lines, (100, 100)-(200, 100) and (100, 200)-(200, 200), and a free key point.
+        testing::internal::twoLinesAndAPoint(model());
+        model().takePendingChanges();
+        controller.selectCommand(cmd::RangeSelect);
+    }
+
+    RangeCommands::Ports ports()
+    {
+        RangeCommands::Ports p;
+        p.putOnClipboard = [this](const std::vector<std::byte> &b) { clipboard = b; };
+        p.clipboardDrawing = [this] { return clipboard; };
+        p.askMirrorVertical = [this](bool preset) {
+            presets.push_back(preset);
+            return mirrorAnswer;
+        };
+        return p;
+    }
+    model::ModelData &model() { return d.model(); }
+    const model::ModelData &data() const { return d.data(); }
+    Selection &selection() { return d.editor.selection; }
+    std::vector<uint8_t> state() { return Snapshot(d.data(), d.editor.selection); }
+    // The beeps with a message (in the status bar), as their texts.
+    std::vector<std::string> beeps() const { return d.host.texts("status"); }
+
+    testing::Drawing d;
+    ScriptedHost &host = d.host;
+    DrawController &controller = d.controller;
+    const int &notices = d.notices;
+    const int &snapshots = d.snapshots;
+    std::optional<std::vector<std::byte>> clipboard;
+    std::optional<bool> mirrorAnswer;
+    std::vector<bool> presets;
+    RangeCommands range{d.store, d.editor, d.controller, d.view, ports()};
+};
+
+// ---- commands that act at once
+
+struct AtOnceCase
+{
+    std::string name;
+    int command;
+    bool regionUnderTheRange; // the selected line is a side of a region
+    int messageId;            // the beep's message, 0 none
+    int segmentsAfter;
+};
+
+class RangeAtOnce : public RangeCommandsTest, public ::testing::WithParamInterface<AtOnceCase>
+{
+};
+
+TEST_P(RangeAtOnce, EndInRangeSelectionAndTellTheirRefusal)
+{
+    const AtOnceCase &c = GetParam();
+    if (c.regionUnderTheRange) {
+        // A square region whose bottom side is the first line.
+        model::ModelData &s = model();
+        const int k = addPoint(s, 200, 0);
+        testing::internal::addLineBetween(s, 1, k);
+        const int k2 = addPoint(s, 100, 0);
+        testing::internal::addLineBetween(s, k, k2);
+        testing::internal::addLineBetween(s, k2, 0);
+        pre::testing::Region(s, {1, 3, 4, 5});
+        s.takePendingChanges();
+    }
+    selection().segments = {0};
+    const std::vector<uint8_t> before = state();
+    const RangeCommands::Run r = range.run(c.command);
+    EXPECT_EQ(r.next, RangeCommands::Next::BackToRange);
+    EXPECT_EQ(controller.command(), cmd::RangeSelect);
+    EXPECT_EQ(data().segmentCount, c.segmentsAfter);
+    if (c.messageId) {
+        EXPECT_EQ(beeps(), std::vector<std::string>{LoadStringFrom(c.messageId)});
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(snapshots, 0);
+        EXPECT_EQ(notices, 0);
+    } else {
+        EXPECT_TRUE(beeps().empty());
+        EXPECT_EQ(snapshots, 1) << "one undo step";
+    }
+    EXPECT_TRUE(checkStore(data(), selection()).ok()) << checkStore(data(), selection()).text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RangeAtOnce,
+    ::testing::Values(AtOnceCase{"DeleteOfTheRange", cmd::DeleteRange, false, 0, 1},
+                      AtOnceCase{"DeleteOfARegionSideIsRefused", cmd::DeleteKey, true,
+                                 range_msg::RegionUndeletable, 5},
+                      AtOnceCase{"GatherIntoOnePoint", cmd::CollapseRange, false, 0, 1},
+                      AtOnceCase{"GatherOfARegionSideIsRefused", cmd::CollapseRange, true,
+                                 range_msg::GatherInRegion, 5}),
+    kx::testing_support::CaseName{});
+
+TEST_F(RangeCommandsTest, CutGoesToTheClipboardAndPastesWhereClicked)
+{
+    selection().segments = {0};
+    EXPECT_EQ(range.run(cmd::Cut).next, RangeCommands::Next::BackToRange);
+    ASSERT_TRUE(clipboard);
+    EXPECT_EQ(data().segmentCount, 1);
+    EXPECT_TRUE(selection().empty());
+
+    const RangeCommands::Run r = range.run(cmd::Paste);
+    EXPECT_EQ(r.next, RangeCommands::Next::ToolStarted);
+    EXPECT_FALSE(r.cursorTo) << "a paste starts where the mouse is";
+    ASSERT_NE(controller.rangeTool(), nullptr);
+    controller.move({300, 100});
+    controller.click({300, 100}); // the reference (100, 100) lands at (300, 300)
+    range.afterPoint();
+    EXPECT_TRUE(controller.rangeToolFinished());
+    ASSERT_EQ(data().segmentCount, 2);
+    const model::segment &g = data().SegmentTable[1];
+    EXPECT_EQ(data().KeyPointTable[g.startKeyPoint - 1].point(), (model::FPoint{300, 300}));
+    EXPECT_TRUE(checkStore(data(), selection()).ok());
+}
+
+TEST_F(RangeCommandsTest, DamagedClipboardIsRefusedWithABoxAndStartsNothing)
+{
+    clipboard = std::vector<std::byte>(7, std::byte{1});
+    host.boxAnswers = {id::Ok};
+    const std::vector<uint8_t> before = state();
+    EXPECT_EQ(range.run(cmd::Paste).next, RangeCommands::Next::Stay);
+    EXPECT_EQ(host.texts("box"), std::vector<std::string>{LoadStringFrom(kClipDamaged)});
+    EXPECT_EQ(controller.rangeTool(), nullptr);
+    EXPECT_EQ(state(), before);
+}
+
+// ---- click tools
+
+TEST_F(RangeCommandsTest, ARefusedClickTakesTheWholeCommandBackTheRangeIncluded)
+{
+    selection().segments = {0};
+    ASSERT_EQ(range.run(cmd::CrossingBox).next, RangeCommands::Next::ToolStarted);
+    // Locked since the command started: the box is made before the cut of the line is refused.
+    model().SegmentTable[0].divisionLock = 1;
+    model().takePendingChanges();
+    const std::vector<uint8_t> before = state();
+
+    controller.click({150, 250});
+    const ToolOutcome out = controller.click({170, 350});
+    EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
+    EXPECT_EQ(out.messageId, text::SegmentLocked);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(snapshots, 0);
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(beeps(), std::vector<std::string>{LoadStringFrom(text::SegmentLocked)});
+}
+
+TEST_F(RangeCommandsTest, AnotherCommandEndsAWaitingToolButNumericInputDoesNot)
+{
+    selection().segments = {0};
+    const RangeCommands::Run r = range.run(cmd::MoveRange);
+    ASSERT_EQ(r.next, RangeCommands::Next::ToolStarted);
+    EXPECT_EQ(r.cursorTo, (model::DevicePoint{100, 300})) << "the mouse starts at the reference";
+    EXPECT_TRUE(controller.holdsMouse());
+    EXPECT_EQ(range.run(cmd::NumericInput).next, RangeCommands::Next::NotRange);
+    EXPECT_NE(controller.rangeTool(), nullptr);
+    EXPECT_EQ(range.run(cmd::Segment).next, RangeCommands::Next::NotRange);
+    EXPECT_EQ(controller.rangeTool(), nullptr);
+    EXPECT_EQ(controller.command(), cmd::RangeSelect);
+    EXPECT_FALSE(controller.holdsMouse());
+}
+
+TEST_F(RangeCommandsTest, CrossingWithoutARangeLeadsToSelectingOne)
+{
+    EXPECT_EQ(range.run(cmd::CrossingCircle).next, RangeCommands::Next::SelectFirst);
+    EXPECT_EQ(controller.rangeTool(), nullptr);
+    EXPECT_EQ(controller.command(), cmd::RangeSelect);
+}
+
+// The mirror copy about an axis through (100, 50), below the range's first line.
+struct MirrorCase
+{
+    std::string name;
+    std::optional<bool> typed; // the direction typed with the point
+    std::optional<bool> asked; // the dialog's answer (empty: cancelled)
+    int confirm;               // the answer to the copy question
+    int segmentsAfter;
+};
+
+class MirrorCopy : public RangeCommandsTest, public ::testing::WithParamInterface<MirrorCase>
+{
+};
+
+TEST_P(MirrorCopy, CopiesOnlyWithADirectionAndAYes)
+{
+    const MirrorCase &c = GetParam();
+    selection().segments = {0};
+    ASSERT_EQ(range.run(cmd::MirrorCopy).next, RangeCommands::Next::ToolStarted);
+    mirrorAnswer = c.asked;
+    host.boxAnswers = {c.confirm};
+    range.setTypedMirrorVertical(c.typed);
+    controller.click({100, 350});
+    range.afterPoint();
+    EXPECT_EQ(presets.size(), c.typed ? 0u : 1u) << "a typed direction is not asked again";
+    EXPECT_EQ(data().segmentCount, c.segmentsAfter);
+    if (c.segmentsAfter == 3) {
+        // Horizontal axis y = 50: the line at y = 100 is copied to y = 0.
+        const model::segment &g = data().SegmentTable[2];
+        EXPECT_EQ(data().KeyPointTable[g.startKeyPoint - 1].y, 0.0f);
+        EXPECT_TRUE(controller.rangeToolFinished());
+        EXPECT_FALSE(range.mirrorAxisVertical());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MirrorCopy,
+    ::testing::Values(MirrorCase{"AskedHorizontalAndConfirmed", {}, false, id::Yes, 3},
+                      MirrorCase{"TypedHorizontalAndConfirmed", false, {}, id::Yes, 3},
+                      MirrorCase{"AskedButNotConfirmed", {}, false, id::No, 2},
+                      MirrorCase{"DirectionCancelled", {}, {}, id::Yes, 2}),
+    kx::testing_support::CaseName{});
+
+// ---- delete all and the division
+
+TEST_F(RangeCommandsTest, DeleteAllAsksFirst)
+{
+    host.boxAnswers = {id::No};
+    range.deleteAll();
+    EXPECT_EQ(data().segmentCount, 2);
+    EXPECT_EQ(snapshots, 0);
+    host.boxAnswers = {id::Yes};
+    range.deleteAll();
+    EXPECT_EQ(data().segmentCount, 0);
+    EXPECT_EQ(data().keyPointCount, 0);
+    EXPECT_EQ(snapshots, 1);
+    EXPECT_EQ(controller.command(), cmd::RangeSelect);
+}
+
+TEST_F(RangeCommandsTest, ADivisionRefusedPartWayMakesNothing)
+{
+    Division d;
+    ASSERT_TRUE(d.begin(data(), {0}).ok());
+    ASSERT_TRUE(d.preview(data(), {division::EqualSpacing, 5, 0, true}, 0.05).ok());
+    // Since the preview, the line became a side of a region whose loop is full: its points are
+    // made before the cut of the line is refused.
+    model::ModelData &s = model();
+    s.regionCount = 1;
+    s.RegionTable[0].loopLength[0] = kLoopCapacity;
+    s.RegionTable[0].loops[0][0] = 1;
+    s.takePendingChanges();
+    const std::vector<uint8_t> before = state();
+    host.boxAnswers = {id::Ok};
+    EXPECT_EQ(range.divide(d).messageId, msg::CapacityExceeded);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(snapshots, 0);
+    EXPECT_EQ(host.texts("box"), std::vector<std::string>{LoadStringFrom(msg::CapacityExceeded)});
+}
+
+} // namespace
+} // namespace kx::pre::draw

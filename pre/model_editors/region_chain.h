@@ -1,0 +1,19 @@
+#pragma once
+// The chains of signed loop entries that region recognition and the corner moves share.
+
+#include "model/model_data.h"
+#include "pre/model_editors/region_recognition.h"
+
+#include <vector>
+
+namespace kx::pre {
+
+// The key point (0-based) a signed loop entry leaves.
+int leavingKeyPoint(const model::ModelData &s, int entry);
+
+// The region record of a counter-clockwise chain whose sides start at the marked vertices (the
+// vertex each entry leaves); false with the reason when four sides cannot be made.
+bool buildRegionRecord(const std::vector<int> &entries, const std::vector<bool> &corner,
+                       model::fukur &out, SkippedArea &why);
+
+} // namespace kx::pre
