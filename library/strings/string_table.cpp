@@ -48,6 +48,14 @@ void registerStringTable(ResourceModule module, const StringEntry *entries, std:
     tables()[module] = Table{entries, count};
 }
 
+std::size_t registerStringTable(ResourceModule module, CompiledTable table)
+{
+    std::size_t count = 0;
+    const StringEntry *entries = table(count);
+    registerStringTable(module, entries, count);
+    return count;
+}
+
 void unregisterStringTable(ResourceModule module)
 {
     tables().erase(module);

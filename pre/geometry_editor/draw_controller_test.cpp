@@ -14,7 +14,6 @@
 
 #include "library/host/scripted_host.h"
 #include "library/strings/string_table.h"
-#include "library/strings/string_table_text.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/pre_strings.h"
 #include "pre/core/testing/store_snapshot.h"

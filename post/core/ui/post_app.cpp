@@ -30,9 +30,7 @@ CPostApp::~CPostApp()
 void CPostApp::registerStrings()
 {
     initPostResources();
-    std::size_t count = 0;
-    const kx::StringEntry *entries = kx::poststr::table(count);
-    kx::registerStringTable(kx::ProgramModule, entries, count);
+    kx::registerStringTable(kx::ProgramModule, kx::poststr::table);
 }
 
 bool CPostApp::InitInstance(const QStringList &args, bool showWindow)

@@ -18,7 +18,6 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
-#include "library/strings/string_table_text.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/testing/input_events.h"
 #include "model/file/example_models.h"
@@ -724,12 +723,7 @@ class SectionWindow : public ResultWindows
 {
 protected:
     // The component names of the tables come from the program's string table.
-    static void SetUpTestSuite()
-    {
-        QFile f(KX_SOURCE_DIR "/post/resources/post_strings.txt");
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        registerStringTableText(f.readAll().toStdString());
-    }
+    static void SetUpTestSuite() { registerStringTable(ProgramModule, poststr::table); }
 
     // A vertical (or horizontal) line through model x (or y) `at` after the first picture of
     // the model (zoomed out one step, so that there is room beside it), for `component`.
@@ -964,9 +958,7 @@ TEST_F(ValuesWindow, TheSelectionAndTheColumnFormatsSurviveSaveAndOpen)
 
 TEST_F(ValuesWindow, ADamagedSelectionOpensEmptySayingItIsDamaged)
 {
-    QFile table(KX_SOURCE_DIR "/post/resources/post_strings.txt");
-    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
-    registerStringTableText(table.readAll().toStdString());
+    registerStringTable(ProgramModule, poststr::table);
     click(3, false);
     click(13, true);
     ASSERT_TRUE(window->saveSelection());

@@ -35,9 +35,7 @@ CPrepApp::~CPrepApp()
 void CPrepApp::registerStrings()
 {
     initPreResources();
-    std::size_t count = 0;
-    const kx::StringEntry *entries = kx::prestr::table(count);
-    kx::registerStringTable(kx::ProgramModule, entries, count);
+    kx::registerStringTable(kx::ProgramModule, kx::prestr::table);
 }
 
 bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)

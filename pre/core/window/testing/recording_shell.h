@@ -3,7 +3,6 @@
 // (with its number, if any, after a blank) and the questions take their answers from the fields.
 
 #include "library/strings/string_table.h"
-#include "library/strings/string_table_text.h"
 #include "library/utilities/testing/print_command_state.h"
 #include "pre/core/testing/pre_strings.h"
 #include "pre/core/window/frame_shell.h"
