@@ -192,3 +192,29 @@ function(kx_ui_area)
                              LABELS "ui;nosan")
     endif()
 endfunction()
+
+# kx_string_table(TARGET target TABLE path/NAME_strings.txt NAMESPACE ns)
+# Compiles a string table file into TARGET: the generated header path/NAME_string_ids.h (under
+# the build's generated/ folder, included as "path/NAME_string_ids.h") names the ids in
+# kx::ns and declares the compiled table and its lookup (tools/strings/gen_string_table.py).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+function(kx_string_table)
+    cmake_parse_arguments(S "" "TARGET;TABLE;NAMESPACE" "" ${ARGN})
+    get_filename_component(table ${S_TABLE} ABSOLUTE)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${table})
+    get_filename_component(rel_dir ${rel} DIRECTORY)
+    get_filename_component(stem ${rel} NAME_WE)
+    string(REGEX REPLACE "_strings$" "_string_ids" ids_stem ${stem})
+    set(gen ${CMAKE_BINARY_DIR}/generated)
+    set(header ${gen}/${rel_dir}/${ids_stem}.h)
+    set(source ${gen}/${rel_dir}/${ids_stem}.cpp)
+    set(script ${PROJECT_SOURCE_DIR}/tools/strings/gen_string_table.py)
+    add_custom_command(OUTPUT ${header} ${source}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${gen}/${rel_dir}
+                       COMMAND Python3::Interpreter ${script} ${table} ${S_NAMESPACE} ${header}
+                               ${source} ${rel_dir}/${ids_stem}.h
+                       DEPENDS ${table} ${script}
+                       COMMENT "String table ${rel}")
+    target_sources(${S_TARGET} PRIVATE ${header} ${source})
+    target_include_directories(${S_TARGET} PUBLIC ${gen})
+endfunction()

@@ -1,5 +1,7 @@
 #include "driver/run/solver_error_text.h"
 
+#include "driver/resources/driver_string_ids.h"
+
 namespace kx::run {
 
 namespace {
@@ -10,13 +12,13 @@ std::string kindText(Kind k)
 {
     switch (k) {
     case Read:
-        return "ファイルの読み込みに失敗しました。";
+        return driverstr::str(driverstr::FileReadFailed);
     case Write:
-        return "ファイルの書き込みに失敗しました。";
+        return driverstr::str(driverstr::FileWriteFailed);
     case ReadWrite:
-        return "ファイルの読み書きに失敗しました。";
+        return driverstr::str(driverstr::FileReadWriteFailed);
     case Open:
-        return "ファイルがオープンできません。";
+        return driverstr::str(driverstr::SolverFileOpenFailed);
     }
     return {};
 }
@@ -53,53 +55,51 @@ std::string solverErrorText(int code, ControllerKind kind)
 {
     switch (code) {
     case 100:
-        return "有限要素データが生成されていません。";
+        return driverstr::str(driverstr::SolverNoMesh);
     case 101:
-        return "最適化が行われていません。";
+        return driverstr::str(driverstr::SolverNotOptimised);
     case 102:
-        return "大気圧が指定されていません。";
+        return driverstr::str(driverstr::SolverNoAtmosphericPressure);
     case 103:
-        return "材料定数が正しくありません。";
+        return driverstr::str(driverstr::SolverBadMaterial);
     case 104:
-        return "理論的には摩擦角φは０ではいけません。\n０にしたい時は0.001に設定してください。";
+        return driverstr::str(driverstr::SolverZeroFriction);
     case 105:
-        return "ボルトの材料定数が正しくありません。";
+        return driverstr::str(driverstr::SolverBadBoltMaterial);
     case 106:
-        return "梁の材料定数が正しくありません。";
+        return driverstr::str(driverstr::SolverBadBeamMaterial);
     case 107:
-        return "接触面の引張強度は０以上でなくてはなりません。";
+        return driverstr::str(driverstr::SolverNegativeTensileStrength);
     case 108:
-        return "拘束データのサイズが小さすぎます。";
+        return driverstr::str(driverstr::SolverRestraintsTooSmall);
     case 109:
-        return "境界条件が設定されていません。";
+        return driverstr::str(driverstr::SolverNoBoundary);
     case 110:
-        return kindText(Read) + "(ﾌｧｲﾙ番号=3)";
+        return kindText(Read) + driverstr::str(driverstr::FileUnitThree);
     case 133:
-        return "メモリが足りません。";
+        return driverstr::str(driverstr::SolverOutOfMemory);
     case 134:
-        return "力学的変化が生じません。";
+        return driverstr::str(driverstr::SolverNoChange);
     case 135:
-        return "作業領域が大きくなりすぎました。メモリが足りません。";
+        return driverstr::str(driverstr::SolverWorkAreaTooLarge);
     case 136:
-        return "メモリが足りません。(箇所=AAVET)";
+        return driverstr::str(driverstr::SolverOutOfMemoryAavet);
     case 137:
-        return kind == ControllerKind::Driver
-                   ? "今の設定では収束しません。\n破壊パラメータを大きくするか、荷重増分を減らして"
-                     "ください。"
-                   : "現在の設定では収束しません。\n破壊パラメータを大きくするか、荷重増分数を増や"
-                     "して荷重増分率を減らしてください。";
+        return kind == ControllerKind::Driver ? driverstr::str(driverstr::SolverNotConverging)
+                                              : driverstr::str(driverstr::SolverNotConvergingPre);
     case 157:
-        return "既に解析済みのデータです。";
+        return driverstr::str(driverstr::SolverAlreadyAnalysed);
     case 158:
-        return "ファイルがオープンできません。";
+        return driverstr::str(driverstr::SolverFileOpenFailed);
     case 159:
-        return "予期しないエラーが発生しました。\n開発元に御連絡下さい。";
+        return driverstr::str(driverstr::SolverUnexpected);
     default:
         break;
     }
     for (const FileError &e : kFileErrors)
         if (e.code == code)
-            return kindText(e.kind) + "(ﾌｧｲﾙ番号=" + std::to_string(e.unit) + ",箇所=" + e.routine +
+            return kindText(e.kind) + driverstr::str(driverstr::FileUnitLabel) +
+                   std::to_string(e.unit) + driverstr::str(driverstr::RoutineLabel) + e.routine +
                    ")";
     return {};
 }

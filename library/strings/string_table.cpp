@@ -21,7 +21,7 @@ std::map<ResourceModule, Table> &tables()
     static std::map<ResourceModule, Table> t = [] {
         std::map<ResourceModule, Table> m;
         std::size_t n = 0;
-        const StringEntry *e = libraryStringTable(n);
+        const StringEntry *e = libstr::table(n);
         m[LibraryModule] = Table{e, n};
         return m;
     }();
@@ -46,6 +46,14 @@ std::size_t sequenceLength(unsigned char lead)
 void registerStringTable(ResourceModule module, const StringEntry *entries, std::size_t count)
 {
     tables()[module] = Table{entries, count};
+}
+
+std::size_t registerStringTable(ResourceModule module, CompiledTable table)
+{
+    std::size_t count = 0;
+    const StringEntry *entries = table(count);
+    registerStringTable(module, entries, count);
+    return count;
 }
 
 void unregisterStringTable(ResourceModule module)

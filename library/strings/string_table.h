@@ -29,6 +29,10 @@ void registerStringTable(ResourceModule module, const StringEntry (&entries)[N])
 {
     registerStringTable(module, entries, N);
 }
+// A table compiled from its table file: the generated `table` of the area's string ids.
+using CompiledTable = const StringEntry *(*)(std::size_t &count);
+// Registers a compiled table as the module's; returns its number of strings.
+std::size_t registerStringTable(ResourceModule module, CompiledTable table);
 // Removes a module's table (tests; a program keeps its table until it ends).
 void unregisterStringTable(ResourceModule module);
 

@@ -1,6 +1,7 @@
 #include "model/file/model_check.h"
 
 #include "library/host/host.h"
+#include "model/resources/model_string_ids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@ namespace kx::model::file {
 
 namespace {
 
-constexpr const char *kCaption = "エラー"; // 407
+const char *const kCaption = modelstr::str(modelstr::ErrorCaption);
 
 int stop(const char *text)
 {
@@ -20,7 +21,7 @@ int stop(const char *text)
     return 1;
 }
 
-constexpr const char *kStops = "\n処理を中止します。"; // 3122
+const char *const kStops = modelstr::str(modelstr::ProcessingStops);
 
 // A material with weight: value 4, value 17, or values 15 and 16 together (1-based).
 bool carriesWeight(const float *v)
@@ -68,7 +69,7 @@ int AnyValueNonZero(const float (&v)[4], int flag)
 
 int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, bool stopAtFirst)
 {
-    const char *caption = warningMode ? "警告" : kCaption; // 2, 407
+    const char *caption = warningMode ? modelstr::str(modelstr::WarningCaption) : kCaption;
     const std::string stops = warningMode ? "" : kStops;
     if (noWeight)
         *noWeight = true;
@@ -90,20 +91,19 @@ int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, 
         bool bad = false;
         // Numbers the solver cannot compute with.
         if (!finiteAll({v, std::size_t(model::kMaterialValues)})) {
-            refuse("材料定数値が正常でありません。"); // 3109
+            refuse(modelstr::str(modelstr::BadMaterialConstants));
             bad = true;
         } else if (st.NonlinearModel == 3) {
             if (v[10] <= 0.0f || v[10] > 1.0f)
-                repair(v[10], 0.9f,
-                       "材料 \"%1\" の、Rf の値が正しくありません。既定値を使用します。"); // 3119
+                repair(v[10], 0.9f, modelstr::str(modelstr::BadRf));
             if (v[12] <= 0.0f || v[12] >= 1.0f)
-                repair(v[12], 0.6f,
-                       "材料 \"%1\" の、n の値が正しくありません。既定値を使用します。"); // 3118
+                repair(v[12], 0.6f, modelstr::str(modelstr::BadN));
             if (v[13] <= 0.0f) {
-                refuse("大気圧が与えられていません。"); // 3108
+                refuse(modelstr::str(modelstr::NoAtmosphericPressure));
                 bad = true;
             } else if (v[11] <= 0.0f) {
-                refuse("材料定数値が正常でありません。"); // the solver's modulus number K
+                refuse(
+                    modelstr::str(modelstr::BadMaterialConstants)); // the solver's modulus number K
                 bad = true;
             }
         } else {
@@ -111,22 +111,18 @@ int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, 
             // their two constants as well.
             if (v[0] <= 0.0f || ((st.NonlinearModel == 1 || st.NonlinearModel == 2) &&
                                  (v[10] <= 0.0f || v[11] <= 0.0f))) {
-                refuse("材料定数値が正常でありません。"); // 3109
+                refuse(modelstr::str(modelstr::BadMaterialConstants));
                 bad = true;
             }
             if (!bad && st.NonlinearModel == 1) {
                 if (v[12] <= 0.0f)
-                    repair(v[12], 4.0f,
-                           "材料 \"%1\" の、弾性限界パラメータ k の値が正しくありません。"
-                           "既定値を使用します。"); // 3120
+                    repair(v[12], 4.0f, modelstr::str(modelstr::BadElasticLimitK));
                 if (v[13] <= 0.0f)
-                    repair(v[13], 2.0f,
-                           "材料 \"%1\" の、非線形指数 a の値が正しくありません。既定値を使用"
-                           "します。"); // 3121
+                    repair(v[13], 2.0f, modelstr::str(modelstr::BadNonlinearExponentA));
             }
         }
         if (!bad && !(v[1] > 0.0f && v[1] < 0.5f)) {
-            refuse(withName("材料 \"%1\" の、ポアソン比νの値が正しくありません。", name)); // 3123
+            refuse(withName(modelstr::str(modelstr::BadPoissonRatio), name));
             bad = true;
         }
         // The frictional criteria and the nonlinear laws need an angle of friction; no strength
@@ -134,7 +130,7 @@ int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, 
         const bool frictional =
             std::abs(st.MaterialModel) > 2 || st.NonlinearModel == 1 || st.NonlinearModel == 2;
         if (!bad && ((frictional && v[5] < 0.0001f) || (st.MaterialModel > 0 && v[4] < 0.0f))) {
-            refuse("材料定数値が正常でありません。"); // 3109
+            refuse(modelstr::str(modelstr::BadMaterialConstants));
             bad = true;
         }
         if (noWeight && carriesWeight(v))
@@ -150,9 +146,8 @@ bool CheckWireValues(std::span<const std::array<float, model::kWireSetValues>> s
     for (std::size_t i = 0; i < sets.size(); ++i)
         for (float x : sets[i])
             if (!(x > 0.0f) || !std::isfinite(x))
-                return memberFails(
-                    "%1 番目のワイヤーについて、材料値に0以下の値が含まれてはいけません。",
-                    "ワイヤー定数", i); // 963, 962
+                return memberFails(modelstr::str(modelstr::WireNonPositive),
+                                   modelstr::str(modelstr::WireConstantsCaption), i);
     return true;
 }
 
@@ -160,13 +155,12 @@ bool CheckBeamValues(std::span<const std::array<float, model::kBeamSetValues>> s
 {
     for (std::size_t i = 0; i < sets.size(); ++i) {
         if (!(sets[i][3] > 0.0f && sets[i][3] < 0.5f))
-            return memberFails("%1 番目の梁について、ポアソン比は0.0より大きく0.5未満でなくては"
-                               "なりません。",
-                               "梁 定数", i); // 961, 959
+            return memberFails(modelstr::str(modelstr::BeamPoissonRange),
+                               modelstr::str(modelstr::BeamConstantsCaption), i);
         for (float x : sets[i])
             if (!(x > 0.0f) || !std::isfinite(x))
-                return memberFails("%1 番目の梁について、材料値に0以下の値が含まれてはいけません。",
-                                   "梁 定数",
+                return memberFails(modelstr::str(modelstr::BeamNonPositive),
+                                   modelstr::str(modelstr::BeamConstantsCaption),
                                    i); // 960
     }
     return true;
@@ -177,9 +171,8 @@ bool CheckContactValues(std::span<const std::array<float, model::kContactSetValu
     for (std::size_t i = 0; i < sets.size(); ++i)
         for (float x : sets[i])
             if (!(x >= 0.0f) || !std::isfinite(x))
-                return memberFails(
-                    "%1 番目の接触面について、材料値に負の値が含まれてはいけません。",
-                    "接触面 定数", i); // 965
+                return memberFails(modelstr::str(modelstr::ContactNegative),
+                                   modelstr::str(modelstr::ContactConstantsCaption), i);
     return true;
 }
 
@@ -187,19 +180,19 @@ int CheckModelBeforeAnalysis(model::ModelData &st, const ConstantChecks &checks)
 {
     if ((st.regionCount == 0 && st.beamSetCount == 0 && st.wireSetCount == 0) ||
         st.elementCount == 0)
-        return stop("データが未完成です。\n処理を中止します。"); // 3104
+        return stop(modelstr::str(modelstr::DataIncomplete));
     if (st.pairCount == 0 &&
         std::abs(st.pointRestraintCount) + std::abs(st.surfaceRestraintCount) == 0)
-        return stop("拘束条件が与えられていません。\n処理を中止します。"); // 3105
+        return stop(modelstr::str(modelstr::NoRestraints));
     if (st.regionCount != 0 && st.materialCount == 0)
-        return stop("材料定数が与えられていません。\n処理を中止します。"); // 3106
+        return stop(modelstr::str(modelstr::NoMaterialConstants));
     // A region's material must be one the solver input carries.
     for (int r = 0; r < st.regionCount; ++r)
         if (st.RegionTable[r].materialNumber < 1 ||
             st.RegionTable[r].materialNumber > st.materialCount)
-            return stop("材料が指定されていない解析域があります。\n処理を中止します。");
+            return stop(modelstr::str(modelstr::RegionWithoutMaterial));
     if (st.meshGenerated == 0)
-        return stop("メッシュ最適化を行っていません。\n処理を中止します。"); // 3107
+        return stop(modelstr::str(modelstr::NotOptimised));
 
     int result = 0;
     // Loads of the load list count as well as those of the old tables.
@@ -230,7 +223,7 @@ int CheckModelBeforeAnalysis(model::ModelData &st, const ConstantChecks &checks)
                                 st.MaterialExtraTable[2], st.MaterialExtraTable[3]};
         if (!(st.CurrentStep <= 1 && AnyValueNonZero(extra, 1))) {
             host().beep(mb::IconAsterisk);
-            host().messageBox("無荷重状態にある可能性があります。\n確認して下さい。", kCaption,
+            host().messageBox(modelstr::str(modelstr::MaybeUnloaded), kCaption,
                               mb::IconAsterisk | mb::TaskModal); // 3113
         }
     }

@@ -7,6 +7,7 @@
 
 #include "model/file/model_file.h"
 #include "model/model_data.h"
+#include "model/resources/model_string_ids.h"
 
 #include <optional>
 #include <string>
@@ -48,12 +49,11 @@ WriteResult writeSteps(model::ModelData &store, const std::string &source,
                        const std::string &target, bool keepLater, const SaveRequest &request);
 
 // Texts of the questions and messages.
-inline constexpr const char *kNothingToSave = "保存すべきデータがありません。";            // 358
-inline constexpr const char *kKeepLaterSteps = "このステップ以降のデータを保持しますか？"; // 359
-inline constexpr const char *kSaveCaption = "保存";                                        // 360
-inline constexpr const char *kErrorCaption = "エラー";                                     // 407
+inline const char *const kNothingToSave = modelstr::str(modelstr::NothingToSave);
+inline const char *const kKeepLaterSteps = modelstr::str(modelstr::KeepLaterSteps);
+inline const char *const kSaveCaption = modelstr::str(modelstr::SaveCaption);
+inline const char *const kErrorCaption = modelstr::str(modelstr::ErrorCaption);
 // A file the user may not write (or without any write permission) is never replaced.
-inline constexpr const char *kReadOnlyText =
-    "このモデルファイルには書き込みが許可されていないため、保存できません: ";
+inline const char *const kReadOnlyText = modelstr::str(modelstr::ReadOnlyModel);
 
 } // namespace kx::model::file

@@ -1,5 +1,7 @@
 #include "post/core/frame_commands.h"
 
+#include "post/resources/post_string_ids.h"
+
 #include <algorithm>
 
 namespace kx::post {
@@ -274,7 +276,7 @@ std::string recentFileText(int slot, const std::string &path)
 
 std::string stepName(int step)
 {
-    return "ステップ " + std::to_string(step);
+    return poststr::str(poststr::StepLabel) + std::to_string(step);
 }
 
 } // namespace kx::post

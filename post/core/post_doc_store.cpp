@@ -2,6 +2,7 @@
 
 #include "model/file/storage_access.h"
 #include "post/core/post_frame_logic.h"
+#include "post/resources/post_string_ids.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,7 @@ using model::file::StorageFailure;
 namespace {
 
 // The text that stands for "no file attached" (string 1604).
-constexpr const char *kNewDocument = "（新規）";
+const char *const kNewDocument = poststr::str(poststr::NewEntry);
 
 void check(HRESULT hr, const std::string &what)
 {

@@ -4,6 +4,7 @@
 #include "library/strings/string_table.h"
 #include "library/utilities/temp_file_name.h"
 #include "post/core/post_settings.h"
+#include "post/resources/post_string_ids.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -100,20 +101,22 @@ std::array<std::string, 8> statusPaneTexts(const PostModel &m, int activeTextId)
 {
     auto S = [](int id) { return LoadStringFrom(id); };
     std::array<std::string, 8> out;
-    out[0] = m.analysisKind < 0    ? S(720)
-             : m.analysisKind == 0 ? S(m.nonlinear ? 721 : 713)
-                                   : S(722);
-    out[1] = m.analysisType >= 1 && m.analysisType <= 3 ? S(724 + m.analysisType) : S(713);
-    out[2] = S(m.constructionFlags & 1 ? 723 : 713);
-    out[3] = S(m.constructionFlags & 2 ? 724 : 713);
-    out[4] = S(728) + std::to_string(m.elementCount);
-    out[5] = S(729) + std::to_string(m.nodeCount);
+    out[0] = m.analysisKind < 0    ? S(poststr::AnalysisElastic)
+             : m.analysisKind == 0 ? S(m.nonlinear ? poststr::AnalysisNonlinear : poststr::Empty)
+                                   : S(poststr::AnalysisElastoPlastic);
+    out[1] = m.analysisType >= 1 && m.analysisType <= 3
+                 ? S(poststr::PlaneStrain - 1 + m.analysisType)
+                 : S(poststr::Empty);
+    out[2] = S(m.constructionFlags & 1 ? poststr::StepExcavation : poststr::Empty);
+    out[3] = S(m.constructionFlags & 2 ? poststr::StepFill : poststr::Empty);
+    out[4] = S(poststr::ElementCountLabel) + std::to_string(m.elementCount);
+    out[5] = S(poststr::NodeCountLabel) + std::to_string(m.nodeCount);
     out[6] = activeTextId > 0 ? withoutMnemonic(S(activeTextId)) : std::string();
     if (m.releaseSwitch >= 1) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%3d", m.releaseRate);
         // The rate text's "%3d%%" filled in without handing a table text to printf.
-        std::string t = S(1603);
+        std::string t = S(poststr::ReleaseRate);
         const auto at = t.find("%3d");
         if (at != std::string::npos)
             t.replace(at, 3, buf);
@@ -122,7 +125,7 @@ std::array<std::string, 8> statusPaneTexts(const PostModel &m, int activeTextId)
             t.replace(pc, 2, "%");
         out[7] = t;
     } else {
-        out[7] = S(713);
+        out[7] = S(poststr::Empty);
     }
     return out;
 }

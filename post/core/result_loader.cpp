@@ -13,6 +13,7 @@
 #include "post/core/model_reader.h"
 #include "post/core/nodal_values.h"
 #include "post/core/step_result_reader.h"
+#include "post/resources/post_string_ids.h"
 
 #include <cstring>
 #include <optional>
@@ -189,22 +190,7 @@ LoadOutcome loadCompound(PostModel &model, std::shared_ptr<Storage> root, std::u
 
 std::string messageText(int id)
 {
-    switch (id) {
-    case msg::NotAnalysed:
-        return "未解析データです";
-    case msg::OpenFailed:
-        return "ﾌｧｲﾙｵｰﾌﾟﾝ失敗";
-    case msg::NewerVersion:
-        return "このファイルを読むには新しいバージョンの 'Plumera Fenlo' が必要です";
-    case msg::DamagedModel:
-        return "データに異常があります(0001)";
-    case msg::DamagedResults:
-        return "データに異常があります(0002)";
-    case msg::Caption:
-        return "Plumera Fenlo PostProcessor";
-    default:
-        return {};
-    }
+    return poststr::str(id);
 }
 
 int countAnalysedSteps(const Bytes &msh, int stepCount)

@@ -5,6 +5,7 @@
 
 #include "post/core/model_reader.h"
 #include "post/core/post_model.h"
+#include "post/resources/post_string_ids.h"
 
 #include <cstddef>
 #include <span>
@@ -13,14 +14,14 @@
 
 namespace kx::post {
 
-// Message ids of the loader; the texts are those of messageText.
+// Message ids of the loader, in the post-processor's string table.
 namespace msg {
-inline constexpr int NotAnalysed = 706;
-inline constexpr int OpenFailed = 1435;
-inline constexpr int NewerVersion = 1496;
-inline constexpr int DamagedModel = 1600;
-inline constexpr int DamagedResults = 1601;
-inline constexpr int Caption = 701;
+inline constexpr int NotAnalysed = poststr::NotAnalysed;
+inline constexpr int OpenFailed = poststr::OpenFailed;
+inline constexpr int NewerVersion = poststr::NewerVersion;
+inline constexpr int DamagedModel = poststr::DamagedModel;
+inline constexpr int DamagedResults = poststr::DamagedResults;
+inline constexpr int Caption = poststr::AppTitle;
 } // namespace msg
 std::string messageText(int id);
 

@@ -5,6 +5,7 @@
 
 #include "post/core/post_model.h"
 #include "post/core/post_settings.h"
+#include "post/resources/post_string_ids.h"
 
 #include <array>
 
@@ -77,11 +78,9 @@ class UserColourEditor
 public:
     enum class Gradation { None, WaitingFirst, WaitingSecond };
     // Prompt texts, by the gradation state.
-    static constexpr const char *PromptIdle = "上のボタンで各色を設定できます";
-    static constexpr const char *PromptFirst =
-        "一つ目の色を上のﾎﾞﾀﾝで指定して下さい\n(右ｸﾘｯｸでｷｬﾝｾﾙ)";
-    static constexpr const char *PromptSecond =
-        "二つ目の色を上のﾎﾞﾀﾝで指定して下さい\n(右ｸﾘｯｸでｷｬﾝｾﾙ)";
+    static inline const char *const PromptIdle = poststr::str(poststr::ColourButtonsHint);
+    static inline const char *const PromptFirst = poststr::str(poststr::PromptFirstColour);
+    static inline const char *const PromptSecond = poststr::str(poststr::PromptSecondColour);
 
     explicit UserColourEditor(const SchemeColours &colours) : m_colours(colours) {}
 

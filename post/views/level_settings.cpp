@@ -1,6 +1,8 @@
 #include "post/views/level_settings.h"
 
+#include "library/resources/library_string_ids.h"
 #include "platform/text/number_text.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/setting_text.h"
 
 #include <algorithm>
@@ -45,13 +47,13 @@ std::string levelCheckMessage(LevelCheck check, LevelKind kind)
     case LevelCheck::Ok:
         return {};
     case LevelCheck::TooManyLevels:
-        return "分割数が多すぎます";
+        return poststr::str(poststr::TooManyDivisions);
     case LevelCheck::TooFewLevels:
         return "分割数は" + std::to_string(l.minCount) + "以上にして下さい";
     case LevelCheck::MinimumNotBelowMaximum:
-        return "最小値が最大値より大きいです";
+        return poststr::str(poststr::MinimumAboveMaximum);
     case LevelCheck::NotANumber:
-        return "数値を入力してください。";
+        return libstr::str(libstr::EnterNumber);
     }
     return {};
 }

@@ -5,9 +5,10 @@
 
 #include "library/grid/grid_clipboard.h"
 #include "library/settings/settings_backend.h"
-#include "library/strings/string_table_text.h"
+#include "library/strings/string_table.h"
 #include "platform/testing/case_names.h"
 #include "platform/text/number_text.h"
+#include "post/resources/post_string_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -139,13 +140,7 @@ namespace {
 class SheetTitles : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        std::ifstream in(KX_SOURCE_DIR "/post/resources/post_strings.txt");
-        ASSERT_TRUE(in);
-        registerStringTableText(
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    }
+    static void SetUpTestSuite() { registerStringTable(ProgramModule, poststr::table); }
 
     static std::vector<std::string> titles(int page, ResultMode mode, bool axisymmetric)
     {

@@ -1,11 +1,13 @@
 #pragma once
+
+#include "post/resources/post_string_ids.h"
 // Checks of the scale values the result windows take from the scale dialog.
 
 namespace kx::post {
 
 inline constexpr double kMinMagnification = 0.1;
 inline constexpr double kMaxMagnification = 99.0;
-inline constexpr const char *MagnificationRangeMessage = "0.1倍から99倍までの間にして下さい";
+inline const char *const MagnificationRangeMessage = poststr::str(poststr::ScaleOutOfRange);
 
 // The magnification command's range, both ends included.
 bool isMagnificationAllowed(double value);

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "library/host/scripted_host.h"
-#include "library/strings/string_table_text.h"
+#include "library/strings/string_table.h"
 #include "model/geometry/cir_ell.h"
 #include "model/model_store.h"
 #include "pre/core/geometry_ops/arc_construction.h"

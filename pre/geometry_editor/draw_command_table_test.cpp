@@ -5,7 +5,6 @@
 #include "pre/geometry_editor/draw_command_table.h"
 
 #include "library/strings/string_table.h"
-#include "library/strings/string_table_text.h"
 #include "platform/testing/case_names.h"
 
 #include <gtest/gtest.h>

@@ -12,12 +12,13 @@
 #include "pre/geometry_editor/tools/modify_end_point_tool.h"
 #include "pre/geometry_editor/tools/onto_guide_line_tool.h"
 #include "pre/geometry_editor/tools/segment_tool.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 
 namespace {
 
-constexpr int kAppTitleString = 57344;
+constexpr int kAppTitleString = prestr::AppTitle;
 
 // Room a press of a command may need in the tables: segments, key points, curve records.
 struct ClickNeeds

@@ -14,7 +14,6 @@
 
 #include "library/host/scripted_host.h"
 #include "library/strings/string_table.h"
-#include "library/strings/string_table_text.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/pre_strings.h"
 #include "pre/core/testing/store_snapshot.h"
@@ -22,6 +21,7 @@
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/testing/drawing.h"
 #include "pre/geometry_editor/testing/script_expectations.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 namespace {
@@ -538,9 +538,9 @@ TEST_F(RangeSelection, DragTearingAnArcIsRefusedWithABoxButACopyIsNot)
     ASSERT_FALSE(d.host.shown.empty());
     bool boxed = false, beeped = false;
     for (const ScriptedHost::Shown &e : d.host.shown) {
-        boxed = boxed || (e.kind == "box" && e.text == LoadStringFrom(30) &&
-                          e.caption == LoadStringFrom(57344));
-        beeped = beeped || (e.kind == "status" && e.text == LoadStringFrom(30));
+        boxed = boxed || (e.kind == "box" && e.text == LoadStringFrom(prestr::EndPointOnArc) &&
+                          e.caption == LoadStringFrom(prestr::AppTitle));
+        beeped = beeped || (e.kind == "status" && e.text == LoadStringFrom(prestr::EndPointOnArc));
     }
     EXPECT_TRUE(boxed);
     EXPECT_TRUE(beeped);

@@ -18,12 +18,13 @@
 #include "pre/geometry_editor/tools/crossing_curve_tool.h"
 #include "pre/geometry_editor/tools/typed_arc_tool.h"
 #include "pre/geometry_editor/tools/value_display_tool.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 
 namespace {
 
-constexpr int kAppTitleString = 57344;
+constexpr int kAppTitleString = prestr::AppTitle;
 constexpr int kWarningCaption = 2;    // "警告"
 constexpr int kDeleteAllQuestion = 9; // whether to delete the whole drawing
 constexpr int kValuesCaption = 18;    // "値表示"

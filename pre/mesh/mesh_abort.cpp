@@ -2,6 +2,7 @@
 
 #include "library/errors/error.h"
 #include "library/host/host.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <atomic>
 
@@ -17,9 +18,9 @@ const char *meshText(int stringId)
     case msg::Internal:
         return "システム内部にエラーが発生しました。\n開発元に連絡下さい。";
     case msg::Error:
-        return "エラー";
+        return prestr::str(prestr::ErrorCaption);
     case msg::Generate:
-        return "生成";
+        return prestr::str(prestr::GenerateTitle);
     case msg::TooAbrupt:
         return "分割密度変化が激しすぎます。処理を中止します。";
     case msg::TwoBodies:

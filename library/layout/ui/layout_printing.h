@@ -5,6 +5,7 @@
 
 #include "library/layout/page_layout.h"
 #include "library/layout/ui/layout_host.h"
+#include "library/resources/library_string_ids.h"
 
 #include <QString>
 
@@ -23,7 +24,7 @@ struct PrintResult
     QString message; // why it failed
 };
 
-inline constexpr const char *kPrintFailedText = "印刷できませんでした。";
+inline const char *const kPrintFailedText = libstr::str(libstr::PrintFailed);
 
 // Prints pages `from` to `to` (1-based, clamped to the layout) of `set` on `printer`, whose
 // printable area is the layout's. `cancelled` is asked before every page.

@@ -4,6 +4,7 @@
 #include "library/layout/ui/grid_dialog.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
+#include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/command_action.h"
 
@@ -87,11 +88,12 @@ void PageCanvas::mouseDoubleClickEvent(QMouseEvent *e)
 PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
     : QWidget(parent), m_host(host), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
-    setAccessibleName(QStringLiteral("印刷"));
+    setAccessibleName(QString::fromUtf8(libstr::str(libstr::GridPrintOk)));
     ask = [this](const QString &text, bool question) {
         if (question)
-            return QMessageBox::question(this, QStringLiteral("印刷"), text) == QMessageBox::Yes;
-        QMessageBox::warning(this, QStringLiteral("印刷"), text);
+            return QMessageBox::question(this, QString::fromUtf8(libstr::str(libstr::GridPrintOk)),
+                                         text) == QMessageBox::Yes;
+        QMessageBox::warning(this, QString::fromUtf8(libstr::str(libstr::GridPrintOk)), text);
         return true;
     };
     askPrint = [this](QPrinter &printer, int &from, int &to) {
@@ -309,7 +311,7 @@ void PageLayoutScreen::buildTools()
 
 QToolBar *PageLayoutScreen::createBar()
 {
-    auto *bar = new QToolBar(QStringLiteral("印刷"));
+    auto *bar = new QToolBar(QString::fromUtf8(libstr::str(libstr::GridPrintOk)));
     bar->setMovable(false);
     bar->addAction(action(lcmd::Print));
     bar->addAction(action(lcmd::PrinterSettings));

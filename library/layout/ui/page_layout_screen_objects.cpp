@@ -5,6 +5,7 @@
 #include "library/layout/layout_settings.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
+#include "library/resources/library_string_ids.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -323,7 +324,7 @@ void PageLayoutScreen::onPrint()
     }
     // The cancel button between pages.
     QProgressDialog progress(QStringLiteral("印刷中..."), QStringLiteral("中止"), 0, 0, this);
-    progress.setWindowTitle(QStringLiteral("印刷"));
+    progress.setWindowTitle(QString::fromUtf8(libstr::str(libstr::GridPrintOk)));
     progress.setMinimumDuration(0);
     bool cancelled = false;
     auto previous = printCancelled;

@@ -1,5 +1,7 @@
 #include "library/layout/ui/picture_settings_dlg.h"
 
+#include "library/resources/library_string_ids.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -34,7 +36,7 @@ PictureSettingsDialog::PictureSettingsDialog(const QStringList &windows, int win
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     complain = [this](const QString &text) {
         QApplication::beep();
-        QMessageBox::warning(this, QStringLiteral("印刷"), text);
+        QMessageBox::warning(this, QString::fromUtf8(libstr::str(libstr::GridPrintOk)), text);
     };
 }
 

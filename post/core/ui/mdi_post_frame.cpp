@@ -8,6 +8,7 @@
 #include "library/ui/resource_menus.h"
 #include "library/utilities/support_site.h"
 #include "post/core/post_settings.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_color.h"
 #include "post/views/ui/post_condition.h"
 #include "post/views/ui/post_conter.h"
@@ -107,7 +108,7 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory) : m_factory(std::move(factory))
     startProgram = [](const QString &program, const QStringList &args) {
         return QProcess::startDetached(program, args);
     };
-    setWindowTitle(S(701));
+    setWindowTitle(S(poststr::AppTitle));
     setWindowIcon(QIcon(":/post/icons/app.svg"));
     resize(1200, 800);
     setAcceptDrops(true);
@@ -182,7 +183,7 @@ void CMDIPostFrame::writeSettings()
 std::string CMDIPostFrame::chooseModel(const std::string &folder)
 {
     return QFileDialog::getOpenFileName(this, {}, QString::fromStdString(folder),
-                                        S(1436) + ";;* (*)")
+                                        S(poststr::ModelFileFilter) + ";;* (*)")
         .toStdString();
 }
 
@@ -207,7 +208,7 @@ void showWholeColumns(QFileDialog &dlg)
 
 std::string CMDIPostFrame::choosePrintWorkFile(const std::string &suggested)
 {
-    QFileDialog dlg(this, {}, QString::fromStdString(suggested), S(1437));
+    QFileDialog dlg(this, {}, QString::fromStdString(suggested), S(poststr::ModelFileSaveFilter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix("pmx");
     showWholeColumns(dlg);
@@ -238,7 +239,8 @@ std::optional<int> CMDIPostFrame::chooseStep(const std::vector<std::string> &nam
         steps << QString::fromStdString(n);
     bool ok = false;
     const QString chosen = QInputDialog::getItem(
-        this, S(701), QString::fromUtf8("表示するステップ"), steps, shown - 1, false, &ok);
+        this, S(poststr::AppTitle), QString::fromUtf8(poststr::str(poststr::StepToShow)), steps,
+        shown - 1, false, &ok);
     if (!ok || !steps.contains(chosen))
         return std::nullopt;
     return int(steps.indexOf(chosen)) + 1;
@@ -373,9 +375,9 @@ void CMDIPostFrame::onSubWindowActivated()
 void CMDIPostFrame::refreshTitle()
 {
     if (isLoaded() && !currentPath().empty())
-        setWindowTitle(QString::fromStdString(currentPath()) + " - " + S(701));
+        setWindowTitle(QString::fromStdString(currentPath()) + " - " + S(poststr::AppTitle));
     else
-        setWindowTitle(S(701));
+        setWindowTitle(S(poststr::AppTitle));
 }
 
 void CMDIPostFrame::dragEnterEvent(QDragEnterEvent *e)

@@ -9,6 +9,7 @@
 #include "library/ui/resource_menus.h"
 #include "library/utilities/support_site.h"
 #include "post/core/post_settings.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/total_view.h"
 
@@ -269,7 +270,7 @@ void CMDIPostFrame::buildMenus()
 
 void CMDIPostFrame::buildToolBar()
 {
-    m_toolBar = addToolBar(QString::fromUtf8("ツールバー"));
+    m_toolBar = addToolBar(QString::fromUtf8(poststr::str(poststr::ToolBarTitle)));
     m_toolBar->setObjectName("mainToolBar");
     for (int id : toolBarButtons()) {
         if (id == 0)
@@ -345,8 +346,8 @@ void CMDIPostFrame::chooseFont(bool numeric)
 
 void CMDIPostFrame::showAbout()
 {
-    QMessageBox box(QMessageBox::Information, S(701),
-                    S(701) + "\n" +
+    QMessageBox box(QMessageBox::Information, S(poststr::AppTitle),
+                    S(poststr::AppTitle) + "\n" +
                         QString::asprintf(LoadStringFrom(kVersionText).c_str(), KX_VERSION) + "\n" +
                         QString::fromStdString(postTempFolder()),
                     QMessageBox::Ok, this);

@@ -24,6 +24,7 @@
 #include "post/core/post_settings.h"
 #include "post/core/result_loader.h"
 #include "post/core/testing/post_fixtures.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/condition_symbols.h"
 #include "post/views/ui/component_wnd.h"
 #include "post/views/ui/post_color.h"
@@ -179,7 +180,8 @@ TEST_F(PostFrameTest, StartsWithTheDeformationWindowOpenAndSevenIcons)
     for (int n = 0; n < ResultWndCount; ++n) {
         ASSERT_NE(frame->GetResultWnd(n), nullptr);
         EXPECT_EQ(frame->GetResultWnd(n)->isMinimized(), n != WndHenkei) << n;
-        EXPECT_EQ(frame->GetResultWnd(n)->windowTitle().toStdString(), LoadStringFrom(1438 + n));
+        EXPECT_EQ(frame->GetResultWnd(n)->windowTitle().toStdString(),
+                  LoadStringFrom(poststr::DeformationTitle + n));
     }
     EXPECT_EQ(frame->GetActiveResultWnd(), frame->GetResultWnd(WndHenkei));
     // The window commands only activate: no second window of a kind.
@@ -230,7 +232,7 @@ TEST_F(PostFrameTest, ModeChangeReadsOnceAndRedrawsEveryWindow)
     for (int n = 0; n < ResultWndCount; ++n)
         EXPECT_EQ(wnd(n)->sets, before[std::size_t(n)] + 1) << n;
     // The menu texts follow the mode.
-    EXPECT_EQ(frame->action(106)->text().toStdString(), LoadStringFrom(883));
+    EXPECT_EQ(frame->action(106)->text().toStdString(), LoadStringFrom(poststr::StrainMenu));
 }
 
 TEST_F(PostFrameTest, StepChangeReadsOnceKeepsTheModeAndRedrawsEveryWindow)
@@ -378,7 +380,7 @@ TEST_F(PostFrameWindows, WindowCommandsReachTheActiveWindowThroughTheMenus)
     EXPECT_EQ(conter->component(), 2);
     EXPECT_TRUE(item(*frame, 134).checked);
     EXPECT_FALSE(item(*frame, 132).checked);
-    EXPECT_EQ(frame->action(134)->text().toStdString(), LoadStringFrom(732));
+    EXPECT_EQ(frame->action(134)->text().toStdString(), LoadStringFrom(poststr::ComponentTauXy));
     const bool legend = conter->legend()->wanted();
     EXPECT_EQ(item(*frame, 1701), (Shown{true, true, legend}));
     ASSERT_TRUE(frame->OnCommand(1701));
@@ -435,7 +437,7 @@ TEST_F(PostFrameTest, MailSendsTheModelWithoutFreezingAndSaysWhenThereIsNoMailer
         ASSERT_TRUE(without.OpenModel(Models::get().solved));
         ASSERT_TRUE(without.OnCommand(cmd::Mail));
         ASSERT_EQ(quiet.shown.size(), 1u);
-        EXPECT_EQ(quiet.shown[0].text, LoadStringFrom(4530));
+        EXPECT_EQ(quiet.shown[0].text, LoadStringFrom(poststr::NoMailProgram));
     }
     testing_support::EnvScope path("PATH", tmp.file("bin"));
     CMDIPostFrame with;
@@ -562,7 +564,7 @@ TEST_F(PostFrameTest, FailedStartOfThePreProcessorKeepsPostOpen)
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[0].endsWith("/pre"));
     EXPECT_EQ(asked[1].toStdString(), frame->currentPath());
-    EXPECT_EQ(boxes(), std::vector<std::string>{LoadStringFrom(1498)});
+    EXPECT_EQ(boxes(), std::vector<std::string>{LoadStringFrom(poststr::PreNotStarted)});
     EXPECT_TRUE(frame->isVisible());
 
     frame->startProgram = [](const QString &, const QStringList &) { return true; };

@@ -3,12 +3,11 @@
 #include "library/controls/numeric_field.h"
 #include "library/settings/reg_profile.h"
 #include "library/strings/string_table.h"
-#include "library/strings/string_table_text.h"
 #include "post/core/post_frame_logic.h"
 #include "post/core/post_settings.h"
 #include "post/core/ui/mdi_post_frame.h"
+#include "post/resources/post_string_ids.h"
 
-#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -31,9 +30,7 @@ CPostApp::~CPostApp()
 void CPostApp::registerStrings()
 {
     initPostResources();
-    QFile f(":/post/post_strings.txt");
-    if (f.open(QIODevice::ReadOnly))
-        kx::registerStringTableText(f.readAll().toStdString());
+    kx::registerStringTable(kx::ProgramModule, kx::poststr::table);
 }
 
 bool CPostApp::InitInstance(const QStringList &args, bool showWindow)

@@ -4,6 +4,7 @@
 #include "post/core/post_settings.h"
 #include "post/core/ui/mdi_post_frame.h"
 #include "post/core/view_geometry.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_value.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/total_view.h"
@@ -61,8 +62,11 @@ public:
     int pictureWindowCount() const override { return ResultWndCount; }
     QString pictureWindowName(int index) const override
     {
-        static const char *names[] = {"変形図", "主応力", "ｺﾝﾀｰ",   "色分け",
-                                      "断面上", "軸線上", "値出力", "条件"};
+        static const char *names[] = {
+            poststr::str(poststr::DeformationTitle), poststr::str(poststr::PrincipalTitle),
+            poststr::str(poststr::ContourTitle),     poststr::str(poststr::ColourTitle),
+            poststr::str(poststr::SectionTitle),     poststr::str(poststr::AxisLineTitle),
+            poststr::str(poststr::ValuesTitle),      poststr::str(poststr::ConditionsTitle)};
         return QString::fromUtf8(names[std::clamp(index, 0, ResultWndCount - 1)]);
     }
     PictureView fitPicture(int, const LayoutRect &frame, std::int32_t w, std::int32_t h) override

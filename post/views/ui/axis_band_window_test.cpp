@@ -7,10 +7,11 @@
 
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
-#include "library/strings/string_table_text.h"
+#include "library/strings/string_table.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/core/view_control.h"
+#include "post/resources/post_string_ids.h"
 #include "solver/testing/temp_dir.h"
 
 #include <QApplication>
@@ -70,12 +71,7 @@ PostModel stripModel()
 class AxisBandWindow : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        QFile f(KX_SOURCE_DIR "/post/resources/post_strings.txt");
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        registerStringTableText(f.readAll().toStdString());
-    }
+    static void SetUpTestSuite() { registerStringTable(ProgramModule, poststr::table); }
     AxisBandWindow() : m_scope(m_settings), m_hostScope(host)
     {
         doc.model() = stripModel();

@@ -7,7 +7,7 @@
 
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
-#include "library/strings/string_table_text.h"
+#include "library/strings/string_table.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "model/file/example_models.h"
 #include "model/loads/load_ops.h"
@@ -16,6 +16,7 @@
 #include "post/core/result_loader.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/core/view_control.h"
+#include "post/resources/post_string_ids.h"
 #include "solver/testing/temp_dir.h"
 
 #include <QApplication>
@@ -134,12 +135,7 @@ float floatAt(const std::vector<std::uint8_t> &b, std::size_t at)
 class AxisLineWindow : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        QFile f(KX_SOURCE_DIR "/post/resources/post_strings.txt");
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        registerStringTableText(f.readAll().toStdString());
-    }
+    static void SetUpTestSuite() { registerStringTable(ProgramModule, poststr::table); }
     AxisLineWindow() : m_scope(m_settings) {}
 
     void loadFile(const std::string &path)

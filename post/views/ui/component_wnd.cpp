@@ -1,6 +1,7 @@
 #include "post/views/ui/component_wnd.h"
 
 #include "library/strings/string_table.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/conter_dlg1.h"
 
 #include <QContextMenuEvent>
@@ -83,7 +84,8 @@ std::vector<std::pair<int, QString>> CComponentWnd::componentMenuTexts() const
     const bool strain = model().mode == ResultMode::Strain;
     for (auto &[id, text] : out)
         if (id == 138)
-            text = QString::fromStdString(LoadStringFrom(strain ? 743 : 736));
+            text = QString::fromStdString(
+                LoadStringFrom(strain ? poststr::ComponentGammaMax : poststr::ComponentMises));
     return out;
 }
 

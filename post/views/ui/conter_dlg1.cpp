@@ -6,6 +6,7 @@
 #include "library/strings/string_table.h"
 #include "library/ui/num_format_dlg.h"
 #include "library/ui/numeric_edit.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/result_tables.h"
 #include "post/views/ui/float_edit_format.h"
 
@@ -130,7 +131,8 @@ void CConterDlg1::accept()
                                              field(m_count), m_fix->isChecked(), m_kind);
     if (check != LevelCheck::Ok) {
         m_refusal = levelCheckMessage(check, m_kind);
-        host().messageBox(m_refusal, LoadStringFrom(701), mb::Ok | mb::IconExclamation);
+        host().messageBox(m_refusal, LoadStringFrom(poststr::AppTitle),
+                          mb::Ok | mb::IconExclamation);
         reject();
         return;
     }

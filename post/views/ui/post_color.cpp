@@ -3,6 +3,7 @@
 #include "library/strings/string_table.h"
 #include "post/core/iso_geometry.h"
 #include "post/core/yield_zone.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/col_div_prop.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/window_rules.h"
@@ -77,7 +78,7 @@ std::vector<std::pair<int, QString>> CPostColor::componentMenuTexts() const
     if (model().mode == ResultMode::Stress && model().signClass == 1)
         for (auto &[id, text] : out)
             if (id == 138)
-                text = QString::fromStdString(LoadStringFrom(832));
+                text = QString::fromStdString(LoadStringFrom(poststr::YieldZone));
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "post/views/ui/result_painter.h"
 
 #include "library/strings/string_table.h"
+#include "post/resources/post_string_ids.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -132,8 +133,8 @@ void CPostConter::deleteAllTags()
 void CPostConter::appendPopupItems(QMenu &menu)
 {
     menu.addSeparator();
-    connect(menu.addAction(QString::fromStdString(LoadStringFrom(4521))), &QAction::triggered, this,
-            [this] { OnCommand(4520); });
+    connect(menu.addAction(QString::fromStdString(LoadStringFrom(poststr::DeleteContourTexts))),
+            &QAction::triggered, this, [this] { OnCommand(4520); });
 }
 
 bool CPostConter::eventFilter(QObject *watched, QEvent *e)

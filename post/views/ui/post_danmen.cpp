@@ -3,6 +3,7 @@
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
 #include "library/ui/resource_menus.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/grid_dialog.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/ui/scale_dialog.h"
@@ -125,8 +126,8 @@ std::vector<std::pair<int, QString>> CPostDanmen::menuTexts() const
     std::vector<std::pair<int, QString>> out = CPostWnd::menuTexts();
     // The displacements; an axisymmetric model's first one is the radial displacement.
     const bool plane = std::abs(model().analysisType) < 3;
-    out.emplace_back(139, S(plane ? 850 : 848));
-    out.emplace_back(140, S(plane ? 851 : 849));
+    out.emplace_back(139, S(plane ? poststr::ComponentUx : poststr::ComponentUr));
+    out.emplace_back(140, S(plane ? poststr::ComponentUy : poststr::ComponentUyAxisymmetric));
     return out;
 }
 
@@ -249,7 +250,7 @@ void CPostDanmen::numericInput()
 void CPostDanmen::setMaximum()
 {
     if (!m_input.defined()) {
-        host().messageBox(LoadStringFrom(kNoSectionYet), LoadStringFrom(701),
+        host().messageBox(LoadStringFrom(kNoSectionYet), LoadStringFrom(poststr::AppTitle),
                           mb::Ok | mb::IconExclamation);
         return;
     }
@@ -265,7 +266,7 @@ void CPostDanmen::setMaximum()
 void CPostDanmen::setSteps()
 {
     if (!m_input.defined()) {
-        host().messageBox(LoadStringFrom(kNoSectionYet), LoadStringFrom(701),
+        host().messageBox(LoadStringFrom(kNoSectionYet), LoadStringFrom(poststr::AppTitle),
                           mb::Ok | mb::IconExclamation);
         return;
     }
@@ -343,8 +344,8 @@ void CPostDanmen::Draw(QPainter &p, PostViewTransform &v, int mode)
             m_input.abort();
             refreshTable();
             QTimer::singleShot(0, this, [] {
-                host().messageBox(LoadStringFrom(kTooManySamples), LoadStringFrom(701),
-                                  mb::Ok | mb::IconExclamation);
+                host().messageBox(LoadStringFrom(kTooManySamples),
+                                  LoadStringFrom(poststr::AppTitle), mb::Ok | mb::IconExclamation);
             });
         } else if (s.status == SectionStatus::Ok) {
             const SectionGraph g = sectionGraph(

@@ -7,6 +7,7 @@
 #include "post/views/ui/result_painter.h"
 
 #include "library/strings/string_table.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/henkei_scale_opt_dlg.h"
 #include "post/views/ui/option_dialog.h"
 #include "post/views/ui/scale_dialog.h"
@@ -166,12 +167,16 @@ void CPostHenkei::changeDeformationValue()
     if (!document().isLoaded())
         return;
     float value = deformationValue();
-    CScaleDialog dlg(this, QString::fromStdString(LoadStringFrom(m_mode.relative() ? 1446 : 1433)),
+    CScaleDialog dlg(this,
+                     QString::fromStdString(LoadStringFrom(m_mode.relative()
+                                                               ? poststr::DeformationPer32Dots
+                                                               : poststr::DeformationScaleCaption)),
                      &value);
     if (dlg.exec() != QDialog::Accepted)
         return;
     if (!setDeformationValue(value))
-        host().messageBox(ScaleReferenceMessage, LoadStringFrom(701), mb::Ok | mb::IconExclamation);
+        host().messageBox(ScaleReferenceMessage, LoadStringFrom(poststr::AppTitle),
+                          mb::Ok | mb::IconExclamation);
 }
 
 void CPostHenkei::toggleVectorMode()

@@ -5,6 +5,7 @@
 #include "library/ui/resource_menus.h"
 #include "post/core/post_settings.h"
 #include "post/core/view_control.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/ui/scale_dialog.h"
 
@@ -186,7 +187,7 @@ void CPostLCurve::showMissingOnce()
         return;
     m_missingShown = true;
     QTimer::singleShot(0, this, [] {
-        host().messageBox(LoadStringFrom(kNoResults), LoadStringFrom(701),
+        host().messageBox(LoadStringFrom(kNoResults), LoadStringFrom(poststr::AppTitle),
                           mb::Ok | mb::IconExclamation);
     });
 }

@@ -1,6 +1,7 @@
 #include "post/views/ui/post_ohryoku.h"
 
 #include "library/strings/string_table.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/scale_settings.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/ui/scale_dialog.h"
@@ -24,7 +25,8 @@ CPostOhryoku::CPostOhryoku(PostDocument &doc, QWidget *parent)
 
 QString CPostOhryoku::titleText() const
 {
-    return QString::fromStdString(LoadStringFrom(model().mode == ResultMode::Strain ? 747 : 746));
+    return QString::fromStdString(LoadStringFrom(
+        model().mode == ResultMode::Strain ? poststr::StrainTitle : poststr::PrincipalStressTitle));
 }
 
 void CPostOhryoku::onNotice(int message)
@@ -46,7 +48,8 @@ bool CPostOhryoku::OnCommand(int id)
     if (!document().isLoaded())
         return false;
     float value = model().largestPrincipal;
-    CScaleDialog dlg(this, QString::fromStdString(LoadStringFrom(1448)), &value);
+    CScaleDialog dlg(this, QString::fromStdString(LoadStringFrom(poststr::PrincipalPer32Dots)),
+                     &value);
     if (dlg.exec() == QDialog::Accepted)
         setPrincipalReference(value);
     return true;

@@ -6,6 +6,7 @@
 #include "model/file/model_file.h"
 #include "model/file/storage_access.h"
 #include "post/core/post_settings.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/option_dialog.h"
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/result_painter.h"
@@ -422,7 +423,8 @@ bool CPostValue::saveSelection()
         if (saveSelectionInto(path, m_picks.saved(model()), confirm) == SelectionSave::Declined)
             return false;
     } catch (const std::exception &) {
-        host().messageBox(LoadStringFrom(1435), kSaveCaption, mb::Ok | mb::IconExclamation);
+        host().messageBox(LoadStringFrom(poststr::OpenFailed), kSaveCaption,
+                          mb::Ok | mb::IconExclamation);
         return false;
     }
     return true;
@@ -443,7 +445,7 @@ bool CPostValue::loadSelection()
         // Nothing to pick again: an empty selection, and the message says why.
         m_picks.clear();
         canvas()->update();
-        const std::string why = !opened ? LoadStringFrom(1435)
+        const std::string why = !opened ? LoadStringFrom(poststr::OpenFailed)
                                 : f.found == SavedSelectionFound::Damaged
                                     ? LoadStringFrom(kSelectionDamagedText)
                                     : std::string(kNothingSaved);

@@ -6,6 +6,7 @@
 #include "library/strings/string_table.h"
 #include "library/ui/command_action.h"
 #include "library/ui/resource_menus.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/mesh_colours.h"
 #include "post/views/scale_settings.h"
 #include "post/views/ui/arrow_setup_dlg.h"
@@ -31,7 +32,7 @@ std::vector<std::pair<int, QString>> CPostWnd::menuTexts() const
     for (int id = 132; id <= 138; ++id)
         if (IsComponentCommand(id))
             out.emplace_back(id, S(first + id - 132));
-    out.emplace_back(106, S(strain ? 883 : 882));
+    out.emplace_back(106, S(strain ? poststr::StrainMenu : poststr::PrincipalStressMenu));
     return out;
 }
 
@@ -116,11 +117,11 @@ bool CPostWnd::magnify()
     if (!m_doc.isLoaded())
         return false;
     float value = m_view.scale;
-    CScaleDialog dlg(this, S(1447), &value);
+    CScaleDialog dlg(this, S(poststr::CurrentScale), &value);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     if (!isMagnificationAllowed(value)) {
-        host().messageBox(MagnificationRangeMessage, LoadStringFrom(701),
+        host().messageBox(MagnificationRangeMessage, LoadStringFrom(poststr::AppTitle),
                           mb::Ok | mb::IconExclamation);
         return false;
     }

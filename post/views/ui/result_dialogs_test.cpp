@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/case_names.h"
+#include "post/resources/post_string_ids.h"
 
 #include <cstdlib>
 #include <tuple>
@@ -258,7 +259,7 @@ TEST_F(ResultDialogs, ScaleModeDialogSwitchesOnOkOnlyAndEachModeKeepsItsValue)
         d.change();
     });
     w.OnCommand(131);
-    EXPECT_EQ(caption.toStdString(), LoadStringFrom(1433));
+    EXPECT_EQ(caption.toStdString(), LoadStringFrom(poststr::DeformationScaleCaption));
     EXPECT_EQ(boxes(), std::vector<std::string>{ScaleReferenceMessage});
     EXPECT_FLOAT_EQ(w.deformationValue(), 10.0f);
     host.numberAnswers.push_back(40);

@@ -18,7 +18,6 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
-#include "library/strings/string_table_text.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/testing/input_events.h"
 #include "model/file/example_models.h"
@@ -26,6 +25,7 @@
 #include "post/core/result_loader.h"
 #include "post/core/testing/hole_mesh.h"
 #include "post/core/testing/post_fixtures.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/condition_symbols.h"
 #include "solver/io/console.h"
 #include "solver/protocol/solver_protocol.h"
@@ -535,7 +535,7 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
                       QPointF(w.canvas()->mapToGlobal(QPoint(5, 5))), Qt::RightButton,
                       Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(w.canvas(), &right);
-    EXPECT_EQ(last.toStdString(), LoadStringFrom(4521));
+    EXPECT_EQ(last.toStdString(), LoadStringFrom(poststr::DeleteContourTexts));
     EXPECT_TRUE(w.tags(0).empty());
 }
 
@@ -723,12 +723,7 @@ class SectionWindow : public ResultWindows
 {
 protected:
     // The component names of the tables come from the program's string table.
-    static void SetUpTestSuite()
-    {
-        QFile f(KX_SOURCE_DIR "/post/resources/post_strings.txt");
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        registerStringTableText(f.readAll().toStdString());
-    }
+    static void SetUpTestSuite() { registerStringTable(ProgramModule, poststr::table); }
 
     // A vertical (or horizontal) line through model x (or y) `at` after the first picture of
     // the model (zoomed out one step, so that there is room beside it), for `component`.
@@ -826,7 +821,7 @@ TEST_F(SectionWindow, ScaleCommandsWantASectionFirst)
         EXPECT_TRUE(w.OnCommand(command));
         ASSERT_EQ(host.shown.size(), 1u) << command;
         EXPECT_EQ(host.shown[0].kind, "box");
-        EXPECT_EQ(host.shown[0].text, LoadStringFrom(2300));
+        EXPECT_EQ(host.shown[0].text, LoadStringFrom(poststr::NoSectionYet));
     }
 }
 
@@ -963,9 +958,7 @@ TEST_F(ValuesWindow, TheSelectionAndTheColumnFormatsSurviveSaveAndOpen)
 
 TEST_F(ValuesWindow, ADamagedSelectionOpensEmptySayingItIsDamaged)
 {
-    QFile table(KX_SOURCE_DIR "/post/resources/post_strings.txt");
-    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
-    registerStringTableText(table.readAll().toStdString());
+    registerStringTable(ProgramModule, poststr::table);
     click(3, false);
     click(13, true);
     ASSERT_TRUE(window->saveSelection());

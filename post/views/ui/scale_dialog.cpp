@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
+#include "post/resources/post_string_ids.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -30,7 +31,7 @@ CScaleDialog::CScaleDialog(QWidget *parent, const QString &caption, float *value
     : QDialog(parent), m_value(value)
 {
     setObjectName("CScaleDialog");
-    setWindowTitle(S(1452));
+    setWindowTitle(S(poststr::ScaleCaption));
     auto *grid = new QGridLayout(this);
     auto *label = new QLabel(caption);
     label->setObjectName("601");
@@ -51,7 +52,7 @@ CScaleDialog::CScaleDialog(QWidget *parent, const QString &caption, float *value
 void CScaleDialog::change()
 {
     double v = *m_value;
-    if (!host().askNumber(S(1452).toStdString(), v))
+    if (!host().askNumber(S(poststr::ScaleCaption).toStdString(), v))
         return; // the dialog stays open, the value unchanged
     *m_value = float(v);
     m_text->setText(shown(*m_value));
@@ -88,7 +89,7 @@ void CScaleDialogXY::change(bool y)
 {
     float &target = y ? m_y : m_x;
     double v = target;
-    if (!host().askNumber(S(1452).toStdString(), v))
+    if (!host().askNumber(S(poststr::ScaleCaption).toStdString(), v))
         return;
     target = float(v);
     (y ? m_yText : m_xText)->setText(shown(target));

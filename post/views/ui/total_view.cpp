@@ -1,6 +1,7 @@
 #include "post/views/ui/total_view.h"
 
 #include "library/strings/string_table.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_document.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/result_painter.h"
@@ -18,7 +19,7 @@ constexpr int kMeshEntry = 17;
 CTotalView::CTotalView(PostDocument &doc, QWidget *owner)
     : OverviewWindow(owner, kPixelRule), m_doc(doc)
 {
-    setWindowTitle(QString::fromStdString(LoadStringFrom(714)));
+    setWindowTitle(QString::fromStdString(LoadStringFrom(poststr::OverviewTitle)));
     resize(200, 200);
 }
 

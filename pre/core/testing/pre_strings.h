@@ -1,21 +1,15 @@
 #pragma once
-// The pre-processor's string table, read from the source tree and registered as the program
-// registers its own copy.
+// The pre-processor's string table registered as the program registers it.
 
-#include "library/strings/string_table_text.h"
-
-#include <fstream>
-#include <sstream>
+#include "library/strings/string_table.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::testing {
 
 // The number of strings registered.
 inline int loadPreStrings()
 {
-    std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return kx::registerStringTableText(text.str());
+    return static_cast<int>(kx::registerStringTable(kx::ProgramModule, kx::prestr::table));
 }
 
 } // namespace kx::pre::testing

@@ -4,6 +4,7 @@
 #include "library/ui/hp_link.h"
 #include "library/utilities/support_site.h"
 #include "model/model_store.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -39,7 +40,7 @@ CAboutDlg2::CAboutDlg2(QWidget *parent, const std::string &tmpDir) : QDialog(par
     setObjectName("CAboutDlg2");
     setWindowTitle(QString::fromUtf8("バージョン情報"));
     auto *l = new QVBoxLayout(this);
-    auto *title = new QLabel(QString::fromStdString(LoadStringFrom(57344)));
+    auto *title = new QLabel(QString::fromStdString(LoadStringFrom(prestr::AppTitle)));
     QFont f = title->font();
     f.setPointSizeF(f.pointSizeF() * 1.3);
     f.setBold(true);
@@ -55,7 +56,8 @@ CAboutDlg2::CAboutDlg2(QWidget *parent, const std::string &tmpDir) : QDialog(par
     space->setObjectName("freeSpace");
     l->addWidget(space);
     char limit[64];
-    std::snprintf(limit, sizeof limit, LoadStringFrom(57672).c_str(), model::kNodeLimit);
+    std::snprintf(limit, sizeof limit, LoadStringFrom(prestr::NodeLimit).c_str(),
+                  model::kNodeLimit);
     auto *nodes = new QLabel(QString::fromUtf8(limit));
     nodes->setObjectName("nodeLimit");
     l->addWidget(nodes);

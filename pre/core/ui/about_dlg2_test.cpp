@@ -2,7 +2,7 @@
 #include "pre/core/testing/pre_strings.h"
 #include "pre/core/ui/about_dlg2.h"
 
-#include "library/strings/string_table_text.h"
+#include "library/strings/string_table.h"
 #include "platform/testing/temp_dir.h"
 
 #include <QLabel>
@@ -29,7 +29,8 @@ TEST(AboutBox, ShowsTheVersionAfterItsWordOrErrorWhenUnknown)
     EXPECT_EQ(CAboutDlg2::versionText("2.6.0"), "Version 2.6.0");
     EXPECT_EQ(CAboutDlg2::versionText(""), "error!");
     // Another table words it differently: the word is the table's, not the code's.
-    ASSERT_GT(kx::registerStringTableText("749\tバージョン %s\n"), 0);
+    static const kx::StringEntry other[] = {{749, "バージョン %s"}};
+    kx::registerStringTable(kx::ProgramModule, other);
     EXPECT_EQ(CAboutDlg2::versionText("2.6.0"), "バージョン 2.6.0");
     pre::testing::loadPreStrings();
 }

@@ -14,6 +14,7 @@
 #include "model/file/model_file_layout.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/ui/prep_app.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,7 +109,8 @@ TEST_F(AnalysisCommand, RunsTheRealSolverAndTheModelEndsAnalysed)
 
     EXPECT_EQ(questions, 1);
     EXPECT_TRUE(analysed(model));
-    EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(), LoadStringFrom(385));
+    EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(),
+              LoadStringFrom(prestr::AnalysisSucceeded));
     // The switch to the post-processor was declined and is kept for the next start.
     frame()->SaveSettings();
     EXPECT_FALSE(PreProcessorSettings().ExecPostAfterSolv.value());
@@ -131,8 +133,8 @@ TEST_F(AnalysisCommand, AFailedRunSaysSoAndLeavesTheModelUnanalysed)
     EXPECT_EQ(questions, 1);
     EXPECT_FALSE(analysed(model));
     ASSERT_FALSE(host.shown.empty());
-    EXPECT_EQ(host.shown.back().text, LoadStringFrom(386));
-    EXPECT_EQ(host.shown.back().caption, LoadStringFrom(381));
+    EXPECT_EQ(host.shown.back().text, LoadStringFrom(prestr::AnalysisStopped));
+    EXPECT_EQ(host.shown.back().caption, LoadStringFrom(prestr::AnalysisCaption));
     EXPECT_TRUE(host.boxAnswers.empty());
 }
 

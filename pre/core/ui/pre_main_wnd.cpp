@@ -18,6 +18,7 @@
 #include "pre/core/ui/undo_dlg.h"
 #include "pre/core/ui/view_range_dlg.h"
 #include "pre/core/window/accelerators.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,7 +97,7 @@ CPreMainWnd::CPreMainWnd(model::ModelStore &store) : m_store(store)
 {
     setObjectName("CPreMainWnd");
     clock = steadyMs;
-    m_appTitle = S(57344);
+    m_appTitle = S(prestr::AppTitle);
     setWindowIcon(QIcon(":/pre/icons/app.svg"));
     readSettings();
     setAcceptDrops(true);
@@ -124,7 +125,7 @@ CPreMainWnd::CPreMainWnd(model::ModelStore &store) : m_store(store)
     applyAccelerators();
     UpdateTitle();
     UpdateModelStatusBar();
-    SetPrompt(57345);
+    SetPrompt(prestr::Ready);
     updateCommands();
 }
 

@@ -17,6 +17,7 @@
 #include "pre/core/window/window_commands.h"
 #include "pre/core/window/zoom_commands.h"
 #include "pre/mesh_export/mesh_export.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -283,7 +284,7 @@ private:
     QToolBar *m_toolBar = nullptr;
     kx::ui::CPDVStatusBar *m_promptBar = nullptr;
     kx::ui::CPDVStatusBar *m_modelBar = nullptr;
-    int m_prompt = 57345;
+    int m_prompt = prestr::Ready;
     int m_highlight = 0;
     bool m_enableOnGrid = false;
     QString m_appTitle;

@@ -20,6 +20,7 @@
 #include "pre/core/ui/undo_dlg.h"
 #include "pre/core/ui/view_range_dlg.h"
 #include "pre/core/window/accelerators.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -172,7 +173,7 @@ void CPreMainWnd::buildBars()
     setStatusBar(m_promptBar);
     // The model status bar sits above the prompt bar, as a second bottom bar.
     std::vector<int> widths;
-    std::istringstream in(LoadStringFrom(6710));
+    std::istringstream in(LoadStringFrom(prestr::ProblemDefaults));
     for (int w; in >> w;)
         widths.push_back(w);
     if (widths.size() != 6)

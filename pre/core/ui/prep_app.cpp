@@ -2,14 +2,13 @@
 
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
-#include "library/strings/string_table_text.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/utilities/path_utils.h"
 #include "library/utilities/recent_file_list.h"
 #include "pre/core/ui/pre_main_wnd.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -36,9 +35,7 @@ CPrepApp::~CPrepApp()
 void CPrepApp::registerStrings()
 {
     initPreResources();
-    QFile f(":/pre/pre_strings.txt");
-    if (f.open(QIODevice::ReadOnly))
-        kx::registerStringTableText(f.readAll().toStdString());
+    kx::registerStringTable(kx::ProgramModule, kx::prestr::table);
 }
 
 bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)
@@ -63,7 +60,7 @@ bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)
     try {
         m_store = std::make_unique<model::ModelStore>(l);
     } catch (const std::bad_alloc &) {
-        QMessageBox::critical(nullptr, QString::fromStdString(LoadStringFrom(57344)),
+        QMessageBox::critical(nullptr, QString::fromStdString(LoadStringFrom(prestr::AppTitle)),
                               QString::fromUtf8("メモリが不足しているため起動できません。"));
         return false;
     }

@@ -8,6 +8,7 @@
 #include "library/ui/testing/wait_until.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/ui/prep_app.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,7 +71,7 @@ TEST_F(SwitchToPost, APostThatCannotStartKeepsThePreProcessorOpen)
     QApplication::processEvents();
     bool asked = false;
     for (const auto &s : host.shown)
-        asked = asked || (s.kind == "box" && s.text == LoadStringFrom(388));
+        asked = asked || (s.kind == "box" && s.text == LoadStringFrom(prestr::PostNotStarted));
     EXPECT_TRUE(asked);
     EXPECT_TRUE(app->frame()->isVisible());
 }

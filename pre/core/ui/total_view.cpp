@@ -6,6 +6,7 @@
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/window/model_view.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -18,7 +19,7 @@ namespace kx::pre::ui {
 CTotalView::CTotalView(CPreMainWnd *frame, model::ModelStore &store)
     : OverviewWindow(frame, model::kPixelRule), m_frame(frame), m_store(store)
 {
-    setWindowTitle(QString::fromStdString(LoadStringFrom(323)));
+    setWindowTitle(QString::fromStdString(LoadStringFrom(prestr::OverviewTitle)));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     resize(std::max(160, screen.width() / 4), std::max(120, screen.height() / 4));
 }

@@ -5,6 +5,7 @@
 #include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/status_controls.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -54,7 +55,7 @@ CViewRangeDlg::CViewRangeDlg(QWidget *parent, float xMin, float yMin, float xMax
     : QDialog(parent), m_range{xMin, yMin, xMax, yMax}
 {
     setObjectName(QStringLiteral("CViewRangeDlg"));
-    setWindowTitle(QString::fromStdString(LoadStringFrom(391)));
+    setWindowTitle(QString::fromStdString(LoadStringFrom(prestr::ViewRangeCaption)));
     auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
     auto *grid = new QGridLayout;
@@ -107,7 +108,8 @@ void CViewRangeDlg::accept()
     const WorldRange r{field(1220)->GetFloat(), field(1222)->GetFloat(), field(1221)->GetFloat(),
                        field(1223)->GetFloat()};
     if (!r.ordered()) {
-        MessageBoxBeep(LoadStringFrom(392), LoadStringFrom(391), mb::IconExclamation, true);
+        MessageBoxBeep(LoadStringFrom(prestr::ViewRangeInvalid),
+                       LoadStringFrom(prestr::ViewRangeCaption), mb::IconExclamation, true);
         return;
     }
     m_range = r;

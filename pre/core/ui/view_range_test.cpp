@@ -15,6 +15,7 @@
 #include "pre/core/ui/prep_app.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/ui/view_range_dlg.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -116,7 +117,7 @@ TEST_F(StepWindowView, ViewRangeDialogShowsTheTypedRangeOrRefusesAnUnorderedOne)
 
     EXPECT_EQ(shown, 2);
     ASSERT_EQ(host.boxAnswers.size(), 0u);
-    EXPECT_EQ(host.shown.back().text, LoadStringFrom(392));
+    EXPECT_EQ(host.shown.back().text, LoadStringFrom(prestr::ViewRangeInvalid));
     // A range twice as wide as high in a wider-than-high window: the height decides, the lower
     // left corner sits at the window's lower left and the whole range is visible.
     const WorldRange r = active()->view().visibleRange();
@@ -173,7 +174,7 @@ TEST_F(StepWindowView, ViewRangeDialogOpensAtThePointerWhollyOnTheScreen)
 TEST_F(StepWindowView, ViewRangeFieldsKeepTheirOwnNumberFormats)
 {
     start();
-    const std::string title = LoadStringFrom(391);
+    const std::string title = LoadStringFrom(prestr::ViewRangeCaption);
     controlsProfile().WriteString("CVEditFormat\\" + title + "-4C4", "%12.4e");
     inViewRangeDialog(frame(), [&](CViewRangeDlg *dlg) {
         for (const int id : {1220, 1221, 1222, 1223}) {

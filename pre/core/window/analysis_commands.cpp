@@ -7,6 +7,7 @@
 #include "model/file/opened_file.h"
 #include "pre/core/window/file_commands.h"
 #include "pre/core/window/frame_shell.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <cstdio>
 
@@ -82,10 +83,12 @@ void AnalysisCommands::start()
             return;
     }
     // The solver reads the saved file, so an unsaved model never runs.
-    if (m_files.askSaveChanges(382, 381) != id::Yes || !m_store.doc().hasFile)
+    if (m_files.askSaveChanges(prestr::SaveBeforeAnalysis, prestr::AnalysisCaption) != id::Yes ||
+        !m_store.doc().hasFile)
         return;
     if (m_shell.benchmarkKeysHeld()) {
-        host().messageBox(LoadStringFrom(6721), "Hidden function", mb::Ok | mb::IconAsterisk);
+        host().messageBox(LoadStringFrom(prestr::BenchmarkMode), "Hidden function",
+                          mb::Ok | mb::IconAsterisk);
         m_benchmark = true;
         m_benchmarkStart = m_shell.now();
     }
@@ -99,15 +102,16 @@ void AnalysisCommands::finished(bool succeeded)
     // next save keeps it without asking.
     model::file::keepFileAtPath(m_store.fileAccess());
     if (!succeeded) {
-        host().messageBox(LoadStringFrom(386), LoadStringFrom(381), mb::Ok | mb::IconExclamation);
+        host().messageBox(LoadStringFrom(prestr::AnalysisStopped),
+                          LoadStringFrom(prestr::AnalysisCaption), mb::Ok | mb::IconExclamation);
         return;
     }
-    m_shell.flashStatus(LoadStringFrom(385), 3000);
+    m_shell.flashStatus(LoadStringFrom(prestr::AnalysisSucceeded), 3000);
     if (m_benchmark) {
         const int64_t s = (m_shell.now() - m_benchmarkStart) / 1000;
         const int64_t m = s / 60;
         // "%d minutes %d seconds": the room of two numbers comes on top of the text.
-        const std::string format = LoadStringFrom(6722);
+        const std::string format = LoadStringFrom(prestr::AnalysisTime);
         std::string text(format.size() + 32, '\0');
         const int n =
             std::snprintf(text.data(), text.size(), format.c_str(), int(m), int(s - 60 * m));

@@ -5,6 +5,7 @@
 #include "model/file/storage_access.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/window/testing/frame_controllers.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -178,12 +179,12 @@ TEST_F(AnalysisCommandsTest, ATimedRunReportsItsMinutesAndSecondsThenSwitchesToP
     rowOf<AnalysisCommands>(cmd::StartAnalysis).run(analysis, cmd::StartAnalysis);
     EXPECT_TRUE(called("runAnalysis " + model));
     ASSERT_EQ(host.shown.size(), 3u);
-    EXPECT_EQ(host.shown[0].text, LoadStringFrom(6721));
+    EXPECT_EQ(host.shown[0].text, LoadStringFrom(prestr::BenchmarkMode));
     EXPECT_EQ(host.shown[0].caption, "Hidden function");
     EXPECT_EQ(host.shown[1].kind, "beep");
     EXPECT_EQ(host.shown[2].text, "解析時間は、 2 分 5 秒でした。");
     EXPECT_EQ(host.shown[2].caption, "Result");
-    EXPECT_EQ(shell.flashed, std::vector<std::string>{LoadStringFrom(385)});
+    EXPECT_EQ(shell.flashed, std::vector<std::string>{LoadStringFrom(prestr::AnalysisSucceeded)});
     EXPECT_EQ(shell.calls.back(), "runLater 4137");
     // The next run, without the keys, is not timed.
     shell.benchmarkKeys = false;
@@ -231,8 +232,8 @@ TEST_P(RunOutcome, SaysHowTheRunEnded)
     analysis.finished(c.succeeded);
     EXPECT_EQ(!host.shown.empty(), c.says);
     if (c.says) {
-        EXPECT_EQ(host.shown[0].text, LoadStringFrom(386));
-        EXPECT_EQ(host.shown[0].caption, LoadStringFrom(381));
+        EXPECT_EQ(host.shown[0].text, LoadStringFrom(prestr::AnalysisStopped));
+        EXPECT_EQ(host.shown[0].caption, LoadStringFrom(prestr::AnalysisCaption));
     }
     EXPECT_EQ(!shell.flashed.empty(), c.flashes);
     EXPECT_EQ(called("runLater 4137"), c.switches);

@@ -10,6 +10,7 @@
 #include "pre/core/window/frame_logic.h"
 #include "pre/core/window/frame_shell.h"
 #include "pre/core/window/undo_commands.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>
 #include <cctype>
@@ -111,7 +112,7 @@ int FileCommands::askSaveChanges(int promptId, int captionId)
 
 bool FileCommands::queryClose()
 {
-    return askSaveChanges(357, 375) != id::Cancel;
+    return askSaveChanges(prestr::SaveBeforeExit, prestr::ExitCaption) != id::Cancel;
 }
 
 namespace {
@@ -138,7 +139,8 @@ bool FileCommands::openModel(const std::string &path, bool keepView)
         platform::LockHolder holder;
         if (lock.acquire(path, kLockProgram, &holder) == platform::ModelLock::Result::HeldByOther) {
             host().beep(mb::IconExclamation);
-            if (host().messageBox(lockText(kOpenedElsewhere, path, holder), LoadStringFrom(376),
+            if (host().messageBox(lockText(kOpenedElsewhere, path, holder),
+                                  LoadStringFrom(prestr::OpenCaption),
                                   mb::YesNo | mb::IconExclamation) != id::Yes)
                 return false;
             readOnly = true;
@@ -155,7 +157,8 @@ bool FileCommands::openModel(const std::string &path, bool keepView)
             break;
         m_shell.waitCursor(false);
         // The read error offers its choices; the model stays empty unless a retry succeeds.
-        const int a = host().errorDialog(r.message, LoadStringFrom(407), btn::RetryContinueCancel);
+        const int a = host().errorDialog(r.message, LoadStringFrom(prestr::ErrorCaption),
+                                         btn::RetryContinueCancel);
         m_shell.waitCursor(true);
         if (a != errans::Retry)
             break;
@@ -190,7 +193,7 @@ bool FileCommands::openModel(const std::string &path, bool keepView)
 
 void FileCommands::newModel()
 {
-    if (askSaveChanges(377, 374) == id::Cancel)
+    if (askSaveChanges(prestr::SaveBeforeNew, prestr::NewModelCaption) == id::Cancel)
         return;
     m_store.fileAccess().StoreReset();
     m_lock.release();
@@ -202,7 +205,7 @@ void FileCommands::newModel()
 
 void FileCommands::open()
 {
-    if (askSaveChanges(362, 376) == id::Cancel)
+    if (askSaveChanges(prestr::SaveBeforeOpen, prestr::OpenCaption) == id::Cancel)
         return;
     const std::string path = m_shell.askFileName(false);
     if (path.empty())
@@ -212,7 +215,7 @@ void FileCommands::open()
 
 void FileCommands::openRecent(int id)
 {
-    if (askSaveChanges(362, 376) == id::Cancel)
+    if (askSaveChanges(prestr::SaveBeforeOpen, prestr::OpenCaption) == id::Cancel)
         return;
     std::string path;
     if (GetRecentFile(id, path) && !path.empty())
@@ -239,7 +242,7 @@ void FileCommands::saveAs()
 {
     if (!hasModelToSave(facts())) {
         host().beep(0);
-        m_shell.flashStatus(LoadStringFrom(358), 3000);
+        m_shell.flashStatus(LoadStringFrom(prestr::NothingToSave), 3000);
         return;
     }
     const std::string path = m_shell.askFileName(true);
@@ -274,7 +277,7 @@ void FileCommands::mail()
 {
     if (!m_mail.IsAvailable())
         return;
-    if (askSaveChanges(377, 6719) == id::Cancel)
+    if (askSaveChanges(prestr::SaveBeforeNew, prestr::MailCaption) == id::Cancel)
         return;
     // Only a file on disk can go as the attachment (a changed model answered No goes as saved).
     if (m_store.doc().hasFile)
@@ -283,10 +286,12 @@ void FileCommands::mail()
 
 void FileCommands::switchToPost()
 {
-    if (askSaveChanges(382, 387) == id::Cancel || !m_store.doc().hasFile)
+    if (askSaveChanges(prestr::SaveBeforeAnalysis, prestr::SwitchToPostCaption) == id::Cancel ||
+        !m_store.doc().hasFile)
         return;
     while (!m_shell.startPost(m_store.doc().path))
-        if (host().messageBox(LoadStringFrom(388), LoadStringFrom(387),
+        if (host().messageBox(LoadStringFrom(prestr::PostNotStarted),
+                              LoadStringFrom(prestr::SwitchToPostCaption),
                               mb::RetryCancel | mb::IconHand) != id::Retry)
             return;
     m_shell.saveFrameSettings();
@@ -304,7 +309,7 @@ void FileCommands::dropFiles(const std::vector<std::string> &paths)
             m_shell.openInNewCopy(p);
         } else {
             // An unnamed model may hold changes: ask before it is replaced.
-            if (askSaveChanges(362, 376) == id::Cancel)
+            if (askSaveChanges(prestr::SaveBeforeOpen, prestr::OpenCaption) == id::Cancel)
                 return;
             openModel(p);
         }

@@ -5,6 +5,7 @@
 
 #include "platform/testing/case_names.h"
 #include "pre/core/window/testing/frame_controllers.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ TEST_F(FileCommandsTest, SaveAsOfAnEmptyNewModelSaysThereIsNothingToSave)
     EXPECT_FALSE(called("askFileName save"));
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(host.shown[0].kind, "beep");
-    EXPECT_EQ(shell.flashed, std::vector<std::string>{LoadStringFrom(358)});
+    EXPECT_EQ(shell.flashed, std::vector<std::string>{LoadStringFrom(prestr::NothingToSave)});
 }
 
 TEST_F(FileCommandsTest, SaveOfANewModelAsksForItsName)
@@ -237,7 +238,7 @@ TEST_P(SwitchToPost, StartsPostOnTheSavedModelThenCloses)
     EXPECT_EQ(called("closeLater"), c.closes);
     EXPECT_EQ(called("saveFrameSettings"), c.closes);
     for (const auto &shown : host.shown)
-        EXPECT_EQ(shown.text, LoadStringFrom(388));
+        EXPECT_EQ(shown.text, LoadStringFrom(prestr::PostNotStarted));
 }
 
 INSTANTIATE_TEST_SUITE_P(

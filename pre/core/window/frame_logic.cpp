@@ -6,6 +6,7 @@
 
 #include "library/utilities/path_utils.h"
 #include "model/file/model_file.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,14 +19,14 @@ std::string modelWindowTitle(const model::CPreDoc &doc, const std::string &appTi
     if (!doc.hasFile && doc.opened)
         name = GetPathTitle(doc.opened->path) + LoadStringFrom(kReadOnlyTitle);
     else if (!doc.hasFile || doc.path.empty() || doc.path == model::kNewModelPath)
-        name = LoadStringFrom(312);
+        name = LoadStringFrom(prestr::NewModelTitle);
     else
         name = GetPathTitle(doc.path);
     if (name.empty())
         name = model::kNewModelPath;
     std::string t = name + " - " + appTitle;
     if (doc.modified || doc.printModified)
-        t += LoadStringFrom(317);
+        t += LoadStringFrom(prestr::ModifiedMark);
     return t;
 }
 
@@ -38,33 +39,34 @@ std::array<std::string, 6> modelStatusTexts(const model::ModelData &store, int e
 {
     std::array<std::string, 6> p;
     if (store.MaterialModel < 0)
-        p[0] = LoadStringFrom(364);
+        p[0] = LoadStringFrom(prestr::AnalysisElastic);
     else if (store.MaterialModel > 0)
-        p[0] = LoadStringFrom(366);
+        p[0] = LoadStringFrom(prestr::AnalysisElastoPlastic);
     else if (store.NonlinearModel > 0)
-        p[0] = LoadStringFrom(365);
+        p[0] = LoadStringFrom(prestr::AnalysisNonlinear);
     else
-        p[0] = LoadStringFrom(364); // unreachable from files: the reader fixes this pair up
+        p[0] = LoadStringFrom(
+            prestr::AnalysisElastic); // unreachable from files: the reader fixes this pair up
     switch (std::abs(store.ProblemType)) {
     case 1:
-        p[1] = LoadStringFrom(369);
+        p[1] = LoadStringFrom(prestr::PlaneStrain);
         break;
     case 2:
-        p[1] = LoadStringFrom(370);
+        p[1] = LoadStringFrom(prestr::PlaneStress);
         break;
     case 3:
-        p[1] = LoadStringFrom(371);
+        p[1] = LoadStringFrom(prestr::Axisymmetric);
         break;
     default:
         break;
     }
-    p[2] = (store.stepKindBits & 1) ? LoadStringFrom(367) : std::string(" ");
-    p[3] = (store.stepKindBits & 2) ? LoadStringFrom(368) : std::string(" ");
+    p[2] = (store.stepKindBits & 1) ? LoadStringFrom(prestr::StepExcavation) : std::string(" ");
+    p[3] = (store.stepKindBits & 2) ? LoadStringFrom(prestr::StepFill) : std::string(" ");
     char buf[32];
     std::snprintf(buf, sizeof buf, "%5d", elements);
-    p[4] = LoadStringFrom(372) + buf;
+    p[4] = LoadStringFrom(prestr::ElementCountLabel) + buf;
     std::snprintf(buf, sizeof buf, "%5d", nodes);
-    p[5] = LoadStringFrom(373) + buf;
+    p[5] = LoadStringFrom(prestr::NodeCountLabel) + buf;
     return p;
 }
 

@@ -5,7 +5,6 @@
 
 #include "library/host/scripted_host.h"
 #include "library/strings/string_table.h"
-#include "library/strings/string_table_text.h"
 
 #include <gtest/gtest.h>
 

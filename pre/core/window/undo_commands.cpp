@@ -5,6 +5,7 @@
 #include "library/strings/message_box.h"
 #include "library/strings/string_table.h"
 #include "pre/core/window/frame_shell.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>
 
@@ -64,7 +65,8 @@ void UndoCommands::undo()
     m_shell.waitCursor(false);
     if (!ok) {
         if (!r.message.empty())
-            MessageBoxBeep(r.message, LoadStringFrom(407), mb::IconExclamation, true);
+            MessageBoxBeep(r.message, LoadStringFrom(prestr::ErrorCaption), mb::IconExclamation,
+                           true);
         return;
     }
     m_shell.startUndoTimer(m_snapshots.restart());

@@ -5,6 +5,7 @@
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/dxf/ui/dxf_read_dlg.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -30,10 +31,10 @@ DxfImportDialogs makeDialogs()
 {
     DxfImportDialogs d;
     d.chooseFile = [](QWidget *parent) {
-        return QFileDialog::getOpenFileName(parent, QString::fromStdString(LoadStringFrom(6717)),
-                                            QString(),
-                                            QString::fromUtf8("DXFﾌｧｲﾙ (*.dxf *.DXF);;"
-                                                              "すべてのﾌｧｲﾙ (*)"))
+        return QFileDialog::getOpenFileName(
+                   parent, QString::fromStdString(LoadStringFrom(prestr::ChooseDxfFile)), QString(),
+                   QString::fromUtf8("DXFﾌｧｲﾙ (*.dxf *.DXF);;"
+                                     "すべてのﾌｧｲﾙ (*)"))
             .toStdString();
     };
     d.chooseLayers = [](QWidget *parent, const std::vector<std::string> &layers,

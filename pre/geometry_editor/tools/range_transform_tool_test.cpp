@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "library/strings/string_table.h"
-#include "library/strings/string_table_text.h"
 
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/pre_strings.h"

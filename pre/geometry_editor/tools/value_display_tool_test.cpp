@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "library/strings/string_table_text.h"
+#include "library/strings/string_table.h"
 #include "pre/core/testing/pre_strings.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"

@@ -2,6 +2,7 @@
 
 #include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -51,7 +52,9 @@ const std::vector<Page> &sheetPages()
           {1078, "中心、長短軸モード (&2)"},
           {1077, "両端点モード (&3)"},
           {1079, "ダイアログモード (&4)"}}},
-        {"値表示", &M::valueDisplayMode, {{1040, "直接表示 (&T)"}, {1041, "ダイアログ表示 (&D)"}}},
+        {prestr::str(prestr::ShowValuesTitle),
+         &M::valueDisplayMode,
+         {{1040, "直接表示 (&T)"}, {1041, "ダイアログ表示 (&D)"}}},
         {"点修正時表示",
          &M::pointEditDisplayMode,
          {{1042, "全部表示 (&Z)"},
@@ -157,7 +160,7 @@ CGridSet::CGridSet(QWidget *parent, float pitchX, float pitchY, bool show, bool 
     : QDialog(parent)
 {
     setObjectName("CGridSet");
-    setWindowTitle(QString::fromUtf8("方眼紙設定"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::GridSettingsTitle)));
     auto *layout = new QVBoxLayout(this);
     m_show = new QCheckBox(QString::fromUtf8("方眼紙を表示する(&V)"), this);
     m_show->setObjectName("1030");

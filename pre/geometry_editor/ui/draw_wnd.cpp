@@ -11,6 +11,7 @@
 #include "pre/geometry_editor/tools/modify_end_point_tool.h"
 #include "pre/geometry_editor/ui/coor_show_dlg.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QCursor>
@@ -84,8 +85,8 @@ CDrawWnd::CDrawWnd(CPreMainWnd *frame, model::ModelStore &store)
     m_controller->setAskArc([this] { return askArc(); });
     m_controller->setAskConfirm([this] {
         canvas()->repaint(); // the targets show while the question is open
-        return MessageBoxById(draw::text::ConfirmMoveOntoLine, 1, mb::YesNo | mb::IconExclamation,
-                              true) == id::Yes;
+        return MessageBoxById(draw::text::ConfirmMoveOntoLine, prestr::DrawCaption,
+                              mb::YesNo | mb::IconExclamation, true) == id::Yes;
     });
     m_controller->setAskIncrement([this](int type) -> std::optional<double> {
         CParaInput dlg(this, 0.0, type == 2 ? "角度増分(&V)" : "長さ増分(&V)");
@@ -208,7 +209,7 @@ void CDrawWnd::buildMenus()
 
 void CDrawWnd::buildPalette()
 {
-    m_palette = new QDockWidget(S(4030), frame());
+    m_palette = new QDockWidget(S(prestr::TogglePaletteText), frame());
     m_palette->setObjectName("drawPalette");
     m_palette->setAllowedAreas(Qt::AllDockWidgetAreas);
     auto *body = new QWidget;
@@ -260,7 +261,7 @@ void CDrawWnd::activated(bool active)
         // A palette toggled by hand returns to the stored setting.
         m_paletteShown = DrawWindowSettings().DrawPalette.value();
         ShowPalette();
-        frame()->SetPrompt(57345);
+        frame()->SetPrompt(prestr::Ready);
     } else if (m_palette) {
         m_palette->hide();
     }
@@ -514,7 +515,7 @@ void CDrawWnd::canvasRelease(QMouseEvent *e)
         if (r.result == draw::RangeRelease::Result::Moved ||
             r.result == draw::RangeRelease::Result::Copied) {
             SetScrollRanges();
-            frame()->SetPrompt(57345);
+            frame()->SetPrompt(prestr::Ready);
         }
         canvas()->update();
         frame()->updateCommands();

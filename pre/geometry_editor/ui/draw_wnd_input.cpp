@@ -12,6 +12,7 @@
 #include "pre/geometry_editor/ui/cad_bolt_dlg.h"
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <cmath>
 
@@ -133,7 +134,7 @@ void CDrawWnd::numericInput()
 
 void CDrawWnd::divideOrWire()
 {
-    constexpr int kAppTitle = 57344;
+    constexpr int kAppTitle = prestr::AppTitle;
     auto tell = [](int id) { MessageBoxById(id, kAppTitle, mb::Ok | mb::IconExclamation, true); };
     Selection &sel = frame()->editor().selection;
     m_division = std::make_unique<draw::Division>();

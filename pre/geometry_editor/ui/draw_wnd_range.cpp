@@ -6,6 +6,7 @@
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/geometry_editor/geometry_clipboard.h"
 #include "pre/geometry_editor/ui/mirror_axis_dlg.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -20,7 +21,7 @@ namespace kx::pre::ui {
 
 namespace {
 
-constexpr int kReady = 57345;
+constexpr int kReady = prestr::Ready;
 
 QString clipMimeType()
 {

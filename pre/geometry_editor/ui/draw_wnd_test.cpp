@@ -29,6 +29,7 @@
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 #include "pre/geometry_editor/ui/testing/draw_window_fixture.h"
 #include "pre/geometry_editor/ui/testing/typing.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -774,8 +775,8 @@ TEST_F(DrawWindow, DeleteAllAsksAndKeepsNothingOnNo)
     for (const auto &e : host.shown)
         if (e.kind == "box") {
             ++boxes;
-            EXPECT_EQ(e.text, LoadStringFrom(9));
-            EXPECT_EQ(e.caption, LoadStringFrom(2));
+            EXPECT_EQ(e.text, LoadStringFrom(prestr::DeleteAllQuestion));
+            EXPECT_EQ(e.caption, LoadStringFrom(prestr::WarningCaption));
         }
     EXPECT_EQ(boxes, 2);
 }
@@ -1009,7 +1010,7 @@ TEST_F(DrawWindow, ArcBoxDuringADragLeavesTheModelTheMouseAndUndoToTheUser)
     answering.stop();
 
     EXPECT_EQ(boxes, 1);
-    EXPECT_EQ(text.toStdString(), LoadStringFrom(30));
+    EXPECT_EQ(text.toStdString(), LoadStringFrom(prestr::EndPointOnArc));
     EXPECT_EQ(grabberUnderBox, nullptr);
     EXPECT_TRUE(std::filesystem::exists(frame()->undo().currentPath()));
     EXPECT_FALSE(store().editOpen());
@@ -1243,7 +1244,8 @@ TEST_F(DrawWindow, DivisionOfASegmentOwnedByOneRegionIsRefusedWithABox)
     frame()->updateCommands();
     host.boxAnswers.push_back(id::Ok);
     wnd->commandAction(dcmd::DivideOrWire)->trigger();
-    EXPECT_EQ(host.texts("box"), std::vector<std::string>{LoadStringFrom(34)});
+    EXPECT_EQ(host.texts("box"),
+              std::vector<std::string>{LoadStringFrom(prestr::NoWireOnFixedSegment)});
     EXPECT_EQ(store().data().segmentCount, 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "library/ui/status_controls.h"
 #include "pre/geometry_editor/ui/typed_fields.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -52,7 +53,7 @@ void CNumbersDialog::accept()
 }
 
 CXYInput::CXYInput(QWidget *parent, double x, double y)
-    : CNumbersDialog(parent, "CXYInput", "座標入力",
+    : CNumbersDialog(parent, "CXYInput", prestr::str(prestr::NumericInputTitle),
                      {{1000, "Ｘ座標値(&X)", x}, {1001, "Ｙ座標値(&Y)", y}}, "取消")
 {}
 

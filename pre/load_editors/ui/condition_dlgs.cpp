@@ -2,6 +2,7 @@
 
 #include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -93,7 +94,7 @@ CPrsc1Dlg::CPrsc1Dlg(QWidget *parent, int code, conditions::SurfaceValues v) : Q
     const float values[4] = {v.ux1, v.uy1, v.ux2, v.uy2};
     for (int i = 0; i < 4; ++i) {
         // Edits 2300, 2301 at end 1 and 2302, 2303 at end 2; prompts 2108 to 2111.
-        m_edit[i] = valueEdit(this, 2300 + i, values[i], S(2108 + i));
+        m_edit[i] = valueEdit(this, 2300 + i, values[i], S(prestr::RestraintColumnFirst + i));
         const bool x = i % 2 == 0;
         const bool shown = code & (x ? conditions::kRestrainX : conditions::kRestrainY);
         m_edit[i]->setVisible(shown);
@@ -125,7 +126,7 @@ conditions::SurfaceValues CPrsc1Dlg::values() const
 CPinPrscDlg::CPinPrscDlg(QWidget *parent, bool start, bool end) : QDialog(parent)
 {
     setObjectName("CPinPrscDlg");
-    setWindowTitle(QString::fromUtf8("ピン連結"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::PinCaption)));
     auto *layout = new QVBoxLayout(this);
     m_start = new QCheckBox(QString::fromUtf8("端点1をピン連結(&1)"), this);
     m_start->setObjectName("2304");

@@ -31,6 +31,7 @@
 #include "pre/load_editors/load_commands.h"
 #include "pre/mesh/testing/result_displacements.h"
 #include "pre/mesh/testing/solver_run.h"
+#include "pre/resources/pre_string_ids.h"
 #include "solver/testing/fake_controller.h"
 
 #include <QApplication>
@@ -425,7 +426,8 @@ TEST_F(ConditionWindows, AValuePointAddedAndEditedInTheLoadDialogReachesTheSolve
     frame()->runCommand(loadwnd::LinearLoad);
     EXPECT_TRUE(wholeColumns) << "the last column is cut";
     EXPECT_EQ(host.texts("box"),
-              (std::vector<std::string>{LoadStringFrom(1601), LoadStringFrom(1627)}));
+              (std::vector<std::string>{LoadStringFrom(prestr::SamplePointDuplicate),
+                                        LoadStringFrom(prestr::ValuePointBetweenNodes)}));
     EXPECT_EQ(rowsAfterAdd, 3);
     EXPECT_EQ(selectedAfterAdd, 1);
     EXPECT_EQ(addedL.toStdString(), "0.500");
@@ -496,7 +498,7 @@ TEST_F(ConditionWindows, NoToTheAllZeroQuestionWritesNothing)
         w->arbitraryDialog()->accept(); // +0 everywhere: asked, No
     });
     frame()->runCommand(loadwnd::ArbitraryLoad);
-    EXPECT_EQ(host.texts("box").back(), LoadStringFrom(1610));
+    EXPECT_EQ(host.texts("box").back(), LoadStringFrom(prestr::AskAllLoadsZero));
     EXPECT_TRUE(pre::testing::Snapshot(data()) == before) << "no record and no flag";
 }
 

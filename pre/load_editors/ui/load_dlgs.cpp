@@ -5,6 +5,7 @@
 #include "library/text/string_helpers.h"
 #include "library/ui/numeric_edit.h"
 #include "pre/load_editors/ui/condition_dlgs.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -54,7 +55,7 @@ QTableWidget *pointTable(QWidget *parent, int columns)
 {
     auto *t = new QTableWidget(0, columns, parent);
     t->setObjectName("1822");
-    t->setAccessibleName(QString::fromUtf8("点"));
+    t->setAccessibleName(QString::fromUtf8(prestr::str(prestr::LoadColumnPoint)));
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->verticalHeader()->setVisible(false);
@@ -188,7 +189,8 @@ void C2DQLoad1Dlg::showCaptions()
 {
     const int mode = m_global->isChecked() ? 1 : 0;
     const auto [normal, shear] = loadcmd::valueCaptions(mode);
-    m_table->setHorizontalHeaderLabels({S(1623), S(1624), S(1619), S(1620), S(normal), S(shear)});
+    m_table->setHorizontalHeaderLabels({S(prestr::LoadColumnPoint), S(prestr::LoadColumnL),
+                                        S(prestr::LoadColumnX), S(1620), S(normal), S(shear)});
     m_inclination->setEnabled(mode == 1);
 }
 
@@ -356,10 +358,11 @@ CLoadXDlg::CLoadXDlg(QWidget *parent, const model::ModelData &store,
     : QDialog(parent), m_store(store), m_edit(std::move(edit))
 {
     setObjectName("CLoadXDlg");
-    setWindowTitle(QString::fromUtf8("任意分布荷重設定"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::ArbitraryLoadCaption)));
     auto *layout = new QVBoxLayout(this);
     m_table = pointTable(this, 5);
-    m_table->setHorizontalHeaderLabels({S(1623), S(1619), S(1620), S(1621), S(1622)});
+    m_table->setHorizontalHeaderLabels(
+        {S(prestr::LoadColumnPoint), S(prestr::LoadColumnX), S(1620), S(1621), S(1622)});
     layout->addWidget(m_table);
     auto *buttons = new QHBoxLayout;
     m_add = new QPushButton(QString::fromUtf8("点追加(&A)..."), this);

@@ -13,6 +13,7 @@
 #include "pre/load_editors/load_commands.h"
 #include "pre/load_editors/ui/condition_dlgs.h"
 #include "pre/load_editors/ui/load_dlgs.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QEventLoop>
 #include <QMdiArea>
@@ -79,14 +80,14 @@ void CLoadWnd::buildCommands()
     };
     auto data = [this]() -> const model::ModelData & { return store().data(); };
     m_menu->add(
-        loadwnd::PointLoad, QString::fromUtf8("集中荷重(&P)..."), S(2002), [this] { pointLoad(); },
-        [this] { return selected(model::kObjKeyPoint) >= 0; });
+        loadwnd::PointLoad, QString::fromUtf8("集中荷重(&P)..."), S(prestr::PromptPointLoad),
+        [this] { pointLoad(); }, [this] { return selected(model::kObjKeyPoint) >= 0; });
     m_menu->add(
-        loadwnd::LinearLoad, QString::fromUtf8("線形分布(&S)..."), S(2003),
+        loadwnd::LinearLoad, QString::fromUtf8("線形分布(&S)..."), S(prestr::PromptLinearLoad),
         [this] { linearLoad(); }, [this] { return selected(model::kObjSegment) >= 0; });
     m_menu->add(
-        loadwnd::ArbitraryLoad, QString::fromUtf8("任意分布(&T)..."), S(1615),
-        [this] { arbitraryLoad(); },
+        loadwnd::ArbitraryLoad, QString::fromUtf8("任意分布(&T)..."),
+        S(prestr::PromptArbitraryClick), [this] { arbitraryLoad(); },
         [this, data] {
             const int s = selected(model::kObjSegment);
             return s >= 0 &&
@@ -94,7 +95,8 @@ void CLoadWnd::buildCommands()
         });
     m_menu->addSeparator();
     m_menu->add(
-        loadwnd::Unload, QString::fromUtf8("除荷(&D)"), S(2007), [this] { deleteSegmentLoad(); },
+        loadwnd::Unload, QString::fromUtf8("除荷(&D)"), S(prestr::PromptDeleteSegmentLoad),
+        [this] { deleteSegmentLoad(); },
         [this, data] {
             const int s = selected(model::kObjSegment);
             return m_state == 2 && s >= 0 &&
@@ -102,15 +104,16 @@ void CLoadWnd::buildCommands()
                     (model::segflag::LinearLoad | model::segflag::ArbitraryLoad));
         });
     m_menu->add(
-        loadwnd::DeletePointLoad, QString::fromUtf8("荷重削除"), S(2006),
+        loadwnd::DeletePointLoad, QString::fromUtf8("荷重削除"), S(prestr::PromptDeletePointLoad),
         [this] { deletePointLoad(); },
         [this, data] {
             const int k = selected(model::kObjKeyPoint);
             return k >= 0 && loadcmd::loadOn(data(), model::ObjRef{model::kObjKeyPoint, k});
         });
     m_menu->add(
-        loadwnd::DeleteSegmentLoad, QString::fromUtf8("荷重削除"), S(2007),
-        [this] { deleteSegmentLoad(); }, [this] { return selected(model::kObjSegment) >= 0; });
+        loadwnd::DeleteSegmentLoad, QString::fromUtf8("荷重削除"),
+        S(prestr::PromptDeleteSegmentLoad), [this] { deleteSegmentLoad(); },
+        [this] { return selected(model::kObjSegment) >= 0; });
 }
 
 int CLoadWnd::selected(int32_t kind) const
@@ -137,7 +140,7 @@ void CLoadWnd::showRefusal(int messageId)
 {
     if (messageId == loadcmd::msg::LoadTableFull) {
         host().beep(mb::IconExclamation);
-        host().messageBox(LoadStringFrom(messageId), LoadStringFrom(1600),
+        host().messageBox(LoadStringFrom(messageId), LoadStringFrom(prestr::LoadsTitle),
                           mb::Ok | mb::IconExclamation);
     } else if (messageId) {
         BeepMessage(LoadStringFrom(messageId));
@@ -149,7 +152,7 @@ void CLoadWnd::pointLoad()
     const int kp = selected(model::kObjKeyPoint);
     if (kp < 0)
         return;
-    frame()->SetPrompt(2002);
+    frame()->SetPrompt(prestr::PromptPointLoad);
     const model::ModelData &d = store().data();
     const model::C2DQLoad *l = loadcmd::loadOn(d, model::ObjRef{model::kObjKeyPoint, kp});
     // A new load must fit before its values are asked for.
@@ -179,7 +182,7 @@ void CLoadWnd::linearLoad()
     const int seg = selected(model::kObjSegment);
     if (seg < 0)
         return;
-    frame()->SetPrompt(2003);
+    frame()->SetPrompt(prestr::PromptLinearLoad);
     const model::ModelData &d = store().data();
     const model::C2DQLoad *existing = loadcmd::loadOn(d, model::ObjRef{model::kObjSegment, seg});
     if (!existing && !loadcmd::segmentLoadFits(d, 1)) {
@@ -277,9 +280,10 @@ void CLoadWnd::deletePointLoad()
     const int kp = selected(model::kObjKeyPoint);
     if (kp < 0)
         return;
-    frame()->SetPrompt(2006);
+    frame()->SetPrompt(prestr::PromptDeletePointLoad);
     host().beep(mb::IconQuestion);
-    if (host().messageBox(LoadStringFrom(1611), LoadStringFrom(1612),
+    if (host().messageBox(LoadStringFrom(prestr::DeleteQuestion),
+                          LoadStringFrom(prestr::DeletePointLoadCaption),
                           mb::YesNo | mb::IconQuestion) == id::Yes) {
         model::EditScope edit(store());
         loadcmd::deletePointLoad(edit.data(), model::ObjRef{model::kObjKeyPoint, kp});
@@ -302,9 +306,10 @@ void CLoadWnd::deleteSegmentLoad()
         canvas()->update();
         return;
     }
-    frame()->SetPrompt(2007);
+    frame()->SetPrompt(prestr::PromptDeleteSegmentLoad);
     host().beep(mb::IconQuestion);
-    if (host().messageBox(LoadStringFrom(1611), LoadStringFrom(1613),
+    if (host().messageBox(LoadStringFrom(prestr::DeleteQuestion),
+                          LoadStringFrom(prestr::DeleteLinearLoadCaption),
                           mb::YesNo | mb::IconQuestion) == id::Yes) {
         model::EditScope edit(store());
         loadcmd::deleteSegmentLoad(edit.data(), model::ObjRef{model::kObjSegment, seg});

@@ -10,6 +10,7 @@
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/step_menu.h"
 #include "pre/load_editors/ui/condition_dlgs.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -79,8 +80,8 @@ void CPrscWnd::buildCommands()
                   &CPrscWnd::setPointRestraint,
                   [data, sel] { return conditions::hasUnpinnedKeyPoint(data(), sel()); });
     m_menu->add(
-        prsc::Pin, QString::fromUtf8("ピン連結(&P)..."), QString::fromUtf8("ピン連結"),
-        [this] { pinConnection(); },
+        prsc::Pin, QString::fromUtf8("ピン連結(&P)..."),
+        QString::fromUtf8(prestr::str(prestr::PinCaption)), [this] { pinConnection(); },
         [data, sel] { return conditions::hasBeamSegment(data(), sel()); });
     m_menu->add(
         prsc::Release, QString::fromUtf8("拘束解除(&D)"), QString::fromUtf8("拘束解除"),
@@ -112,7 +113,7 @@ void CPrscWnd::apply(const std::function<conditions::Result(model::ModelData &)>
     }
     if (r.messageId == conditions::msg::RestraintTableFull) {
         host().beep(mb::IconExclamation);
-        host().messageBox(LoadStringFrom(r.messageId), LoadStringFrom(2100),
+        host().messageBox(LoadStringFrom(r.messageId), LoadStringFrom(prestr::RestraintsTitle),
                           mb::Ok | mb::IconExclamation);
     } else if (r.messageId) {
         BeepMessage(LoadStringFrom(r.messageId));

@@ -8,6 +8,7 @@
 #include "pre/mesh/division_counts.h"
 #include "pre/mesh/ui/dv_num_dlg.h"
 #include "pre/mesh/ui/mesh_commands.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -76,14 +77,15 @@ void CCenWnd::buildCommands()
 
 void CCenWnd::activated()
 {
-    frame()->SetPrompt(2600);
+    frame()->SetPrompt(prestr::PromptDivisions);
     if (m_densityMessage) {
         m_densityMessage = false;
         canvas()->update();
         // After the activation has finished: the box must not run inside it.
         QTimer::singleShot(0, this, [] {
             host().beep(mb::IconAsterisk);
-            host().messageBox(S(2608).toStdString(), S(2605).toStdString(), mb::IconAsterisk);
+            host().messageBox(S(prestr::DivisionChangeTooSteep).toStdString(),
+                              S(prestr::DivisionsTitle).toStdString(), mb::IconAsterisk);
         });
     }
 }
@@ -103,7 +105,7 @@ int CCenWnd::pickedLabel(QPoint p) const
 void CCenWnd::refusedLocked()
 {
     host().beep(0);
-    frame()->FlashStatusText(S(2606), 3000);
+    frame()->FlashStatusText(S(prestr::SegmentFixed), 3000);
 }
 
 void CCenWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
@@ -115,7 +117,7 @@ void CCenWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
         refusedLocked();
         return;
     }
-    frame()->FlashStatusText(S(2601), 3000);
+    frame()->FlashStatusText(S(prestr::PromptMultiSelect), 3000);
     m_selection.toggle(m_picked - 1, extendKeys(m));
     canvas()->update();
     frame()->updateCommands();
@@ -141,7 +143,7 @@ void CCenWnd::OnLDragStart(Qt::KeyboardModifiers m, QPoint p)
     m_dragAt = m_dragStart = QPoint(c.x, c.y);
     const model::segment &g = store().data().SegmentTable[m_picked - 1];
     m_dragPoint = model::FPoint{g.refX, g.refY};
-    frame()->SetPrompt(2604);
+    frame()->SetPrompt(prestr::PromptDivisionCentre);
     canvas()->update();
     // The label is dragged as a picture over the drawing, which is not repainted meanwhile.
     const QPixmap mark =
@@ -183,7 +185,7 @@ void CCenWnd::OnLDragEnd(Qt::KeyboardModifiers m, QPoint p)
             if (kx::mesh::setDivisionCentre(edit.data(), m_picked - 1, m_dragPoint))
                 edit.changed(model::ChangeKind::Divisions);
         }
-        frame()->SetPrompt(2600);
+        frame()->SetPrompt(prestr::PromptDivisions);
     }
     m_drag = Drag::None;
     canvas()->update();
@@ -194,7 +196,7 @@ void CCenWnd::OnRClick(Qt::KeyboardModifiers, QPoint p)
 {
     if (m_selection.empty())
         return;
-    const int previous = frame()->SetPrompt(402);
+    const int previous = frame()->SetPrompt(prestr::BlankPrompt);
     frame()->updateCommands();
     // Made for each use over the frame, as the frame's own menus are: so it is a window of the
     // program that screen readers see.
@@ -240,7 +242,8 @@ void CCenWnd::setDivisionCount()
 {
     if (m_selection.empty())
         return;
-    const int previous = frame()->SetPrompt(m_lastRelative ? 2607 : 2603);
+    const int previous = frame()->SetPrompt(m_lastRelative ? prestr::PromptRelativeDivisions
+                                                           : prestr::PromptDivisionCount);
     CDvNumDlg dlg(this, CDvNumDlg::kCountTemplate);
     dlg.relative = m_lastRelative;
     dlg.value = m_lastRelative
@@ -259,7 +262,7 @@ void CCenWnd::setDivisionCount()
 
 void CCenWnd::overallLevel()
 {
-    const int previous = frame()->SetPrompt(2609);
+    const int previous = frame()->SetPrompt(prestr::PromptOverallLevel);
     CDvNumDlg dlg(this, CDvNumDlg::kLevelTemplate);
     // Preset relative; the value is a level whatever the box says afterwards.
     dlg.relative = true;

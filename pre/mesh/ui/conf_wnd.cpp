@@ -8,6 +8,7 @@
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/mesh/ui/mesh_painting.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -32,12 +33,10 @@ struct BarButton
     const char *text;
     unsigned bit; // 0: the back button
 };
-constexpr BarButton kButtons[] = {
-    {5700, "ﾒｯｼｭ(&M)", CConfWnd::kMesh},
-    {5701, "条件(&C)", CConfWnd::kConditions},
-    {5710, "作図チェック", CConfWnd::kCheck},
-    {5703, "シュリンク(&S)", CConfWnd::kShrink},
-    {5702, "戻る(&B)", 0},
+const BarButton kButtons[] = {
+    {5700, "ﾒｯｼｭ(&M)", CConfWnd::kMesh},        {5701, "条件(&C)", CConfWnd::kConditions},
+    {5710, "作図チェック", CConfWnd::kCheck},   {5703, "シュリンク(&S)", CConfWnd::kShrink},
+    {5702, prestr::str(prestr::BackButton), 0},
 };
 
 } // namespace
@@ -101,7 +100,7 @@ void CConfWnd::showEvent(QShowEvent *e)
     m_checkDone = false;
     buildOutlines();
     refreshButtons();
-    frame()->SetPrompt(3901);
+    frame()->SetPrompt(prestr::PromptConfirm);
 }
 
 void CConfWnd::buildOutlines()
@@ -121,7 +120,7 @@ void CConfWnd::back()
     m_flags &= ~kCheck;
     refreshButtons();
     hide();
-    frame()->SetPrompt(57345);
+    frame()->SetPrompt(prestr::Ready);
     // Back to the step window the user came from: the one now on top.
     QTimer::singleShot(0, frame(), [f = frame()] {
         if (!f->activeModelWindow())
@@ -169,7 +168,8 @@ void CConfWnd::checkDrawingData(const model::ViewTransform &v)
     m_checkDone = true;
     if (!m_suspicious.empty())
         QTimer::singleShot(0, this, [] {
-            host().messageBox(S(5711).toStdString(), std::string(), mb::IconExclamation);
+            host().messageBox(S(prestr::SegmentsMayOverlap).toStdString(), std::string(),
+                              mb::IconExclamation);
         });
 }
 

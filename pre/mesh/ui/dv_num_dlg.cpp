@@ -6,6 +6,7 @@
 #include "library/ui/status_controls.h"
 #include "model/model_data.h"
 #include "pre/core/ui/pre_main_wnd.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -88,7 +89,7 @@ void CDvNumDlg::relativeClicked()
         m_edit->SetInt(1);
     if (auto *frame =
             qobject_cast<CPreMainWnd *>(parentWidget() ? parentWidget()->window() : nullptr))
-        frame->SetPrompt(relative ? 2607 : 2603);
+        frame->SetPrompt(relative ? prestr::PromptRelativeDivisions : prestr::PromptDivisionCount);
 }
 
 void CDvNumDlg::accept()

@@ -8,6 +8,7 @@
 #include "pre/mesh/mesh_abort.h"
 #include "pre/mesh/ui/mesh_painting.h"
 #include "pre/mesh/ui/mesh_wait_dlg.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -59,8 +60,8 @@ CGenerateWnd::~CGenerateWnd() = default;
 void CGenerateWnd::onPushed()
 {
     m_level->clear();
-    m_level->addItem(S(3511));
-    m_level->addItem(S(3512));
+    m_level->addItem(S(prestr::LevelOne));
+    m_level->addItem(S(prestr::LevelTwo));
     m_level->setCurrentIndex(0);
     // The generation starts once the screen is up (command 100 posted to the window).
     QTimer::singleShot(0, this, &CGenerateWnd::generate);
@@ -91,7 +92,7 @@ void CGenerateWnd::generate()
         m_meshShown = true;
         m_decide->setEnabled(true);
         // Only a shown mesh can be decided: a refused or interrupted run never asks for 決定.
-        frame()->SetPrompt(3501);
+        frame()->SetPrompt(prestr::PromptDecideOptimises);
         divisions->OnNotify(1, 0, 0);
         update();
         frame()->UpdateModelStatusBar();
@@ -124,7 +125,8 @@ void CGenerateWnd::decide()
     });
     if (dlg.run() != WaitEnd::Done) {
         host().beep(mb::IconExclamation);
-        host().messageBox(S(3602).toStdString(), S(3500).toStdString(), mb::IconExclamation);
+        host().messageBox(S(prestr::OptimisationStopped).toStdString(),
+                          S(prestr::GenerateTitle).toStdString(), mb::IconExclamation);
         return;
     }
     {
@@ -136,9 +138,9 @@ void CGenerateWnd::decide()
     }
     m_decided = true;
     m_decide->setEnabled(false);
-    frame()->SetPrompt(3503);
-    m_back->setText(S(3502));
-    m_back->setAccessibleName(QString(S(3502)).remove("(&B)"));
+    frame()->SetPrompt(prestr::PromptOptimised);
+    m_back->setText(S(prestr::BackButton));
+    m_back->setAccessibleName(QString(S(prestr::BackButton)).remove("(&B)"));
     update();
 }
 
@@ -151,7 +153,7 @@ kx::ui::PopAnswer CGenerateWnd::queryPop()
         for (int i = 0; i < kStepWindowCount; ++i)
             frame()->GetStepWnd(i)->canvas()->update();
     }
-    frame()->SetPrompt(57345);
+    frame()->SetPrompt(prestr::Ready);
     QTimer::singleShot(0, frame(), [f = frame()] { f->updateCommands(); });
     return kx::ui::PopAnswer::Destroy;
 }

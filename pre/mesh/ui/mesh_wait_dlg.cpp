@@ -3,6 +3,7 @@
 #include "library/host/host.h"
 #include "library/ui/status_controls.h"
 #include "pre/mesh/mesh_abort.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -82,7 +83,7 @@ CMeshWaitDlg::CMeshWaitDlg(QWidget *parent, Kind kind, Job job)
 {
     const bool generate = kind == Kind::Generate;
     setObjectName(generate ? "CGenWaitDlg" : "COptWaitDlg");
-    setWindowTitle(text(generate ? "生成" : "最適化"));
+    setWindowTitle(text(generate ? prestr::str(prestr::GenerateTitle) : "最適化"));
     setModal(true);
     auto *column = new QVBoxLayout(this);
     auto *label = new QLabel(text(generate ? "生成中..." : "最適化処理中…"));

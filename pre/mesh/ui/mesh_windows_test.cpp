@@ -36,6 +36,7 @@
 #include "pre/mesh/example_geometry.h"
 #include "pre/mesh/mesh_abort.h"
 #include "pre/mesh/testing/model_builder.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -475,7 +476,8 @@ TEST_F(MeshWindows, ALabelDraggedAlongItsSegmentMovesTheCentreWithinTheMiddleThi
     ASSERT_EQ(w->selection().segments(), (std::vector<int>{0}));
     click(w, label(w, 5));
     EXPECT_EQ(w->selection().segments(), (std::vector<int>{0}));
-    EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(), kx::ui::S(2606).toStdString());
+    EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(),
+              kx::ui::S(prestr::SegmentFixed).toStdString());
 }
 
 // Records the areas of the paint events a widget gets.
@@ -586,7 +588,7 @@ TEST_F(MeshWindows, CancelOfTheDecisionLeavesTheMeshUndecided)
     EXPECT_FALSE(generateScreen()->decided());
     EXPECT_TRUE(generateScreen()->decideButton()->isEnabled());
     ASSERT_FALSE(host.shown.empty());
-    EXPECT_EQ(host.shown.back().text, kx::ui::S(3602).toStdString());
+    EXPECT_EQ(host.shown.back().text, kx::ui::S(prestr::OptimisationStopped).toStdString());
     EXPECT_EQ(testing::Snapshot(data()), generated);
 }
 
@@ -610,7 +612,7 @@ TEST_F(MeshWindows, ALimitFailureReturnsToTheDivisionWindowWithTheModelAsItWas)
     EXPECT_EQ(testing::Snapshot(data()), before);
     // The refusal never stands beside a prompt to press 決定: there is no mesh to decide.
     ASSERT_EQ(host.promptsAtBoxes.size(), 1u);
-    EXPECT_NE(host.promptsAtBoxes[0], S(3501));
+    EXPECT_NE(host.promptsAtBoxes[0], S(prestr::PromptDecideOptimises));
 }
 
 TEST_F(MeshWindows, TheRegionThatFailedTheDensityTestIsFilledAndToldOnceOnActivation)
@@ -624,7 +626,7 @@ TEST_F(MeshWindows, TheRegionThatFailedTheDensityTestIsFilledAndToldOnceOnActiva
     host.boxAnswers = {id::Ok, id::Ok};
     frame()->runCommand(cmd::StepDivisions);
     ASSERT_TRUE(waitUntil([&] { return host.texts("box").size() == 1; }));
-    EXPECT_EQ(host.texts("box").front(), kx::ui::S(2608).toStdString());
+    EXPECT_EQ(host.texts("box").front(), kx::ui::S(prestr::DivisionChangeTooSteep).toStdString());
     EXPECT_EQ(w->highlightedRegion(), 2);
     QImage shot(w->canvas()->size(), QImage::Format_RGB32);
     w->canvas()->render(&shot);

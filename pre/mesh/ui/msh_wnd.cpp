@@ -8,6 +8,7 @@
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/window/frame_logic.h"
 #include "pre/mesh/ui/mesh_painting.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -78,7 +79,7 @@ CMshWnd::CMshWnd(CPreMainWnd *frame, model::ModelStore &store) : CMeshScreen(fra
     });
     elements->setCheckable(true);
     addBarButton(4408, u("出力(&O)"), [this] { output(); });
-    addBarButton(4409, u("戻る(&B)"), [this] { back(); });
+    addBarButton(4409, u(prestr::str(prestr::BackButton)), [this] { back(); });
     addBarButton(4410, u("ﾌｫﾝﾄ..."), [this] { chooseFont(); });
     if (const auto record = MeshViewSettings().MshOutWndFont.value())
         m_font = kx::mesh::decodeNumberFont(*record);
@@ -93,12 +94,12 @@ void CMshWnd::onPushed()
     m_formBox->addItem(u("定歪み四角形&三角形"), 2);
     m_formBox->setCurrentIndex(0);
     formSelected();
-    m_previousPrompt = frame()->SetPrompt(4601);
+    m_previousPrompt = frame()->SetPrompt(prestr::PromptOtherSolver);
 }
 
 void CMshWnd::formSelected()
 {
-    const int prompt = frame()->SetPrompt(4607);
+    const int prompt = frame()->SetPrompt(prestr::PromptPreparing);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_form = MeshExportForm(m_formBox->currentData().toInt() + 1);
     m_data = MeshExportData{};
@@ -109,14 +110,16 @@ void CMshWnd::formSelected()
     showFormCounts();
     update();
     if (!r.ok)
-        host().messageBox(r.message, S(4600).toStdString(), mb::IconExclamation);
+        host().messageBox(r.message, S(prestr::OtherSolverTitle).toStdString(),
+                          mb::IconExclamation);
 }
 
 void CMshWnd::output()
 {
     // A form that could not be made whole is not exported.
     if (!m_refused.empty()) {
-        host().messageBox(m_refused, S(4600).toStdString(), mb::IconExclamation);
+        host().messageBox(m_refused, S(prestr::OtherSolverTitle).toStdString(),
+                          mb::IconExclamation);
         return;
     }
     MeshExportFormats formats = loadMeshExportFormats(m_form);
@@ -127,7 +130,8 @@ void CMshWnd::output()
         return;
     const MeshExportResult r = exportMeshText(store().data(), m_form, formats, path);
     if (!r.ok)
-        host().messageBox(r.message, S(4600).toStdString(), mb::IconExclamation);
+        host().messageBox(r.message, S(prestr::OtherSolverTitle).toStdString(),
+                          mb::IconExclamation);
 }
 
 void CMshWnd::showFormCounts()
@@ -163,7 +167,7 @@ void CMshWnd::chooseFont()
 
 kx::ui::PopAnswer CMshWnd::queryPop()
 {
-    frame()->SetPrompt(m_previousPrompt ? m_previousPrompt : 57345);
+    frame()->SetPrompt(m_previousPrompt ? m_previousPrompt : prestr::Ready);
     frame()->UpdateModelStatusBar();
     return kx::ui::PopAnswer::Destroy;
 }

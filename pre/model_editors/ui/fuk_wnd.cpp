@@ -14,6 +14,7 @@
 #include "pre/model_editors/region_recognition.h"
 #include "pre/model_editors/ui/material_dialogs.h"
 #include "pre/model_editors/ui/settings_dialogs.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QBitmap>
@@ -173,7 +174,7 @@ void CFukWnd::buildMenus()
     m_menuActions.push_back(m_menu->menuAction());
     m_menu->menuAction()->setVisible(false);
 
-    m_toolBar = new QToolBar(QString::fromUtf8("解析域指定"), frame());
+    m_toolBar = new QToolBar(QString::fromUtf8(prestr::str(prestr::RegionsTitle)), frame());
     m_toolBar->setObjectName("regionToolBar");
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (int id : {Select, MethodBand, fukcmd::ClickInside, 0, RecognizeAll}) {
@@ -440,7 +441,7 @@ void CFukWnd::showContextMenu(QPoint global)
         menu.addAction(frame()->action(MethodBand));
         menu.addAction(frame()->action(fukcmd::ClickInside));
     }
-    const int old = frame()->SetPrompt(402);
+    const int old = frame()->SetPrompt(prestr::BlankPrompt);
     menu.exec(global);
     frame()->SetPrompt(old);
 }
@@ -511,7 +512,7 @@ void CFukWnd::vertexClick(Qt::KeyboardModifiers m, QPoint p)
         return;
     }
     if (m_vertices.empty())
-        frame()->SetPrompt(914);
+        frame()->SetPrompt(prestr::PromptNextPoint);
     m_vertices.push_back({w, m_vertices.empty()});
     canvas()->update();
     frame()->updateCommands();
@@ -573,7 +574,7 @@ void CFukWnd::assignMaterial()
             preset = m - 1;
             break;
         }
-    const int old = frame()->SetPrompt(913);
+    const int old = frame()->SetPrompt(prestr::PromptMaterialName);
     {
         model::EditScope edit(store());
         CMatNameDlg dlg(frame(), edit.data(), preset);
@@ -589,7 +590,8 @@ void CFukWnd::assignMember(uint16_t kind)
     const std::vector<int> segs = selectedSegments();
     if (segs.empty())
         return;
-    const int old = frame()->SetPrompt(kind == model::segflag::Wire ? 937 : 938);
+    const int old = frame()->SetPrompt(kind == model::segflag::Wire ? prestr::PromptWireMaterial
+                                                                    : prestr::PromptBeamMaterial);
     CMemberNumberDlg dlg(frame());
     if (dlg.exec() == QDialog::Accepted) {
         model::EditScope edit(store());

@@ -6,6 +6,7 @@
 #include "model/file/model_check.h"
 #include "model/material_table.h"
 #include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -429,7 +430,7 @@ CMatNameDlg::CMatNameDlg(QWidget *parent, model::ModelData &store, int preset)
     setObjectName("CMatNameDlg");
     setWindowTitle(QString::fromUtf8("材料の指定"));
     auto *top = new QVBoxLayout(this);
-    top->addWidget(new QLabel(QString::fromUtf8("材料名を入力して下さい。")));
+    top->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::PromptMaterialName))));
     m_names = new QComboBox;
     m_names->setObjectName("1400");
     m_names->setAccessibleName(QString::fromUtf8("材料名"));

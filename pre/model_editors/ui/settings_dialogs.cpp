@@ -2,6 +2,7 @@
 
 #include "library/grid/grid_ex_core.h"
 #include "library/host/host.h"
+#include "library/resources/library_string_ids.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/numeric_edit.h"
@@ -11,6 +12,7 @@
 #include "pre/model_editors/material_editor.h"
 #include "pre/model_editors/member_sets.h"
 #include "pre/model_editors/region_edits.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -140,7 +142,7 @@ void CPhysModel::accept()
         warn(withCount("Duncan-Chang の場合、収束特性により荷重増分数は %1 前後であることを推奨"
                        "します。荷重増分数に既定値 %1 を設定します。",
                        recommended),
-             "警告"); // 6715
+             prestr::str(prestr::WarningCaption));
     QDialog::accept();
 }
 
@@ -185,7 +187,7 @@ void CLoadDivVal::accept()
     for (int i = 0; i < int(m_work.size()); ++i) {
         float v = 0;
         if (!parseMaterialValue(m_grid->item(i, 0)->text().trimmed().toStdString(), v)) {
-            warn("数値を入力してください。", "荷重増分");
+            warn(libstr::str(libstr::EnterNumber), "荷重増分");
             return;
         }
         m_work[i] = v;
@@ -267,7 +269,7 @@ void CConverg::accept()
         warn(withCount("Duncan-Chang の場合、収束特性により荷重増分数は %1 前後であることを推奨"
                        "します。",
                        recommended),
-             "警告"); // 6716
+             prestr::str(prestr::WarningCaption));
     QDialog::accept();
 }
 

@@ -6,6 +6,7 @@
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/ui/window_popup.h"
 #include "pre/core/window/model_view.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QMenu>
@@ -54,8 +55,9 @@ public:
     int pictureWindowCount() const override { return kStepWindowCount; }
     QString pictureWindowName(int index) const override
     {
-        static const char *names[kStepWindowCount] = {"作図", "解析域", "拘束",
-                                                      "荷重", "調整",   "確認"};
+        static const char *names[kStepWindowCount] = {
+            prestr::str(prestr::DrawCaption), "解析域", "拘束", "荷重", "調整",
+            prestr::str(prestr::ConfirmTitle)};
         return QString::fromUtf8(names[std::clamp(index, 0, kStepWindowCount - 1)]);
     }
     PictureView fitPicture(int, const LayoutRect &frame, std::int32_t w, std::int32_t h) override

@@ -3,10 +3,10 @@
 // (with its number, if any, after a blank) and the questions take their answers from the fields.
 
 #include "library/strings/string_table.h"
-#include "library/strings/string_table_text.h"
 #include "library/utilities/testing/print_command_state.h"
 #include "pre/core/testing/pre_strings.h"
 #include "pre/core/window/frame_shell.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <deque>
 #include <fstream>
@@ -27,7 +27,7 @@ public:
     std::vector<std::string> calls;
 
     // Answers and state.
-    int prompt = 57345;
+    int prompt = prestr::Ready;
     std::deque<std::string> fileNames; // the file dialog's answers; empty: cancelled
     std::deque<bool> postStarts;       // startPost's answers; none left: it starts
     bool timerActive = false;
