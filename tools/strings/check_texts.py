@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Fails when product code writes a user-visible text as a literal instead of taking it from a
-string table: a string literal with a non-ASCII character in a .cpp or .h file outside tests,
-testing/ folders, fuzz targets, acceptance scripts and tools. Comments and character literals
-do not count. Usage: check_texts.py [TREE]
+string table (a string literal with a non-ASCII character), or names a text by a bare number in a
+string call instead of its generated name, in a .cpp or .h file outside tests, testing/ folders,
+fuzz targets, acceptance scripts and tools. Comments and character literals do not count.
+Usage: check_texts.py [TREE]
 """
 
 import os
@@ -12,6 +13,8 @@ import sys
 LITERAL = r'"(?:[^"\\\n]|\\.)*"'
 TOKENS = re.compile(r'(//[^\n]*|/\*.*?\*/)|(' + LITERAL + r')|\'(?:[^\'\\\n]|\\.)*\'', re.S)
 NON_ASCII = re.compile(r'[^\x00-\x7f]')
+# The calls that take a string id first.
+RAW_ID = re.compile(r'\b(S|LoadStringFrom|SetPrompt|askSaveChanges|MessageBoxById)\s*\(\s*[0-9]')
 SKIP_TOP = {'.git', 'build', 'acceptance', 'tools'}
 
 
@@ -28,6 +31,14 @@ def literals(text):
             yield text.count('\n', 0, m.start()) + 1, m.group(2)
 
 
+def raw_ids(text):
+    """(line, call) of each string call given a bare number, outside comments and literals."""
+    code = TOKENS.sub(lambda m: ' ' * len(m.group(0)) if m.group(1) or m.group(2) else m.group(0),
+                      text)
+    for m in RAW_ID.finditer(code):
+        yield text.count('\n', 0, m.start()) + 1, m.group(0)
+
+
 def violations(root):
     found = []
     for folder, dirs, names in os.walk(root):
@@ -40,8 +51,11 @@ def violations(root):
             if not is_product(rel):
                 continue
             with open(os.path.join(folder, name), encoding='utf-8', errors='replace') as f:
-                for line, literal in literals(f.read()):
+                text = f.read()
+                for line, literal in literals(text):
                     found.append(f'{rel}:{line}: {literal}')
+                for line, call in raw_ids(text):
+                    found.append(f'{rel}:{line}: {call} (a bare id)')
     return found
 
 
@@ -51,8 +65,8 @@ def main(argv):
     for v in found:
         print(v)
     if found:
-        print(f'{len(found)} texts written in code: move them into a string table and take '
-              'them by their named ids', file=sys.stderr)
+        print(f'{len(found)} texts written in code or named by number: move them into a string '
+              'table and take them by their named ids', file=sys.stderr)
         return 1
     return 0
 

@@ -26,6 +26,22 @@ class Literals(unittest.TestCase):
                 self.assertEqual(list(check_texts.literals(text)), expected)
 
 
+class RawIds(unittest.TestCase):
+    def test_what_counts(self):
+        cases = [
+            ('bare id', 'S(4600);', [(1, 'S(4')]),
+            ('bare id after a space', 'x = LoadStringFrom( 57345);', [(1, 'LoadStringFrom( 5')]),
+            ('named id', 'S(prestr::Ready); SetPrompt(kReady);', []),
+            ('other call ending in S', 'ABS(3); fS(2);', []),
+            ('in a comment', '// S(4600)\n/* SetPrompt(1) */', []),
+            ('in a literal', 'f("S(4600)");', []),
+            ('line numbers', 'a();\nSetPrompt(3501);', [(2, 'SetPrompt(3')]),
+        ]
+        for name, text, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(list(check_texts.raw_ids(text)), expected)
+
+
 class Tree(unittest.TestCase):
     def test_product_code_only(self):
         files = {
@@ -36,15 +52,19 @@ class Tree(unittest.TestCase):
             'acceptance/x.cpp': 'f("解析");',
             'pre/resources/pre_strings.txt': '1\tA\t解析',
             'post/core/ok.cpp': 'f(poststr::str(poststr::A));',
+            'post/core/raw.cpp': 'f(S(12));',
+            'post/core/raw_test.cpp': 'f(S(12));',
         }
         with tempfile.TemporaryDirectory() as root:
             for rel, text in files.items():
                 os.makedirs(os.path.join(root, os.path.dirname(rel)), exist_ok=True)
                 with open(os.path.join(root, rel), 'w', encoding='utf-8') as f:
                     f.write(text)
-            self.assertEqual(check_texts.violations(root), ['pre/ui/dlg.cpp:1: "解析"'])
+            self.assertEqual(check_texts.violations(root),
+                             ['post/core/raw.cpp:1: S(1 (a bare id)', 'pre/ui/dlg.cpp:1: "解析"'])
             self.assertEqual(check_texts.main(['x', root]), 1)
             os.remove(os.path.join(root, 'pre/ui/dlg.cpp'))
+            os.remove(os.path.join(root, 'post/core/raw.cpp'))
             self.assertEqual(check_texts.main(['x', root]), 0)
 
 
