@@ -1,5 +1,7 @@
 #include "model/material_table.h"
 
+#include "model/resources/model_string_ids.h"
+
 #include <array>
 
 namespace kx::model {
@@ -16,22 +18,41 @@ constexpr const char *kLetters[11] = {
     "enhrs....H........", "enhrcfCFTH........", "enhrcf...H........",
 };
 
+// The label of each parameter letter, by its text's id.
 struct Label
 {
     char letter;
-    const char *text;
+    int text;
 };
 constexpr Label kLabels[] = {
-    {'e', "ﾔﾝｸﾞ率(&E)"},      {'n', "ﾎﾟｱｿﾝ比(&N)"},     {'h', "厚み(&H)"},
-    {'r', "比重(&R)"},        {'s', "σy(&S)"},          {'c', "C(&C)"},
-    {'f', "φ(&F)"},           {'C', "Cr(&G)"},          {'F', "φr(&J)"},
-    {'T', "T(&T)"},           {'H', "硬化 Hk (&L)"},    {'E', "最終ﾔﾝｸﾞ率(&B)"},
-    {'R', "Rf(&Q)"},          {'N', "最終ﾎﾟｱｿﾝ比(&U)"}, {'K', "K(&K)"},
-    {'k', "弾性限界 k (&V)"}, {'m', "n(&M)"},           {'a', "非線形指数 a (&A)"},
-    {'p', "大気圧(&P)"},      {'d', "温度差(&D)"},      {'A', "膨張α(&W)"},
-    {'i', "慣性力(&I)"},      {'o', "慣性力θ(&O)"},     {'u', "Kur(&U)"},
-    {'G', "G(&G)"},           {'U', "F(&E)"},           {'D', "d(&D)"},
-    {'.', "====="},
+    {'e', modelstr::LabelYoungsModulus},
+    {'n', modelstr::LabelPoissonRatio},
+    {'h', modelstr::LabelThickness},
+    {'r', modelstr::LabelUnitWeight},
+    {'s', modelstr::LabelYieldStress},
+    {'c', modelstr::LabelCohesion},
+    {'f', modelstr::LabelFrictionAngle},
+    {'C', modelstr::LabelResidualCohesion},
+    {'F', modelstr::LabelResidualFrictionAngle},
+    {'T', modelstr::LabelTensileStrength},
+    {'H', modelstr::LabelHardening},
+    {'E', modelstr::LabelFinalYoungsModulus},
+    {'R', modelstr::LabelFailureRatio},
+    {'N', modelstr::LabelFinalPoissonRatio},
+    {'K', modelstr::LabelModulusNumber},
+    {'k', modelstr::LabelElasticLimit},
+    {'m', modelstr::LabelModulusExponent},
+    {'a', modelstr::LabelNonlinearExponent},
+    {'p', modelstr::LabelAtmosphericPressure},
+    {'d', modelstr::LabelTemperatureDifference},
+    {'A', modelstr::LabelExpansion},
+    {'i', modelstr::LabelInertia},
+    {'o', modelstr::LabelInertiaAngle},
+    {'u', modelstr::LabelUnloadingModulus},
+    {'G', modelstr::LabelPoissonG},
+    {'U', modelstr::LabelPoissonF},
+    {'D', modelstr::LabelPoissonD},
+    {'.', modelstr::LabelSeparator},
 };
 
 struct Default
@@ -89,8 +110,8 @@ std::string letterLabel(char letter)
 {
     for (const Label &l : kLabels)
         if (l.letter == letter)
-            return l.text;
-    return " ";
+            return modelstr::str(l.text);
+    return modelstr::str(modelstr::LabelBlank);
 }
 
 std::optional<float> letterDefault(char letter)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/change_kind.h"
+#include "model/resources/model_string_ids.h"
 #include "platform/formats/store_capacities.h"
 
 namespace kx::model::file {
@@ -365,7 +366,7 @@ struct CPreDoc
 };
 
 // Text of a new model's path.
-inline constexpr const char *kNewModelPath = "(新規)";
+inline const char *const kNewModelPath = modelstr::str(modelstr::NewModelTitle);
 
 // Limits of the condition and load tables, read once at start from the settings.
 struct StoreLimits

@@ -6,6 +6,11 @@ namespace kx::model::file {
 
 namespace {
 
+// The examples' material names are data of the example files, whose bytes stay as they were
+// made: UTF-8 of "砂質土" (sandy soil) and "粘性土" (clay), not texts of the program's windows.
+constexpr const char kSandName[] = "\xe7\xa0\x82\xe8\xb3\xaa\xe5\x9c\x9f";
+constexpr const char kClayName[] = "\xe7\xb2\x98\xe6\x80\xa7\xe5\x9c\x9f";
+
 void keyPoint(ModelData &st, float x, float y, std::uint16_t node, std::uint16_t flags = 0)
 {
     CKeyPoint &k = st.KeyPointTable[st.keyPointCount++];
@@ -111,7 +116,7 @@ void buildSquareModel(ModelData &st, bool withMesh, double loadScale, bool baseR
     r.labelY = 5;
     r.loopLength[0] = 4;
     r.loops[0] = {1, 2, 3, 4};
-    material(st, "砂質土", 10000.0f, 0.3f, 18.0f, 10.0f, 30.0f);
+    material(st, kSandName, 10000.0f, 0.3f, 18.0f, 10.0f, 30.0f);
     st.PointRestraintTable[0] = {1, 0.0f, 0.0f};
     st.pointRestraintCount = 1;
     if (baseRoller) {
@@ -207,7 +212,7 @@ void buildExcavationStep(ModelData &st, int step, float releasePercent)
     region(1, 1, 1, {1, 2, 3, 4});
     if (!excavated)
         region(2, 2, 2, {5, 6, 7, -3});
-    material(st, "粘性土", 5000.0f, 0.35f, 17.0f, 20.0f, 10.0f);
+    material(st, kClayName, 5000.0f, 0.35f, 17.0f, 20.0f, 10.0f);
     // Surface restraints on the sides and the base.
     st.SurfaceRestraintTable[0] = {1, 0, 0, 0, 0};
     st.SurfaceRestraintTable[1] = {2, 0, 0, 0, 0};

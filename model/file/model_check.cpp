@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "model/resources/model_string_ids.h"
+#include "model/resources/text_args.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,14 +30,6 @@ bool carriesWeight(const float *v)
     return v[3] != 0.0f || v[16] != 0.0f || (v[14] != 0.0f && v[15] != 0.0f);
 }
 
-std::string withName(const std::string &text, const std::string &name)
-{
-    std::string t = text;
-    if (const auto at = t.find("%1"); at != std::string::npos)
-        t.replace(at, 2, name);
-    return t;
-}
-
 void show(const std::string &text, const char *caption)
 {
     host().beep(mb::IconExclamation);
@@ -46,7 +39,7 @@ void show(const std::string &text, const char *caption)
 // The sets' messages name the set by its 1-based number.
 bool memberFails(const char *text, const char *caption, std::size_t set)
 {
-    show(withName(text, std::to_string(set + 1)), caption);
+    show(withArgs(text, {std::to_string(set + 1)}), caption);
     return false;
 }
 
@@ -86,7 +79,7 @@ int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, 
         const auto repair = [&](float &value, float fallback, const char *text) {
             value = fallback;
             st.noteChange(model::ChangeKind::DataOnly);
-            show(withName(text, name), caption);
+            show(withArgs(text, {name}), caption);
         };
         bool bad = false;
         // Numbers the solver cannot compute with.
@@ -122,7 +115,7 @@ int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, 
             }
         }
         if (!bad && !(v[1] > 0.0f && v[1] < 0.5f)) {
-            refuse(withName(modelstr::str(modelstr::BadPoissonRatio), name));
+            refuse(withArgs(modelstr::str(modelstr::BadPoissonRatio), {name}));
             bad = true;
         }
         // The frictional criteria and the nonlinear laws need an angle of friction; no strength

@@ -13,6 +13,8 @@
 #include "model/file/store_streams.h"
 #include "model/file/version_gate.h"
 #include "model/loads/load_ops.h"
+#include "model/resources/model_string_ids.h"
+#include "model/resources/text_args.h"
 #include "platform/formats/byte_cursor.h"
 #include "platform/formats/solver_input_layout.h"
 #include "platform/text/cp932.h"
@@ -153,7 +155,7 @@ OpenResult openFrom(ModelData &st, std::shared_ptr<Storage> root, HRESULT hr,
     st.StoreReset();
     st.openFlag = 0;
     if (Failed(hr) || !root) {
-        r.message = "モデルファイルを開けません: " + storageFailureText(hr, path);
+        r.message = modelstr::str(modelstr::CannotOpenModel) + storageFailureText(hr, path);
         return r;
     }
     try {
@@ -166,16 +168,16 @@ OpenResult openFrom(ModelData &st, std::shared_ptr<Storage> root, HRESULT hr,
     } catch (const InputError &e) {
         st.StoreReset();
         r = OpenResult{};
-        r.message = std::string("モデルファイルが壊れています: ") + e.what();
+        r.message = std::string(modelstr::str(modelstr::BrokenModel)) + e.what();
     } catch (const std::bad_alloc &) {
         st.StoreReset();
         r = OpenResult{};
-        r.message = "メモリが足りないため、モデルファイルを開けません: " + path;
+        r.message = modelstr::str(modelstr::NoMemoryToOpen) + path;
     } catch (const std::exception &e) {
         // Not the file's fault: say so instead of calling it damaged.
         st.StoreReset();
         r = OpenResult{};
-        r.message = std::string("内部エラーのため、モデルファイルを開けません: ") + e.what();
+        r.message = std::string(modelstr::str(modelstr::InternalErrorOnOpen)) + e.what();
     }
     return r;
 }
@@ -290,12 +292,12 @@ OpenResult openModelFile(ModelData &st, const std::string &path, const ReadOptio
     } catch (const InputError &e) {
         st.StoreReset();
         OpenResult r;
-        r.message = std::string("モデルファイルを開けません: ") + e.what();
+        r.message = std::string(modelstr::str(modelstr::CannotOpenModel)) + e.what();
         return r;
     } catch (const std::bad_alloc &) {
         st.StoreReset();
         OpenResult r;
-        r.message = "メモリが足りないため、モデルファイルを開けません: " + path;
+        r.message = modelstr::str(modelstr::NoMemoryToOpen) + path;
         return r;
     }
     if (!root || gate.converted || gate.path != path) {
@@ -331,7 +333,7 @@ OpenResult reopenKept(ModelData &st, const ReadOptions &opt)
     const std::shared_ptr<const OpenedFile> kept = st.Doc.opened;
     if (!kept) {
         OpenResult r;
-        r.message = "モデルファイルを開けません: " + st.Doc.path;
+        r.message = modelstr::str(modelstr::CannotOpenModel) + st.Doc.path;
         return r;
     }
     OpenResult r = openFrom(st, kept->root, S_OK, kept->path, opt);
@@ -499,7 +501,7 @@ WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
 {
     const int step = st.CurrentStep;
     if (step < 1 || step > L::kMaxSteps)
-        return {false, "ステップ " + std::to_string(step) + " は書き込めません (1 から 20 まで)。",
+        return {false, withArgs(modelstr::str(modelstr::StepNotWritable), {std::to_string(step)}),
                 0};
     // A file without solver input gets it whatever the flags say.
     const bool writeInput =
@@ -583,9 +585,9 @@ WriteResult writeModelFile(ModelData &st, const std::string &path, const WriteOp
         commitAndKeep(st, root, path);
         return r;
     } catch (const InputError &e) {
-        return {false, std::string("モデルファイルを書き込めません: ") + e.what(), 0};
+        return {false, std::string(modelstr::str(modelstr::CannotWriteModel)) + e.what(), 0};
     } catch (const std::bad_alloc &) {
-        return {false, "メモリが足りないため、モデルファイルを書き込めません: " + path, 0};
+        return {false, modelstr::str(modelstr::NoMemoryToWrite) + path, 0};
     }
 }
 

@@ -11,6 +11,7 @@
 #include "model/file/storage_access.h"
 #include "model/loads/load_ops.h"
 #include "model/region_orientation.h"
+#include "model/resources/model_string_ids.h"
 #include "platform/files/regular_file.h"
 #include "platform/formats/solver_input_layout.h"
 
@@ -26,18 +27,13 @@ namespace L = layout;
 
 namespace {
 
-constexpr const char *kConvertCaption = "ファイル変換";
-constexpr const char *kConvertInPlaceText =
-    "　このﾌｧｲﾙは古い形式のものです。新しい形式に変換してから、読み込みます。\n"
-    "　元のﾌｧｲﾙは拡張子を.BAKに変更して保存されます。";
-constexpr const char *kConvertOldSetText =
-    "　このﾌｧｲﾙは古い形式のものです。新しい形式に変換してから、読み込みます。";
-constexpr const char *kOwnFileText =
-    "変換先が変換元のファイルと同じです。別のファイル名を指定してください。";
-constexpr const char *kReplaceText = "変換先のファイルは既にあります。置き換えますか？";
-constexpr const char *kNoBackupText = "バックアップが作成できませんでした。\n変換を中止します。";
-constexpr const char *kTooManyStepsText =
-    "ステップ数が 20 を超えるため、このファイルは変換できません。";
+const char *const kConvertCaption = modelstr::str(modelstr::ConvertCaption);
+const char *const kConvertInPlaceText = modelstr::str(modelstr::ConvertInPlaceText);
+const char *const kConvertOldSetText = modelstr::str(modelstr::ConvertOldSetText);
+const char *const kOwnFileText = modelstr::str(modelstr::ConvertTargetIsSource);
+const char *const kReplaceText = modelstr::str(modelstr::ConvertReplaceTarget);
+const char *const kNoBackupText = modelstr::str(modelstr::NoBackup);
+const char *const kTooManyStepsText = modelstr::str(modelstr::TooManyStepsToConvert);
 
 class WriteCounter
 {

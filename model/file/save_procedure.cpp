@@ -4,6 +4,8 @@
 #include "library/strings/library_strings.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/storage_access.h"
+#include "model/resources/model_string_ids.h"
+#include "model/resources/text_args.h"
 #include "platform/files/atomic_replace.h"
 
 #include <filesystem>
@@ -64,7 +66,7 @@ WriteResult failureOf(const InputError &e, const std::string &target)
                     (folder.empty() ? std::string(".") : folder),
                 0};
     }
-    return {false, std::string("モデルファイルを書き込めません: ") + e.what(), 0};
+    return {false, std::string(modelstr::str(modelstr::CannotWriteModel)) + e.what(), 0};
 }
 
 } // namespace
@@ -104,7 +106,8 @@ WriteResult writeSteps(ModelData &st, const std::string &source, const std::stri
                 o.writeVersion = request.writeVersion;
                 r = WriteModel(later, *root, o);
                 if (!r.ok) {
-                    r.message = "ステップ " + std::to_string(n) + ": " + r.message;
+                    r.message = withArgs(modelstr::str(modelstr::StepMessage),
+                                         {std::to_string(n), r.message});
                     return r;
                 }
             }
@@ -151,7 +154,7 @@ WriteResult writeSteps(ModelData &st, const std::string &source, const std::stri
     } catch (const InputError &e) {
         return failureOf(e, target);
     } catch (const std::bad_alloc &) {
-        return {false, "メモリが足りないため、モデルファイルを書き込めません: " + target, 0};
+        return {false, modelstr::str(modelstr::NoMemoryToWrite) + target, 0};
     }
 }
 

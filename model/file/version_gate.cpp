@@ -6,6 +6,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/model_version.h"
+#include "model/resources/model_string_ids.h"
 #include "platform/text/number_text.h"
 
 #include <cctype>
@@ -15,10 +16,8 @@ namespace L = layout;
 
 namespace {
 
-constexpr const char *kTooNewText =
-    "このファイルは新しい形式のため、読み込むことができません。更新された最新の "
-    "2D-Quivaで読み込むことができます。";
-constexpr const char *kGateCaption = "ファイルを開く";
+const char *const kTooNewText = modelstr::str(modelstr::FileTooNew);
+const char *const kGateCaption = modelstr::str(modelstr::OpenFileCaption);
 
 // A setting's text read as the old programs did: its leading decimal digits, 0 without any.
 int leadingNumber(const std::string &text)

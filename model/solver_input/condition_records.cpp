@@ -2,6 +2,8 @@
 
 #include "model/loads/arbitrary_samples.h"
 #include "model/loads/load_ops.h"
+#include "model/resources/model_string_ids.h"
+#include "model/resources/text_args.h"
 #include "model/solver_input/record_geometry.h"
 #include "model/solver_input/step_counts.h"
 
@@ -53,8 +55,8 @@ void edgeLoadRecord(Cfile &out, const int (&node)[3], const float (&first)[3],
 
 std::string missing(const char *what, int record, const char *object, int number)
 {
-    return std::string(what) + " " + std::to_string(record) + " の" + object + " " +
-           std::to_string(number) + " がありません。";
+    return withArgs(modelstr::str(modelstr::MissingReference),
+                    {what, std::to_string(record), object, std::to_string(number)});
 }
 
 bool keyPointOk(const ModelData &st, int signedKeyPoint)
@@ -69,20 +71,26 @@ std::string checkConditionReferences(const ModelData &st)
 {
     for (int i = 0; i < st.pointRestraintCount; ++i)
         if (!keyPointOk(st, st.PointRestraintTable[i].keyPoint))
-            return missing("点の拘束条件", i + 1, "キーポイント",
+            return missing(modelstr::str(modelstr::PointRestraintWord), i + 1,
+                           modelstr::str(modelstr::KeyPointWord),
                            st.PointRestraintTable[i].keyPoint);
     for (int i = 0; i < st.surfaceRestraintCount; ++i)
         if (!segmentIndexOk(st, st.SurfaceRestraintTable[i].segment))
-            return missing("線分の拘束条件", i + 1, "線分", st.SurfaceRestraintTable[i].segment);
+            return missing(modelstr::str(modelstr::SurfaceRestraintWord), i + 1,
+                           modelstr::str(modelstr::SegmentWord),
+                           st.SurfaceRestraintTable[i].segment);
     for (int i = 0; i < st.pointLoadCount; ++i)
         if (!keyPointOk(st, st.PointLoadTable[i].keyPoint))
-            return missing("点荷重", i + 1, "キーポイント", st.PointLoadTable[i].keyPoint);
+            return missing(modelstr::str(modelstr::PointLoadWord), i + 1,
+                           modelstr::str(modelstr::KeyPointWord), st.PointLoadTable[i].keyPoint);
     for (int i = 0; i < st.segmentLoadCount; ++i)
         if (!segmentIndexOk(st, st.SegmentLoadTable[i].segment))
-            return missing("線分荷重", i + 1, "線分", st.SegmentLoadTable[i].segment);
+            return missing(modelstr::str(modelstr::SegmentLoadWord), i + 1,
+                           modelstr::str(modelstr::SegmentWord), st.SegmentLoadTable[i].segment);
     for (int i = 0; i < st.arbitraryLoadCount; ++i)
         if (!segmentIndexOk(st, st.ArbitraryLoadTable[i].segment))
-            return missing("任意分布荷重", i + 1, "線分", st.ArbitraryLoadTable[i].segment);
+            return missing(modelstr::str(modelstr::ArbitraryLoadWord), i + 1,
+                           modelstr::str(modelstr::SegmentWord), st.ArbitraryLoadTable[i].segment);
     return {};
 }
 

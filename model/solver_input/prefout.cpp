@@ -3,6 +3,8 @@
 #include "library/files/mem_file.h"
 #include "model/file/model_file_layout.h"
 #include "model/loads/load_ops.h"
+#include "model/resources/model_string_ids.h"
+#include "model/resources/text_args.h"
 #include "model/solver_input/mesh_records.h"
 #include "model/solver_input/record_geometry.h"
 #include "platform/formats/solver_input_layout.h"
@@ -28,8 +30,8 @@ std::string checkGroupMembers(const ModelData &st)
         for (int k = 0; k < std::clamp<int>(st.GroupCountTable[g], 0, kMaxGroups); ++k) {
             const int sgn = st.GroupMemberTable[std::size_t(g) * kMaxGroups + k];
             if (!segmentIndexOk(st, sgn))
-                return "接触グループ " + std::to_string(g + 1) + " の線分 " + std::to_string(sgn) +
-                       " がありません。";
+                return withArgs(modelstr::str(modelstr::MissingGroupMember),
+                                {std::to_string(g + 1), std::to_string(sgn)});
         }
     return {};
 }
@@ -165,35 +167,36 @@ SolverInputResult checkSolverInput(const ModelData &st, const Bytes &m)
     };
     const int s = st.CurrentStep;
     if (s < 1 || s > msh::kMaxSteps)
-        return refuse(0, "ステップ " + std::to_string(s) + " は書き込めません (1 から 20 まで)。");
+        return refuse(0, withArgs(modelstr::str(modelstr::StepNotWritable), {std::to_string(s)}));
     if (s > 1) {
         if (!meshHasRecord(m, msh::stepValueRecord(s)) ||
             meshWord(m, msh::directoryRecord(s), msh::kDirElements) < msh::kFirstDataRecord)
-            return refuse(0, "前のステップのデータがないため、ステップ " + std::to_string(s) +
-                                 " は書き込めません。");
+            return refuse(0,
+                          withArgs(modelstr::str(modelstr::NoPreviousStep), {std::to_string(s)}));
     }
     if (st.elementCount != 0 && hasAnalysisDomain(st)) {
         LineElementCounts c = countStepElements(st);
         if (c.total > dat::kMaxElements)
-            return refuse(378, "要素数は設定上限を越えました。\n 少し減らしてください。");
+            return refuse(modelstr::TooManyElements, modelstr::str(modelstr::TooManyElements));
         if (c.freeLine > st.elementCount)
-            return refuse(0,
-                          "メッシュと線部材の要素数が一致しません。メッシュを作り直してください。");
+            return refuse(0, modelstr::str(modelstr::LineElementMismatch));
         if (anyMarked(st) && CollectOpenNodes(st).overflow)
-            return refuse(379, "掘削面積が大きすぎます。");
+            return refuse(modelstr::ExcavationTooLarge,
+                          modelstr::str(modelstr::ExcavationTooLarge));
         std::string loads = model::loads::checkLoadsForSolverInput(st);
         if (!loads.empty())
-            return refuse(0, "荷重を解析データに書き込めません: " + loads);
+            return refuse(0, modelstr::str(modelstr::CannotWriteLoads) + loads);
         for (int i = 0; i < st.segmentCount; ++i)
             if (st.SegmentTable[i].divisionCount < 0 ||
                 st.SegmentTable[i].divisionCount > kMaxDivisions)
-                return refuse(0, "線分 " + std::to_string(i + 1) + " の分割数が範囲外です。");
+                return refuse(0, withArgs(modelstr::str(modelstr::DivisionsOutOfRange),
+                                          {std::to_string(i + 1)}));
         for (const std::string &bad : {checkConditionReferences(st), checkGroupMembers(st)})
             if (!bad.empty())
-                return refuse(0, "解析データに書き込めません: " + bad);
+                return refuse(0, modelstr::str(modelstr::CannotWriteInput) + bad);
     }
     if (st.IncrementCount > 1 && int(st.LoadIncrementRatios.size()) < st.IncrementCount)
-        return refuse(0, "荷重増分の比率が増分数より少なくなっています。");
+        return refuse(0, modelstr::str(modelstr::TooFewIncrementRatios));
     return SolverInputResult::success();
 }
 
@@ -259,10 +262,11 @@ SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshIma
         valueRecord[w] = m.word(msh::stepValueRecord(s), w);
     const float startF = std::bit_cast<float>(valueRecord[msh::kValOffset]);
     if (!(startF >= 0.0f) || startF > float(msh::kMaxExactOffset))
-        return {false, "ステップ " + std::to_string(s) + " の位置が不正です。", 0};
+        return {false, withArgs(modelstr::str(modelstr::BadStepOffset), {std::to_string(s)}), 0};
     const std::size_t datStart = static_cast<std::size_t>(startF);
     if (datStart > datImage.size())
-        return {false, "ステップ " + std::to_string(s) + " の位置が解析データの外にあります。", 0};
+        return {false, withArgs(modelstr::str(modelstr::StepOffsetOutside), {std::to_string(s)}),
+                0};
 
     int groupRecords = 0;
     if (shape.mesh) {
@@ -288,14 +292,12 @@ SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshIma
     std::string why;
     if (!WriteStepInput(dat, st, shape, view, version, why)) {
         before.restore(st);
-        return {false, "解析データに書き込めません: " + why, 0};
+        return {false, modelstr::str(modelstr::CannotWriteInput) + why, 0};
     }
     const std::size_t position = datStart + dat.Tell();
     if (position > msh::kMaxExactOffset) {
         before.restore(st);
-        return {false,
-                "解析データが大きすぎます (" + std::to_string(position) +
-                    " バイト)。ステップの位置を正確に記録できません。",
+        return {false, withArgs(modelstr::str(modelstr::InputTooLarge), {std::to_string(position)}),
                 0};
     }
 

@@ -155,16 +155,4 @@ int Line(model::ModelData &s, int a, int b)
     return s.segmentCount - 1;
 }
 
-int Region(model::ModelData &s, std::vector<int16_t> loop)
-{
-    const int r = s.regionCount++;
-    model::fukur &reg = s.RegionTable[r];
-    reg.loopLength = {static_cast<int16_t>(loop.size()), 0, 0, 0};
-    for (std::size_t i = 0; i < loop.size(); ++i) {
-        reg.loops[0][i] = loop[i];
-        s.SegmentTable[std::abs(loop[i]) - 1].regionUse += 1;
-    }
-    return r;
-}
-
 } // namespace kx::pre::testing

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/geometry/testing/geometry_builders.h"
 #include "model/model_data.h"
 #include "pre/core/editor_state.h"
 
@@ -17,6 +18,6 @@ int point(model::ModelData &s, float x, float y);
 // Appends a straight segment between two key-point indices and returns its 0-based index.
 int Line(model::ModelData &s, int a, int b);
 // A region (index returned) with one loop of signed 1-based segment numbers.
-int Region(model::ModelData &s, std::vector<int16_t> loop);
+using model::testing::Region;
 
 } // namespace kx::pre::testing

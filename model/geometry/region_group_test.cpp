@@ -12,14 +12,14 @@
 #include "model/geometry/ell_arc.h"
 #include "model/geometry/geometry_object.h"
 #include "model/geometry/obj_group.h"
+#include "model/geometry/testing/geometry_builders.h"
 #include "model/region_orientation.h"
-#include "pre/core/geometry_ops/arc_construction.h"
-#include "pre/core/testing/store_snapshot.h"
 
-namespace kx::pre {
+namespace kx::model {
 namespace {
 using kx::testing_support::operator<<;
 
+using testing::ellipticArc;
 using testing::Line;
 using testing::point;
 using testing::Region;
@@ -160,7 +160,7 @@ protected:
         e.axisX = turned ? 1.0f : 1.0f + static_cast<float>(a);
         e.axisY = turned ? 1.0f + static_cast<float>(a) : 1.0f;
         e.ratio = ratio;
-        EXPECT_TRUE(CreateEllipticArc(s, e, from, to, 0).ok());
+        EXPECT_NO_THROW(ellipticArc(s, e, from, to, 0));
         return s.segmentCount - 1;
     }
     model::ModelData s;
@@ -363,4 +363,4 @@ TEST_F(Chains, LineGroupRecordRoundTripAndDamage)
 }
 
 } // namespace
-} // namespace kx::pre
+} // namespace kx::model

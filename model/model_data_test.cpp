@@ -1,6 +1,5 @@
 // Guards: a reset makes every table an empty model with its defaults, and keeps what survives it.
 #include "model/model_data.h"
-#include "pre/core/editor_state.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-namespace kx::pre {
+namespace kx::model {
 namespace {
 using kx::testing_support::operator<<;
 
@@ -68,20 +67,6 @@ TEST(ModelData, ResetKeepsTheStepSplit)
     EXPECT_EQ(s.StepSegmentLoadTable[0].segment, 4);
     EXPECT_EQ(s.LoadIncrementRatios.size(), 2u);
     EXPECT_EQ(hooks, 1); // the page-layout memory file is emptied with every reset
-}
-
-TEST(EditorState, DefaultColoursAndAClearedSelection)
-{
-    EditorState e;
-    EXPECT_EQ(e.colours[3], 0x0000FFu);
-    EXPECT_EQ(e.colours[19], 0xC0C0C0u);
-    EXPECT_EQ(e.memberSetColours[0], 0xFF0000u);
-    EXPECT_EQ(e.memberSetColours[19], 0x808080u);
-    e.selection.segments = {1, 2};
-    e.pickSize = 5;
-    e.clearModelState();
-    EXPECT_TRUE(e.selection.empty());
-    EXPECT_EQ(e.pickSize, 5); // a setting, not part of the model
 }
 
 struct LimitCase
@@ -153,4 +138,4 @@ TEST(ModelData, StorableFloats)
 }
 
 } // namespace
-} // namespace kx::pre
+} // namespace kx::model

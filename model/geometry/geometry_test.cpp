@@ -7,13 +7,13 @@
 #include "model/geometry/cir_ell.h"
 #include "model/geometry/geometry_object.h"
 #include "model/geometry/segment_geometry.h"
-#include "pre/core/geometry_ops/arc_construction.h"
-#include "pre/core/geometry_ops/lookups.h"
-#include "pre/core/testing/store_snapshot.h"
+#include "model/geometry/testing/geometry_builders.h"
 
-namespace kx::pre {
+namespace kx::model {
 namespace {
 
+using testing::circleArc;
+using testing::ellipticArc;
 using testing::Line;
 using testing::point;
 
@@ -83,16 +83,16 @@ TEST(ViewTransform, FarEndsKeepTheDirectionOfTheirSegment)
     EXPECT_NEAR(double(db.y - da.y) / double(db.x - da.x), 0.5, 1e-6);
     // The device polygon and rectangle of the family take the same points.
     model::ModelData d;
-    AddKeyPoint(d, a);
-    AddKeyPoint(d, b);
-    ASSERT_TRUE(addStraightSegment(d, 0, 1).ok());
+    point(d, a.x, a.y);
+    point(d, b.x, b.y);
+    ASSERT_NO_THROW(Line(d, 0, 1));
     const auto poly = model::GetDevicePolygon(d, model::ObjRef{model::kObjSegment, 0}, v);
     ASSERT_EQ(poly.size(), 2u);
     EXPECT_EQ(poly[0], da);
     EXPECT_EQ(poly[1], db);
     // Beyond the integer range the points saturate, and a key point's pick square with them.
     EXPECT_EQ(model::WorldToDeviceX(v, 3e38f), 2147483647);
-    const int far = AddKeyPoint(d, model::FPoint{3e38f, -3e38f}) - 1;
+    const int far = point(d, 3e38f, -3e38f);
     EXPECT_EQ(model::GetDeviceRect(d, model::ObjRef{model::kObjKeyPoint, far}, v, 5),
               (model::DeviceRect{2147483642, 2147483642, 2147483647, 2147483647}));
 }
@@ -286,7 +286,7 @@ protected:
         const float c = static_cast<float>(std::sqrt(0.5));
         const int a = point(s, c, c);
         const int b = point(s, -c, c);
-        EXPECT_TRUE(AddArcSegment(s, 0, 0, a, b, static_cast<uint16_t>(wrap)).ok());
+        EXPECT_NO_THROW(circleArc(s, 0, 0, a, b, static_cast<int16_t>(wrap)));
         return s.segmentCount - 1;
     }
     model::ModelData s;
@@ -331,14 +331,14 @@ TEST_F(CircleArc, DirectionFollowsTheArc)
     EXPECT_NEAR(g.DirectionAt({0, 1}), model::kPiF, kAngleTol);
     // The same arc entered from 135 to 45 degrees runs clockwise.
     const float c = static_cast<float>(std::sqrt(0.5));
-    ASSERT_TRUE(AddArcSegment(s, 0, 0, point(s, -c, c), point(s, c, c), 0).ok());
+    ASSERT_NO_THROW(circleArc(s, 0, 0, point(s, -c, c), point(s, c, c), 0));
     EXPECT_NEAR(model::SegmentGeom(s, s.segmentCount - 1).DirectionAt({0, 1}), 0.0, kAngleTol);
 }
 
 TEST(CirclePoints, QuarterHasItsEndsAndTheGridBetween)
 {
     model::ModelData s;
-    ASSERT_TRUE(AddArcSegment(s, 0, 0, point(s, 1, 0), point(s, 0, 1), 0).ok());
+    ASSERT_NO_THROW(circleArc(s, 0, 0, point(s, 1, 0), point(s, 0, 1), 0));
     std::vector<model::FPoint> pts;
     model::SegmentGeom(s, 0).GetPoints(pts, 0);
     ASSERT_EQ(pts.size(), 33u);
@@ -363,7 +363,7 @@ protected:
         model::CEllipse e{};
         e.axisX = 2;
         e.ratio = 0.5f;
-        ASSERT_TRUE(CreateEllipticArc(s, e, point(s, 2, 0), point(s, 0, 1), 0).ok());
+        ASSERT_NO_THROW(ellipticArc(s, e, point(s, 2, 0), point(s, 0, 1), 0));
     }
     model::ModelData s;
 };
@@ -411,7 +411,7 @@ TEST_F(EllipseArc, HitTestSnapsOntoTheArc)
 TEST(CopyFrom, SegmentsShareTheCurveRecord)
 {
     model::ModelData s;
-    ASSERT_TRUE(AddArcSegment(s, 0, 0, point(s, 1, 0), point(s, 0, 1), 0).ok());
+    ASSERT_NO_THROW(circleArc(s, 0, 0, point(s, 1, 0), point(s, 0, 1), 0));
     model::segment copy;
     copy.CopyFrom(s.SegmentTable[0]);
     EXPECT_EQ(copy.curve, s.SegmentTable[0].curve);
@@ -419,4 +419,4 @@ TEST(CopyFrom, SegmentsShareTheCurveRecord)
 }
 
 } // namespace
-} // namespace kx::pre
+} // namespace kx::model
