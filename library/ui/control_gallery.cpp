@@ -57,6 +57,24 @@ ControlGallery::ControlGallery(QWidget *parent)
 
     // Numeric fields and the buttons that open each dialog.
     auto *left = new QVBoxLayout;
+    left->addWidget(addNumericFields(central));
+    left->addWidget(addButtonsAndShows(central));
+    left->addWidget(addDialogButtons(central));
+    left->addStretch();
+    top->addLayout(left);
+
+    // The two grids.
+    auto *right = new QVBoxLayout;
+    right->addWidget(addIncrementGrid(central));
+    right->addWidget(addMaterialGrid(central));
+    top->addLayout(right, 1);
+
+    setCentralWidget(central);
+    resize(1100, 640);
+}
+
+QGroupBox *ControlGallery::addNumericFields(QWidget *central)
+{
     auto *fields = new QGroupBox(u("数値入力欄"), central);
     auto *form = new QFormLayout(fields);
     m_float = new CFloatEdit(fields);
@@ -85,9 +103,12 @@ ControlGallery::ControlGallery(QWidget *parent)
     auto *spinLabel = new QLabel(u("解析ステップ(&S) [1-10]:"), fields);
     spinLabel->setBuddy(m_spin);
     form->addRow(spinLabel, spinRow);
-    left->addWidget(fields);
+    return fields;
+}
 
-    // Bitmap buttons (one a toggle), the gauge and a shortened path.
+// Bitmap buttons (one a toggle), the gauge and a shortened path.
+QGroupBox *ControlGallery::addButtonsAndShows(QWidget *central)
+{
     auto *shows = new QGroupBox(u("ボタンと表示"), central);
     auto *showsLayout = new QVBoxLayout(shows);
     auto *buttons = new QHBoxLayout;
@@ -111,8 +132,11 @@ ControlGallery::ControlGallery(QWidget *parent)
     path->setMaximumWidth(260);
     path->setPath(u("/home/user/解析モデル/トンネル/第二工区/断面A.pmxl"));
     showsLayout->addWidget(path);
-    left->addWidget(shows);
+    return shows;
+}
 
+QGroupBox *ControlGallery::addDialogButtons(QWidget *central)
+{
     auto *dialogs = new QGroupBox(u("ダイアログ"), central);
     auto *dv = new QVBoxLayout(dialogs);
     m_dialogButtons = dv;
@@ -139,12 +163,11 @@ ControlGallery::ControlGallery(QWidget *parent)
         if (host().fileConversionDialog(kConvertText, "ファイル変換", &destination))
             host().statusText(destination, 3000);
     });
-    left->addWidget(dialogs);
-    left->addStretch();
-    top->addLayout(left);
+    return dialogs;
+}
 
-    // The two grids.
-    auto *right = new QVBoxLayout;
+QGroupBox *ControlGallery::addIncrementGrid(QWidget *central)
+{
     auto *incBox = new QGroupBox(u("荷重増分 (リストボックスの表)"), central);
     auto *iv = new QVBoxLayout(incBox);
     m_grid = new CGrid(incBox);
@@ -157,8 +180,11 @@ ControlGallery::ControlGallery(QWidget *parent)
                          gridstyle::InPlace);
     m_grid->setMinimumHeight(200);
     iv->addWidget(m_grid);
-    right->addWidget(incBox);
+    return incBox;
+}
 
+QGroupBox *ControlGallery::addMaterialGrid(QWidget *central)
+{
     auto *matBox = new QGroupBox(u("材料定数 (編集できる表)"), central);
     auto *mv = new QVBoxLayout(matBox);
     m_gridEx = new CGridEx(matBox);
@@ -180,11 +206,7 @@ ControlGallery::ControlGallery(QWidget *parent)
     m_gridEx->SelectRow(0, 1);
     m_gridEx->setMinimumHeight(220);
     mv->addWidget(m_gridEx);
-    right->addWidget(matBox);
-    top->addLayout(right, 1);
-
-    setCentralWidget(central);
-    resize(1100, 640);
+    return matBox;
 }
 
 ControlGallery::~ControlGallery()

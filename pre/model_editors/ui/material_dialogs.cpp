@@ -94,6 +94,48 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
     setObjectName("CSetMatVal");
     setWindowTitle(QString::fromUtf8("材料値の設定"));
     auto *top = new QVBoxLayout(this);
+    QPushButton *renameButton = addNameRows(top);
+    addFields(top);
+    if (m_editor.row() < 0) {
+        auto *none = new QLabel(QString::fromUtf8(
+            "物理モデルに非線形モデルが指定されていないため、材料値は設定できません。"));
+        none->setObjectName("noRow");
+        none->setWordWrap(true);
+        top->addWidget(none);
+    }
+
+    addButtons(top);
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(renameButton, &QPushButton::clicked, this, &CSetMatVal::rename);
+    connect(m_names, &QComboBox::activated, this, [this](int index) {
+        saveCurrent();
+        m_editor.select(index);
+        showCurrent();
+    });
+    connect(m_names->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        // A name refused once is not refused again until it is edited (the box took the focus).
+        if (!m_showing && m_names->currentText().toStdString() != m_refusedName &&
+            m_names->currentText() != q(m_editor.current() >= 0
+                                            ? m_editor.names()[m_editor.current()].name
+                                            : std::string()))
+            commitTypedName();
+    });
+    connect(m_names->lineEdit(), &QLineEdit::textEdited, this, [this] { m_refusedName.clear(); });
+    connect(m_brushes, &QComboBox::activated, this, &CSetMatVal::brushChosen);
+
+    refillNames();
+    if (m_editor.count() > 0) {
+        m_editor.select(std::clamp(preset, 0, m_editor.count() - 1));
+        showCurrent();
+    }
+}
+
+// The name box with its rename button and the brush box.
+QPushButton *CSetMatVal::addNameRows(QVBoxLayout *top)
+{
     auto *head = new QGridLayout;
     top->addLayout(head);
     auto *nameLabel = new QLabel(QString::fromUtf8("材料名(&N)"));
@@ -119,7 +161,12 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
         m_brushes->addItem(materialBrushIcon(b, QSize(48, 16)), QString::number(b));
     head->addWidget(m_brushes, 1, 1);
     brushLabel->setBuddy(m_brushes);
+    return renameButton;
+}
 
+// One field per letter of the material row; letters the row does not use stay hidden.
+void CSetMatVal::addFields(QVBoxLayout *top)
+{
     auto *fields = new QGridLayout;
     top->addLayout(fields);
     for (int k = 0; k < model::kMaterialSlots; ++k) {
@@ -139,14 +186,11 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
         fields->addWidget(m_labels[k], k % 9, (k / 9) * 2);
         fields->addWidget(m_fields[k], k % 9, (k / 9) * 2 + 1);
     }
-    if (m_editor.row() < 0) {
-        auto *none = new QLabel(QString::fromUtf8(
-            "物理モデルに非線形モデルが指定されていないため、材料値は設定できません。"));
-        none->setObjectName("noRow");
-        none->setWordWrap(true);
-        top->addWidget(none);
-    }
+}
 
+// Read, the edit menu and the dialog's buttons.
+void CSetMatVal::addButtons(QVBoxLayout *top)
+{
     auto *buttons = new QHBoxLayout;
     top->addLayout(buttons);
     auto *read = new QPushButton(QString::fromUtf8("読み出し(&O)"));
@@ -179,13 +223,8 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
     box->button(QDialogButtonBox::Ok)->setText("OK");
     box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
     buttons->addWidget(box);
-    for (QPushButton *b : findChildren<QPushButton *>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
     connect(box, &QDialogButtonBox::accepted, this, &CSetMatVal::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(renameButton, &QPushButton::clicked, this, &CSetMatVal::rename);
     connect(read, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(
             this, {}, m_library ? q(m_library->folder().string()) : QString(),
@@ -203,27 +242,6 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
         }
         pasteText(clip->text().toStdString());
     });
-    connect(m_names, &QComboBox::activated, this, [this](int index) {
-        saveCurrent();
-        m_editor.select(index);
-        showCurrent();
-    });
-    connect(m_names->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        // A name refused once is not refused again until it is edited (the box took the focus).
-        if (!m_showing && m_names->currentText().toStdString() != m_refusedName &&
-            m_names->currentText() != q(m_editor.current() >= 0
-                                            ? m_editor.names()[m_editor.current()].name
-                                            : std::string()))
-            commitTypedName();
-    });
-    connect(m_names->lineEdit(), &QLineEdit::textEdited, this, [this] { m_refusedName.clear(); });
-    connect(m_brushes, &QComboBox::activated, this, &CSetMatVal::brushChosen);
-
-    refillNames();
-    if (m_editor.count() > 0) {
-        m_editor.select(std::clamp(preset, 0, m_editor.count() - 1));
-        showCurrent();
-    }
 }
 
 CSetMatVal::~CSetMatVal() = default;
