@@ -54,7 +54,7 @@ void CFukWnd::Register()
 }
 
 CFukWnd::CFukWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, 308, 800, 801, paint::Regions | paint::KeyPoints)
+    : CSubWnd(frame, store, prestr::RegionsTitle, 800, 801, paint::Regions | paint::KeyPoints)
 {
     buildCommands();
     buildMenus();
