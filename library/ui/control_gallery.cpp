@@ -43,32 +43,47 @@ QString u(const char *s)
     return QString::fromUtf8(s);
 }
 
-const char *kConvertText =
-    "　このﾌｧｲﾙは古い形式のものです。新しい形式に変換してから、読み込みます。";
-
 } // namespace
 
 ControlGallery::ControlGallery(QWidget *parent)
     : QMainWindow(parent), m_materials(new std::vector<Material>)
 {
-    setWindowTitle(u("コントロール見本"));
+    setWindowTitle(u(libstr::str(libstr::GalleryTitle)));
     auto *central = new QWidget(this);
     auto *top = new QHBoxLayout(central);
 
     // Numeric fields and the buttons that open each dialog.
     auto *left = new QVBoxLayout;
-    auto *fields = new QGroupBox(u("数値入力欄"), central);
+    left->addWidget(addNumericFields(central));
+    left->addWidget(addButtonsAndShows(central));
+    left->addWidget(addDialogButtons(central));
+    left->addStretch();
+    top->addLayout(left);
+
+    // The two grids.
+    auto *right = new QVBoxLayout;
+    right->addWidget(addIncrementGrid(central));
+    right->addWidget(addMaterialGrid(central));
+    top->addLayout(right, 1);
+
+    setCentralWidget(central);
+    resize(1100, 640);
+}
+
+QGroupBox *ControlGallery::addNumericFields(QWidget *central)
+{
+    auto *fields = new QGroupBox(u(libstr::str(libstr::GalleryNumericFields)), central);
     auto *form = new QFormLayout(fields);
     m_float = new CFloatEdit(fields);
     m_float->setControlId(0x3E9);
-    auto *floatLabel = new QLabel(u("弾性係数(&E):"), fields);
+    auto *floatLabel = new QLabel(u(libstr::str(libstr::GalleryModulusLabel)), fields);
     m_float->SetPromptFromLabel(floatLabel);
     floatLabel->setBuddy(m_float);
     form->addRow(floatLabel, m_float);
     m_float->SetRange(0.0f, 1.0e9f);
     m_float->SetFloat(21000.5f);
     m_int = new CIntEdit(fields);
-    auto *intLabel = new QLabel(u("分割数(&D) [0-20]:"), fields);
+    auto *intLabel = new QLabel(u(libstr::str(libstr::GalleryDivisionsLabel)), fields);
     m_int->SetPromptFromLabel(intLabel);
     intLabel->setBuddy(m_int);
     m_int->SetRange(0, 20);
@@ -82,13 +97,16 @@ ControlGallery::ControlGallery(QWidget *parent)
     m_spin->SetInt(3);
     spinLayout->addWidget(m_spin);
     spinLayout->addWidget(m_spin->spin());
-    auto *spinLabel = new QLabel(u("解析ステップ(&S) [1-10]:"), fields);
+    auto *spinLabel = new QLabel(u(libstr::str(libstr::GalleryStepLabel)), fields);
     spinLabel->setBuddy(m_spin);
     form->addRow(spinLabel, spinRow);
-    left->addWidget(fields);
+    return fields;
+}
 
-    // Bitmap buttons (one a toggle), the gauge and a shortened path.
-    auto *shows = new QGroupBox(u("ボタンと表示"), central);
+// Bitmap buttons (one a toggle), the gauge and a shortened path.
+QGroupBox *ControlGallery::addButtonsAndShows(QWidget *central)
+{
+    auto *shows = new QGroupBox(u(libstr::str(libstr::GalleryButtonsAndShows)), central);
     auto *showsLayout = new QVBoxLayout(shows);
     auto *buttons = new QHBoxLayout;
     auto *print = new ui::CBmpButton(shows);
@@ -98,7 +116,7 @@ ControlGallery::ControlGallery(QWidget *parent)
     toggle->SetCheck(1);
     buttons->addWidget(print);
     buttons->addWidget(toggle);
-    buttons->addWidget(new ui::CBmpButton(u("戻る(&B)"), shows));
+    buttons->addWidget(new ui::CBmpButton(u(libstr::str(libstr::GalleryBackButton)), shows));
     buttons->addStretch(1);
     showsLayout->addLayout(buttons);
     auto *gauge = new ui::CGauge(shows);
@@ -109,11 +127,14 @@ ControlGallery::ControlGallery(QWidget *parent)
     path->setObjectName("pathLabel");
     path->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     path->setMaximumWidth(260);
-    path->setPath(u("/home/user/解析モデル/トンネル/第二工区/断面A.pmxl"));
+    path->setPath(u(libstr::str(libstr::GallerySamplePath)));
     showsLayout->addWidget(path);
-    left->addWidget(shows);
+    return shows;
+}
 
-    auto *dialogs = new QGroupBox(u("ダイアログ"), central);
+QGroupBox *ControlGallery::addDialogButtons(QWidget *central)
+{
+    auto *dialogs = new QGroupBox(u(libstr::str(libstr::GalleryDialogs)), central);
     auto *dv = new QVBoxLayout(dialogs);
     m_dialogButtons = dv;
     auto button = [&](const char *label, auto &&run) {
@@ -121,45 +142,52 @@ ControlGallery::ControlGallery(QWidget *parent)
         connect(b, &QPushButton::clicked, this, run);
         dv->addWidget(b);
     };
-    button("テンキー...", [this] {
-        CNumInpDlg dlg(u("弾性係数"), keypad::Real, this);
+    button(libstr::str(libstr::GalleryKeypadButton), [this] {
+        CNumInpDlg dlg(u(libstr::str(libstr::GalleryModulus)), keypad::Real, this);
         dlg.SetText(m_float->text());
         if (dlg.exec() == QDialog::Accepted)
             m_float->setText(dlg.GetText());
     });
-    button("数値の書式...", [this] { m_float->numberFormatCommand(); });
-    button("表のコピー形式...", [this] { m_gridEx->CopyOptionsDialog(this); });
-    button("表の列の書式...", [this] { m_gridEx->FormatColumnDialog(2, this); });
-    button("表の印刷...", [this] {
+    button(libstr::str(libstr::GalleryNumberFormatButton),
+           [this] { m_float->numberFormatCommand(); });
+    button(libstr::str(libstr::GalleryCopyFormatButton),
+           [this] { m_gridEx->CopyOptionsDialog(this); });
+    button(libstr::str(libstr::GalleryColumnFormatButton),
+           [this] { m_gridEx->FormatColumnDialog(2, this); });
+    button(libstr::str(libstr::GalleryPrintButton), [this] {
         if (m_gridEx->PrintDialog(this, 0) == QDialog::Accepted)
             m_gridEx->Print(false);
     });
-    button("ファイル変換...", [this] {
+    button(libstr::str(libstr::GalleryConversionButton), [this] {
         std::string destination = "/home/user/models/A.2DQ";
-        if (host().fileConversionDialog(kConvertText, "ファイル変換", &destination))
+        if (host().fileConversionDialog(libstr::str(libstr::GalleryConversionText),
+                                        libstr::str(libstr::GalleryConversionTitle), &destination))
             host().statusText(destination, 3000);
     });
-    left->addWidget(dialogs);
-    left->addStretch();
-    top->addLayout(left);
+    return dialogs;
+}
 
-    // The two grids.
-    auto *right = new QVBoxLayout;
-    auto *incBox = new QGroupBox(u("荷重増分 (リストボックスの表)"), central);
+QGroupBox *ControlGallery::addIncrementGrid(QWidget *central)
+{
+    auto *incBox = new QGroupBox(u(libstr::str(libstr::GalleryIncrements)), central);
     auto *iv = new QVBoxLayout(incBox);
     m_grid = new CGrid(incBox);
     for (int i = 0; i < 6; ++i)
         m_increments.push_back(
             {0.1f + 0.05f * static_cast<float>(i), 0.1f * static_cast<float>(i + 1)});
-    m_grid->setTitles({"No", "増分率", "累計"});
+    m_grid->setTitles({"No", libstr::str(libstr::GalleryIncrementRate),
+                       libstr::str(libstr::GalleryIncrementTotal)});
     m_grid->SetTable(m_increments.data(), static_cast<int>(m_increments.size()), "3n|10.4f|10.4f",
                      gridstyle::VLines | gridstyle::HLines | gridstyle::Header | gridstyle::SepTab |
                          gridstyle::InPlace);
     m_grid->setMinimumHeight(200);
     iv->addWidget(m_grid);
-    right->addWidget(incBox);
+    return incBox;
+}
 
-    auto *matBox = new QGroupBox(u("材料定数 (編集できる表)"), central);
+QGroupBox *ControlGallery::addMaterialGrid(QWidget *central)
+{
+    auto *matBox = new QGroupBox(u(libstr::str(libstr::GalleryMaterials)), central);
     auto *mv = new QVBoxLayout(matBox);
     m_gridEx = new CGridEx(matBox);
     const uint32_t colours[] = {0x3060C0, 0x40A040, 0xC08040, 0x808080, 0x2020A0, 0xA0A000};
@@ -168,23 +196,24 @@ ControlGallery::ControlGallery(QWidget *parent)
                                 0.25f + 0.02f * static_cast<float>(i),
                                 18.0f + static_cast<float>(i), colours[i]});
     m_gridEx->SetColumns({
-        {coltype::RowNumber, 0, 3, 0, 0, 0, "番号"},
-        {coltype::Long, offsetof(Material, kind), 4, 0, 0, 0, "種別"},
-        {coltype::Float, offsetof(Material, young), 10, 1, 0, 0, "弾性係数"},
-        {coltype::Float, offsetof(Material, poisson), 8, 3, 0, 0, "ポアソン比"},
-        {coltype::Float, offsetof(Material, weight), 8, 2, 0, 0, "単位体積重量"},
-        {coltype::Colour, offsetof(Material, colour), 4, 0, 0, 0, "色"},
+        {coltype::RowNumber, 0, 3, 0, 0, 0, libstr::str(libstr::GalleryNumberColumn)},
+        {coltype::Long, offsetof(Material, kind), 4, 0, 0, 0,
+         libstr::str(libstr::GalleryKindColumn)},
+        {coltype::Float, offsetof(Material, young), 10, 1, 0, 0,
+         libstr::str(libstr::GalleryModulus)},
+        {coltype::Float, offsetof(Material, poisson), 8, 3, 0, 0,
+         libstr::str(libstr::GalleryPoissonColumn)},
+        {coltype::Float, offsetof(Material, weight), 8, 2, 0, 0,
+         libstr::str(libstr::GalleryUnitWeightColumn)},
+        {coltype::Colour, offsetof(Material, colour), 4, 0, 0, 0,
+         libstr::str(libstr::GalleryColourColumn)},
         {coltype::End, sizeof(Material), 0, 0, 0, 0, ""},
     });
     m_gridEx->SetData(m_materials->data(), static_cast<int>(m_materials->size()), false);
     m_gridEx->SelectRow(0, 1);
     m_gridEx->setMinimumHeight(220);
     mv->addWidget(m_gridEx);
-    right->addWidget(matBox);
-    top->addLayout(right, 1);
-
-    setCentralWidget(central);
-    resize(1100, 640);
+    return matBox;
 }
 
 ControlGallery::~ControlGallery()
@@ -196,7 +225,7 @@ ControlGallery::~ControlGallery()
 
 std::vector<QDialog *> ControlGallery::makeDialogs(QWidget *parent)
 {
-    auto *keys = new CNumInpDlg(u("弾性係数"), keypad::Real, parent);
+    auto *keys = new CNumInpDlg(u(libstr::str(libstr::GalleryModulus)), keypad::Real, parent);
     keys->SetText("21000.5");
     auto *format = new CNumFormatDlg(
         QString::fromStdString(LoadStringFrom(libstr::FieldFormatCaption, LibraryModule)), parent);
@@ -207,7 +236,8 @@ std::vector<QDialog *> ControlGallery::makeDialogs(QWidget *parent)
     auto *print = new CGridPrnDlg(m_gridEx->core(), m_gridEx->printer(), 1, parent);
     print->refresh();
     const QString destination = u("/home/user/models/A.2DQ");
-    auto *convert = new CFConvDlg(parent, u(kConvertText), u("ファイル変換"), &destination);
+    auto *convert = new CFConvDlg(parent, u(libstr::str(libstr::GalleryConversionText)),
+                                  u(libstr::str(libstr::GalleryConversionTitle)), &destination);
     std::vector<QDialog *> all{keys, format, copy, setup, print, convert};
     for (const DialogMaker &make : m_added)
         all.push_back(make(parent));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QGroupBox;
 class QVBoxLayout;
 
 namespace kx {
@@ -40,6 +41,12 @@ private:
         float rate;
         float total;
     };
+
+    QGroupBox *addNumericFields(QWidget *central);
+    QGroupBox *addButtonsAndShows(QWidget *central);
+    QGroupBox *addDialogButtons(QWidget *central);
+    QGroupBox *addIncrementGrid(QWidget *central);
+    QGroupBox *addMaterialGrid(QWidget *central);
 
     CFloatEdit *m_float;
     CIntEdit *m_int;

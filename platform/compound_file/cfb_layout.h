@@ -77,4 +77,11 @@ inline constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
 
 // DIFAT sector: (sector size / 4 - 1) FAT sector numbers, then the next DIFAT sector.
 
+// Units of `b` bytes holding `a` bytes, without the overflow of (a + b - 1) / b: sizes read
+// from a file reach 2^64 - 1.
+constexpr std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b)
+{
+    return a / b + (a % b != 0 ? 1 : 0);
+}
+
 } // namespace kx::cfb

@@ -179,6 +179,235 @@ void readStepSegmentObjects(PostModel &m, Storage *root)
     m.segments = std::move(segments);
 }
 
+model::file::StepBlockLimits blockLimits(const PostModel &m)
+{
+    model::file::StepBlockLimits lim;
+    lim.materials = kMaxMaterials;
+    lim.pairs = 32767; // read past, not kept
+    lim.keyPoints = kMaxKeyPoints;
+    lim.segments = kMaxSegments;
+    lim.chainNodes = kMaxDivisionNodes;
+    lim.circles = kMaxCircles;
+    lim.regions = kMaxRegions;
+    lim.loopEntries = kLoopCapacity;
+    lim.pointConditions = m.limits.points;
+    lim.surfaceConditions = m.limits.surfaces;
+    lim.arbitraryLoads = m.limits.distributed;
+    lim.arbitraryPoints = kArbitraryLoadPoints;
+    lim.groups = kMaxChains;
+    lim.groupMembers = kMaxChainSegments;
+    return lim;
+}
+
+// The step header's analysis words and counts, each checked against what a model can hold.
+void readAnalysisWords(PostModel &m, const std::array<std::int16_t, dat::kHeaderValues> &h,
+                       bool compound)
+{
+    m.analysisType = h[dat::kNType];
+    m.elementCount = h[dat::kNElem];
+    m.nodeCount = h[dat::kNPoin];
+    m.constructionFlags = h[dat::kStepKind];
+    m.materialCount = h[dat::kNMater];
+    m.nonlinear = h[dat::kNonlinear];
+    m.analysisKind = h[dat::kMaterialModel];
+    if (compound)
+        m.releaseSwitch = h[dat::kNOpen];
+    m.hasChains = h[dat::kNJoin] != 0;
+    m.wireCount = h[dat::kNBolt];
+    m.beamCount = h[dat::kNBeam];
+    m.signClass = m.nonlinear != 0 ? -1 : m.analysisKind > 0 ? 1 : 0;
+    // The analysis words as the pre-processor writes them and the solver reads them: plane
+    // strain, plane stress or axisymmetric; a criterion 1-4, negative when elastic, 0 none; a
+    // modulus option 0-3. Anything else is no analysis the results could come from.
+    if (m.analysisType < 1 || m.analysisType > 3)
+        throw FormatError("analysis type " + std::to_string(m.analysisType) + " outside 1..3");
+    if (m.analysisKind < -4 || m.analysisKind > 4)
+        throw FormatError("analysis kind " + std::to_string(m.analysisKind) + " outside -4..4");
+    if (m.nonlinear < 0 || m.nonlinear > 3)
+        throw FormatError("modulus option " + std::to_string(m.nonlinear) + " outside 0..3");
+    checkCount(m.elementCount, kMaxElements, "element");
+    checkCount(m.nodeCount, kMaxNodes, "node");
+    checkCount(m.materialCount, kMaxMaterials, "material");
+    checkCount(m.wireCount, m.elementCount, "wire element");
+    checkCount(m.beamCount, m.elementCount - m.wireCount, "beam element");
+    m.continuumCount = m.elementCount - m.wireCount - m.beamCount;
+}
+
+void readView(PostModel &m, const model::file::ModelPart &part)
+{
+    m.view.originX = part.view.originX;
+    m.view.originY = part.view.originY;
+    m.view.values = {part.view.grid1, part.view.grid2,    part.view.grid3,
+                     part.view.grid4, part.view.spacingX, part.view.spacingY};
+    m.view.scale = part.view.scale;
+}
+
+void readKeyPoints(PostModel &m, const model::file::ModelPart &part)
+{
+    m.keyPoints.assign(part.keyPoints.size(), {});
+    for (std::size_t i = 0; i < part.keyPoints.size(); ++i) {
+        const dat::KeyPointRecord &r = part.keyPoints[i];
+        KeyPoint &k = m.keyPoints[i];
+        k.restraint = std::int16_t(r.code);
+        k.x = r.x;
+        k.y = r.y;
+    }
+}
+
+// A compound file's segments also carry their division nodes and the marks of their codes;
+// older layouts give the load kind by the code.
+void readSegments(PostModel &m, const model::file::ModelPart &part, int layout, bool compound)
+{
+    m.segments.assign(part.segments.size(), {});
+    const bool withLoadKind = layout >= dat::kFirstLayoutWithLoadKind;
+    for (std::size_t i = 0; i < part.segments.size(); ++i) {
+        const dat::SegmentRecord &r = part.segments[i].record;
+        Segment &s = m.segments[i];
+        s.useCount = std::int16_t(std::abs(r.regionUse));
+        s.restraint = r.code;
+        s.memberKind = r.member;
+        if (withLoadKind)
+            s.loadKind = r.loadKind;
+        else if (compound)
+            s.loadKind = s.restraint == dat::kCodeLinearLoadOld      ? 1
+                         : s.restraint == dat::kCodeArbitraryLoadOld ? 2
+                                                                     : 0;
+        s.memberSet = r.memberSet;
+        s.direction = r.direction;
+        s.memberNumber = r.memberNumber;
+        s.shape = r.type;
+        s.divisions = r.divisions;
+        s.startKeyPoint = r.startKeyPoint;
+        s.endKeyPoint = r.endKeyPoint;
+        s.refX = r.refX;
+        s.refY = r.refY;
+        if (compound) {
+            s.nodes.assign(part.segments[i].chain.begin(), part.segments[i].chain.end());
+            if (s.memberSet > 200)
+                s.memberSet = 1;
+            s.circle = -1;
+            s.flags = s.restraint == dat::kCodeMarked   ? 0x10
+                      : s.restraint == dat::kCodePinned ? 0x20
+                                                        : 0;
+        }
+    }
+}
+
+// Members on segments outside every region are elements the header counts as continuum.
+void countFreeMembers(PostModel &m)
+{
+    for (KeyPoint &k : m.keyPoints)
+        k.flags = k.restraint == dat::kCodePinned ? 0x20 : 0;
+    int wires = 0, beams = 0;
+    for (const Segment &s : m.segments) {
+        if (s.useCount != 0 || s.divisions < 0)
+            continue;
+        if (s.memberKind == dat::kMemberWire)
+            wires += s.divisions;
+        else if (s.memberKind == dat::kMemberBeam)
+            beams += 2 * s.divisions;
+    }
+    checkCount(wires + beams, m.continuumCount, "free member element");
+    m.wireCount += wires;
+    m.beamCount += beams;
+    m.continuumCount -= wires + beams;
+}
+
+void readCircles(PostModel &m, const model::file::ModelPart &part, bool compound)
+{
+    const int segs = int(m.segments.size());
+    m.circles.assign(part.circles.size(), {});
+    for (std::size_t i = 0; i < part.circles.size(); ++i) {
+        const dat::CircleRecord &r = part.circles[i];
+        m.circles[i] = {r.owner, r.wrap, r.cx, r.cy};
+        // The owner is a 0-based segment index.
+        if (compound && r.owner >= 0 && r.owner < segs)
+            m.segments[std::size_t(r.owner)].circle = int(i);
+    }
+}
+
+void readRegions(PostModel &m, const model::file::ModelPart &part)
+{
+    m.regions.assign(part.regions.size(), {});
+    for (std::size_t i = 0; i < part.regions.size(); ++i) {
+        const model::file::RegionEntry &e = part.regions[i];
+        Region &r = m.regions[i];
+        r.material = e.record.material;
+        r.labelX = e.record.labelX;
+        r.labelY = e.record.labelY;
+        for (std::size_t l = 0; l < r.loops.size(); ++l)
+            r.loops[l] = e.loops[l];
+        const bool mapped = (r.loops[0].size() == 1 && r.loops[2].size() == 1) ||
+                            (r.loops[1].size() == 1 && r.loops[3].size() == 1);
+        r.firstElement = std::int16_t(mapped ? std::abs(e.record.firstElement)
+                                             : -std::abs(e.record.firstElement));
+        r.lastElement = e.record.lastElement;
+    }
+}
+
+// Each segment's use count by the regions (recounted for compound files); a segment between
+// regions of different materials is an interface (use count -1).
+void countSegmentUses(PostModel &m, bool compound)
+{
+    const int segs = int(m.segments.size());
+    auto usesOf = [&](const Region &r, auto &&visit) {
+        for (const auto &loop : r.loops)
+            for (std::int16_t e : loop) {
+                const int idx = std::abs(e) - 1;
+                if (idx >= 0 && idx < segs)
+                    visit(idx);
+            }
+    };
+    if (compound) {
+        for (Segment &s : m.segments)
+            s.useCount = 0;
+        for (const Region &r : m.regions)
+            usesOf(r, [&](int idx) { ++m.segments[std::size_t(idx)].useCount; });
+    }
+    for (int i = 0; i < segs; ++i) {
+        Segment &s = m.segments[std::size_t(i)];
+        if (s.useCount == 1)
+            continue;
+        int previous = 0, changes = 0;
+        for (const Region &r : m.regions)
+            usesOf(r, [&](int idx) {
+                if (idx != i)
+                    return;
+                const int mat = std::abs(r.material);
+                if (mat != previous)
+                    ++changes;
+                previous = mat;
+            });
+        if (changes >= 2)
+            s.useCount = -1;
+    }
+    for (Segment &s : m.segments) {
+        if (s.useCount < 0)
+            s.useCount = -1;
+        s.flags |= 1;
+    }
+}
+
+// Restraints and loads of the solver input.
+void readConditions(PostModel &m, const model::file::ModelPart &part)
+{
+    m.pointRestraints.clear();
+    for (const dat::PointValueRecord &r : part.pointRestraints)
+        m.pointRestraints.push_back(pointValue(r));
+    m.surfaceRestraints.clear();
+    for (const dat::SegmentValueRecord &r : part.surfaceRestraints)
+        m.surfaceRestraints.push_back(segmentValue(r));
+    m.pointLoads.clear();
+    for (const dat::PointValueRecord &r : part.pointLoads)
+        m.pointLoads.push_back(pointValue(r));
+    m.segmentLoads.clear();
+    for (const dat::SegmentValueRecord &r : part.segmentLoads)
+        m.segmentLoads.push_back(segmentValue(r));
+    m.distributedLoads.clear();
+    for (const model::file::ArbitraryLoadEntry &e : part.arbitraryLoads)
+        m.distributedLoads.push_back(distributedLoad(e.head, e.points));
+}
+
 } // namespace
 
 std::int32_t meshWord(const Bytes &mshBytes, int record, int word)
@@ -255,206 +484,24 @@ void ReadModel(PostModel &m, const ModelInputs &in)
     model::file::DatValues src(in.dat, in.kind == FileKind::PlainText, in.trace);
     src.seek(std::size_t(offset));
 
-    model::file::StepBlockLimits lim;
-    lim.materials = kMaxMaterials;
-    lim.pairs = 32767; // read past, not kept
-    lim.keyPoints = kMaxKeyPoints;
-    lim.segments = kMaxSegments;
-    lim.chainNodes = kMaxDivisionNodes;
-    lim.circles = kMaxCircles;
-    lim.regions = kMaxRegions;
-    lim.loopEntries = kLoopCapacity;
-    lim.pointConditions = m.limits.points;
-    lim.surfaceConditions = m.limits.surfaces;
-    lim.arbitraryLoads = m.limits.distributed;
-    lim.arbitraryPoints = kArbitraryLoadPoints;
-    lim.groups = kMaxChains;
-    lim.groupMembers = kMaxChainSegments;
     // Plain data sets carry the oldest layout.
     const int layout = compound ? m.formatVersion : 4;
-    const model::file::StepBlock block = model::file::decodeStepBlock(src, layout, lim);
-    const auto &h = block.header;
+    const model::file::StepBlock block = model::file::decodeStepBlock(src, layout, blockLimits(m));
     const model::file::ModelPart &part = block.part;
-
-    m.analysisType = h[dat::kNType];
-    m.elementCount = h[dat::kNElem];
-    m.nodeCount = h[dat::kNPoin];
-    m.constructionFlags = h[dat::kStepKind];
-    m.materialCount = h[dat::kNMater];
-    m.nonlinear = h[dat::kNonlinear];
-    m.analysisKind = h[dat::kMaterialModel];
-    if (compound)
-        m.releaseSwitch = h[dat::kNOpen];
-    m.hasChains = h[dat::kNJoin] != 0;
-    m.wireCount = h[dat::kNBolt];
-    m.beamCount = h[dat::kNBeam];
-    m.signClass = m.nonlinear != 0 ? -1 : m.analysisKind > 0 ? 1 : 0;
-    // The analysis words as the pre-processor writes them and the solver reads them: plane
-    // strain, plane stress or axisymmetric; a criterion 1-4, negative when elastic, 0 none; a
-    // modulus option 0-3. Anything else is no analysis the results could come from.
-    if (m.analysisType < 1 || m.analysisType > 3)
-        throw FormatError("analysis type " + std::to_string(m.analysisType) + " outside 1..3");
-    if (m.analysisKind < -4 || m.analysisKind > 4)
-        throw FormatError("analysis kind " + std::to_string(m.analysisKind) + " outside -4..4");
-    if (m.nonlinear < 0 || m.nonlinear > 3)
-        throw FormatError("modulus option " + std::to_string(m.nonlinear) + " outside 0..3");
-    checkCount(m.elementCount, kMaxElements, "element");
-    checkCount(m.nodeCount, kMaxNodes, "node");
-    checkCount(m.materialCount, kMaxMaterials, "material");
-    checkCount(m.wireCount, m.elementCount, "wire element");
-    checkCount(m.beamCount, m.elementCount - m.wireCount, "beam element");
-    m.continuumCount = m.elementCount - m.wireCount - m.beamCount;
-
+    readAnalysisWords(m, block.header, compound);
     if (!compound)
         readElementTable(m, in.msh, m.continuumCount);
-
-    m.view.originX = part.view.originX;
-    m.view.originY = part.view.originY;
-    m.view.values = {part.view.grid1, part.view.grid2,    part.view.grid3,
-                     part.view.grid4, part.view.spacingX, part.view.spacingY};
-    m.view.scale = part.view.scale;
-
-    m.keyPoints.assign(part.keyPoints.size(), {});
-    for (std::size_t i = 0; i < part.keyPoints.size(); ++i) {
-        const dat::KeyPointRecord &r = part.keyPoints[i];
-        KeyPoint &k = m.keyPoints[i];
-        k.restraint = std::int16_t(r.code);
-        k.x = r.x;
-        k.y = r.y;
-    }
-
-    const int segs = int(part.segments.size());
-    m.segments.assign(part.segments.size(), {});
-    const bool withLoadKind = layout >= dat::kFirstLayoutWithLoadKind;
-    for (std::size_t i = 0; i < part.segments.size(); ++i) {
-        const dat::SegmentRecord &r = part.segments[i].record;
-        Segment &s = m.segments[i];
-        s.useCount = std::int16_t(std::abs(r.regionUse));
-        s.restraint = r.code;
-        s.memberKind = r.member;
-        if (withLoadKind)
-            s.loadKind = r.loadKind;
-        else if (compound)
-            s.loadKind = s.restraint == dat::kCodeLinearLoadOld      ? 1
-                         : s.restraint == dat::kCodeArbitraryLoadOld ? 2
-                                                                     : 0;
-        s.memberSet = r.memberSet;
-        s.direction = r.direction;
-        s.memberNumber = r.memberNumber;
-        s.shape = r.type;
-        s.divisions = r.divisions;
-        s.startKeyPoint = r.startKeyPoint;
-        s.endKeyPoint = r.endKeyPoint;
-        s.refX = r.refX;
-        s.refY = r.refY;
-        if (compound) {
-            s.nodes.assign(part.segments[i].chain.begin(), part.segments[i].chain.end());
-            if (s.memberSet > 200)
-                s.memberSet = 1;
-            s.circle = -1;
-            s.flags = s.restraint == dat::kCodeMarked   ? 0x10
-                      : s.restraint == dat::kCodePinned ? 0x20
-                                                        : 0;
-        }
-    }
+    readView(m, part);
+    readKeyPoints(m, part);
+    readSegments(m, part, layout, compound);
     if (compound) {
-        for (KeyPoint &k : m.keyPoints)
-            k.flags = k.restraint == dat::kCodePinned ? 0x20 : 0;
-        int wires = 0, beams = 0;
-        for (const Segment &s : m.segments) {
-            if (s.useCount != 0 || s.divisions < 0)
-                continue;
-            if (s.memberKind == dat::kMemberWire)
-                wires += s.divisions;
-            else if (s.memberKind == dat::kMemberBeam)
-                beams += 2 * s.divisions;
-        }
-        checkCount(wires + beams, m.continuumCount, "free member element");
-        m.wireCount += wires;
-        m.beamCount += beams;
-        m.continuumCount -= wires + beams;
+        countFreeMembers(m);
         readElementTable(m, in.msh, m.elementCount);
     }
-
-    m.circles.assign(part.circles.size(), {});
-    for (std::size_t i = 0; i < part.circles.size(); ++i) {
-        const dat::CircleRecord &r = part.circles[i];
-        m.circles[i] = {r.owner, r.wrap, r.cx, r.cy};
-        // The owner is a 0-based segment index.
-        if (compound && r.owner >= 0 && r.owner < segs)
-            m.segments[std::size_t(r.owner)].circle = int(i);
-    }
-
-    m.regions.assign(part.regions.size(), {});
-    for (std::size_t i = 0; i < part.regions.size(); ++i) {
-        const model::file::RegionEntry &e = part.regions[i];
-        Region &r = m.regions[i];
-        r.material = e.record.material;
-        r.labelX = e.record.labelX;
-        r.labelY = e.record.labelY;
-        for (std::size_t l = 0; l < r.loops.size(); ++l)
-            r.loops[l] = e.loops[l];
-        const bool mapped = (r.loops[0].size() == 1 && r.loops[2].size() == 1) ||
-                            (r.loops[1].size() == 1 && r.loops[3].size() == 1);
-        r.firstElement = std::int16_t(mapped ? std::abs(e.record.firstElement)
-                                             : -std::abs(e.record.firstElement));
-        r.lastElement = e.record.lastElement;
-    }
-
-    auto usesOf = [&](const Region &r, auto &&visit) {
-        for (const auto &loop : r.loops)
-            for (std::int16_t e : loop) {
-                const int idx = std::abs(e) - 1;
-                if (idx >= 0 && idx < segs)
-                    visit(idx);
-            }
-    };
-    if (compound) {
-        for (Segment &s : m.segments)
-            s.useCount = 0;
-        for (const Region &r : m.regions)
-            usesOf(r, [&](int idx) { ++m.segments[std::size_t(idx)].useCount; });
-    }
-    // A segment between regions of different materials is an interface (use count -1).
-    for (int i = 0; i < segs; ++i) {
-        Segment &s = m.segments[std::size_t(i)];
-        if (s.useCount == 1)
-            continue;
-        int previous = 0, changes = 0;
-        for (const Region &r : m.regions)
-            usesOf(r, [&](int idx) {
-                if (idx != i)
-                    return;
-                const int mat = std::abs(r.material);
-                if (mat != previous)
-                    ++changes;
-                previous = mat;
-            });
-        if (changes >= 2)
-            s.useCount = -1;
-    }
-    for (Segment &s : m.segments) {
-        if (s.useCount < 0)
-            s.useCount = -1;
-        s.flags |= 1;
-    }
-
-    m.pointRestraints.clear();
-    for (const dat::PointValueRecord &r : part.pointRestraints)
-        m.pointRestraints.push_back(pointValue(r));
-    m.surfaceRestraints.clear();
-    for (const dat::SegmentValueRecord &r : part.surfaceRestraints)
-        m.surfaceRestraints.push_back(segmentValue(r));
-    m.pointLoads.clear();
-    for (const dat::PointValueRecord &r : part.pointLoads)
-        m.pointLoads.push_back(pointValue(r));
-    m.segmentLoads.clear();
-    for (const dat::SegmentValueRecord &r : part.segmentLoads)
-        m.segmentLoads.push_back(segmentValue(r));
-    m.distributedLoads.clear();
-    for (const model::file::ArbitraryLoadEntry &e : part.arbitraryLoads)
-        m.distributedLoads.push_back(distributedLoad(e.head, e.points));
-
+    readCircles(m, part, compound);
+    readRegions(m, part);
+    countSegmentUses(m, compound);
+    readConditions(m, part);
     if (m.hasChains) {
         m.chains.assign(block.groups.size(), {});
         for (std::size_t i = 0; i < block.groups.size(); ++i) {
@@ -463,7 +510,6 @@ void ReadModel(PostModel &m, const ModelInputs &in)
         }
         m.chainsAsRead = m.chains;
     }
-
     if (compound) {
         readLoadExtract(m, in.root.get());
         readStepSegmentObjects(m, in.root.get());

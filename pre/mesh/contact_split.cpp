@@ -78,6 +78,31 @@ private:
         bool flipped = (R == p.left || L == p.right) && !(R == p.right || L == p.left);
         return flipped ? Pair{p.created, p.existing, R, L} : Pair{p.existing, p.created, R, L};
     }
+    // How one segment of a chain is split: its key points, the split region R and the other
+    // region L, the outer-boundary segments and tips at an open chain's ends, and the corner
+    // nodes handed over by its neighbours.
+    struct SegmentSplit
+    {
+        int seg = -1;
+        int a = 0;
+        int b = 0;
+        int R = -1;
+        int L = -1;
+        int startBoundary = -1;
+        int endBoundary = -1;
+        bool tipA = false;
+        bool tipB = false;
+        Pair handStart;
+        Pair handEnd;
+    };
+    // The corner pairs of the chain's segments split so far.
+    struct ChainCorners
+    {
+        Pair firstStart, firstEnd, prevStart, prevEnd;
+    };
+    SegmentSplit planSegment(const ContactChainTable::Chain &chain, int i,
+                             const ChainCorners &corners);
+    void splitSegment(const SegmentSplit &p, Pair &start, Pair &end);
     int newNode(int at);
     int findElement(int region, int node) const;
     void replaceInElements(int region, int oldNode, int newNode);
@@ -163,135 +188,150 @@ int Splitter::boundarySegmentAt(int region, int kp) const
     return -1;
 }
 
-void Splitter::splitChain(const ContactChainTable::Chain &chain)
+Splitter::SegmentSplit Splitter::planSegment(const ContactChainTable::Chain &chain, int i,
+                                             const ChainCorners &corners)
 {
     const int len = chain.length;
-    Pair firstStart, firstEnd, prevStart, prevEnd;
-    for (int i = 0; i < len; ++i) {
-        AnimateBusyCursor();
-        const int seg = chain.segments[i] - 1;
-        model::segment &g = m_store.SegmentTable[seg];
-        const int n = g.divisionCount;
-        const auto c = g.nodeChain; // the segment's own chain stays on the other side
-        const int a = g.startKeyPoint, b = g.endKeyPoint;
+    SegmentSplit p;
+    p.seg = chain.segments[i] - 1;
+    const model::segment &g = m_store.SegmentTable[p.seg];
+    p.a = g.startKeyPoint;
+    p.b = g.endKeyPoint;
+    int pair[2] = {-1, -1};
+    int right = ChooseSplitRegion(m_store, p.seg, pair);
+    if (right == 0)
+        raiseMeshError(msg::BadContact);
+    p.R = pair[right - 1];
+    p.L = pair[2 - right];
 
-        int pair[2] = {-1, -1};
-        int right = ChooseSplitRegion(m_store, seg, pair);
-        if (right == 0)
+    const bool open = chain.closed == 0;
+    if (open && i == 0) {
+        p.startBoundary = boundarySegmentAt(p.R, p.a);
+        p.tipA = IsContactTip(m_store, p.seg, p.a);
+    }
+    if (open && i == len - 1) {
+        p.endBoundary = boundarySegmentAt(p.R, p.b);
+        p.tipB = IsContactTip(m_store, p.seg, p.b);
+    }
+    // Nodes handed over from the neighbouring segment at a shared key point.
+    if (i > 0) {
+        const model::segment &q = m_store.SegmentTable[chain.segments[i - 1] - 1];
+        if (q.endKeyPoint == p.a)
+            p.handStart = toSides(corners.prevEnd, p.R, p.L);
+        else if (q.endKeyPoint == p.b)
+            p.handEnd = toSides(corners.prevEnd, p.R, p.L);
+        else if (q.startKeyPoint == p.a)
+            p.handStart = toSides(corners.prevStart, p.R, p.L);
+        else if (q.startKeyPoint == p.b)
+            p.handEnd = toSides(corners.prevStart, p.R, p.L);
+    }
+    if (!open && i == len - 1 && len > 1) {
+        const model::segment &f = m_store.SegmentTable[chain.segments[0] - 1];
+        Pair *slot = p.handStart.created ? &p.handEnd : &p.handStart;
+        int kp = p.handStart.created ? p.b : p.a;
+        *slot = toSides(f.startKeyPoint == kp ? corners.firstStart
+                        : f.endKeyPoint == kp ? corners.firstEnd
+                                              : Pair{},
+                        p.R, p.L);
+        if (!p.handStart.created || !p.handStart.existing || !p.handEnd.created ||
+            !p.handEnd.existing)
+            raiseMeshError(msg::Internal);
+    }
+    return p;
+}
+
+// Gives the split region new nodes along the segment and adds one joint element per division;
+// `start` and `end` receive the corner pairs at the segment's ends.
+void Splitter::splitSegment(const SegmentSplit &p, Pair &start, Pair &end)
+{
+    const model::segment &g = m_store.SegmentTable[p.seg];
+    const int n = g.divisionCount;
+    const auto c = g.nodeChain; // the segment's own chain stays on the other side
+    const int a = p.a, b = p.b, R = p.R, L = p.L;
+    int splitPrev = 0, otherStart = c[0], otherEnd = c[2 * n];
+    for (int k = 0; k < n; ++k) {
+        const int cm = c[2 * k + 1];
+        const int E = findElement(R, cm);
+        if (E < 0)
             raiseMeshError(msg::BadContact);
-        const int R = pair[right - 1], L = pair[2 - right];
-
-        const bool open = chain.closed == 0;
-        int startBoundary = -1, endBoundary = -1;
-        bool tipA = false, tipB = false;
-        if (open && i == 0) {
-            startBoundary = boundarySegmentAt(R, a);
-            tipA = IsContactTip(m_store, seg, a);
-        }
-        if (open && i == len - 1) {
-            endBoundary = boundarySegmentAt(R, b);
-            tipB = IsContactTip(m_store, seg, b);
-        }
-        // Nodes handed over from the neighbouring segment at a shared key point.
-        Pair handStart, handEnd;
-        if (i > 0) {
-            const model::segment &p = m_store.SegmentTable[chain.segments[i - 1] - 1];
-            if (p.endKeyPoint == a)
-                handStart = toSides(prevEnd, R, L);
-            else if (p.endKeyPoint == b)
-                handEnd = toSides(prevEnd, R, L);
-            else if (p.startKeyPoint == a)
-                handStart = toSides(prevStart, R, L);
-            else if (p.startKeyPoint == b)
-                handEnd = toSides(prevStart, R, L);
-        }
-        if (!open && i == len - 1 && len > 1) {
-            const model::segment &f = m_store.SegmentTable[chain.segments[0] - 1];
-            Pair *slot = handStart.created ? &handEnd : &handStart;
-            int kp = handStart.created ? b : a;
-            *slot = toSides(f.startKeyPoint == kp ? firstStart
-                            : f.endKeyPoint == kp ? firstEnd
-                                                  : Pair{},
-                            R, L);
-            if (!handStart.created || !handStart.existing || !handEnd.created || !handEnd.existing)
-                raiseMeshError(msg::Internal);
-        }
-
-        Pair start, end;
-        int splitPrev = 0, otherStart = c[0], otherEnd = c[2 * n];
-        for (int k = 0; k < n; ++k) {
-            const int cm = c[2 * k + 1];
-            const int E = findElement(R, cm);
-            if (E < 0)
-                raiseMeshError(msg::BadContact);
-            int s0;
-            if (k == 0) {
-                if (handStart.created) {
-                    replaceNodeInRegion(a, c[0], handStart.created, R);
-                    replaceNodeInRegion(a, c[0], handStart.existing, L);
-                    s0 = handStart.created;
-                    otherStart = handStart.existing;
-                } else if (!tipA) {
-                    s0 = newNode(c[0]);
-                    replaceNodeInRegion(a, c[0], s0, R);
-                } else {
-                    s0 = c[0];
-                }
-                if (startBoundary >= 0)
-                    replaceChainEnd(startBoundary, c[0], s0);
-                start = {otherStart, s0, R, L};
+        int s0;
+        if (k == 0) {
+            if (p.handStart.created) {
+                replaceNodeInRegion(a, c[0], p.handStart.created, R);
+                replaceNodeInRegion(a, c[0], p.handStart.existing, L);
+                s0 = p.handStart.created;
+                otherStart = p.handStart.existing;
+            } else if (!p.tipA) {
+                s0 = newNode(c[0]);
+                replaceNodeInRegion(a, c[0], s0, R);
             } else {
-                s0 = splitPrev;
+                s0 = c[0];
             }
-            int sm = newNode(cm);
-            for (int col = 0; col < 8; ++col)
-                if (m_store.elementAt(E, col) == cm)
-                    m_store.elementAt(E, col) = static_cast<int16_t>(sm);
-            const int ce = c[2 * k + 2];
-            int s2;
-            const bool last = k == n - 1;
-            if (last && handEnd.created) {
-                replaceNodeInRegion(b, ce, handEnd.created, R);
-                replaceNodeInRegion(b, ce, handEnd.existing, L);
-                s2 = handEnd.created;
-                otherEnd = handEnd.existing;
-            } else if (last && tipB) {
-                s2 = ce;
-            } else {
-                s2 = newNode(ce);
-                if (last)
-                    replaceNodeInRegion(b, ce, s2, R);
-                else
-                    replaceInElements(R, ce, s2);
-            }
-            if (last && endBoundary >= 0)
-                replaceChainEnd(endBoundary, ce, s2);
+            if (p.startBoundary >= 0)
+                replaceChainEnd(p.startBoundary, c[0], s0);
+            start = {otherStart, s0, R, L};
+        } else {
+            s0 = splitPrev;
+        }
+        int sm = newNode(cm);
+        for (int col = 0; col < 8; ++col)
+            if (m_store.elementAt(E, col) == cm)
+                m_store.elementAt(E, col) = static_cast<int16_t>(sm);
+        const int ce = c[2 * k + 2];
+        int s2;
+        const bool last = k == n - 1;
+        if (last && p.handEnd.created) {
+            replaceNodeInRegion(b, ce, p.handEnd.created, R);
+            replaceNodeInRegion(b, ce, p.handEnd.existing, L);
+            s2 = p.handEnd.created;
+            otherEnd = p.handEnd.existing;
+        } else if (last && p.tipB) {
+            s2 = ce;
+        } else {
+            s2 = newNode(ce);
             if (last)
-                end = {otherEnd, s2, R, L};
-            splitPrev = s2;
+                replaceNodeInRegion(b, ce, s2, R);
+            else
+                replaceInElements(R, ce, s2);
+        }
+        if (last && p.endBoundary >= 0)
+            replaceChainEnd(p.endBoundary, ce, s2);
+        if (last)
+            end = {otherEnd, s2, R, L};
+        splitPrev = s2;
 
-            if (m_store.elementCount >= kx::kMaxElements)
-                throw CapacityExceeded();
-            int e = m_store.elementCount++;
-            const int16_t cols[10] = {int16_t(s0),
-                                      int16_t(sm),
-                                      int16_t(s2),
-                                      int16_t(k == 0 ? otherStart : c[2 * k]),
-                                      int16_t(cm),
-                                      int16_t(last ? otherEnd : ce),
-                                      1,
-                                      m_store.RegionTable[R].materialNumber,
-                                      int16_t(g.memberSet ? g.memberSet : 1),
-                                      5};
-            for (int col = 0; col < 10; ++col)
-                m_store.elementAt(e, col) = cols[col];
-        }
+        if (m_store.elementCount >= kx::kMaxElements)
+            throw CapacityExceeded();
+        int e = m_store.elementCount++;
+        const int16_t cols[10] = {int16_t(s0),
+                                  int16_t(sm),
+                                  int16_t(s2),
+                                  int16_t(k == 0 ? otherStart : c[2 * k]),
+                                  int16_t(cm),
+                                  int16_t(last ? otherEnd : ce),
+                                  1,
+                                  m_store.RegionTable[R].materialNumber,
+                                  int16_t(g.memberSet ? g.memberSet : 1),
+                                  5};
+        for (int col = 0; col < 10; ++col)
+            m_store.elementAt(e, col) = cols[col];
+    }
+}
+
+void Splitter::splitChain(const ContactChainTable::Chain &chain)
+{
+    ChainCorners corners;
+    for (int i = 0; i < chain.length; ++i) {
+        AnimateBusyCursor();
+        const SegmentSplit p = planSegment(chain, i, corners);
+        Pair start, end;
+        splitSegment(p, start, end);
         if (i == 0) {
-            firstStart = start;
-            firstEnd = end;
+            corners.firstStart = start;
+            corners.firstEnd = end;
         }
-        prevStart = start;
-        prevEnd = end;
+        corners.prevStart = start;
+        corners.prevEnd = end;
     }
 }
 

@@ -33,46 +33,6 @@ using namespace fukcmd;
 
 namespace {
 
-QString S(int id)
-{
-    return QString::fromStdString(LoadStringFrom(id));
-}
-
-// Prompts of the modes.
-constexpr int kPromptBand = 912;
-constexpr int kPromptSelect = 932;
-constexpr int kPromptClick = 966;
-
-struct CommandText
-{
-    int id;
-    const char *menu;
-};
-constexpr CommandText kWindowCommands[] = {
-    {Select, "選択(&S)"},
-    {MethodBand, "ドラッグによる認識(&D)"},
-    {ClickInside, "クリックによる認識(&C)"},
-    {RecognizeAll, "閉領域をすべて認識(&A)"},
-    {0, nullptr},
-    {AssignMaterial, "材料指定(&M)..."},
-    {DeleteRegions, "解析域削除(&E)"},
-    {0, nullptr},
-    {Wire, "ワイヤー指定(&W)..."},
-    {Beam, "梁指定(&B)..."},
-    {CancelMembers, "指定解除(&R)"},
-    {0, nullptr},
-    {StepBack, "ひとつ前に戻る"},
-    {Abort, "中断"},
-};
-
-constexpr CommandText kFrameCommands[] = {
-    {PhysicalModel, "物理モデルの設定(&P)..."},
-    {Convergence, "収束設定(&C)..."},
-    {MaterialValues, "材料値(&M)..."},
-    {WireSets, "ワイヤー定数(&L)..."},
-    {BeamSets, "梁定数(&H)..."},
-};
-
 // The selection look of a region: every other 2 x 2 cell darkened over its material colour.
 QBrush checkerBrush()
 {
@@ -94,7 +54,7 @@ void CFukWnd::Register()
 }
 
 CFukWnd::CFukWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, 308, 800, 801, paint::Regions | paint::KeyPoints)
+    : CSubWnd(frame, store, prestr::RegionsTitle, 800, 801, paint::Regions | paint::KeyPoints)
 {
     buildCommands();
     buildMenus();
@@ -106,129 +66,6 @@ CFukWnd::CFukWnd(CPreMainWnd *frame, model::ModelStore &store)
 
 CFukWnd::~CFukWnd() = default;
 
-// ---------------------------------------------------------------- commands
-
-void CFukWnd::buildCommands()
-{
-    CPreMainWnd *f = frame();
-    const auto when = [this](std::function<bool()> rule) {
-        return [this, rule] { return CommandState::enabledIf(m_active && rule()); };
-    };
-    const auto checked = [this](Mode m) {
-        return [this, m] {
-            CommandState s;
-            s.enabled = m_active;
-            s.checkable = true;
-            s.checked = m_mode == m;
-            return s;
-        };
-    };
-    const auto hasRegion = [this] { return !selectedRegions().empty(); };
-    const auto hasSegment = [this] { return !selectedSegments().empty(); };
-    f->addCommand(
-        Abort,
-        [this] {
-            ClearSelection();
-            abortVertices();
-            if (m_mode == SelectMode)
-                frame()->SetPrompt(kPromptSelect);
-        },
-        when([] { return true; }));
-    f->addCommand(
-        StepBack, [this] { stepBackVertex(); }, when([this] { return !m_vertices.empty(); }));
-    f->addCommand(
-        DeleteRegions, [this] { deleteRegions(); }, when(hasRegion));
-    f->addCommand(
-        AssignMaterial, [this] { assignMaterial(); }, when(hasRegion));
-    f->addCommand(
-        MethodBand, [this] { setMode(BandMode); }, checked(BandMode));
-    f->addCommand(
-        Select, [this] { setMode(SelectMode); }, checked(SelectMode));
-    f->addCommand(
-        Wire, [this] { assignMember(model::segflag::Wire); }, when(hasSegment));
-    f->addCommand(
-        Beam, [this] { assignMember(model::segflag::Beam); }, when(hasSegment));
-    f->addCommand(
-        CancelMembers, [this] { cancelMembers(); }, when(hasSegment));
-    f->addCommand(
-        fukcmd::ClickInside, [this] { setMode(ClickMode); }, checked(ClickMode));
-    f->addCommand(
-        RecognizeAll, [this] { recognizeAll(); }, when([] { return true; }));
-    for (const CommandText &c : kWindowCommands)
-        if (c.id) {
-            QAction *a = f->action(c.id);
-            a->setText(QString::fromUtf8(c.menu));
-            a->setStatusTip(S(c.id));
-        }
-}
-
-void CFukWnd::buildMenus()
-{
-    m_menu = insertWindowPopup(frame(), QString::fromUtf8("解析域(&R)"), "regionMenu");
-    for (const CommandText &c : kWindowCommands) {
-        if (c.id)
-            m_menu->addAction(frame()->action(c.id));
-        else
-            m_menu->addSeparator();
-    }
-    m_menuActions.push_back(m_menu->menuAction());
-    m_menu->menuAction()->setVisible(false);
-
-    m_toolBar = new QToolBar(QString::fromUtf8(prestr::str(prestr::RegionsTitle)), frame());
-    m_toolBar->setObjectName("regionToolBar");
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (int id : {Select, MethodBand, fukcmd::ClickInside, 0, RecognizeAll}) {
-        if (id)
-            m_toolBar->addAction(frame()->action(id));
-        else
-            m_toolBar->addSeparator();
-    }
-    frame()->addToolBar(Qt::TopToolBarArea, m_toolBar);
-    m_toolBar->hide();
-}
-
-// The model's analysis settings: frame commands, always available, in the analysis menu.
-void CFukWnd::addFrameCommands()
-{
-    CPreMainWnd *f = frame();
-    const auto always = [] { return CommandState{}; };
-    f->addCommand(
-        PhysicalModel,
-        [this] {
-            CPhysModel dlg(frame(), store());
-            if (dlg.exec() == QDialog::Accepted)
-                frame()->UpdateModelStatusBar();
-        },
-        always);
-    f->addCommand(
-        Convergence,
-        [this] {
-            CConverg dlg(frame(), store());
-            dlg.exec();
-        },
-        always);
-    f->addCommand(
-        MaterialValues, [this] { materialValues(); }, always);
-    f->addCommand(
-        WireSets, [this] { memberSets(true); },
-        [this] { return CommandState::enabledIf(store().data().wireSetCount > 0); });
-    f->addCommand(
-        BeamSets, [this] { memberSets(false); },
-        [this] { return CommandState::enabledIf(store().data().beamSetCount > 0); });
-    auto *analysis = f->menuBar()->findChild<QMenu *>(kAnalysisMenu);
-    if (!analysis)
-        return;
-    QAction *first = analysis->actions().isEmpty() ? nullptr : analysis->actions().first();
-    for (const CommandText &c : kFrameCommands) {
-        QAction *a = f->action(c.id);
-        a->setText(QString::fromUtf8(c.menu));
-        a->setStatusTip(S(c.id));
-        analysis->insertAction(first, a);
-        if (c.id == Convergence || c.id == BeamSets)
-            analysis->insertSeparator(first);
-    }
-}
-
 void CFukWnd::activated(bool active)
 {
     if (active == m_active)
@@ -238,9 +75,9 @@ void CFukWnd::activated(bool active)
         a->setVisible(active);
     m_toolBar->setVisible(active);
     if (active)
-        frame()->SetPrompt(m_mode == SelectMode ? kPromptSelect
-                           : m_mode == BandMode ? kPromptBand
-                                                : kPromptClick);
+        frame()->SetPrompt(m_mode == SelectMode ? prestr::SelectRegionOrSegmentPrompt
+                           : m_mode == BandMode ? prestr::RegionFirstPointPrompt
+                                                : prestr::ClickRegionPrompt);
     frame()->updateCommands();
 }
 
@@ -252,9 +89,9 @@ void CFukWnd::setMode(Mode m)
     m_dragCorner = -1;
     m_mode = m;
     view().setPickMask(m == ClickMode ? pick::Regions : pick::Segments | pick::Regions);
-    frame()->SetPrompt(m == SelectMode ? kPromptSelect
-                       : m == BandMode ? kPromptBand
-                                       : kPromptClick);
+    frame()->SetPrompt(m == SelectMode ? prestr::SelectRegionOrSegmentPrompt
+                       : m == BandMode ? prestr::RegionFirstPointPrompt
+                                       : prestr::ClickRegionPrompt);
     canvas()->setCursor(m == ClickMode ? Qt::CrossCursor : Qt::ArrowCursor);
     frame()->updateCommands();
 }
@@ -452,8 +289,8 @@ void CFukWnd::report(const std::vector<int> &reasons)
         return;
     host().beep(0);
     frame()->FlashStatusText(
-        QString::fromUtf8("解析域にできない領域があります: ") +
-            QString::fromStdString(describe(static_cast<SkippedArea>(reasons.front()))),
+        QString::fromUtf8(prestr::str(prestr::UnusableAreasFound))
+            .arg(QString::fromStdString(describe(static_cast<SkippedArea>(reasons.front())))),
         3000);
 }
 
@@ -485,12 +322,12 @@ void CFukWnd::vertexClick(Qt::KeyboardModifiers m, QPoint p)
                 buildRegionFromVertices(edit.data(), m_vertices, tol, error);
             }
             if (error == VertexRegionError::SideTooLong)
-                refuse("1辺当たりの制御点数が多すぎます。"); // 919
+                refuse(prestr::str(prestr::TooManyPointsOnSide));
             else if (error != VertexRegionError::None)
-                refuse("解析域を作れません。");
+                refuse(prestr::str(prestr::RegionCannotBeMade));
             abortVertices();
         } else {
-            refuse("認識中の点は指定できません。"); // 915
+            refuse(prestr::str(prestr::PointBeingRecognized));
         }
         canvas()->update();
         return;
@@ -498,7 +335,7 @@ void CFukWnd::vertexClick(Qt::KeyboardModifiers m, QPoint p)
     if (!(m & (Qt::ShiftModifier | Qt::ControlModifier))) {
         // Without Shift or Ctrl the point snaps to the nearest key point.
         if (d.keyPointCount == 0) {
-            refuse("既存のｷｰﾎﾟｲﾝﾄが1つもありません。"); // 941
+            refuse(prestr::str(prestr::NoKeyPointYet));
             return;
         }
         int best = 0;
@@ -508,7 +345,7 @@ void CFukWnd::vertexClick(Qt::KeyboardModifiers m, QPoint p)
                 best = k;
         w = d.KeyPointTable[best].point();
     } else if (regionAtPoint(d, w) >= 0) {
-        refuse("解析域の内部は指定できません。"); // 917
+        refuse(prestr::str(prestr::InsideRegionRefused));
         return;
     }
     if (m_vertices.empty())
@@ -524,7 +361,7 @@ void CFukWnd::abortVertices()
         return;
     m_vertices.clear();
     if (m_mode == BandMode)
-        frame()->SetPrompt(kPromptBand);
+        frame()->SetPrompt(prestr::RegionFirstPointPrompt);
     canvas()->update();
 }
 
@@ -534,7 +371,7 @@ void CFukWnd::stepBackVertex()
         return;
     m_vertices.pop_back();
     if (m_vertices.empty())
-        frame()->SetPrompt(kPromptBand);
+        frame()->SetPrompt(prestr::RegionFirstPointPrompt);
     canvas()->update();
 }
 

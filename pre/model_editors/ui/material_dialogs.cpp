@@ -31,7 +31,7 @@ namespace kx::pre::ui {
 
 namespace {
 
-constexpr const char *kCaption = "材料値の設定"; // 926
+const char *const kCaption = prestr::str(prestr::MaterialValuesCaption);
 
 QString q(const std::string &s)
 {
@@ -55,8 +55,9 @@ void exclaim(const std::string &text, const char *caption = kCaption)
 bool askRegister(const std::string &name)
 {
     host().beep(mb::IconQuestion);
-    return host().messageBox("材料名: " + name + " は登録されていません。\n新規に登録しますか？",
-                             "材料の新規登録",
+    return host().messageBox(prestr::str(prestr::UnknownMaterialNameHead) + name +
+                                 prestr::str(prestr::UnknownMaterialNameAsk),
+                             prestr::str(prestr::NewMaterialCaption),
                              mb::TaskModal | mb::IconQuestion | mb::YesNo) == id::Yes;
 }
 
@@ -66,7 +67,7 @@ int registerName(MaterialEditor &ed, const std::string &name)
     NameProblem problem = NameProblem::None;
     const int index = ed.add(name, problem);
     if (index == -2)
-        exclaim("登録可能な材料の最大数を越えました。\n登録できません。"); // 924
+        exclaim(prestr::str(prestr::TooManyMaterials));
     else if (index < 0)
         exclaim(nameProblemText(problem));
     return index;
@@ -92,117 +93,23 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
     : QDialog(parent), m_store(store), m_library(library), m_editor(store.data())
 {
     setObjectName("CSetMatVal");
-    setWindowTitle(QString::fromUtf8("材料値の設定"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::MaterialValuesCaption)));
     auto *top = new QVBoxLayout(this);
-    auto *head = new QGridLayout;
-    top->addLayout(head);
-    auto *nameLabel = new QLabel(QString::fromUtf8("材料名(&N)"));
-    head->addWidget(nameLabel, 0, 0);
-    m_names = new QComboBox;
-    m_names->setObjectName("1401");
-    m_names->setAccessibleName(QString::fromUtf8("材料名"));
-    m_names->setEditable(true);
-    m_names->setInsertPolicy(QComboBox::NoInsert);
-    m_names->setMinimumWidth(180);
-    head->addWidget(m_names, 0, 1);
-    nameLabel->setBuddy(m_names);
-    auto *renameButton = new QPushButton(QString::fromUtf8("名前変更"));
-    renameButton->setObjectName("1450");
-    head->addWidget(renameButton, 0, 2);
-    auto *brushLabel = new QLabel(QString::fromUtf8("表示色(&B)"));
-    head->addWidget(brushLabel, 1, 0);
-    m_brushes = new QComboBox;
-    m_brushes->setObjectName("1403");
-    m_brushes->setAccessibleName(QString::fromUtf8("表示色"));
-    m_brushes->setIconSize(QSize(48, 16));
-    for (int b = 0; b < model::kMaterialBrushCount; ++b)
-        m_brushes->addItem(materialBrushIcon(b, QSize(48, 16)), QString::number(b));
-    head->addWidget(m_brushes, 1, 1);
-    brushLabel->setBuddy(m_brushes);
-
-    auto *fields = new QGridLayout;
-    top->addLayout(fields);
-    for (int k = 0; k < model::kMaterialSlots; ++k) {
-        const char letter = m_editor.letter(k);
-        m_labels[k] = new QLabel(q(model::letterLabel(letter)));
-        m_labels[k]->setObjectName(QString::number(1428 + k));
-        m_fields[k] = new kx::CFloatEdit;
-        m_fields[k]->setObjectName(QString::number(1410 + k));
-        m_fields[k]->SetPrompt(plainLabel(model::letterLabel(letter)));
-        m_fields[k]->setAccessibleName(plainLabel(model::letterLabel(letter)));
-        m_labels[k]->setBuddy(m_fields[k]);
-        const bool used = letter != '.';
-        m_labels[k]->setEnabled(used);
-        m_fields[k]->setEnabled(used);
-        m_fields[k]->setVisible(used);
-        m_labels[k]->setVisible(used);
-        fields->addWidget(m_labels[k], k % 9, (k / 9) * 2);
-        fields->addWidget(m_fields[k], k % 9, (k / 9) * 2 + 1);
-    }
+    QPushButton *renameButton = addNameRows(top);
+    addFields(top);
     if (m_editor.row() < 0) {
-        auto *none = new QLabel(QString::fromUtf8(
-            "物理モデルに非線形モデルが指定されていないため、材料値は設定できません。"));
+        auto *none = new QLabel(QString::fromUtf8(prestr::str(prestr::NoNonlinearModelForValues)));
         none->setObjectName("noRow");
         none->setWordWrap(true);
         top->addWidget(none);
     }
 
-    auto *buttons = new QHBoxLayout;
-    top->addLayout(buttons);
-    auto *read = new QPushButton(QString::fromUtf8("読み出し(&O)"));
-    read->setObjectName("4222");
-    // The edit menu: copy all or this material as a table, paste a table, print it.
-    auto *edit = new QPushButton(QString::fromUtf8("編集(&E)"));
-    edit->setObjectName("1451");
-    buttons->addWidget(read);
-    buttons->addWidget(edit);
-    auto *menu = new QMenu(edit);
-    menu->setObjectName("editMenu");
-    QAction *copyAll =
-        menu->addAction(QString::fromUtf8("複写(&C)"), this, [this] { copy(false); });
-    QAction *copyThis =
-        menu->addAction(QString::fromUtf8("この材料だけ複写(&T)"), this, [this] { copy(true); });
-    menu->addSeparator();
-    QAction *paste = menu->addAction(QString::fromUtf8("貼り付け(&P)"));
-    paste->setObjectName("4218");
-    menu->addSeparator();
-    menu->addAction(QString::fromUtf8("印刷(&P)..."), this, [this] { print(); });
-    connect(menu, &QMenu::aboutToShow, this, [this, copyAll, copyThis] {
-        saveCurrent();
-        copyAll->setEnabled(m_editor.count() > 0);
-        copyThis->setEnabled(m_editor.current() >= 0);
-    });
-    edit->setMenu(menu);
-    m_table = new kx::CGridEx(this);
-    m_table->hide();
-    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    box->button(QDialogButtonBox::Ok)->setText("OK");
-    box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
-    buttons->addWidget(box);
+    addButtons(top);
     for (QPushButton *b : findChildren<QPushButton *>()) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    connect(box, &QDialogButtonBox::accepted, this, &CSetMatVal::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(renameButton, &QPushButton::clicked, this, &CSetMatVal::rename);
-    connect(read, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(
-            this, {}, m_library ? q(m_library->folder().string()) : QString(),
-            "Material file(*.quivat)");
-        if (!path.isEmpty())
-            readMaterialFile(path.toStdString());
-    });
-    connect(paste, &QAction::triggered, this, [this] {
-        const QClipboard *clip = QGuiApplication::clipboard();
-        if (!clip || clip->text().isEmpty()) {
-            host().beep(mb::IconAsterisk);
-            host().messageBox("クリップボードの中身がテキスト形式でありません", kCaption,
-                              mb::IconAsterisk); // 958
-            return;
-        }
-        pasteText(clip->text().toStdString());
-    });
     connect(m_names, &QComboBox::activated, this, [this](int index) {
         saveCurrent();
         m_editor.select(index);
@@ -224,6 +131,120 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
         m_editor.select(std::clamp(preset, 0, m_editor.count() - 1));
         showCurrent();
     }
+}
+
+// The name box with its rename button and the brush box.
+QPushButton *CSetMatVal::addNameRows(QVBoxLayout *top)
+{
+    auto *head = new QGridLayout;
+    top->addLayout(head);
+    auto *nameLabel = new QLabel(QString::fromUtf8(prestr::str(prestr::MaterialNameLabel)));
+    head->addWidget(nameLabel, 0, 0);
+    m_names = new QComboBox;
+    m_names->setObjectName("1401");
+    m_names->setAccessibleName(QString::fromUtf8(prestr::str(prestr::MaterialNameHeading)));
+    m_names->setEditable(true);
+    m_names->setInsertPolicy(QComboBox::NoInsert);
+    m_names->setMinimumWidth(180);
+    head->addWidget(m_names, 0, 1);
+    nameLabel->setBuddy(m_names);
+    auto *renameButton =
+        new QPushButton(QString::fromUtf8(prestr::str(prestr::RenameMaterialButton)));
+    renameButton->setObjectName("1450");
+    head->addWidget(renameButton, 0, 2);
+    auto *brushLabel = new QLabel(QString::fromUtf8(prestr::str(prestr::MaterialBrushLabel)));
+    head->addWidget(brushLabel, 1, 0);
+    m_brushes = new QComboBox;
+    m_brushes->setObjectName("1403");
+    m_brushes->setAccessibleName(QString::fromUtf8(prestr::str(prestr::MaterialBrushHeading)));
+    m_brushes->setIconSize(QSize(48, 16));
+    for (int b = 0; b < model::kMaterialBrushCount; ++b)
+        m_brushes->addItem(materialBrushIcon(b, QSize(48, 16)), QString::number(b));
+    head->addWidget(m_brushes, 1, 1);
+    brushLabel->setBuddy(m_brushes);
+    return renameButton;
+}
+
+// One field per letter of the material row; letters the row does not use stay hidden.
+void CSetMatVal::addFields(QVBoxLayout *top)
+{
+    auto *fields = new QGridLayout;
+    top->addLayout(fields);
+    for (int k = 0; k < model::kMaterialSlots; ++k) {
+        const char letter = m_editor.letter(k);
+        m_labels[k] = new QLabel(q(model::letterLabel(letter)));
+        m_labels[k]->setObjectName(QString::number(1428 + k));
+        m_fields[k] = new kx::CFloatEdit;
+        m_fields[k]->setObjectName(QString::number(1410 + k));
+        m_fields[k]->SetPrompt(plainLabel(model::letterLabel(letter)));
+        m_fields[k]->setAccessibleName(plainLabel(model::letterLabel(letter)));
+        m_labels[k]->setBuddy(m_fields[k]);
+        const bool used = letter != '.';
+        m_labels[k]->setEnabled(used);
+        m_fields[k]->setEnabled(used);
+        m_fields[k]->setVisible(used);
+        m_labels[k]->setVisible(used);
+        fields->addWidget(m_labels[k], k % 9, (k / 9) * 2);
+        fields->addWidget(m_fields[k], k % 9, (k / 9) * 2 + 1);
+    }
+}
+
+// Read, the edit menu and the dialog's buttons.
+void CSetMatVal::addButtons(QVBoxLayout *top)
+{
+    auto *buttons = new QHBoxLayout;
+    top->addLayout(buttons);
+    auto *read = new QPushButton(QString::fromUtf8(prestr::str(prestr::ReadMaterialFileButton)));
+    read->setObjectName("4222");
+    // The edit menu: copy all or this material as a table, paste a table, print it.
+    auto *edit = new QPushButton(QString::fromUtf8(prestr::str(prestr::MaterialEditButton)));
+    edit->setObjectName("1451");
+    buttons->addWidget(read);
+    buttons->addWidget(edit);
+    auto *menu = new QMenu(edit);
+    menu->setObjectName("editMenu");
+    QAction *copyAll = menu->addAction(QString::fromUtf8(prestr::str(prestr::CopyAllMaterialsMenu)),
+                                       this, [this] { copy(false); });
+    QAction *copyThis = menu->addAction(
+        QString::fromUtf8(prestr::str(prestr::CopyThisMaterialMenu)), this, [this] { copy(true); });
+    menu->addSeparator();
+    QAction *paste = menu->addAction(QString::fromUtf8(prestr::str(prestr::PasteMaterialsMenu)));
+    paste->setObjectName("4218");
+    menu->addSeparator();
+    menu->addAction(QString::fromUtf8(prestr::str(prestr::PrintMaterialsMenu)), this,
+                    [this] { print(); });
+    connect(menu, &QMenu::aboutToShow, this, [this, copyAll, copyThis] {
+        saveCurrent();
+        copyAll->setEnabled(m_editor.count() > 0);
+        copyThis->setEnabled(m_editor.current() >= 0);
+    });
+    edit->setMenu(menu);
+    m_table = new kx::CGridEx(this);
+    m_table->hide();
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    box->button(QDialogButtonBox::Ok)->setText("OK");
+    box->button(QDialogButtonBox::Cancel)
+        ->setText(QString::fromUtf8(prestr::str(prestr::HalfWidthCancelButton)));
+    buttons->addWidget(box);
+    connect(box, &QDialogButtonBox::accepted, this, &CSetMatVal::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(read, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(
+            this, {}, m_library ? q(m_library->folder().string()) : QString(),
+            "Material file(*.quivat)");
+        if (!path.isEmpty())
+            readMaterialFile(path.toStdString());
+    });
+    connect(paste, &QAction::triggered, this, [this] {
+        const QClipboard *clip = QGuiApplication::clipboard();
+        if (!clip || clip->text().isEmpty()) {
+            host().beep(mb::IconAsterisk);
+            host().messageBox(prestr::str(prestr::ClipboardNotText), kCaption,
+                              mb::IconAsterisk); // 958
+            return;
+        }
+        pasteText(clip->text().toStdString());
+    });
 }
 
 CSetMatVal::~CSetMatVal() = default;
@@ -264,7 +285,7 @@ bool CSetMatVal::commitTypedName(bool ask)
 {
     const std::string text = m_names->currentText().toStdString();
     if (text.empty()) {
-        exclaim("材料名が入力されていません。"); // 920
+        exclaim(prestr::str(prestr::MaterialNameMissing));
         m_names->setFocus();
         return false;
     }
@@ -303,8 +324,8 @@ void CSetMatVal::brushChosen(int index)
     const int other = m_editor.setBrush(index);
     if (other >= 0) {
         host().beep(mb::IconAsterisk);
-        host().messageBox("この表示色は,材料 " + m_editor.names()[other].name +
-                              " で既に使用されています。",
+        host().messageBox(prestr::str(prestr::BrushUsedHead) + m_editor.names()[other].name +
+                              prestr::str(prestr::BrushUsedTail),
                           kCaption, mb::IconAsterisk);
     }
 }
@@ -335,7 +356,8 @@ void CSetMatVal::rename()
         return;
     bool ok = false;
     const QString text =
-        QInputDialog::getText(this, QString::fromUtf8("材料名変更"), QString::fromUtf8("材料名"),
+        QInputDialog::getText(this, QString::fromUtf8(prestr::str(prestr::RenameMaterialTitle)),
+                              QString::fromUtf8(prestr::str(prestr::MaterialNameHeading)),
                               QLineEdit::Normal, q(m_editor.names()[c].name), &ok);
     if (!ok)
         return;
@@ -355,7 +377,9 @@ void CSetMatVal::pasteText(const std::string &text)
     refillNames();
     showCurrent();
     if (!refused.empty())
-        exclaim("貼り付けられない行がありました:\n" + refused.front());
+        exclaim(QString::fromUtf8(prestr::str(prestr::PasteRefusedLine))
+                    .arg(q(refused.front()))
+                    .toStdString());
 }
 
 void CSetMatVal::readMaterialFile(const std::string &path)
@@ -413,7 +437,10 @@ void CSetMatVal::accept()
             const std::string &name = applied.failedWrites[i];
             const std::string why =
                 materialFileProblemText(applied.failedWhy[i], m_library->fileOf(name).string());
-            failed += (i ? "\n" : "") + std::string("材料ファイルを書き込めませんでした: ") + name +
+            failed += (i ? "\n" : "") +
+                      QString::fromUtf8(prestr::str(prestr::MaterialFileNotWritten))
+                          .arg(q(name))
+                          .toStdString() +
                       (why.empty() ? std::string() : "\n" + why);
         }
         if (!failed.empty())
@@ -428,12 +455,12 @@ CMatNameDlg::CMatNameDlg(QWidget *parent, model::ModelData &store, int preset)
     : QDialog(parent), m_store(store)
 {
     setObjectName("CMatNameDlg");
-    setWindowTitle(QString::fromUtf8("材料の指定"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::ChooseMaterialTitle)));
     auto *top = new QVBoxLayout(this);
     top->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::PromptMaterialName))));
     m_names = new QComboBox;
     m_names->setObjectName("1400");
-    m_names->setAccessibleName(QString::fromUtf8("材料名"));
+    m_names->setAccessibleName(QString::fromUtf8(prestr::str(prestr::MaterialNameHeading)));
     m_names->setEditable(true);
     m_names->setInsertPolicy(QComboBox::NoInsert);
     m_names->setIconSize(QSize(32, 12));
@@ -444,7 +471,8 @@ CMatNameDlg::CMatNameDlg(QWidget *parent, model::ModelData &store, int preset)
         m_names->setCurrentIndex(std::clamp(preset, 0, m_names->count() - 1));
     top->addWidget(m_names);
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
+    box->button(QDialogButtonBox::Cancel)
+        ->setText(QString::fromUtf8(prestr::str(prestr::HalfWidthCancelButton)));
     top->addWidget(box);
     connect(box, &QDialogButtonBox::accepted, this, &CMatNameDlg::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -455,7 +483,7 @@ void CMatNameDlg::accept()
     const std::string text = m_names->currentText().toStdString();
     if (text.empty()) {
         host().beep(0);
-        host().statusText("材料名が入力されていません。", 3000);
+        host().statusText(prestr::str(prestr::MaterialNameMissing), 3000);
         return;
     }
     int index = model::findMaterialName(m_store.MaterialNames, text);

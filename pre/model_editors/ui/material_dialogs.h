@@ -14,6 +14,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace kx {
 class CFloatEdit;
@@ -48,6 +49,9 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    QPushButton *addNameRows(QVBoxLayout *top);
+    void addFields(QVBoxLayout *top);
+    void addButtons(QVBoxLayout *top);
     void showCurrent();
     void saveCurrent();
     void refillNames();

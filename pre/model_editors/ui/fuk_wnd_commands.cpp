@@ -1,0 +1,181 @@
+// The analysis-region window's commands, its menu and tool bar, and the model's analysis settings
+// it adds to the frame.
+#include "pre/model_editors/ui/fuk_wnd.h"
+
+#include "library/strings/string_table.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/window_popup.h"
+#include "pre/model_editors/ui/settings_dialogs.h"
+#include "pre/resources/pre_string_ids.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace kx::pre::ui {
+
+using namespace fukcmd;
+
+namespace {
+
+QString S(int id)
+{
+    return QString::fromStdString(LoadStringFrom(id));
+}
+
+struct CommandText
+{
+    int id;
+    int text; // its menu text in the table
+};
+constexpr CommandText kWindowCommands[] = {
+    {Select, prestr::RegionSelectMenu},
+    {MethodBand, prestr::RegionByDragMenu},
+    {ClickInside, prestr::RegionByClickMenu},
+    {RecognizeAll, prestr::RecognizeAllRegionsMenu},
+    {0, 0},
+    {AssignMaterial, prestr::AssignRegionMaterialMenu},
+    {DeleteRegions, prestr::DeleteRegionsMenu},
+    {0, 0},
+    {Wire, prestr::AssignWireMenu},
+    {Beam, prestr::AssignBeamMenu},
+    {CancelMembers, prestr::CancelMembersMenu},
+    {0, 0},
+    {StepBack, prestr::RegionStepBackMenu},
+    {Abort, prestr::RegionAbortMenu},
+};
+
+constexpr CommandText kFrameCommands[] = {
+    {PhysicalModel, prestr::PhysicalModelMenu},
+    {Convergence, prestr::ConvergenceMenu},
+    {MaterialValues, prestr::MaterialValuesMenu},
+    {WireSets, prestr::WireSetsMenu},
+    {BeamSets, prestr::BeamSetsMenu},
+};
+
+} // namespace
+
+void CFukWnd::buildCommands()
+{
+    CPreMainWnd *f = frame();
+    const auto when = [this](std::function<bool()> rule) {
+        return [this, rule] { return CommandState::enabledIf(m_active && rule()); };
+    };
+    const auto checked = [this](Mode m) {
+        return [this, m] {
+            CommandState s;
+            s.enabled = m_active;
+            s.checkable = true;
+            s.checked = m_mode == m;
+            return s;
+        };
+    };
+    const auto hasRegion = [this] { return !selectedRegions().empty(); };
+    const auto hasSegment = [this] { return !selectedSegments().empty(); };
+    f->addCommand(
+        Abort,
+        [this] {
+            ClearSelection();
+            abortVertices();
+            if (m_mode == SelectMode)
+                frame()->SetPrompt(prestr::SelectRegionOrSegmentPrompt);
+        },
+        when([] { return true; }));
+    f->addCommand(
+        StepBack, [this] { stepBackVertex(); }, when([this] { return !m_vertices.empty(); }));
+    f->addCommand(
+        DeleteRegions, [this] { deleteRegions(); }, when(hasRegion));
+    f->addCommand(
+        AssignMaterial, [this] { assignMaterial(); }, when(hasRegion));
+    f->addCommand(
+        MethodBand, [this] { setMode(BandMode); }, checked(BandMode));
+    f->addCommand(
+        Select, [this] { setMode(SelectMode); }, checked(SelectMode));
+    f->addCommand(
+        Wire, [this] { assignMember(model::segflag::Wire); }, when(hasSegment));
+    f->addCommand(
+        Beam, [this] { assignMember(model::segflag::Beam); }, when(hasSegment));
+    f->addCommand(
+        CancelMembers, [this] { cancelMembers(); }, when(hasSegment));
+    f->addCommand(
+        fukcmd::ClickInside, [this] { setMode(ClickMode); }, checked(ClickMode));
+    f->addCommand(
+        RecognizeAll, [this] { recognizeAll(); }, when([] { return true; }));
+    for (const CommandText &c : kWindowCommands)
+        if (c.id) {
+            QAction *a = f->action(c.id);
+            a->setText(QString::fromUtf8(prestr::str(c.text)));
+            a->setStatusTip(S(c.id));
+        }
+}
+
+void CFukWnd::buildMenus()
+{
+    m_menu = insertWindowPopup(frame(), QString::fromUtf8(prestr::str(prestr::RegionMenuTitle)),
+                               "regionMenu");
+    for (const CommandText &c : kWindowCommands) {
+        if (c.id)
+            m_menu->addAction(frame()->action(c.id));
+        else
+            m_menu->addSeparator();
+    }
+    m_menuActions.push_back(m_menu->menuAction());
+    m_menu->menuAction()->setVisible(false);
+
+    m_toolBar = new QToolBar(QString::fromUtf8(prestr::str(prestr::RegionsTitle)), frame());
+    m_toolBar->setObjectName("regionToolBar");
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (int id : {Select, MethodBand, fukcmd::ClickInside, 0, RecognizeAll}) {
+        if (id)
+            m_toolBar->addAction(frame()->action(id));
+        else
+            m_toolBar->addSeparator();
+    }
+    frame()->addToolBar(Qt::TopToolBarArea, m_toolBar);
+    m_toolBar->hide();
+}
+
+// The model's analysis settings: frame commands, always available, in the analysis menu.
+void CFukWnd::addFrameCommands()
+{
+    CPreMainWnd *f = frame();
+    const auto always = [] { return CommandState{}; };
+    f->addCommand(
+        PhysicalModel,
+        [this] {
+            CPhysModel dlg(frame(), store());
+            if (dlg.exec() == QDialog::Accepted)
+                frame()->UpdateModelStatusBar();
+        },
+        always);
+    f->addCommand(
+        Convergence,
+        [this] {
+            CConverg dlg(frame(), store());
+            dlg.exec();
+        },
+        always);
+    f->addCommand(
+        MaterialValues, [this] { materialValues(); }, always);
+    f->addCommand(
+        WireSets, [this] { memberSets(true); },
+        [this] { return CommandState::enabledIf(store().data().wireSetCount > 0); });
+    f->addCommand(
+        BeamSets, [this] { memberSets(false); },
+        [this] { return CommandState::enabledIf(store().data().beamSetCount > 0); });
+    auto *analysis = f->menuBar()->findChild<QMenu *>(kAnalysisMenu);
+    if (!analysis)
+        return;
+    QAction *first = analysis->actions().isEmpty() ? nullptr : analysis->actions().first();
+    for (const CommandText &c : kFrameCommands) {
+        QAction *a = f->action(c.id);
+        a->setText(QString::fromUtf8(prestr::str(c.text)));
+        a->setStatusTip(S(c.id));
+        analysis->insertAction(first, a);
+        if (c.id == Convergence || c.id == BeamSets)
+            analysis->insertSeparator(first);
+    }
+}
+
+} // namespace kx::pre::ui
