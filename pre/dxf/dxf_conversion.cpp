@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/text/number_text.h"
 #include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::dxf {
 
@@ -18,14 +20,12 @@ struct Refused
     std::string message;
 };
 
-const char *const kOutOfRange = "DXFファイルの座標がモデルで扱える範囲を超えます。"
-                                "DXFスケールと基準点を見直してください。";
+const char *const kOutOfRange = prestr::str(prestr::DxfOutOfRange);
 
 std::string capacityMessage()
 {
-    return "モデルの容量を超えるため読み込めません（キーポイント" + std::to_string(kMaxKeyPoints) +
-           "、線分" + std::to_string(kMaxSegments) + "、円弧" + std::to_string(kMaxCircles) +
-           "まで）。";
+    return platform::formatC(prestr::str(prestr::DxfOverCapacity), int(kMaxKeyPoints),
+                             int(kMaxSegments), int(kMaxCircles));
 }
 
 class Converter
@@ -188,7 +188,7 @@ ConversionResult convertPrimitives(model::ModelData &s, const std::vector<Primit
 {
     ConversionResult r;
     if (!(scales.dxfScale > 0.0f) || !(scales.cadScale > 0.0f)) {
-        r.message = "DXFスケールとCADスケールは0より大きい値にしてください。";
+        r.message = prestr::str(prestr::DxfScalesNotPositive);
         return r;
     }
     // Only records are appended: keeping the three tables is enough to undo a refused import.
@@ -222,9 +222,7 @@ ConversionResult convertPrimitives(model::ModelData &s, const std::vector<Primit
         // Printed whole: a far point may lie beyond what an integer type holds.
         char far[64];
         std::snprintf(far, sizeof far, "%.0f", c.farthest);
-        r.message = std::string("原点から遠い座標（") + far +
-                    "）があるため、キーポイントの精度が落ちています。"
-                    "基準点で図面を原点の近くへ移して読み込み直してください。";
+        r.message = platform::formatC(prestr::str(prestr::DxfFarCoordinate), far);
     }
     return r;
 }

@@ -98,6 +98,27 @@ TEST(DxfConversion, FarPointsAreNamedInTheWarning)
     EXPECT_NE(r.message.find("（100000000000000000000）"), std::string::npos) << r.message;
 }
 
+// The messages built from a table text with numbers: each number in its place, nothing else.
+TEST(DxfConversion, MessagesNameTheirNumbersWhole)
+{
+    model::ModelData s;
+    const ConversionResult far = convert(s, {{Primitive::Kind::Point, {-3e6, 0}}}, Scales{});
+    ASSERT_TRUE(far.ok);
+    EXPECT_EQ(far.message,
+              "原点から遠い座標（3000000）があるため、キーポイントの精度が落ちています。"
+              "基準点で図面を原点の近くへ移して読み込み直してください。");
+    model::ModelData full;
+    std::vector<Primitive> many;
+    for (int i = 0; i <= kMaxKeyPoints; ++i)
+        many.push_back({Primitive::Kind::Point, {double(i), 5.0}});
+    const ConversionResult refused = convert(full, many);
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, "モデルの容量を超えるため読み込めません（キーポイント" +
+                                   std::to_string(kMaxKeyPoints) + "、線分" +
+                                   std::to_string(kMaxSegments) + "、円弧" +
+                                   std::to_string(kMaxCircles) + "まで）。");
+}
+
 TEST(DxfConversion, ZeroLengthLineKeepsItsKeyPointWithoutASegment)
 {
     model::ModelData s;

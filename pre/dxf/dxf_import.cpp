@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include "platform/files/regular_file.h"
+#include "platform/text/number_text.h"
 #include "pre/dxf/dxf_reader.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::dxf {
 
@@ -37,7 +39,7 @@ PreparedImport prepareRead(ReadResult read, Scales &scales, const ChooseLayers &
     if (!collected.ok)
         return ended(ImportStatus::Refused, collected.message);
     if (collected.primitives.empty())
-        return ended(ImportStatus::Nothing, "選択した画層に読み込める図形がありません。");
+        return ended(ImportStatus::Nothing, prestr::str(prestr::DxfNothingOnLayers));
     PreparedImport p;
     p.ready = true;
     p.primitives = std::move(collected.primitives);
@@ -59,12 +61,13 @@ PreparedImport prepareDxfFile(const std::string &path, Scales &scales, const Cho
     };
     const int fd = platform::openRegularFile(path, O_RDONLY, st);
     if (fd < 0)
-        return ended(ImportStatus::Refused, "DXFファイルを開けません: " + path);
+        return ended(ImportStatus::Refused,
+                     platform::formatC(prestr::str(prestr::DxfCannotOpen), path.c_str()));
     if (st.st_size > kMaxDxfBytes) {
         ::close(fd);
-        return ended(ImportStatus::Refused, "DXFファイルが大きすぎます（" +
-                                                std::to_string(kMaxDxfBytes / 1024 / 1024) +
-                                                " MBまで）: " + path);
+        return ended(ImportStatus::Refused,
+                     platform::formatC(prestr::str(prestr::DxfFileTooLarge),
+                                       int(kMaxDxfBytes / 1024 / 1024), path.c_str()));
     }
     // Streamed, and no further than the size at the open: the reader keeps only what it counts.
     auto left = static_cast<std::uint64_t>(st.st_size);
@@ -84,7 +87,8 @@ PreparedImport prepareDxfFile(const std::string &path, Scales &scales, const Cho
     });
     ::close(fd);
     if (failed)
-        return ended(ImportStatus::Refused, "DXFファイルを読めません: " + path);
+        return ended(ImportStatus::Refused,
+                     platform::formatC(prestr::str(prestr::DxfCannotRead), path.c_str()));
     return prepareRead(std::move(read), scales, choose);
 }
 

@@ -1,5 +1,8 @@
 #include "pre/dxf/dxf_primitives.h"
 
+#include "platform/text/number_text.h"
+#include "pre/resources/pre_string_ids.h"
+
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -177,12 +180,13 @@ private:
     {
         if (auto it = m_sizes.find(&b); it != m_sizes.end()) {
             if (it->second < 0)
-                throw Refused{"ブロック「" + b.name + "」が自分自身を挿入しています。"};
+                throw Refused{
+                    platform::formatC(prestr::str(prestr::DxfBlockInsertsItself), b.name.c_str())};
             return it->second;
         }
         if (depth > kMaxInsertDepth)
-            throw Refused{"ブロックの挿入の入れ子が深すぎます（" + std::to_string(kMaxInsertDepth) +
-                          "段まで）。"};
+            throw Refused{
+                platform::formatC(prestr::str(prestr::DxfInsertsTooDeep), int(kMaxInsertDepth))};
         m_sizes[&b] = -1; // being counted
         long n = 0;
         std::vector<const Entity *> &productive = m_productive[&b];
@@ -212,7 +216,7 @@ private:
         case Entity::Kind::Arc:
         case Entity::Kind::Circle: {
             if (!(e.radius >= 0.0))
-                throw Refused{"DXFファイルに半径が負の円弧または円があります。"};
+                throw Refused{prestr::str(prestr::DxfNegativeRadius)};
             const bool whole = e.kind == Entity::Kind::Circle ||
                                normalizedDegrees(e.angle1) == normalizedDegrees(e.angle2);
             Primitive p{whole ? Primitive::Kind::Circle : Primitive::Kind::Arc,
@@ -238,7 +242,7 @@ private:
             const Vertex &q = e.vertices[(i + 1) % n];
             // A bulge too small to bend, or between coincident vertices, draws a straight line.
             if (std::fabs(p.bulge) > kMaxBulge)
-                throw Refused{"DXFファイルのポリラインに膨らみが大きすぎる頂点があります。"};
+                throw Refused{prestr::str(prestr::DxfBulgeTooLarge)};
             if (std::fabs(p.bulge) < 1e-9 || (p.x == q.x && p.y == q.y)) {
                 double x1, y1, x2, y2;
                 m.apply(p.x, p.y, x1, y1);
@@ -287,8 +291,7 @@ private:
         const double sy2 = m.b * m.b + m.d * m.d;
         const double skew = m.a * m.b + m.c * m.d;
         if (std::fabs(sx2 - sy2) > 1e-9 * (sx2 + sy2) || std::fabs(skew) > 1e-9 * (sx2 + sy2))
-            throw Refused{
-                "縦横の尺度が異なるブロックの円弧と円は読み込めません（楕円になります）。"};
+            throw Refused{prestr::str(prestr::DxfUnevenlyScaledArc)};
         p.v[2] *= std::sqrt(sx2);
         if (p.kind == Primitive::Kind::Arc) {
             const double turn = std::atan2(m.c, m.a) * kDegrees;
@@ -362,7 +365,7 @@ PrimitiveResult collectPrimitives(const Document &doc, const std::vector<std::st
     for (const Primitive &p : r.primitives) {
         if (!finite(p)) {
             r.primitives.clear();
-            r.message = "DXFファイルの座標が大きすぎて読み込めません。";
+            r.message = prestr::str(prestr::DxfCoordinatesTooLarge);
             return r;
         }
     }

@@ -1,6 +1,7 @@
 #include "pre/dxf/dxf_reader.h"
 
 #include "platform/text/number_text.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>
 #include <array>
@@ -26,8 +27,7 @@ struct Group
     bool cut = false;       // the value line was longer than kMaxLineBytes
 };
 
-const char *const kBinaryMessage =
-    "バイナリ形式のDXFファイルは読み込めません。テキスト形式で保存してください。";
+const char *const kBinaryMessage = prestr::str(prestr::DxfBinary);
 
 std::string_view trimmed(std::string_view s)
 {
@@ -40,7 +40,7 @@ std::string_view trimmed(std::string_view s)
 
 std::string notACode(long line)
 {
-    return "DXFファイルの" + std::to_string(line) + "行目はグループコードではありません。";
+    return platform::formatC(prestr::str(prestr::DxfNotAGroupCode), line);
 }
 
 class GroupReader
@@ -67,7 +67,7 @@ public:
             throw Damaged{notACode(line)};
         m_last.code = parseCode(codeLine, line);
         if (!this->line(m_valueLine, m_last.cut))
-            throw Damaged{"DXFファイルがグループの途中で終わっています。"};
+            throw Damaged{prestr::str(prestr::DxfEndsInGroup)};
         // Values keep their inner spaces (layer names may have them) but not the line end.
         std::string_view value = m_valueLine;
         if (!value.empty() && value.back() == '\r')
@@ -198,7 +198,12 @@ public:
     }
 
 private:
-    std::string endsEarly() const { return "DXFファイルが途中で終わっています。"; }
+    std::string endsEarly() const { return prestr::str(prestr::DxfEndsEarly); }
+    // A refusal that names the line being read.
+    std::string lineMessage(int textId) const
+    {
+        return platform::formatC(prestr::str(textId), m_groups.lineNumber());
+    }
 
     Group required()
     {
@@ -212,8 +217,7 @@ private:
     {
         double v = 0.0;
         if (g.cut || !platform::parseWholeDouble(g.value, v))
-            throw Damaged{"DXFファイルの" + std::to_string(m_groups.lineNumber()) +
-                          "行目の数値が読めません。"};
+            throw Damaged{lineMessage(prestr::DxfBadNumber)};
         return v;
     }
 
@@ -221,8 +225,7 @@ private:
     {
         int32_t v = 0;
         if (g.cut || !platform::parseWholeInt(g.value, v))
-            throw Damaged{"DXFファイルの" + std::to_string(m_groups.lineNumber()) +
-                          "行目の整数が読めません。"};
+            throw Damaged{lineMessage(prestr::DxfBadInteger)};
         return v;
     }
 
@@ -230,12 +233,11 @@ private:
     std::string_view keptName(const Group &g)
     {
         if (g.cut)
-            throw Damaged{"DXFファイルの" + std::to_string(m_groups.lineNumber()) +
-                          "行目の名前が長すぎます。"};
+            throw Damaged{lineMessage(prestr::DxfNameTooLong)};
         m_nameBytes += g.value.size();
         if (m_nameBytes > kMaxNameBytes)
-            throw Damaged{"DXFファイルの画層名とブロック名が長すぎます（合計" +
-                          std::to_string(kMaxNameBytes >> 20) + " MBまで）。"};
+            throw Damaged{
+                platform::formatC(prestr::str(prestr::DxfNamesTooLong), int(kMaxNameBytes >> 20))};
         return g.value;
     }
 
@@ -250,8 +252,8 @@ private:
     void tableEntry()
     {
         if (++m_tableEntries > kMaxTableEntries)
-            throw Damaged{"DXFファイルの画層とブロックが多すぎます（" +
-                          std::to_string(kMaxTableEntries) + "を超えます）。"};
+            throw Damaged{platform::formatC(prestr::str(prestr::DxfTooManyTableEntries),
+                                            int(kMaxTableEntries))};
     }
 
     void addLayer(std::string_view name)
@@ -482,7 +484,7 @@ private:
                 break;
             }
             if (name != "VERTEX")
-                throw Damaged{"DXFファイルのポリラインがSEQENDで終わっていません。"};
+                throw Damaged{prestr::str(prestr::DxfPolylineWithoutEnd)};
             Vertex v;
             int vertexFlags = 0;
             entryGroups([&](const Group &f) {
@@ -555,7 +557,7 @@ private:
 
 std::string tooManyFiguresMessage()
 {
-    return "DXFファイルの図形が多すぎます（" + std::to_string(kMaxPrimitives) + "を超えます）。";
+    return platform::formatC(prestr::str(prestr::DxfTooManyFigures), int(kMaxPrimitives));
 }
 
 ReadResult readDxf(const DxfSource &source)

@@ -244,5 +244,52 @@ const LimitCase kLimits[] = {
 INSTANTIATE_TEST_SUITE_P(Streams, DxfReaderLimits, ::testing::ValuesIn(kLimits),
                          kx::testing_support::CaseName{});
 
+// Refusals that name a line or a limit read whole: the number in its place, nothing cut off.
+struct WholeMessageCase
+{
+    const char *name;
+    std::string text;
+    std::string message;
+};
+class DxfReaderMessage : public ::testing::TestWithParam<WholeMessageCase>
+{
+};
+
+TEST_P(DxfReaderMessage, NamesTheLineOrTheLimit)
+{
+    const ReadResult r = readDxf(GetParam().text);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, GetParam().message);
+}
+
+std::string repeated(const std::string &unit, long times)
+{
+    std::string t;
+    for (long i = 0; i < times; ++i)
+        t += unit;
+    return t;
+}
+
+const WholeMessageCase kWholeMessages[] = {
+    {"CodeIsNoNumber", "0\nSECTION\nx2\nENTITIES\n",
+     "DXFファイルの3行目はグループコードではありません。"},
+    {"NotANumber", dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "nan"}}),
+     "DXFファイルの8行目の数値が読めません。"},
+    {"FractionalCount", dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}, {70, "2.5"}}),
+     "DXFファイルの8行目の整数が読めません。"},
+    {"LayerNameOverALine",
+     dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {8, std::string(kMaxLineBytes + 1, 'N')}}),
+     "DXFファイルの8行目の名前が長すぎます。"},
+    {"OneFigureTooMany",
+     kEntities + repeated("0\nPOINT\n8\nL\n10\n1\n20\n2\n", kMaxPrimitives + 1) + kEnd,
+     "DXFファイルの図形が多すぎます（" + std::to_string(kMaxPrimitives) + "を超えます）。"},
+    {"OneBlockTooMany",
+     kBlocks + repeated("0\nBLOCK\n2\nB\n0\nENDBLK\n", kMaxTableEntries + 1) + kEnd,
+     "DXFファイルの画層とブロックが多すぎます（" + std::to_string(kMaxTableEntries) +
+         "を超えます）。"},
+};
+INSTANTIATE_TEST_SUITE_P(Texts, DxfReaderMessage, ::testing::ValuesIn(kWholeMessages),
+                         kx::testing_support::CaseName{});
+
 } // namespace
 } // namespace kx::pre::dxf

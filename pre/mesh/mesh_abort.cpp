@@ -16,27 +16,25 @@ const char *meshText(int stringId)
 {
     switch (stringId) {
     case msg::Internal:
-        return "システム内部にエラーが発生しました。\n開発元に連絡下さい。";
+        return prestr::str(prestr::InternalError);
     case msg::Error:
         return prestr::str(prestr::ErrorCaption);
     case msg::Generate:
         return prestr::str(prestr::GenerateTitle);
     case msg::TooAbrupt:
-        return "分割密度変化が激しすぎます。処理を中止します。";
+        return prestr::str(prestr::DensityChangeTooAbrupt);
     case msg::TwoBodies:
-        return "解析対象が２つ以上存在します。\n使用説明書を御読み下さい。";
+        return prestr::str(prestr::SeveralBodies);
     case msg::RegionTooFine:
-        return "ある解析域内の分割が細かすぎます。\n分割数の最も多い解析域の分割数を減らして\nく"
-               "ださい。";
+        return prestr::str(prestr::RegionDivisionsTooFine);
     case msg::TotalTooLarge:
-        return "総分割数が許容範囲を越えました。\n全体、あるいは応力の変化があまり生じない箇所"
-               "の\n分割数を減らしてください。";
+        return prestr::str(prestr::TotalDivisionsTooMany);
     case msg::TransitionRatio:
-        return "向かい合うセグメントの分割数の差が大きすぎます。";
+        return prestr::str(prestr::OppositeDivisionsDiffer);
     case msg::BadContact:
-        return "不連続面の指定が適切ではありません。";
+        return prestr::str(prestr::ContactSurfacesInvalid);
     case msg::Interrupted:
-        return "メッシュ生成を中断しました。";
+        return prestr::str(prestr::MeshGenerationInterrupted);
     default:
         return "";
     }

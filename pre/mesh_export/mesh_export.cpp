@@ -8,7 +8,9 @@
 #include "platform/files/atomic_replace.h"
 #include "platform/formats/byte_cursor.h"
 #include "platform/text/cp932.h"
+#include "platform/text/number_text.h"
 #include "pre/mesh_export/fortran_format.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,16 +23,18 @@ namespace kx::pre {
 
 namespace {
 
-constexpr const char *kKindText[kExportKinds] = {"要素構成節点番号", "節点座標", "拘束", "集中荷重",
-                                                 "分布荷重"};
+const char *const kKindText[kExportKinds] = {
+    prestr::str(prestr::ElementNodeNumbers), prestr::str(prestr::NodeCoordinates),
+    prestr::str(prestr::Restraint), prestr::str(prestr::PointLoad),
+    prestr::str(prestr::DistributedLoad)};
 constexpr const char *kElementPattern[3] = {"IIIIIIIIII", "IIII", "IIIIII"};
 constexpr const char *kElementFormat[3] = {"10I5", "4I5", "6I5"};
 constexpr const char *kPattern[kExportKinds] = {nullptr, "FF", "IIFF", "IEE", "IEE"};
 constexpr const char *kFormat[kExportKinds] = {nullptr, "2F10.3", "2I5,2F10.3", "I5,2E12.4",
                                                "I5,2E12.4"};
 constexpr int kDefaultPerLine[kExportKinds] = {1, 3, 1, 1, 1};
-constexpr const char *kNodeLimitText = "総節点数が許容範囲を越えています。";
-constexpr const char *kInternalText = "システム内部にエラーが発生しました。\n開発元に連絡下さい。";
+const char *const kNodeLimitText = prestr::str(prestr::NodeCountOverLimit);
+const char *const kInternalText = prestr::str(prestr::InternalError);
 constexpr const char *kLineEnd = "\r\n";
 
 int presetOf(MeshExportForm form)
@@ -147,12 +151,10 @@ void writeRecord(std::string &out, const std::vector<Conversion> &conv,
     }
 }
 
-std::string headerLine(const char *label, std::size_t n)
+// One count line of the file's head: its table text holds the count's conversion.
+std::string headerLine(int textId, std::size_t n)
 {
-    std::string line = label;
-    const std::string v = std::to_string(n);
-    padded(line, v.data(), v.size(), 5);
-    return line + kLineEnd;
+    return platform::formatC(prestr::str(textId), unsigned(n)) + kLineEnd;
 }
 
 using Row = std::array<std::int16_t, 10>;
@@ -219,7 +221,7 @@ MeshExportResult conditionRecords(const model::ModelData &store, const std::vect
     // The loads of the list go into the load tables of a copy, as for the solver input.
     auto copy = std::make_unique<model::ModelData>(store);
     if (std::string why = model::loads::checkLoadsForSolverInput(*copy); !why.empty())
-        return {false, "荷重を出力できません: " + why};
+        return {false, platform::formatC(prestr::str(prestr::LoadsNotExported), why.c_str())};
     model::loads::WriteLoadsToSolverInput(*copy);
     if (std::string why = model::checkConditionReferences(*copy); !why.empty())
         return {false, why};
@@ -278,17 +280,17 @@ std::string checkMeshExportFormats(const MeshExportFormats &f)
 {
     for (int kind : f.order) {
         if (kind < 0 || kind >= kExportKinds)
-            return "出力順序が不正です。";
+            return prestr::str(prestr::ExportOrderInvalid);
         if (!formatFits(f.format[kind], f.pattern[kind]))
-            return replaceKind("%sの書式指定が間違っています", kind);
+            return replaceKind(prestr::str(prestr::ExportFormatInvalid), kind);
         if (f.perLine[kind] < 1 || f.perLine[kind] > kMaxRecordsPerLine)
-            return replaceKind("%sの行内レコード数が不正です", kind);
+            return replaceKind(prestr::str(prestr::ExportPerLineInvalid), kind);
     }
     std::array<int, kExportKinds> sorted = f.order;
     std::sort(sorted.begin(), sorted.end());
     for (int k = 0; k < kExportKinds; ++k)
         if (sorted[k] != k)
-            return "出力順序が不正です。";
+            return prestr::str(prestr::ExportOrderInvalid);
     return {};
 }
 
@@ -333,7 +335,7 @@ MeshExportResult buildMeshExport(const model::ModelData &store, MeshExportForm f
 {
     out = MeshExportData{};
     if (store.elementCount <= 0 || store.nodeCount <= 0)
-        return {false, "メッシュがありません。"};
+        return {false, prestr::str(prestr::NoMesh)};
     const int elements = std::min<int>(store.elementCount, kMaxElements);
     std::vector<Row> rows(std::size_t(elements), Row{});
     for (int e = 0; e < elements; ++e)
@@ -412,7 +414,7 @@ MeshExportResult buildMeshExport(const model::ModelData &store, MeshExportForm f
         break;
     }
     if (out.elements.size() > 32767)
-        return {false, "要素数が多すぎます。"};
+        return {false, prestr::str(prestr::TooManyElements)};
     return conditionRecords(store, form == MeshExportForm::QuadTri ? &nodeMap : nullptr, out);
 }
 
@@ -452,11 +454,11 @@ MeshExportResult writeMeshText(const MeshExportFormats &f, const MeshExportData 
                 distributed.push_back({r.node[k], r.first[k], r.second[k]});
 
     text.clear();
-    text += headerLine("要素数=", data.elements.size());
-    text += headerLine("節点数=", data.nodes.size());
-    text += headerLine("拘束節点数=", data.restraints.size());
-    text += headerLine("集中荷重作用節点数=", data.pointLoads.size());
-    text += headerLine("分布荷重作用節点数=", distributed.size());
+    text += headerLine(prestr::ExportElementCount, data.elements.size());
+    text += headerLine(prestr::ExportNodeCount, data.nodes.size());
+    text += headerLine(prestr::ExportRestraintCount, data.restraints.size());
+    text += headerLine(prestr::ExportPointLoadCount, data.pointLoads.size());
+    text += headerLine(prestr::ExportDistributedLoadCount, distributed.size());
     for (int kind : f.order) {
         std::string converted;
         ConvertFortranFormat(f.format[kind], f.pattern[kind], converted);
@@ -516,7 +518,7 @@ MeshExportResult exportMeshText(const model::ModelData &store, MeshExportForm fo
         return r;
     const std::string bytes = platform::utf8ToCp932(text);
     if (!platform::replaceFile(path, std::as_bytes(std::span(bytes.data(), bytes.size()))).ok())
-        return {false, "出力ファイルを書き込めません: " + path};
+        return {false, platform::formatC(prestr::str(prestr::OutputNotWritable), path.c_str())};
     return MeshExportResult::success();
 }
 

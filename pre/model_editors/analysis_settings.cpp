@@ -1,5 +1,7 @@
 #include "pre/model_editors/analysis_settings.h"
 
+#include "pre/resources/pre_string_ids.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -69,8 +71,8 @@ int ratioError(std::span<const float> ratios)
         allPositive = allPositive && r > 0.0f;
     }
     if (!(std::fabs(sum - 1.0f) <= 0.0001f))
-        return 6701;
-    return allPositive ? 0 : 6700;
+        return prestr::IncrementSumNotOne;
+    return allPositive ? 0 : prestr::IncrementZero;
 }
 
 std::vector<float> resizeRatios(std::vector<float> ratios, int n)

@@ -2,6 +2,7 @@
 
 #include "library/grid/grid_ex_core.h"
 #include "model/material_table.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>
 #include <charconv>
@@ -167,7 +168,7 @@ int MaterialEditor::paste(const std::string &text, std::vector<std::string> &ref
         const std::vector<std::string> t = tokens(line);
         if (t.empty())
             continue;
-        if (first && t[0] == "材料名") {
+        if (first && t[0] == prestr::str(prestr::MaterialNameHeading)) {
             first = false;
             continue; // the heading names the columns in the fields' order
         }
@@ -285,8 +286,9 @@ void MaterialTableGrid::fill(kx::CGridExCore &grid, const MaterialEditor &ed, in
         m_rows.push_back(r);
     }
     // The name heading, then a column per letter of the row, captioned by its label.
-    std::vector<kx::GridColumnDesc> cols{
-        {kx::coltype::String, int32_t(offsetof(Row, name)), 15, 0, 0, kx::colflag::Left, "材料名"}};
+    std::vector<kx::GridColumnDesc> cols{{kx::coltype::String, int32_t(offsetof(Row, name)), 15, 0,
+                                          0, kx::colflag::Left,
+                                          prestr::str(prestr::MaterialNameHeading)}};
     for (int k = 0; k < model::kMaterialSlots; ++k) {
         const char l = ed.letter(k);
         if (l == '.')

@@ -7,6 +7,7 @@
 #include "platform/files/regular_file.h"
 #include "platform/settings/config_home.h"
 #include "pre/model_editors/material_strings.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>
 #include <bit>
@@ -104,19 +105,19 @@ std::string nameProblemText(NameProblem p)
     case NameProblem::None:
         return {};
     case NameProblem::Empty:
-        return "材料名が入力されていません。";
+        return prestr::str(prestr::MaterialNameMissing);
     case NameProblem::TooLong:
-        return "材料名が長すぎます。";
+        return prestr::str(prestr::MaterialNameTooLong);
     case NameProblem::Separator:
-        return "材料名に / や \\ は使えません。";
+        return prestr::str(prestr::MaterialNameHasSlash);
     case NameProblem::Control:
-        return "材料名に制御文字は使えません。";
+        return prestr::str(prestr::MaterialNameHasControl);
     case NameProblem::LeadingDot:
-        return "材料名を . で始めることはできません。";
+        return prestr::str(prestr::MaterialNameLeadingDot);
     case NameProblem::Duplicate:
-        return "同じ名前の材料が既にあります。";
+        return prestr::str(prestr::MaterialNameTaken);
     case NameProblem::BadEncoding:
-        return "材料名の文字が正しくありません。";
+        return prestr::str(prestr::MaterialNameInvalid);
     }
     return {};
 }

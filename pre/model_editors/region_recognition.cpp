@@ -7,6 +7,7 @@
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/model_editors/region_chain.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -656,15 +657,15 @@ std::string describe(SkippedArea why)
 {
     switch (why) {
     case SkippedArea::HasHole:
-        return "内側に別の閉領域があります";
+        return prestr::str(prestr::RegionHasInnerRegion);
     case SkippedArea::TooFewSides:
-        return "辺が足りません";
+        return prestr::str(prestr::RegionTooFewSides);
     case SkippedArea::PinchedBoundary:
-        return "境界が一点で接しています";
+        return prestr::str(prestr::RegionTouchesAtPoint);
     case SkippedArea::SideTooLong:
-        return "一辺のセグメントが 20 を越えます";
+        return prestr::str(prestr::RegionSideTooManySegments);
     case SkippedArea::TableFull:
-        return "定義可能な数を越えます";
+        return prestr::str(prestr::RegionsOverLimit);
     }
     return {};
 }

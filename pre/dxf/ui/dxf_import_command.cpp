@@ -15,7 +15,7 @@ namespace kx::pre::ui {
 
 namespace {
 
-const char *const kCaption = "DXFファイルの読み込み";
+const char *const kCaption = prestr::str(prestr::DxfImportCaption);
 
 // The wait cursor from the start to every return, lifted while a dialog asks.
 class WaitCursor
@@ -33,8 +33,7 @@ DxfImportDialogs makeDialogs()
     d.chooseFile = [](QWidget *parent) {
         return QFileDialog::getOpenFileName(
                    parent, QString::fromStdString(LoadStringFrom(prestr::ChooseDxfFile)), QString(),
-                   QString::fromUtf8("DXFﾌｧｲﾙ (*.dxf *.DXF);;"
-                                     "すべてのﾌｧｲﾙ (*)"))
+                   QString::fromUtf8(prestr::str(prestr::DxfFileFilter)))
             .toStdString();
     };
     d.chooseLayers = [](QWidget *parent, const std::vector<std::string> &layers,

@@ -3,6 +3,7 @@
 #include "library/ui/numeric_edit.h"
 #include "library/ui/status_controls.h"
 #include "pre/dxf/ui/multi_check_list_box.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -46,7 +47,7 @@ CDXFReadDlg::CDXFReadDlg(QWidget *parent, dxf::Scales &settings,
     : QDialog(parent), m_settings(settings)
 {
     setObjectName("CDXFReadDlg");
-    setWindowTitle(u("DXFファイルの読み込み設定"));
+    setWindowTitle(u(prestr::str(prestr::DxfSettingsTitle)));
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     constexpr float kMax = std::numeric_limits<float>::max();
@@ -63,18 +64,18 @@ CDXFReadDlg::CDXFReadDlg(QWidget *parent, dxf::Scales &settings,
         grid->addWidget(e, row, column + 1);
         return e;
     };
-    m_dxfScale = field(1267, "DXFスケール(&D)", settings.dxfScale, 0, 0, true);
+    m_dxfScale = field(1267, prestr::str(prestr::DxfScaleLabel), settings.dxfScale, 0, 0, true);
     grid->addWidget(new QLabel(u(":"), this), 0, 2);
-    m_cadScale = field(1266, "CADスケール(&C)", settings.cadScale, 0, 3, true);
-    m_refX = field(1268, "基準点のX座標(&X)", settings.refX, 1, 0, false);
-    m_refY = field(1269, "基準点のY座標(&Y)", settings.refY, 1, 3, false);
+    m_cadScale = field(1266, prestr::str(prestr::CadScaleLabel), settings.cadScale, 0, 3, true);
+    m_refX = field(1268, prestr::str(prestr::ReferenceXLabel), settings.refX, 1, 0, false);
+    m_refY = field(1269, prestr::str(prestr::ReferenceYLabel), settings.refY, 1, 3, false);
     layout->addLayout(grid);
 
-    auto *listLabel = new QLabel(u("画層の一覧(&L)"), this);
+    auto *listLabel = new QLabel(u(prestr::str(prestr::LayerListLabel)), this);
     m_layers = new CMultiCKLBox(this);
     m_layers->setObjectName("1263");
     listLabel->setBuddy(m_layers);
-    m_layers->setAccessibleName(u("画層の一覧(&L)"));
+    m_layers->setAccessibleName(u(prestr::str(prestr::LayerListLabel)));
     // The names go back as the file has them, whatever the list shows.
     for (const std::string &name : layers)
         m_layers->addCheckedItem(layerText(name), QByteArray::fromStdString(name));

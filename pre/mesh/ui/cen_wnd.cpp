@@ -61,16 +61,17 @@ CCenWnd::CCenWnd(CPreMainWnd *frame, model::ModelStore &store)
 void CCenWnd::buildCommands()
 {
     // The window's popup, shown in the frame's menu bar while the window is active.
-    m_menu = new StepMenu(this, "分割(&V)", "divisionMenu");
+    m_menu = new StepMenu(this, prestr::str(prestr::DivisionMenu), "divisionMenu");
     m_menu->onActivated = [this](bool active) {
         if (active)
             activated();
     };
     m_menu->add(
-        kSetCount, QString::fromUtf8("分割数設定(&N)..."), S(kSetCount).section('\n', 0, 0),
-        [this] { setDivisionCount(); }, [this] { return !m_selection.empty(); });
+        kSetCount, QString::fromUtf8(prestr::str(prestr::SetDivisionCountItem)),
+        S(kSetCount).section('\n', 0, 0), [this] { setDivisionCount(); },
+        [this] { return !m_selection.empty(); });
     m_menu->add(
-        kOverallLevel, QString::fromUtf8("全体分割レベル(&L)..."),
+        kOverallLevel, QString::fromUtf8(prestr::str(prestr::OverallLevelItem)),
         S(kOverallLevel).section('\n', 0, 0), [this] { overallLevel(); },
         [this] { return store().data().StepCount == 1; });
 }

@@ -34,8 +34,10 @@ struct BarButton
     unsigned bit; // 0: the back button
 };
 const BarButton kButtons[] = {
-    {5700, "ﾒｯｼｭ(&M)", CConfWnd::kMesh},        {5701, "条件(&C)", CConfWnd::kConditions},
-    {5710, "作図チェック", CConfWnd::kCheck},   {5703, "シュリンク(&S)", CConfWnd::kShrink},
+    {5700, prestr::str(prestr::ConfirmMeshButton), CConfWnd::kMesh},
+    {5701, prestr::str(prestr::ConfirmConditionsButton), CConfWnd::kConditions},
+    {5710, prestr::str(prestr::ConfirmCheckButton), CConfWnd::kCheck},
+    {5703, prestr::str(prestr::ConfirmShrinkButton), CConfWnd::kShrink},
     {5702, prestr::str(prestr::BackButton), 0},
 };
 

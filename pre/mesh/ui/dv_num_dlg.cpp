@@ -31,20 +31,23 @@ CDvNumDlg::CDvNumDlg(QWidget *parent, int templateId) : QDialog(parent)
 {
     const bool level = templateId == kLevelTemplate;
     setObjectName(level ? "levelDialog" : "divisionCountDialog");
-    setWindowTitle(u(level ? "分割レベル設定" : "分割数設定"));
+    setWindowTitle(u(level ? prestr::str(prestr::DivisionLevelTitle)
+                           : prestr::str(prestr::DivisionCountTitle)));
     auto *column = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
-    m_label = new QLabel(u(level ? "分割ﾚﾍﾞﾙ(&D)" : "分割数(&D)"));
+    m_label = new QLabel(u(level ? prestr::str(prestr::DivisionLevelLabel)
+                                 : prestr::str(prestr::DivisionCountLabel)));
     m_edit = new CSpinEdit(this);
     m_edit->setControlId(2503);
-    m_edit->setAccessibleName(u(level ? "分割ﾚﾍﾞﾙ" : "分割数"));
+    m_edit->setAccessibleName(
+        u(level ? prestr::str(prestr::DivisionLevelName) : prestr::str(prestr::DivisionCountName)));
     m_edit->SetPromptFromLabel(m_label);
     m_label->setBuddy(m_edit);
     row->addWidget(m_label);
     row->addWidget(m_edit);
     row->addWidget(m_edit->spin());
     column->addLayout(row);
-    m_relative = new QCheckBox(u("現在の分割数に加算(&R)"));
+    m_relative = new QCheckBox(u(prestr::str(prestr::AddToCurrentCount)));
     m_relative->setObjectName("2509");
     column->addWidget(m_relative);
     connect(m_relative, &QCheckBox::clicked, this, &CDvNumDlg::relativeClicked);

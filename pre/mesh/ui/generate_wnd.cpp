@@ -33,14 +33,15 @@ CGenerateWnd::CGenerateWnd(CPreMainWnd *frame, model::ModelStore &store)
     setObjectName("CGenerateWnd");
     QToolBar *b = bar();
     b->setObjectName("generateBar");
-    auto *label = new QLabel(QString::fromUtf8("最適化ﾚﾍﾞﾙ(&O)"));
+    auto *label = new QLabel(QString::fromUtf8(prestr::str(prestr::OptimisationLevelLabel)));
     m_level = new QComboBox;
     m_level->setObjectName("3704");
-    m_level->setAccessibleName(QString::fromUtf8("最適化ﾚﾍﾞﾙ"));
+    m_level->setAccessibleName(QString::fromUtf8(prestr::str(prestr::OptimisationLevelName)));
     label->setBuddy(m_level);
     b->addWidget(label);
     b->addWidget(m_level);
-    m_decide = addBarButton(3600, QString::fromUtf8("決定"), [this] { decide(); });
+    m_decide = addBarButton(3600, QString::fromUtf8(prestr::str(prestr::DecideButton)),
+                            [this] { decide(); });
     m_back = addBarButton(3601, QString::fromUtf8("ｷｬﾝｾﾙ"), [this] { back(); });
     addViewButtons();
     m_decide->setEnabled(false);

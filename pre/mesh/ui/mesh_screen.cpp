@@ -3,6 +3,7 @@
 #include "library/ui/resource_menus.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -57,15 +58,17 @@ QPushButton *CMeshScreen::addBarButton(int id, const QString &text, std::functio
 void CMeshScreen::addViewButtons()
 {
     m_bar->addSeparator();
-    addBarButton(cmd::Copy, QString::fromUtf8("複写"), [this] {
+    addBarButton(cmd::Copy, QString::fromUtf8(prestr::str(prestr::CopyButton)), [this] {
         QImage image(size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter p(&image);
         paintScreen(p, m_view.transform());
         QGuiApplication::clipboard()->setImage(image);
     });
-    addBarButton(cmd::ZoomIn, QString::fromUtf8("拡大"), [this] { zoomIn(); });
-    addBarButton(cmd::ZoomOut, QString::fromUtf8("縮小"), [this] { zoomOut(); });
+    addBarButton(cmd::ZoomIn, QString::fromUtf8(prestr::str(prestr::ZoomInButton)),
+                 [this] { zoomIn(); });
+    addBarButton(cmd::ZoomOut, QString::fromUtf8(prestr::str(prestr::ZoomOutButton)),
+                 [this] { zoomOut(); });
 }
 
 void CMeshScreen::zoomIn()

@@ -83,10 +83,12 @@ CMeshWaitDlg::CMeshWaitDlg(QWidget *parent, Kind kind, Job job)
 {
     const bool generate = kind == Kind::Generate;
     setObjectName(generate ? "CGenWaitDlg" : "COptWaitDlg");
-    setWindowTitle(text(generate ? prestr::str(prestr::GenerateTitle) : "最適化"));
+    setWindowTitle(text(generate ? prestr::str(prestr::GenerateTitle)
+                                 : prestr::str(prestr::OptimisationTitle)));
     setModal(true);
     auto *column = new QVBoxLayout(this);
-    auto *label = new QLabel(text(generate ? "生成中..." : "最適化処理中…"));
+    auto *label = new QLabel(text(generate ? prestr::str(prestr::GeneratingLabel)
+                                           : prestr::str(prestr::OptimisingLabel)));
     column->addWidget(label);
     if (!generate) {
         m_gauge = new kx::ui::CGauge;

@@ -68,19 +68,20 @@ CMshWnd::CMshWnd(CPreMainWnd *frame, model::ModelStore &store) : CMeshScreen(fra
     m_formBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     b->addWidget(m_formBox);
     connect(m_formBox, &QComboBox::activated, this, [this] { formSelected(); });
-    QPushButton *nodes = addBarButton(4403, u("節点(&P)"), [this] {
+    QPushButton *nodes = addBarButton(4403, u(prestr::str(prestr::NodeNumbersButton)), [this] {
         m_nodeNumbers = !m_nodeNumbers;
         update();
     });
     nodes->setCheckable(true);
-    QPushButton *elements = addBarButton(4404, u("要素(&E)"), [this] {
-        m_elementNumbers = !m_elementNumbers;
-        update();
-    });
+    QPushButton *elements =
+        addBarButton(4404, u(prestr::str(prestr::ElementNumbersButton)), [this] {
+            m_elementNumbers = !m_elementNumbers;
+            update();
+        });
     elements->setCheckable(true);
-    addBarButton(4408, u("出力(&O)"), [this] { output(); });
+    addBarButton(4408, u(prestr::str(prestr::OutputButton)), [this] { output(); });
     addBarButton(4409, u(prestr::str(prestr::BackButton)), [this] { back(); });
-    addBarButton(4410, u("ﾌｫﾝﾄ..."), [this] { chooseFont(); });
+    addBarButton(4410, u(prestr::str(prestr::FontButton)), [this] { chooseFont(); });
     if (const auto record = MeshViewSettings().MshOutWndFont.value())
         m_font = kx::mesh::decodeNumberFont(*record);
     addViewButtons();
@@ -89,9 +90,9 @@ CMshWnd::CMshWnd(CPreMainWnd *frame, model::ModelStore &store) : CMeshScreen(fra
 void CMshWnd::onPushed()
 {
     m_formBox->clear();
-    m_formBox->addItem(u("ｱｲｿﾊﾟﾗﾒﾄﾘｯｸ要素"), 0);
-    m_formBox->addItem(u("定歪み三角形のみ"), 1);
-    m_formBox->addItem(u("定歪み四角形&三角形"), 2);
+    m_formBox->addItem(u(prestr::str(prestr::FormIsoparametric)), 0);
+    m_formBox->addItem(u(prestr::str(prestr::FormTrianglesOnly)), 1);
+    m_formBox->addItem(u(prestr::str(prestr::FormQuadrilateralsAndTriangles)), 2);
     m_formBox->setCurrentIndex(0);
     formSelected();
     m_previousPrompt = frame()->SetPrompt(prestr::PromptOtherSolver);

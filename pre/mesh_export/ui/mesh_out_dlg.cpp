@@ -3,6 +3,7 @@
 #include "library/host/host.h"
 #include "library/strings/message_box.h"
 #include "library/ui/numeric_edit.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,20 +32,20 @@ CMshOutDlg::CMshOutDlg(QWidget *parent, int preset)
     : QDialog(parent), m_formats(defaultMeshExportFormats(MeshExportForm(preset + 1)))
 {
     setObjectName("6402");
-    setWindowTitle(u("出力書式の設定"));
+    setWindowTitle(u(prestr::str(prestr::ExportFormatTitle)));
     auto *top = new QHBoxLayout(this);
 
     auto *left = new QVBoxLayout;
-    auto *listLabel = new QLabel(u("出力順序(&L):"), this);
+    auto *listLabel = new QLabel(u(prestr::str(prestr::ExportOrderLabel)), this);
     m_list = new QListWidget(this);
     m_list->setObjectName("6602");
     listLabel->setBuddy(m_list);
     left->addWidget(listLabel);
     left->addWidget(m_list);
     auto *moves = new QHBoxLayout;
-    m_up = new QPushButton(u("上へ(&U)"), this);
+    m_up = new QPushButton(u(prestr::str(prestr::MoveUpButton)), this);
     m_up->setObjectName("6600");
-    m_down = new QPushButton(u("下へ(&D)"), this);
+    m_down = new QPushButton(u(prestr::str(prestr::MoveDownButton)), this);
     m_down->setObjectName("6601");
     moves->addWidget(m_up);
     moves->addWidget(m_down);
@@ -53,13 +54,13 @@ CMshOutDlg::CMshOutDlg(QWidget *parent, int preset)
 
     auto *right = new QVBoxLayout;
     auto *fields = new QGridLayout;
-    auto *formatLabel = new QLabel(u("書式(&F):"), this);
+    auto *formatLabel = new QLabel(u(prestr::str(prestr::ExportFormatLabel)), this);
     m_format = new QLineEdit(this);
     m_format->setObjectName("6604");
     m_format->setMaxLength(kMaxExportFormatText);
     m_format->setMinimumWidth(m_format->fontMetrics().averageCharWidth() * 24);
     formatLabel->setBuddy(m_format);
-    auto *perLineLabel = new QLabel(u("行内レコード数(&N):"), this);
+    auto *perLineLabel = new QLabel(u(prestr::str(prestr::RecordsPerLineLabel)), this);
     m_perLine = new CIntEdit(this);
     m_perLine->setObjectName("6603");
     m_perLine->SetPromptFromLabel(perLineLabel);
@@ -69,13 +70,13 @@ CMshOutDlg::CMshOutDlg(QWidget *parent, int preset)
     fields->addWidget(perLineLabel, 1, 0);
     fields->addWidget(m_perLine, 1, 1);
     right->addLayout(fields);
-    m_elementNumbers = new QCheckBox(u("要素番号"), this);
+    m_elementNumbers = new QCheckBox(u(prestr::str(prestr::ElementNumbers)), this);
     m_elementNumbers->setObjectName("6607");
-    m_nodeNumbers = new QCheckBox(u("節点番号"), this);
+    m_nodeNumbers = new QCheckBox(u(prestr::str(prestr::NodeNumbers)), this);
     m_nodeNumbers->setObjectName("6608");
     right->addWidget(m_elementNumbers);
     right->addWidget(m_nodeNumbers);
-    m_defaults = new QPushButton(u("既定値に(&C)"), this);
+    m_defaults = new QPushButton(u(prestr::str(prestr::DefaultsButton)), this);
     m_defaults->setObjectName("6606");
     right->addWidget(m_defaults);
     right->addStretch();
@@ -213,23 +214,23 @@ void CMshOutDlg::accept()
 }
 
 CMshOutFileDlg::CMshOutFileDlg(QWidget *parent, MeshExportForm form)
-    : QFileDialog(parent, u("他ソルバー用に出力")),
+    : QFileDialog(parent, u(prestr::str(prestr::OtherSolverExportTitle))),
       m_formats(new CMshOutDlg(this, static_cast<int>(form) - 1)),
-      m_formatButton(new QPushButton(u("書式指定(&F)"), this))
+      m_formatButton(new QPushButton(u(prestr::str(prestr::FormatButton)), this))
 {
     setObjectName("6400");
     // Our own dialog, so that it can carry the format button.
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
-    setNameFilter(u("任意名のファイル (*)"));
-    setLabelText(QFileDialog::LookIn, u("保存する場所:"));
-    setLabelText(QFileDialog::FileName, u("ファイル名(&N):"));
-    setLabelText(QFileDialog::FileType, u("ファイルの種類(&T):"));
+    setNameFilter(u(prestr::str(prestr::AnyFileFilter)));
+    setLabelText(QFileDialog::LookIn, u(prestr::str(prestr::SaveInLabel)));
+    setLabelText(QFileDialog::FileName, u(prestr::str(prestr::FileNameLabel)));
+    setLabelText(QFileDialog::FileType, u(prestr::str(prestr::FileTypeLabel)));
     // Qt's own dialog gives the type label no buddy, so its mnemonic would show as "(&T)".
     if (auto *typeLabel = findChild<QLabel *>("fileTypeLabel"))
         typeLabel->setBuddy(findChild<QComboBox *>("fileTypeCombo"));
-    setLabelText(QFileDialog::Accept, u("保存(&S)"));
+    setLabelText(QFileDialog::Accept, u(prestr::str(prestr::SaveButton)));
     setLabelText(QFileDialog::Reject, u("キャンセル"));
     m_formatButton->setObjectName("6605");
     if (auto *grid = qobject_cast<QGridLayout *>(layout()))

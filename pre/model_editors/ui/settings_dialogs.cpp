@@ -8,6 +8,7 @@
 #include "library/ui/numeric_edit.h"
 #include "library/ui/spin_control.h"
 #include "model/file/model_check.h"
+#include "platform/text/number_text.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/model_editors/material_editor.h"
 #include "pre/model_editors/member_sets.h"
@@ -67,20 +68,20 @@ const char *const kCriteria[] = {"Tresca", "Huber-Von Mises", "Mohr-Coulomb", "D
 CPhysModel::CPhysModel(QWidget *parent, model::ModelStore &store) : QDialog(parent), m_store(store)
 {
     setObjectName("CPhysModel");
-    setWindowTitle(QString::fromUtf8("物理モデル"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::PhysicalModelTitle)));
     auto *top = new QVBoxLayout(this);
-    auto *material = new QGroupBox(QString::fromUtf8("材料ﾓﾃﾞﾙ(&M)"));
+    auto *material = new QGroupBox(QString::fromUtf8(prestr::str(prestr::MaterialModelGroup)));
     auto *mg = new QGridLayout(material);
-    auto *elastic = new QRadioButton(QString::fromUtf8("弾性(&E)"));
+    auto *elastic = new QRadioButton(QString::fromUtf8(prestr::str(prestr::ElasticRadio)));
     elastic->setObjectName("1208");
-    auto *plastic = new QRadioButton(QString::fromUtf8("弾塑性(&P)"));
+    auto *plastic = new QRadioButton(QString::fromUtf8(prestr::str(prestr::ElastoPlasticRadio)));
     plastic->setObjectName("1210");
     m_elastic = new QComboBox;
     m_elastic->setObjectName("1221");
-    m_elastic->setAccessibleName(QString::fromUtf8("弾性の降伏条件"));
+    m_elastic->setAccessibleName(QString::fromUtf8(prestr::str(prestr::ElasticCriterionName)));
     m_plastic = new QComboBox;
     m_plastic->setObjectName("1217");
-    m_plastic->setAccessibleName(QString::fromUtf8("降伏条件(曲面)"));
+    m_plastic->setAccessibleName(QString::fromUtf8(prestr::str(prestr::YieldSurfaceLabel)));
     for (const char *c : kCriteria) {
         m_elastic->addItem(c);
         // Every criterion the solver knows, so that no stored criterion is lost.
@@ -89,17 +90,19 @@ CPhysModel::CPhysModel(QWidget *parent, model::ModelStore &store) : QDialog(pare
     mg->addWidget(elastic, 0, 0);
     mg->addWidget(m_elastic, 0, 1);
     mg->addWidget(plastic, 1, 0);
-    mg->addWidget(new QLabel(QString::fromUtf8("降伏条件(曲面)")), 2, 0);
+    mg->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::YieldSurfaceLabel))), 2, 0);
     mg->addWidget(m_plastic, 2, 1);
     m_kind = new QButtonGroup(this);
     m_kind->addButton(elastic, PhysicalChoice::Elastic);
     m_kind->addButton(plastic, PhysicalChoice::ElastoPlastic);
     top->addWidget(material);
 
-    auto *problem = new QGroupBox(QString::fromUtf8("問題特性(&Q)"));
+    auto *problem = new QGroupBox(QString::fromUtf8(prestr::str(prestr::ProblemTypeGroup)));
     auto *pg = new QVBoxLayout(problem);
     m_problem = new QButtonGroup(this);
-    const char *const problems[] = {"平面ﾋｽﾞﾐ(&R)", "平面応力(&S)", "軸対称(&A)"};
+    const char *const problems[] = {prestr::str(prestr::PlaneStrainRadio),
+                                    prestr::str(prestr::PlaneStressRadio),
+                                    prestr::str(prestr::AxisymmetricRadio)};
     for (int i = 0; i < 3; ++i) {
         auto *b = new QRadioButton(QString::fromUtf8(problems[i]));
         b->setObjectName(QString::number(1205 + i));
@@ -139,9 +142,7 @@ void CPhysModel::accept()
         a = applyPhysicalChoice(edit.data(), c, recommended);
     }
     if (a.incrementsReset)
-        warn(withCount("Duncan-Chang の場合、収束特性により荷重増分数は %1 前後であることを推奨"
-                       "します。荷重増分数に既定値 %1 を設定します。",
-                       recommended),
+        warn(withCount(prestr::str(prestr::DuncanChangIncrementsSet), recommended),
              prestr::str(prestr::WarningCaption));
     QDialog::accept();
 }
@@ -152,15 +153,16 @@ CLoadDivVal::CLoadDivVal(QWidget *parent, std::vector<float> &ratios)
     : QDialog(parent), m_ratios(ratios), m_work(ratios)
 {
     setObjectName("CLoadDivVal");
-    setWindowTitle(QString::fromUtf8("荷重増分"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::IncrementsTitle)));
     auto *top = new QVBoxLayout(this);
     m_grid = new QTableWidget(0, 1);
     m_grid->setObjectName("1238");
-    m_grid->setHorizontalHeaderLabels({QString::fromUtf8("増分")});
+    m_grid->setHorizontalHeaderLabels({QString::fromUtf8(prestr::str(prestr::IncrementColumn))});
     top->addWidget(m_grid);
     auto *row = new QHBoxLayout;
     top->addLayout(row);
-    auto *defaults = new QPushButton(QString::fromUtf8("既定値(&D)"));
+    auto *defaults =
+        new QPushButton(QString::fromUtf8(prestr::str(prestr::IncrementDefaultsButton)));
     defaults->setObjectName("1240");
     row->addWidget(defaults);
     okCancel(this, row);
@@ -187,7 +189,7 @@ void CLoadDivVal::accept()
     for (int i = 0; i < int(m_work.size()); ++i) {
         float v = 0;
         if (!parseMaterialValue(m_grid->item(i, 0)->text().trimmed().toStdString(), v)) {
-            warn(libstr::str(libstr::EnterNumber), "荷重増分");
+            warn(libstr::str(libstr::EnterNumber), prestr::str(prestr::IncrementsTitle));
             return;
         }
         m_work[i] = v;
@@ -201,7 +203,7 @@ void CLoadDivVal::accept()
 CConverg::CConverg(QWidget *parent, model::ModelStore &store) : QDialog(parent), m_store(store)
 {
     setObjectName("CConverg");
-    setWindowTitle(QString::fromUtf8("収束設定"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::ConvergenceTitle)));
     const ConvergenceValues v = convergenceOf(store.data());
     m_ratios = v.ratios;
     auto *top = new QVBoxLayout(this);
@@ -221,12 +223,14 @@ CConverg::CConverg(QWidget *parent, model::ModelStore &store) : QDialog(parent),
         g->addWidget(e->spin(), row, 2);
         return e;
     };
-    m_iterations = field(0, "最大反復回数(≦100) (&R)", "1236", v.iterations, 100);
-    m_norm = field(1, "収束ﾉﾙﾑ(≧1 %) (&N)", "1239", v.norm, 100);
+    m_iterations = field(0, prestr::str(prestr::MaxIterationsLabel), "1236", v.iterations, 100);
+    m_norm = field(1, prestr::str(prestr::ConvergenceNormLabel), "1239", v.norm, 100);
     const int maxIncrements = PreProcessorSettings().DefaultMaxMincs.value();
-    m_increments = field(2, QString("荷重増分数(≦%1) (&D)").arg(maxIncrements).toUtf8().constData(),
-                         "1240", v.increments, maxIncrements);
-    m_sharesButton = new QPushButton(QString::fromUtf8("増分(&I)..."));
+    m_increments = field(
+        2,
+        QString(prestr::str(prestr::IncrementCountLabel)).arg(maxIncrements).toUtf8().constData(),
+        "1240", v.increments, maxIncrements);
+    m_sharesButton = new QPushButton(QString::fromUtf8(prestr::str(prestr::IncrementsButton)));
     m_sharesButton->setObjectName("1237");
     g->addWidget(m_sharesButton, 3, 1);
     okCancel(this, top);
@@ -257,18 +261,15 @@ void CConverg::accept()
         error = applyConvergence(edit.data(), v, PreProcessorSettings().DefaultMaxMincs.value());
     }
     if (error) {
-        warn(error == 6700
-                 ? "増分数指定に０が含まれています。増分数に０を指定することはできません。"
-                 : "増分数の合計が１(100%)になりません。合計は１にならなくてはいけません。",
-             "収束設定");
+        warn(error == prestr::IncrementZero ? prestr::str(prestr::IncrementZero)
+                                            : prestr::str(prestr::IncrementSumNotOne),
+             prestr::str(prestr::ConvergenceTitle));
         QMetaObject::invokeMethod(this, &CConverg::editShares, Qt::QueuedConnection);
         return;
     }
     const int recommended = PreProcessorSettings().DefaultMincs.value();
     if (m_store.data().NonlinearModel == 3 && m_store.data().IncrementCount < recommended)
-        warn(withCount("Duncan-Chang の場合、収束特性により荷重増分数は %1 前後であることを推奨"
-                       "します。",
-                       recommended),
+        warn(withCount(prestr::str(prestr::DuncanChangIncrementsAdvice), recommended),
              prestr::str(prestr::WarningCaption));
     QDialog::accept();
 }
@@ -283,13 +284,14 @@ struct Column
     int value; // index in the record
     int width, decimals;
 };
-constexpr Column kWireColumns[] = {{"ﾜｲﾔｰﾔﾝｸﾞ率", 0, 15, 3}, {"ﾜｲﾔｰ半径", 1, 12, 4}};
+const Column kWireColumns[] = {{prestr::str(prestr::WireYoungColumn), 0, 15, 3},
+                               {prestr::str(prestr::WireRadiusColumn), 1, 12, 4}};
 // Poisson's ratio is shown second although the record keeps it fourth.
-constexpr Column kBeamColumns[] = {{"梁ﾔﾝｸﾞ率", 0, 15, 3},
-                                   {"ﾎﾟｱｿﾝ比", 3, 12, 4},
-                                   {"2次ﾓｰﾒﾝﾄ", 1, 12, 4},
-                                   {"断面積", 2, 12, 4},
-                                   {"せん断有効面積", 4, 12, 4}};
+const Column kBeamColumns[] = {{prestr::str(prestr::BeamYoungColumn), 0, 15, 3},
+                               {prestr::str(prestr::PoissonColumn), 3, 12, 4},
+                               {prestr::str(prestr::SecondMomentColumn), 1, 12, 4},
+                               {prestr::str(prestr::SectionAreaColumn), 2, 12, 4},
+                               {prestr::str(prestr::ShearAreaColumn), 4, 12, 4}};
 
 } // namespace
 
@@ -298,7 +300,8 @@ CMemberSetDlg::CMemberSetDlg(QWidget *parent, model::ModelStore &store, Kind kin
       m_values(kind == Wires ? model::kWireSetValues : model::kBeamSetValues)
 {
     setObjectName(kind == Wires ? "CBoltDlg" : "CBeamDlg");
-    setWindowTitle(QString::fromUtf8(kind == Wires ? "ワイヤー定数設定" : "梁 定数設定"));
+    setWindowTitle(QString::fromUtf8(kind == Wires ? prestr::str(prestr::WireConstantsTitle)
+                                                   : prestr::str(prestr::BeamConstantsTitle)));
     const model::ModelData &s = store.data();
     m_rows = std::clamp<int>(kind == Wires ? s.wireSetCount : s.beamSetCount, 0, kMaxMemberSets);
     m_records.assign(std::size_t(kMaxMemberSets * m_values), 0.0f);
@@ -308,9 +311,10 @@ CMemberSetDlg::CMemberSetDlg(QWidget *parent, model::ModelStore &store, Kind kin
                 kind == Wires ? s.WireSetTable[r][v] : s.BeamSetTable[r][v];
     const std::span<const Column> cols = kind == Wires ? std::span<const Column>(kWireColumns)
                                                        : std::span<const Column>(kBeamColumns);
-    std::vector<GridColumnDesc> desc{
-        {coltype::RowNumber, 0, 4, 0, 0, colflag::ReadOnly, "No"},
-        {coltype::RowNumber, 0, 4, 0, 0, colflag::ColourIndex | colflag::ReadOnly, "色"}};
+    std::vector<GridColumnDesc> desc{{coltype::RowNumber, 0, 4, 0, 0, colflag::ReadOnly, "No"},
+                                     {coltype::RowNumber, 0, 4, 0, 0,
+                                      colflag::ColourIndex | colflag::ReadOnly,
+                                      prestr::str(prestr::ColourColumn)}};
     for (const Column &c : cols)
         desc.push_back({coltype::Float, int32_t(c.value * sizeof(float)), c.width, c.decimals, 1, 0,
                         c.caption});
@@ -358,9 +362,8 @@ void CMemberSetDlg::accept()
         if (substituted) {
             m_grid->viewport()->update();
             host().beep(mb::IconAsterisk);
-            host().messageBox("せん断有効断面積に 0.0 が指定されていました。既定値(断面積値)を使用"
-                              "します。",
-                              "梁 定数設定", mb::IconAsterisk); // 954
+            host().messageBox(prestr::str(prestr::ShearAreaZero),
+                              prestr::str(prestr::BeamConstantsTitle), mb::IconAsterisk);
         }
         if (!model::file::CheckBeamValues(beams))
             return;
@@ -390,12 +393,12 @@ void CMemberSetDlg::accept()
 CMemberNumberDlg::CMemberNumberDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName("CNumInpDlg");
-    setWindowTitle(QString::fromUtf8("材質番号"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::MemberMaterialNumber)));
     auto *top = new QVBoxLayout(this);
-    top->addWidget(new QLabel(QString::fromUtf8("材質番号")));
+    top->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::MemberMaterialNumber))));
     m_edit = new QLineEdit;
     m_edit->setObjectName("number");
-    m_edit->setAccessibleName(QString::fromUtf8("材質番号"));
+    m_edit->setAccessibleName(QString::fromUtf8(prestr::str(prestr::MemberMaterialNumber)));
     top->addWidget(m_edit);
     okCancel(this, top);
 }
@@ -407,9 +410,9 @@ void CMemberNumberDlg::accept()
     const std::optional<int> n = parsed ? memberSetNumber(typed) : std::nullopt;
     if (!n) {
         host().beep(mb::IconExclamation);
-        host().messageBox(std::string("定義可能な材質番号は 1 から ") +
-                              std::to_string(kMaxMemberSets) + " までのあいだです。",
-                          "材質番号", mb::IconExclamation); // 934, 935
+        host().messageBox(
+            platform::formatC(prestr::str(prestr::MemberMaterialRange), kMaxMemberSets),
+            prestr::str(prestr::MemberMaterialNumber), mb::IconExclamation);
         m_edit->selectAll();
         return; // the dialog runs again
     }
