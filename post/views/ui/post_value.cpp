@@ -60,15 +60,15 @@ bool isMemberKind(int kind)
 bool CValWndDispOptDlg::edit(QWidget *parent, ValueOptions &o)
 {
     // Option 3 has no box.
-    static constexpr std::pair<int, const char *> kBoxes[] = {
-        {kOnlyPickedOnPage, poststr::str(poststr::PrintPickedOnly)},
-        {kDisplacedNodes, poststr::str(poststr::NodesAtDisplaced)},
-        {kDeformedMesh, poststr::str(poststr::ShowDeformedMesh)},
-        {kUndeformedMesh, poststr::str(poststr::ShowUndeformedMesh)}};
+    static constexpr std::pair<int, int> kBoxes[] = {
+        {kOnlyPickedOnPage, poststr::PrintPickedOnly},
+        {kDisplacedNodes, poststr::NodesAtDisplaced},
+        {kDeformedMesh, poststr::ShowDeformedMesh},
+        {kUndeformedMesh, poststr::ShowUndeformedMesh}};
     std::vector<QString> labels;
     std::vector<bool> on;
     for (const auto &[option, text] : kBoxes) {
-        labels.push_back(QString::fromUtf8(text));
+        labels.push_back(QString::fromUtf8(poststr::str(text)));
         on.push_back(o[std::size_t(option)] != 0);
     }
     if (!editOptions(parent, QString::fromUtf8(poststr::str(poststr::DisplaySettings)), labels, on))
