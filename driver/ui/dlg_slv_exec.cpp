@@ -1,6 +1,8 @@
 #include "driver/ui/dlg_slv_exec.h"
 
+#include "driver/resources/driver_string_ids.h"
 #include "library/host/host.h"
+#include "library/resources/library_string_ids.h"
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -56,7 +58,7 @@ CDlgSlvExec::CDlgSlvExec(QWidget *parent, run::RunSettings settings)
     : QDialog(parent), m_settings(std::move(settings))
 {
     m_settings.kind = run::ControllerKind::PreProcessor;
-    setWindowTitle(QStringLiteral("解析中"));
+    setWindowTitle(QString::fromUtf8(driverstr::str(driverstr::RunningTitle)));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto *layout = new QVBoxLayout(this);
     m_animation = new RunAnimation(this);
@@ -73,7 +75,8 @@ CDlgSlvExec::CDlgSlvExec(QWidget *parent, run::RunSettings settings)
     row->addWidget(m_percent);
     layout->addLayout(row);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("中断"), QDialogButtonBox::RejectRole);
+    QPushButton *cancel = buttons->addButton(QString::fromUtf8(libstr::str(libstr::AbortButton)),
+                                             QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("2"));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &CDlgSlvExec::askCancel);
@@ -140,8 +143,8 @@ void CDlgSlvExec::askCancel()
 {
     if (!m_run || m_run->ended())
         return;
-    if (host().messageBox("解析を中止しますか？", PreCaption, mb::YesNo | mb::IconExclamation) ==
-        id::Yes)
+    if (host().messageBox(driverstr::str(driverstr::AbortRunQuestion), PreCaption,
+                          mb::YesNo | mb::IconExclamation) == id::Yes)
         m_run->requestStop();
 }
 

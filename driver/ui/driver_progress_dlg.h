@@ -1,4 +1,6 @@
 #pragma once
+
+#include "driver/resources/driver_string_ids.h"
 // The driver's only visible window during a run: the model being analysed, a gauge with the
 // percentage and Cancel. It cannot be closed by the system; only its frame destroys it, and never
 // while the stop question is open. Cancel asks first; on Yes the frame is told (the gauge keeps
@@ -13,7 +15,7 @@ class QProgressBar;
 namespace kx::ui {
 
 inline constexpr const char *DriverTitle = "Plumera 2D Solver";
-inline constexpr const char *DriverStopQuestion = "解析を中止しますか？";
+inline const char *const DriverStopQuestion = driverstr::str(driverstr::AbortRunQuestion);
 
 class CDriverProgressDlg : public QDialog
 {

@@ -1,5 +1,8 @@
 #include "driver/ui/start_solv_dlg.h"
 
+#include "driver/resources/driver_string_ids.h"
+#include "library/resources/library_string_ids.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -10,17 +13,19 @@ namespace kx::ui {
 
 CStartSolvDlg::CStartSolvDlg(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("解析"));
+    setWindowTitle(QString::fromUtf8(driverstr::str(driverstr::StartTitle)));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("解析を開始します。"), this));
-    m_check = new QCheckBox(QStringLiteral("解析終了後ﾎﾟｽﾄﾌﾟﾛｾｯｻに切替(&X)"), this);
+    layout->addWidget(new QLabel(QString::fromUtf8(driverstr::str(driverstr::StartText)), this));
+    m_check = new QCheckBox(QString::fromUtf8(driverstr::str(driverstr::SwitchToPost)), this);
     m_check->setObjectName(QStringLiteral("5600"));
     layout->addWidget(m_check);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("解析開始"), QDialogButtonBox::AcceptRole);
+    QPushButton *ok = buttons->addButton(QString::fromUtf8(driverstr::str(driverstr::StartButton)),
+                                         QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("中止"), QDialogButtonBox::RejectRole);
+    QPushButton *cancel = buttons->addButton(QString::fromUtf8(libstr::str(libstr::StopButton)),
+                                             QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("2"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -300,13 +300,14 @@ int MathErrorHandler(int code, ErrorInfo info)
 int FatalErrorBox(int index)
 {
     static const char *const texts[] = {
-        "メモリの確保に失敗しました。メモリ不足かもしれません。",
-        "メモリのサイズ変更に失敗しました。メモリ不足かもしれません。",
-        "メモリのロックに失敗しました。メモリ不足かもしれません。",
-        "ライブラリの読み込みに失敗しました。必要なファイルが揃っていないかもしれません。",
+        libstr::str(libstr::FatalNoMemory),
+        libstr::str(libstr::FatalResizeMemory),
+        libstr::str(libstr::FatalLockMemory),
+        libstr::str(libstr::FatalLoadLibrary),
     };
     const char *message = index >= 0 && index < 4 ? texts[index] : "";
-    int a = MessageBoxBeep(message, "致命的なエラー", mb::AbortRetryIgnore | mb::IconHand);
+    int a = MessageBoxBeep(message, libstr::str(libstr::FatalErrorCaption),
+                           mb::AbortRetryIgnore | mb::IconHand);
     if (a == id::Abort)
         host().exitProcess(QuitExitStatus);
     if (a == id::Retry && recoveryPointActive()) {

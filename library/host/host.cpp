@@ -1,5 +1,7 @@
 #include "library/host/host.h"
 
+#include "library/resources/library_string_ids.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,7 +15,8 @@ void Host::exitProcess(int status)
 bool Host::fileConversionDialog(const std::string &text, const std::string &caption,
                                 std::string *destination)
 {
-    const std::string shown = destination ? text + "\n変換先のファイル名: " + *destination : text;
+    const std::string shown =
+        destination ? text + libstr::str(libstr::ConversionTargetLine) + *destination : text;
     return messageBox(shown, caption, mb::OkCancel | mb::IconAsterisk) == id::Ok;
 }
 

@@ -9,6 +9,7 @@
 // An older form has no header: the records of one page, then -1.
 
 #include "library/layout/page_object.h"
+#include "library/resources/library_string_ids.h"
 
 #include <optional>
 #include <string>
@@ -26,8 +27,7 @@ inline constexpr std::int32_t kPaperTag = 3;
 inline constexpr std::int32_t kMaxPages = 100;
 
 // Shown when a stored page document cannot be read; the layout opens empty.
-inline constexpr const char *kDamagedLayoutText =
-    "印刷レイアウトのデータが壊れているため、空のページで開きます。";
+inline const char *const kDamagedLayoutText = libstr::str(libstr::DamagedLayout);
 
 using Page = std::vector<std::unique_ptr<PageObject>>;
 

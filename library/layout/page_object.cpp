@@ -1,5 +1,6 @@
 #include "library/layout/page_object.h"
 
+#include "library/resources/library_string_ids.h"
 #include "platform/text/cp932.h"
 
 #include <algorithm>
@@ -146,7 +147,7 @@ LogFont defaultTextFont()
     LogFont f;
     f.height = -13;
     f.charSet = 128;
-    f.setFaceNameUtf8("ＭＳ 明朝");
+    f.setFaceNameUtf8(libstr::str(libstr::DefaultFontFace));
     return f;
 }
 

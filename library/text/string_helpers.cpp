@@ -60,4 +60,12 @@ std::string StripAccelerators(std::string_view label)
     return out;
 }
 
+std::string fillArgument(std::string_view text, std::string_view value)
+{
+    std::string out(text);
+    if (const auto at = out.find("%1"); at != std::string::npos)
+        out.replace(at, 2, value);
+    return out;
+}
+
 } // namespace kx

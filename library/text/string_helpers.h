@@ -21,4 +21,8 @@ std::string TrimLeadingBlanks(std::string_view text);
 // before a letter ("A&&B" keeps both), as it stands for one literal ampersand.
 std::string StripAccelerators(std::string_view label);
 
+// A table text with its first "%1" replaced by the value (a text without "%1" comes back as it
+// is), so that a message with a number or a name stays one table text.
+std::string fillArgument(std::string_view text, std::string_view value);
+
 } // namespace kx

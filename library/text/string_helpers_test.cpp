@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 #include <vector>
 
 namespace kx {
@@ -49,6 +50,20 @@ TEST(StripAccelerators, MarksAreLeftOut)
     };
     for (const auto &[label, stripped] : cases)
         EXPECT_EQ(StripAccelerators(label), stripped) << label;
+}
+
+TEST(FillArgument, FirstMarkOnly)
+{
+    const std::tuple<const char *, const char *, const char *> cases[] = {
+        {"分割数は%1以上にして下さい", "2", "分割数は2以上にして下さい"},
+        {"%1", "a%1b", "a%1b"},         // the value is not searched again
+        {"%1 and %1", "x", "x and %1"}, // only the first mark
+        {"no mark", "x", "no mark"},
+        {"50%", "x", "50%"},
+        {"%2 before %1", "x", "%2 before x"},
+    };
+    for (const auto &[text, value, filled] : cases)
+        EXPECT_EQ(fillArgument(text, value), filled) << text;
 }
 
 } // namespace

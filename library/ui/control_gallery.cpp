@@ -116,7 +116,7 @@ QGroupBox *ControlGallery::addButtonsAndShows(QWidget *central)
     toggle->SetCheck(1);
     buttons->addWidget(print);
     buttons->addWidget(toggle);
-    buttons->addWidget(new ui::CBmpButton(u(libstr::str(libstr::GalleryBackButton)), shows));
+    buttons->addWidget(new ui::CBmpButton(u(libstr::str(libstr::BackButton)), shows));
     buttons->addStretch(1);
     showsLayout->addLayout(buttons);
     auto *gauge = new ui::CGauge(shows);

@@ -1,5 +1,6 @@
 #include "library/ui/file_conv_dlg.h"
 
+#include "library/resources/library_string_ids.h"
 #include "library/ui/status_controls.h"
 
 #include <QHBoxLayout>
@@ -28,7 +29,8 @@ CFConvDlg::CFConvDlg(QWidget *parent, const QString &text, const QString &captio
     row->addWidget(message, 1);
     layout->addLayout(row);
     if (destination) {
-        auto *label = new QLabel(QString::fromUtf8("変換先のファイル名(&N): "), this);
+        auto *label =
+            new QLabel(QString::fromUtf8(libstr::str(libstr::ConversionTargetLabel)), this);
         m_edit = new QLineEdit(*destination, this);
         m_edit->setObjectName("1235");
         m_edit->setMinimumWidth(m_edit->fontMetrics().averageCharWidth() * 48);
@@ -38,10 +40,10 @@ CFConvDlg::CFConvDlg(QWidget *parent, const QString &text, const QString &captio
     }
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_start = new QPushButton(QString::fromUtf8("変換開始"), this);
+    m_start = new QPushButton(QString::fromUtf8(libstr::str(libstr::ConversionStartButton)), this);
     m_start->setObjectName("1");
     m_start->setDefault(true);
-    auto *cancel = new QPushButton(QString::fromUtf8("中止"), this);
+    auto *cancel = new QPushButton(QString::fromUtf8(libstr::str(libstr::StopButton)), this);
     cancel->setObjectName("2");
     buttons->addWidget(m_start);
     buttons->addWidget(cancel);

@@ -226,10 +226,10 @@ void CGrid::contextMenuEvent(QContextMenuEvent *event)
         return;
     const int column = indexAt(event->pos()).column();
     QMenu menu(this);
-    QAction *format = menu.addAction(QString::fromUtf8("列の書式(&F)..."));
+    QAction *format = menu.addAction(QString::fromUtf8(libstr::str(libstr::ColumnFormatMenu)));
     format->setEnabled(column >= 0);
-    QAction *copy = menu.addAction(QString::fromUtf8("コピー(&C)"));
-    QAction *options = menu.addAction(QString::fromUtf8("コピーの形式(&O)..."));
+    QAction *copy = menu.addAction(QString::fromUtf8(libstr::str(libstr::CopyMenu)));
+    QAction *options = menu.addAction(QString::fromUtf8(libstr::str(libstr::CopyFormatMenu)));
     QAction *chosen = menu.exec(event->globalPos());
     if (chosen == format) {
         CNumFormatDlg dlg(

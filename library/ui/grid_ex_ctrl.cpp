@@ -419,17 +419,17 @@ void CGridEx::contextMenuEvent(QContextMenuEvent *event)
     const QModelIndex hit = indexAt(pos);
     const unsigned style = m_core->GetStyle();
     QMenu menu(this);
-    QAction *format = menu.addAction(QString::fromUtf8("列の書式(&F)..."));
+    QAction *format = menu.addAction(QString::fromUtf8(libstr::str(libstr::ColumnFormatMenu)));
     format->setEnabled(hit.isValid() && !(m_core->cellState(hit.column()) & cellstate::Swatch) &&
                        !(event->reason() == QContextMenuEvent::Keyboard &&
                          (style & (gxstyle::RowDisplay | gxstyle::ReadOnlyCopy))));
-    QAction *copy = menu.addAction(QString::fromUtf8("コピー(&C)"));
-    QAction *paste = menu.addAction(QString::fromUtf8("貼り付け(&P)"));
+    QAction *copy = menu.addAction(QString::fromUtf8(libstr::str(libstr::CopyMenu)));
+    QAction *paste = menu.addAction(QString::fromUtf8(libstr::str(libstr::PasteMenu)));
     paste->setEnabled(!(style & gxstyle::ReadOnlyCopy) && QApplication::clipboard()->mimeData() &&
                       QApplication::clipboard()->mimeData()->hasText());
-    QAction *options = menu.addAction(QString::fromUtf8("コピーの形式(&O)..."));
+    QAction *options = menu.addAction(QString::fromUtf8(libstr::str(libstr::CopyFormatMenu)));
     menu.addSeparator();
-    QAction *print = menu.addAction(QString::fromUtf8("印刷(&R)..."));
+    QAction *print = menu.addAction(QString::fromUtf8(libstr::str(libstr::PrintMenu)));
     QAction *chosen =
         menu.exec(viewport()->mapToGlobal(pos) + QPoint(fontMetrics().averageCharWidth(), 0));
     if (chosen == format)

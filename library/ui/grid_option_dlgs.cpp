@@ -1,5 +1,6 @@
 #include "library/ui/grid_option_dlgs.h"
 
+#include "library/resources/library_string_ids.h"
 #include "library/ui/numeric_edit.h"
 
 #include <QButtonGroup>
@@ -19,7 +20,8 @@ namespace {
 QDialogButtonBox *okCancel(QDialog *d)
 {
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);
-    box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
+    box->button(QDialogButtonBox::Cancel)
+        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButtonKana)));
     QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
     return box;
@@ -30,18 +32,19 @@ QDialogButtonBox *okCancel(QDialog *d)
 CGridCBFormat::CGridCBFormat(QWidget *parent) : QDialog(parent)
 {
     setObjectName("112");
-    setWindowTitle(QString::fromUtf8("コピーの形式"));
+    setWindowTitle(QString::fromUtf8(libstr::str(libstr::CopyFormatTitle)));
     auto *v = new QVBoxLayout(this);
-    m_header = new QCheckBox(QString::fromUtf8("見出し行を付ける(&H)"), this);
+    m_header = new QCheckBox(QString::fromUtf8(libstr::str(libstr::WithHeadingRow)), this);
     m_header->setObjectName("1010");
-    m_quote = new QCheckBox(QString::fromUtf8("値を \" で囲む(&Q)"), this);
+    m_quote = new QCheckBox(QString::fromUtf8(libstr::str(libstr::QuoteValues)), this);
     m_quote->setObjectName("1009");
     v->addWidget(m_header);
     v->addWidget(m_quote);
-    auto *groupBox = new QGroupBox(QString::fromUtf8("区切り文字"), this);
+    auto *groupBox = new QGroupBox(QString::fromUtf8(libstr::str(libstr::SeparatorGroup)), this);
     auto *gv = new QVBoxLayout(groupBox);
     m_separator = new QButtonGroup(groupBox);
-    const char *labels[] = {"空白(&S)", "カンマ(&C)", "タブ(&T)"};
+    const char *labels[] = {libstr::str(libstr::SeparatorSpace),
+                            libstr::str(libstr::SeparatorComma), libstr::str(libstr::SeparatorTab)};
     for (int i = 0; i < 3; ++i) {
         auto *r = new QRadioButton(QString::fromUtf8(labels[i]), groupBox);
         r->setObjectName(QString::number(1006 + i));
@@ -70,7 +73,7 @@ int CGridCBFormat::exec()
 CKXPageSetupDlg::CKXPageSetupDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName("121");
-    setWindowTitle(QString::fromUtf8("ページ設定"));
+    setWindowTitle(QString::fromUtf8(libstr::str(libstr::PageSetupTitle)));
     auto *form = new QFormLayout(this);
     auto field = [&](const char *label, int id) {
         auto *e = new CIntEdit(this);
@@ -81,10 +84,10 @@ CKXPageSetupDlg::CKXPageSetupDlg(QWidget *parent) : QDialog(parent)
         form->addRow(l, e);
         return e;
     };
-    m_top = field("上余白 (mm)(&T):", 1034);
-    m_side = field("左右余白 (mm)(&S):", 1036);
-    m_bottom = field("下余白 (mm)(&B):", 1035);
-    m_gap = field("行間 (pt)(&G):", 1032);
+    m_top = field(libstr::str(libstr::TopMargin), 1034);
+    m_side = field(libstr::str(libstr::SideMargins), 1036);
+    m_bottom = field(libstr::str(libstr::BottomMargin), 1035);
+    m_gap = field(libstr::str(libstr::LineSpacing), 1032);
     form->addRow(okCancel(this));
 }
 

@@ -1,5 +1,6 @@
 #include "library/ui/num_format_dlg.h"
 
+#include "library/resources/library_string_ids.h"
 #include "library/ui/numeric_edit.h"
 
 #include <QButtonGroup>
@@ -41,7 +42,8 @@ CNumFormatDlg::CNumFormatDlg(const QString &caption, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
+    box->button(QDialogButtonBox::Cancel)
+        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButtonKana)));
     connect(box, &QDialogButtonBox::accepted, this, [this] {
         readBack();
         accept();
@@ -63,7 +65,7 @@ void CNumFormatDlg::buildPages()
         m_width->setObjectName("1011");
         m_width->SetRange(0, MaxFormatDigits);
         m_width->SetInt(settings.width);
-        auto *wl = new QLabel(QString::fromUtf8("全体の桁数(&W):"), page);
+        auto *wl = new QLabel(QString::fromUtf8(libstr::str(libstr::TotalDigits)), page);
         m_width->SetPromptFromLabel(wl);
         wl->setBuddy(m_width);
         form->addRow(wl, m_width);
@@ -71,40 +73,41 @@ void CNumFormatDlg::buildPages()
         m_precision->setObjectName("1012");
         m_precision->SetRange(0, MaxFormatDigits);
         m_precision->SetInt(settings.precision);
-        auto *pl = new QLabel(QString::fromUtf8("小数部の桁数(&P):"), page);
+        auto *pl = new QLabel(QString::fromUtf8(libstr::str(libstr::DecimalDigits)), page);
         m_precision->SetPromptFromLabel(pl);
         pl->setBuddy(m_precision);
         form->addRow(pl, m_precision);
         const bool real = settings.pageMask & fmtpage::RealForm;
         m_precision->setVisible(real);
         pl->setVisible(real);
-        m_tabs->addTab(page, QString::fromUtf8("桁数"));
+        m_tabs->addTab(page, QString::fromUtf8(libstr::str(libstr::DigitsGroup)));
     }
     QButtonGroup *g = nullptr;
     if (settings.pageMask & fmtpage::RealForm) {
-        QWidget *p = radioPage({QString::fromUtf8("固定小数点 (123.456)"),
-                                QString::fromUtf8("指数 (1.23456e+02)"),
-                                QString::fromUtf8("自動 (123.456 / 1.2e+10)")},
+        QWidget *p = radioPage({QString::fromUtf8(libstr::str(libstr::FixedNotation)),
+                                QString::fromUtf8(libstr::str(libstr::ExponentNotation)),
+                                QString::fromUtf8(libstr::str(libstr::AutomaticNotation))},
                                1013, settings.realKind, g);
         p->setObjectName("116");
         connect(g, &QButtonGroup::idClicked, this, [this](int id) { settings.realKind = id; });
-        m_tabs->addTab(p, QString::fromUtf8("表記"));
+        m_tabs->addTab(p, QString::fromUtf8(libstr::str(libstr::NotationGroup)));
     }
     if (settings.pageMask & fmtpage::Alignment) {
-        QWidget *p = radioPage({QString::fromUtf8("右揃え"), QString::fromUtf8("左揃え")}, 1016,
-                               settings.alignment, g);
+        QWidget *p = radioPage({QString::fromUtf8(libstr::str(libstr::AlignRight)),
+                                QString::fromUtf8(libstr::str(libstr::AlignLeft))},
+                               1016, settings.alignment, g);
         p->setObjectName("117");
         connect(g, &QButtonGroup::idClicked, this, [this](int id) { settings.alignment = id; });
-        m_tabs->addTab(p, QString::fromUtf8("配置"));
+        m_tabs->addTab(p, QString::fromUtf8(libstr::str(libstr::AlignmentGroup)));
     }
     if (settings.pageMask & fmtpage::Sign) {
-        QWidget *p =
-            radioPage({QString::fromUtf8("正の値の前に空白"),
-                       QString::fromUtf8("正の値の前に＋記号"), QString::fromUtf8("何も付けない")},
-                      1019, settings.signOption, g);
+        QWidget *p = radioPage({QString::fromUtf8(libstr::str(libstr::SpaceBeforePositive)),
+                                QString::fromUtf8(libstr::str(libstr::PlusBeforePositive)),
+                                QString::fromUtf8(libstr::str(libstr::NoSign))},
+                               1019, settings.signOption, g);
         p->setObjectName("118");
         connect(g, &QButtonGroup::idClicked, this, [this](int id) { settings.signOption = id; });
-        m_tabs->addTab(p, QString::fromUtf8("符号"));
+        m_tabs->addTab(p, QString::fromUtf8(libstr::str(libstr::SignGroup)));
     }
 }
 

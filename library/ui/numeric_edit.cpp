@@ -140,17 +140,17 @@ void CFloatEdit::contextMenuEvent(QContextMenuEvent *event)
         a->setEnabled(enabled);
         connect(a, &QAction::triggered, this, run);
     };
-    add("数値の書式(&F)...", true, [this] { numberFormatCommand(); });
+    add(libstr::str(libstr::NumberFormatMenu), true, [this] { numberFormatCommand(); });
     menu.addSeparator();
-    add("元に戻す(&U)", isUndoAvailable(), [this] { undo(); });
+    add(libstr::str(libstr::UndoMenu), isUndoAvailable(), [this] { undo(); });
     menu.addSeparator();
-    add("切り取り(&T)", hasSel && !isReadOnly(), [this] { cut(); });
-    add("コピー(&C)", hasSel, [this] { copy(); });
-    add("貼り付け(&P)", !isReadOnly() && !QApplication::clipboard()->text().isEmpty(),
-        [this] { paste(); });
-    add("削除(&D)", hasSel && !isReadOnly(), [this] { del(); });
+    add(libstr::str(libstr::CutMenu), hasSel && !isReadOnly(), [this] { cut(); });
+    add(libstr::str(libstr::CopyMenu), hasSel, [this] { copy(); });
+    add(libstr::str(libstr::PasteMenu),
+        !isReadOnly() && !QApplication::clipboard()->text().isEmpty(), [this] { paste(); });
+    add(libstr::str(libstr::DeleteMenu), hasSel && !isReadOnly(), [this] { del(); });
     menu.addSeparator();
-    add("すべて選択(&A)", !text().isEmpty(), [this] { selectAll(); });
+    add(libstr::str(libstr::SelectAllMenu), !text().isEmpty(), [this] { selectAll(); });
     menu.exec(event->globalPos());
 }
 

@@ -1,6 +1,7 @@
 #include "library/ui/qt_host.h"
 
 #include "library/controls/keypad.h"
+#include "library/resources/library_string_ids.h"
 #include "library/ui/file_conv_dlg.h"
 #include "library/ui/num_input_dlg.h"
 
@@ -64,10 +65,10 @@ CErrorDialog::CErrorDialog(const QString &text, const QString &caption, unsigned
         const char *text;
         const char *name;
     };
-    const B all[] = {{Quit, errans::Quit, "終了(&Q)", "quit"},
-                     {Retry, errans::Retry, "再試行(&R)", "retry"},
-                     {Continue, errans::Continue, "続行(&C)", "continue"},
-                     {Cancel, errans::Cancel, "キャンセル", "cancel"}};
+    const B all[] = {{Quit, errans::Quit, libstr::str(libstr::QuitButton), "quit"},
+                     {Retry, errans::Retry, libstr::str(libstr::RetryButton), "retry"},
+                     {Continue, errans::Continue, libstr::str(libstr::ContinueButton), "continue"},
+                     {Cancel, errans::Cancel, libstr::str(libstr::CancelButtonKana), "cancel"}};
     // 0x10/0x20/0x40 make the second, third or fourth offered button the default.
     const int defaultIndex = (set & 0x40) ? 3 : (set & 0x20) ? 2 : (set & 0x10) ? 1 : 0;
     int index = 0;

@@ -70,8 +70,9 @@ std::array<int, 8> statusPaneWidthsOf(const std::string &text)
 
 std::string withoutMnemonic(const std::string &text)
 {
-    static constexpr std::pair<std::string_view, std::string_view> kBrackets[] = {{"(", ")"},
-                                                                                  {"（", "）"}};
+    // Plain and full-width brackets (U+FF08, U+FF09).
+    static constexpr std::pair<std::string_view, std::string_view> kBrackets[] = {
+        {"(", ")"}, {"\uFF08", "\uFF09"}};
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {

@@ -1,6 +1,7 @@
 #include "post/views/level_settings.h"
 
 #include "library/resources/library_string_ids.h"
+#include "library/text/string_helpers.h"
 #include "platform/text/number_text.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/setting_text.h"
@@ -49,7 +50,7 @@ std::string levelCheckMessage(LevelCheck check, LevelKind kind)
     case LevelCheck::TooManyLevels:
         return poststr::str(poststr::TooManyDivisions);
     case LevelCheck::TooFewLevels:
-        return "分割数は" + std::to_string(l.minCount) + "以上にして下さい";
+        return fillArgument(poststr::str(poststr::TooFewDivisions), std::to_string(l.minCount));
     case LevelCheck::MinimumNotBelowMaximum:
         return poststr::str(poststr::MinimumAboveMaximum);
     case LevelCheck::NotANumber:

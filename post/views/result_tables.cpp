@@ -3,6 +3,7 @@
 #include "library/controls/numeric_field.h"
 #include "library/strings/string_table.h"
 #include "library/text/number_format.h"
+#include "post/resources/post_string_ids.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -126,11 +127,11 @@ std::vector<int> sheetComponents(int page, ResultMode mode, bool axisymmetric)
 
 std::string sheetCaption(int page, ResultMode mode, bool axisymmetric)
 {
-    static constexpr const char *kCaptions[2][2] = {
-        {"直応力", "ひずみ"}, {"せん断応力と主応力", "せん断ひずみと主ひずみ"}};
+    static constexpr int kCaptions[2][2] = {{poststr::NormalStressPage, poststr::Strain},
+                                            {poststr::ShearStressPage, poststr::ShearStrainPage}};
     const int m = mode == ResultMode::Strain ? 1 : 0;
     if (page < 2)
-        return kCaptions[std::clamp(page, 0, 1)][m];
+        return poststr::str(kCaptions[std::clamp(page, 0, 1)][m]);
     return componentName(titleId(sheetTable(2)[0], mode, axisymmetric));
 }
 
@@ -147,20 +148,20 @@ std::vector<ResultColumn> resultColumns(ResultTableKind kind, const std::string 
     if (kind == ResultTableKind::Section) {
         c.push_back({valueTitle, 10, 6, 0});
     } else if (kind == ResultTableKind::WireForces || kind == ResultTableKind::BeamForces) {
-        c.push_back({"軸力", 12, 6, 0});
+        c.push_back({poststr::str(poststr::AxialForce), 12, 6, 0});
         if (kind == ResultTableKind::BeamForces) {
-            c.push_back({"モーメント", 12, 6, 0});
-            c.push_back({"せん断力", 12, 6, 0});
+            c.push_back({poststr::str(poststr::Moment), 12, 6, 0});
+            c.push_back({poststr::str(poststr::ShearForce), 12, 6, 0});
         }
     } else if (kind == ResultTableKind::ContactStresses) {
-        c.push_back({"せん断応力", 12, 6, 0});
-        c.push_back({"垂直応力", 12, 6, 0});
+        c.push_back({poststr::str(poststr::ShearStress), 12, 6, 0});
+        c.push_back({poststr::str(poststr::NormalStress), 12, 6, 0});
     } else if (kind == ResultTableKind::BandForces) {
-        c.push_back({"軸力", 12, 6, 0});
-        c.push_back({"モーメント", 12, 6, 0});
+        c.push_back({poststr::str(poststr::AxialForce), 12, 6, 0});
+        c.push_back({poststr::str(poststr::Moment), 12, 6, 0});
     } else {
-        c.push_back({"変位x", 10, 6, 0});
-        c.push_back({"変位y", 10, 6, 0});
+        c.push_back({poststr::str(poststr::DisplacementX), 10, 6, 0});
+        c.push_back({poststr::str(poststr::DisplacementY), 10, 6, 0});
     }
     return c;
 }

@@ -16,6 +16,6 @@ bool isMagnificationAllowed(double value);
 // number; 0 (no deformed mesh, or the principal reference derived again) is meaningful, a
 // negative value would draw every displacement or cross the wrong way round.
 bool isScaleReferenceAllowed(double value);
-inline constexpr const char *ScaleReferenceMessage = "0以上の数値を入力して下さい";
+inline const char *const ScaleReferenceMessage = poststr::str(poststr::EnterNonNegative);
 
 } // namespace kx::post

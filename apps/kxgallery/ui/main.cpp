@@ -2,6 +2,7 @@
 //   kxgallery                       the gallery window
 //   kxgallery --screenshot FILE     grabs the window into a PNG and ends
 //   kxgallery --dialogs FOLDER      grabs each dialog into FOLDER/dialog-N.png and ends
+#include "library/resources/library_string_ids.h"
 #include "library/ui/app_init.h"
 #include "library/ui/control_gallery.h"
 #include "library/ui/qt_host.h"
@@ -22,11 +23,12 @@ int main(int argc, char **argv)
 
     // 2. The gallery window, with the mesh export's dialogs of the pre-processor.
     kx::ControlGallery gallery;
-    gallery.addDialog(QString::fromUtf8("メッシュ出力の書式..."),
+    gallery.addDialog(QString::fromUtf8(kx::libstr::str(kx::libstr::MeshFormatEntry)),
                       [](QWidget *parent) { return new kx::pre::ui::CMshOutDlg(parent, 0); });
-    gallery.addDialog(QString::fromUtf8("他ソルバー用に出力..."), [](QWidget *parent) {
-        return new kx::pre::ui::CMshOutFileDlg(parent, kx::pre::MeshExportForm::Generated);
-    });
+    gallery.addDialog(
+        QString::fromUtf8(kx::libstr::str(kx::libstr::MeshExportEntry)), [](QWidget *parent) {
+            return new kx::pre::ui::CMshOutFileDlg(parent, kx::pre::MeshExportForm::Generated);
+        });
     gallery.show();
 
     // 3. Grabs for a look without a person at the screen.

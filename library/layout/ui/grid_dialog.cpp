@@ -1,5 +1,7 @@
 #include "library/layout/ui/grid_dialog.h"
 
+#include "library/resources/library_string_ids.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -10,26 +12,26 @@ namespace kx::layout::ui {
 
 GridDialog::GridDialog(const GridSettings &settings, QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("グリッド"));
+    setWindowTitle(QString::fromUtf8(libstr::str(libstr::GridDialogTitle)));
     auto *grid = new QGridLayout(this);
-    m_show = new QCheckBox(QStringLiteral("ｸﾞﾘｯﾄﾞ線を表示する(&V)"), this);
-    m_snap = new QCheckBox(QStringLiteral("必ずｸﾞﾘｯﾄﾞ上に配置する(&S)"), this);
+    m_show = new QCheckBox(QString::fromUtf8(libstr::str(libstr::ShowGridLines)), this);
+    m_snap = new QCheckBox(QString::fromUtf8(libstr::str(libstr::SnapToGrid)), this);
     m_width = new QSpinBox(this);
     m_height = new QSpinBox(this);
     for (QSpinBox *s : {m_width, m_height})
         s->setRange(kMinGridMm, kMaxGridMm);
-    m_width->setAccessibleName(QStringLiteral("幅"));
-    m_height->setAccessibleName(QStringLiteral("高さ"));
+    m_width->setAccessibleName(QString::fromUtf8(libstr::str(libstr::GridWidth)));
+    m_height->setAccessibleName(QString::fromUtf8(libstr::str(libstr::GridHeight)));
     m_show->setChecked(settings.show);
     m_snap->setChecked(settings.snap);
     m_width->setValue(clampGridMm(settings.widthMm));
     m_height->setValue(clampGridMm(settings.heightMm));
     grid->addWidget(m_show, 0, 0, 1, 3);
     grid->addWidget(m_snap, 1, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("幅"), this), 2, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8(libstr::str(libstr::GridWidth)), this), 2, 0);
     grid->addWidget(m_width, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("mm"), this), 2, 2);
-    grid->addWidget(new QLabel(QStringLiteral("高さ"), this), 3, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8(libstr::str(libstr::GridHeight)), this), 3, 0);
     grid->addWidget(m_height, 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("mm"), this), 3, 2);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -53,7 +53,7 @@ PageCanvas::PageCanvas(PageLayoutScreen *screen) : QWidget(screen), m_screen(scr
 {
     setMouseTracking(false);
     setFocusPolicy(Qt::ClickFocus);
-    setAccessibleName(QStringLiteral("用紙"));
+    setAccessibleName(QString::fromUtf8(libstr::str(libstr::PaperLabel)));
 }
 
 void PageCanvas::paintEvent(QPaintEvent *)
@@ -115,17 +115,18 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
     };
     askDrop = [this](QPoint global) {
         QMenu menu(this);
-        QAction *move = menu.addAction(QStringLiteral("ここに移動"));
-        QAction *copy = menu.addAction(QStringLiteral("ここにｺﾋﾟｰ"));
+        QAction *move = menu.addAction(QString::fromUtf8(libstr::str(libstr::MoveHere)));
+        QAction *copy = menu.addAction(QString::fromUtf8(libstr::str(libstr::CopyHere)));
         menu.addSeparator();
-        menu.addAction(QStringLiteral("ｷｬﾝｾﾙ"));
+        menu.addAction(QString::fromUtf8(libstr::str(libstr::CancelDrop)));
         QAction *chosen = menu.exec(global);
         return chosen == move ? lcmd::MoveHere : chosen == copy ? lcmd::CopyHere : lcmd::CancelDrop;
     };
     runPictureSettings = [](PictureSettingsDialog &dlg) { return dlg.exec(); };
     askExportPath = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("図の書き出し"), QString(),
-                                            QStringLiteral("SVG (*.svg)"));
+        return QFileDialog::getSaveFileName(this,
+                                            QString::fromUtf8(libstr::str(libstr::ExportPicture)),
+                                            QString(), QStringLiteral("SVG (*.svg)"));
     };
 
     // No printer installed (the usual case here): the layout is made for PDF output.
@@ -148,7 +149,7 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
     auto *box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    m_tools = new QToolBar(QStringLiteral("ツール"), this);
+    m_tools = new QToolBar(QString::fromUtf8(libstr::str(libstr::ToolsTitle)), this);
     m_tools->setOrientation(Qt::Vertical);
     m_tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     box->addWidget(m_tools);
@@ -228,10 +229,10 @@ void PageLayoutScreen::buildTools()
         action(id)->setCheckable(true);
         m_tools->addAction(action(id));
     };
-    tool(lcmd::Select, QStringLiteral("選択"));
-    tool(lcmd::TrimTool, QStringLiteral("トリミング"));
-    tool(lcmd::TextTool, QStringLiteral("テキスト"));
-    tool(lcmd::PasteTool, QStringLiteral("貼り付け"));
+    tool(lcmd::Select, QString::fromUtf8(libstr::str(libstr::SelectTool)));
+    tool(lcmd::TrimTool, QString::fromUtf8(libstr::str(libstr::TrimTool)));
+    tool(lcmd::TextTool, QString::fromUtf8(libstr::str(libstr::TextTool)));
+    tool(lcmd::PasteTool, QString::fromUtf8(libstr::str(libstr::PasteTool)));
     for (int i = 0; i < m_host.pictureWindowCount(); ++i)
         tool(lcmd::FirstPictureTool + i, m_host.pictureWindowName(i));
     const LayoutHost::TextSource source = m_host.textSource();
@@ -242,47 +243,53 @@ void PageLayoutScreen::buildTools()
     m_tools->addSeparator();
 
     addCommand(
-        lcmd::Copy, QStringLiteral("複写"), [this] { copyToClipboard(); }, QKeySequence::Copy);
+        lcmd::Copy, QString::fromUtf8(libstr::str(libstr::CopyObjects)),
+        [this] { copyToClipboard(); }, QKeySequence::Copy);
     addCommand(
-        lcmd::Cut, QStringLiteral("切り取り"), [this] { cut(); }, QKeySequence::Cut);
+        lcmd::Cut, QString::fromUtf8(libstr::str(libstr::CutObjects)), [this] { cut(); },
+        QKeySequence::Cut);
     addCommand(
-        lcmd::Delete, QStringLiteral("削除"),
+        lcmd::Delete, QString::fromUtf8(libstr::str(libstr::DeleteObjects)),
         [this] {
             m_layout.removeCurrent();
             touched();
         },
         QKeySequence::Delete);
-    addCommand(lcmd::ToFront, QStringLiteral("前面へ移動"), [this] {
+    addCommand(lcmd::ToFront, QString::fromUtf8(libstr::str(libstr::BringToFront)), [this] {
         m_layout.toFront();
         touched();
     });
-    addCommand(lcmd::ToBack, QStringLiteral("背面へ移動"), [this] {
+    addCommand(lcmd::ToBack, QString::fromUtf8(libstr::str(libstr::SendToBack)), [this] {
         m_layout.toBack();
         touched();
     });
-    addCommand(lcmd::Frame, QStringLiteral("枠の描画"), [this] {
+    addCommand(lcmd::Frame, QString::fromUtf8(libstr::str(libstr::DrawFrame)), [this] {
         m_layout.toggleFlag(objflag::Frame);
         touched();
     });
-    addCommand(lcmd::Fill, QStringLiteral("背景の塗り潰し"), [this] {
+    addCommand(lcmd::Fill, QString::fromUtf8(libstr::str(libstr::FillBackground)), [this] {
         m_layout.toggleFlag(objflag::Fill);
         touched();
     });
     action(lcmd::Frame)->setCheckable(true);
     action(lcmd::Fill)->setCheckable(true);
-    addCommand(lcmd::Grid, QStringLiteral("グリッド..."), [this] { onGrid(); });
-    addCommand(lcmd::Export, QStringLiteral("図の書き出し..."), [this] { exportPicture(); });
-    addCommand(lcmd::EditText, QStringLiteral("ﾃｷｽﾄ編集"), [this] {
+    addCommand(lcmd::Grid, QString::fromUtf8(libstr::str(libstr::GridMenu)), [this] { onGrid(); });
+    addCommand(lcmd::Export, QString::fromUtf8(libstr::str(libstr::ExportPictureMenu)),
+               [this] { exportPicture(); });
+    addCommand(lcmd::EditText, QString::fromUtf8(libstr::str(libstr::EditText)), [this] {
         if (auto *t = dynamic_cast<TextObject *>(m_layout.current()))
             beginTextEdit(*t);
     });
-    addCommand(lcmd::ChooseFont, QStringLiteral("ﾌｫﾝﾄ指定"), [this] { chooseFont(); });
-    addCommand(lcmd::TextColour, QStringLiteral("文字色"), [this] { chooseColour(); });
-    addCommand(lcmd::PictureSettings, QStringLiteral("印刷内容の設定..."), [this] {
-        if (auto *p = dynamic_cast<PictureObject *>(m_layout.current()))
-            editPicture(*p);
-    });
-    addCommand(lcmd::PasteText, QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞから貼り付け"),
+    addCommand(lcmd::ChooseFont, QString::fromUtf8(libstr::str(libstr::ChooseFont)),
+               [this] { chooseFont(); });
+    addCommand(lcmd::TextColour, QString::fromUtf8(libstr::str(libstr::TextColour)),
+               [this] { chooseColour(); });
+    addCommand(lcmd::PictureSettings, QString::fromUtf8(libstr::str(libstr::PictureSettingsMenu)),
+               [this] {
+                   if (auto *p = dynamic_cast<PictureObject *>(m_layout.current()))
+                       editPicture(*p);
+               });
+    addCommand(lcmd::PasteText, QString::fromUtf8(libstr::str(libstr::PasteFromClipboard)),
                [this] { pasteTextIntoCurrent(); });
     for (int id : {lcmd::Copy, lcmd::Cut, lcmd::ToFront, lcmd::ToBack, lcmd::Frame, lcmd::Fill,
                    lcmd::Delete, lcmd::Grid, lcmd::Export})
@@ -296,12 +303,15 @@ void PageLayoutScreen::buildTools()
         new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert), this, [this] { copyToClipboard(); });
     copyKey->setContext(Qt::WidgetWithChildrenShortcut);
 
-    addCommand(lcmd::Print, QStringLiteral("印刷開始(&P)"), [this] { onPrint(); });
-    addCommand(lcmd::PrinterSettings, QStringLiteral("ﾌﾟﾘﾝﾀ設定(&R)"),
+    addCommand(lcmd::Print, QString::fromUtf8(libstr::str(libstr::PrintPagesButton)),
+               [this] { onPrint(); });
+    addCommand(lcmd::PrinterSettings, QString::fromUtf8(libstr::str(libstr::PrinterSetupButton)),
                [this] { onPrinterSettings(); });
-    addCommand(lcmd::DeletePage, QStringLiteral("ﾍﾟｰｼﾞ削除(&X)"), [this] { onDeletePage(); });
-    addCommand(lcmd::Confirm, QStringLiteral("確定"), [this] { onConfirm(); });
-    addCommand(lcmd::Back, QStringLiteral("戻る(&B)"), [this] {
+    addCommand(lcmd::DeletePage, QString::fromUtf8(libstr::str(libstr::DeletePageButton)),
+               [this] { onDeletePage(); });
+    addCommand(lcmd::Confirm, QString::fromUtf8(libstr::str(libstr::FreezePageButton)),
+               [this] { onConfirm(); });
+    addCommand(lcmd::Back, QString::fromUtf8(libstr::str(libstr::BackButton)), [this] {
         if (auto *frame = qobject_cast<kx::ui::CKXMDIFrame *>(window()))
             frame->PopModalScreen();
         else
@@ -316,20 +326,20 @@ QToolBar *PageLayoutScreen::createBar()
     bar->addAction(action(lcmd::Print));
     bar->addAction(action(lcmd::PrinterSettings));
     bar->addSeparator();
-    auto *zoomLabel = new QLabel(QStringLiteral("表示倍率(&V)"), bar);
+    auto *zoomLabel = new QLabel(QString::fromUtf8(libstr::str(libstr::ZoomLabel)), bar);
     bar->addWidget(zoomLabel);
     m_zoomBox = new QComboBox(bar);
-    m_zoomBox->setAccessibleName(QStringLiteral("表示倍率"));
+    m_zoomBox->setAccessibleName(QString::fromUtf8(libstr::str(libstr::ZoomName)));
     m_zoomBox->addItems({"30", "50", "70", "100"});
     showZoomEntry();
     zoomLabel->setBuddy(m_zoomBox);
     bar->addWidget(m_zoomBox);
     connect(m_zoomBox, &QComboBox::textActivated, this,
             [this](const QString &t) { setZoom(t.toInt()); });
-    auto *pageLabel = new QLabel(QStringLiteral("ﾍﾟｰｼﾞ(&P)"), bar);
+    auto *pageLabel = new QLabel(QString::fromUtf8(libstr::str(libstr::PageLabel)), bar);
     bar->addWidget(pageLabel);
     m_pageSpin = new QSpinBox(bar);
-    m_pageSpin->setAccessibleName(QStringLiteral("ページ"));
+    m_pageSpin->setAccessibleName(QString::fromUtf8(libstr::str(libstr::PageName)));
     m_pageSpin->setRange(1, kMaxPages);
     m_pageSpin->setValue(m_layout.currentPage());
     pageLabel->setBuddy(m_pageSpin);

@@ -12,6 +12,7 @@
 #include "library/layout/page_layout.h"
 #include "library/layout/ui/layout_host.h"
 #include "library/layout/ui/layout_printing.h"
+#include "library/resources/library_string_ids.h"
 #include "library/ui/kx_mdi_frame.h"
 
 #include <QPointer>
@@ -69,10 +70,10 @@ inline constexpr int FirstPictureTool = 20000;
 // The clipboard form of a page object.
 inline constexpr const char *kObjectMime = "application/x-kx-page-object";
 
-inline constexpr const char *kAddPageText = "ページを追加しますか？";
-inline constexpr const char *kCannotDeleteText = "削除できません。";
-inline constexpr const char *kDeletePageText = "このページを削除しますか？";
-inline constexpr const char *kConfirmPageText = "このページを確定しますか？";
+inline const char *const kAddPageText = libstr::str(libstr::AddPageQuestion);
+inline const char *const kCannotDeleteText = libstr::str(libstr::CannotDeletePage);
+inline const char *const kDeletePageText = libstr::str(libstr::DeletePageQuestion);
+inline const char *const kConfirmPageText = libstr::str(libstr::FreezePageQuestion);
 
 class PageLayoutScreen : public QWidget, public kx::ui::PushedScreen
 {

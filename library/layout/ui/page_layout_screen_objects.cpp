@@ -150,7 +150,7 @@ void PageLayoutScreen::beginTextEdit(TextObject &t)
     finishTextEdit();
     m_edited = &t;
     m_editor = new QPlainTextEdit(m_canvas);
-    m_editor->setAccessibleName(QStringLiteral("テキスト"));
+    m_editor->setAccessibleName(QString::fromUtf8(libstr::str(libstr::TextTool)));
     QFont f = textFont(t.font);
     f.setPixelSize(std::max(1, m_mapping.lengthToPixels(f.pixelSize())));
     m_editor->setFont(f);
@@ -263,7 +263,7 @@ void PageLayoutScreen::exportPicture()
     }
     ok = ok && QFile(path).size() > 0;
     if (!ok) {
-        ask(QStringLiteral("図を書き出せませんでした: ") + path, false);
+        ask(QString::fromUtf8(libstr::str(libstr::ExportFailed)).arg(path), false);
         return;
     }
     if (c->canFreeze()) {
@@ -323,7 +323,8 @@ void PageLayoutScreen::onPrint()
         relayout();
     }
     // The cancel button between pages.
-    QProgressDialog progress(QStringLiteral("印刷中..."), QStringLiteral("中止"), 0, 0, this);
+    QProgressDialog progress(QString::fromUtf8(libstr::str(libstr::Printing)),
+                             QString::fromUtf8(libstr::str(libstr::StopButton)), 0, 0, this);
     progress.setWindowTitle(QString::fromUtf8(libstr::str(libstr::GridPrintOk)));
     progress.setMinimumDuration(0);
     bool cancelled = false;

@@ -1,5 +1,7 @@
 #include "library/layout/ui/page_painter.h"
 
+#include "library/resources/library_string_ids.h"
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -151,7 +153,7 @@ void drawObject(QPainter &p, const PageObject &object, LayoutHost &host, const D
             p.restore();
         } else {
             drawPlaceholder(p, object.rect,
-                            QStringLiteral("保存された図（この形式は表示できません）"));
+                            QString::fromUtf8(libstr::str(libstr::StoredPictureUnshown)));
         }
         return;
     }
@@ -172,7 +174,7 @@ void drawObject(QPainter &p, const PageObject &object, LayoutHost &host, const D
         drawLivePicture(p, *picture, host, o.target);
     } else if (dynamic_cast<const OleObject *>(&object)) {
         drawPlaceholder(p, object.rect,
-                        QStringLiteral("埋め込みオブジェクト（このシステムでは表示できません）"));
+                        QString::fromUtf8(libstr::str(libstr::EmbeddedObjectUnshown)));
     }
 }
 

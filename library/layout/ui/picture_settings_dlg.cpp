@@ -16,13 +16,14 @@ PictureSettingsDialog::PictureSettingsDialog(const QStringList &windows, int win
                                              const PictureObject::Range &range, QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("印刷内容の設定"));
+    setWindowTitle(QString::fromUtf8(libstr::str(libstr::PictureSettingsTitle)));
     auto *form = new QFormLayout(this);
     m_window = new QComboBox(this);
     m_window->addItems(windows);
     m_window->setCurrentIndex(window);
-    form->addRow(QStringLiteral("印刷する図(&P):"), m_window);
-    const char *labels[4] = {"x 方向最大値", "y 方向最大値", "x 方向最小値", "y 方向最小値"};
+    form->addRow(QString::fromUtf8(libstr::str(libstr::PictureToPrint)), m_window);
+    const char *labels[4] = {libstr::str(libstr::MaximumX), libstr::str(libstr::MaximumY),
+                             libstr::str(libstr::MinimumX), libstr::str(libstr::MinimumY)};
     const float values[4] = {range.xMax, range.yMax, range.xMin, range.yMin};
     for (int i = 0; i < 4; ++i) {
         m_fields[i] = new QLineEdit(QString::number(double(values[i]), 'g', 7), this);

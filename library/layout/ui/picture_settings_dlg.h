@@ -4,6 +4,7 @@
 // stays open.
 
 #include "library/layout/page_object.h"
+#include "library/resources/library_string_ids.h"
 
 #include <QDialog>
 
@@ -14,8 +15,7 @@ class QLineEdit;
 
 namespace kx::layout::ui {
 
-inline constexpr const char *kBadRangeText =
-    "印刷範囲の指定が、正しくありません。\n最小値が最大値以上の値になっています。";
+inline const char *const kBadRangeText = libstr::str(libstr::PrintRangeInvalid);
 
 class PictureSettingsDialog : public QDialog
 {

@@ -256,11 +256,11 @@ void CMDIPostFrame::buildMenus()
     b.build(menuBar(), resourceText(":/post/post_menus.txt"));
     if (m_windowMenu) {
         m_windowMenu
-            ->addAction(QString::fromUtf8("重ねて表示(&C)"), this,
+            ->addAction(QString::fromUtf8(poststr::str(poststr::CascadeMenu)), this,
                         [this] { arrangeResultWnds(false); })
             ->setObjectName("cascade");
         m_windowMenu
-            ->addAction(QString::fromUtf8("並べて表示(&T)"), this,
+            ->addAction(QString::fromUtf8(poststr::str(poststr::TileMenu)), this,
                         [this] { arrangeResultWnds(true); })
             ->setObjectName("tile");
     }

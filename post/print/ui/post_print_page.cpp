@@ -124,8 +124,8 @@ public:
     }
     TextSource textSource() const override
     {
-        return {kPasteValuesCommand, QStringLiteral("数値出力の貼り付け"), kValueListTool,
-                QStringLiteral("数値出力")};
+        return {kPasteValuesCommand, QString::fromUtf8(poststr::str(poststr::PasteValuesMenu)),
+                kValueListTool, QString::fromUtf8(poststr::str(poststr::ValueListTool))};
     }
     // The values window's copy fills the clipboard; what it then holds is the list.
     QString sourceText() override

@@ -5,6 +5,7 @@
 // writes into a model file and an open restores.
 
 #include "library/layout/ui/layout_host.h"
+#include "post/resources/post_string_ids.h"
 
 namespace kx::layout::ui {
 class PageLayoutScreen;
@@ -19,7 +20,7 @@ inline constexpr int kPrintPageCommand = 130;
 inline constexpr int kPasteValuesCommand = 4118;
 inline constexpr int kValueListTool = 4119;
 // The status line when the values window lists nothing.
-inline constexpr const char *kNoValuesText = "値出力ウィンドウに数値がありません。";
+inline const char *const kNoValuesText = poststr::str(poststr::NoValuesListed);
 
 // Binds the print command of the frame.
 void installPrintPage(CMDIPostFrame &frame);

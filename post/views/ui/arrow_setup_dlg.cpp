@@ -1,5 +1,7 @@
 #include "post/views/ui/arrow_setup_dlg.h"
 
+#include "post/resources/post_string_ids.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -41,7 +43,7 @@ void CArrowSampleRect::paintEvent(QPaintEvent *)
 CArrowSetupDlg::CArrowSetupDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName("CArrowSetupDlg");
-    setWindowTitle(QString::fromUtf8("矢印の設定"));
+    setWindowTitle(QString::fromUtf8(poststr::str(poststr::ArrowSetupTitle)));
     const ArrowHeadSettings a = readArrowHead();
     auto *grid = new QGridLayout(this);
     m_angle = new QSpinBox;
@@ -52,17 +54,17 @@ CArrowSetupDlg::CArrowSetupDlg(QWidget *parent) : QDialog(parent)
     m_length->setObjectName("2605");
     m_length->setRange(0, kMaxArrowLength);
     m_length->setValue(a.length);
-    m_fixed = new QCheckBox(QString::fromUtf8("先端のサイズ固定"));
+    m_fixed = new QCheckBox(QString::fromUtf8(poststr::str(poststr::FixedHead)));
     m_fixed->setObjectName("2804");
     m_fixed->setChecked(a.fixedHead);
-    m_fill = new QCheckBox(QString::fromUtf8("先端の内側を塗りつぶす"));
+    m_fill = new QCheckBox(QString::fromUtf8(poststr::str(poststr::FilledHead)));
     m_fill->setObjectName("2805");
     m_fill->setChecked(a.fillHead);
     m_sample = new CArrowSampleRect;
     m_sample->setShape(a.angle, a.length);
-    grid->addWidget(new QLabel(QString::fromUtf8("先端の開き(度)")), 0, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8(poststr::str(poststr::HeadAngle))), 0, 0);
     grid->addWidget(m_angle, 0, 1);
-    grid->addWidget(new QLabel(QString::fromUtf8("鏃の長さ")), 1, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8(poststr::str(poststr::HeadLength))), 1, 0);
     grid->addWidget(m_length, 1, 1);
     grid->addWidget(m_fixed, 2, 0, 1, 2);
     grid->addWidget(m_fill, 3, 0, 1, 2);

@@ -1,5 +1,6 @@
 #include "post/views/ui/col_div_prop.h"
 
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/color_set_dlg.h"
 
 #include <QDialogButtonBox>
@@ -29,7 +30,7 @@ CUsrdefColDlg::CUsrdefColDlg(QWidget *parent, const SchemeColours &colours)
     : QDialog(parent), m_editor(colours)
 {
     setObjectName("CUsrdefColDlg");
-    setWindowTitle(QString::fromUtf8("表示色の設定"));
+    setWindowTitle(QString::fromUtf8(poststr::str(poststr::ColoursTitle)));
     auto *grid = new QGridLayout(this);
     for (int i = 0; i < kSchemeColours; ++i) {
         auto *b = new CColorButton;
@@ -42,10 +43,11 @@ CUsrdefColDlg::CUsrdefColDlg(QWidget *parent, const SchemeColours &colours)
     m_prompt = new QLabel;
     m_prompt->setObjectName("5007");
     grid->addWidget(m_prompt, 1, 0, 1, kSchemeColours);
-    const std::pair<int, const char *> buttons[] = {{5001, "標準の配色"},
-                                                    {5002, "ｸﾞﾚｰｽｹｰﾙ"},
-                                                    {5005, "順序を反転"},
-                                                    {5006, "二色間でｸﾞﾗﾃﾞｰｼｮﾝ作成"}};
+    const std::pair<int, const char *> buttons[] = {
+        {5001, poststr::str(poststr::StandardScheme)},
+        {5002, poststr::str(poststr::GreyScale)},
+        {5005, poststr::str(poststr::ReverseOrder)},
+        {5006, poststr::str(poststr::TwoColourGradient)}};
     int col = 0;
     for (const auto &[id, text] : buttons) {
         auto *b = new QPushButton(QString::fromUtf8(text));
@@ -108,9 +110,10 @@ CColDivProp::CColDivProp(QWidget *parent, const PostColourSchemes &schemes)
     : QDialog(parent), m_schemes(schemes), m_choice(schemes)
 {
     setObjectName("CColDivProp");
-    setWindowTitle(QString::fromUtf8("色分け色の設定"));
+    setWindowTitle(QString::fromUtf8(poststr::str(poststr::BandColoursTitle)));
     auto *column = new QVBoxLayout(this);
-    const char *texts[3] = {"通常", "ｸﾞﾚｰｽｹｰﾙ", "ﾕｰｻﾞｰ定義"};
+    const char *texts[3] = {poststr::str(poststr::SchemeNormal), poststr::str(poststr::GreyScale),
+                            poststr::str(poststr::SchemeUser)};
     for (int i = 0; i < 3; ++i) {
         auto *r = new QRadioButton(QString::fromUtf8(texts[i]));
         r->setObjectName(QString::number(5001 + i));
@@ -118,7 +121,7 @@ CColDivProp::CColDivProp(QWidget *parent, const PostColourSchemes &schemes)
         column->addWidget(r);
         connect(r, &QRadioButton::clicked, this, [this, i] { choose(i); });
     }
-    m_edit = new QPushButton(QString::fromUtf8("設定"));
+    m_edit = new QPushButton(QString::fromUtf8(poststr::str(poststr::SchemeSetButton)));
     m_edit->setObjectName("5004");
     column->addWidget(m_edit);
     connect(m_edit, &QPushButton::clicked, this, &CColDivProp::editUser);

@@ -37,7 +37,7 @@ CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings, con
       m_component(std::clamp(settings.current, 0, kLevelComponents - 1))
 {
     setObjectName("CConterDlg1");
-    setWindowTitle(QString::fromUtf8("表示成分等の設定"));
+    setWindowTitle(QString::fromUtf8(poststr::str(poststr::ComponentSettingsTitle)));
     const bool strain = model.mode == ResultMode::Strain;
     const bool plane = std::abs(model.analysisType) < 3;
     const int first = plane ? (strain ? 737 : 730) : (strain ? 841 : 834);
@@ -59,12 +59,14 @@ CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings, con
     m_max->SetRange(-big, big);
     m_count = new QLineEdit;
     m_count->setObjectName("1802");
-    m_fix = new QCheckBox(QString::fromUtf8("範囲を固定"));
+    m_fix = new QCheckBox(QString::fromUtf8(poststr::str(poststr::FixRange)));
     m_fix->setObjectName("2002");
     m_fix->setChecked(!settings.automaticRange);
     // Each label's mnemonic moves to its field (a label without a buddy would show the '&').
     const std::pair<const char *, QLineEdit *> fields[] = {
-        {"最小値(&N)", m_min}, {"最大値(&M)", m_max}, {"分割数(&L)", m_count}};
+        {poststr::str(poststr::MinimumValue), m_min},
+        {poststr::str(poststr::MaximumValue), m_max},
+        {poststr::str(poststr::DivisionCount), m_count}};
     for (int row = 0; row < 3; ++row) {
         auto *label = new QLabel(QString::fromUtf8(fields[row].first));
         label->setBuddy(fields[row].second);

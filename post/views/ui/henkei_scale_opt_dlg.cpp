@@ -1,5 +1,8 @@
 #include "post/views/ui/henkei_scale_opt_dlg.h"
 
+#include "library/resources/library_string_ids.h"
+#include "post/resources/post_string_ids.h"
+
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,9 +14,10 @@ CHenkeiScaleOptDlg::CHenkeiScaleOptDlg(QWidget *parent, bool relative)
     : QDialog(parent), m_index(relative ? 0 : 1)
 {
     setObjectName("CHenkeiScaleOptDlg");
-    setWindowTitle(QString::fromUtf8("変形表示の設定"));
+    setWindowTitle(QString::fromUtf8(poststr::str(poststr::DeformationSettingsTitle)));
     auto *column = new QVBoxLayout(this);
-    const char *texts[2] = {"画面上の1cmに対する変形", "モデルに対して相対的な変形"};
+    const char *texts[2] = {poststr::str(poststr::DeformationPerCentimetre),
+                            poststr::str(poststr::DeformationRelative)};
     for (int i = 0; i < 2; ++i) {
         auto *r = new QRadioButton(QString::fromUtf8(texts[i]), this);
         r->setObjectName(QString::number(2610 + i));
@@ -22,7 +26,8 @@ CHenkeiScaleOptDlg::CHenkeiScaleOptDlg(QWidget *parent, bool relative)
     }
     m_radios[std::size_t(m_index)]->setChecked(true);
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
+    box->button(QDialogButtonBox::Cancel)
+        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButtonKana)));
     column->addWidget(box);
     // The index is exchanged only on OK: a cancelled dialog answers what it was given.
     connect(box, &QDialogButtonBox::accepted, this, [this] {

@@ -1,8 +1,10 @@
 #include "post/views/ui/lcurve_band.h"
 
 #include "library/host/host.h"
+#include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "post/core/view_control.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_lcurve.h"
 #include "post/views/ui/result_painter.h"
 
@@ -214,8 +216,9 @@ bool CPostLCurve::bandMouse(QEvent *e)
     }
     if (me->button() == Qt::RightButton) {
         QMenu menu;
-        addCommandItem(menu, kDecideCommand, QString::fromUtf8("決定"));
-        addCommandItem(menu, kCancelCommand, QString::fromUtf8("中断"));
+        addCommandItem(menu, kDecideCommand,
+                       QString::fromUtf8(poststr::str(poststr::DecideButton)));
+        addCommandItem(menu, kCancelCommand, QString::fromUtf8(libstr::str(libstr::AbortButton)));
         menu.exec(me->globalPosition().toPoint());
         return true;
     }

@@ -3,6 +3,8 @@
 #include "post/core/post_settings.h"
 #include "post/views/ui/result_painter.h"
 
+#include "library/resources/library_string_ids.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/option_dialog.h"
 
 #include <QApplication>
@@ -65,9 +67,11 @@ bool CPostCondition::OnCommand(int id)
     switch (id) {
     case 402: {
         std::vector<bool> on(m_options.begin(), m_options.end());
-        if (editOptions(this, "表示設定",
-                        {"解析条件(&C)", "分割メッシュ(&M)", "節点番号(&N)", "要素番号(&E)",
-                         "材料番号(&T)"},
+        if (editOptions(this, poststr::str(poststr::DisplaySettings),
+                        {poststr::str(poststr::ShowConditions), poststr::str(poststr::ShowMesh),
+                         poststr::str(poststr::ShowNodeNumbers),
+                         poststr::str(poststr::ShowElementNumbers),
+                         poststr::str(poststr::ShowMaterialNumbers)},
                         on))
             setOptions({on[0], on[1], on[2], on[3], on[4]});
         return true;
@@ -222,11 +226,17 @@ bool CPostCondition::eventFilter(QObject *watched, QEvent *e)
             QMenu menu;
             const bool choosing = m_selection != RegionSelection::None;
             const std::vector<std::pair<int, const char *>> items =
-                choosing ? std::vector<std::pair<int, const char *>>{{427, "決定"},
-                                                                     {425, "全てを選択"},
-                                                                     {426, "中断"}}
-                         : std::vector<std::pair<int, const char *>>{
-                               {421, "材料で選択"}, {422, "解析域で選択"}, {426, "中断"}};
+                choosing
+                    ? std::vector<std::pair<int, const char *>>{{427, poststr::str(
+                                                                          poststr::DecideButton)},
+                                                                {425,
+                                                                 poststr::str(poststr::SelectAll)},
+                                                                {426,
+                                                                 libstr::str(libstr::AbortButton)}}
+                    : std::vector<std::pair<int, const char *>>{
+                          {421, poststr::str(poststr::SelectByMaterial)},
+                          {422, poststr::str(poststr::SelectByRegion)},
+                          {426, libstr::str(libstr::AbortButton)}};
             for (const auto &[id, text] : items)
                 connect(menu.addAction(QString::fromUtf8(text)), &QAction::triggered, this,
                         [this, id = id] { OnCommand(id); });

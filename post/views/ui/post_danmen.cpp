@@ -1,6 +1,7 @@
 #include "post/views/ui/post_danmen.h"
 
 #include "library/host/host.h"
+#include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/resource_menus.h"
 #include "post/resources/post_string_ids.h"
@@ -53,8 +54,8 @@ public:
         auto *form = new QFormLayout(this);
         m_edit = new QLineEdit(QString::asprintf("%.4f", proposed), this);
         m_edit->setObjectName("604");
-        m_edit->setAccessibleName(QString::fromUtf8("解析断面値"));
-        form->addRow(QString::fromUtf8("解析断面値"), m_edit);
+        m_edit->setAccessibleName(QString::fromUtf8(poststr::str(poststr::SectionValue)));
+        form->addRow(QString::fromUtf8(poststr::str(poststr::SectionValue)), m_edit);
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         form->addRow(buttons);
         connect(buttons, &QDialogButtonBox::accepted, this, &CDanmenDlg1::finish);
@@ -519,10 +520,10 @@ bool CPostDanmen::eventFilter(QObject *watched, QEvent *e)
         model().continuumCount > 0) {
         QMenu menu;
         if (m_input.inProgress() && !m_input.defined()) {
-            connect(menu.addAction(QString::fromUtf8("数値入力")), &QAction::triggered, this,
-                    [this] { OnCommand(2106); });
-            connect(menu.addAction(QString::fromUtf8("中断")), &QAction::triggered, this,
-                    [this] { OnCommand(2103); });
+            connect(menu.addAction(QString::fromUtf8(poststr::str(poststr::NumericInput))),
+                    &QAction::triggered, this, [this] { OnCommand(2106); });
+            connect(menu.addAction(QString::fromUtf8(libstr::str(libstr::AbortButton))),
+                    &QAction::triggered, this, [this] { OnCommand(2103); });
         } else {
             for (const auto &[id, text] : menuTexts()) {
                 if (IsComponentCommand(id))

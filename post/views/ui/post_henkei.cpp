@@ -117,7 +117,10 @@ bool CPostHenkei::OnCommand(int id)
         return true;
     case 402: {
         std::vector<bool> on{m_options.conditions, m_options.undeformedMesh};
-        if (editOptions(this, "表示設定", {"解析条件", "変形前メッシュ"}, on))
+        if (editOptions(
+                this, poststr::str(poststr::DisplaySettings),
+                {poststr::str(poststr::ConditionsOption), poststr::str(poststr::UndeformedMesh)},
+                on))
             setOptions({on[0], on[1]});
         return true;
     }

@@ -1,6 +1,7 @@
 #include "post/views/ui/post_lcurve.h"
 
 #include "library/host/host.h"
+#include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/resource_menus.h"
 #include "post/core/post_settings.h"
@@ -57,10 +58,11 @@ class CLCurveDispOptDlg : public QDialog
 public:
     CLCurveDispOptDlg(QWidget *parent, const AxisOptions &o) : QDialog(parent)
     {
-        setWindowTitle(QString::fromUtf8("表示設定"));
-        static const char *kTexts[kAxisOptions] = {"梁軸力(&F)",       "梁モーメント(&M)",
-                                                   "梁せん断(&D)",     "弱面せん断応力(&S)",
-                                                   "弱面圧縮応力(&P)", "最大(小)値表示(&V)"};
+        setWindowTitle(QString::fromUtf8(poststr::str(poststr::DisplaySettings)));
+        static const char *kTexts[kAxisOptions] = {
+            poststr::str(poststr::BeamAxialForce),     poststr::str(poststr::BeamMoment),
+            poststr::str(poststr::BeamShear),          poststr::str(poststr::ContactShear),
+            poststr::str(poststr::ContactCompression), poststr::str(poststr::ShowExtremes)};
         auto *layout = new QVBoxLayout(this);
         for (int i = 0; i < kAxisOptions; ++i) {
             m_boxes[i] = new QCheckBox(QString::fromUtf8(kTexts[i]), this);
@@ -418,16 +420,16 @@ bool CPostLCurve::eventFilter(QObject *watched, QEvent *e)
         static_cast<QMouseEvent *>(e)->button() == Qt::RightButton && document().isLoaded()) {
         QMenu menu;
         static const std::pair<int, const char *> kItems[] = {
-            {kWireCommand, "ワイヤー"},
-            {kBeamCommand, "梁"},
-            {kContactCommand, "弱面"},
-            {kBandCommand, "要素帯の梁化(&T)"},
-            {kCancelCommand, "中断"},
-            {kSideCommand, "曲線の向きを反転(&V)"},
-            {kTableCommand, "数値表(&T)"},
-            {kInvertBeams, "はり選択状態の反転(&R)"},
-            {kClearBeams, "はり選択状態のクリア(&C)"},
-            {kReverseCurves, "現在表示されているグラフを反転(&R)"}};
+            {kWireCommand, poststr::str(poststr::Wire)},
+            {kBeamCommand, poststr::str(poststr::Beam)},
+            {kContactCommand, poststr::str(poststr::Contact)},
+            {kBandCommand, poststr::str(poststr::BandToBeam)},
+            {kCancelCommand, libstr::str(libstr::AbortButton)},
+            {kSideCommand, poststr::str(poststr::ReverseCurve)},
+            {kTableCommand, poststr::str(poststr::ValueTable)},
+            {kInvertBeams, poststr::str(poststr::InvertBeamSelection)},
+            {kClearBeams, poststr::str(poststr::ClearBeamSelection)},
+            {kReverseCurves, poststr::str(poststr::ReverseGraph)}};
         for (const auto &[id, text] : kItems)
             addCommandItem(menu, id, QString::fromUtf8(text));
         menu.exec(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());

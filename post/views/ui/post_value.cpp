@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
+#include "library/text/string_helpers.h"
 #include "library/ui/resource_menus.h"
 #include "model/file/model_file.h"
 #include "model/file/storage_access.h"
@@ -44,10 +45,10 @@ constexpr int kDisplayOptions = 402, kNextLabel = 3710;
 constexpr int kCandidateEntry = 21, kPickedEntry = 22, kOutlineEntry = 17, kDeformedEntry = 15;
 // Messages when the member elements or their records cannot be read.
 constexpr int kDamagedMesh = 1600, kNoResults = 1458, kCaption = 701;
-const char *const kNothingToSave = "選択範囲が指定されていません";
-const char *const kNothingSaved = "選択領域が保存されていません。";
-const char *const kSaveCaption = "値の出力";
-const char *const kLoadCaption = "値表示";
+const char *const kNothingToSave = poststr::str(poststr::NoRangeSelected);
+const char *const kNothingSaved = poststr::str(poststr::NoSelectionSaved);
+const char *const kSaveCaption = poststr::str(poststr::ValueOutput);
+const char *const kLoadCaption = poststr::str(poststr::ValueDisplay);
 
 bool isMemberKind(int kind)
 {
@@ -59,18 +60,18 @@ bool isMemberKind(int kind)
 bool CValWndDispOptDlg::edit(QWidget *parent, ValueOptions &o)
 {
     // Option 3 has no box.
-    static constexpr std::pair<int, const char *> kBoxes[] = {
-        {kOnlyPickedOnPage, "選択点のみ印刷"},
-        {kDisplacedNodes, "変位後の座標に節点を表示"},
-        {kDeformedMesh, "変形後メッシュの表示"},
-        {kUndeformedMesh, "変形前メッシュの表示"}};
+    static constexpr std::pair<int, int> kBoxes[] = {
+        {kOnlyPickedOnPage, poststr::PrintPickedOnly},
+        {kDisplacedNodes, poststr::NodesAtDisplaced},
+        {kDeformedMesh, poststr::ShowDeformedMesh},
+        {kUndeformedMesh, poststr::ShowUndeformedMesh}};
     std::vector<QString> labels;
     std::vector<bool> on;
     for (const auto &[option, text] : kBoxes) {
-        labels.push_back(QString::fromUtf8(text));
+        labels.push_back(QString::fromUtf8(poststr::str(text)));
         on.push_back(o[std::size_t(option)] != 0);
     }
-    if (!editOptions(parent, QString::fromUtf8("表示設定"), labels, on))
+    if (!editOptions(parent, QString::fromUtf8(poststr::str(poststr::DisplaySettings)), labels, on))
         return false;
     for (std::size_t i = 0; i < std::size(kBoxes); ++i)
         o[std::size_t(kBoxes[i].first)] = on[i] ? 1 : 0;
@@ -79,11 +80,11 @@ bool CValWndDispOptDlg::edit(QWidget *parent, ValueOptions &o)
 
 CWordEditDlg::CWordEditDlg(QWidget *parent, int value) : QDialog(parent)
 {
-    setWindowTitle(QString::fromUtf8("表示番号の設定"));
+    setWindowTitle(QString::fromUtf8(poststr::str(poststr::NextLabelTitle)));
     auto *form = new QFormLayout(this);
     m_edit = new QLineEdit(QString::number(value));
     m_edit->setValidator(new QIntValidator(1, 32767, m_edit));
-    auto *label = new QLabel(QString::fromUtf8("次の番号"));
+    auto *label = new QLabel(QString::fromUtf8(poststr::str(poststr::NextLabel)));
     label->setBuddy(m_edit);
     form->addRow(label, m_edit);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -171,9 +172,9 @@ void CPostValue::SetViewTransform(const PostViewTransform *v)
 std::vector<std::pair<int, QString>> CPostValue::menuTexts() const
 {
     std::vector<std::pair<int, QString>> out = CPostWnd::menuTexts();
-    out.emplace_back(
-        kPickGauss,
-        QString::fromUtf8(model().mode == ResultMode::Strain ? "ひずみ(&S)" : "応力(&S)"));
+    out.emplace_back(kPickGauss, QString::fromUtf8(model().mode == ResultMode::Strain
+                                                       ? poststr::str(poststr::StrainMnemonic)
+                                                       : poststr::str(poststr::StressMnemonic)));
     return out;
 }
 
@@ -414,9 +415,7 @@ bool CPostValue::saveSelection()
     const std::string path = document().modelPath();
     try {
         const auto confirm = [](const std::string &holder) {
-            std::string text = LoadStringFrom(kModelOpenElsewhere);
-            if (const auto at = text.find("%1"); at != std::string::npos)
-                text.replace(at, 2, holder);
+            const std::string text = fillArgument(LoadStringFrom(kModelOpenElsewhere), holder);
             return host().messageBox(text, kSaveCaption, mb::YesNo | mb::IconExclamation) ==
                    id::Yes;
         };
@@ -555,10 +554,12 @@ bool CPostValue::eventFilter(QObject *watched, QEvent *e)
         QMenu menu;
         const bool strain = model().mode == ResultMode::Strain;
         const std::pair<int, const char *> items[] = {
-            {kPickDisplacement, "変位(&H)"},
-            {kPickGauss, strain ? "ひずみ" : "応力(&S)"},
-            {kPickWire, strain ? "ワイヤー" : "ワイヤー(&B)"},
-            {kPickBeam, strain ? "梁" : "梁(&E)"}};
+            {kPickDisplacement, poststr::str(poststr::DisplacementMnemonic)},
+            {kPickGauss,
+             strain ? poststr::str(poststr::Strain) : poststr::str(poststr::StressMnemonic)},
+            {kPickWire, strain ? poststr::str(poststr::Wire) : poststr::str(poststr::WireMnemonic)},
+            {kPickBeam,
+             strain ? poststr::str(poststr::Beam) : poststr::str(poststr::BeamMnemonic)}};
         for (const auto &[id, text] : items)
             addCommandItem(menu, id, QString::fromUtf8(text));
         menu.exec(me->globalPosition().toPoint());

@@ -5,6 +5,7 @@
 #include "library/ui/num_format_dlg.h"
 #include "platform/text/number_text.h"
 #include "post/core/post_settings.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/legend_text.h"
 #include "post/views/setting_text.h"
 
@@ -248,8 +249,8 @@ void ResultLegend::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::RightButton) {
         QMenu menu(this);
-        connect(menu.addAction(QString::fromUtf8("書式設定(&F)")), &QAction::triggered, this,
-                [this] { editFormat(); });
+        connect(menu.addAction(QString::fromUtf8(poststr::str(poststr::LegendFormat))),
+                &QAction::triggered, this, [this] { editFormat(); });
         menu.exec(e->globalPosition().toPoint());
         return;
     }
