@@ -9,20 +9,6 @@ from kxaccept import check, wait_until
 AXIS_PROMPT = "左クリック或は右クリックメニューで対称軸を指定して下さい。"
 
 
-def choose(s, frame, name, stays_checked=True):
-    tool = s.find(frame, ("push button", "check box"), name)
-    wait_until(f"the {name} button enabled", lambda: s.has_state(tool, s.atspi.STATE_ENABLED))
-    s.click(tool)
-    if stays_checked:
-        wait_until(f"the tool {name} chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
-
-
-def saved_points(s, pre, frame, name):
-    path = s.path(name)
-    s.save_model_as(pre, frame, path)
-    return sorted(kxaccept.key_points(kxaccept.run_tool("pmxldump", path)))
-
-
 def wait_for_axis_prompt(s, frame):
     wait_until(f"the prompt {AXIS_PROMPT!r}",
                lambda: any(l.name == AXIS_PROMPT for l in s.find_all(frame, "label",
@@ -34,16 +20,16 @@ def scenario(s):
     frame = pre.window(role="frame")
     area = s.find(frame, name="作図", role=kxaccept.DRAWING_ROLES)
     x, y, w, h = s.extents(area)
-    choose(s, frame, "線分")
+    s.choose_tool(frame, "線分")
     s.click_at(x + w * 3 // 10, y + h * 4 // 10)
     s.click_at(x + w * 6 // 10, y + h * 4 // 10)
     s.key("Escape")
-    drawn = saved_points(s, pre, frame, "drawn.pmxl")
+    drawn = s.saved_key_points(pre, frame, "drawn.pmxl")
     check(len(drawn) == 2, f"{len(drawn)} key points drawn, not 2")
 
-    choose(s, frame, "範囲選択")
+    s.choose_tool(frame, "範囲選択")
     s.drag((x + 5, y + 5), (x + w - 5, y + h - 5))
-    choose(s, frame, "軸対称コピー", stays_checked=False)
+    s.choose_tool(frame, "軸対称コピー", stays_checked=False)
     wait_for_axis_prompt(s, frame)
     s.click_at(x + w // 2, y + h * 8 // 10)
     dlg = pre.window(name="対称軸確認", role="dialog")
@@ -51,7 +37,7 @@ def scenario(s):
     s.click(s.find(dlg, "push button", "取消"))
     wait_until("the confirmation to close", lambda: not s.showing(dlg))
     wait_for_axis_prompt(s, frame)
-    check(len(saved_points(s, pre, frame, "cancelled.pmxl")) == 2, "the cancel copied something")
+    check(len(s.saved_key_points(pre, frame, "cancelled.pmxl")) == 2, "the cancel copied something")
 
     s.click_at(x + w // 2, y + h * 8 // 10)
     dlg = pre.window(name="対称軸確認", role="dialog")
@@ -63,7 +49,7 @@ def scenario(s):
     wait_until("the confirmation to close", lambda: not s.showing(dlg))
     s.answer_box(pre, "はい(Y)", text="この対称軸でコピーしますか?")
 
-    points = saved_points(s, pre, frame, "mirrored.pmxl")
+    points = s.saved_key_points(pre, frame, "mirrored.pmxl")
     check(len(points) == 4, f"{len(points)} key points after the mirror copy, not 4")
     line_y = drawn[0][1]
     images = [p for p in points if abs(p[1] - line_y) > 1e-3]
