@@ -770,6 +770,22 @@ class Session:
         self.file_dialog(program, path)
         self.wait_for_file(path)
 
+    def saved_key_points(self, program, frame, name):
+        """The key points of pre's model saved as `name` in the work folder, sorted."""
+        path = self.path(name)
+        self.save_model_as(program, frame, path)
+        return sorted(key_points(run_tool("pmxldump", path)))
+
+    def choose_tool(self, frame, name, stays_checked=True):
+        """Clicks the drawing window's palette button `name` once it is enabled."""
+        tool = self.find(frame, ("push button", "check box"), name)
+        wait_until(f"the {name} button enabled",
+                   lambda: self.has_state(tool, self.atspi.STATE_ENABLED))
+        self.click(tool)
+        if stays_checked:
+            wait_until(f"the tool {name} chosen",
+                       lambda: self.has_state(tool, self.atspi.STATE_CHECKED))
+
     def shown_item(self, frame, name):
         """An item of an open list (a combo box's popup) of `frame`'s program named `name`."""
         app = frame.getApplication()

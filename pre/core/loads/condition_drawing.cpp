@@ -6,6 +6,7 @@
 #include "model/loads/load_ops.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/loads/load_chain.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>
 #include <charconv>
@@ -95,9 +96,9 @@ void appendLabel(LoadDrawing &out, DeviceF p, bool local, double v1, double v2, 
     // Above the arrows that stand on the point, so that no arrow crosses the digits.
     l.p = {p.x, p.y - kLabelLift};
     if (v1 != 0.0)
-        l.lines.push_back(valueLabel(local ? "Fτ" : "Fx", v1));
+        l.lines.push_back(valueLabel(local ? prestr::str(prestr::LoadForceTau) : "Fx", v1));
     if (v2 != 0.0)
-        l.lines.push_back(valueLabel(local ? "Fσ" : "Fy", v2));
+        l.lines.push_back(valueLabel(local ? prestr::str(prestr::LoadForceSigma) : "Fy", v2));
     if (!l.lines.empty())
         out.labels.push_back(std::move(l));
 }

@@ -32,13 +32,13 @@ QString CAboutDlg2::versionText(const QString &version)
 
 QString CAboutDlg2::freeSpaceText(double bytes)
 {
-    return QString::asprintf("%.1f MB 使用可能", bytes / (1024.0 * 1024.0));
+    return QString::asprintf(prestr::str(prestr::AvailableMegabytes), bytes / (1024.0 * 1024.0));
 }
 
 CAboutDlg2::CAboutDlg2(QWidget *parent, const std::string &tmpDir) : QDialog(parent)
 {
     setObjectName("CAboutDlg2");
-    setWindowTitle(QString::fromUtf8("バージョン情報"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::AboutTitle)));
     auto *l = new QVBoxLayout(this);
     auto *title = new QLabel(QString::fromStdString(LoadStringFrom(prestr::AppTitle)));
     QFont f = title->font();
@@ -51,7 +51,7 @@ CAboutDlg2::CAboutDlg2(QWidget *parent, const std::string &tmpDir) : QDialog(par
     l->addWidget(version);
     const QString folder = tmpDir.empty() ? QDir::tempPath() : QString::fromStdString(tmpDir);
     QStorageInfo info(folder);
-    auto *space = new QLabel(QString::fromUtf8("作業用ドライブ：") +
+    auto *space = new QLabel(QString::fromUtf8(prestr::str(prestr::WorkDriveLabel)) +
                              freeSpaceText(double(info.bytesAvailable())));
     space->setObjectName("freeSpace");
     l->addWidget(space);

@@ -522,9 +522,10 @@ void CPreMainWnd::applyZoomAction(const ZoomAction &a, QWidget *under)
     case ZoomAction::Menu: {
         QMenu menu(this);
         if (a.withBack)
-            menu.addAction(QString::fromUtf8("直前の倍率に戻す"), this,
+            menu.addAction(QString::fromUtf8(prestr::str(prestr::ZoomBackItem)), this,
                            [this] { runCommand(cmd::ZoomBack); });
-        menu.addAction(QString::fromUtf8("中断"), this, [this] { m_zoom.end(); });
+        menu.addAction(QString::fromUtf8(prestr::str(prestr::AbortItem)), this,
+                       [this] { m_zoom.end(); });
         menu.exec(QCursor::pos() + QPoint(8, 0));
         break;
     }

@@ -154,7 +154,7 @@ void CPreMainWnd::buildMenus()
 
 void CPreMainWnd::buildBars()
 {
-    m_toolBar = addToolBar(QString::fromUtf8("ツールバー"));
+    m_toolBar = addToolBar(QString::fromUtf8(prestr::str(prestr::ToolBarTitle)));
     m_toolBar->setObjectName("mainToolBar");
     m_toolBar->setIconSize(QSize(20, 20));
     const QString text = resourceText(":/pre/pre_toolbar.txt");

@@ -20,6 +20,7 @@
 #include "pre/core/ui/undo_dlg.h"
 #include "pre/core/ui/view_range_dlg.h"
 #include "pre/core/window/accelerators.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,8 +152,7 @@ void CPreMainWnd::importDrawing(const std::string &path)
     if (drawingImport)
         drawingImport(path);
     else
-        FlashStatusText(QString::fromUtf8("DXFファイルの読み込みは作図ウィンドウで行います。"),
-                        3000);
+        FlashStatusText(QString::fromUtf8(prestr::str(prestr::DxfOnlyInDrawWindow)), 3000);
 }
 
 void CPreMainWnd::dropEvent(QDropEvent *e)

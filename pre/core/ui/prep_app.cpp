@@ -61,14 +61,13 @@ bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)
         m_store = std::make_unique<model::ModelStore>(l);
     } catch (const std::bad_alloc &) {
         QMessageBox::critical(nullptr, QString::fromStdString(LoadStringFrom(prestr::AppTitle)),
-                              QString::fromUtf8("メモリが不足しているため起動できません。"));
+                              QString::fromUtf8(prestr::str(prestr::NoMemoryToStart)));
         return false;
     }
 
     m_frame = std::make_unique<CPreMainWnd>(*m_store);
     m_frame->chooseFile = [this](bool forSave) {
-        const QString filter = QString::fromUtf8(
-            "Plumera Fenloﾌｧｲﾙ (*.pmxl);;Plumera 2D ﾌｧｲﾙ (*.pmx);;すべてのﾌｧｲﾙ (*)");
+        const QString filter = QString::fromUtf8(prestr::str(prestr::ModelFileFilter));
         QString path =
             forSave ? QFileDialog::getSaveFileName(m_frame.get(), QString(), QString(), filter)
                     : QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(), filter);

@@ -1,5 +1,7 @@
 #include "pre/core/ui/sensitive_dlg.h"
 
+#include "pre/resources/pre_string_ids.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -52,9 +54,9 @@ private:
 CSensitive::CSensitive(QWidget *parent, int radius) : QDialog(parent)
 {
     setObjectName("CSensitive");
-    setWindowTitle(QString::fromUtf8("認識感度の設定"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::SensitivityTitle)));
     auto *l = new QVBoxLayout(this);
-    l->addWidget(new QLabel(QString::fromUtf8("認識感度 (ピクセル)")));
+    l->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::SensitivityLabel))));
     m_slider = new QSlider(Qt::Horizontal);
     m_slider->setObjectName("10501");
     m_slider->setRange(2, 6);

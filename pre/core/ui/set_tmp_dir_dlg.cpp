@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/strings/message_box.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -17,15 +18,15 @@ namespace kx::pre::ui {
 CSetTmpDirDlg::CSetTmpDirDlg(QWidget *parent, const std::string &folder) : QDialog(parent)
 {
     setObjectName("CSetTmpDirDlg");
-    setWindowTitle(QString::fromUtf8("一時ファイル作成フォルダの指定"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::TempFolderTitle)));
     auto *l = new QVBoxLayout(this);
-    l->addWidget(new QLabel(QString::fromUtf8("一時ファイルを作成するフォルダ:")));
+    l->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::TempFolderLabel))));
     auto *row = new QHBoxLayout;
     m_edit = new QLineEdit(QString::fromStdString(folder));
     m_edit->setObjectName("10420");
     m_edit->setMinimumWidth(320);
     row->addWidget(m_edit);
-    auto *browse = new QPushButton(QString::fromUtf8("参照(&B)..."));
+    auto *browse = new QPushButton(QString::fromUtf8(prestr::str(prestr::BrowseButton)));
     browse->setObjectName("10421");
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString d = QFileDialog::getExistingDirectory(this, windowTitle(), m_edit->text());
@@ -46,10 +47,10 @@ QString CSetTmpDirDlg::refusal(const QString &folder)
         return {};
     const QFileInfo fi(folder);
     if (!fi.isDir())
-        return QString::fromUtf8("指定されたフォルダは存在しません。");
+        return QString::fromUtf8(prestr::str(prestr::FolderMissing));
     // A folder that cannot be written would make every temporary file fail later.
     if (!fi.isWritable())
-        return QString::fromUtf8("指定されたフォルダには書き込めません。");
+        return QString::fromUtf8(prestr::str(prestr::FolderNotWritable));
     return {};
 }
 

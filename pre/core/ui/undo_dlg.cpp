@@ -1,6 +1,7 @@
 #include "pre/core/ui/undo_dlg.h"
 
 #include "pre/core/window/undo_snapshots.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -17,11 +18,11 @@ namespace kx::pre::ui {
 UndoDlg::UndoDlg(QWidget *parent, int mode, int interval) : QDialog(parent)
 {
     setObjectName("UndoDlg");
-    setWindowTitle(QString::fromUtf8("ＵＮＤＯ機能の設定"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::UndoSettingsTitle)));
     auto *l = new QVBoxLayout(this);
     m_group = new QButtonGroup(this);
-    const char *texts[] = {"UNDO を使用する(&F)", "全てのステップで UNDO を使用する(&A)",
-                           "UNDO を使用しない(&D)"};
+    const char *texts[] = {prestr::str(prestr::UndoOn), prestr::str(prestr::UndoEveryStep),
+                           prestr::str(prestr::UndoOff)};
     for (int i = 0; i < 3; ++i) {
         auto *r = new QRadioButton(QString::fromUtf8(texts[i]));
         r->setObjectName(QString::number(1257 + i));
@@ -31,13 +32,13 @@ UndoDlg::UndoDlg(QWidget *parent, int mode, int interval) : QDialog(parent)
     if (auto *b = m_group->button(std::clamp(mode, 0, 2)))
         b->setChecked(true);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QString::fromUtf8("更新の情報を")));
+    row->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::UndoIntervalBefore))));
     m_interval = new QSpinBox;
     m_interval->setObjectName("1260");
     m_interval->setRange(0, kMaxUndoTime);
     m_interval->setValue(std::clamp(interval, 0, kMaxUndoTime));
     row->addWidget(m_interval);
-    row->addWidget(new QLabel(QString::fromUtf8("秒毎に記憶する")));
+    row->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::UndoIntervalAfter))));
     l->addLayout(row);
     auto *b = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(b, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -70,8 +70,10 @@ CViewRangeDlg::CViewRangeDlg(QWidget *parent, float xMin, float yMin, float xMax
                             {1221, 326, 1, 2, xMax},
                             {1222, 329, 2, 1, yMin},
                             {1223, 327, 2, 2, yMax}};
-    grid->addWidget(new QLabel(QString::fromUtf8("最小値")), 0, 1, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QString::fromUtf8("最大値")), 0, 2, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::MinimumColumn))), 0, 1,
+                    Qt::AlignCenter);
+    grid->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::MaximumColumn))), 0, 2,
+                    Qt::AlignCenter);
     grid->addWidget(new QLabel(QStringLiteral("x:")), 1, 0);
     grid->addWidget(new QLabel(QStringLiteral("y:")), 2, 0);
     for (const Field &f : fields) {

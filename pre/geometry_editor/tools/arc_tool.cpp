@@ -10,6 +10,7 @@
 #include "pre/geometry_editor/crossing_tools.h"
 #include "pre/geometry_editor/intersections.h"
 #include "pre/geometry_editor/view_mapping.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 
@@ -85,7 +86,7 @@ std::string sweepLabel(double radians)
     std::string number(buf, r.ptr);
     if (number.size() < 6)
         number.insert(0, 6 - number.size(), ' ');
-    return number + "°";
+    return number + prestr::str(prestr::DegreeSign);
 }
 
 ToolOutcome ArcTool::acceptPoint(model::ModelData &model, const DrawEnv &env, const PointInput &p)

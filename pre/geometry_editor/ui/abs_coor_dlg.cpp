@@ -2,6 +2,7 @@
 
 #include "library/ui/status_controls.h"
 #include "pre/geometry_editor/ui/typed_fields.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -18,13 +19,15 @@ CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, model::FPoint at, model::FPoi
     : QDialog(parent), m_reference(reference), m_absolute(absolute)
 {
     setObjectName("CAbsCoor");
-    setWindowTitle(QString::fromUtf8("目標座標入力"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::TargetPointTitle)));
     auto *l = new QVBoxLayout(this);
-    auto *group = new QGroupBox(QString::fromUtf8("座標タイプ"));
+    auto *group = new QGroupBox(QString::fromUtf8(prestr::str(prestr::CoordinateTypeGroup)));
     auto *radios = new QVBoxLayout(group);
-    m_absoluteButton = new QRadioButton(QString::fromUtf8("絶対座標(&A)"));
+    m_absoluteButton =
+        new QRadioButton(QString::fromUtf8(prestr::str(prestr::AbsoluteCoordinates)));
     m_absoluteButton->setObjectName("1068");
-    m_relativeButton = new QRadioButton(QString::fromUtf8("相対座標(&C)"));
+    m_relativeButton =
+        new QRadioButton(QString::fromUtf8(prestr::str(prestr::RelativeCoordinates)));
     m_relativeButton->setObjectName("1069");
     radios->addWidget(m_absoluteButton);
     radios->addWidget(m_relativeButton);
@@ -47,7 +50,8 @@ CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, model::FPoint at, model::FPoi
     grid->addWidget(m_yEdit, 1, 1);
     l->addLayout(grid);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(QString::fromUtf8(prestr::str(prestr::CancelButtonWord)));
     connect(buttons, &QDialogButtonBox::accepted, this, &CAbsCoor::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CAbsCoor::reject);
     l->addWidget(buttons);
@@ -62,8 +66,10 @@ CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, model::FPoint at, model::FPoi
 void CAbsCoor::relabel()
 {
     const bool absolute = m_absoluteButton->isChecked();
-    m_xLabel->setText(QString::fromUtf8(absolute ? "Ｘ座標値(&X)" : "Ｘ距離差(&X)"));
-    m_yLabel->setText(QString::fromUtf8(absolute ? "Ｙ座標値(&Y)" : "Ｙ距離差(&Y)"));
+    m_xLabel->setText(QString::fromUtf8(absolute ? prestr::str(prestr::XCoordinateLabel)
+                                                 : prestr::str(prestr::XDistanceLabel)));
+    m_yLabel->setText(QString::fromUtf8(absolute ? prestr::str(prestr::YCoordinateLabel)
+                                                 : prestr::str(prestr::YDistanceLabel)));
 }
 
 void CAbsCoor::accept()

@@ -2,6 +2,7 @@
 
 #include "library/ui/status_controls.h"
 #include "pre/geometry_editor/ui/typed_fields.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,17 +17,20 @@ CAngInput::CAngInput(QWidget *parent, double length, double angle, bool radius)
     : QDialog(parent), m_length(length), m_angle(angle)
 {
     setObjectName("CAngInput");
-    setWindowTitle(QString::fromUtf8("基準座標入力"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::ReferenceInputTitle)));
     auto *l = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     m_lengthEdit = newTypedField(1024, length);
     m_angleEdit = newTypedField(1025, angle);
-    form->addRow(QString::fromUtf8(radius ? "円弧半径(&V)" : "線分長度(&L)"), m_lengthEdit);
-    form->addRow(QString::fromUtf8("相対傾角(&A)"), m_angleEdit);
+    form->addRow(QString::fromUtf8(radius ? prestr::str(prestr::ArcRadiusLabel)
+                                          : prestr::str(prestr::SegmentLengthLabel)),
+                 m_lengthEdit);
+    form->addRow(QString::fromUtf8(prestr::str(prestr::RelativeAngleLabel)), m_angleEdit);
     l->addLayout(form);
-    l->addWidget(new QLabel(QString::fromUtf8("【注】緑の端点は始点です")));
+    l->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::GreenPointIsStart))));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(QString::fromUtf8(prestr::str(prestr::CancelButton)));
     connect(buttons, &QDialogButtonBox::accepted, this, &CAngInput::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CAngInput::reject);
     l->addWidget(buttons);

@@ -3,6 +3,7 @@
 #include "library/strings/string_table.h"
 #include "platform/text/number_text.h"
 #include "pre/geometry_editor/ui/typed_fields.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -35,11 +36,12 @@ CCADBoltDlg::CCADBoltDlg(QWidget *parent, PreviewFn preview)
     : QDialog(parent), m_previewFn(std::move(preview))
 {
     setObjectName("CCADBoltDlg");
-    setWindowTitle(QString::fromUtf8("等分割/ワイヤー"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::DivideOrWireTitle)));
     auto *l = new QVBoxLayout(this);
-    auto *group = new QGroupBox(QString::fromUtf8("ピッチの決定方法(&D)"));
+    auto *group = new QGroupBox(QString::fromUtf8(prestr::str(prestr::PitchMethodGroup)));
     auto *gl = new QVBoxLayout(group);
-    const char *names[3] = {"等間隔(&N)", "長さピッチ(&L)", "角度ピッチ(&A)"};
+    const char *names[3] = {prestr::str(prestr::EqualSpacing), prestr::str(prestr::LengthPitch),
+                            prestr::str(prestr::AnglePitch)};
     for (int i = 0; i < 3; ++i) {
         const int method = draw::division::EqualSpacing + i;
         m_methods[i] = new QRadioButton(QString::fromUtf8(names[i]));
@@ -60,7 +62,7 @@ CCADBoltDlg::CCADBoltDlg(QWidget *parent, PreviewFn preview)
     grid->addWidget(m_valueLabel, 0, 0);
     grid->addWidget(m_count, 0, 1);
     grid->addWidget(m_pitch, 0, 1);
-    m_wireLabel = new QLabel(QString::fromUtf8("ワイヤー長(&H)"));
+    m_wireLabel = new QLabel(QString::fromUtf8(prestr::str(prestr::WireLengthLabel)));
     m_wireLabel->setObjectName("731");
     m_wire = new QLineEdit("0");
     m_wire->setObjectName("1021");
@@ -68,7 +70,7 @@ CCADBoltDlg::CCADBoltDlg(QWidget *parent, PreviewFn preview)
     grid->addWidget(m_wireLabel, 1, 0);
     grid->addWidget(m_wire, 1, 1);
     l->addLayout(grid);
-    m_segmentsOnly = new QCheckBox(QString::fromUtf8("セグメント等分(&D)"));
+    m_segmentsOnly = new QCheckBox(QString::fromUtf8(prestr::str(prestr::DivideSegmentsOnly)));
     m_segmentsOnly->setObjectName("730");
     connect(m_segmentsOnly, &QCheckBox::clicked, this, [this] { toggleSegmentsOnly(); });
     l->addWidget(m_segmentsOnly);
@@ -77,9 +79,9 @@ CCADBoltDlg::CCADBoltDlg(QWidget *parent, PreviewFn preview)
     m_ok = buttons->addButton(QDialogButtonBox::Ok);
     m_ok->setText("OK");
     QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    cancel->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
-    m_previewButton =
-        buttons->addButton(QString::fromUtf8("ﾌﾟﾚﾋﾞｭｰ(&P)"), QDialogButtonBox::ActionRole);
+    cancel->setText(QString::fromUtf8(prestr::str(prestr::CancelButton)));
+    m_previewButton = buttons->addButton(QString::fromUtf8(prestr::str(prestr::PreviewButton)),
+                                         QDialogButtonBox::ActionRole);
     m_previewButton->setObjectName("preview");
     connect(m_ok, &QPushButton::clicked, this, &CCADBoltDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CCADBoltDlg::reject);

@@ -37,36 +37,40 @@ const std::vector<Page> &sheetPages()
 {
     using M = draw::DrawingModes;
     static const std::vector<Page> pages = {
-        {"線分入力",
+        {prestr::str(prestr::LineInputPage),
          &M::lineInputMode,
-         {{1038, "通常描画モード (&W)"}, {1039, "線基準使用モード (&J)"}}},
-        {"円弧入力",
+         {{1038, prestr::str(prestr::LineNormalMode)}, {1039, prestr::str(prestr::LineGuideMode)}}},
+        {prestr::str(prestr::ArcInputPage),
          &M::arcInputMode,
-         {{1034, "2点中心モード (&N)"},
-          {1035, "2角中心モード (&K)"},
-          {1036, "基準線、半径、回転角モード (&L)"},
-          {1037, "中心2端点モード (&R)"}}},
-        {"楕円入力",
+         {{1034, prestr::str(prestr::ArcTwoPointsCentreMode)},
+          {1035, prestr::str(prestr::ArcTwoAnglesCentreMode)},
+          {1036, prestr::str(prestr::ArcGuideRadiusAngleMode)},
+          {1037, prestr::str(prestr::ArcCentreEndPointsMode)}}},
+        {prestr::str(prestr::EllipseInputPage),
          &M::ellipseInputMode,
-         {{1076, "左上と右下モード (&1)"},
-          {1078, "中心、長短軸モード (&2)"},
-          {1077, "両端点モード (&3)"},
-          {1079, "ダイアログモード (&4)"}}},
+         {{1076, prestr::str(prestr::EllipseCornersMode)},
+          {1078, prestr::str(prestr::EllipseAxesMode)},
+          {1077, prestr::str(prestr::EllipseEndPointsMode)},
+          {1079, prestr::str(prestr::EllipseDialogMode)}}},
         {prestr::str(prestr::ShowValuesTitle),
          &M::valueDisplayMode,
-         {{1040, "直接表示 (&T)"}, {1041, "ダイアログ表示 (&D)"}}},
-        {"点修正時表示",
+         {{1040, prestr::str(prestr::ValuesOnDrawing)},
+          {1041, prestr::str(prestr::ValuesInDialog)}}},
+        {prestr::str(prestr::PointEditPage),
          &M::pointEditDisplayMode,
-         {{1042, "全部表示 (&Z)"},
-          {1043, "円弧値表示 (&E)"},
-          {1044, "線分長表示 (&S)"},
-          {1045, "表示無し (&U)"}}},
-        {"線上移動",
+         {{1042, prestr::str(prestr::PointEditShowAll)},
+          {1043, prestr::str(prestr::PointEditArcValues)},
+          {1044, prestr::str(prestr::PointEditSegmentLengths)},
+          {1045, prestr::str(prestr::PointEditShowNothing)}}},
+        {prestr::str(prestr::OnLineMovePage),
          &M::onLineMoveDirection,
-         {{1046, "Ｘ方向移動 (&X)"}, {1047, "Ｙ方向移動 (&Y)"}, {1048, "最短方向移動 (&V)"}}},
-        {"範囲移動",
+         {{1046, prestr::str(prestr::OnLineMoveX)},
+          {1047, prestr::str(prestr::OnLineMoveY)},
+          {1048, prestr::str(prestr::OnLineMoveShortest)}}},
+        {prestr::str(prestr::RangeMovePage),
          &M::rangeReferenceMode,
-         {{1049, "デフォルト参照点 (&F)"}, {1050, "指定参照点 (&U)"}}},
+         {{1049, prestr::str(prestr::DefaultReferencePoint)},
+          {1050, prestr::str(prestr::GivenReferencePoint)}}},
     };
     return pages;
 }
@@ -108,7 +112,7 @@ COptionSheet::COptionSheet(QWidget *parent, const draw::DrawingModes &modes, int
     if (page > 0 && page <= m_pages->count())
         m_pages->setCurrentIndex(page - 1);
     layout->addWidget(m_pages);
-    layout->addWidget(okCancel(this, "キャンセル"));
+    layout->addWidget(okCancel(this, prestr::str(prestr::SheetCancelButton)));
 }
 
 draw::DrawingModes COptionSheet::modes() const
@@ -162,7 +166,7 @@ CGridSet::CGridSet(QWidget *parent, float pitchX, float pitchY, bool show, bool 
     setObjectName("CGridSet");
     setWindowTitle(QString::fromUtf8(prestr::str(prestr::GridSettingsTitle)));
     auto *layout = new QVBoxLayout(this);
-    m_show = new QCheckBox(QString::fromUtf8("方眼紙を表示する(&V)"), this);
+    m_show = new QCheckBox(QString::fromUtf8(prestr::str(prestr::ShowGrid)), this);
     m_show->setObjectName("1030");
     m_show->setChecked(show);
     layout->addWidget(m_show);
@@ -177,14 +181,14 @@ CGridSet::CGridSet(QWidget *parent, float pitchX, float pitchY, bool show, bool 
     };
     m_x = pitchEdit(1010, pitchX);
     m_y = pitchEdit(1011, pitchY);
-    form->addRow(QString::fromUtf8("Ｘ方向方眼紙目盛長(&X)"), m_x);
-    form->addRow(QString::fromUtf8("Ｙ方向方眼紙目盛長(&Y)"), m_y);
+    form->addRow(QString::fromUtf8(prestr::str(prestr::GridPitchXLabel)), m_x);
+    form->addRow(QString::fromUtf8(prestr::str(prestr::GridPitchYLabel)), m_y);
     layout->addLayout(form);
-    m_along = new QCheckBox(QString::fromUtf8("方眼紙に沿って作図する(&A)"), this);
+    m_along = new QCheckBox(QString::fromUtf8(prestr::str(prestr::SnapToGrid)), this);
     m_along->setObjectName("1082");
     m_along->setChecked(alongGrid);
     layout->addWidget(m_along);
-    layout->addWidget(okCancel(this, "ｷｬﾝｾﾙ"));
+    layout->addWidget(okCancel(this, prestr::str(prestr::CancelButton)));
 }
 
 float CGridSet::pitchX() const

@@ -89,7 +89,9 @@ CDrawWnd::CDrawWnd(CPreMainWnd *frame, model::ModelStore &store)
                               mb::YesNo | mb::IconExclamation, true) == id::Yes;
     });
     m_controller->setAskIncrement([this](int type) -> std::optional<double> {
-        CParaInput dlg(this, 0.0, type == 2 ? "角度増分(&V)" : "長さ増分(&V)");
+        CParaInput dlg(this, 0.0,
+                       type == 2 ? prestr::str(prestr::AngleStepLabel)
+                                 : prestr::str(prestr::LengthStepLabel));
         if (QWidget::mouseGrabber() == canvas())
             canvas()->releaseMouse();
         if (dlg.exec() != QDialog::Accepted)
@@ -179,7 +181,8 @@ void CDrawWnd::buildMenus()
         QMenu *menu = bar->findChild<QMenu *>(c.popup);
         if (!menu && std::string_view(c.popup) == "drawMenu") {
             // The window's own popup goes before the zoom menu, as in its menu resource.
-            draw = insertWindowPopup(frame(), QString::fromUtf8("作図(&D)"), c.popup);
+            draw = insertWindowPopup(frame(), QString::fromUtf8(prestr::str(prestr::DrawMenu)),
+                                     c.popup);
             m_menuActions.push_back(draw->menuAction());
             menu = draw;
         }

@@ -1,6 +1,7 @@
 #include "pre/geometry_editor/ui/mirror_axis_dlg.h"
 
 #include "library/ui/status_controls.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -12,17 +13,19 @@ namespace kx::pre::ui {
 CZConfirm::CZConfirm(QWidget *parent, bool vertical) : QDialog(parent)
 {
     setObjectName("mirrorAxisDialog");
-    setWindowTitle(QString::fromUtf8("対称軸確認"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::MirrorAxisConfirmTitle)));
     auto *column = new QVBoxLayout(this);
-    m_vertical = new QRadioButton(QString::fromUtf8("鉛直対称軸"), this);
+    m_vertical = new QRadioButton(QString::fromUtf8(prestr::str(prestr::VerticalAxisRadio)), this);
     m_vertical->setObjectName("verticalAxis");
-    m_horizontal = new QRadioButton(QString::fromUtf8("水平対称軸"), this);
+    m_horizontal =
+        new QRadioButton(QString::fromUtf8(prestr::str(prestr::HorizontalAxisRadio)), this);
     m_horizontal->setObjectName("horizontalAxis");
     (vertical ? m_vertical : m_horizontal)->setChecked(true);
     column->addWidget(m_vertical);
     column->addWidget(m_horizontal);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(QString::fromUtf8(prestr::str(prestr::CancelButtonWord)));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);

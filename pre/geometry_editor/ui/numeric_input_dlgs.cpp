@@ -54,18 +54,22 @@ void CNumbersDialog::accept()
 
 CXYInput::CXYInput(QWidget *parent, double x, double y)
     : CNumbersDialog(parent, "CXYInput", prestr::str(prestr::NumericInputTitle),
-                     {{1000, "Ｘ座標値(&X)", x}, {1001, "Ｙ座標値(&Y)", y}}, "取消")
+                     {{1000, prestr::str(prestr::XCoordinateLabel), x},
+                      {1001, prestr::str(prestr::YCoordinateLabel), y}},
+                     prestr::str(prestr::CancelButtonWord))
 {}
 
 CZhouCopy::CZhouCopy(QWidget *parent, model::FPoint at, bool vertical)
-    : CNumbersDialog(parent, "CZhouCopy", "対称軸参照点座標",
-                     {{1063, "Ｘ座標値(&X)", at.x}, {1065, "Ｙ座標値(&Y)", at.y}}, "取消")
+    : CNumbersDialog(parent, "CZhouCopy", prestr::str(prestr::MirrorReferenceTitle),
+                     {{1063, prestr::str(prestr::XCoordinateLabel), at.x},
+                      {1065, prestr::str(prestr::YCoordinateLabel), at.y}},
+                     prestr::str(prestr::CancelButtonWord))
 {
-    auto *group = new QGroupBox(QString::fromUtf8("対称軸タイプ"));
+    auto *group = new QGroupBox(QString::fromUtf8(prestr::str(prestr::AxisTypeGroup)));
     auto *radios = new QVBoxLayout(group);
-    m_vertical = new QRadioButton(QString::fromUtf8("鉛直対称軸(&V)"));
+    m_vertical = new QRadioButton(QString::fromUtf8(prestr::str(prestr::VerticalAxisRadio)));
     m_vertical->setObjectName("1070");
-    m_horizontal = new QRadioButton(QString::fromUtf8("水平対称軸(&H)"));
+    m_horizontal = new QRadioButton(QString::fromUtf8(prestr::str(prestr::HorizontalAxisRadio)));
     m_horizontal->setObjectName("1071");
     radios->addWidget(m_vertical);
     radios->addWidget(m_horizontal);
@@ -79,23 +83,26 @@ bool CZhouCopy::vertical() const
 }
 
 CParaInput::CParaInput(QWidget *parent, double radius)
-    : CNumbersDialog(parent, "CParaInput", "増分入力", {{1026, "円の半径(&V)", radius}}, "ｷｬﾝｾﾙ")
+    : CNumbersDialog(parent, "CParaInput", prestr::str(prestr::StepInputTitle),
+                     {{1026, prestr::str(prestr::CircleRadiusLabel), radius}},
+                     prestr::str(prestr::CancelButton))
 {}
 
 CParaInput::CParaInput(QWidget *parent, double value, const char *label)
-    : CNumbersDialog(parent, "CParaInput", "増分入力", {{1026, label, value}}, "ｷｬﾝｾﾙ")
+    : CNumbersDialog(parent, "CParaInput", prestr::str(prestr::StepInputTitle),
+                     {{1026, label, value}}, prestr::str(prestr::CancelButton))
 {}
 
 CEllipseInput::CEllipseInput(QWidget *parent, model::FPoint centre)
-    : CNumbersDialog(parent, "CEllipseInput", "楕円極座標入力",
-                     {{1076, "円心座標Ｘ(&X)", centre.x},
-                      {1077, "Ｙ(&Y)", centre.y},
-                      {1078, "横軸座標Ｘ(&x)", 0.0},
-                      {1011, "Ｙ(&y)", 0.0},
-                      {1008, "縦横軸長倍率(&R)", 1.0},
-                      {1079, "開始角度(&S)", 0.0},
-                      {1080, "終了角度(&E)", 0.0}},
-                     "ｷｬﾝｾﾙ")
+    : CNumbersDialog(parent, "CEllipseInput", prestr::str(prestr::EllipsePolarTitle),
+                     {{1076, prestr::str(prestr::CentreXLabel), centre.x},
+                      {1077, prestr::str(prestr::CentreYShortLabel), centre.y},
+                      {1078, prestr::str(prestr::AxisPointXLabel), 0.0},
+                      {1011, prestr::str(prestr::AxisPointYLabel), 0.0},
+                      {1008, prestr::str(prestr::AxisRatioLabel), 1.0},
+                      {1079, prestr::str(prestr::StartAngleLabel), 0.0},
+                      {1080, prestr::str(prestr::EndAngleLabel), 0.0}},
+                     prestr::str(prestr::CancelButton))
 {}
 
 draw::EllipseInput CEllipseInput::input() const
@@ -104,13 +111,13 @@ draw::EllipseInput CEllipseInput::input() const
 }
 
 CArcInput::CArcInput(QWidget *parent)
-    : CNumbersDialog(parent, "CArcInput", "円弧極座標入力",
-                     {{1003, "円心座標Ｘ(&X)", 0.0},
-                      {1004, "円心座標Ｙ(&Y)", 0.0},
-                      {1005, "円弧の半径(&R)", 0.0},
-                      {1006, "開始角度(&S)", 0.0},
-                      {1007, "終了角度(&E)", 0.0}},
-                     "ｷｬﾝｾﾙ")
+    : CNumbersDialog(parent, "CArcInput", prestr::str(prestr::ArcPolarTitle),
+                     {{1003, prestr::str(prestr::CentreXLabel), 0.0},
+                      {1004, prestr::str(prestr::CentreYLabel), 0.0},
+                      {1005, prestr::str(prestr::ArcRadiusPolarLabel), 0.0},
+                      {1006, prestr::str(prestr::StartAngleLabel), 0.0},
+                      {1007, prestr::str(prestr::EndAngleLabel), 0.0}},
+                     prestr::str(prestr::CancelButton))
 {}
 
 draw::ArcByAngles CArcInput::input() const

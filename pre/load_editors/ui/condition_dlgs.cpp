@@ -44,7 +44,8 @@ QDialogButtonBox *conditionButtons(QDialog *dlg)
 {
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
     box->button(QDialogButtonBox::Ok)->setText("OK");
-    box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
+    box->button(QDialogButtonBox::Cancel)
+        ->setText(QString::fromUtf8(prestr::str(prestr::CancelButton)));
     QObject::connect(box, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
     return box;
@@ -54,8 +55,9 @@ QDialogButtonBox *conditionButtons(QDialog *dlg)
 
 CPrsc0Dlg::CPrsc0Dlg(QWidget *parent, int code, conditions::PointValues v) : QDialog(parent)
 {
-    static const char *const titles[] = {"点拘束設定 - X方向", "点拘束設定 - Y方向",
-                                         "点拘束設定 - XY方向"};
+    static const char *const titles[] = {prestr::str(prestr::PointRestraintXTitle),
+                                         prestr::str(prestr::PointRestraintYTitle),
+                                         prestr::str(prestr::PointRestraintXYTitle)};
     setObjectName("CPrsc0Dlg");
     setWindowTitle(QString::fromUtf8(titles[std::clamp(code, 1, 3) - 1]));
     auto *layout = new QVBoxLayout(this);
@@ -81,16 +83,17 @@ conditions::PointValues CPrsc0Dlg::values() const
 
 CPrsc1Dlg::CPrsc1Dlg(QWidget *parent, int code, conditions::SurfaceValues v) : QDialog(parent)
 {
-    static const char *const titles[] = {"面拘束設定 - X方向", "面拘束設定 - Y方向",
-                                         "面拘束設定 - XY方向"};
+    static const char *const titles[] = {prestr::str(prestr::SurfaceRestraintXTitle),
+                                         prestr::str(prestr::SurfaceRestraintYTitle),
+                                         prestr::str(prestr::SurfaceRestraintXYTitle)};
     setObjectName("CPrsc1Dlg");
     setWindowTitle(QString::fromUtf8(titles[std::clamp(code, 1, 3) - 1]));
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel("Ux"), 0, 1);
     grid->addWidget(new QLabel("Uy"), 0, 2);
-    grid->addWidget(new QLabel(QString::fromUtf8("端点 ①")), 1, 0);
-    grid->addWidget(new QLabel(QString::fromUtf8("端点 ②")), 2, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::FirstEndRow))), 1, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::SecondEndRow))), 2, 0);
     const float values[4] = {v.ux1, v.uy1, v.ux2, v.uy2};
     for (int i = 0; i < 4; ++i) {
         // Edits 2300, 2301 at end 1 and 2302, 2303 at end 2; prompts 2108 to 2111.
@@ -128,10 +131,10 @@ CPinPrscDlg::CPinPrscDlg(QWidget *parent, bool start, bool end) : QDialog(parent
     setObjectName("CPinPrscDlg");
     setWindowTitle(QString::fromUtf8(prestr::str(prestr::PinCaption)));
     auto *layout = new QVBoxLayout(this);
-    m_start = new QCheckBox(QString::fromUtf8("端点1をピン連結(&1)"), this);
+    m_start = new QCheckBox(QString::fromUtf8(prestr::str(prestr::PinFirstEnd)), this);
     m_start->setObjectName("2304");
     m_start->setChecked(start);
-    m_end = new QCheckBox(QString::fromUtf8("端点2をピン連結(&2)"), this);
+    m_end = new QCheckBox(QString::fromUtf8(prestr::str(prestr::PinSecondEnd)), this);
     m_end->setObjectName("2305");
     m_end->setChecked(end);
     layout->addWidget(m_start);
@@ -154,13 +157,15 @@ bool CPinPrscDlg::pinEnd() const
 C2DQLoad0Dlg::C2DQLoad0Dlg(QWidget *parent, double value1, double value2) : QDialog(parent)
 {
     setObjectName("C2DQLoad0Dlg");
-    setWindowTitle(QString::fromUtf8("集中荷重"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::PointLoadTitle)));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    m_v1 = valueEdit(this, 1804, float(value1), QString::fromUtf8("成分Px"));
-    m_v2 = valueEdit(this, 1805, float(value2), QString::fromUtf8("成分Py"));
-    form->addRow(QString::fromUtf8("成分Px (&X):"), m_v1);
-    form->addRow(QString::fromUtf8("成分Py (&Y):"), m_v2);
+    m_v1 =
+        valueEdit(this, 1804, float(value1), QString::fromUtf8(prestr::str(prestr::ComponentPx)));
+    m_v2 =
+        valueEdit(this, 1805, float(value2), QString::fromUtf8(prestr::str(prestr::ComponentPy)));
+    form->addRow(QString::fromUtf8(prestr::str(prestr::ComponentPxLabel)), m_v1);
+    form->addRow(QString::fromUtf8(prestr::str(prestr::ComponentPyLabel)), m_v2);
     layout->addLayout(form);
     layout->addWidget(conditionButtons(this));
 }
@@ -181,11 +186,14 @@ CLoadXEditDlg::CLoadXEditDlg(QWidget *parent, loadcmd::SamplePoint p, bool coord
     : QDialog(parent)
 {
     setObjectName("CLoadXEditDlg");
-    setWindowTitle(QString::fromUtf8("任意分布荷重"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::ArbitraryLoadPointTitle)));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    const char *labels[4] = {"X座標(&X)", "Y座標(&Y)", "直交σn(&S)", "せん断τs(&T)"};
-    const char *names[4] = {"X座標", "Y座標", "直交σn", "せん断τs"};
+    const char *labels[4] = {prestr::str(prestr::SampleXLabel), prestr::str(prestr::SampleYLabel),
+                             prestr::str(prestr::SampleNormalLabel),
+                             prestr::str(prestr::SampleShearLabel)};
+    const char *names[4] = {prestr::str(prestr::SampleX), prestr::str(prestr::SampleY),
+                            prestr::str(prestr::SampleNormal), prestr::str(prestr::SampleShear)};
     const float values[4] = {p.x, p.y, p.normal, p.shear};
     for (int i = 0; i < 4; ++i) {
         m_edit[i] = valueEdit(this, 1823 + i, values[i], QString::fromUtf8(names[i]));
@@ -208,12 +216,13 @@ loadcmd::SamplePoint CLoadXEditDlg::point() const
 CLoadXAdMdDlg::CLoadXAdMdDlg(QWidget *parent, int mode) : QDialog(parent)
 {
     setObjectName("CLoadXAdMdDlg");
-    setWindowTitle(QString::fromUtf8("座標補正の詳細設定"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::CorrectionTitle)));
     auto *layout = new QVBoxLayout(this);
-    auto *group = new QGroupBox(QString::fromUtf8("補正方法(&J)"), this);
+    auto *group =
+        new QGroupBox(QString::fromUtf8(prestr::str(prestr::CorrectionMethodGroup)), this);
     auto *gl = new QVBoxLayout(group);
-    const char *texts[3] = {"X座標を基準にY座標を補正(&X)", "Y座標を基準にX座標を補正(&Y)",
-                            "基準とする座標を自動選択(&A)"};
+    const char *texts[3] = {prestr::str(prestr::CorrectYFromX), prestr::str(prestr::CorrectXFromY),
+                            prestr::str(prestr::CorrectAutomatic)};
     const char *ids[3] = {"1826", "1828", "1825"};
     for (int i = 0; i < 3; ++i) {
         m_modes[i] = new QRadioButton(QString::fromUtf8(texts[i]), group);

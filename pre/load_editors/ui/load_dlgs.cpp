@@ -114,18 +114,18 @@ C2DQLoad1Dlg::C2DQLoad1Dlg(QWidget *parent, const model::ModelData &store,
     : QDialog(parent), m_store(store), m_edit(std::move(edit))
 {
     setObjectName("C2DQLoad1Dlg");
-    setWindowTitle(QString::fromUtf8("分布荷重設定"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::LinearLoadTitle)));
     auto *layout = new QVBoxLayout(this);
     m_table = pointTable(this, 6);
     layout->addWidget(m_table);
     auto *buttons = new QHBoxLayout;
-    m_add = new QPushButton(QString::fromUtf8("点追加(&A)..."), this);
+    m_add = new QPushButton(QString::fromUtf8(prestr::str(prestr::AddPointButton)), this);
     m_add->setObjectName("3");
-    auto *edit4 = new QPushButton(QString::fromUtf8("修正(&E)..."), this);
+    auto *edit4 = new QPushButton(QString::fromUtf8(prestr::str(prestr::EditPointButton)), this);
     edit4->setObjectName("4");
-    m_delete = new QPushButton(QString::fromUtf8("点削除(&D)"), this);
+    m_delete = new QPushButton(QString::fromUtf8(prestr::str(prestr::DeletePointButton)), this);
     m_delete->setObjectName("5");
-    auto *adjust = new QPushButton(QString::fromUtf8("補正の詳細(&V)..."), this);
+    auto *adjust = new QPushButton(QString::fromUtf8(prestr::str(prestr::CorrectionButton)), this);
     adjust->setObjectName("1819");
     for (QPushButton *b : {m_add, edit4, m_delete, adjust})
         buttons->addWidget(b);
@@ -140,17 +140,19 @@ C2DQLoad1Dlg::C2DQLoad1Dlg(QWidget *parent, const model::ModelData &store,
     });
     auto *modes = new QGroupBox(this);
     auto *ml = new QVBoxLayout(modes);
-    m_local = new QRadioButton(QString::fromUtf8("荷重値をローカル座標で入力(&L)"), modes);
+    m_local = new QRadioButton(QString::fromUtf8(prestr::str(prestr::LoadsInLocalAxes)), modes);
     m_local->setObjectName("1830");
-    m_global = new QRadioButton(QString::fromUtf8("荷重値をグローバル座標で入力(&G)"), modes);
+    m_global = new QRadioButton(QString::fromUtf8(prestr::str(prestr::LoadsInGlobalAxes)), modes);
     m_global->setObjectName("1831");
     ml->addWidget(m_local);
     ml->addWidget(m_global);
     auto *interp = new QGroupBox(this);
     auto *il = new QVBoxLayout(interp);
-    m_linear = new QRadioButton(QString::fromUtf8("線形補間をする(&I)"), interp);
+    m_linear =
+        new QRadioButton(QString::fromUtf8(prestr::str(prestr::LinearInterpolation)), interp);
     m_linear->setObjectName("1832");
-    m_spline = new QRadioButton(QString::fromUtf8("スプライン補間をする(&S)"), interp);
+    m_spline =
+        new QRadioButton(QString::fromUtf8(prestr::str(prestr::SplineInterpolation)), interp);
     m_spline->setObjectName("1833");
     il->addWidget(m_linear);
     il->addWidget(m_spline);
@@ -161,8 +163,8 @@ C2DQLoad1Dlg::C2DQLoad1Dlg(QWidget *parent, const model::ModelData &store,
     m_inclination->setControlId(1841);
     m_inclination->SetRange(-360.0f, 360.0f);
     m_inclination->SetFloat(float(m_edit.inclinationDeg));
-    m_inclination->setAccessibleName(QString::fromUtf8("傾斜角[deg]"));
-    form->addRow(QString::fromUtf8("傾斜角[deg]"), m_inclination);
+    m_inclination->setAccessibleName(QString::fromUtf8(prestr::str(prestr::InclinationLabel)));
+    form->addRow(QString::fromUtf8(prestr::str(prestr::InclinationLabel)), m_inclination);
     layout->addLayout(form);
     layout->addWidget(conditionButtons(this));
 
@@ -290,7 +292,7 @@ C2DQLoadXEditDlg::C2DQLoadXEditDlg(C2DQLoad1Dlg *owner, const loadcmd::LoadRow &
     : QDialog(owner), m_owner(owner)
 {
     setObjectName("C2DQLoadXEditDlg");
-    setWindowTitle(QString::fromUtf8("分布荷重"));
+    setWindowTitle(QString::fromUtf8(prestr::str(prestr::LinearLoadPointTitle)));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     const float big = std::numeric_limits<float>::max();
@@ -307,10 +309,10 @@ C2DQLoadXEditDlg::C2DQLoadXEditDlg(C2DQLoad1Dlg *owner, const loadcmd::LoadRow &
         form->addRow(l, e);
     };
     field(m_position, 1835, "L(&L)", float(row.position), 0.0f, 1.0f);
-    field(m_x, 1823, "X座標(&X)", row.x, -big, big);
-    field(m_y, 1824, "Y座標(&Y)", row.y, -big, big);
-    field(m_value1, 1838, "せん断τs/X方向荷重(&T)", float(row.value1), -big, big);
-    field(m_value2, 1839, "直交σn/y方向荷重(&S)", float(row.value2), -big, big);
+    field(m_x, 1823, prestr::str(prestr::SampleXLabel), row.x, -big, big);
+    field(m_y, 1824, prestr::str(prestr::SampleYLabel), row.y, -big, big);
+    field(m_value1, 1838, prestr::str(prestr::ShearOrXLoadLabel), float(row.value1), -big, big);
+    field(m_value2, 1839, prestr::str(prestr::NormalOrYLoadLabel), float(row.value2), -big, big);
     for (kx::CFloatEdit *e : {m_position, m_x, m_y}) {
         e->setEnabled(positionEditable);
         connect(e, &QLineEdit::editingFinished, this, [this, e] { placeFrom(e->controlId()); });
@@ -365,16 +367,16 @@ CLoadXDlg::CLoadXDlg(QWidget *parent, const model::ModelData &store,
         {S(prestr::LoadColumnPoint), S(prestr::LoadColumnX), S(1620), S(1621), S(1622)});
     layout->addWidget(m_table);
     auto *buttons = new QHBoxLayout;
-    m_add = new QPushButton(QString::fromUtf8("点追加(&A)..."), this);
+    m_add = new QPushButton(QString::fromUtf8(prestr::str(prestr::AddPointButton)), this);
     m_add->setObjectName("3");
-    auto *edit4 = new QPushButton(QString::fromUtf8("修正(&E)..."), this);
+    auto *edit4 = new QPushButton(QString::fromUtf8(prestr::str(prestr::EditPointButton)), this);
     edit4->setObjectName("4");
-    m_delete = new QPushButton(QString::fromUtf8("点削除(&D)"), this);
+    m_delete = new QPushButton(QString::fromUtf8(prestr::str(prestr::DeletePointButton)), this);
     m_delete->setObjectName("5");
     buttons->addWidget(m_add);
     buttons->addWidget(edit4);
     buttons->addWidget(m_delete);
-    auto *adjust = new QPushButton(QString::fromUtf8("補正の詳細(&V)..."), this);
+    auto *adjust = new QPushButton(QString::fromUtf8(prestr::str(prestr::CorrectionButton)), this);
     adjust->setObjectName("1819");
     buttons->addWidget(adjust);
     buttons->addStretch(1);

@@ -73,20 +73,22 @@ bool CLoadWnd::SaveSettings()
 
 void CLoadWnd::buildCommands()
 {
-    m_menu = new StepMenu(this, "荷重(&L)", "loadMenu");
+    m_menu = new StepMenu(this, prestr::str(prestr::LoadMenu), "loadMenu");
     m_menu->onActivated = [this](bool active) {
         if (active)
             frame()->SetPrompt(prompt::Select);
     };
     auto data = [this]() -> const model::ModelData & { return store().data(); };
     m_menu->add(
-        loadwnd::PointLoad, QString::fromUtf8("集中荷重(&P)..."), S(prestr::PromptPointLoad),
-        [this] { pointLoad(); }, [this] { return selected(model::kObjKeyPoint) >= 0; });
+        loadwnd::PointLoad, QString::fromUtf8(prestr::str(prestr::PointLoadItem)),
+        S(prestr::PromptPointLoad), [this] { pointLoad(); },
+        [this] { return selected(model::kObjKeyPoint) >= 0; });
     m_menu->add(
-        loadwnd::LinearLoad, QString::fromUtf8("線形分布(&S)..."), S(prestr::PromptLinearLoad),
-        [this] { linearLoad(); }, [this] { return selected(model::kObjSegment) >= 0; });
+        loadwnd::LinearLoad, QString::fromUtf8(prestr::str(prestr::LinearLoadItem)),
+        S(prestr::PromptLinearLoad), [this] { linearLoad(); },
+        [this] { return selected(model::kObjSegment) >= 0; });
     m_menu->add(
-        loadwnd::ArbitraryLoad, QString::fromUtf8("任意分布(&T)..."),
+        loadwnd::ArbitraryLoad, QString::fromUtf8(prestr::str(prestr::ArbitraryLoadItem)),
         S(prestr::PromptArbitraryClick), [this] { arbitraryLoad(); },
         [this, data] {
             const int s = selected(model::kObjSegment);
@@ -95,8 +97,8 @@ void CLoadWnd::buildCommands()
         });
     m_menu->addSeparator();
     m_menu->add(
-        loadwnd::Unload, QString::fromUtf8("除荷(&D)"), S(prestr::PromptDeleteSegmentLoad),
-        [this] { deleteSegmentLoad(); },
+        loadwnd::Unload, QString::fromUtf8(prestr::str(prestr::UnloadItem)),
+        S(prestr::PromptDeleteSegmentLoad), [this] { deleteSegmentLoad(); },
         [this, data] {
             const int s = selected(model::kObjSegment);
             return m_state == 2 && s >= 0 &&
@@ -104,14 +106,14 @@ void CLoadWnd::buildCommands()
                     (model::segflag::LinearLoad | model::segflag::ArbitraryLoad));
         });
     m_menu->add(
-        loadwnd::DeletePointLoad, QString::fromUtf8("荷重削除"), S(prestr::PromptDeletePointLoad),
-        [this] { deletePointLoad(); },
+        loadwnd::DeletePointLoad, QString::fromUtf8(prestr::str(prestr::DeleteLoadItem)),
+        S(prestr::PromptDeletePointLoad), [this] { deletePointLoad(); },
         [this, data] {
             const int k = selected(model::kObjKeyPoint);
             return k >= 0 && loadcmd::loadOn(data(), model::ObjRef{model::kObjKeyPoint, k});
         });
     m_menu->add(
-        loadwnd::DeleteSegmentLoad, QString::fromUtf8("荷重削除"),
+        loadwnd::DeleteSegmentLoad, QString::fromUtf8(prestr::str(prestr::DeleteLoadItem)),
         S(prestr::PromptDeleteSegmentLoad), [this] { deleteSegmentLoad(); },
         [this] { return selected(model::kObjSegment) >= 0; });
 }

@@ -46,7 +46,7 @@ CPrscWnd::CPrscWnd(CPreMainWnd *frame, model::ModelStore &store)
 
 void CPrscWnd::buildCommands()
 {
-    m_menu = new StepMenu(this, "境界(&P)", "prscMenu");
+    m_menu = new StepMenu(this, prestr::str(prestr::RestraintMenu), "prscMenu");
     m_menu->onActivated = [this](bool active) {
         if (active)
             frame()->SetPrompt(prompt::Select);
@@ -68,29 +68,31 @@ void CPrscWnd::buildCommands()
                 [this, run, c = i.code] { (this->*run)(c); }, enabled);
         m_menu->addSeparator();
     };
-    addDirections({{prsc::SurfaceX, "X方向 面拘束(&X)...", conditions::kRestrainX},
-                   {prsc::SurfaceY, "Y方向 面拘束(&Y)...", conditions::kRestrainY},
-                   {prsc::SurfaceXY, "XY方向 面拘束(&A)...", conditions::kRestrainXY}},
-                  &CPrscWnd::setSurfaceRestraint, [data, sel] {
-                      return conditions::hasRestrainableSegment(data(), sel(), ctrlShiftHeld());
-                  });
-    addDirections({{prsc::PointX, "X方向 点拘束(&X)...", conditions::kRestrainX},
-                   {prsc::PointY, "Y方向 点拘束(&Y)...", conditions::kRestrainY},
-                   {prsc::PointXY, "XY方向 点拘束(&A)...", conditions::kRestrainXY}},
-                  &CPrscWnd::setPointRestraint,
-                  [data, sel] { return conditions::hasUnpinnedKeyPoint(data(), sel()); });
+    addDirections(
+        {{prsc::SurfaceX, prestr::str(prestr::SurfaceRestraintXItem), conditions::kRestrainX},
+         {prsc::SurfaceY, prestr::str(prestr::SurfaceRestraintYItem), conditions::kRestrainY},
+         {prsc::SurfaceXY, prestr::str(prestr::SurfaceRestraintXYItem), conditions::kRestrainXY}},
+        &CPrscWnd::setSurfaceRestraint,
+        [data, sel] { return conditions::hasRestrainableSegment(data(), sel(), ctrlShiftHeld()); });
+    addDirections(
+        {{prsc::PointX, prestr::str(prestr::PointRestraintXItem), conditions::kRestrainX},
+         {prsc::PointY, prestr::str(prestr::PointRestraintYItem), conditions::kRestrainY},
+         {prsc::PointXY, prestr::str(prestr::PointRestraintXYItem), conditions::kRestrainXY}},
+        &CPrscWnd::setPointRestraint,
+        [data, sel] { return conditions::hasUnpinnedKeyPoint(data(), sel()); });
     m_menu->add(
-        prsc::Pin, QString::fromUtf8("ピン連結(&P)..."),
+        prsc::Pin, QString::fromUtf8(prestr::str(prestr::PinItem)),
         QString::fromUtf8(prestr::str(prestr::PinCaption)), [this] { pinConnection(); },
         [data, sel] { return conditions::hasBeamSegment(data(), sel()); });
     m_menu->add(
-        prsc::Release, QString::fromUtf8("拘束解除(&D)"), QString::fromUtf8("拘束解除"),
-        [this] { release(); },
+        prsc::Release, QString::fromUtf8(prestr::str(prestr::ReleaseRestraintItem)),
+        QString::fromUtf8(prestr::str(prestr::ReleaseRestraintButton)), [this] { release(); },
         [data, sel] { return conditions::canRelease(data(), sel(), ctrlShiftHeld()); });
-    m_menu->add(prsc::Auto, QString::fromUtf8("自動拘束(&A)"), QString::fromUtf8("自動拘束"),
+    m_menu->add(prsc::Auto, QString::fromUtf8(prestr::str(prestr::AutoRestraintItem)),
+                QString::fromUtf8(prestr::str(prestr::AutoRestraintButton)),
                 [this] { autoRestraint(); }, {});
     QAction *esc = frame()->addCommand(prsc::Escape, [this] { ClearSelection(); });
-    esc->setText(QString::fromUtf8("選択解除"));
+    esc->setText(QString::fromUtf8(prestr::str(prestr::ReleaseSelectionButton)));
 }
 
 bool CPrscWnd::CanPick(const model::ObjRef &o)

@@ -56,8 +56,9 @@ public:
     QString pictureWindowName(int index) const override
     {
         static const char *names[kStepWindowCount] = {
-            prestr::str(prestr::DrawCaption), "解析域", "拘束", "荷重", "調整",
-            prestr::str(prestr::ConfirmTitle)};
+            prestr::str(prestr::DrawCaption),          prestr::str(prestr::RegionsWindowName),
+            prestr::str(prestr::RestraintsWindowName), prestr::str(prestr::LoadsWindowName),
+            prestr::str(prestr::DivisionsWindowName),  prestr::str(prestr::ConfirmTitle)};
         return QString::fromUtf8(names[std::clamp(index, 0, kStepWindowCount - 1)]);
     }
     PictureView fitPicture(int, const LayoutRect &frame, std::int32_t w, std::int32_t h) override
@@ -125,7 +126,7 @@ void installPageLayout(CPreMainWnd &frame)
     QAction *print = frame.addCommand(
         kPrintCommand, [&frame] { enterPageLayout(frame); },
         [&frame] { return CommandState::enabledIf(frame.pushedCount() == 0); });
-    print->setText(QString::fromUtf8("印刷(&P)..."));
+    print->setText(QString::fromUtf8(prestr::str(prestr::PrintItem)));
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     // In the File menu, in a group of its own after the save commands (before the mail group).
     if (auto *file = frame.menuBar()->findChild<QMenu *>(kFileMenu)) {
