@@ -25,8 +25,9 @@ std::string lockFilePath(const std::string &modelPath);
 // Who holds the lock of the model at `modelPath` now; none when nobody does (or no lock file).
 // A lock held through another descriptor of this process counts as held.
 std::optional<LockHolder> lockHolder(const std::string &modelPath);
-// "program (プロセス pid)" for a message; the host too when it is not this one.
-std::string describeHolder(const LockHolder &holder);
+// "program (LABEL pid)" for a message, LABEL the caller's word for a process; the host too when
+// it is not this one.
+std::string describeHolder(const LockHolder &holder, const std::string &processLabel);
 
 class ModelLock
 {

@@ -104,11 +104,11 @@ std::optional<LockHolder> lockHolder(const std::string &modelPath)
     return out;
 }
 
-std::string describeHolder(const LockHolder &h)
+std::string describeHolder(const LockHolder &h, const std::string &processLabel)
 {
     std::string out = h.program.empty() ? std::string("?") : h.program;
     if (h.pid > 0)
-        out += " (プロセス " + std::to_string(h.pid) + ")";
+        out += " (" + processLabel + " " + std::to_string(h.pid) + ")";
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
     if (!h.host.empty() && h.host != host)

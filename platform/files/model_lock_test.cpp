@@ -39,7 +39,7 @@ TEST_F(ModelLockTest, ASecondOpenerIsToldWhoHoldsIt)
     const auto seen = lockHolder(model.string());
     ASSERT_TRUE(seen.has_value());
     EXPECT_EQ(seen->program, "pre");
-    EXPECT_NE(describeHolder(*seen).find(std::to_string(::getpid())), std::string::npos);
+    EXPECT_EQ(describeHolder(*seen, "process"), "pre (process " + std::to_string(::getpid()) + ")");
     // A link to the model names the same lock.
     fs::create_symlink("a.pmxl", dir.path() / "link.pmxl");
     EXPECT_EQ(second.acquire((dir.path() / "link.pmxl").string(), "pre"),

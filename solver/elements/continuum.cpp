@@ -204,7 +204,7 @@ SolverStatus ELEM8(int &counter, ElementMatrix &ek, const ElementCoords &coords,
                 SolverStatus st;
                 st.code = 131;
                 st.where = element;
-                st.detail = "ファイルの読み込みに失敗しました。(ﾌｧｲﾙ番号=8,箇所=ELEM8)";
+                st.detail = "reading unit 8 failed (ELEM8)";
                 return st;
             }
         }

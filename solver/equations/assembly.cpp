@@ -56,7 +56,7 @@ SolverStatus elementStiffness(SolverModel &model, int element, int readFlag,
                 SolverStatus st;
                 st.code = 132;
                 st.where = element;
-                st.detail = "ファイルの読み込みに失敗しました。(ﾌｧｲﾙ番号=8,箇所=ELEJN)";
+                st.detail = "reading unit 8 failed (ELEJN)";
                 return st;
             }
             states[ip] = point.state;

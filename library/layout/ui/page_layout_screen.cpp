@@ -118,7 +118,7 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
         QAction *move = menu.addAction(QString::fromUtf8(libstr::str(libstr::MoveHere)));
         QAction *copy = menu.addAction(QString::fromUtf8(libstr::str(libstr::CopyHere)));
         menu.addSeparator();
-        menu.addAction(QString::fromUtf8(libstr::str(libstr::CancelDrop)));
+        menu.addAction(QString::fromUtf8(libstr::str(libstr::CancelButton)));
         QAction *chosen = menu.exec(global);
         return chosen == move ? lcmd::MoveHere : chosen == copy ? lcmd::CopyHere : lcmd::CancelDrop;
     };

@@ -2,6 +2,7 @@
 
 #include "library/errors/error.h"
 #include "library/host/host.h"
+#include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/utilities/path_utils.h"
 #include "library/utilities/recent_file_list.h"
@@ -124,7 +125,7 @@ std::string lockText(int id, const std::string &path, const platform::LockHolder
     if (const auto at = text.find("%1"); at != std::string::npos)
         text.replace(at, 2, path);
     if (const auto at = text.find("%2"); at != std::string::npos)
-        text.replace(at, 2, platform::describeHolder(holder));
+        text.replace(at, 2, platform::describeHolder(holder, libstr::str(libstr::ProcessLabel)));
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "pre/dxf/ui/dxf_read_dlg.h"
 
+#include "library/resources/library_string_ids.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/status_controls.h"
 #include "pre/dxf/ui/multi_check_list_box.h"
@@ -85,7 +86,7 @@ CDXFReadDlg::CDXFReadDlg(QWidget *parent, dxf::Scales &settings,
     layout->addWidget(m_layers, 1);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(u("ｷｬﾝｾﾙ"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(u(libstr::str(libstr::CancelButton)));
     connect(buttons, &QDialogButtonBox::accepted, this, &CDXFReadDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

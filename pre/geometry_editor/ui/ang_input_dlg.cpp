@@ -1,5 +1,6 @@
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
 
+#include "library/resources/library_string_ids.h"
 #include "library/ui/status_controls.h"
 #include "pre/geometry_editor/ui/typed_fields.h"
 #include "pre/resources/pre_string_ids.h"
@@ -30,7 +31,7 @@ CAngInput::CAngInput(QWidget *parent, double length, double angle, bool radius)
     l->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::GreenPointIsStart))));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(prestr::str(prestr::CancelButton)));
+        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButton)));
     connect(buttons, &QDialogButtonBox::accepted, this, &CAngInput::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CAngInput::reject);
     l->addWidget(buttons);

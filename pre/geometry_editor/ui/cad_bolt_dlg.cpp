@@ -1,5 +1,6 @@
 #include "pre/geometry_editor/ui/cad_bolt_dlg.h"
 
+#include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "platform/text/number_text.h"
 #include "pre/geometry_editor/ui/typed_fields.h"
@@ -79,7 +80,7 @@ CCADBoltDlg::CCADBoltDlg(QWidget *parent, PreviewFn preview)
     m_ok = buttons->addButton(QDialogButtonBox::Ok);
     m_ok->setText("OK");
     QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    cancel->setText(QString::fromUtf8(prestr::str(prestr::CancelButton)));
+    cancel->setText(QString::fromUtf8(libstr::str(libstr::CancelButton)));
     m_previewButton = buttons->addButton(QString::fromUtf8(prestr::str(prestr::PreviewButton)),
                                          QDialogButtonBox::ActionRole);
     m_previewButton->setObjectName("preview");

@@ -1,5 +1,6 @@
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 
+#include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
 #include "pre/resources/pre_string_ids.h"
@@ -112,7 +113,7 @@ COptionSheet::COptionSheet(QWidget *parent, const draw::DrawingModes &modes, int
     if (page > 0 && page <= m_pages->count())
         m_pages->setCurrentIndex(page - 1);
     layout->addWidget(m_pages);
-    layout->addWidget(okCancel(this, prestr::str(prestr::SheetCancelButton)));
+    layout->addWidget(okCancel(this, libstr::str(libstr::CancelButtonKana)));
 }
 
 draw::DrawingModes COptionSheet::modes() const
@@ -188,7 +189,7 @@ CGridSet::CGridSet(QWidget *parent, float pitchX, float pitchY, bool show, bool 
     m_along->setObjectName("1082");
     m_along->setChecked(alongGrid);
     layout->addWidget(m_along);
-    layout->addWidget(okCancel(this, prestr::str(prestr::CancelButton)));
+    layout->addWidget(okCancel(this, libstr::str(libstr::CancelButton)));
 }
 
 float CGridSet::pitchX() const

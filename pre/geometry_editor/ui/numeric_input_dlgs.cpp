@@ -1,5 +1,6 @@
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 
+#include "library/resources/library_string_ids.h"
 #include "library/ui/status_controls.h"
 #include "pre/geometry_editor/ui/typed_fields.h"
 #include "pre/resources/pre_string_ids.h"
@@ -85,12 +86,12 @@ bool CZhouCopy::vertical() const
 CParaInput::CParaInput(QWidget *parent, double radius)
     : CNumbersDialog(parent, "CParaInput", prestr::str(prestr::StepInputTitle),
                      {{1026, prestr::str(prestr::CircleRadiusLabel), radius}},
-                     prestr::str(prestr::CancelButton))
+                     libstr::str(libstr::CancelButton))
 {}
 
 CParaInput::CParaInput(QWidget *parent, double value, const char *label)
     : CNumbersDialog(parent, "CParaInput", prestr::str(prestr::StepInputTitle),
-                     {{1026, label, value}}, prestr::str(prestr::CancelButton))
+                     {{1026, label, value}}, libstr::str(libstr::CancelButton))
 {}
 
 CEllipseInput::CEllipseInput(QWidget *parent, model::FPoint centre)
@@ -102,7 +103,7 @@ CEllipseInput::CEllipseInput(QWidget *parent, model::FPoint centre)
                       {1008, prestr::str(prestr::AxisRatioLabel), 1.0},
                       {1079, prestr::str(prestr::StartAngleLabel), 0.0},
                       {1080, prestr::str(prestr::EndAngleLabel), 0.0}},
-                     prestr::str(prestr::CancelButton))
+                     libstr::str(libstr::CancelButton))
 {}
 
 draw::EllipseInput CEllipseInput::input() const
@@ -117,7 +118,7 @@ CArcInput::CArcInput(QWidget *parent)
                       {1005, prestr::str(prestr::ArcRadiusPolarLabel), 0.0},
                       {1006, prestr::str(prestr::StartAngleLabel), 0.0},
                       {1007, prestr::str(prestr::EndAngleLabel), 0.0}},
-                     prestr::str(prestr::CancelButton))
+                     libstr::str(libstr::CancelButton))
 {}
 
 draw::ArcByAngles CArcInput::input() const

@@ -1,5 +1,6 @@
 #include "pre/load_editors/ui/condition_dlgs.h"
 
+#include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
 #include "pre/resources/pre_string_ids.h"
@@ -45,7 +46,7 @@ QDialogButtonBox *conditionButtons(QDialog *dlg)
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
     box->button(QDialogButtonBox::Ok)->setText("OK");
     box->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(prestr::str(prestr::CancelButton)));
+        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButton)));
     QObject::connect(box, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
     return box;

@@ -192,7 +192,8 @@ void C2DQLoad1Dlg::showCaptions()
     const int mode = m_global->isChecked() ? 1 : 0;
     const auto [normal, shear] = loadcmd::valueCaptions(mode);
     m_table->setHorizontalHeaderLabels({S(prestr::LoadColumnPoint), S(prestr::LoadColumnL),
-                                        S(prestr::LoadColumnX), S(1620), S(normal), S(shear)});
+                                        S(prestr::LoadColumnX), S(prestr::LoadColumnY), S(normal),
+                                        S(shear)});
     m_inclination->setEnabled(mode == 1);
 }
 
@@ -363,8 +364,9 @@ CLoadXDlg::CLoadXDlg(QWidget *parent, const model::ModelData &store,
     setWindowTitle(QString::fromUtf8(prestr::str(prestr::ArbitraryLoadCaption)));
     auto *layout = new QVBoxLayout(this);
     m_table = pointTable(this, 5);
-    m_table->setHorizontalHeaderLabels(
-        {S(prestr::LoadColumnPoint), S(prestr::LoadColumnX), S(1620), S(1621), S(1622)});
+    m_table->setHorizontalHeaderLabels({S(prestr::LoadColumnPoint), S(prestr::LoadColumnX),
+                                        S(prestr::LoadColumnY), S(prestr::LoadColumnNormal),
+                                        S(prestr::LoadColumnShear)});
     layout->addWidget(m_table);
     auto *buttons = new QHBoxLayout;
     m_add = new QPushButton(QString::fromUtf8(prestr::str(prestr::AddPointButton)), this);

@@ -1,6 +1,7 @@
 #include "pre/mesh/ui/generate_wnd.h"
 
 #include "library/host/host.h"
+#include "library/resources/library_string_ids.h"
 #include "library/ui/resource_menus.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
@@ -42,7 +43,8 @@ CGenerateWnd::CGenerateWnd(CPreMainWnd *frame, model::ModelStore &store)
     b->addWidget(m_level);
     m_decide = addBarButton(3600, QString::fromUtf8(prestr::str(prestr::DecideButton)),
                             [this] { decide(); });
-    m_back = addBarButton(3601, QString::fromUtf8("ｷｬﾝｾﾙ"), [this] { back(); });
+    m_back = addBarButton(3601, QString::fromUtf8(libstr::str(libstr::CancelButton)),
+                          [this] { back(); });
     addViewButtons();
     m_decide->setEnabled(false);
     // A model opened meanwhile (its keys stay with the frame) takes the shown mesh with it: going

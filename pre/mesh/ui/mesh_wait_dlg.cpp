@@ -1,6 +1,7 @@
 #include "pre/mesh/ui/mesh_wait_dlg.h"
 
 #include "library/host/host.h"
+#include "library/resources/library_string_ids.h"
 #include "library/ui/status_controls.h"
 #include "pre/mesh/mesh_abort.h"
 #include "pre/resources/pre_string_ids.h"
@@ -97,7 +98,7 @@ CMeshWaitDlg::CMeshWaitDlg(QWidget *parent, Kind kind, Job job)
         m_gauge->SetPos(0);
         column->addWidget(m_gauge);
     }
-    m_cancel = new QPushButton(text("中止"));
+    m_cancel = new QPushButton(text(libstr::str(libstr::StopButton)));
     m_cancel->setObjectName("cancel");
     column->addWidget(m_cancel, 0, Qt::AlignHCenter);
     connect(m_cancel, &QPushButton::clicked, this, &CMeshWaitDlg::reject);

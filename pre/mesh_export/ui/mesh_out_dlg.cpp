@@ -1,6 +1,7 @@
 #include "pre/mesh_export/ui/mesh_out_dlg.h"
 
 #include "library/host/host.h"
+#include "library/resources/library_string_ids.h"
 #include "library/strings/message_box.h"
 #include "library/ui/numeric_edit.h"
 #include "pre/resources/pre_string_ids.h"
@@ -82,7 +83,7 @@ CMshOutDlg::CMshOutDlg(QWidget *parent, int preset)
     right->addStretch();
     auto *buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(u("キャンセル"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(u(libstr::str(libstr::CancelButtonKana)));
     right->addWidget(buttons);
     top->addLayout(right);
 
@@ -231,7 +232,7 @@ CMshOutFileDlg::CMshOutFileDlg(QWidget *parent, MeshExportForm form)
     if (auto *typeLabel = findChild<QLabel *>("fileTypeLabel"))
         typeLabel->setBuddy(findChild<QComboBox *>("fileTypeCombo"));
     setLabelText(QFileDialog::Accept, u(prestr::str(prestr::SaveButton)));
-    setLabelText(QFileDialog::Reject, u("キャンセル"));
+    setLabelText(QFileDialog::Reject, u(libstr::str(libstr::CancelButtonKana)));
     m_formatButton->setObjectName("6605");
     if (auto *grid = qobject_cast<QGridLayout *>(layout()))
         grid->addWidget(m_formatButton, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);

@@ -43,7 +43,7 @@ constexpr CommandText kWindowCommands[] = {
     {CancelMembers, prestr::CancelMembersMenu},
     {0, 0},
     {StepBack, prestr::RegionStepBackMenu},
-    {Abort, prestr::RegionAbortMenu},
+    {Abort, prestr::AbortItem},
 };
 
 constexpr CommandText kFrameCommands[] = {

@@ -1,6 +1,7 @@
 #include "pre/model_editors/ui/material_dialogs.h"
 
 #include "library/host/host.h"
+#include "library/resources/library_string_ids.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/numeric_edit.h"
 #include "model/file/model_check.h"
@@ -208,11 +209,10 @@ void CSetMatVal::addButtons(QVBoxLayout *top)
     QAction *copyThis = menu->addAction(
         QString::fromUtf8(prestr::str(prestr::CopyThisMaterialMenu)), this, [this] { copy(true); });
     menu->addSeparator();
-    QAction *paste = menu->addAction(QString::fromUtf8(prestr::str(prestr::PasteMaterialsMenu)));
+    QAction *paste = menu->addAction(QString::fromUtf8(prestr::str(prestr::PasteItem)));
     paste->setObjectName("4218");
     menu->addSeparator();
-    menu->addAction(QString::fromUtf8(prestr::str(prestr::PrintMaterialsMenu)), this,
-                    [this] { print(); });
+    menu->addAction(QString::fromUtf8(prestr::str(prestr::PrintItem)), this, [this] { print(); });
     connect(menu, &QMenu::aboutToShow, this, [this, copyAll, copyThis] {
         saveCurrent();
         copyAll->setEnabled(m_editor.count() > 0);
@@ -224,7 +224,7 @@ void CSetMatVal::addButtons(QVBoxLayout *top)
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     box->button(QDialogButtonBox::Ok)->setText("OK");
     box->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(prestr::str(prestr::HalfWidthCancelButton)));
+        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButton)));
     buttons->addWidget(box);
     connect(box, &QDialogButtonBox::accepted, this, &CSetMatVal::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -472,7 +472,7 @@ CMatNameDlg::CMatNameDlg(QWidget *parent, model::ModelData &store, int preset)
     top->addWidget(m_names);
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     box->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(prestr::str(prestr::HalfWidthCancelButton)));
+        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButton)));
     top->addWidget(box);
     connect(box, &QDialogButtonBox::accepted, this, &CMatNameDlg::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);

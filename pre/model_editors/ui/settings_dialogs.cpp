@@ -38,7 +38,8 @@ namespace {
 QDialogButtonBox *okCancel(QDialog *d, QLayout *into)
 {
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
+    box->button(QDialogButtonBox::Cancel)
+        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButton)));
     into->addWidget(box);
     QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
