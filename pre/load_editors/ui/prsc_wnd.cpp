@@ -89,6 +89,7 @@ void CPrscWnd::buildCommands()
         [data, sel] { return conditions::canRelease(data(), sel(), ctrlShiftHeld()); });
     m_menu->add(prsc::Auto, QString::fromUtf8("自動拘束(&A)"), QString::fromUtf8("自動拘束"),
                 [this] { autoRestraint(); }, {});
+    m_menu->install();
     QAction *esc = frame()->addCommand(prsc::Escape, [this] { ClearSelection(); });
     esc->setText(QString::fromUtf8("選択解除"));
 }

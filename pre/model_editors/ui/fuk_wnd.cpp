@@ -17,7 +17,6 @@
 #include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
-#include <QBitmap>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
@@ -111,13 +110,12 @@ CFukWnd::~CFukWnd() = default;
 void CFukWnd::buildCommands()
 {
     CPreMainWnd *f = frame();
-    const auto when = [this](std::function<bool()> rule) {
-        return [this, rule] { return CommandState::enabledIf(m_active && rule()); };
+    const auto when = [](std::function<bool()> rule) {
+        return [rule] { return CommandState::enabledIf(rule()); };
     };
     const auto checked = [this](Mode m) {
         return [this, m] {
             CommandState s;
-            s.enabled = m_active;
             s.checkable = true;
             s.checked = m_mode == m;
             return s;
@@ -164,27 +162,15 @@ void CFukWnd::buildCommands()
 
 void CFukWnd::buildMenus()
 {
-    m_menu = insertWindowPopup(frame(), QString::fromUtf8("解析域(&R)"), "regionMenu");
-    for (const CommandText &c : kWindowCommands) {
-        if (c.id)
-            m_menu->addAction(frame()->action(c.id));
-        else
-            m_menu->addSeparator();
-    }
-    m_menuActions.push_back(m_menu->menuAction());
-    m_menu->menuAction()->setVisible(false);
-
-    m_toolBar = new QToolBar(QString::fromUtf8(prestr::str(prestr::RegionsTitle)), frame());
-    m_toolBar->setObjectName("regionToolBar");
+    kx::ui::WindowMenus table;
+    table.popups.push_back({"regionMenu", QString::fromUtf8("解析域(&R)"), kZoomMenu});
+    for (const CommandText &c : kWindowCommands)
+        table.items.push_back({"regionMenu", c.id});
+    table.toolBars.push_back({"regionToolBar",
+                              QString::fromUtf8(prestr::str(prestr::RegionsTitle)),
+                              {Select, MethodBand, fukcmd::ClickInside, 0, RecognizeAll}});
+    m_toolBar = frame()->installStepMenus(this, table).toolBars.front();
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (int id : {Select, MethodBand, fukcmd::ClickInside, 0, RecognizeAll}) {
-        if (id)
-            m_toolBar->addAction(frame()->action(id));
-        else
-            m_toolBar->addSeparator();
-    }
-    frame()->addToolBar(Qt::TopToolBarArea, m_toolBar);
-    m_toolBar->hide();
 }
 
 // The model's analysis settings: frame commands, always available, in the analysis menu.
@@ -234,14 +220,10 @@ void CFukWnd::activated(bool active)
     if (active == m_active)
         return;
     m_active = active;
-    for (QAction *a : m_menuActions)
-        a->setVisible(active);
-    m_toolBar->setVisible(active);
     if (active)
         frame()->SetPrompt(m_mode == SelectMode ? kPromptSelect
                            : m_mode == BandMode ? kPromptBand
                                                 : kPromptClick);
-    frame()->updateCommands();
 }
 
 void CFukWnd::setMode(Mode m)
