@@ -1,8 +1,6 @@
 #include "library/ui/command_action.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 
@@ -79,13 +77,6 @@ void holdShownItems(QWidget *menu)
     for (QAction *a : held)
         menu->removeAction(a);
     menu->addActions(QList<QAction *>(wanted.begin(), wanted.end()));
-}
-
-void holdShownMenus(QMenuBar *bar)
-{
-    for (QMenu *menu : bar->findChildren<QMenu *>())
-        holdShownItems(menu);
-    holdShownItems(bar);
 }
 
 } // namespace kx::ui

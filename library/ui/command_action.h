@@ -6,7 +6,6 @@
 #include <QString>
 
 class QAction;
-class QMenuBar;
 class QWidget;
 
 namespace kx::ui {
@@ -20,7 +19,5 @@ void applyCommandState(QAction *a, const CommandState &s, const QString &ownProm
 // The menu remembers every item it has held; items it took since the last call join them where
 // they stand.
 void holdShownItems(QWidget *menu);
-// Every menu of `bar`, then the bar itself, hold their shown items only.
-void holdShownMenus(QMenuBar *bar);
 
 } // namespace kx::ui

@@ -1,11 +1,15 @@
 #include "library/ui/kx_mdi_frame.h"
 
+#include "library/ui/command_action.h"
 #include "library/ui/dlg_bar_ex.h"
+#include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
 
+#include <QAction>
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStackedWidget>
@@ -13,7 +17,10 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
+#include <algorithm>
+#include <set>
 #include <stdexcept>
 
 namespace kx::ui {
@@ -27,6 +34,16 @@ CKXMDIFrame::CKXMDIFrame(QWidget *parent) : QMainWindow(parent)
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_stack->addWidget(m_mdi);
     setCentralWidget(m_stack);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &CKXMDIFrame::windowActivated);
+}
+
+CKXMDIFrame::~CKXMDIFrame()
+{
+    // The area reports activations, and the windows their end, while they go with the frame:
+    // nothing answers them.
+    disconnect(m_mdi, nullptr, this, nullptr);
+    for (const WindowParts &p : m_windowParts)
+        disconnect(p.gone);
 }
 
 void CKXMDIFrame::PushModalScreen(QWidget *screen, QToolBar *bar)
@@ -118,6 +135,7 @@ bool CKXMDIFrame::PopModalScreen()
     }
     if (m_pushed.empty()) {
         m_stack->setCurrentWidget(m_mdi);
+        // The bars come back as they were covered, then as the window active now wants them.
         for (QToolBar *t : m_hiddenBars)
             t->show();
         m_hiddenBars.clear();
@@ -132,6 +150,7 @@ bool CKXMDIFrame::PopModalScreen()
         if (m_activeUnderScreens && m_mdi->activeSubWindow() != m_activeUnderScreens)
             m_mdi->setActiveSubWindow(m_activeUnderScreens);
         m_activeUnderScreens = nullptr;
+        showWindowBars();
     } else {
         const Pushed &below = m_pushed.back();
         m_stack->setCurrentWidget(below.screen);
@@ -178,6 +197,121 @@ void CKXMDIFrame::OnBarCommand(int id)
 {
     if (id == kPopScreenCommand)
         PopModalScreen();
+}
+
+// ---------------------------------------------------------------- the windows' menus and bars
+
+InstalledMenus CKXMDIFrame::installWindowMenus(QMdiSubWindow *window, const WindowMenus &menus)
+{
+    InstalledMenus made;
+    WindowParts parts{window, {}, {}, {}};
+    QMenuBar *bar = menuBar();
+    for (const WindowPopup &p : menus.popups) {
+        auto *menu = bar->findChild<QMenu *>(p.name);
+        if (!menu) {
+            menu = new QMenu(p.title, bar);
+            menu->setObjectName(p.name);
+            const auto *before = p.before ? bar->findChild<QMenu *>(p.before) : nullptr;
+            bar->insertMenu(before ? before->menuAction() : nullptr, menu);
+            made.popups.push_back(menu);
+        }
+        parts.popups.push_back(menu);
+    }
+    const auto commandAction = [this](int id) {
+        return findChild<QAction *>(QString("cmd%1").arg(id), Qt::FindDirectChildrenOnly);
+    };
+    std::set<QMenu *> grouped; // the frame's popups the window's items joined
+    for (const WindowMenuItem &item : menus.items) {
+        if (item.own && item.id)
+            m_owners.own(window, item.id);
+        if (!item.menu)
+            continue;
+        auto *menu = bar->findChild<QMenu *>(item.menu);
+        QAction *a = item.id ? commandAction(item.id) : nullptr;
+        if (!menu || (item.id && !a))
+            continue;
+        const bool frames = std::none_of(parts.popups.begin(), parts.popups.end(),
+                                         [menu](const QPointer<QMenu> &p) { return p == menu; });
+        if (frames && grouped.insert(menu).second)
+            menu->addSeparator();
+        if (a)
+            menu->addAction(a);
+        else
+            menu->addSeparator();
+    }
+    for (const WindowToolBar &t : menus.toolBars) {
+        auto *tools = new QToolBar(t.title, this);
+        tools->setObjectName(t.name);
+        for (int id : t.ids) {
+            if (!id)
+                tools->addSeparator();
+            else if (QAction *a = commandAction(id))
+                tools->addAction(a);
+        }
+        addToolBar(Qt::TopToolBarArea, tools);
+        tools->hide();
+        parts.toolBars.push_back(tools);
+        made.toolBars.push_back(tools);
+    }
+    const void *key = window;
+    parts.gone = connect(window, &QObject::destroyed, this, [this, key] {
+        m_owners.forget(key);
+        std::erase_if(m_windowParts, [key](const WindowParts &p) { return p.window == key; });
+    });
+    m_windowParts.push_back(std::move(parts));
+    showWindowBars();
+    return made;
+}
+
+void CKXMDIFrame::windowActivated(QMdiSubWindow *window)
+{
+    m_owners.setActive(window);
+    showWindowBars();
+}
+
+void CKXMDIFrame::showWindowBars()
+{
+    if (!m_pushed.empty())
+        return;
+    // Hidden first, then shown: the row of bars does not widen with two windows' at once.
+    for (bool show : {false, true})
+        for (const WindowParts &p : m_windowParts)
+            if ((p.window == m_owners.active()) == show)
+                for (const QPointer<QToolBar> &t : p.toolBars)
+                    if (t)
+                        t->setVisible(show);
+}
+
+void CKXMDIFrame::holdWindowMenus()
+{
+    std::set<const QMenu *> resting; // the popups of the windows not active
+    for (const WindowParts &p : m_windowParts)
+        if (p.window != m_owners.active())
+            for (const QPointer<QMenu> &m : p.popups)
+                resting.insert(m.data());
+    // In reverse of the search's order: a submenu before the menu that holds it.
+    const QList<QMenu *> menus = menuBar()->findChildren<QMenu *>();
+    for (auto it = menus.rbegin(); it != menus.rend(); ++it) {
+        QMenu *m = *it;
+        holdShownItems(m);
+        m->menuAction()->setVisible(!m->actions().isEmpty() && !resting.contains(m));
+    }
+    holdShownItems(menuBar());
+}
+
+CPDVStatusBar *CKXMDIFrame::installModelBar(const std::vector<int> &widths)
+{
+    auto *modelBar = new CPDVStatusBar(widths, this);
+    modelBar->setObjectName("modelStatusBar");
+    QWidget *workspace = takeCentralWidget();
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(workspace, 1);
+    column->addWidget(modelBar);
+    setCentralWidget(body);
+    return modelBar;
 }
 
 QWidget *CKXMDIFrame::keyTarget() const

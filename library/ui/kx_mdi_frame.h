@@ -3,9 +3,16 @@
 // screens can be pushed (a stack); the topmost pushed screen is shown, popping returns to the
 // one below or to the MDI area. While any screen is pushed the frame shows no menu bar and none
 // of its own tool bars, only the dialog bar of the top screen when it has one.
+//
+// The frame's menus and bars show the active window's part only: each window states its popups,
+// its items in the frame's popups and its tool bars in a table, the frame installs them, and
+// another window's commands rest and leave the menus while it is not the active one.
+
+#include "library/utilities/window_command_owners.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 
 #include <vector>
 
@@ -13,13 +20,53 @@ class QMdiSubWindow;
 
 class QDockWidget;
 class QMdiArea;
+class QMenu;
 class QStackedWidget;
 class QToolBar;
 
 namespace kx::ui {
 
 class CDlgBarEx;
+class CPDVStatusBar;
 struct BarControl;
+
+// An item of a window's table. Popups are found by their object names, commands by their
+// actions' ("cmd<id>", children of the frame).
+struct WindowMenuItem
+{
+    const char *menu; // the popup's object name; nullptr: a command of the window without an item
+    int id;           // 0: a separator
+    bool own = true;  // false: the frame's command, placed in the window's popup as well
+};
+
+// A popup of the window's own, placed before the frame's popup `before` (at the end without it).
+struct WindowPopup
+{
+    const char *name;
+    QString title;
+    const char *before;
+};
+
+struct WindowToolBar
+{
+    const char *name;
+    QString title;
+    std::vector<int> ids; // 0: a separator
+};
+
+struct WindowMenus
+{
+    std::vector<WindowPopup> popups;
+    std::vector<WindowMenuItem> items;
+    std::vector<WindowToolBar> toolBars;
+};
+
+// What an install made.
+struct InstalledMenus
+{
+    std::vector<QMenu *> popups;
+    std::vector<QToolBar *> toolBars;
+};
 
 // What a pushed screen may answer when the frame wants to pop it.
 enum class PopAnswer { Destroy = 0, HideAndKeep = 1, Refuse = 2 };
@@ -45,6 +92,7 @@ class CKXMDIFrame : public QMainWindow
     Q_OBJECT
 public:
     explicit CKXMDIFrame(QWidget *parent = nullptr);
+    ~CKXMDIFrame() override;
 
     QMdiArea *mdiArea() const { return m_mdi; }
 
@@ -70,6 +118,26 @@ public:
     // command.
     virtual void OnBarCommand(int id);
 
+    // ---- the windows' menus and bars ----
+    // Installs `window`'s table: its popups (a popup of that name already in the bar is taken as
+    // it is), its items in its own and the frame's popups (in a frame's popup its items form a
+    // group of their own), its tool bars at the top, hidden. An item of a popup or command the
+    // frame lacks is left out. Returns what it made.
+    InstalledMenus installWindowMenus(QMdiSubWindow *window, const WindowMenus &menus);
+    // The state command `id` shows, given its own rule's: absent while it belongs to a window
+    // other than the active one.
+    CommandState windowCommandState(int id, const CommandState &own) const
+    {
+        return m_owners.stateOf(id, own);
+    }
+    // After the commands' states were applied: the popups of windows other than the active one
+    // leave the bar, every menu holds its shown items only, and a popup that holds none leaves it.
+    void holdWindowMenus();
+
+    // The model status bar with panes of `widths` characters, between the workspace and the
+    // prompt bar (a column with the workspace above it); the frame owns it.
+    CPDVStatusBar *installModelBar(const std::vector<int> &widths);
+
 protected:
     // After every push and accepted pop (what the frame shows has changed).
     virtual void onScreensChanged() {}
@@ -83,6 +151,20 @@ public:
     QWidget *keyTarget() const;
 
 private:
+    void windowActivated(QMdiSubWindow *window);
+    // The active window's tool bars shown, the other windows' hidden (not while screens cover).
+    void showWindowBars();
+
+    struct WindowParts
+    {
+        const QMdiSubWindow *window;
+        std::vector<QPointer<QMenu>> popups;
+        std::vector<QPointer<QToolBar>> toolBars;
+        QMetaObject::Connection gone; // the window's end: its parts forgotten
+    };
+    std::vector<WindowParts> m_windowParts;
+    WindowCommandOwners m_owners;
+
     struct Pushed
     {
         QWidget *screen;

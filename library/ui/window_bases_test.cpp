@@ -1,19 +1,26 @@
 // The library's window bases: the error dialog offers exactly the buttons of its set, answers
 // with the pressed one and Escape with Cancel; an unattended host answers every box at once, never
 // with Retry; a pushed screen covers the workspace until it agrees to be popped; a gesture ends
-// only with the release of the button that began it.
+// only with the release of the button that began it; the frame's menus and bars show the active
+// window's own part only.
 #include "library/host/scripted_host.h"
+#include "library/ui/command_action.h"
 #include "library/ui/kx_mdi_child.h"
 #include "library/ui/kx_mdi_frame.h"
 #include "library/ui/qt_host.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolBar>
 
 #include <functional>
 
@@ -138,6 +145,83 @@ TEST(MdiFrame, PushedScreensCoverTheWorkspaceUntilTheyAgree)
     EXPECT_FALSE(frame.PopModalScreen()); // nothing left
     delete screen;                        // kept, so the owner deletes it
 }
+
+// Two windows over a frame with a File and a figure popup: window A has its own popup (holding the
+// frame's command 1 as well), an item in File, one in the figure popup and a command without an
+// item; window B its own popup and a tool bar. What the bar and File hold, and which commands rest,
+// as each window becomes the active one.
+struct ActiveMenusCase
+{
+    const char *name;
+    int active; // 0: none, 1: A, 2: B
+    std::vector<std::string> bar;
+    std::vector<std::string> file; // "-": a separator
+    bool bTools;
+    std::vector<int> resting;
+};
+
+class MdiFrameWindowMenus : public ::testing::TestWithParam<ActiveMenusCase>
+{
+};
+
+TEST_P(MdiFrameWindowMenus, ShowTheActiveWindowsOwnOnly)
+{
+    const ActiveMenusCase &c = GetParam();
+    CKXMDIFrame frame;
+    const std::vector<int> ids = {1, 10, 11, 12, 13, 20};
+    for (int id : ids)
+        (new QAction(QString::number(id), &frame))->setObjectName(QString("cmd%1").arg(id));
+    const auto action = [&frame](int id) {
+        return frame.findChild<QAction *>(QString("cmd%1").arg(id));
+    };
+    QMenu *file = frame.menuBar()->addMenu("File");
+    file->setObjectName("fileMenu");
+    file->addAction(action(1));
+    frame.menuBar()->addMenu("Figure")->setObjectName("figureMenu");
+    QMdiSubWindow *a = frame.mdiArea()->addSubWindow(new QWidget);
+    QMdiSubWindow *b = frame.mdiArea()->addSubWindow(new QWidget);
+    frame.installWindowMenus(
+        a,
+        {{{"aMenu", "A", "fileMenu"}},
+         {{"aMenu", 10}, {"aMenu", 1, false}, {"fileMenu", 11}, {"figureMenu", 13}, {nullptr, 12}},
+         {}});
+    const InstalledMenus madeB = frame.installWindowMenus(
+        b, {{{"bMenu", "B", nullptr}}, {{"bMenu", 20}}, {{"bTools", "B", {20}}}});
+    ASSERT_EQ(madeB.toolBars.size(), 1u);
+    frame.show();
+    a->show();
+    b->show();
+    QApplication::processEvents();
+    frame.mdiArea()->setActiveSubWindow(c.active == 1 ? a : c.active == 2 ? b : nullptr);
+    // The frame's update: each command's state through the rule, then the menus held.
+    for (int id : ids)
+        applyCommandState(action(id), frame.windowCommandState(id, CommandState{}));
+    frame.holdWindowMenus();
+
+    std::vector<std::string> bar, fileItems;
+    for (QAction *m : frame.menuBar()->actions())
+        if (m->isVisible())
+            bar.push_back(m->menu()->objectName().toStdString());
+    for (QAction *i : file->actions())
+        fileItems.push_back(i->isSeparator() ? "-" : i->objectName().toStdString());
+    EXPECT_EQ(bar, c.bar);
+    EXPECT_EQ(fileItems, c.file);
+    EXPECT_EQ(madeB.toolBars[0]->isVisible(), c.bTools);
+    std::vector<int> resting;
+    for (int id : ids)
+        if (!action(id)->isVisible() && !action(id)->isEnabled())
+            resting.push_back(id);
+    EXPECT_EQ(resting, c.resting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, MdiFrameWindowMenus,
+    ::testing::Values(
+        ActiveMenusCase{
+            "A", 1, {"aMenu", "fileMenu", "figureMenu"}, {"cmd1", "-", "cmd11"}, false, {20}},
+        ActiveMenusCase{"B", 2, {"fileMenu", "bMenu"}, {"cmd1"}, true, {10, 11, 12, 13}},
+        ActiveMenusCase{"None", 0, {"fileMenu"}, {"cmd1"}, false, {10, 11, 12, 13, 20}}),
+    kx::testing_support::CaseName{});
 
 class Recorder : public CKXMDIChild
 {

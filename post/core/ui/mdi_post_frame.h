@@ -169,7 +169,6 @@ private:
     CTotalView *m_overview = nullptr;
     QToolBar *m_toolBar = nullptr;
     QMenu *m_windowMenu = nullptr;
-    QMenu *m_resultMenu = nullptr; // the active window's own commands
     QComboBox *m_stepBox = nullptr;
     std::unique_ptr<CPostDocStore> m_docStore;
     CMapiMail m_mail;

@@ -24,7 +24,6 @@
 #include <QMessageBox>
 #include <QToolBar>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -116,12 +115,8 @@ void CMDIPostFrame::updateCommands()
                 a->setText(text);
     // The menus hold the active window's commands only, the File menu the recent files there
     // are: an item they lack is no item at all (a hidden one would still be listed to screen
-    // readers).
-    if (m_resultMenu) {
-        kx::ui::holdShownItems(m_resultMenu);
-        m_resultMenu->menuAction()->setVisible(!m_resultMenu->actions().isEmpty());
-    }
-    kx::ui::holdShownMenus(menuBar());
+    // readers), and the figure menu of no window leaves the bar.
+    holdWindowMenus();
     refreshStepBox();
 }
 
@@ -244,8 +239,6 @@ void CMDIPostFrame::buildMenus()
     b.popupMade = [this](QMenu *menu, const kx::ui::ResourceMenu &m) {
         if (m.name == "windowMenu")
             m_windowMenu = menu;
-        if (m.name == "figureMenu")
-            m_resultMenu = menu;
     };
     // The recent files go before Exit, after its separator.
     b.beforeItem = [this](QMenu *menu, int id) {
@@ -294,16 +287,7 @@ void CMDIPostFrame::buildStatusBars()
     m_promptBar->setObjectName("promptStatusBar");
     setStatusBar(m_promptBar);
     const auto widths = statusPaneWidthsOf(s.StatusBarWidth.value());
-    m_modelBar = new kx::ui::CPDVStatusBar(std::vector<int>(widths.begin(), widths.end()), this);
-    m_modelBar->setObjectName("modelStatusBar");
-    QWidget *workspace = takeCentralWidget();
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(workspace, 1);
-    column->addWidget(m_modelBar);
-    setCentralWidget(body);
+    m_modelBar = installModelBar(std::vector<int>(widths.begin(), widths.end()));
     m_promptBar->setVisible(s.StatusBar.value());
     m_modelBar->setVisible(s.StatusBar2.value());
 }

@@ -83,6 +83,9 @@ public:
     // Runs a command as its menu item would (after the update rules, as a menu shows them).
     void runCommand(int id);
     void updateCommands();
+    // Installs a step window's menus and tool bars from its table; the frame shows them while the
+    // window is the active one and rests its commands otherwise.
+    kx::ui::InstalledMenus installStepMenus(CSubWnd *window, const kx::ui::WindowMenus &menus);
 
     // ---- status texts ----
     int SetPrompt(int stringId);

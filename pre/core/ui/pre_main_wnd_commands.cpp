@@ -43,7 +43,6 @@
 #include <QSvgGenerator>
 #include <QToolBar>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <sstream>
@@ -102,9 +101,18 @@ void CPreMainWnd::updateCommands()
         return;
     for (auto &[id, c] : m_commands)
         if (c.state)
-            kx::ui::applyCommandState(c.action, c.state(), c.prompt);
+            kx::ui::applyCommandState(c.action, windowCommandState(id, c.state()), c.prompt);
     // The menus hold the active window's commands only: what it lacks leaves them.
-    kx::ui::holdShownMenus(menuBar());
+    holdWindowMenus();
+}
+
+kx::ui::InstalledMenus CPreMainWnd::installStepMenus(CSubWnd *window,
+                                                     const kx::ui::WindowMenus &menus)
+{
+    kx::ui::InstalledMenus made = installWindowMenus(window, menus);
+    for (QMenu *m : made.popups)
+        connect(m, &QMenu::aboutToShow, this, &CPreMainWnd::updateCommands);
+    return made;
 }
 
 template <class Controller> void CPreMainWnd::bindCommands(Controller &controller)
@@ -171,24 +179,13 @@ void CPreMainWnd::buildBars()
     m_promptBar = new kx::ui::CPDVStatusBar({0, 7, 7}, this);
     m_promptBar->setObjectName("promptStatusBar");
     setStatusBar(m_promptBar);
-    // The model status bar sits above the prompt bar, as a second bottom bar.
     std::vector<int> widths;
     std::istringstream in(LoadStringFrom(prestr::ProblemDefaults));
     for (int w; in >> w;)
         widths.push_back(w);
     if (widths.size() != 6)
         widths = {6, 8, 4, 4, 11, 11};
-    m_modelBar = new kx::ui::CPDVStatusBar(widths, this);
-    m_modelBar->setObjectName("modelStatusBar");
-    // The model status bar sits between the workspace and the prompt bar.
-    QWidget *workspace = takeCentralWidget();
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(workspace, 1);
-    column->addWidget(m_modelBar);
-    setCentralWidget(body);
+    m_modelBar = installModelBar(widths);
 }
 
 // ---------------------------------------------------------------- keys

@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QMdiArea>
-#include <QMenu>
 
 namespace kx::pre::ui {
 
@@ -20,29 +19,32 @@ bool ctrlShiftHeld()
 StepMenu::StepMenu(CSubWnd *window, const char *title, const char *objectName)
     : QObject(window), m_window(window)
 {
-    CPreMainWnd *f = window->frame();
-    m_menu = insertWindowPopup(f, QString::fromUtf8(title), objectName);
-    m_menu->menuAction()->setVisible(false);
-    connect(f->mdiArea(), &QMdiArea::subWindowActivated, this,
+    m_table.popups.push_back({objectName, QString::fromUtf8(title), kZoomMenu});
+    connect(window->frame()->mdiArea(), &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow *w) { activated(w == m_window); });
 }
 
 QAction *StepMenu::add(int id, const QString &text, const QString &tip, std::function<void()> run,
                        std::function<bool()> enabled)
 {
-    auto update = [this, enabled = std::move(enabled)] {
-        return CommandState::enabledIf(m_active && (!enabled || enabled()));
+    auto update = [enabled = std::move(enabled)] {
+        return CommandState::enabledIf(!enabled || enabled());
     };
     QAction *a = m_window->frame()->addCommand(id, std::move(run), update);
     a->setText(text);
     a->setStatusTip(tip);
-    m_menu->addAction(a);
+    m_table.items.push_back({m_table.popups.front().name, id});
     return a;
 }
 
 void StepMenu::addSeparator()
 {
-    m_menu->addSeparator();
+    m_table.items.push_back({m_table.popups.front().name, 0});
+}
+
+void StepMenu::install()
+{
+    m_window->frame()->installStepMenus(m_window, m_table);
 }
 
 void StepMenu::activated(bool active)
@@ -50,10 +52,8 @@ void StepMenu::activated(bool active)
     if (active == m_active)
         return;
     m_active = active;
-    m_menu->menuAction()->setVisible(active);
     if (onActivated)
         onActivated(active);
-    m_window->frame()->updateCommands();
 }
 
 } // namespace kx::pre::ui

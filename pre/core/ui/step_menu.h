@@ -1,14 +1,15 @@
 #pragma once
-// A step window's own popup in the frame's menu bar: inserted before the zoom menu and shown
-// only while its window is the active one; its commands rest while the window is inactive.
+// A step window's own popup in the frame's menu bar, stated as the window's table: the frame
+// places it before the zoom menu, shows it while its window is the active one and rests its
+// commands otherwise.
+
+#include "library/ui/kx_mdi_frame.h"
 
 #include <QObject>
 
 #include <functional>
-#include <vector>
 
 class QAction;
-class QMenu;
 
 namespace kx::pre::ui {
 
@@ -22,13 +23,13 @@ public:
     // `title`: the popup's text; `objectName`: its name for scripts.
     StepMenu(CSubWnd *window, const char *title, const char *objectName);
 
-    QMenu *menu() const { return m_menu; }
-    bool active() const { return m_active; }
-    // Adds command `id` to the frame and the popup: `run` when chosen, enabled while the window
-    // is active and `enabled` holds. `text` is the item's text, `tip` its status text.
+    // Adds command `id` to the frame and the popup: `run` when chosen, enabled while `enabled`
+    // holds. `text` is the item's text, `tip` its status text.
     QAction *add(int id, const QString &text, const QString &tip, std::function<void()> run,
                  std::function<bool()> enabled);
     void addSeparator();
+    // Hands the popup's table to the frame, once every item is added.
+    void install();
     // Called with the window's activation.
     std::function<void(bool)> onActivated;
 
@@ -36,7 +37,7 @@ private:
     void activated(bool active);
 
     CSubWnd *m_window;
-    QMenu *m_menu;
+    kx::ui::WindowMenus m_table;
     bool m_active = false;
 };
 

@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
@@ -28,7 +27,6 @@
 #include <QVBoxLayout>
 
 #include <cstring>
-#include <string_view>
 
 namespace kx::pre::ui {
 
@@ -123,16 +121,12 @@ void CDrawWnd::buildCommands()
     for (const DrawCommand &c : drawCommands()) {
         const int id = c.id;
         if (id == draw::cmd::DxfImport && f->action(id)) {
+            m_frameImportsDxf = true;
             f->action(id)->setStatusTip(S(id));
             continue; // the frame's row runs it (installDxfImport), enabled in every step window
         }
         std::function<void()> run = [this, id] { runDrawCommand(id); };
-        auto update = [this, id] {
-            CommandState st = evaluateCommand(*findDrawCommand(id), commandFacts());
-            // Outside the drawing window its commands rest.
-            st.enabled = st.enabled && m_active;
-            return st;
-        };
+        auto update = [this, id] { return evaluateCommand(*findDrawCommand(id), commandFacts()); };
         QAction *a = f->addCommand(id, std::move(run), update);
         if (c.menuText) {
             a->setText(QString::fromUtf8(c.menuText));
@@ -172,32 +166,16 @@ QAction *CDrawWnd::commandAction(int id) const
 
 void CDrawWnd::buildMenus()
 {
-    QMenuBar *bar = frame()->menuBar();
-    QMenu *draw = nullptr;
-    std::map<QMenu *, bool> separated;
+    // The window's own popup goes before the zoom menu, as in its menu resource; its edit,
+    // settings and window items join the frame's popups.
+    kx::ui::WindowMenus table;
+    table.popups.push_back(
+        {"drawMenu", QString::fromUtf8(prestr::str(prestr::DrawMenu)), kZoomMenu});
     for (const DrawCommand &c : drawCommands()) {
-        if (!c.popup || !c.menuText)
-            continue;
-        QMenu *menu = bar->findChild<QMenu *>(c.popup);
-        if (!menu && std::string_view(c.popup) == "drawMenu") {
-            // The window's own popup goes before the zoom menu, as in its menu resource.
-            draw = insertWindowPopup(frame(), QString::fromUtf8(prestr::str(prestr::DrawMenu)),
-                                     c.popup);
-            m_menuActions.push_back(draw->menuAction());
-            menu = draw;
-        }
-        if (!menu)
-            continue;
-        if (menu != draw && !separated[menu]) {
-            separated[menu] = true;
-            m_menuActions.push_back(menu->addSeparator());
-        }
-        QAction *a = commandAction(c.id);
-        menu->addAction(a);
-        if (menu != draw)
-            m_menuActions.push_back(a);
+        const bool own = c.id != draw::cmd::DxfImport || !m_frameImportsDxf;
+        table.items.push_back({c.menuText ? c.popup : nullptr, c.id, own});
     }
-    m_drawMenu = draw;
+    frame()->installStepMenus(this, table);
 
     // The right-button menu: numeric input, cancel, automatic intersections.
     m_rightMenu = new QMenu(this);
@@ -206,8 +184,6 @@ void CDrawWnd::buildMenus()
     m_rightMenu->addAction(commandAction(draw::cmd::CancelLastAction));
     m_rightMenu->addSeparator();
     m_rightMenu->addAction(commandAction(draw::cmd::AutoIntersections));
-    for (QAction *a : m_menuActions)
-        a->setVisible(false);
 }
 
 void CDrawWnd::buildPalette()
@@ -258,8 +234,6 @@ void CDrawWnd::activated(bool active)
     if (active == m_active)
         return;
     m_active = active;
-    for (QAction *a : m_menuActions)
-        a->setVisible(active);
     if (active) {
         // A palette toggled by hand returns to the stored setting.
         m_paletteShown = DrawWindowSettings().DrawPalette.value();
@@ -268,7 +242,6 @@ void CDrawWnd::activated(bool active)
     } else if (m_palette) {
         m_palette->hide();
     }
-    frame()->updateCommands();
 }
 
 draw::CommandFacts CDrawWnd::commandFacts() const

@@ -116,13 +116,12 @@ private:
 
     std::unique_ptr<draw::DrawController> m_controller;
     std::unique_ptr<draw::RangeCommands> m_rangeCommands;
-    QDockWidget *m_palette = nullptr;     // owned by the frame
-    std::vector<QAction *> m_menuActions; // the window's items and separators in the frame's menus
-    QMenu *m_drawMenu = nullptr;          // the window's own popup, owned by the menu bar
+    QDockWidget *m_palette = nullptr; // owned by the frame
     QMenu *m_rightMenu = nullptr;
     bool m_gridOn = true;
     bool m_paletteShown = true;
     bool m_active = false;
+    bool m_frameImportsDxf = false; // the frame's row runs the import: its item is the frame's
     std::unique_ptr<draw::Division> m_division; // while command 4011 runs its dialog
     model::DevicePoint m_lastPress; // where a button last went down: numeric input's preset
     model::DevicePoint m_lastMove;  // the last move of an open sequence

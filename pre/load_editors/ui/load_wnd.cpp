@@ -116,6 +116,7 @@ void CLoadWnd::buildCommands()
         loadwnd::DeleteSegmentLoad, QString::fromUtf8(prestr::str(prestr::DeleteLoadItem)),
         S(prestr::PromptDeleteSegmentLoad), [this] { deleteSegmentLoad(); },
         [this] { return selected(model::kObjSegment) >= 0; });
+    m_menu->install();
 }
 
 int CLoadWnd::selected(int32_t kind) const

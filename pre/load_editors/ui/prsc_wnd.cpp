@@ -91,6 +91,7 @@ void CPrscWnd::buildCommands()
     m_menu->add(prsc::Auto, QString::fromUtf8(prestr::str(prestr::AutoRestraintItem)),
                 QString::fromUtf8(prestr::str(prestr::AutoRestraintButton)),
                 [this] { autoRestraint(); }, {});
+    m_menu->install();
     QAction *esc = frame()->addCommand(prsc::Escape, [this] { ClearSelection(); });
     esc->setText(QString::fromUtf8(prestr::str(prestr::ReleaseSelectionButton)));
 }

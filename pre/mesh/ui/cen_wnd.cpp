@@ -74,6 +74,7 @@ void CCenWnd::buildCommands()
         kOverallLevel, QString::fromUtf8(prestr::str(prestr::OverallLevelItem)),
         S(kOverallLevel).section('\n', 0, 0), [this] { overallLevel(); },
         [this] { return store().data().StepCount == 1; });
+    m_menu->install();
 }
 
 void CCenWnd::activated()

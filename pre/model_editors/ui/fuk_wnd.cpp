@@ -17,7 +17,6 @@
 #include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
-#include <QBitmap>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
@@ -71,14 +70,10 @@ void CFukWnd::activated(bool active)
     if (active == m_active)
         return;
     m_active = active;
-    for (QAction *a : m_menuActions)
-        a->setVisible(active);
-    m_toolBar->setVisible(active);
     if (active)
         frame()->SetPrompt(m_mode == SelectMode ? prestr::SelectRegionOrSegmentPrompt
                            : m_mode == BandMode ? prestr::RegionFirstPointPrompt
                                                 : prestr::ClickRegionPrompt);
-    frame()->updateCommands();
 }
 
 void CFukWnd::setMode(Mode m)

@@ -95,8 +95,6 @@ private:
     Mode m_mode = SelectMode;
     bool m_active = false;
     QToolBar *m_toolBar = nullptr;
-    QMenu *m_menu = nullptr;
-    std::vector<QAction *> m_menuActions;
     std::vector<PickedVertex> m_vertices;
     int m_shownRegion = -1; // click mode: the region whose vertices are shown
     int m_dragCorner = -1;  // its side start being dragged (key point), -1 none

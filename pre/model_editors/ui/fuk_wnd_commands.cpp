@@ -59,13 +59,12 @@ constexpr CommandText kFrameCommands[] = {
 void CFukWnd::buildCommands()
 {
     CPreMainWnd *f = frame();
-    const auto when = [this](std::function<bool()> rule) {
-        return [this, rule] { return CommandState::enabledIf(m_active && rule()); };
+    const auto when = [](std::function<bool()> rule) {
+        return [rule] { return CommandState::enabledIf(rule()); };
     };
     const auto checked = [this](Mode m) {
         return [this, m] {
             CommandState s;
-            s.enabled = m_active;
             s.checkable = true;
             s.checked = m_mode == m;
             return s;
@@ -112,28 +111,16 @@ void CFukWnd::buildCommands()
 
 void CFukWnd::buildMenus()
 {
-    m_menu = insertWindowPopup(frame(), QString::fromUtf8(prestr::str(prestr::RegionMenuTitle)),
-                               "regionMenu");
-    for (const CommandText &c : kWindowCommands) {
-        if (c.id)
-            m_menu->addAction(frame()->action(c.id));
-        else
-            m_menu->addSeparator();
-    }
-    m_menuActions.push_back(m_menu->menuAction());
-    m_menu->menuAction()->setVisible(false);
-
-    m_toolBar = new QToolBar(QString::fromUtf8(prestr::str(prestr::RegionsTitle)), frame());
-    m_toolBar->setObjectName("regionToolBar");
+    kx::ui::WindowMenus table;
+    table.popups.push_back(
+        {"regionMenu", QString::fromUtf8(prestr::str(prestr::RegionMenuTitle)), kZoomMenu});
+    for (const CommandText &c : kWindowCommands)
+        table.items.push_back({"regionMenu", c.id});
+    table.toolBars.push_back({"regionToolBar",
+                              QString::fromUtf8(prestr::str(prestr::RegionsTitle)),
+                              {Select, MethodBand, fukcmd::ClickInside, 0, RecognizeAll}});
+    m_toolBar = frame()->installStepMenus(this, table).toolBars.front();
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (int id : {Select, MethodBand, fukcmd::ClickInside, 0, RecognizeAll}) {
-        if (id)
-            m_toolBar->addAction(frame()->action(id));
-        else
-            m_toolBar->addSeparator();
-    }
-    frame()->addToolBar(Qt::TopToolBarArea, m_toolBar);
-    m_toolBar->hide();
 }
 
 // The model's analysis settings: frame commands, always available, in the analysis menu.
