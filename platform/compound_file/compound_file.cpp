@@ -291,15 +291,8 @@ HRESULT Storage::EnumElements(std::vector<StatStg> &out) const
     out.clear();
     if (m_node->removed)
         return STG_E_REVERTED;
-    for (const Node *c : cfb::sortedChildren(*m_node)) {
-        StatStg s;
-        s.nameW = c->name;
-        s.name = cfb::utf16ToUtf8(c->name);
-        s.type = c->storage ? STGTY_STORAGE : STGTY_STREAM;
-        s.size = c->storage ? 0 : c->size;
-        s.clsid = c->clsid;
-        out.push_back(std::move(s));
-    }
+    for (const Node *c : cfb::sortedChildren(*m_node))
+        out.push_back(stg::statOf(*c));
     return S_OK;
 }
 
@@ -449,11 +442,7 @@ HRESULT Storage::Stat(StatStg &out) const
 {
     if (m_node->removed)
         return STG_E_REVERTED;
-    out = StatStg{};
-    out.nameW = m_node->name;
-    out.name = cfb::utf16ToUtf8(m_node->name);
-    out.type = STGTY_STORAGE;
-    out.clsid = m_node->clsid;
+    out = stg::statOf(*m_node);
     out.mode = m_mode;
     return S_OK;
 }

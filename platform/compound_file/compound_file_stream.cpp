@@ -133,11 +133,7 @@ HRESULT Stream::Stat(StatStg &out) const
 {
     if (m_node->removed)
         return STG_E_REVERTED;
-    out = StatStg{};
-    out.nameW = m_node->name;
-    out.name = cfb::utf16ToUtf8(m_node->name);
-    out.type = STGTY_STREAM;
-    out.size = m_node->size;
+    out = stg::statOf(*m_node);
     out.mode = m_mode;
     return S_OK;
 }
