@@ -60,11 +60,21 @@ std::string StripAccelerators(std::string_view label)
     return out;
 }
 
-std::string fillArgument(std::string_view text, std::string_view value)
+std::string withArgs(std::string_view text, std::initializer_list<std::string_view> args)
 {
-    std::string out(text);
-    if (const auto at = out.find("%1"); at != std::string::npos)
-        out.replace(at, 2, value);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const std::size_t n = std::size_t(text[i + 1] - '1');
+            if (n < args.size()) {
+                out += *(args.begin() + n);
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
     return out;
 }
 

@@ -3,6 +3,7 @@
 // never split, since none of the marks these helpers look for occurs inside one.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,9 @@ std::string TrimLeadingBlanks(std::string_view text);
 // before a letter ("A&&B" keeps both), as it stands for one literal ampersand.
 std::string StripAccelerators(std::string_view label);
 
-// A table text with its first "%1" replaced by the value (a text without "%1" comes back as it
-// is), so that a message with a number or a name stays one table text.
-std::string fillArgument(std::string_view text, std::string_view value);
+// A table text with its arguments put in, so that a message with numbers or names stays one
+// table text: "%1" to "%9" stand for the arguments in order, each replaced once, so an argument
+// that holds "%2" itself is kept as it is. A mark without its argument stays in the text.
+std::string withArgs(std::string_view text, std::initializer_list<std::string_view> args);
 
 } // namespace kx

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -52,19 +54,46 @@ TEST(StripAccelerators, MarksAreLeftOut)
         EXPECT_EQ(StripAccelerators(label), stripped) << label;
 }
 
-TEST(FillArgument, FirstMarkOnly)
+using kx::testing_support::operator<<;
+
+struct ArgsCase
 {
-    const std::tuple<const char *, const char *, const char *> cases[] = {
-        {"分割数は%1以上にして下さい", "2", "分割数は2以上にして下さい"},
-        {"%1", "a%1b", "a%1b"},         // the value is not searched again
-        {"%1 and %1", "x", "x and %1"}, // only the first mark
-        {"no mark", "x", "no mark"},
-        {"50%", "x", "50%"},
-        {"%2 before %1", "x", "%2 before x"},
-    };
-    for (const auto &[text, value, filled] : cases)
-        EXPECT_EQ(fillArgument(text, value), filled) << text;
+    const char *name;
+    const char *text;
+    const char *first;
+    const char *second; // nullptr: the text gets one argument
+    const char *expected;
+};
+
+class WithArgs : public ::testing::TestWithParam<ArgsCase>
+{
+};
+
+TEST_P(WithArgs, PutsEachArgumentInItsPlace)
+{
+    const ArgsCase &c = GetParam();
+    const std::string filled =
+        c.second ? withArgs(c.text, {c.first, c.second}) : withArgs(c.text, {c.first});
+    EXPECT_EQ(filled, c.expected);
 }
+
+const ArgsCase kArgsCases[] = {
+    {"OneArgument", "ステップ %1 は書き込めません。", "21", nullptr,
+     "ステップ 21 は書き込めません。"},
+    {"ArgumentsInOrder", "接触グループ %1 の線分 %2 がありません。", "3", "17",
+     "接触グループ 3 の線分 17 がありません。"},
+    {"ArgumentsOutOfOrder", "%2: %1", "a", "b", "b: a"},
+    {"AnArgumentIsNotReadAgain", "%1 / %2", "%2", "x", "%2 / x"},
+    {"MarkWithoutArgumentStays", "%1 %2", "only", nullptr, "only %2"},
+    {"PercentAloneAndAtTheEnd", "100% %", "x", nullptr, "100% %"},
+    {"ArgumentUsedTwice", "%1-%1", "ab", nullptr, "ab-ab"},
+    {"ANumberInAMessage", "分割数は%1以上にして下さい", "2", nullptr, "分割数は2以上にして下さい"},
+    {"ValueHoldingItsOwnMark", "%1", "a%1b", nullptr, "a%1b"},
+    {"NoMark", "no mark", "x", nullptr, "no mark"},
+    {"SecondMarkWithoutItsArgument", "%2 before %1", "x", nullptr, "%2 before x"},
+};
+INSTANTIATE_TEST_SUITE_P(Texts, WithArgs, ::testing::ValuesIn(kArgsCases),
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx

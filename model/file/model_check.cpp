@@ -1,8 +1,8 @@
 #include "model/file/model_check.h"
 
 #include "library/host/host.h"
+#include "library/text/string_helpers.h"
 #include "model/resources/model_string_ids.h"
-#include "model/resources/text_args.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 
 #include "library/host/host.h"
 #include "library/strings/library_strings.h"
+#include "library/text/string_helpers.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/storage_access.h"
 #include "model/resources/model_string_ids.h"
-#include "model/resources/text_args.h"
 #include "platform/files/atomic_replace.h"
 
 #include <filesystem>

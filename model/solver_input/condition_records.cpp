@@ -1,9 +1,9 @@
 #include "model/solver_input/condition_records.h"
 
+#include "library/text/string_helpers.h"
 #include "model/loads/arbitrary_samples.h"
 #include "model/loads/load_ops.h"
 #include "model/resources/model_string_ids.h"
-#include "model/resources/text_args.h"
 #include "model/solver_input/record_geometry.h"
 #include "model/solver_input/step_counts.h"
 

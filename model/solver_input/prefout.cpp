@@ -1,10 +1,10 @@
 #include "model/solver_input/prefout.h"
 
 #include "library/files/mem_file.h"
+#include "library/text/string_helpers.h"
 #include "model/file/model_file_layout.h"
 #include "model/loads/load_ops.h"
 #include "model/resources/model_string_ids.h"
-#include "model/resources/text_args.h"
 #include "model/solver_input/mesh_records.h"
 #include "model/solver_input/record_geometry.h"
 #include "platform/formats/solver_input_layout.h"

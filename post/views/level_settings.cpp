@@ -50,7 +50,7 @@ std::string levelCheckMessage(LevelCheck check, LevelKind kind)
     case LevelCheck::TooManyLevels:
         return poststr::str(poststr::TooManyDivisions);
     case LevelCheck::TooFewLevels:
-        return fillArgument(poststr::str(poststr::TooFewDivisions), std::to_string(l.minCount));
+        return withArgs(poststr::str(poststr::TooFewDivisions), {std::to_string(l.minCount)});
     case LevelCheck::MinimumNotBelowMaximum:
         return poststr::str(poststr::MinimumAboveMaximum);
     case LevelCheck::NotANumber:

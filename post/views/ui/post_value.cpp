@@ -415,7 +415,7 @@ bool CPostValue::saveSelection()
     const std::string path = document().modelPath();
     try {
         const auto confirm = [](const std::string &holder) {
-            const std::string text = fillArgument(LoadStringFrom(kModelOpenElsewhere), holder);
+            const std::string text = withArgs(LoadStringFrom(kModelOpenElsewhere), {holder});
             return host().messageBox(text, kSaveCaption, mb::YesNo | mb::IconExclamation) ==
                    id::Yes;
         };
