@@ -4,6 +4,7 @@
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
+#include "library/text/string_helpers.h"
 #include "library/utilities/path_utils.h"
 #include "library/utilities/recent_file_list.h"
 #include "model/file/model_file.h"
@@ -121,12 +122,8 @@ namespace {
 // The lock question's text: `id` with the model for "%1" and the holder for "%2".
 std::string lockText(int id, const std::string &path, const platform::LockHolder &holder)
 {
-    std::string text = LoadStringFrom(id);
-    if (const auto at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, path);
-    if (const auto at = text.find("%2"); at != std::string::npos)
-        text.replace(at, 2, platform::describeHolder(holder, libstr::str(libstr::ProcessLabel)));
-    return text;
+    return withArgs(LoadStringFrom(id),
+                    {path, platform::describeHolder(holder, libstr::str(libstr::ProcessLabel))});
 }
 
 } // namespace
