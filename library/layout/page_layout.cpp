@@ -264,9 +264,22 @@ int PageLayout::freezePage(const std::function<Bytes(const PageObject &)> &recor
     return frozen;
 }
 
+LayoutRect keptOnPage(const LayoutRect &r, PrintableSize printable)
+{
+    if (printable.width <= 0 || printable.height <= 0)
+        return r;
+    const auto shift = [](std::int32_t low, std::int32_t high, std::int32_t extent) {
+        if (low < 0 || high - low > extent)
+            return -low;
+        return high > extent ? extent - high : 0;
+    };
+    return r.moved(shift(r.left, r.right, printable.width),
+                   shift(r.top, r.bottom, printable.height));
+}
+
 void PageLayout::keepLegendsInStep(const std::vector<int> &windows,
                                    const std::function<LayoutRect(int window)> &legendRect,
-                                   PictureForm form)
+                                   PictureForm form, PrintableSize printable)
 {
     for (int window : windows) {
         PictureObject *firstPicture = nullptr;
@@ -286,8 +299,16 @@ void PageLayout::keepLegendsInStep(const std::vector<int> &windows,
             made->windowIndex = window;
             made->legend = true;
             made->view = firstPicture->view;
-            made->rect = r.moved(firstPicture->rect.left - r.right, firstPicture->rect.top - r.top);
+            made->rect = keptOnPage(
+                r.moved(firstPicture->rect.left - r.right, firstPicture->rect.top - r.top),
+                printable);
             add(std::move(made), true);
+        } else if (legend && firstPicture) {
+            const LayoutRect kept = keptOnPage(legend->rect, printable);
+            if (!(kept == legend->rect)) {
+                legend->rect = kept;
+                setModified();
+            }
         } else if (legend && !firstPicture) {
             PageObject *keep = m_currentObject == legend ? nullptr : m_currentObject;
             setCurrent(legend);

@@ -50,6 +50,10 @@ struct LayoutMapping
     std::int32_t lengthToLayout(int pixels) const;
 };
 
+// `r` moved (not resized) the least that puts it inside `printable`; where it is larger, its
+// top-left corner at the printable corner. Unchanged while the size is not known.
+LayoutRect keptOnPage(const LayoutRect &r, PrintableSize printable);
+
 // A tracking rectangle's next state during a resize with `handle` (1..8) when the mouse moved
 // from `last` to `p`; `object` gives the aspect rule and its present size.
 LayoutRect resizeTrack(const PageObject &object, LayoutRect track, int handle, LayoutPoint last,
@@ -104,9 +108,11 @@ public:
     // Legends follow the pictures of the windows that have one: a window with pictures on the
     // page but no legend gets one (the size `legendRect` gives, beside the first picture's left
     // edge, at the front, current); a legend without pictures goes. Only pictures of `form`.
+    // A legend is kept on the page: where its place lies off the printable area it is moved
+    // inside (no limit while the printable size is not known).
     void keepLegendsInStep(const std::vector<int> &windows,
                            const std::function<LayoutRect(int window)> &legendRect,
-                           PictureForm form);
+                           PictureForm form, PrintableSize printable = {});
 
     bool modified() const { return m_modified; }
     void setModified() { m_modified = true; }

@@ -248,6 +248,69 @@ TEST(LayoutLegends, FollowThePicturesOfTheirWindow)
     EXPECT_FALSE(dynamic_cast<PictureObject &>(*l.page()[0]).legend);
 }
 
+struct LegendPlaceCase
+{
+    const char *name;
+    LayoutRect picture;
+    LayoutRect legend; // where it is made
+};
+
+// A page 600 x 800 units; legends 40 x 90, made beside the picture's left edge.
+const LegendPlaceCase kLegendPlaces[] = {
+    {"RoomLeftOfThePicture", {200, 100, 400, 250}, {160, 100, 200, 190}},
+    {"PictureNearTheLeftEdge", {15, 100, 300, 250}, {0, 100, 40, 190}},
+    {"PictureAtTheLeftEdge", {0, 100, 300, 250}, {0, 100, 40, 190}},
+    {"PictureNearTheFoot", {200, 750, 400, 790}, {160, 710, 200, 800}},
+    {"PictureAboveThePage", {200, -50, 400, 250}, {160, 0, 200, 90}},
+    {"PictureOffTheRight", {700, 100, 900, 250}, {560, 100, 600, 190}},
+};
+
+class LayoutLegendPlace : public ::testing::TestWithParam<LegendPlaceCase>
+{
+};
+
+TEST_P(LayoutLegendPlace, MadeInsideThePrintableArea)
+{
+    const LegendPlaceCase &c = GetParam();
+    PageLayout l;
+    auto p = std::make_unique<PictureObject>(PictureForm::Result);
+    p->windowIndex = 3;
+    p->rect = c.picture;
+    l.add(std::move(p));
+    l.keepLegendsInStep({3},
+                        [](int) {
+                            return LayoutRect{0, 0, 40, 90};
+                        },
+                        PictureForm::Result, {600, 800});
+    auto *legend = dynamic_cast<PictureObject *>(l.current());
+    ASSERT_TRUE(legend && legend->legend);
+    EXPECT_EQ(legend->rect, c.legend);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutLegendPlace, ::testing::ValuesIn(kLegendPlaces),
+                         kx::testing_support::CaseName{});
+
+TEST(LayoutLegends, OneMovedOffThePageComesBack)
+{
+    PageLayout l;
+    auto p = std::make_unique<PictureObject>(PictureForm::Result);
+    p->windowIndex = 2;
+    p->rect = {200, 100, 400, 250};
+    l.add(std::move(p));
+    const auto legendRect = [](int) { return LayoutRect{0, 0, 40, 90}; };
+    l.keepLegendsInStep({2}, legendRect, PictureForm::Result, {600, 800});
+    PageObject *legend = l.current();
+    l.clearModified();
+    legend->rect = {-30, 100, 10, 190};
+    l.keepLegendsInStep({2}, legendRect, PictureForm::Result, {600, 800});
+    EXPECT_EQ(legend->rect, (LayoutRect{0, 100, 40, 190}));
+    EXPECT_TRUE(l.modified());
+    // Larger than the page: its corner at the printable corner.
+    legend->rect = {-30, -40, 670, 60};
+    l.keepLegendsInStep({2}, legendRect, PictureForm::Result, {600, 800});
+    EXPECT_EQ(legend->rect, (LayoutRect{0, 0, 700, 100}));
+}
+
 TEST(LayoutPages, AddDeleteAndShow)
 {
     PageLayout l;

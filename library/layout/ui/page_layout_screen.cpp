@@ -224,10 +224,23 @@ void PageLayoutScreen::addCommand(int id, const QString &text, std::function<voi
 
 void PageLayoutScreen::buildTools()
 {
+    addPlacingTools();
+    m_tools->addSeparator();
+    addObjectCommands();
+    addTextCommands();
+    for (int id : {lcmd::Copy, lcmd::Cut, lcmd::ToFront, lcmd::ToBack, lcmd::Frame, lcmd::Fill,
+                   lcmd::Delete, lcmd::Grid, lcmd::Export})
+        m_tools->addAction(action(id));
+    addPageCommands();
+}
+
+void PageLayoutScreen::addPlacingTools()
+{
     auto tool = [this](int id, const QString &text) {
         addCommand(id, text, [this, id] { setTool(id); });
         action(id)->setCheckable(true);
         m_tools->addAction(action(id));
+        m_toolIds.push_back(id);
     };
     tool(lcmd::Select, QString::fromUtf8(libstr::str(libstr::SelectTool)));
     tool(lcmd::TrimTool, QString::fromUtf8(libstr::str(libstr::TrimTool)));
@@ -240,8 +253,10 @@ void PageLayoutScreen::buildTools()
         tool(source.tool, source.toolText);
     if (source.command)
         addCommand(source.command, source.commandText, [this] { fillFromSource(); });
-    m_tools->addSeparator();
+}
 
+void PageLayoutScreen::addObjectCommands()
+{
     addCommand(
         lcmd::Copy, QString::fromUtf8(libstr::str(libstr::CopyObjects)),
         [this] { copyToClipboard(); }, QKeySequence::Copy);
@@ -276,24 +291,11 @@ void PageLayoutScreen::buildTools()
     addCommand(lcmd::Grid, QString::fromUtf8(libstr::str(libstr::GridMenu)), [this] { onGrid(); });
     addCommand(lcmd::Export, QString::fromUtf8(libstr::str(libstr::ExportPictureMenu)),
                [this] { exportPicture(); });
-    addCommand(lcmd::EditText, QString::fromUtf8(libstr::str(libstr::EditText)), [this] {
-        if (auto *t = dynamic_cast<TextObject *>(m_layout.current()))
-            beginTextEdit(*t);
-    });
-    addCommand(lcmd::ChooseFont, QString::fromUtf8(libstr::str(libstr::ChooseFont)),
-               [this] { chooseFont(); });
-    addCommand(lcmd::TextColour, QString::fromUtf8(libstr::str(libstr::TextColour)),
-               [this] { chooseColour(); });
     addCommand(lcmd::PictureSettings, QString::fromUtf8(libstr::str(libstr::PictureSettingsMenu)),
                [this] {
                    if (auto *p = dynamic_cast<PictureObject *>(m_layout.current()))
                        editPicture(*p);
                });
-    addCommand(lcmd::PasteText, QString::fromUtf8(libstr::str(libstr::PasteFromClipboard)),
-               [this] { pasteTextIntoCurrent(); });
-    for (int id : {lcmd::Copy, lcmd::Cut, lcmd::ToFront, lcmd::ToBack, lcmd::Frame, lcmd::Fill,
-                   lcmd::Delete, lcmd::Grid, lcmd::Export})
-        m_tools->addAction(action(id));
     auto *cutKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete), this, [this] {
         cut();
         updateCommands();
@@ -302,7 +304,24 @@ void PageLayoutScreen::buildTools()
     auto *copyKey =
         new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert), this, [this] { copyToClipboard(); });
     copyKey->setContext(Qt::WidgetWithChildrenShortcut);
+}
 
+void PageLayoutScreen::addTextCommands()
+{
+    addCommand(lcmd::EditText, QString::fromUtf8(libstr::str(libstr::EditText)), [this] {
+        if (auto *t = dynamic_cast<TextObject *>(m_layout.current()))
+            beginTextEdit(*t);
+    });
+    addCommand(lcmd::ChooseFont, QString::fromUtf8(libstr::str(libstr::ChooseFont)),
+               [this] { chooseFont(); });
+    addCommand(lcmd::TextColour, QString::fromUtf8(libstr::str(libstr::TextColour)),
+               [this] { chooseColour(); });
+    addCommand(lcmd::PasteText, QString::fromUtf8(libstr::str(libstr::PasteFromClipboard)),
+               [this] { pasteTextIntoCurrent(); });
+}
+
+void PageLayoutScreen::addPageCommands()
+{
     addCommand(lcmd::Print, QString::fromUtf8(libstr::str(libstr::PrintPagesButton)),
                [this] { onPrint(); });
     addCommand(lcmd::PrinterSettings, QString::fromUtf8(libstr::str(libstr::PrinterSetupButton)),
@@ -385,7 +404,8 @@ void PageLayoutScreen::touched()
     const std::vector<int> legendWindows = m_host.legendWindows();
     if (!legendWindows.empty())
         m_layout.keepLegendsInStep(
-            legendWindows, [this](int w) { return m_host.legendRect(w); }, m_host.pictureForm());
+            legendWindows, [this](int w) { return m_host.legendRect(w); }, m_host.pictureForm(),
+            m_printable);
     if (m_layout.modified()) {
         m_layout.clearModified();
         m_changed = true;
@@ -400,39 +420,15 @@ void PageLayoutScreen::touched()
 
 void PageLayoutScreen::updateCommands()
 {
-    PageObject *o = m_layout.current();
-    const bool any = o != nullptr;
-    const bool text = dynamic_cast<TextObject *>(o) != nullptr;
-    std::map<int, CommandState> states;
-    const auto enable = [&states](std::initializer_list<int> ids, bool on, bool check = false,
-                                  bool checked = false) {
-        for (int id : ids) {
-            states[id] = CommandState::enabledIf(on);
-            states[id].checkable = check;
-            states[id].checked = checked;
-        }
-    };
-    // A legend follows its pictures: it goes with the last of them, never on its own.
-    enable({lcmd::Copy, lcmd::Cut, lcmd::Delete}, any && !isLegend(o));
-    enable({lcmd::ToFront, lcmd::ToBack}, any);
-    enable({lcmd::Frame}, any, true, any && (o->flags & objflag::Frame));
-    enable({lcmd::Fill}, any && !o->hasPicture(), true, any && (o->flags & objflag::Fill));
-    enable({lcmd::Export}, any && (o->kind() & kindbit::Picture));
-    // Until it is frozen a picture can be aimed at another window or range.
-    enable({lcmd::PictureSettings}, dynamic_cast<PictureObject *>(o) &&
-                                        o->has(kindbit::Corners | kindbit::Edges) &&
-                                        !static_cast<PictureObject *>(o)->legend);
-    enable({lcmd::EditText, lcmd::ChooseFont, lcmd::TextColour}, text);
-    enable({m_host.textSource().command}, text); // none: no action of id 0 takes it
-    enable({lcmd::PasteText}, text && QApplication::clipboard()->mimeData() &&
-                                  QApplication::clipboard()->mimeData()->hasText());
-    enable({lcmd::Confirm}, std::any_of(m_layout.page().begin(), m_layout.page().end(),
-                                        [](const auto &obj) { return obj->canFreeze(); }));
-    for (const auto &[id, unused] : m_actions)
-        if (id == lcmd::Select || id == lcmd::TrimTool || id == lcmd::TextTool ||
-            id == lcmd::PasteTool || id >= lcmd::FirstPictureTool ||
-            (id != 0 && id == m_host.textSource().tool))
-            enable({id}, true, true, id == tool());
+    LayoutCommandInput in;
+    in.current = m_layout.current();
+    in.page = &m_layout.page();
+    in.clipboardHasText =
+        QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText();
+    in.textCommand = m_host.textSource().command;
+    in.activeTool = tool();
+    in.tools = m_toolIds;
+    const std::map<int, CommandState> states = layoutCommandStates(in);
     for (const auto &[id, state] : states)
         if (QAction *a = action(id))
             kx::ui::applyCommandState(a, state);

@@ -8,6 +8,7 @@
 // (library/layout/page_gestures.h); the screen feeds it the canvas's events and carries out what
 // it answers.
 
+#include "library/layout/layout_commands.h"
 #include "library/layout/page_gestures.h"
 #include "library/layout/page_layout.h"
 #include "library/layout/ui/layout_host.h"
@@ -34,38 +35,8 @@ namespace kx::layout::ui {
 
 class PageCanvas;
 
-// Command ids of the screen.
-namespace lcmd {
-inline constexpr int Select = tool::Select;
-inline constexpr int TrimTool = tool::Trim;
-inline constexpr int TextTool = 10102;
-inline constexpr int Delete = 10103;
-inline constexpr int Fill = 10104;
-inline constexpr int Frame = 10105;
-inline constexpr int MoveHere = 10106;
-inline constexpr int CopyHere = 10107;
-inline constexpr int CancelDrop = 10108;
-inline constexpr int ToFront = 10109;
-inline constexpr int ToBack = 10110;
-inline constexpr int EditText = 10111;
-inline constexpr int ChooseFont = 10112;
-inline constexpr int PasteText = 10113;
-inline constexpr int PasteTool = tool::Paste;
-inline constexpr int EditObject = 10115;
-inline constexpr int Back = 10116;
-inline constexpr int Copy = 10129;
-inline constexpr int Cut = 10130;
-inline constexpr int Grid = 10132;
-inline constexpr int Print = 10200;
-inline constexpr int PrinterSettings = 10201;
-inline constexpr int DeletePage = 10213;
-inline constexpr int Export = 10214;
-inline constexpr int Confirm = 10215;
-inline constexpr int TextColour = 10216;
-inline constexpr int PictureSettings = 4821;
-// Picture tools: this id plus the window index.
-inline constexpr int FirstPictureTool = 20000;
-} // namespace lcmd
+// Command ids of the screen (library/layout/layout_commands.h).
+namespace lcmd = kx::layout::lcmd;
 
 // The clipboard form of a page object.
 inline constexpr const char *kObjectMime = "application/x-kx-page-object";
@@ -138,7 +109,13 @@ signals:
     void layoutShown();
 
 private:
+    // The commands in the order the bar shows them: the placing tools, the object and text
+    // commands, the page commands.
     void buildTools();
+    void addPlacingTools();
+    void addObjectCommands();
+    void addTextCommands();
+    void addPageCommands();
     // The status-bar prompt of a command or tool.
     QString promptFor(int id) const;
     void addCommand(int id, const QString &text, std::function<void()> run,
@@ -186,6 +163,7 @@ private:
     QComboBox *m_zoomBox = nullptr;
     QSpinBox *m_pageSpin = nullptr;
     std::map<int, QAction *> m_actions;
+    std::vector<int> m_toolIds; // the placing tools, checked while active
     QPlainTextEdit *m_editor = nullptr;
     TextObject *m_edited = nullptr;
     PageGestures m_gestures{m_layout, m_mapping, m_grid};
