@@ -1,5 +1,7 @@
 #include "library/ui/app_init.h"
 
+#include "library/resources/library_string_ids.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -13,9 +15,31 @@ namespace kx::ui {
 
 namespace {
 
+// The print dialog's texts the catalogue lacks (its page choice and its double-sided printing),
+// from our own table.
+QString printDialogText(const char *source)
+{
+    static constexpr struct
+    {
+        const char *source;
+        int id;
+    } kTexts[] = {
+        {"Pages", libstr::PrintPagesChoice},
+        {"Off", libstr::DuplexOff},
+        {"Double Sided Printing", libstr::DuplexPrinting},
+        {"Long side binding", libstr::LongSideBinding},
+        {"Short side binding", libstr::ShortSideBinding},
+    };
+    for (const auto &t : kTexts)
+        if (std::strcmp(source, t.source) == 0)
+            return QString::fromUtf8(libstr::str(t.id));
+    return {};
+}
+
 // Qt's catalogue, with the kinds of the file dialog's list it lacks: the catalogue holds "Folder",
 // "File", "Drive" and "Unknown" under the file dialog, where older Qt asked for them, so the list
-// of today's dialogs would show them in English. They are looked up there instead.
+// of today's dialogs would show them in English. They are looked up there instead. The print
+// dialog's missing texts come from our table.
 class QtCatalogue : public QTranslator
 {
 public:
@@ -24,8 +48,11 @@ public:
                       int n) const override
     {
         QString t = QTranslator::translate(context, source, disambiguation, n);
-        if (t.isEmpty() && context && std::strcmp(context, "QAbstractFileIconProvider") == 0)
+        if (t.isEmpty() && context && source &&
+            std::strcmp(context, "QAbstractFileIconProvider") == 0)
             t = QTranslator::translate("QFileDialog", source, nullptr, n);
+        if (t.isEmpty() && context && source && std::strcmp(context, "QPrintSettingsOutput") == 0)
+            t = printDialogText(source);
         return t;
     }
 };

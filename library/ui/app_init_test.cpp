@@ -8,14 +8,52 @@
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+namespace {
+
+// Takes the catalogue out again: the other tests of this program expect Qt's own texts.
+void removeCatalogues()
+{
+    const auto installed = qApp->findChildren<QTranslator *>(Qt::FindDirectChildrenOnly);
+    for (QTranslator *t : installed) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+// Every text a user reads on the dialog: labels, buttons, group titles and tabs.
+QStringList shownTexts(const QWidget &dialog)
+{
+    QStringList out;
+    for (const QLabel *l : dialog.findChildren<QLabel *>())
+        out << l->text();
+    for (const QAbstractButton *b : dialog.findChildren<QAbstractButton *>())
+        out << b->text();
+    for (const QGroupBox *g : dialog.findChildren<QGroupBox *>())
+        out << g->title();
+    for (const QTabWidget *t : dialog.findChildren<QTabWidget *>())
+        for (int i = 0; i < t->count(); ++i)
+            out << t->tabText(i);
+    return out;
+}
+
+} // namespace
 
 TEST(AppInit, NumbersStayClassicUnderTheApplication)
 {
@@ -49,12 +87,25 @@ TEST(AppInit, QtsOwnButtonsReadInJapaneseAfterTheStartUp)
     // Asked only now: the start-up alone must have loaded the catalogue.
     EXPECT_TRUE(kx::ui::useJapaneseQtTexts());
 
-    // The other tests of this program expect Qt's own texts.
-    const auto installed = qApp->findChildren<QTranslator *>(Qt::FindDirectChildrenOnly);
-    EXPECT_EQ(installed.size(), 1);
-    for (QTranslator *t : installed) {
-        QCoreApplication::removeTranslator(t);
-        delete t;
-    }
-    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(qApp->findChildren<QTranslator *>(Qt::FindDirectChildrenOnly).size(), 1);
+    removeCatalogues();
+}
+
+TEST(AppInit, ThePrintDialogReadsInJapaneseThroughout)
+{
+    const QString catalogue =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm");
+    if (!QFile::exists(catalogue))
+        GTEST_SKIP() << "Qt's Japanese catalogue is not installed: " << catalogue.toStdString();
+    kx::ui::initApplication();
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    const QStringList texts = shownTexts(dialog);
+    for (const char *japanese : {"ページ指定", "なし", "両面印刷", "長辺綴じ", "短辺綴じ"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(japanese))) << japanese;
+    // No text of Latin words alone (an accelerator's "&" aside).
+    const QRegularExpression english(QStringLiteral("^[A-Za-z][A-Za-z &:]*$"));
+    for (const QString &t : texts)
+        EXPECT_FALSE(english.match(t).hasMatch()) << t.toStdString();
+    removeCatalogues();
 }
