@@ -116,6 +116,11 @@ private:
     void buildArm(const std::vector<int> &coarse, const std::vector<int> &fine,
                   const std::vector<int> &groups, int truncate);
     std::vector<int> gridBoundary(int side) const;
+    // The steps of run().
+    void planFamilies();
+    void buildTransitionBands();
+    void collectSideNodes();
+    void addArmEnd(int side, std::vector<int> &out) const;
 
     const RegionSides &m_sides;
     RegionWork &m_w;
@@ -124,6 +129,13 @@ private:
     std::vector<Line> m_xi, m_eta;
     std::vector<double> m_refXi, m_refEta; // reference position of every corner node
     std::map<std::pair<int, int>, int> m_mids;
+    // Transitions: a side pair of unequal divisions (tx: sides 0/2, ty: sides 1/3) is meshed as
+    // a grid of the finer count with a band of fanned elements along its coarse side (cx, cy).
+    bool m_tx = false, m_ty = false;
+    int m_cx = 0, m_cy = 1;
+    int m_minX = 0, m_minY = 0;
+    std::vector<int> m_gx, m_gy;
+    std::vector<int> m_coarseX, m_coarseY, m_fineX, m_fineY;
 };
 
 int Mesher::newNode()
@@ -317,60 +329,69 @@ std::vector<int> Mesher::gridBoundary(int side) const
 
 void Mesher::run()
 {
+    planFamilies();
+    buildGrid();
+    buildTransitionBands();
+    collectSideNodes();
+}
+
+void Mesher::planFamilies()
+{
     const auto &S = m_sides.total;
-    int nx = std::max(S[0], S[2]), ny = std::max(S[1], S[3]);
-    int min0 = std::min(S[0], S[2]), min1 = std::min(S[1], S[3]);
-    if (min0 < 1 || min1 < 1 || nx > 3 * min0 || ny > 3 * min1)
+    const int nx = std::max(S[0], S[2]), ny = std::max(S[1], S[3]);
+    m_minX = std::min(S[0], S[2]);
+    m_minY = std::min(S[1], S[3]);
+    if (m_minX < 1 || m_minY < 1 || nx > 3 * m_minX || ny > 3 * m_minY)
         raiseMeshError(msg::TransitionRatio);
-    bool tx = S[0] != S[2], ty = S[1] != S[3];
-    int cx = S[0] < S[2] ? 0 : 2; // coarse side of the xi pair
-    int cy = S[1] < S[3] ? 1 : 3; // coarse side of the eta pair
+    m_tx = S[0] != S[2];
+    m_ty = S[1] != S[3];
+    m_cx = S[0] < S[2] ? 0 : 2;
+    m_cy = S[1] < S[3] ? 1 : 3;
     // Fan direction: the multiple steps lie away from the band's region corner.
     int sx = 1, sy = 1;
-    if (tx && ty) {
-        sx = cy == 1 ? 1 : -1;
-        sy = cx == 2 ? 1 : -1;
+    if (m_tx && m_ty) {
+        sx = m_cy == 1 ? 1 : -1;
+        sy = m_cx == 2 ? 1 : -1;
     }
-    std::vector<int> gx, gy;
-    if (tx)
-        gx = transitionGroups(nx, min0, sx);
-    if (ty)
-        gy = transitionGroups(ny, min1, sy);
-    m_xi = familyLines(nx, tx ? &gx : nullptr, min0, cx == 0);
-    m_eta = familyLines(ny, ty ? &gy : nullptr, min1, cy == 3);
-    m_a = nx - (ty ? 1 : 0);
-    m_b = ny - (tx ? 1 : 0);
-    m_shiftX = ty && cy == 3 ? 1 : 0;
-    m_shiftY = tx && cx == 0 ? 1 : 0;
+    if (m_tx)
+        m_gx = transitionGroups(nx, m_minX, sx);
+    if (m_ty)
+        m_gy = transitionGroups(ny, m_minY, sy);
+    m_xi = familyLines(nx, m_tx ? &m_gx : nullptr, m_minX, m_cx == 0);
+    m_eta = familyLines(ny, m_ty ? &m_gy : nullptr, m_minY, m_cy == 3);
+    m_a = nx - (m_ty ? 1 : 0);
+    m_b = ny - (m_tx ? 1 : 0);
+    m_shiftX = m_ty && m_cy == 3 ? 1 : 0;
+    m_shiftY = m_tx && m_cx == 0 ? 1 : 0;
     m_refXi.assign(kRegionNodes + 1, 0.0);
     m_refEta.assign(kRegionNodes + 1, 0.0);
+}
 
-    buildGrid();
-
-    std::vector<int> coarseX, coarseY, fineX, fineY;
+void Mesher::buildTransitionBands()
+{
     int regionCorner = 0;
-    if (tx) {
-        coarseX = coarseLine(cx, min0, -1, 0);
-        fineX = gridBoundary(cx == 0 ? 0 : 2);
-        if (ty)
-            regionCorner = cy == 1 ? coarseX.back() : coarseX.front();
+    if (m_tx) {
+        m_coarseX = coarseLine(m_cx, m_minX, -1, 0);
+        m_fineX = gridBoundary(m_cx == 0 ? 0 : 2);
+        if (m_ty)
+            regionCorner = m_cy == 1 ? m_coarseX.back() : m_coarseX.front();
     }
-    if (ty) {
-        int sharedPos = regionCorner ? (cx == 2 ? 2 * min1 : 0) : -1;
-        coarseY = coarseLine(cy, min1, sharedPos, regionCorner);
-        fineY = gridBoundary(cy == 1 ? 1 : 3);
+    if (m_ty) {
+        int sharedPos = regionCorner ? (m_cx == 2 ? 2 * m_minY : 0) : -1;
+        m_coarseY = coarseLine(m_cy, m_minY, sharedPos, regionCorner);
+        m_fineY = gridBoundary(m_cy == 1 ? 1 : 3);
     }
-    if (tx)
-        buildArm(coarseX, fineX, gx, ty ? (cy == 1 ? 1 : -1) : 0);
-    if (ty)
-        buildArm(coarseY, fineY, gy, tx ? (cx == 2 ? 1 : -1) : 0);
-    if (tx && ty) {
+    if (m_tx)
+        buildArm(m_coarseX, m_fineX, m_gx, m_ty ? (m_cy == 1 ? 1 : -1) : 0);
+    if (m_ty)
+        buildArm(m_coarseY, m_fineY, m_gy, m_tx ? (m_cx == 2 ? 1 : -1) : 0);
+    if (m_tx && m_ty) {
         // The corner element closes the band between the two arms.
-        bool xOne = (cy == 1 ? gx.back() : gx.front()) == 1;
-        bool yOne = (cx == 2 ? gy.back() : gy.front()) == 1;
-        int path = cy == 1 ? fineX.back() : fineX.front();
-        int xa = cy == 1 ? coarseX[coarseX.size() - 3] : coarseX[2];
-        int yb = cx == 2 ? coarseY[coarseY.size() - 3] : coarseY[2];
+        bool xOne = (m_cy == 1 ? m_gx.back() : m_gx.front()) == 1;
+        bool yOne = (m_cx == 2 ? m_gy.back() : m_gy.front()) == 1;
+        int path = m_cy == 1 ? m_fineX.back() : m_fineX.front();
+        int xa = m_cy == 1 ? m_coarseX[m_coarseX.size() - 3] : m_coarseX[2];
+        int yb = m_cx == 2 ? m_coarseY[m_coarseY.size() - 3] : m_coarseY[2];
         if (xOne && yOne)
             emit({xa, regionCorner, yb, path});
         else if (yOne)
@@ -378,38 +399,46 @@ void Mesher::run()
         else if (xOne)
             emit({xa, regionCorner, path});
     }
+}
 
-    // Side node lists.
+void Mesher::collectSideNodes()
+{
+    const auto &S = m_sides.total;
     for (int s = 0; s < 4; ++s) {
         std::vector<int> &out = m_w.sideNodes[s];
-        if (tx && s == cx) {
-            out = coarseX;
-        } else if (ty && s == cy) {
-            out = coarseY;
+        if (m_tx && s == m_cx) {
+            out = m_coarseX;
+        } else if (m_ty && s == m_cy) {
+            out = m_coarseY;
         } else {
             out = gridBoundary(s);
             bool etaSide = s == 1 || s == 3;
-            bool arm = etaSide ? tx : ty;
-            if (arm) {
-                const std::vector<int> &coarse = etaSide ? coarseX : coarseY;
-                const std::vector<int> &fine = etaSide ? fineX : fineY;
-                bool highEnd = s == 1 || s == 2;
-                int cn = highEnd ? coarse.back() : coarse.front();
-                int fn = highEnd ? fine.back() : fine.front();
-                auto it = m_mids.find(std::minmax(cn, fn));
-                if (it == m_mids.end())
-                    raiseMeshError(msg::Internal);
-                bool prepend = etaSide ? cx == 0 : cy == 3;
-                if (prepend) {
-                    out.insert(out.begin(), {cn, it->second});
-                } else {
-                    out.push_back(it->second);
-                    out.push_back(cn);
-                }
-            }
+            if (etaSide ? m_tx : m_ty)
+                addArmEnd(s, out);
         }
         if (int(out.size()) != 2 * S[s] + 1)
             raiseMeshError(msg::Internal);
+    }
+}
+
+void Mesher::addArmEnd(int s, std::vector<int> &out) const
+{
+    // A grid side along a transition arm ends in the arm's coarse node and the mid node between.
+    bool etaSide = s == 1 || s == 3;
+    const std::vector<int> &coarse = etaSide ? m_coarseX : m_coarseY;
+    const std::vector<int> &fine = etaSide ? m_fineX : m_fineY;
+    bool highEnd = s == 1 || s == 2;
+    int cn = highEnd ? coarse.back() : coarse.front();
+    int fn = highEnd ? fine.back() : fine.front();
+    auto it = m_mids.find(std::minmax(cn, fn));
+    if (it == m_mids.end())
+        raiseMeshError(msg::Internal);
+    bool prepend = etaSide ? m_cx == 0 : m_cy == 3;
+    if (prepend) {
+        out.insert(out.begin(), {cn, it->second});
+    } else {
+        out.push_back(it->second);
+        out.push_back(cn);
     }
 }
 

@@ -7,7 +7,6 @@
 #include "pre/model_editors/region_recognition.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace kx::pre {
 
@@ -35,7 +34,7 @@ int keyPointAt(model::ModelData &s, model::FPoint p, double tol)
 
 } // namespace
 
-int buildRegionFromVertices(model::ModelData &s, const std::vector<PickedVertex> &vertices,
+int buildRegionFromVertices(model::ModelStore &store, const std::vector<PickedVertex> &vertices,
                             double tolerance, VertexRegionError &error)
 {
     error = VertexRegionError::None;
@@ -45,10 +44,11 @@ int buildRegionFromVertices(model::ModelData &s, const std::vector<PickedVertex>
         error = VertexRegionError::NotFourCorners;
         return -1;
     }
-    // Everything below may fail half-way: the model as it was comes back then.
-    const auto before = std::make_unique<model::ModelData>(s);
+    // Everything below may fail half-way: the edit is refused then.
+    model::EditScope edit(store, model::kRefusable);
+    model::ModelData &s = edit.data();
     const auto refuse = [&](VertexRegionError e) {
-        s = *before;
+        edit.rollback();
         error = e;
         return -1;
     };

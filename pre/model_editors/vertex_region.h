@@ -7,6 +7,7 @@
 // exactly as it was.
 
 #include "model/model_data.h"
+#include "model/model_store.h"
 
 #include <vector>
 
@@ -26,9 +27,10 @@ enum class VertexRegionError {
     NotClosed,      // the vertices do not make one simple boundary
 };
 
-// The 0-based index of the new region, or -1 with `error` set. `tolerance`: the world distance
-// within which a vertex lies on a key point or a segment. Notes Geometry and Regions.
-int buildRegionFromVertices(model::ModelData &store, const std::vector<PickedVertex> &vertices,
+// One command: the 0-based index of the new region, or -1 with `error` set and the edit refused.
+// `tolerance`: the world distance within which a vertex lies on a key point or a segment.
+// Changes Geometry and Regions.
+int buildRegionFromVertices(model::ModelStore &store, const std::vector<PickedVertex> &vertices,
                             double tolerance, VertexRegionError &error);
 
 } // namespace kx::pre

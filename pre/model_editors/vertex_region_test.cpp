@@ -131,28 +131,34 @@ class VertexRegion : public ::testing::TestWithParam<VertexCase>
 TEST_P(VertexRegion, IsBuiltWholeOrNotAtAll)
 {
     const VertexCase &c = GetParam();
-    auto s = std::make_unique<model::ModelData>();
-    s->materialCount = 1;
-    c.model(*s);
-    s->takePendingChanges();
-    const auto before = testing::Snapshot(*s);
+    auto owned = std::make_unique<model::ModelStore>();
+    model::ModelStore &store = *owned;
+    store.fileAccess().materialCount = 1;
+    c.model(store.fileAccess());
+    store.fileAccess().takePendingChanges();
+    std::vector<model::ChangeSet> notices;
+    store.addChangeListener([&](model::ChangeSet changes) { notices.push_back(changes); });
+    const auto before = testing::Snapshot(store.data());
     VertexRegionError error;
-    const int r = buildRegionFromVertices(*s, c.vertices(), kTol, error);
+    const int r = buildRegionFromVertices(store, c.vertices(), kTol, error);
     EXPECT_EQ(error, c.error);
     if (c.error != VertexRegionError::None) {
         EXPECT_EQ(r, -1);
-        EXPECT_EQ(testing::Snapshot(*s), before) << "a refused build left a change";
-        EXPECT_TRUE(s->takePendingChanges().empty());
+        EXPECT_EQ(testing::Snapshot(store.data()), before) << "a refused build left a change";
+        EXPECT_TRUE(notices.empty()) << "a refused build was told as a change";
+        EXPECT_EQ(store.doc().modified, 0);
         return;
     }
-    ASSERT_EQ(r, s->regionCount - 1);
-    const model::fukur &reg = s->RegionTable[r];
+    const model::ModelData &s = store.data();
+    ASSERT_EQ(r, s.regionCount - 1);
+    const model::fukur &reg = s.RegionTable[r];
     std::vector<int> sides(reg.loopLength.begin(), reg.loopLength.end());
     EXPECT_EQ(sides, c.sides);
     EXPECT_EQ(reg.turningSense, 1);
     EXPECT_EQ(reg.materialNumber, 1);
-    const model::ChangeSet changes = s->takePendingChanges();
-    EXPECT_TRUE(changes.contains(model::ChangeKind::Regions));
+    ASSERT_EQ(notices.size(), 1u) << "one build, one change notice";
+    EXPECT_TRUE(notices[0].contains(model::ChangeKind::Regions));
+    EXPECT_TRUE(notices[0].contains(model::ChangeKind::Geometry));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VertexRegion, ::testing::ValuesIn(kCases),
@@ -160,24 +166,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, VertexRegion, ::testing::ValuesIn(kCases),
 
 TEST(VertexRegionNeighbours, ASplitSideStaysWholeInTheNeighbouringRegion)
 {
-    auto s = std::make_unique<model::ModelData>();
-    s->materialCount = 1;
-    square(*s);
-    recognizeAllRegions(*s);
-    ASSERT_EQ(s->regionCount, 1);
+    auto owned = std::make_unique<model::ModelStore>();
+    model::ModelStore &store = *owned;
+    model::ModelData &s = store.fileAccess();
+    s.materialCount = 1;
+    square(s);
+    recognizeAllRegions(s);
+    ASSERT_EQ(s.regionCount, 1);
     // A region to the right whose left side has a vertex in the middle of the square's right side.
     auto v = corners({{10, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 5}});
     v[4].corner = false;
     VertexRegionError error;
-    ASSERT_EQ(buildRegionFromVertices(*s, v, kTol, error), 1) << int(error);
+    ASSERT_EQ(buildRegionFromVertices(store, v, kTol, error), 1) << int(error);
     int entries = 0;
     for (int l = 0; l < model::kRegionLoops; ++l)
-        entries += s->RegionTable[0].loopLength[l];
+        entries += s.RegionTable[0].loopLength[l];
     EXPECT_EQ(entries, 5); // the square's right side now runs over two segments
-    recountRegionUse(*s);
+    recountRegionUse(s);
     int shared = 0;
-    for (int i = 0; i < s->segmentCount; ++i)
-        shared += s->SegmentTable[i].regionUse == 2;
+    for (int i = 0; i < s.segmentCount; ++i)
+        shared += s.SegmentTable[i].regionUse == 2;
     EXPECT_EQ(shared, 2);
 }
 

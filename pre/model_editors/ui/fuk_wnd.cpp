@@ -248,8 +248,8 @@ void CFukWnd::showContextMenu(QPoint global)
     frame()->updateCommands();
     QMenu menu(this);
     menu.setObjectName("regionContextMenu");
-    if (m_mode == BandMode && !m_vertices.empty()) {
-        if (m_vertices.size() > 1)
+    if (m_mode == BandMode && !m_pick.vertices().empty()) {
+        if (m_pick.vertices().size() > 1)
             menu.addAction(frame()->action(StepBack));
         menu.addAction(frame()->action(Abort));
     } else if (m_mode == BandMode) {
@@ -295,66 +295,47 @@ void CFukWnd::vertexClick(Qt::KeyboardModifiers m, QPoint p)
 {
     const model::ViewTransform &v = view().transform();
     const double tol = model::PickTolerance(v, editor().pickSize);
-    model::FPoint w = model::deviceToWorld(v, model::DevicePoint{p.x(), p.y()});
-    const model::ModelData &d = store().data();
+    const model::FPoint w = model::deviceToWorld(v, model::DevicePoint{p.x(), p.y()});
+    const bool free = m & (Qt::ShiftModifier | Qt::ControlModifier);
+    const VertexPick::Result r = m_pick.click(store(), w, free, tol);
     const auto refuse = [this](const char *text) {
         host().beep(mb::IconExclamation);
         frame()->FlashStatusText(QString::fromUtf8(text), 3000);
     };
-    // A picked vertex clicked again: the last one changes between corner and intermediate
-    // vertex, the first one closes the region.
-    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
-        if (model::distance(m_vertices[i].p, w) > tol)
-            continue;
-        const int corners = int(std::count_if(m_vertices.begin(), m_vertices.end(),
-                                              [](const PickedVertex &x) { return x.corner; }));
-        if (i + 1 == m_vertices.size() && i > 0 && (m_vertices[i].corner || corners < 4)) {
-            m_vertices[i].corner = !m_vertices[i].corner;
-        } else if (i == 0 && corners == 4 && m_vertices.size() >= 4) {
-            VertexRegionError error;
-            {
-                model::EditScope edit(store());
-                buildRegionFromVertices(edit.data(), m_vertices, tol, error);
-            }
-            if (error == VertexRegionError::SideTooLong)
-                refuse(prestr::str(prestr::TooManyPointsOnSide));
-            else if (error != VertexRegionError::None)
-                refuse(prestr::str(prestr::RegionCannotBeMade));
-            abortVertices();
-        } else {
-            refuse(prestr::str(prestr::PointBeingRecognized));
-        }
-        canvas()->update();
+    switch (r.outcome) {
+    case VertexPick::Outcome::Started:
+        frame()->SetPrompt(prestr::PromptNextPoint);
+        break;
+    case VertexPick::Outcome::Added:
+    case VertexPick::Outcome::CornerToggled:
+        break;
+    case VertexPick::Outcome::Built:
+    case VertexPick::Outcome::BuildRefused:
+        if (r.error == VertexRegionError::SideTooLong)
+            refuse(prestr::str(prestr::TooManyPointsOnSide));
+        else if (r.error != VertexRegionError::None)
+            refuse(prestr::str(prestr::RegionCannotBeMade));
+        frame()->SetPrompt(prestr::RegionFirstPointPrompt);
+        break;
+    case VertexPick::Outcome::PointInUse:
+        refuse(prestr::str(prestr::PointBeingRecognized));
+        break;
+    case VertexPick::Outcome::NoKeyPoint:
+        refuse(prestr::str(prestr::NoKeyPointYet));
         return;
-    }
-    if (!(m & (Qt::ShiftModifier | Qt::ControlModifier))) {
-        // Without Shift or Ctrl the point snaps to the nearest key point.
-        if (d.keyPointCount == 0) {
-            refuse(prestr::str(prestr::NoKeyPointYet));
-            return;
-        }
-        int best = 0;
-        for (int k = 1; k < d.keyPointCount; ++k)
-            if (model::distance(d.KeyPointTable[k].point(), w) <
-                model::distance(d.KeyPointTable[best].point(), w))
-                best = k;
-        w = d.KeyPointTable[best].point();
-    } else if (regionAtPoint(d, w) >= 0) {
+    case VertexPick::Outcome::InsideRegion:
         refuse(prestr::str(prestr::InsideRegionRefused));
         return;
     }
-    if (m_vertices.empty())
-        frame()->SetPrompt(prestr::PromptNextPoint);
-    m_vertices.push_back({w, m_vertices.empty()});
     canvas()->update();
     frame()->updateCommands();
 }
 
 void CFukWnd::abortVertices()
 {
-    if (m_vertices.empty())
+    if (m_pick.vertices().empty())
         return;
-    m_vertices.clear();
+    m_pick.abort();
     if (m_mode == BandMode)
         frame()->SetPrompt(prestr::RegionFirstPointPrompt);
     canvas()->update();
@@ -362,10 +343,10 @@ void CFukWnd::abortVertices()
 
 void CFukWnd::stepBackVertex()
 {
-    if (m_vertices.empty())
+    if (m_pick.vertices().empty())
         return;
-    m_vertices.pop_back();
-    if (m_vertices.empty())
+    m_pick.stepBack();
+    if (m_pick.vertices().empty())
         frame()->SetPrompt(prestr::RegionFirstPointPrompt);
     canvas()->update();
 }
@@ -489,10 +470,10 @@ void CFukWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
             p.drawRect(m_dragAt.x() - h, m_dragAt.y() - h, 2 * h, 2 * h);
         }
     }
-    if (target == 0 && !m_vertices.empty()) {
+    if (target == 0 && !m_pick.vertices().empty()) {
         // The boundary picked so far and its vertices: corners red, others teal.
         QPolygon line;
-        for (const PickedVertex &pv : m_vertices) {
+        for (const PickedVertex &pv : m_pick.vertices()) {
             const model::DevicePoint dp = model::worldToDevice(v, pv.p);
             line << QPoint(dp.x, dp.y);
         }
@@ -500,9 +481,9 @@ void CFukWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
         p.setPen(QPen(QColor(0, 128, 128), 2));
         p.drawPolyline(line);
         const int h = editor().pickSize + 1;
-        for (std::size_t i = 0; i < m_vertices.size(); ++i) {
+        for (std::size_t i = 0; i < m_pick.vertices().size(); ++i) {
             p.setPen(Qt::black);
-            p.setBrush(m_vertices[i].corner ? QColor(255, 0, 0) : QColor(0, 128, 128));
+            p.setBrush(m_pick.vertices()[i].corner ? QColor(255, 0, 0) : QColor(0, 128, 128));
             p.drawRect(line[int(i)].x() - h, line[int(i)].y() - h, 2 * h, 2 * h);
         }
     }

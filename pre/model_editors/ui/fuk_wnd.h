@@ -6,7 +6,7 @@
 // member sets). Every command is one edit of the model: one change notice, one undo step.
 
 #include "pre/core/ui/sub_wnd.h"
-#include "pre/model_editors/vertex_region.h"
+#include "pre/model_editors/vertex_pick.h"
 
 #include <vector>
 
@@ -54,7 +54,7 @@ public:
     std::vector<int> selectedRegions() const;
     std::vector<int> selectedSegments() const;
     // The vertices picked so far for a region by vertices (band mode).
-    const std::vector<PickedVertex> &vertices() const { return m_vertices; }
+    const std::vector<PickedVertex> &vertices() const { return m_pick.vertices(); }
 
     void OnDraw(QPainter &p, const model::ViewTransform &v, int target) override;
     void onModelChanged(int kind) override;
@@ -95,7 +95,7 @@ private:
     Mode m_mode = SelectMode;
     bool m_active = false;
     QToolBar *m_toolBar = nullptr;
-    std::vector<PickedVertex> m_vertices;
+    VertexPick m_pick;
     int m_shownRegion = -1; // click mode: the region whose vertices are shown
     int m_dragCorner = -1;  // its side start being dragged (key point), -1 none
     QPoint m_dragAt;

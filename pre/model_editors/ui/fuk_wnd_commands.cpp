@@ -82,7 +82,8 @@ void CFukWnd::buildCommands()
         },
         when([] { return true; }));
     f->addCommand(
-        StepBack, [this] { stepBackVertex(); }, when([this] { return !m_vertices.empty(); }));
+        StepBack, [this] { stepBackVertex(); },
+        when([this] { return !m_pick.vertices().empty(); }));
     f->addCommand(
         DeleteRegions, [this] { deleteRegions(); }, when(hasRegion));
     f->addCommand(
