@@ -100,6 +100,91 @@ Stress4 pointStrain(const PointGeometry &g, const ElementRecord &rec, int nodes,
     return strain;
 }
 
+// What an element's material gives each of its points in an iteration.
+struct ElementElasticity
+{
+    double e = 0.0;
+    double nu = 0.0;
+    int option = 0;      // the modulus option: 0 linear
+    double ccot = 0.0;   // c cot phi, with a modulus option
+    double sinphi = 0.0; // with a modulus option
+    double k0 = 0.0;     // the first step's coefficient of earth pressure at rest
+    double epsT = 0.0;   // the thermal strain of the first iteration
+};
+
+ElementElasticity elementElasticity(const SolverModel &model, const MaterialRecord &mat,
+                                    const IterationContext &ctx)
+{
+    ElementElasticity el;
+    el.e = mat.v(1);
+    el.nu = mat.v(2);
+    el.option = model.modulusOption;
+    if (el.option != 0) {
+        const double phi = mat.v(6) * kDegree;
+        el.ccot = mat.v(5) / std::tan(phi);
+        el.sinphi = std::sin(phi);
+    }
+    el.k0 = ctx.firstStep && model.materials.size() >= 1 ? model.materials(1).v(19) : 0.0;
+    el.epsT =
+        ctx.iteration == 1 && mat.v(15) != 0.0 ? thermalStrain(mat, model.ntype) * ctx.factor : 0.0;
+    return el;
+}
+
+// In an extended step: the point's constants and strengths from its element's tables at its
+// current value, its thermal strain the integral of the coefficient from its earlier to its
+// current value, and its elasticity `d` from them. False (with `st`) on a fault.
+bool extendedPointElasticity(const SolverModel &model, int element, const ElementKind &kind,
+                             const PointGeometry &g, const MaterialRecord &mat,
+                             const ElementElasticity &el, const IterationContext &ctx,
+                             PointState &point, Matrix4 &d, double &nup, double &pointEpsT,
+                             ExtendedStrength &xs, SolverStatus &st)
+{
+    ExtendedPoint xp;
+    if (!extendedPoint(model, element, kind.nodes, g.shape, xp, st))
+        return false;
+    const ExtendedTables &ext = model.extended;
+    xs.active = true;
+    xs.e = el.e;
+    xs.nu = el.nu;
+    xs.c = mat.v(5);
+    xs.phi = mat.v(6);
+    xs.tensile = std::max(mat.v(9), 0.0);
+    TBLINT(ext.sets[0], xp.index, xp.current, xs.e);
+    TBLINT(ext.sets[1], xp.index, xp.current, xs.nu);
+    TBLINT(ext.sets[4], xp.index, xp.current, xs.c);
+    TBLINT(ext.sets[5], xp.index, xp.current, xs.phi);
+    TBLINT(ext.sets[6], xp.index, xp.current, xs.tensile);
+    const double ccotPoint = xs.c / std::tan(xs.phi * kDegree);
+    xs.tensile = std::min(xs.tensile, ccotPoint);
+    nup = xs.nu;
+    pointEpsT = 0.0;
+    if (ctx.iteration == 1)
+        TBLIGR(ext.sets[3], ext.sets[1], xp.index, xp.earlier, xp.current, pointEpsT,
+               model.ntype == ntype::PlaneStrain);
+    pointEpsT *= ctx.factor;
+    if (el.option == 0)
+        DMATEL(xs.e, nup, d, model.ntype);
+    else
+        pointElasticity(el.option, mat, xs.e, nup, ccotPoint, std::sin(xs.phi * kDegree),
+                        point.stress, point.kappa, model.ntype, d, nup);
+    return true;
+}
+
+// The stress change the strain increment makes at a point through `d`, less its thermal
+// strain; the first step's earth pressure at rest sets the horizontal from the vertical.
+Stress4 pointStressChange(const SolverModel &model, const Matrix4 &d, const Stress4 &strain,
+                          double pointEpsT, double nup, double k0)
+{
+    Stress4 change{};
+    THERMS(d, strain, pointEpsT, nup, model.nstre, model.ntype, change);
+    if (k0 > 0.0) {
+        change[0] = k0 * change[1];
+        change[2] = 0.0;
+        change[3] = model.ntype == ntype::PlaneStrain ? nup * (change[0] + change[1]) : 0.0;
+    }
+    return change;
+}
+
 } // namespace
 
 SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<double> &increment,
@@ -108,80 +193,31 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
 {
     forces.fill(0.0);
     const ElementFrame f = elementFrame(model, element, points);
-    const ElementRecord &rec = f.rec;
-    const ElementKind &kind = f.kind;
-    const ElementCoords &xy = f.xy;
-    const GaussRule &rule = f.rule;
-    MaterialRecord &mat = model.materials(rec.material());
-    const double e = mat.v(1);
-    const double nu = mat.v(2);
-    const int option = model.modulusOption;
-    double ccot = 0.0, sinphi = 0.0;
-    if (option != 0) {
-        const double phi = mat.v(6) * kDegree;
-        ccot = mat.v(5) / std::tan(phi);
-        sinphi = std::sin(phi);
-    }
+    MaterialRecord &mat = model.materials(f.rec.material());
+    const ElementElasticity el = elementElasticity(model, mat, ctx);
     Matrix4 d;
-    if (option == 0)
-        DMATEL(e, nu, d, model.ntype);
-    const int nstre = model.nstre;
-    const double k0 = ctx.firstStep && model.materials.size() >= 1 ? model.materials(1).v(19) : 0.0;
-    const double epsT =
-        ctx.iteration == 1 && mat.v(15) != 0.0 ? thermalStrain(mat, model.ntype) * ctx.factor : 0.0;
-    for (int ip = 0; ip < rule.count; ++ip) {
+    if (el.option == 0)
+        DMATEL(el.e, el.nu, d, model.ntype);
+    for (int ip = 0; ip < f.rule.count; ++ip) {
         PointGeometry g;
-        pointGeometry(model, kind, xy, rule, ip, mat.thickness(), g);
+        pointGeometry(model, f.kind, f.xy, f.rule, ip, mat.thickness(), g);
         PointState &point = points[static_cast<std::size_t>(ip)];
         // The tangent of the stress at the start of the iteration, as the stiffness took it; the
         // hyperbolic option keeps the largest stress level in kappa.
-        double nup = nu;
-        double pointEpsT = epsT;
+        double nup = el.nu;
+        double pointEpsT = el.epsT;
         ExtendedStrength xs;
         if (model.extended.active) {
-            // The point's constants from its element's tables at its current value; its thermal
-            // strain the integral of the coefficient from its earlier to its current value.
-            ExtendedPoint xp;
             SolverStatus st;
-            if (!extendedPoint(model, element, kind.nodes, g.shape, xp, st))
+            if (!extendedPointElasticity(model, element, f.kind, g, mat, el, ctx, point, d, nup,
+                                         pointEpsT, xs, st))
                 return st;
-            const ExtendedTables &ext = model.extended;
-            xs.active = true;
-            xs.e = e;
-            xs.nu = nu;
-            xs.c = mat.v(5);
-            xs.phi = mat.v(6);
-            xs.tensile = std::max(mat.v(9), 0.0);
-            TBLINT(ext.sets[0], xp.index, xp.current, xs.e);
-            TBLINT(ext.sets[1], xp.index, xp.current, xs.nu);
-            TBLINT(ext.sets[4], xp.index, xp.current, xs.c);
-            TBLINT(ext.sets[5], xp.index, xp.current, xs.phi);
-            TBLINT(ext.sets[6], xp.index, xp.current, xs.tensile);
-            const double ccotPoint = xs.c / std::tan(xs.phi * kDegree);
-            xs.tensile = std::min(xs.tensile, ccotPoint);
-            nup = xs.nu;
-            pointEpsT = 0.0;
-            if (ctx.iteration == 1)
-                TBLIGR(ext.sets[3], ext.sets[1], xp.index, xp.earlier, xp.current, pointEpsT,
-                       model.ntype == ntype::PlaneStrain);
-            pointEpsT *= ctx.factor;
-            if (option == 0)
-                DMATEL(xs.e, nup, d, model.ntype);
-            else
-                pointElasticity(option, mat, xs.e, nup, ccotPoint, std::sin(xs.phi * kDegree),
-                                point.stress, point.kappa, model.ntype, d, nup);
-        } else if (option != 0) {
-            pointElasticity(option, mat, e, nu, ccot, sinphi, point.stress, point.kappa,
-                            model.ntype, d, nup);
+        } else if (el.option != 0) {
+            pointElasticity(el.option, mat, el.e, el.nu, el.ccot, el.sinphi, point.stress,
+                            point.kappa, model.ntype, d, nup);
         }
-        const Stress4 strain = pointStrain(g, rec, kind.nodes, increment);
-        Stress4 change{};
-        THERMS(d, strain, pointEpsT, nup, nstre, model.ntype, change);
-        if (k0 > 0.0) {
-            change[0] = k0 * change[1];
-            change[2] = 0.0;
-            change[3] = model.ntype == ntype::PlaneStrain ? nup * (change[0] + change[1]) : 0.0;
-        }
+        const Stress4 strain = pointStrain(g, f.rec, f.kind.nodes, increment);
+        const Stress4 change = pointStressChange(model, d, strain, pointEpsT, nup, el.k0);
         PointMaterial pm = pointMaterial(mat, model.yieldCriterion, model.ntype, point.state);
         if (xs.active)
             applyExtendedStrength(xs, pm);
@@ -192,7 +228,7 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
             st.detail = "element " + std::to_string(element) + ": " + st.detail;
             return st;
         }
-        addForces(model, g, kind.dofs(), correction, forces);
+        addForces(model, g, f.kind.dofs(), correction, forces);
         if (point.state != pstate::Elastic)
             yieldFlag = 1;
     }

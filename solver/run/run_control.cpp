@@ -17,6 +17,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -508,6 +509,105 @@ int32_t firstStepOf(io::WorkFiles &files, const io::DataFileInfo &info)
 
 } // namespace
 
+namespace {
+
+// The sink the run reports progress to: the caller's, else one of its own in `own`, to the
+// controller's window when the arguments name one (losing it leaves the run orphaned).
+ProgressSink &chooseSink(const RunOptions &options, uint32_t hwnd, OrphanedRun &orphan,
+                         std::unique_ptr<ProgressSink> &own)
+{
+    if (options.sink)
+        return *options.sink;
+    if (hwnd == 0)
+        own = std::make_unique<NullProgressSink>();
+    else
+        own = std::make_unique<WindowProgressSink>(hwnd, [&orphan] { orphan.controllerLost(); });
+    return *own;
+}
+
+// The kernel that computes the steps: the caller's, else the linear one in `own`.
+StepKernel &chooseKernel(const RunOptions &options, std::unique_ptr<StepKernel> &own)
+{
+    if (options.kernel)
+        return *options.kernel;
+    own = makeLinearKernel();
+    return *own;
+}
+
+// The work folder (ending in '/' unless empty) and base name the arguments give; a base name
+// is a file name: a separator in it would put the work files elsewhere.
+std::pair<std::string, std::string> workSetOf(const std::string &folderArg,
+                                              const std::string &baseArg)
+{
+    std::string folder = trimRight(folderArg);
+    const std::string base = trimRight(baseArg);
+    if (base.empty() || base.find('/') != std::string::npos)
+        throw RunEnd(perr::CannotOpen, "bad work base name");
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return {folder, base};
+}
+
+// Opens the work set into `files`, runs every step from the first that must run and reports
+// success to the controller. A fault ends it by an exception.
+void runWorkSet(const std::string &folder, const std::string &base, Console &console,
+                ControllerLink &link, StepKernel &kernel, OrphanedRun &orphan,
+                std::unique_ptr<io::WorkFiles> &files)
+{
+    files = std::make_unique<io::WorkFiles>(folder + base, folder);
+    orphan.setWorkSet(folder, base, files->logPath());
+    const io::DataFileInfo info = io::readDataFileInfo(folder + base + ".MSH", console);
+    int rstVersion = 0;
+    const bool opened = files->openAll(
+        [&] {
+            rstVersion = link.GETRVER();
+            const int recl = protocol::recordLengthForRstVersion(rstVersion);
+            console.line("RSTVer,RecLen=", rstVersion, recl);
+            return recl;
+        },
+        console);
+    if (!opened)
+        throw RunEnd(perr::CannotOpen, "work files");
+    const int32_t firstStep = firstStepOf(*files, info);
+    Run run(console, link, kernel, *files);
+    run.setRstVersion(rstVersion);
+    run.execute(info.mstep, firstStep);
+    console.line("SOLVED()");
+    console.line("Enter SendSuccess.");
+    link.SendSuccess();
+}
+
+// The outcome of a run that ended by the exception `fault`, reported to the controller: a run
+// end with a code is an error and one without is a quiet end; a broken invariant and any other
+// exception are the unexpected error, a failed allocation the out-of-memory one.
+RunOutcome reportEnd(const std::exception_ptr &fault, Console &console, ControllerLink &link,
+                     io::WorkFiles *files)
+{
+    try {
+        std::rethrow_exception(fault);
+    } catch (const RunEnd &end) {
+        if (end.code() == 0) {
+            console.line(end.what());
+            return RunOutcome::EndedQuietly;
+        }
+        console.line("error", end.code(), end.what());
+        link.SENDERR(end.code());
+    } catch (const CheckError &e) {
+        console.line("error", perr::Unexpected, e.what());
+        link.SENDERR(perr::Unexpected);
+    } catch (const std::bad_alloc &) {
+        if (files)
+            files->log.line("alloc1");
+        link.SENDERR(perr::NoMemory);
+    } catch (const std::exception &e) {
+        console.line("error", perr::Unexpected, e.what());
+        link.SENDERR(perr::Unexpected);
+    }
+    return RunOutcome::Error;
+}
+
+} // namespace
+
 RunOutcome MAIN(const std::vector<std::string> &args, Console &console, const RunOptions &options)
 {
     const DenormalsFlushed floatMode;
@@ -517,92 +617,26 @@ RunOutcome MAIN(const std::vector<std::string> &args, Console &console, const Ru
 
     OrphanedRun orphan; // outlives the sink, whose thread may call it
     std::unique_ptr<ProgressSink> ownSink;
-    ProgressSink *sink = options.sink;
-    if (!sink) {
-        if (hwnd == 0)
-            ownSink = std::make_unique<NullProgressSink>();
-        else
-            ownSink =
-                std::make_unique<WindowProgressSink>(hwnd, [&orphan] { orphan.controllerLost(); });
-        sink = ownSink.get();
-    }
-    ControllerLink link(*sink, console);
-
+    ControllerLink link(chooseSink(options, hwnd, orphan, ownSink), console);
     std::unique_ptr<StepKernel> ownKernel;
-    StepKernel *kernel = options.kernel;
-    if (!kernel) {
-        ownKernel = makeLinearKernel();
-        kernel = ownKernel.get();
-    }
+    StepKernel &kernel = chooseKernel(options, ownKernel);
 
     RunOutcome outcome = RunOutcome::Solved;
     std::unique_ptr<io::WorkFiles> files;
-    const auto endRun = [&] {
-        if (files)
-            files->closeAtEnd();
-        console.line(hwnd, protocol::WmCommand, protocol::IDM_ENDSOLV, 0);
-        orphan.ended(link.controllerLost());
-    };
-
     if (arg(1) != protocol::StartToken) {
         outcome = RunOutcome::EndedQuietly;
-        endRun();
-        return outcome;
-    }
-    try {
-        std::string folder = trimRight(arg(4));
-        const std::string base = trimRight(arg(2));
-        // The base name is a file name: a separator in it would put the work files elsewhere.
-        if (base.empty() || base.find('/') != std::string::npos)
-            throw RunEnd(perr::CannotOpen, "bad work base name");
-        if (!folder.empty() && folder.back() != '/')
-            folder += '/';
-        files = std::make_unique<io::WorkFiles>(folder + base, folder);
-        orphan.setWorkSet(folder, base, files->logPath());
-        const io::DataFileInfo info = io::readDataFileInfo(folder + base + ".MSH", console);
-        int rstVersion = 0;
-        const bool opened = files->openAll(
-            [&] {
-                rstVersion = link.GETRVER();
-                const int recl = protocol::recordLengthForRstVersion(rstVersion);
-                console.line("RSTVer,RecLen=", rstVersion, recl);
-                return recl;
-            },
-            console);
-        if (!opened)
-            throw RunEnd(perr::CannotOpen, "work files");
-        const int32_t firstStep = firstStepOf(*files, info);
-        Run run(console, link, *kernel, *files);
-        run.setRstVersion(rstVersion);
-        run.execute(info.mstep, firstStep);
-        console.line("SOLVED()");
-        console.line("Enter SendSuccess.");
-        link.SendSuccess();
-    } catch (const RunEnd &end) {
-        if (end.code() != 0) {
-            console.line("error", end.code(), end.what());
-            link.SENDERR(end.code());
-            outcome = RunOutcome::Error;
-        } else {
-            console.line(end.what());
-            outcome = RunOutcome::EndedQuietly;
+    } else {
+        try {
+            const auto [folder, base] = workSetOf(arg(4), arg(2));
+            runWorkSet(folder, base, console, link, kernel, orphan, files);
+        } catch (...) {
+            outcome = reportEnd(std::current_exception(), console, link, files.get());
         }
-    } catch (const CheckError &e) {
-        // A broken invariant inside a routine: reported as the unexpected error.
-        console.line("error", perr::Unexpected, e.what());
-        link.SENDERR(perr::Unexpected);
-        outcome = RunOutcome::Error;
-    } catch (const std::bad_alloc &) {
-        if (files)
-            files->log.line("alloc1");
-        link.SENDERR(perr::NoMemory);
-        outcome = RunOutcome::Error;
-    } catch (const std::exception &e) {
-        console.line("error", perr::Unexpected, e.what());
-        link.SENDERR(perr::Unexpected);
-        outcome = RunOutcome::Error;
     }
-    endRun();
+    if (files)
+        files->closeAtEnd();
+    console.line(hwnd, protocol::WmCommand, protocol::IDM_ENDSOLV, 0);
+    orphan.ended(link.controllerLost());
     return outcome;
 }
 

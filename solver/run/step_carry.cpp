@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace kx::solver::carry {
 
@@ -467,45 +468,56 @@ void markReleasedAndPlaced(const SolverModel &model, std::vector<char> &marked,
     }
 }
 
-} // namespace
-
-void addExcavationLoads(StepState &s)
+// The excavation records of the reference step, by element and point: the stresses of the
+// continuum and the forces of the members there.
+class ExcavationRecords
 {
-    s.console->line("PKT :::::_/_/ Enter INLOD. _/_/");
-    const SolverModel &model = s.model;
-    const int32_t nstep = s.step.nstep();
-    double factor = 0.0;
-    const bool ratioValid = releaseFactor(s.input.releaseRatio, factor);
+public:
+    ExcavationRecords(StepState &s, std::vector<int32_t> first) : m_s(s), m_first(std::move(first))
+    {}
 
-    std::vector<char> flagged(static_cast<std::size_t>(model.npoin) + 1, 0);
-    const std::vector<int> boundary = readBoundaryNodes(s, flagged);
-
-    // Only what touches the boundary releases anything: a step without a boundary (one that only
-    // places ground) needs neither the reference step nor its excavation file.
-    std::vector<int32_t> first;
-    if (!boundary.empty()) {
-        if (!ratioValid)
-            throw RunEnd(perr::Unexpected,
-                         "negative release ratio " + std::to_string(s.input.releaseRatio) + " %");
-        const int32_t reference = s.step.referenceStep();
-        if (reference < 1 || reference >= nstep)
-            throw RunEnd(perr::InlodExcavation,
-                         "reference step " + std::to_string(reference) + " is not an earlier step");
-        first = buildExcavationFile(s, reference);
-    }
-    const auto excavationRecord = [&](int e, int ip, int16_t code) {
-        const int32_t r = first[static_cast<std::size_t>(e)] + ip + 1;
+    // The record of point `ip` of element `e`; a failed read ends the run with `code`.
+    std::array<double, 6> at(int e, int ip, int16_t code) const
+    {
+        const int32_t r = m_first[static_cast<std::size_t>(e)] + ip + 1;
         std::byte buf[R::ExcavationRecordLength] = {};
-        if (!s.files->excavation.read(r, buf))
+        if (!m_s.files->excavation.read(r, buf))
             throw RunEnd(code, "excavation record " + std::to_string(r));
         std::array<double, 6> v{};
         for (std::size_t i = 0; i < v.size(); ++i)
             v[i] = readLeFloat(buf, 4 * i);
         return v;
-    };
+    }
 
-    // Continuum elements: those marked (negative material) release at the boundary, those placed
-    // in this step (negative first node) add their weight.
+private:
+    StepState &m_s;
+    std::vector<int32_t> m_first;
+};
+
+// The first record of each element in the reference step's excavation file, written for this
+// step. Only what touches the boundary releases anything: a step without a boundary (one that
+// only places ground) needs neither the reference step nor its excavation file.
+std::vector<int32_t> referenceRecords(StepState &s, const std::vector<int> &boundary,
+                                      bool ratioValid)
+{
+    if (boundary.empty())
+        return {};
+    if (!ratioValid)
+        throw RunEnd(perr::Unexpected,
+                     "negative release ratio " + std::to_string(s.input.releaseRatio) + " %");
+    const int32_t reference = s.step.referenceStep();
+    if (reference < 1 || reference >= s.step.nstep())
+        throw RunEnd(perr::InlodExcavation,
+                     "reference step " + std::to_string(reference) + " is not an earlier step");
+    return buildExcavationFile(s, reference);
+}
+
+// Continuum elements: those marked (negative material) release at the boundary, those placed
+// in this step (negative first node) add their weight.
+void addContinuumLoads(StepState &s, const std::vector<int> &boundary,
+                       const ExcavationRecords &records, double factor)
+{
+    const SolverModel &model = s.model;
     std::vector<char> marked(static_cast<std::size_t>(model.nelem) + 1, 0);
     std::vector<int> placed;
     markReleasedAndPlaced(model, marked, placed);
@@ -513,7 +525,7 @@ void addExcavationLoads(StepState &s)
     const ReferenceStresses stresses = [&](int e, std::array<std::array<double, 4>, 4> &out) {
         const int points = stressPoints(model.elements(e).type());
         for (int ip = 0; ip < points; ++ip) {
-            const std::array<double, 6> v = excavationRecord(e, ip, perr::InlodExcavation);
+            const std::array<double, 6> v = records.at(e, ip, perr::InlodExcavation);
             std::copy(v.begin(), v.begin() + 4, out[static_cast<std::size_t>(ip)].begin());
         }
         return points;
@@ -523,8 +535,35 @@ void addExcavationLoads(StepState &s)
         throw RunEnd(static_cast<int16_t>(st.code), st.detail);
     placementWeight(model, placed, weight);
     addReleaseLoads(model, release, weight, factor, s.load);
+}
 
-    // Members of the flagged groups that touch the boundary release their forces.
+// The nodal forces a member (beam or bolt) held in the reference step, as loads to release.
+std::array<double, 6> memberReleaseForces(const SolverModel &model, int e,
+                                          const ExcavationRecords &records)
+{
+    const ElementRecord &el = model.elements(e);
+    const int nodes = el.type() == etype::Beam ? 2 : 3;
+    ElementCoords xy;
+    gatherCoords(model, el, nodes, xy);
+    std::array<double, 6> forces{};
+    if (el.type() == etype::Beam) {
+        BMFORCE(el.reducedInertia(), records.at(e, 0, perr::InlodExcavation), forces, xy,
+                model.beams(el.material()));
+    } else {
+        const std::array<double, 2> stress = {records.at(e, 0, perr::BtforceRead)[0],
+                                              records.at(e, 1, perr::BtforceRead)[0]};
+        boltStressForces(xy, model.bolts(el.material()), stress, forces);
+        for (double &f : forces)
+            f = -f;
+    }
+    return forces;
+}
+
+// Members of the flagged groups that touch the boundary release their forces at its nodes.
+void addMemberLoads(StepState &s, const std::vector<char> &flagged,
+                    const ExcavationRecords &records, double factor)
+{
+    const SolverModel &model = s.model;
     for (int e = 1; e <= model.nelem; ++e) {
         const ElementRecord &el = model.elements(e);
         const int type = el.type();
@@ -536,19 +575,7 @@ void addExcavationLoads(StepState &s)
             touches = touches || flagged[static_cast<std::size_t>(el.node(k))];
         if (!touches)
             continue;
-        ElementCoords xy;
-        gatherCoords(model, el, nodes, xy);
-        std::array<double, 6> forces{};
-        if (type == etype::Beam) {
-            BMFORCE(el.reducedInertia(), excavationRecord(e, 0, perr::InlodExcavation), forces, xy,
-                    model.beams(el.material()));
-        } else {
-            const std::array<double, 2> stress = {excavationRecord(e, 0, perr::BtforceRead)[0],
-                                                  excavationRecord(e, 1, perr::BtforceRead)[0]};
-            boltStressForces(xy, model.bolts(el.material()), stress, forces);
-            for (double &f : forces)
-                f = -f;
-        }
+        const std::array<double, 6> forces = memberReleaseForces(model, e, records);
         const int perNode = type == etype::Beam ? 3 : 2;
         for (int k = 1; k <= nodes; ++k) {
             const int n = el.node(k);
@@ -562,6 +589,20 @@ void addExcavationLoads(StepState &s)
             }
         }
     }
+}
+
+} // namespace
+
+void addExcavationLoads(StepState &s)
+{
+    s.console->line("PKT :::::_/_/ Enter INLOD. _/_/");
+    double factor = 0.0;
+    const bool ratioValid = releaseFactor(s.input.releaseRatio, factor);
+    std::vector<char> flagged(static_cast<std::size_t>(s.model.npoin) + 1, 0);
+    const std::vector<int> boundary = readBoundaryNodes(s, flagged);
+    const ExcavationRecords records(s, referenceRecords(s, boundary, ratioValid));
+    addContinuumLoads(s, boundary, records, factor);
+    addMemberLoads(s, flagged, records, factor);
 }
 
 } // namespace kx::solver::carry
