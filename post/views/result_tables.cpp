@@ -84,8 +84,11 @@ const std::vector<SheetColumn> &sheetTable(int page)
     static const std::vector<SheetColumn> pages[kSheetPages] = {
         {{2, 730, 834, 737, 841}, {3, 731, 835, 738, 842}, {5, 733, 837, kNoColumn, 844}},
         {{4, 732, 836, 739, 843},
-         {6, 734, 838, 741, 845},
-         {7, 735, 839, 742, 846},
+         // The principal values by their symbols, as the other columns are titled.
+         {6, poststr::SheetSigma1, poststr::SheetSigma1, poststr::SheetEpsilon1,
+          poststr::SheetEpsilon1},
+         {7, poststr::SheetSigma2, poststr::SheetSigma2, poststr::SheetEpsilon2,
+          poststr::SheetEpsilon2},
          {9, kTheta, kTheta, kTheta, kTheta}},
         // The equivalent value is the Mises stress (or the largest shear strain) whatever the
         // strength criterion: the result model keeps no criterion.

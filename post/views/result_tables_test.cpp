@@ -161,10 +161,37 @@ TEST_F(SheetTitles, FollowTheModeAndTheAnalysis)
     // No zz strain in a plane analysis: no empty column for it.
     EXPECT_EQ(titles(0, ResultMode::Strain, false), (Titles{"x", "y", "εx", "εy"}));
     EXPECT_EQ(sheetComponents(0, ResultMode::Strain, false), (std::vector<int>{2, 3}));
-    EXPECT_EQ(titles(1, ResultMode::Stress, false),
-              (Titles{"x", "y", "τxy", "最大主応力", "最小主応力", "Theta"}));
     EXPECT_EQ(sheetComponents(1, ResultMode::Stress, false), (std::vector<int>{4, 6, 7, 9}));
 }
+
+struct ShearPageCase
+{
+    const char *name;
+    ResultMode mode;
+    bool axisymmetric;
+    Titles titles;
+};
+
+// The principal values go by their symbols, in both kinds of analysis.
+const ShearPageCase kShearPages[] = {
+    {"PlaneStress", ResultMode::Stress, false, {"x", "y", "τxy", "σ1", "σ2", "Theta"}},
+    {"AxisymmetricStress", ResultMode::Stress, true, {"x", "y", "τrz", "σ1", "σ2", "Theta"}},
+    {"PlaneStrain", ResultMode::Strain, false, {"x", "y", "γxy", "ε1", "ε2", "Theta"}},
+    {"AxisymmetricStrain", ResultMode::Strain, true, {"x", "y", "γrz", "ε1", "ε2", "Theta"}},
+};
+
+class SheetShearPage : public SheetTitles, public ::testing::WithParamInterface<ShearPageCase>
+{
+};
+
+TEST_P(SheetShearPage, TitlesThePrincipalValuesBySymbol)
+{
+    const ShearPageCase &c = GetParam();
+    EXPECT_EQ(titles(1, c.mode, c.axisymmetric), c.titles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SheetShearPage, ::testing::ValuesIn(kShearPages),
+                         testing_support::CaseName{});
 
 TEST_F(SheetTitles, TheDirectionDoesNotSort)
 {

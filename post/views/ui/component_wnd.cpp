@@ -204,8 +204,7 @@ std::optional<QPoint> CComponentWnd::shownLegendOrigin() const
 
 void CComponentWnd::DrawLegend(QPainter &p, const QPoint *origin)
 {
-    m_legend->paintRows(p, origin ? *origin : QPoint(0, 0),
-                        model().mode == ResultMode::Strain ? "%10.6f" : "%10.3f");
+    m_legend->paintRows(p, origin ? *origin : QPoint(0, 0));
 }
 
 void CComponentWnd::onNotice(int message)

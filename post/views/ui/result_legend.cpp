@@ -223,14 +223,14 @@ void ResultLegend::keepInside()
 void ResultLegend::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    paintRows(p, QPoint(0, 2), m_format);
+    paintRows(p, QPoint(0, 2));
 }
 
-void ResultLegend::paintRows(QPainter &p, QPoint origin, const QString &format) const
+void ResultLegend::paintRows(QPainter &p, QPoint origin) const
 {
     p.save();
     p.setFont(legendRowFont(font(), m_layout.rowHeight));
-    paintLegendRows(p, origin, m_layout, m_style, m_rows, format);
+    paintLegendRows(p, origin, m_layout, m_style, m_rows, m_format);
     p.restore();
 }
 

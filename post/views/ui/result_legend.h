@@ -79,8 +79,9 @@ public:
     // The format command of its right-click popup ("書式設定"): the library's number-format
     // dialog on the legend's format; OK stores the format, for this legend and the next runs.
     bool editFormat();
-    // The rows as the legend shows them, with another number format (the copies').
-    void paintRows(QPainter &p, QPoint origin, const QString &format) const;
+    // The rows as the legend shows them, in its own number format: the screen, the copies and
+    // the printed page write them alike.
+    void paintRows(QPainter &p, QPoint origin) const;
     LegendLayout layout() const { return m_layout; }
 
 protected:

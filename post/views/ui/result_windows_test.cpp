@@ -42,6 +42,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 #include <QTimer>
 
@@ -344,6 +345,39 @@ TEST_F(ResultWindows, PrincipalCrossesLieAlongThePrincipalDirections)
     }
     EXPECT_GT(checked, 20);
     EXPECT_GT(hoopLonger, 4 * m.continuumCount * 3 / 4);
+}
+
+// A legend reads alike on the screen and in a copy (the printed page draws it the same way):
+// its values in the format the user gave it, whatever the mode.
+TEST_F(ResultWindows, CopiedLegendWritesItsValuesAsTheScreenDoes)
+{
+    loadHole();
+    for (const char *format : {"%10.5f", "%.2e"}) {
+        SCOPED_TRACE(format);
+        CPostColor w(doc);
+        w.resize(kPicture);
+        w.selectComponent(1);
+        render(w);
+        w.legend()->setFormat(QString::fromUtf8(format));
+        ASSERT_TRUE(w.shownLegendOrigin());
+        QBuffer svg;
+        svg.open(QIODevice::WriteOnly);
+        QSvgGenerator gen;
+        gen.setOutputDevice(&svg);
+        gen.setSize(kPicture);
+        {
+            QPainter p(&gen);
+            w.renderCopy(p, kPicture, DrawTarget::Vector);
+        }
+        const QString copied = QString::fromUtf8(svg.data());
+        const std::vector<QString> shown = legendRowTexts(w.legend()->format(), w.legend()->rows());
+        ASSERT_FALSE(shown.empty());
+        for (const QString &t : shown) {
+            const QRegularExpression written(
+                ">\\s*" + QRegularExpression::escape(t.trimmed().toHtmlEscaped()) + "\\s*<");
+            EXPECT_TRUE(written.match(copied).hasMatch()) << t.toStdString();
+        }
+    }
 }
 
 TEST_F(ResultWindows, ColourBandsFollowTheLevelsAndTheLegendTheScheme)
