@@ -1,47 +1,27 @@
 #include "pre/core/ui/pre_main_wnd.h"
 
-#include "driver/ui/analysis_run.h"
-#include "library/errors/error.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
-#include "library/ui/command_action.h"
 #include "library/ui/frame_placement.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
-#include "library/ui/tool_tips.h"
-#include "pre/core/ui/about_dlg2.h"
 #include "pre/core/ui/qt_geometry_painter.h"
-#include "pre/core/ui/sensitive_dlg.h"
-#include "pre/core/ui/set_tmp_dir_dlg.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/ui/total_view.h"
-#include "pre/core/ui/undo_dlg.h"
-#include "pre/core/ui/view_range_dlg.h"
 #include "pre/core/window/accelerators.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDesktopServices>
-#include <QDir>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QPointer>
-#include <QProcess>
-#include <QShortcut>
-#include <QStyleHints>
-#include <QSvgGenerator>
 #include <QToolBar>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <sstream>
@@ -64,13 +44,16 @@ struct StepSpec
     uint32_t pickMask;
 };
 constexpr StepSpec kSteps[kStepWindowCount] = {
-    {"CDrawWnd", 1, 4000, 104, paint::KeyPoints, pick::KeyPoints | pick::Segments},
-    {"CFukWnd", 308, 800, 801, paint::Regions | paint::KeyPoints, pick::Segments | pick::Regions},
-    {"CPrscWnd", 2100, 2200, 2201, paint::KeyPoints, pick::KeyPoints | pick::Segments},
-    {"CLoadWnd", 1600, 1700, 1701, paint::KeyPoints,
+    {"CDrawWnd", prestr::DrawCaption, 4000, accel::DrawWnd, paint::KeyPoints,
+     pick::KeyPoints | pick::Segments},
+    {"CFukWnd", prestr::RegionsTitle, 800, accel::FukWnd, paint::Regions | paint::KeyPoints,
+     pick::Segments | pick::Regions},
+    {"CPrscWnd", prestr::RestraintsTitle, 2200, accel::PrscWnd, paint::KeyPoints,
+     pick::KeyPoints | pick::Segments},
+    {"CLoadWnd", prestr::LoadsTitle, 1700, accel::LoadWnd, paint::KeyPoints,
      pick::KeyPoints | pick::Segments | pick::Single},
-    {"CCenWnd", 2605, 2400, 2401, paint::Mesh | paint::KeyPoints, 0},
-    {"CConfWnd", 3900, 0, 4301, paint::Regions | paint::Mesh, 0},
+    {"CCenWnd", prestr::DivisionsTitle, 2400, accel::CenWnd, paint::Mesh | paint::KeyPoints, 0},
+    {"CConfWnd", prestr::ConfirmTitle, 0, accel::ConfWnd, paint::Regions | paint::Mesh, 0},
 };
 // The back button of a pushed screen's bar is a row of the window commands.
 static_assert(cmd::PopScreen == kx::ui::kPopScreenCommand);
@@ -101,14 +84,18 @@ CPreMainWnd::CPreMainWnd(model::ModelStore &store) : m_store(store)
     setWindowIcon(QIcon(":/pre/icons/app.svg"));
     readSettings();
     setAcceptDrops(true);
-    bindControllers();
-    buildMenus();
+    m_actions.bind(m_files);
+    m_actions.bind(m_undo);
+    m_undo.setSaveRequest([this] { return m_files.saveRequest(); });
+    m_actions.bind(m_windows);
+    m_actions.bind(m_zoom);
+    m_actions.bind(m_analysis);
     buildBars();
     buildStepWindows();
     mdiArea()->installEventFilter(this);
     m_overview = new CTotalView(this, m_store);
     restorePlacement();
-    connectTimers();
+    connectSignals();
 
     // The store outlives no frame in the program, but tests build several frames over one.
     QPointer<CPreMainWnd> self(this);
@@ -152,7 +139,7 @@ void CPreMainWnd::buildStepWindows()
         w->setWindowIcon(QIcon(":/pre/icons/app.svg"));
         mdiArea()->addSubWindow(w);
         w->canvas()->installEventFilter(this);
-        w->ToggleToolTips(toolTipsShown());
+        w->ToggleToolTips(m_shell.toolTipsShown());
         m_steps[i] = w;
     }
     for (int i = 0; i < kStepWindowCount; ++i)
@@ -164,25 +151,14 @@ void CPreMainWnd::buildStepWindows()
         m_steps[0]->showMaximized();
 }
 
-void CPreMainWnd::connectTimers()
+void CPreMainWnd::connectSignals()
 {
     connect(&m_flashTimer, &QTimer::timeout, this, [this] {
         m_flashTimer.stop();
         m_promptBar->setPaneText(0, S(m_prompt));
     });
-    m_overviewTimer.setSingleShot(true);
-    connect(&m_overviewTimer, &QTimer::timeout, this, &CPreMainWnd::deliverOverview);
-    m_viewChangedPost.setSingleShot(true);
-    m_viewChangedPost.setInterval(0);
-    connect(&m_viewChangedPost, &QTimer::timeout, this,
-            [this] { NotifyOverview(msg::ViewChanged); });
-    m_viewActivatedPost.setSingleShot(true);
-    m_viewActivatedPost.setInterval(0);
-    connect(&m_viewActivatedPost, &QTimer::timeout, this,
-            [this] { NotifyOverview(msg::ViewActivated); });
-    connect(&m_undoTimer, &QTimer::timeout, this, &CPreMainWnd::OnUndoTimer);
     connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this] {
-        postViewActivated();
+        m_views.postViewActivated();
         applyAccelerators();
         updateCommands();
     });
@@ -211,7 +187,7 @@ void CPreMainWnd::restorePlacement()
     m_promptBar->setVisible(s.StatusBar.value());
     m_modelBar->setVisible(s.StatusBar2.value());
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    showToolTips(s.ToolTips.value());
+    m_shell.showToolTips(s.ToolTips.value());
 }
 
 void CPreMainWnd::SaveSettings()
@@ -227,7 +203,7 @@ void CPreMainWnd::SaveSettings()
     s.Sensitive.setValue(m_editor.pickSize);
     s.ExecPostAfterSolv.setValue(m_analysis.openPostAfterRun);
     s.IsVisibleKeyPoint.setValue(m_editor.showKeyPoints);
-    s.ToolTips.setValue(toolTipsShown());
+    s.ToolTips.setValue(m_shell.toolTipsShown());
     s.TrueUpZoomRate.setValue(m_zoom.trueUp);
     s.EnableOnGrid.setValue(m_enableOnGrid);
     s.IsVisibleSAMark.setValue(m_editor.showSupportMarks);
@@ -258,7 +234,7 @@ void CPreMainWnd::ActivateStepWnd(int index)
     if (m_zoom.trueUp && before && before != w) {
         const model::ViewTransform &a = w->view().transform(), &b = before->view().transform();
         if (a.scale != b.scale || a.originX != b.originX || a.originY != b.originY)
-            giveView(w, *before);
+            LinkedViews::giveView(w, *before);
     }
     mdiArea()->setActiveSubWindow(w);
     updateCommands();
@@ -295,11 +271,11 @@ void CPreMainWnd::SetMessageText(int id)
 void CPreMainWnd::showStatusTip(const QString &tip)
 {
     // In the prompt pane, which keeps the cursor's coordinates beside it; an empty tip brings
-    // back the current prompt.
+    // back the current prompt. A table text's tool tip after its line break is no prompt.
     if (tip.isEmpty())
         SetMessageText(kx::ui::kIdleMessage);
     else if (m_promptBar)
-        m_promptBar->setPaneText(0, tip);
+        m_promptBar->setPaneText(0, tip.section('\n', 0, 0));
 }
 
 void CPreMainWnd::OnBarCommand(int id)
@@ -360,222 +336,120 @@ void CPreMainWnd::BroadcastToStepWnds(int message, int kind)
     emit modelChangeBroadcast(message == msg::ModelChanged ? kind : -message);
 }
 
-void CPreMainWnd::postViewChanged()
+// ---------------------------------------------------------------- commands
+
+QAction *CPreMainWnd::addCommand(int id, std::function<void()> run, StateRule state)
+{
+    return m_actions.add(id, std::move(run), std::move(state));
+}
+
+QAction *CPreMainWnd::action(int id) const
+{
+    return m_actions.action(id);
+}
+
+void CPreMainWnd::runCommand(int id)
+{
+    m_actions.run(id);
+}
+
+void CPreMainWnd::updateCommands()
 {
     if (m_closing)
         return;
-    if (!m_viewChangedPost.isActive())
-        m_viewChangedPost.start();
+    m_actions.applyStates(
+        [this](int id, const CommandState &own) { return windowCommandState(id, own); });
+    // The menus hold the active window's commands only: what it lacks leaves them.
+    holdWindowMenus();
 }
 
-void CPreMainWnd::postViewActivated()
+kx::ui::InstalledMenus CPreMainWnd::installStepMenus(CSubWnd *window,
+                                                     const kx::ui::WindowMenus &menus)
+{
+    kx::ui::InstalledMenus made = installWindowMenus(window, menus);
+    for (QMenu *m : made.popups)
+        connect(m, &QMenu::aboutToShow, this, &CPreMainWnd::updateCommands);
+    return made;
+}
+
+void CPreMainWnd::buildBars()
+{
+    m_actions.buildMenuBar(menuBar(), resourceText(":/pre/pre_menus.txt"));
+    connect(menuBar(), &QMenuBar::hovered, this, [this] { updateCommands(); });
+    for (QMenu *m : menuBar()->findChildren<QMenu *>())
+        connect(m, &QMenu::aboutToShow, this, &CPreMainWnd::updateCommands);
+    m_toolBar = addToolBar(QString::fromUtf8(prestr::str(prestr::ToolBarTitle)));
+    m_toolBar->setObjectName("mainToolBar");
+    m_toolBar->setIconSize(QSize(20, 20));
+    m_actions.fillToolBar(m_toolBar, resourceText(":/pre/pre_toolbar.txt"));
+    m_promptBar = new kx::ui::CPDVStatusBar({0, 7, 7}, this);
+    m_promptBar->setObjectName("promptStatusBar");
+    setStatusBar(m_promptBar);
+    std::vector<int> widths;
+    std::istringstream in(LoadStringFrom(prestr::ProblemDefaults));
+    for (int w; in >> w;)
+        widths.push_back(w);
+    if (widths.size() != 6)
+        widths = {6, 8, 4, 4, 11, 11};
+    m_modelBar = installModelBar(widths);
+}
+
+void CPreMainWnd::applyAccelerators()
 {
     if (m_closing)
         return;
-    if (!m_viewActivatedPost.isActive())
-        m_viewActivatedPost.start();
-}
-
-void CPreMainWnd::NotifyOverview(int message)
-{
-    m_overviewDebounce.notify(message, clock());
-    m_overviewTimer.start(500);
-}
-
-void CPreMainWnd::deliverOverview()
-{
-    const int64_t now = clock();
-    if (!m_overviewDebounce.take(now)) {
-        if (m_overviewDebounce.pending())
-            m_overviewTimer.start(int(std::max<int64_t>(1, m_overviewDebounce.dueMs() - now)));
-        return;
-    }
-    m_overviewTimer.stop();
-    if (m_overview)
-        m_overview->refresh();
-    if (m_zoom.trueUp)
-        SyncViews();
-}
-
-void CPreMainWnd::SyncViews()
-{
     CSubWnd *active = activeModelWindow();
-    if (!active)
-        return;
-    for (CSubWnd *w : m_steps)
-        if (w != active)
-            giveView(w, *active);
-    // The changes just made would otherwise come back as a view notice.
-    m_viewChangedPost.stop();
+    m_keys.carry(frameAcceleratorTable(m_zoom.mode().active(), active ? active->GetAccelId() : 0));
 }
 
-void CPreMainWnd::giveView(CSubWnd *to, const CSubWnd &from)
-{
-    const auto v = from.view().transform();
-    to->ZoomAt(0, 0, v.scale);
-    to->SetOrigin(v.originX, v.originY);
-    to->SetScrollRanges();
-}
+// ---------------------------------------------------------------- events
 
-void CPreMainWnd::keepLinkedViewsInPlace()
+bool CPreMainWnd::eventFilter(QObject *watched, QEvent *e)
 {
-    // The palette shown only with the drawing window changes the workspace's insets; resizing
-    // the frame does not.
-    const QPoint inset = workspaceInset();
-    const QPoint moved = inset - m_workspaceInset;
-    CSubWnd *active = activeModelWindow();
-    const bool switched = m_insetWindow && active != m_insetWindow;
-    m_workspaceInset = inset;
-    m_insetWindow = active;
-    // A maximised window fills the workspace, so its device origins move with it: linked views
-    // take the move back and show the world where the window active before showed it.
-    if (!switched || !active || moved.isNull() || !m_zoom.trueUp || !active->isMaximized())
-        return;
-    for (CSubWnd *w : m_steps) {
-        const model::ViewTransform &v = w->view().transform();
-        w->view().setOrigin(v.originX - moved.x(), v.originY - moved.y());
-    }
-}
-
-// ---------------------------------------------------------------- zoom mode
-
-ZoomTarget CPreMainWnd::zoomTargetOf(QWidget *w, QPoint, CSubWnd **window) const
-{
-    *window = nullptr;
-    for (QWidget *p = w; p; p = p->parentWidget()) {
-        if (auto *sub = dynamic_cast<CSubWnd *>(p)) {
-            *window = sub;
-            if (sub != activeModelWindow())
-                return ZoomTarget::OtherWindow;
-            return w == sub->canvas() ? ZoomTarget::ActiveClient : ZoomTarget::ActiveNonClient;
-        }
-    }
-    return ZoomTarget::None;
-}
-
-bool CPreMainWnd::zoomMouse(QEvent::Type type, Qt::MouseButton button, QWidget *under, QPoint local,
-                            int64_t timeMs)
-{
-    ZoomMode &zoom = m_zoom.mode();
-    if (!zoom.active())
-        return false;
-    CSubWnd *window = nullptr;
-    const ZoomTarget target = zoomTargetOf(under, local, &window);
-    CSubWnd *active = activeModelWindow();
-    // Points in the active window's client coordinates.
-    QPoint p = local;
-    if (active && under && under != active->canvas())
-        p = active->canvas()->mapFromGlobal(under->mapToGlobal(local));
-    const model::DevicePoint d{p.x(), p.y()};
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (button == Qt::LeftButton)
-            applyZoomAction(zoom.buttonDown(target, d, timeMs), window);
-        else if (button == Qt::RightButton)
-            applyZoomAction(zoom.rightDown(target, active && active->CanGoBack()), window);
+    if (watched == mdiArea() && e->type() == QEvent::Resize)
+        m_views.keepInPlace();
+    if (m_zoomMouse.filter(watched, e))
         return true;
-    case QEvent::MouseMove:
-        zoom.move(d, timeMs);
-        if (active && zoom.bandVisible())
-            active->canvas()->update();
-        return zoom.mode() == ZoomMode::InDown || zoom.mode() == ZoomMode::Band;
-    case QEvent::MouseButtonRelease:
-        if (button == Qt::LeftButton) {
-            const int dist = QGuiApplication::styleHints()->mouseDoubleClickDistance();
-            applyZoomAction(zoom.buttonUp(d, timeMs, dist, dist), window);
-            if (active)
-                active->canvas()->update();
-        }
-        return true;
-    default:
-        return false;
+    return CKXMDIFrame::eventFilter(watched, e);
+}
+
+void CPreMainWnd::onScreensChanged()
+{
+    applyAccelerators();
+    m_views.screensChanged();
+}
+
+void CPreMainWnd::closeEvent(QCloseEvent *e)
+{
+    if (pushedCount() > 0) {
+        // The pushed screen closes first.
+        PopModalScreen();
+        e->ignore();
+        return;
     }
-}
-
-void CPreMainWnd::applyZoomAction(const ZoomAction &a, QWidget *under)
-{
-    CSubWnd *active = activeModelWindow();
-    switch (a.kind) {
-    case ZoomAction::Nothing:
-        break;
-    case ZoomAction::Ended:
-        m_zoom.end();
-        break;
-    case ZoomAction::Activate:
-        if (auto *w = dynamic_cast<CSubWnd *>(under))
-            mdiArea()->setActiveSubWindow(w);
-        SetPrompt(a.prompt);
-        break;
-    case ZoomAction::ZoomInAt:
-        if (active)
-            active->zoomInAt(QPoint(a.point.x, a.point.y));
-        break;
-    case ZoomAction::ZoomInRect:
-        if (active)
-            active->zoomToRect(a.rect);
-        break;
-    case ZoomAction::ZoomOutAt:
-        if (active)
-            active->zoomOutAt(QPoint(a.point.x, a.point.y));
-        break;
-    case ZoomAction::Menu: {
-        QMenu menu(this);
-        if (a.withBack)
-            menu.addAction(QString::fromUtf8(prestr::str(prestr::ZoomBackItem)), this,
-                           [this] { runCommand(cmd::ZoomBack); });
-        menu.addAction(QString::fromUtf8(prestr::str(prestr::AbortItem)), this,
-                       [this] { m_zoom.end(); });
-        menu.exec(QCursor::pos() + QPoint(8, 0));
-        break;
+    if (!QueryCloseModel()) {
+        e->ignore();
+        return;
     }
-    }
-    updateCommands();
+    SaveSettings();
+    m_overview->hide();
+    e->accept();
 }
 
-void CPreMainWnd::zoomModeStarted(int cursorId)
+void CPreMainWnd::dragEnterEvent(QDragEnterEvent *e)
 {
-    qApp->installEventFilter(this);
-    QApplication::setOverrideCursor(zoomCursor(cursorId));
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
 }
 
-void CPreMainWnd::zoomCursorChanged(int cursorId)
+void CPreMainWnd::dropEvent(QDropEvent *e)
 {
-    QApplication::changeOverrideCursor(zoomCursor(cursorId));
-}
-
-void CPreMainWnd::zoomModeEnded()
-{
-    qApp->removeEventFilter(this);
-    QApplication::restoreOverrideCursor();
-}
-
-QCursor CPreMainWnd::zoomCursor(int id)
-{
-    // A magnifier with a plus (zoom in) or a minus (zoom out); the hot spot is the lens centre.
-    QPixmap pix(32, 32);
-    pix.fill(Qt::transparent);
-    {
-        QPainter p(&pix);
-        p.setRenderHint(QPainter::Antialiasing);
-        // A white outline under the black strokes keeps the cursor visible on dark drawings.
-        const std::pair<QColor, double> strokes[] = {{QColor(Qt::white), 4.0},
-                                                     {QColor(Qt::black), 2.0}};
-        for (const auto &[colour, width] : strokes) {
-            p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(QPointF(12, 12), 8, 8);
-            p.drawLine(QPointF(18, 18), QPointF(28, 28));
-        }
-        p.setBrush(QColor(255, 255, 255, 200));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(12, 12), 7, 7);
-        p.setPen(QPen(Qt::black, 2));
-        p.drawLine(QPointF(8, 12), QPointF(16, 12));
-        if (id == kCursorZoomIn)
-            p.drawLine(QPointF(12, 8), QPointF(12, 16));
-    }
-    return QCursor(pix, 12, 12);
+    std::vector<std::string> paths;
+    for (const QUrl &u : e->mimeData()->urls())
+        if (u.isLocalFile())
+            paths.push_back(u.toLocalFile().toStdString());
+    e->acceptProposedAction();
+    dropFiles(paths);
 }
 
 } // namespace kx::pre::ui

@@ -1,36 +1,35 @@
 #pragma once
-// The pre-processor's main frame: the six step windows and the overview over one model store,
-// the main tool bar, the prompt and model status bars, the change broadcast and the frame's
-// settings. Its commands are the rows of the headless controllers' tables (file, undo, analysis,
-// zoom, windows): the frame makes their actions, menus and bars, routes the triggers and carries
-// out what the controllers ask of the window (their shells, FrameShell).
+// The pre-processor's main frame: it holds the six step windows and the overview over one model
+// store, shows the prompt, the model status bar and the title, and broadcasts the model's changes.
+// What it does lives in the objects it owns: the headless command controllers (file, undo,
+// analysis, zoom, windows) with their shell (PreFrameShell), the command table with its menus and
+// bar (FrameActions), the keys (FrameKeys), the linked views (LinkedViews) and the zoom mode under
+// the mouse (ZoomMouse).
 
 #include "library/ui/kx_mdi_frame.h"
 #include "library/utilities/mapi_mail.h"
 #include "model/model_store.h"
 #include "pre/core/editor_state.h"
+#include "pre/core/ui/frame_actions.h"
+#include "pre/core/ui/frame_keys.h"
+#include "pre/core/ui/linked_views.h"
+#include "pre/core/ui/pre_frame_shell.h"
+#include "pre/core/ui/zoom_mouse.h"
 #include "pre/core/window/analysis_commands.h"
 #include "pre/core/window/file_commands.h"
 #include "pre/core/window/frame_logic.h"
-#include "pre/core/window/frame_shell.h"
 #include "pre/core/window/undo_commands.h"
 #include "pre/core/window/window_commands.h"
 #include "pre/core/window/zoom_commands.h"
 #include "pre/mesh_export/mesh_export.h"
 #include "pre/resources/pre_string_ids.h"
 
-#include <QCursor>
-#include <QEvent>
 #include <QTimer>
 
 #include <array>
 #include <functional>
-#include <map>
-#include <memory>
 
 class QAction;
-class QLabel;
-class QShortcut;
 class QToolBar;
 
 namespace kx::ui {
@@ -46,14 +45,12 @@ class CTotalView;
 // The frame's command ids are those of its headless command tables.
 namespace cmd = pre::cmd;
 
-constexpr int kStepWindowCount = 6;
-
 // Makes the step window of one index when an editor area supplies its own class (the frame
 // makes a plain model window otherwise). Set before the frame is built.
 using StepWindowFactory = std::function<CSubWnd *(CPreMainWnd *, model::ModelStore &)>;
 void setStepWindowFactory(int index, StepWindowFactory factory);
 
-class CPreMainWnd : public kx::ui::CKXMDIFrame, private FrameShell
+class CPreMainWnd : public kx::ui::CKXMDIFrame
 {
     Q_OBJECT
 public:
@@ -76,7 +73,7 @@ public:
     // ---- commands ----
     QAction *action(int id) const;
     // The rule of a command's item: its state, shown on the action by the library's applier.
-    using StateRule = std::function<CommandState()>;
+    using StateRule = FrameActions::StateRule;
     // Adds a command of a step window to the frame's table (its rule runs with the frame's); the
     // window puts the action into its own menus. Without a rule the item stays as made.
     QAction *addCommand(int id, std::function<void()> run, StateRule state = {});
@@ -106,18 +103,9 @@ public:
     // The end of a command that changed the model (the store has set the flags).
     void OnModelChange(model::ChangeSet changes);
     void BroadcastToStepWnds(int message, int kind = 0);
-    // A model window's view moved / became active (delivered later, once per burst).
-    void postViewChanged();
-    void postViewActivated();
-    void NotifyOverview(int message);
-    // Timer 2: delivers the pending overview message when its time has come.
-    void deliverOverview();
-    void SyncViews();
-    // `to` takes the scale (its view before goes to its history) and the origin of `from`.
-    static void giveView(CSubWnd *to, const CSubWnd &from);
-    // The workspace was resized. When the palette of the drawing window, shown or hidden as
-    // another window became active, moved it, maximised linked views keep the world in place.
-    void keepLinkedViewsInPlace();
+    // The step windows' views together: the overview's notices and the linked views.
+    LinkedViews &views() { return m_views; }
+    void deliverOverview() { m_views.deliverOverview(); }
     bool trueUpZoomRate() const { return m_zoom.trueUp; }
     // The frame's clock in milliseconds; tests replace it.
     std::function<int64_t()> clock;
@@ -155,28 +143,20 @@ public:
     std::function<void()> meshGeneration;
     std::function<void()> meshExport;
 
-    // ---- keys ----
+    // ---- keys and the zoom mode ----
     // The key table the frame carries now (the active step window's, the zoom mode's or its own).
-    int acceleratorTable() const { return m_accelTable; }
-    // The command a key runs through the frame's table; 0 when the table leaves the key alone.
-    int shortcutCommand(const QString &keys) const;
-    // Runs the key as the frame's table would (tests; no key press needed).
-    bool activateShortcut(const QString &keys);
-
-    // ---- zoom mode ----
+    FrameKeys &keys() { return m_keys; }
+    // Gives the frame the key table of the zoom mode, the active step window or its own.
+    void applyAccelerators();
     const ZoomMode &zoomMode() const { return m_zoom.mode(); }
-    // The cursor of a zoom cursor id (kCursorZoomIn, kCursorZoomOut).
-    static QCursor zoomCursor(int id);
-    // Mouse events while the zoom mode is armed (the widget under the point, its position in
-    // that widget, the event time).
-    bool zoomMouse(QEvent::Type type, Qt::MouseButton button, QWidget *under, QPoint local,
-                   int64_t timeMs);
+    // The frame is being destroyed: the MDI area's activations are answered no more.
+    bool closing() const { return m_closing; }
 
     // ---- undo ----
     UndoSnapshots &undo() { return m_undo.snapshots(); }
     void RestartUndoTimer() { m_undo.restart(); }
     void OnUndoTimer() { m_undo.onTimer(m_files.saveRequest()); }
-    bool undoTimerActive() const { return m_undoTimer.isActive(); }
+    bool undoTimerActive() const { return m_shell.undoTimerRunning(); }
 
 signals:
     void modelChangeBroadcast(int kind);
@@ -189,135 +169,36 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
-    struct Command
-    {
-        QAction *action = nullptr;
-        std::function<void()> run;
-        StateRule state;
-        QString prompt; // null: the item keeps its status tip
-    };
     void buildStepWindows();
-    void connectTimers();
-    void bindControllers();
-    template <class Controller> void bindCommands(Controller &controller);
-    void buildMenus();
     void buildBars();
+    void connectSignals();
     void readSettings();
     void restorePlacement();
-    void command(int id, std::function<void()> run, StateRule state = {},
-                 const QString &prompt = QString());
-    void applyAccelerators();
-    void applyZoomAction(const ZoomAction &a, QWidget *under);
-    ZoomTarget zoomTargetOf(QWidget *w, QPoint local, CSubWnd **window) const;
-
-    // ---- what the command controllers ask of the window (their shells) ----
-    // Named apart from the frame's own functions, which stay non-virtual: signals of children
-    // still call those while the frame's bases are destroyed, when the interface is gone.
-    int showPrompt(int stringId) override { return SetPrompt(stringId); }
-    int shownPrompt() const override { return m_prompt; }
-    void refreshTitle() override { UpdateTitle(); }
-    void refreshCommands() override { updateCommands(); }
-    void saveFrameSettings() override { SaveSettings(); }
-    void alignViews() override { SyncViews(); }
-    void showStep(int index) override { ActivateStepWnd(index); }
-    bool undoTimerRunning() const override { return m_undoTimer.isActive(); }
-    void flashStatus(const std::string &text, int ms) override;
-    void waitCursor(bool on) override;
-    void modelReplaced() override;
-    void modelSaved() override;
-    void closeFrame() override;
-    void closeLater() override;
-    void runLater(int command) override;
-    int64_t now() const override { return clock(); }
-    std::string askFileName(bool forSave) override;
-    model::ViewTransform viewToSave() const override;
-    void showOpenedModel(const model::SolverView &stored) override;
-    void openInNewCopy(const std::string &path) override;
-    void importDrawing(const std::string &path) override;
-    bool startPost(const std::string &path) override;
-    void startUndoTimer(int ms) override { m_undoTimer.start(ms); }
-    void stopUndoTimer() override { m_undoTimer.stop(); }
-    int undoTimerInterval() const override { return m_undoTimer.interval(); }
-    bool askUndoSettings(int &mode, int &seconds) override;
-    bool benchmarkKeysHeld() const override;
-    std::optional<bool> runAnalysis(const std::string &path, bool &openPostAfter) override;
-    void zoomModeStarted(int cursorId) override;
-    void zoomCursorChanged(int cursorId) override;
-    void zoomModeEnded() override;
-    void keysChanged() override { applyAccelerators(); }
-    bool canGoBack() const override;
-    void goBack() override;
-    void scrollActive(bool horizontal, bool forward) override;
-    void zoomActiveAtCentre(bool in) override;
-    void redrawActive() override;
-    bool askViewRange() override;
-    int activeStep() const override;
-    void showConfirmation() override;
-    void generateMesh() override
-    {
-        if (meshGeneration)
-            meshGeneration();
-    }
-    void exportMesh() override
-    {
-        if (meshExport)
-            meshExport();
-    }
-    void copyPicture() override;
-    bool overviewShown() const override;
-    void showOverview(bool show) override;
-    bool modelBarShown() const override;
-    void showModelBar(bool show) override;
-    bool toolTipsShown() const override;
-    void showToolTips(bool show) override;
-    void redrawSteps() override;
-    std::optional<int> askPickSize(int current) override;
-    std::optional<std::string> askTempFolder(const std::string &current) override;
-    int pushedScreens() const override { return pushedCount(); }
-    void popScreen() override { PopModalScreen(); }
-    void arrangeWindows(bool cascade) override;
-    void openUrl(const std::string &url) override;
-    void showAbout() override;
 
     model::ModelStore &m_store;
     EditorState m_editor;
     std::array<CSubWnd *, kStepWindowCount> m_steps{}; // owned by the MDI area
     CTotalView *m_overview = nullptr;                  // owned as a child window
-    std::map<int, Command> m_commands;
     QToolBar *m_toolBar = nullptr;
     kx::ui::CPDVStatusBar *m_promptBar = nullptr;
     kx::ui::CPDVStatusBar *m_modelBar = nullptr;
     int m_prompt = prestr::Ready;
-    int m_highlight = 0;
     bool m_enableOnGrid = false;
     QString m_appTitle;
-    QTimer m_flashTimer;      // timer 1
-    QTimer m_overviewTimer;   // timer 2
-    QTimer m_undoTimer;       // timer 3
-    QTimer m_viewChangedPost; // the one pending view-changed notice
-    QTimer m_viewActivatedPost;
-    Debouncer m_overviewDebounce;
-    // The workspace's distance from the frame's left and bottom edges, and the window active then.
-    QPoint m_workspaceInset;
-    CSubWnd *m_insetWindow = nullptr;
-    // The step windows' views when the first screen covered them (pre_main_wnd_screens.cpp).
-    struct UnderScreens
-    {
-        bool saved = false;
-        std::string model;
-        std::array<std::pair<int32_t, int32_t>, kStepWindowCount> origins{};
-    } m_underScreens;
-    QPoint workspaceInset() const;
-    void restoreViewsUnderScreens(const UnderScreens &left);
-    int m_accelTable = 0;
-    std::vector<QShortcut *> m_shortcuts; // the table's keys that no menu command carries
+    QTimer m_flashTimer; // the flashed status text's end
     bool m_closing = false;
-    // The command controllers, in the order they depend on each other.
-    UndoCommands m_undo{m_store, m_editor, *this};
-    FileCommands m_files{m_store, m_editor, m_undo, *this};
-    AnalysisCommands m_analysis{m_store, m_files, *this};
-    ZoomCommands m_zoom{*this};
-    WindowCommands m_windows{m_editor, *this};
+    // The collaborators, in the order they depend on each other.
+    FrameActions m_actions{*this, [this] { updateCommands(); }};
+    FrameKeys m_keys{*this, m_actions};
+    LinkedViews m_views{*this};
+    // The zoom mode's mouse and the shell are made before the controllers that use them.
+    ZoomMouse m_zoomMouse{*this, m_zoom};
+    PreFrameShell m_shell{*this, m_zoomMouse};
+    UndoCommands m_undo{m_store, m_editor, m_shell};
+    FileCommands m_files{m_store, m_editor, m_undo, m_shell};
+    AnalysisCommands m_analysis{m_store, m_files, m_shell};
+    ZoomCommands m_zoom{m_shell};
+    WindowCommands m_windows{m_editor, m_shell};
 };
 
 } // namespace kx::pre::ui

@@ -11,6 +11,7 @@
 #include "library/ui/bmp_button.h"
 #include "library/ui/dlg_bar_ex.h"
 #include "library/ui/pdv_status_bar.h"
+#include "library/ui/resource_menus.h"
 #include "library/ui/tool_tips.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
@@ -153,6 +154,23 @@ TEST_F(PreFrame, MenusHoldTheItemsTheyShowOnly)
     ASSERT_NE(frame()->action(cmd::FirstRecent), nullptr);
     EXPECT_FALSE(file->actions().contains(frame()->action(cmd::FirstRecent)));
     EXPECT_FALSE(file->actions().last()->isSeparator());
+}
+
+// Every item of the menu resource is a command of the frame's tables, made before the menus:
+// none is left out of its menu for want of one.
+TEST_F(PreFrame, EveryMenuResourceItemHasItsCommand)
+{
+    start();
+    const QString menus = kx::ui::resourceText(":/pre/pre_menus.txt");
+    for (const QString &line : menus.split('\n')) {
+        bool number = false;
+        const int id = line.section('\t', 0, 0).toInt(&number);
+        if (!number)
+            continue;
+        QAction *a = frame()->action(id);
+        ASSERT_NE(a, nullptr) << line.toStdString();
+        EXPECT_FALSE(a->associatedObjects().isEmpty()) << line.toStdString();
+    }
 }
 
 TEST_F(PreFrame, StartsWithAModelGivenByARelativePath)
@@ -477,7 +495,7 @@ TEST_F(PreFrame, ZoomModeThroughTheMouse)
     QWidget *bar = frame()->findChild<QWidget *>("mainToolBar");
     send(QEvent::MouseButtonPress, bar, QPoint(2, 2), 3000);
     EXPECT_FALSE(frame()->zoomMode().active());
-    EXPECT_EQ(frame()->currentPrompt(), 57345);
+    EXPECT_EQ(frame()->currentPrompt(), prestr::Ready);
     // Ended by the click, the mode gives the cursor back as the end command does.
     shown = QApplication::overrideCursor();
     EXPECT_EQ(shown ? int(shown->shape()) : -1, cursorBefore);
@@ -494,30 +512,30 @@ TEST_F(PreFrame, EachStepWindowBringsItsKeysAndTheZoomModeItsOwn)
     frame()->ActivateStepWnd(1);
     frame()->ActivateStepWnd(0);
     settle();
-    EXPECT_EQ(frame()->acceleratorTable(), accel::DrawWnd);
-    EXPECT_EQ(frame()->shortcutCommand("Esc"), 4027);
-    EXPECT_EQ(frame()->shortcutCommand("Backspace"), 0);
-    EXPECT_EQ(frame()->shortcutCommand("Ctrl+N"), cmd::New); // the frame's keys stay
+    EXPECT_EQ(frame()->keys().table(), accel::DrawWnd);
+    EXPECT_EQ(frame()->keys().commandOf("Esc"), 4027);
+    EXPECT_EQ(frame()->keys().commandOf("Backspace"), 0);
+    EXPECT_EQ(frame()->keys().commandOf("Ctrl+N"), cmd::New); // the frame's keys stay
     // The delete key's command is still to come: the key is left to the window.
-    EXPECT_EQ(frame()->shortcutCommand("Del"), 0);
-    ASSERT_TRUE(frame()->activateShortcut("Esc"));
+    EXPECT_EQ(frame()->keys().commandOf("Del"), 0);
+    ASSERT_TRUE(frame()->keys().activate("Esc"));
     EXPECT_EQ(ran, std::vector<int>{4027});
 
     frame()->ActivateStepWnd(1);
     settle();
-    EXPECT_EQ(frame()->acceleratorTable(), accel::FukWnd);
-    ASSERT_TRUE(frame()->activateShortcut("Esc"));
-    ASSERT_TRUE(frame()->activateShortcut("Backspace"));
+    EXPECT_EQ(frame()->keys().table(), accel::FukWnd);
+    ASSERT_TRUE(frame()->keys().activate("Esc"));
+    ASSERT_TRUE(frame()->keys().activate("Backspace"));
     EXPECT_EQ(ran, (std::vector<int>{4027, 4201, 4202}));
 
     // The zoom mode takes over Esc and gives the window's table back when it ends.
     frame()->runCommand(cmd::ZoomIn);
-    EXPECT_EQ(frame()->acceleratorTable(), accel::Zoom);
-    EXPECT_EQ(frame()->shortcutCommand("Backspace"), 0);
-    EXPECT_EQ(frame()->shortcutCommand("Alt+Backspace"), cmd::ZoomBack);
-    ASSERT_TRUE(frame()->activateShortcut("Esc"));
+    EXPECT_EQ(frame()->keys().table(), accel::Zoom);
+    EXPECT_EQ(frame()->keys().commandOf("Backspace"), 0);
+    EXPECT_EQ(frame()->keys().commandOf("Alt+Backspace"), cmd::ZoomBack);
+    ASSERT_TRUE(frame()->keys().activate("Esc"));
     EXPECT_FALSE(frame()->zoomMode().active());
-    EXPECT_EQ(frame()->acceleratorTable(), accel::FukWnd);
+    EXPECT_EQ(frame()->keys().table(), accel::FukWnd);
     EXPECT_EQ(ran.size(), 3u) << "Esc ended the zoom mode and nothing else";
 }
 
@@ -537,7 +555,7 @@ TEST_F(PreFrame, ZoomModesShowTheirOwnCursorsAndEndingRestoresTheArrow)
     frame()->runCommand(cmd::ZoomOut);
     const QImage out = QApplication::overrideCursor()->pixmap().toImage();
     EXPECT_NE(in, out);
-    EXPECT_EQ(out, CPreMainWnd::zoomCursor(kCursorZoomOut).pixmap().toImage());
+    EXPECT_EQ(out, ZoomMouse::cursor(kCursorZoomOut).pixmap().toImage());
     frame()->runCommand(cmd::EndZoom);
     shown = QApplication::overrideCursor();
     EXPECT_EQ(shown ? int(shown->shape()) : -1, before);
@@ -558,7 +576,7 @@ TEST_F(PreFrame, APushedScreenWithABarHidesTheMenusAndItsButtonsPromptAndPop)
     EXPECT_FALSE(frame()->findChild<QToolBar *>("mainToolBar")->isVisible());
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(frame()->activeModelWindow(), nullptr);
-    EXPECT_EQ(frame()->acceleratorTable(), accel::Frame);
+    EXPECT_EQ(frame()->keys().table(), accel::Frame);
     EXPECT_TRUE(bar->buttons()[1]->hasBitmap());
     // Holding the back button shows its prompt; releasing it shows the frame's prompt again.
     kx::ui::CBmpButton *back = bar->buttons()[0];
@@ -576,7 +594,7 @@ TEST_F(PreFrame, APushedScreenWithABarHidesTheMenusAndItsButtonsPromptAndPop)
     EXPECT_TRUE(frame()->menuBar()->isVisible());
     EXPECT_TRUE(frame()->findChild<QToolBar *>("mainToolBar")->isVisible());
     EXPECT_EQ(frame()->activeModelWindow(), frame()->GetStepWnd(0));
-    EXPECT_EQ(frame()->acceleratorTable(), accel::DrawWnd);
+    EXPECT_EQ(frame()->keys().table(), accel::DrawWnd);
 }
 
 TEST_F(PreFrame, UndoAndRedoThroughTheCommands)

@@ -212,7 +212,7 @@ void CSubWnd::canvasResized(int w, int h)
     if (m_fitModelOnResize && m_view.fitModel(m_store.data(), first))
         m_canvas->update();
     SetScrollRanges();
-    m_frame->postViewChanged();
+    m_frame->views().postViewChanged();
 }
 
 void CSubWnd::canvasMouseMoved(QPoint p)
@@ -273,7 +273,7 @@ void CSubWnd::viewMoved()
     m_fitModelOnResize = false;
     SetScrollRanges();
     m_canvas->update();
-    m_frame->postViewChanged();
+    m_frame->views().postViewChanged();
 }
 
 void CSubWnd::ZoomAt(int x, int y, float scale)
@@ -314,7 +314,7 @@ void CSubWnd::SetOrigin(int32_t x, int32_t y)
 {
     m_fitModelOnResize = false;
     m_view.setOrigin(x, y);
-    m_frame->postViewChanged();
+    m_frame->views().postViewChanged();
 }
 
 bool CSubWnd::showRange(const WorldRange &r)
@@ -356,7 +356,7 @@ void CSubWnd::vScroll(int code, int thumb)
         m_fitModelOnResize = false;
         syncScrollBars();
         m_canvas->update();
-        m_frame->postViewChanged();
+        m_frame->views().postViewChanged();
     } else {
         syncScrollBars();
     }
@@ -368,7 +368,7 @@ void CSubWnd::hScroll(int code, int thumb)
         m_fitModelOnResize = false;
         syncScrollBars();
         m_canvas->update();
-        m_frame->postViewChanged();
+        m_frame->views().postViewChanged();
     } else {
         syncScrollBars();
     }
@@ -442,7 +442,7 @@ void CSubWnd::closeEvent(QCloseEvent *e)
 bool CSubWnd::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::FocusIn)
-        m_frame->postViewActivated();
+        m_frame->views().postViewActivated();
     return CKXMDIChild::event(e);
 }
 

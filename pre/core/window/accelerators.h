@@ -15,6 +15,9 @@ constexpr int Zoom = 206;
 constexpr int DrawWnd = 104;
 constexpr int FukWnd = 801;
 constexpr int PrscWnd = 2201;
+constexpr int LoadWnd = 1701;
+constexpr int CenWnd = 2401;
+constexpr int ConfWnd = 4301;
 } // namespace accel
 
 // The model-window commands of the frame's keys.

@@ -2,6 +2,7 @@
 // and its own when no step window is active; each step window keeps the frame's keys.
 #include "pre/core/window/accelerators.h"
 #include "pre/core/window/zoom_mode.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST(ZoomMode, CursorFollowsTheArmedDirection)
 {
     ZoomMode z;
     EXPECT_EQ(z.cursorId(), 0);
-    z.armIn(57345);
+    z.armIn(prestr::Ready);
     EXPECT_EQ(z.cursorId(), kCursorZoomIn);
     z.buttonDown(ZoomTarget::ActiveClient, {10, 10}, 0);
     z.move({60, 60}, 300);
@@ -66,7 +67,7 @@ TEST(ZoomMode, CursorFollowsTheArmedDirection)
     EXPECT_EQ(z.cursorId(), kCursorZoomIn);
     z.end();
     EXPECT_EQ(z.cursorId(), 0);
-    z.armOut(57345);
+    z.armOut(prestr::Ready);
     EXPECT_EQ(z.cursorId(), kCursorZoomOut);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/testing/case_names.h"
 #include "pre/core/window/accelerators.h"
 #include "pre/core/window/testing/frame_controllers.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -116,8 +117,8 @@ TEST_F(ZoomCommandsTest, AModeEndedByAClickGivesTheClicksAndTheCursorBack)
     EXPECT_TRUE(zoom.capturing());
     shell.calls.clear();
     zoom.end();
-    EXPECT_EQ(shell.take(), (Calls{"showPrompt 57345", "zoomModeEnded", "redrawActive",
-                                   "keysChanged", "refreshCommands"}));
+    EXPECT_EQ(shell.take(), (Calls{"showPrompt " + std::to_string(prestr::Ready), "zoomModeEnded",
+                                   "redrawActive", "keysChanged", "refreshCommands"}));
     // Armed again, the mode takes the clicks afresh.
     run(cmd::ZoomOut);
     EXPECT_EQ(shell.take(), (Calls{"showPrompt 321", "zoomModeStarted 145", "keysChanged"}));

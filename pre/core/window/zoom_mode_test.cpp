@@ -3,6 +3,7 @@
 #include "pre/core/window/zoom_mode.h"
 
 #include "platform/testing/case_names.h"
+#include "pre/resources/pre_string_ids.h"
 #include <gtest/gtest.h>
 
 namespace kx::pre {
@@ -13,7 +14,7 @@ constexpr int kDrag = 4; // double-click size
 TEST(ZoomMode, QuickClickZoomsInAtThePointEvenAfterASmallMove)
 {
     ZoomMode z;
-    EXPECT_EQ(z.armIn(57345), kPromptZoomIn);
+    EXPECT_EQ(z.armIn(prestr::Ready), kPromptZoomIn);
     z.buttonDown(ZoomTarget::ActiveClient, {100, 100}, 1000);
     EXPECT_EQ(z.mode(), ZoomMode::InDown);
     z.move({130, 140}, 1150); // within 200 ms: no band

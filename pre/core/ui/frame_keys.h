@@ -1,0 +1,36 @@
+#pragma once
+// The pre-processor frame's keys: the key table it carries now (the active step window's, the
+// zoom mode's or its own) bound to the commands of the frame's table that no menu item carries.
+
+#include <QString>
+
+#include <vector>
+
+class QShortcut;
+class QWidget;
+
+namespace kx::pre::ui {
+
+class FrameActions;
+
+class FrameKeys
+{
+public:
+    FrameKeys(QWidget &owner, FrameActions &actions);
+
+    // Carries key table `table` (its keys rebound only when it changed).
+    void carry(int table);
+    int table() const { return m_table; }
+    // The command a key runs through the table; 0 when the table leaves the key alone.
+    int commandOf(const QString &keys) const;
+    // Runs the key as the table would (tests; no key press needed).
+    bool activate(const QString &keys);
+
+private:
+    QWidget &m_owner;
+    FrameActions &m_actions;
+    int m_table = 0;
+    std::vector<QShortcut *> m_shortcuts; // the table's keys that no menu command carries
+};
+
+} // namespace kx::pre::ui
