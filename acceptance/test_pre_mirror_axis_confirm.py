@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 # The mirror copy's axis by a left click: the confirmation asks the axis direction with the
-# template's texts (the radios with their letters, the cancel button "取消"); cancelling copies
-# nothing and waits for the axis again; the horizontal axis chosen and the copy answered yes, the
-# saved file holds the line and its mirror image straight below it.
+# template's texts (the radios with their letters under "対称軸タイプ", the cancel button "取消")
+# and shows the axis through the clicked point ("垂直直線" "X = ..." for the vertical one, following
+# the radio to "Y = ..."); cancelling copies nothing and waits for the axis again; the horizontal
+# axis chosen and the copy answered yes, the saved file holds the line and its mirror image
+# straight below it, mirrored about the Y the box showed.
 import kxaccept
 from kxaccept import check, wait_until
 
@@ -13,6 +15,13 @@ def wait_for_axis_prompt(s, frame):
     wait_until(f"the prompt {AXIS_PROMPT!r}",
                lambda: any(l.name == AXIS_PROMPT for l in s.find_all(frame, "label",
                                                                       showing=False)))
+
+
+def axis_text(s, dlg, prefix):
+    """The box's axis label once it starts with prefix ("X = " or "Y = ")."""
+    return wait_until(f"the axis shown as {prefix!r}", lambda: next(
+        (t for t in (s.text_of(l) for l in s.find_all(dlg, "label")) if t.startswith(prefix)),
+        None))
 
 
 def scenario(s):
@@ -34,6 +43,9 @@ def scenario(s):
     s.click_at(x + w // 2, y + h * 8 // 10)
     dlg = pre.window(name="対称軸確認", role="dialog")
     s.find(dlg, "radio button", "鉛直対称軸(&V)")
+    s.find(dlg, None, "対称軸タイプ")
+    s.find(dlg, "label", "垂直直線")
+    axis_text(s, dlg, "X = ")
     s.click(s.find(dlg, "push button", "取消"))
     wait_until("the confirmation to close", lambda: not s.showing(dlg))
     wait_for_axis_prompt(s, frame)
@@ -44,6 +56,7 @@ def scenario(s):
     radio = s.find(dlg, "radio button", "水平対称軸(&H)")
     s.click(radio)
     wait_until("the horizontal axis chosen", lambda: s.has_state(radio, s.atspi.STATE_CHECKED))
+    shown_y = float(axis_text(s, dlg, "Y = ")[4:])
     s.screenshot("mirror-axis-confirm")
     s.click(s.find(dlg, "push button", "OK"))
     wait_until("the confirmation to close", lambda: not s.showing(dlg))
@@ -57,6 +70,8 @@ def scenario(s):
           f"the images are not below the line at y {line_y}: {points}")
     for px, _ in drawn:
         check(any(abs(qx - px) < 1e-3 for qx, _ in images), f"no image straight below x {px}")
+    axis_y = (line_y + images[0][1]) / 2
+    check(abs(axis_y - shown_y) < 0.006, f"mirrored about y {axis_y}, the box showed {shown_y}")
     pre.check_running()
 
 

@@ -1,8 +1,7 @@
 #pragma once
 // The drawing window's command table: every drawing command with its id, menu place and text,
 // palette button and the rule that enables or checks it. The rules are plain functions of a few
-// facts about the window and the model, so the table is tested without a window. Commands whose
-// handlers belong to tools still to come are listed (menu, prompt, palette) but never enabled.
+// facts about the window and the model, so the table is tested without a window.
 
 #include "library/utilities/command_state.h"
 
@@ -39,7 +38,6 @@ struct DrawCommand
     const char *shortcut; // nullptr: none
     bool palette;         // has a palette button
     UpdateRule rule;
-    bool available; // its handler exists; otherwise the item is shown and stays disabled
 };
 
 // What the update rules look at.

@@ -1,6 +1,5 @@
 // The drawing command table: every command of the window is present with its id, menu place,
-// prompt and palette button; the enabling and checking rules answer from the window's facts;
-// commands whose tools are still to come stay disabled whatever the facts say.
+// prompt and palette button; the enabling and checking rules answer from the window's facts.
 #include "pre/core/testing/pre_strings.h"
 #include "pre/geometry_editor/draw_command_table.h"
 
@@ -78,14 +77,13 @@ TEST(DrawCommandTable, PaletteHasItsButtonsInOrder)
         }
 }
 
-TEST(DrawCommandTable, OnlyCommandsWithToolsAreAvailable)
+TEST(DrawCommandTable, EveryCommandOfTheWindowIsListed)
 {
-    std::set<int> available;
+    std::set<int> listed;
     for (const DrawCommand &c : drawCommands())
-        if (c.available)
-            available.insert(c.id);
+        listed.insert(c.id);
     EXPECT_EQ(
-        available,
+        listed,
         (std::set<int>{cmd::EndPoint, cmd::Segment, cmd::Box, cmd::RangeSelect, cmd::ReleaseRange,
                        cmd::DeleteAll, cmd::CancelLastAction, cmd::TogglePalette, cmd::ToggleGrid,
                        cmd::GridSettings, cmd::DrawingModes, cmd::DxfImport,
@@ -98,16 +96,6 @@ TEST(DrawCommandTable, OnlyCommandsWithToolsAreAvailable)
                        cmd::Arc, cmd::Circle, cmd::Ellipse, cmd::NumericInput, cmd::DivideOrWire,
                        cmd::CrossingLine, cmd::CrossingLineInRange, cmd::ModifyEndPoint,
                        cmd::Extend, cmd::MoveOntoGuideLine}));
-    // Whatever the facts, a command still to come stays disabled.
-    CommandFacts all;
-    all.rangeSet = true;
-    all.selectedSegments = 1;
-    all.keyPoints = all.segments = 10;
-    all.clipboardHasDrawing = true;
-    for (const DrawCommand &c : drawCommands())
-        if (!c.available) {
-            EXPECT_FALSE(evaluateCommand(c, all).enabled) << c.id;
-        }
 }
 
 // The rules on a command of each kind, as if its tool existed.
@@ -219,7 +207,7 @@ class CommandRules : public ::testing::TestWithParam<RuleCase>
 TEST_P(CommandRules, EnableAndCheck)
 {
     const RuleCase &c = GetParam();
-    const DrawCommand command{kSelf, nullptr, nullptr, nullptr, false, c.rule, true};
+    const DrawCommand command{kSelf, nullptr, nullptr, nullptr, false, c.rule};
     const CommandState s = evaluateCommand(command, c.facts);
     EXPECT_EQ(s.enabled, c.expected.enabled);
     EXPECT_EQ(s.checkable, c.expected.checkable);

@@ -158,7 +158,7 @@ void DrawController::selectCommand(int id)
         m_tool = std::make_unique<CircleTool>();
         break;
     case cmd::ModifyEndPoint:
-        m_tool = std::make_unique<ModifyEndPointTool>();
+        m_tool = std::make_unique<ModifyEndPointTool>(m_settings.pointEditDisplayMode);
         break;
     case cmd::Extend:
         m_tool = std::make_unique<ExtendTool>(m_editor->selection, m_askIncrement);

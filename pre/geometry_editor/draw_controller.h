@@ -57,8 +57,8 @@ public:
     DrawSettings &settings() { return m_settings; }
     const DrawSettings &settings() const { return m_settings; }
 
-    // Makes a drawing command current (its click state starts empty). Commands whose tools do not
-    // exist yet become current too; clicks then do nothing. 4018 releases the range at once.
+    // Makes a drawing command current (its click state starts empty). A command without a click
+    // tool of its own becomes current too; clicks then do nothing. 4018 releases the range at once.
     void selectCommand(int id);
     int command() const { return m_command; }
     // Points taken in the current sequence (0: waiting for the first).
@@ -146,7 +146,7 @@ private:
     const model::ViewTransform *m_view; ///< Not owned: the window's view.
     DrawSettings m_settings;
     int m_command = cmd::None;
-    std::unique_ptr<Tool> m_tool;           // null for commands without a tool yet
+    std::unique_ptr<Tool> m_tool;           // null for commands without a click tool
     RangeTool *m_range = nullptr;           // m_tool while range selection is current
     RangeClickTool *m_rangeClick = nullptr; // m_tool while a range command takes clicks
     AskLengthAngle m_askLengthAngle;

@@ -236,17 +236,16 @@ Outcome pasteGeometry(model::ModelData &s, const ClipGeometry &g, float x0, floa
             (!storable(place(c.centre)) || (c.ratio != 0.0f && !storable(place(c.axis)))))
             return Outcome::Refused(kRefusedBadValue);
     }
-    // What is needed depends on which points land on existing key points, so the paste runs on
-    // a copy and is taken only when everything fitted.
-    model::ModelData work = s;
+    // What is needed depends on which points land on existing key points, so room is checked as
+    // the paste goes; a refusal part-way is taken back by the caller's refusable edit.
     auto keyPointAt = [&](model::FPoint p, int &k) -> Outcome {
         const model::FPoint q = place(p);
-        k = HitKeyPointWorld(work, q.x, q.y, tolerance);
+        k = HitKeyPointWorld(s, q.x, q.y, tolerance);
         if (k != kNone)
             return Outcome::Done();
-        if (const Outcome o = CheckKeyPointCapacity(work, 1); !o.ok())
+        if (const Outcome o = CheckKeyPointCapacity(s, 1); !o.ok())
             return o;
-        k = AddKeyPoint(work, q) - 1;
+        k = AddKeyPoint(s, q) - 1;
         return Outcome::Done();
     };
     for (model::FPoint p : g.points) {
@@ -261,14 +260,14 @@ Outcome pasteGeometry(model::ModelData &s, const ClipGeometry &g, float x0, floa
         if (Outcome o = keyPointAt(c.end, b); !o.ok())
             return o;
         // Ends closer than the tolerance fall on one key point: no segment there.
-        if (a == b || FindSegmentByEnds0(work, a, b) != kNone)
+        if (a == b || FindSegmentByEnds0(s, a, b) != kNone)
             continue;
         Outcome o;
         if (c.type == model::kSegmentStraight) {
-            o = addStraightSegment(work, a, b);
+            o = addStraightSegment(s, a, b);
         } else if (c.ratio == 0.0f) {
             const model::FPoint ce = place(c.centre);
-            o = AddArcSegment(work, ce.x, ce.y, a, b, c.direction);
+            o = AddArcSegment(s, ce.x, ce.y, a, b, c.direction);
         } else {
             model::CEllipse e;
             const model::FPoint ce = place(c.centre), ax = place(c.axis);
@@ -277,16 +276,15 @@ Outcome pasteGeometry(model::ModelData &s, const ClipGeometry &g, float x0, floa
             e.axisX = ax.x;
             e.axisY = ax.y;
             e.ratio = c.ratio;
-            o = CreateEllipticArc(work, e, a, b, c.direction);
+            o = CreateEllipticArc(s, e, a, b, c.direction);
         }
         if (!o.ok())
             return o;
-        model::segment &added = work.SegmentTable[work.segmentCount - 1];
+        model::segment &added = s.SegmentTable[s.segmentCount - 1];
         added.regionUse = 0;
         added.divisionLock = 0;
     }
-    work.noteChange(model::ChangeKind::Geometry);
-    s = std::move(work);
+    s.noteChange(model::ChangeKind::Geometry);
     return Outcome::Done();
 }
 

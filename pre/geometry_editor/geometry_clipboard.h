@@ -84,8 +84,9 @@ Outcome decodeClip(std::span<const std::byte> block, ClipGeometry &out);
 
 // Pastes `g` with its lower-left corner at (x0, y0). Points within `tolerance` (world units) of a
 // key point reuse it; a segment whose two key points are already joined is not added again.
-// All or nothing: without room for what it needs (5) or with coordinates that leave float range
-// (kRefusedBadValue) the model is left as it was.
+// Coordinates that leave float range are refused (kRefusedBadValue) before anything is added.
+// Without room for what it needs (5) it stops part-way: run it in a refusable edit, which takes
+// the part back, as the paste command does.
 Outcome pasteGeometry(model::ModelData &s, const ClipGeometry &g, float x0, float y0,
                       double tolerance);
 

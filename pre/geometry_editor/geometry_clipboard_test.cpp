@@ -243,8 +243,9 @@ TEST(GeometryClipboard, IdenticalArcsPastedOverEachOtherStayOne)
 }
 
 // Disjoint segments need two new key points each: a check of points plus segments would let
-// this paste run out of key points half-way.
-TEST(GeometryClipboard, PasteNeedingMoreKeyPointsThanRemainChangesNothing)
+// this paste run out of key points half-way. Room is checked point by point, so the refusal
+// leaves a consistent store for the paste command's edit to take back (range_commands_test).
+TEST(GeometryClipboard, PasteNeedingMoreKeyPointsThanRemainIsRefused)
 {
     ClipGeometry g;
     g.width = 30;
@@ -263,12 +264,11 @@ TEST(GeometryClipboard, PasteNeedingMoreKeyPointsThanRemainChangesNothing)
     for (const auto &row : rows) {
         model::ModelData s;
         testing::internal::fillKeyPoints(s, row.filled);
-        const std::vector<uint8_t> before = pre::testing::Snapshot(s);
         const Outcome o = pasteGeometry(s, g, 0.0f, 0.0f, 0.01);
         EXPECT_EQ(o.ok(), row.ok) << row.name;
         if (!row.ok) {
             EXPECT_EQ(o.messageId, 5) << row.name;
-            EXPECT_EQ(pre::testing::Snapshot(s), before) << row.name;
+            EXPECT_EQ(s.segmentCount, 1) << row.name << ": the second segment found no room";
         } else {
             EXPECT_EQ(s.segmentCount, 2) << row.name;
         }

@@ -43,7 +43,7 @@ RangeCommands::RangeCommands(model::ModelStore &store, EditorState &editor,
     if (!m_ports.clipboardDrawing)
         m_ports.clipboardDrawing = [] { return std::optional<std::vector<std::byte>>{}; };
     if (!m_ports.askMirrorVertical)
-        m_ports.askMirrorVertical = [](bool) { return std::optional<bool>{}; };
+        m_ports.askMirrorVertical = [](bool, model::FPoint) { return std::optional<bool>{}; };
     if (!m_ports.beforeQuestion)
         m_ports.beforeQuestion = [] {};
 }
@@ -267,7 +267,7 @@ void RangeCommands::askMirrorAxis(RangeTransformTool &tool)
     if (m_typedMirrorVertical) {
         vertical = *std::exchange(m_typedMirrorVertical, std::nullopt);
     } else {
-        const std::optional<bool> asked = m_ports.askMirrorVertical(vertical);
+        const std::optional<bool> asked = m_ports.askMirrorVertical(vertical, tool.reference());
         // The dialog's own event loop may have ended the tool.
         if (m_controller->rangeTool() != &tool)
             return;

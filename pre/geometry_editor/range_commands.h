@@ -34,9 +34,9 @@ public:
         // The drawing on the clipboard, asked for when the user pastes; empty when none is
         // offered.
         std::function<std::optional<std::vector<std::byte>>()> clipboardDrawing;
-        // The axis direction of a mirror copy (true: vertical), preset with the last one; empty
-        // when the user cancels.
-        std::function<std::optional<bool>(bool preset)> askMirrorVertical;
+        // The axis direction of a mirror copy (true: vertical) through the point `at`, preset with
+        // the last one; empty when the user cancels.
+        std::function<std::optional<bool>(bool preset, model::FPoint at)> askMirrorVertical;
         // Before a question about the figure: the figure is painted and the mouse let go.
         std::function<void()> beforeQuestion;
     };

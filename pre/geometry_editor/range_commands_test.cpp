@@ -52,7 +52,7 @@ protected:
         RangeCommands::Ports p;
         p.putOnClipboard = [this](const std::vector<std::byte> &b) { clipboard = b; };
         p.clipboardDrawing = [this] { return clipboard; };
-        p.askMirrorVertical = [this](bool preset) {
+        p.askMirrorVertical = [this](bool preset, model::FPoint) {
             presets.push_back(preset);
             return mirrorAnswer;
         };
@@ -152,6 +152,28 @@ TEST_F(RangeCommandsTest, CutGoesToTheClipboardAndPastesWhereClicked)
     ASSERT_EQ(data().segmentCount, 2);
     const model::segment &g = data().SegmentTable[1];
     EXPECT_EQ(data().KeyPointTable[g.startKeyPoint - 1].point(), (model::FPoint{300, 300}));
+    EXPECT_TRUE(checkStore(data(), selection()).ok());
+}
+
+// The paste finds out what it needs as it goes (which points land on existing ones): run out of
+// key points half-way, the command is taken back whole, with no undo step and no notice.
+TEST_F(RangeCommandsTest, APasteOutOfRoomHalfWayChangesNothing)
+{
+    selection().segments = {0, 1};
+    EXPECT_EQ(range.run(cmd::CopyToClipboard).next, RangeCommands::Next::BackToRange);
+    ASSERT_TRUE(clipboard);
+    // Room for three of the four new points.
+    testing::internal::fillKeyPoints(model(), kMaxKeyPoints - 3);
+    model().takePendingChanges();
+    ASSERT_EQ(range.run(cmd::Paste).next, RangeCommands::Next::ToolStarted);
+    const std::vector<uint8_t> before = state();
+    controller.move({20, 380});
+    const ToolOutcome out = controller.click({20, 380}); // the lines land at y 20 and 120
+    EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
+    EXPECT_EQ(out.messageId, text::CapacityExceeded);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(snapshots, 0);
+    EXPECT_EQ(notices, 0);
     EXPECT_TRUE(checkStore(data(), selection()).ok());
 }
 

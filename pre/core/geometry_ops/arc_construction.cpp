@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "model/geometry/angles.h"
 #include "model/geometry/cir_ell.h"
@@ -259,25 +260,74 @@ bool loopsHaveRoomFor(const model::ModelData &s, int segNumber)
     return true;
 }
 
+// Why segment si cannot be split at key point k (1-based): no such segment or point, k an end
+// of it, no room for the second half or its curve record, or a full loop holding the segment.
+Outcome splitRefusal(const model::ModelData &s, int si, int k)
+{
+    if (si < 0 || si >= s.segmentCount || k < 1 || k > s.keyPointCount)
+        return Outcome::Refused(kRefusedDegenerate);
+    const model::segment &g = s.SegmentTable[si];
+    if (k == g.startKeyPoint || k == g.endKeyPoint)
+        return Outcome::Refused(kRefusedDegenerate);
+    Outcome cap = CheckSegmentCapacity(s, 1);
+    if (g.type == model::kSegmentCurve && !g.curve.empty())
+        cap = combine(cap, g.curve.kind == model::CurveRef::Circle ? CheckCircleCapacity(s, 1)
+                                                                   : checkEllipseCapacity(s, 1));
+    if (!cap.ok())
+        return cap;
+    if (!loopsHaveRoomFor(s, si + 1))
+        return Outcome::Refused(msg::CapacityExceeded);
+    return Outcome::Done();
+}
+
+// The wrap flags of the two halves of an arc with wrap flag `oldWrap` whose ends lie at angles a
+// and b, split at angle c: the half that still passes angle 0 keeps the flag.
+std::pair<int16_t, int16_t> splitWraps(int16_t oldWrap, double a, double b, double c)
+{
+    if (oldWrap == 0)
+        return {0, 0};
+    if (a >= b)
+        return a > c ? std::pair<int16_t, int16_t>{oldWrap, 0} : std::pair<int16_t, int16_t>{0, 1};
+    return a < c ? std::pair<int16_t, int16_t>{1, 0} : std::pair<int16_t, int16_t>{0, 1};
+}
+
+// The curve record of the second half ni of curved segment g: a copy of g's with wrap w2; g's
+// own record takes w1.
+void giveSecondHalfItsCurve(model::ModelData &s, const model::segment &g, int ni, int16_t w1,
+                            int16_t w2)
+{
+    model::segment &ng = s.SegmentTable[ni];
+    if (g.curve.kind == model::CurveRef::Circle) {
+        const int c = s.circleCount++;
+        model::CCircle &rec = s.CircleTable[c];
+        rec.Reset();
+        rec.cx = s.CircleTable[g.curve.index].cx;
+        rec.cy = s.CircleTable[g.curve.index].cy;
+        rec.owner = static_cast<int16_t>(ni);
+        rec.wrap = w2;
+        s.CircleTable[g.curve.index].wrap = w1;
+        ng.curve = {model::CurveRef::Circle, static_cast<int16_t>(c)};
+    } else {
+        const int e = s.ellipseCount++;
+        model::CEllipse &rec = s.EllipseTable[e];
+        rec = s.EllipseTable[g.curve.index];
+        rec.owner = static_cast<int16_t>(ni);
+        rec.wrap = w2;
+        rec.cachedLength = 0.0;
+        s.EllipseTable[g.curve.index].wrap = w1;
+        ng.curve = {model::CurveRef::Ellipse, static_cast<int16_t>(e)};
+    }
+}
+
 } // namespace
 
 Outcome SplitSegmentAtKeyPoint(model::ModelData &s, int segNumber, int k)
 {
     const int si = segNumber - 1;
-    if (si < 0 || si >= s.segmentCount || k < 1 || k > s.keyPointCount)
-        return Outcome::Refused(kRefusedDegenerate);
+    if (const Outcome o = splitRefusal(s, si, k); !o.ok())
+        return o;
     model::segment &g = s.SegmentTable[si];
-    if (k == g.startKeyPoint || k == g.endKeyPoint)
-        return Outcome::Refused(kRefusedDegenerate);
-    Outcome cap = CheckSegmentCapacity(s, 1);
     const bool curved = g.type == model::kSegmentCurve && !g.curve.empty();
-    if (curved)
-        cap = combine(cap, g.curve.kind == model::CurveRef::Circle ? CheckCircleCapacity(s, 1)
-                                                                   : checkEllipseCapacity(s, 1));
-    if (!cap.ok())
-        return cap;
-    if (!loopsHaveRoomFor(s, segNumber))
-        return Outcome::Refused(msg::CapacityExceeded);
     const model::SegmentGeom geom(s, si);
     const model::FPoint a = geom.A();
     const model::FPoint b = geom.B();
@@ -287,64 +337,24 @@ Outcome SplitSegmentAtKeyPoint(model::ModelData &s, int segNumber, int k)
         return Outcome::Refused(kRefusedDegenerate);
     const double l = model::distance(a, kp);
     const int n = std::abs(static_cast<int>(g.divisionCount));
-    const int d1 = roundHalfUp(n * l / len);
-    const int d2 = roundHalfUp(n * (1.0 - l / len));
     // Angles of the wrap redistribution, taken before the ends change.
-    double angA = 0, angB = 0, angC = 0;
+    std::pair<int16_t, int16_t> wraps{0, 0};
     if (curved) {
         const model::CCirEll c(s, g.curve);
-        angA = c.AngleOfPoint(a);
-        angB = c.AngleOfPoint(b);
-        angC = c.AngleOfPoint(kp);
+        wraps = splitWraps(c.wrapFlag(), c.AngleOfPoint(a), c.AngleOfPoint(b), c.AngleOfPoint(kp));
     }
     const int ni = s.segmentCount;
     model::segment &ng = s.SegmentTable[ni];
     ng.Init();
     ng.CopyFrom(g);
-    g.divisionCount = static_cast<int16_t>(d1);
-    ng.divisionCount = static_cast<int16_t>(d2);
-    const int16_t oldEnd = g.endKeyPoint;
-    g.endKeyPoint = static_cast<int16_t>(k);
+    g.divisionCount = static_cast<int16_t>(roundHalfUp(n * l / len));
+    ng.divisionCount = static_cast<int16_t>(roundHalfUp(n * (1.0 - l / len)));
     ng.startKeyPoint = static_cast<int16_t>(k);
-    ng.endKeyPoint = oldEnd;
+    ng.endKeyPoint = g.endKeyPoint;
+    g.endKeyPoint = static_cast<int16_t>(k);
     ng.flags &= 0xFFD0;
-    if (curved) {
-        int16_t w1 = 0, w2 = 0;
-        const int16_t oldWrap = model::CCirEll(s, g.curve).wrapFlag();
-        if (oldWrap != 0) {
-            if (angA >= angB) {
-                if (angA > angC) {
-                    w1 = oldWrap;
-                } else {
-                    w2 = 1;
-                }
-            } else if (angA < angC) {
-                w1 = 1;
-            } else {
-                w2 = 1;
-            }
-        }
-        if (g.curve.kind == model::CurveRef::Circle) {
-            const int c = s.circleCount++;
-            model::CCircle &rec = s.CircleTable[c];
-            rec.Reset();
-            rec.cx = s.CircleTable[g.curve.index].cx;
-            rec.cy = s.CircleTable[g.curve.index].cy;
-            rec.owner = static_cast<int16_t>(ni);
-            rec.wrap = w2;
-            s.CircleTable[g.curve.index].wrap = w1;
-            ng.curve = {model::CurveRef::Circle, static_cast<int16_t>(c)};
-        } else {
-            const int e = s.ellipseCount++;
-            model::CEllipse &rec = s.EllipseTable[e];
-            rec = s.EllipseTable[g.curve.index];
-            rec.owner = static_cast<int16_t>(ni);
-            rec.wrap = w2;
-            rec.cachedLength = 0.0;
-            s.EllipseTable[g.curve.index].wrap = w1;
-            ng.curve = {model::CurveRef::Ellipse, static_cast<int16_t>(e)};
-        }
-    }
+    if (curved)
+        giveSecondHalfItsCurve(s, g, ni, wraps.first, wraps.second);
     ++s.segmentCount;
     model::SetReferenceAt(s, si, 0.5);
     model::SetReferenceAt(s, ni, 0.5);

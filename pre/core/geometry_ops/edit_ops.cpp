@@ -207,6 +207,102 @@ void shiftKeyPoints(model::ModelData &s, int mode, const std::vector<int> &ends,
     }
 }
 
+// What a move or copy takes: the valid entries of the selection (anything else would index past
+// the tables), the distinct end points of its segments in first-use order, and how many curve
+// records the segments carry.
+struct MovedParts
+{
+    std::vector<int> segs;
+    std::vector<int> freePts;
+    std::vector<int> ends;
+    int circles = 0;
+    int ellipses = 0;
+};
+
+MovedParts movedParts(const model::ModelData &s, const Selection &sel)
+{
+    MovedParts m;
+    for (int16_t j : sel.segments)
+        if (j >= 0 && j < s.segmentCount)
+            m.segs.push_back(j);
+    for (int16_t j : sel.keyPoints)
+        if (j >= 0 && j < s.keyPointCount)
+            m.freePts.push_back(j);
+    for (int j : m.segs) {
+        const model::segment &g = s.SegmentTable[j];
+        for (int k : {g.startKeyPoint - 1, g.endKeyPoint - 1})
+            if (std::find(m.ends.begin(), m.ends.end(), k) == m.ends.end())
+                m.ends.push_back(k);
+        if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Circle)
+            ++m.circles;
+        if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Ellipse)
+            ++m.ellipses;
+    }
+    return m;
+}
+
+// Why the shift by (dx, dy) cannot be made: a coordinate would leave float range, or a copy finds
+// no room.
+Outcome shiftRefusal(const model::ModelData &s, const MovedParts &m, int mode, float dx, float dy)
+{
+    auto pointOk = [&](int k) {
+        return k < 0 || k >= s.keyPointCount ||
+               (finiteShift(s.KeyPointTable[k].x, dx) && finiteShift(s.KeyPointTable[k].y, dy));
+    };
+    if (!std::all_of(m.ends.begin(), m.ends.end(), pointOk) ||
+        !std::all_of(m.freePts.begin(), m.freePts.end(), pointOk) ||
+        !segmentsShiftFinite(s, m.segs, dx, dy))
+        return Outcome::Refused(kRefusedBadValue);
+    if (mode == kCopySelection)
+        return copyCapacity(s, static_cast<int>(m.ends.size() + m.freePts.size()),
+                            static_cast<int>(m.segs.size()), m.circles, m.ellipses);
+    return Outcome::Done();
+}
+
+// Appends the shifted copies of the segments' end points (in first-use order) and of the
+// segments joining them.
+void copySegments(model::ModelData &s, const MovedParts &m, float dx, float dy)
+{
+    const int n0 = s.keyPointCount;
+    for (int k : m.ends) {
+        const int nk = s.keyPointCount++;
+        s.KeyPointTable[nk].Init();
+        s.KeyPointTable[nk].x = s.KeyPointTable[k].x + dx;
+        s.KeyPointTable[nk].y = s.KeyPointTable[k].y + dy;
+    }
+    auto copyNumber = [&](int k) {
+        return static_cast<int16_t>(
+            n0 + (std::find(m.ends.begin(), m.ends.end(), k) - m.ends.begin()) + 1);
+    };
+    for (int j : m.segs) {
+        const int ni = s.segmentCount;
+        model::segment &c = s.SegmentTable[ni];
+        const model::segment &g = s.SegmentTable[j];
+        c.Init();
+        c.regionUse = 0;
+        c.divisionLock = 0;
+        c.type = g.type;
+        c.refX = g.refX + dx;
+        c.refY = g.refY + dy;
+        c.startKeyPoint = copyNumber(g.startKeyPoint - 1);
+        c.endKeyPoint = copyNumber(g.endKeyPoint - 1);
+        copyCurveRecord(s, j, ni, dx, dy);
+        ++s.segmentCount;
+    }
+}
+
+// Shifts the segments' reference points and curve records (their end points move with the key
+// points).
+void moveSegments(model::ModelData &s, const MovedParts &m, float dx, float dy)
+{
+    for (int j : m.segs) {
+        model::segment &g = s.SegmentTable[j];
+        g.refX += dx;
+        g.refY += dy;
+        moveCurveRecord(s, g, dx, dy);
+    }
+}
+
 } // namespace
 
 Outcome MoveOrCopySelection(model::ModelData &s, const Selection &sel, int mode, float dx, float dy)
@@ -215,90 +311,14 @@ Outcome MoveOrCopySelection(model::ModelData &s, const Selection &sel, int mode,
         return Outcome::Done();
     if (!model::isStorableFloat(dx) || !model::isStorableFloat(dy))
         return Outcome::Refused(kRefusedBadValue);
-    // Valid selection entries only; anything else would index past the tables.
-    std::vector<int> segs;
-    for (int16_t j : sel.segments)
-        if (j >= 0 && j < s.segmentCount)
-            segs.push_back(j);
-    std::vector<int> freePts;
-    for (int16_t j : sel.keyPoints)
-        if (j >= 0 && j < s.keyPointCount)
-            freePts.push_back(j);
-
-    // The distinct end points, in first-use order (the list D).
-    std::vector<int> handled;
-    int circles = 0, ellipses = 0;
-    for (int j : segs) {
-        const model::segment &g = s.SegmentTable[j];
-        for (int k : {g.startKeyPoint - 1, g.endKeyPoint - 1})
-            if (std::find(handled.begin(), handled.end(), k) == handled.end())
-                handled.push_back(k);
-        if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Circle)
-            ++circles;
-        if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Ellipse)
-            ++ellipses;
-    }
-    // Every coordinate that moves must stay finite.
-    auto pointOk = [&](int k) {
-        return k < 0 || k >= s.keyPointCount ||
-               (finiteShift(s.KeyPointTable[k].x, dx) && finiteShift(s.KeyPointTable[k].y, dy));
-    };
-    for (int k : handled)
-        if (!pointOk(k))
-            return Outcome::Refused(kRefusedBadValue);
-    for (int k : freePts)
-        if (!pointOk(k))
-            return Outcome::Refused(kRefusedBadValue);
-    if (!segmentsShiftFinite(s, segs, dx, dy))
-        return Outcome::Refused(kRefusedBadValue);
-    if (mode == kCopySelection) {
-        const Outcome o = copyCapacity(s, static_cast<int>(handled.size() + freePts.size()),
-                                       static_cast<int>(segs.size()), circles, ellipses);
-        if (!o.ok())
-            return o;
-    }
-
-    const int n0 = s.keyPointCount;
-    std::vector<int> d; // D: handled key points, in order
-    auto copyNumber = [&](int k) -> int16_t {
-        const auto it = std::find(d.begin(), d.end(), k);
-        if (it != d.end())
-            return static_cast<int16_t>(n0 + (it - d.begin()) + 1);
-        d.push_back(k);
-        if (mode != kCopySelection)
-            return 0;
-        const int nk = s.keyPointCount;
-        s.KeyPointTable[nk].Init();
-        s.KeyPointTable[nk].x = s.KeyPointTable[k].x + dx;
-        s.KeyPointTable[nk].y = s.KeyPointTable[k].y + dy;
-        ++s.keyPointCount;
-        return static_cast<int16_t>(nk + 1);
-    };
-    for (int j : segs) {
-        if (mode == kCopySelection) {
-            const int ni = s.segmentCount;
-            model::segment &c = s.SegmentTable[ni];
-            const model::segment &g = s.SegmentTable[j];
-            c.Init();
-            c.regionUse = 0;
-            c.divisionLock = 0;
-            c.type = g.type;
-            c.refX = g.refX + dx;
-            c.refY = g.refY + dy;
-            c.startKeyPoint = copyNumber(g.startKeyPoint - 1);
-            c.endKeyPoint = copyNumber(g.endKeyPoint - 1);
-            copyCurveRecord(s, j, ni, dx, dy);
-            ++s.segmentCount;
-        } else {
-            model::segment &g = s.SegmentTable[j];
-            g.refX += dx;
-            g.refY += dy;
-            copyNumber(g.startKeyPoint - 1);
-            copyNumber(g.endKeyPoint - 1);
-            moveCurveRecord(s, g, dx, dy);
-        }
-    }
-    shiftKeyPoints(s, mode, d, freePts, dx, dy);
+    const MovedParts m = movedParts(s, sel);
+    if (const Outcome o = shiftRefusal(s, m, mode, dx, dy); !o.ok())
+        return o;
+    if (mode == kCopySelection)
+        copySegments(s, m, dx, dy);
+    else
+        moveSegments(s, m, dx, dy);
+    shiftKeyPoints(s, mode, m.ends, m.freePts, dx, dy);
     s.noteChange(model::ChangeKind::Geometry);
     return Outcome::Done();
 }

@@ -5,35 +5,51 @@
 #include "pre/resources/pre_string_ids.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 namespace kx::pre::ui {
+
+namespace {
+
+// The message refusing a folder (0: it can be used). Whether a folder takes a file is found by
+// making one, which also holds for the super-user and for read-only mounts.
+int refusalOf(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return prestr::FolderMissing;
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("kxprobe")));
+    if (!probe.open())
+        return prestr::FolderNotWritable;
+    return 0;
+}
+
+} // namespace
 
 CSetTmpDirDlg::CSetTmpDirDlg(QWidget *parent, const std::string &folder) : QDialog(parent)
 {
     setObjectName("CSetTmpDirDlg");
     setWindowTitle(QString::fromUtf8(prestr::str(prestr::TempFolderTitle)));
     auto *l = new QVBoxLayout(this);
-    l->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::TempFolderLabel))));
+    auto *label = new QLabel(QString::fromUtf8(prestr::str(prestr::TempFolderLabel)));
+    l->addWidget(label);
     auto *row = new QHBoxLayout;
     m_edit = new QLineEdit(QString::fromStdString(folder));
     m_edit->setObjectName("10420");
     m_edit->setMinimumWidth(320);
+    label->setBuddy(m_edit);
     row->addWidget(m_edit);
-    auto *browse = new QPushButton(QString::fromUtf8(prestr::str(prestr::BrowseButton)));
-    browse->setObjectName("10421");
-    connect(browse, &QPushButton::clicked, this, [this] {
-        const QString d = QFileDialog::getExistingDirectory(this, windowTitle(), m_edit->text());
-        if (!d.isEmpty())
-            m_edit->setText(d);
-    });
-    row->addWidget(browse);
+    auto *browseButton = new QPushButton(QString::fromUtf8(prestr::str(prestr::BrowseButton)));
+    browseButton->setObjectName("10421");
+    connect(browseButton, &QPushButton::clicked, this, &CSetTmpDirDlg::browse);
+    row->addWidget(browseButton);
     l->addLayout(row);
     auto *b = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(b, &QDialogButtonBox::accepted, this, &CSetTmpDirDlg::accept);
@@ -41,24 +57,31 @@ CSetTmpDirDlg::CSetTmpDirDlg(QWidget *parent, const std::string &folder) : QDial
     l->addWidget(b);
 }
 
-QString CSetTmpDirDlg::refusal(const QString &folder)
+void CSetTmpDirDlg::browse()
 {
-    if (folder.isEmpty())
-        return {};
-    const QFileInfo fi(folder);
-    if (!fi.isDir())
-        return QString::fromUtf8(prestr::str(prestr::FolderMissing));
-    // A folder that cannot be written would make every temporary file fail later.
-    if (!fi.isWritable())
-        return QString::fromUtf8(prestr::str(prestr::FolderNotWritable));
-    return {};
+    // The browser opens at the folder typed ("/" stays the root).
+    QString start = m_edit->text().trimmed();
+    while (start.size() > 1 && start.endsWith('/'))
+        start.chop(1);
+    QFileDialog browser(this, QString::fromUtf8(prestr::str(prestr::TempFolderBrowseTitle)), start);
+    browser.setObjectName("folderBrowser");
+    browser.setFileMode(QFileDialog::Directory);
+    browser.setOption(QFileDialog::ShowDirsOnly);
+    if (browser.exec() == QDialog::Accepted && !browser.selectedFiles().isEmpty())
+        m_edit->setText(QDir::toNativeSeparators(browser.selectedFiles().constFirst()));
 }
 
 void CSetTmpDirDlg::accept()
 {
-    const QString why = refusal(m_edit->text().trimmed());
-    if (!why.isEmpty()) {
-        MessageBoxBeep(why.toStdString(), windowTitle().toStdString(), mb::IconExclamation, true);
+    const QString folder = m_edit->text().trimmed();
+    if (folder.isEmpty()) {
+        MessageBoxById(prestr::TempFolderDefault, prestr::TempFolderCaption, mb::IconAsterisk,
+                       true);
+        QDialog::accept();
+        return;
+    }
+    if (const int why = refusalOf(folder)) {
+        MessageBoxById(why, prestr::TempFolderCaption, mb::IconExclamation, true);
         return;
     }
     QDialog::accept();

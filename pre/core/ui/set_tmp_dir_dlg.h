@@ -1,6 +1,7 @@
 #pragma once
-// The temporary folder dialog: a folder typed or chosen; OK only when it exists and may be
-// written (an empty entry means the system's temporary folder).
+// The temporary folder dialog: a folder typed or chosen in the folder browser. OK takes an empty
+// entry (told that the system's temporary folder is used) or a folder that exists and takes a
+// new file; any other entry is refused and the dialog stays open.
 
 #include <QDialog>
 
@@ -17,13 +18,12 @@ public:
     CSetTmpDirDlg(QWidget *parent, const std::string &folder);
     std::string folder() const;
 
-    // Why a folder cannot be used (empty when it can).
-    static QString refusal(const QString &folder);
-
 protected:
     void accept() override;
 
 private:
+    void browse();
+
     QLineEdit *m_edit;
 };
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/strings/string_table.h"
 #include "model/geometry/angles.h"
 #include "model/geometry/cir_ell.h"
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/geometry_editor/draw_figures.h"
 
 namespace kx::pre::draw {
 
@@ -122,25 +124,15 @@ bool ModifyEndPointTool::dropAt(model::ModelData &model, const DrawEnv &env, mod
             return false;
     // The arcs keep their sense: when the move carries the point past the arc's other end, the
     // start and end angles change order and the direction flags turn.
-    std::vector<std::pair<double, double>> before;
-    for (int a : m_arcs) {
-        const model::CCirEll c(model, model.SegmentTable[a].curve);
-        before.push_back({c.AngleOfPoint(c.startPoint()), c.AngleOfPoint(c.EndPoint())});
-    }
+    const bool turn = turnsSense(model, to);
     model.KeyPointTable[m_key].x = to.x;
     model.KeyPointTable[m_key].y = to.y;
-    if (!m_arcs.empty()) {
-        const model::CCirEll c(model, model.SegmentTable[m_arcs[0]].curve);
-        const double a = c.AngleOfPoint(c.startPoint()), b = c.AngleOfPoint(c.EndPoint());
-        const auto [s0, e0] = before[0];
-        if ((e0 < s0 && b > a) || (e0 > s0 && b < a)) {
-            for (int arc : m_arcs) {
-                const model::CurveRef r = model.SegmentTable[arc].curve;
-                int16_t &wrap = r.kind == model::CurveRef::Circle
-                                    ? model.CircleTable[r.index].wrap
-                                    : model.EllipseTable[r.index].wrap;
-                wrap = wrap ? 0 : 1;
-            }
+    if (turn) {
+        for (int arc : m_arcs) {
+            const model::CurveRef r = model.SegmentTable[arc].curve;
+            int16_t &wrap = r.kind == model::CurveRef::Circle ? model.CircleTable[r.index].wrap
+                                                              : model.EllipseTable[r.index].wrap;
+            wrap = wrap ? 0 : 1;
         }
     }
     for (int g : m_attached)
@@ -151,11 +143,59 @@ bool ModifyEndPointTool::dropAt(model::ModelData &model, const DrawEnv &env, mod
     return true;
 }
 
+bool ModifyEndPointTool::turnsSense(const model::ModelData &model, model::FPoint to) const
+{
+    if (m_arcs.empty())
+        return false;
+    const model::segment &g = model.SegmentTable[m_arcs[0]];
+    const model::CCirEll c(model, g.curve);
+    const double s0 = c.AngleOfPoint(c.startPoint()), e0 = c.AngleOfPoint(c.EndPoint());
+    const bool startMoves = g.startKeyPoint - 1 == m_key;
+    const double a = startMoves ? c.AngleOfPoint(to) : s0;
+    const double b = startMoves ? e0 : c.AngleOfPoint(to);
+    return (e0 < s0 && b > a) || (e0 > s0 && b < a);
+}
+
+std::vector<double> ModifyEndPointTool::sweepsWith(const model::ModelData &model,
+                                                   model::FPoint to) const
+{
+    // As the arcs' own angles give it: the wrap flag (turned as a drop turns it) sends the arc
+    // round the other side.
+    const bool turn = turnsSense(model, to);
+    std::vector<double> out;
+    for (int arc : m_arcs) {
+        const model::segment &g = model.SegmentTable[arc];
+        const model::CCirEll c(model, g.curve);
+        const model::FPoint s = g.startKeyPoint - 1 == m_key ? to : c.startPoint();
+        const model::FPoint e = g.endKeyPoint - 1 == m_key ? to : c.EndPoint();
+        const double d = std::fabs(double(c.AngleOfXY(e.x, e.y)) - double(c.AngleOfXY(s.x, s.y)));
+        const bool wrap = (c.wrapFlag() != 0) != turn;
+        out.push_back(wrap ? model::kTwoPiF - d : d);
+    }
+    return out;
+}
+
+bool ModifyEndPointTool::onFirstArc(const model::ModelData &model, const DrawEnv &env,
+                                    model::FPoint to) const
+{
+    if (m_arcs.empty())
+        return true;
+    const model::CCirEll c(model, model.SegmentTable[m_arcs[0]].curve);
+    const model::FPoint on = c.PointAtAngle(c.ParamOfAngle(c.AngleOfXY(to.x, to.y)), 0.0f);
+    return model::distance(on, to) <= env.tolerance();
+}
+
 ToolOutcome ModifyEndPointTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
                                             const PointInput &p)
 {
     if (m_step == 0)
         return pick(model, env, p);
+    // The pointer is led along the arc; a typed point is taken only where the arc runs.
+    if (!p.mouse && !onFirstArc(model, env, p.world)) {
+        cancel();
+        beepMessageId(text::TypedPointOffArc);
+        return ToolOutcome::refused(text::TypedPointOffArc);
+    }
     const model::FPoint to = target(model, p.world);
     const bool moved = dropAt(model, env, to);
     cancel(); // dropped or refused, the point is let go
@@ -196,16 +236,66 @@ Preview ModifyEndPointTool::preview(const model::ModelData &model, const DrawEnv
         return pv;
     const model::DevicePoint k = model::worldToDevice(env.view, model.KeyPointTable[m_key].point());
     pv.shapes.push_back({PreviewShape::Kind::Marker, k, k, brush::SelectedKeyPoint});
+    addLabels(pv, model, env);
     if (!m_moved)
         return pv;
-    const model::DevicePoint t =
-        model::worldToDevice(env.view, target(model, model::deviceToWorld(env.view, m_cursor)));
+    const model::FPoint to = target(model, model::deviceToWorld(env.view, m_cursor));
+    const model::DevicePoint t = model::worldToDevice(env.view, to);
     if (!m_arcs.empty())
         pv.shapes.push_back({PreviewShape::Kind::Square, t, t});
     for (int n : m_neighbours)
         pv.shapes.push_back({PreviewShape::Kind::Line,
                              model::worldToDevice(env.view, model.KeyPointTable[n].point()), t});
+    addLiveLabels(pv, model, env, to);
     return pv;
+}
+
+bool ModifyEndPointTool::showsArcs() const
+{
+    return m_display == mode::PointEditShowAll || m_display == mode::PointEditArcValues;
+}
+
+bool ModifyEndPointTool::showsLengths() const
+{
+    return m_display == mode::PointEditShowAll || m_display == mode::PointEditLengths;
+}
+
+void ModifyEndPointTool::addLabels(Preview &pv, const model::ModelData &model,
+                                   const DrawEnv &env) const
+{
+    const std::string sweepFormat = LoadStringFrom(text::SweepLabel);
+    auto put = [&](int seg) {
+        const SegmentLabel l = segmentValueLabel(model, seg, env.view, sweepFormat);
+        PreviewShape s{PreviewShape::Kind::Label, {l.x, l.y}, {}};
+        s.text = l.text;
+        pv.shapes.push_back(std::move(s));
+    };
+    if (showsArcs())
+        std::for_each(m_arcs.begin(), m_arcs.end(), put);
+    if (showsLengths())
+        std::for_each(m_attached.begin(), m_attached.end(), put);
+}
+
+void ModifyEndPointTool::addLiveLabels(Preview &pv, const model::ModelData &model,
+                                       const DrawEnv &env, model::FPoint to) const
+{
+    // Above each segment's reference point: 20 pixels for a length, 30 for a sweep.
+    auto put = [&](int seg, int above, double value) {
+        const model::segment &g = model.SegmentTable[seg];
+        const model::DevicePoint r = model::worldToDevice(env.view, {g.refX, g.refY});
+        PreviewShape s{PreviewShape::Kind::Label, {r.x, r.y - above}, {}};
+        s.text = formatFixed("%6.2f", value);
+        pv.shapes.push_back(std::move(s));
+    };
+    if (showsLengths())
+        for (size_t i = 0; i < m_attached.size(); ++i)
+            put(m_attached[i], 20,
+                model::distance(model.KeyPointTable[m_neighbours[i]].point(), to));
+    if (showsArcs()) {
+        const std::vector<double> sweeps = sweepsWith(model, to);
+        for (size_t i = 0; i < m_arcs.size(); ++i)
+            put(m_arcs[i], 30, sweeps[i] * 180.0 / model::kPiF);
+    }
 }
 
 } // namespace kx::pre::draw

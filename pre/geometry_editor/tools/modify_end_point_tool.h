@@ -3,7 +3,12 @@
 // on an arc the point slides along the arc's circle or ellipse (between two arcs of one curve it
 // stops short of their far ends). A point on more than two arcs, or on two arcs of different
 // curves, cannot be moved (message 35). The drop is refused (message 6) onto another key point or
-// onto a segment that does not end at the point, and never leaves a segment of zero length.
+// onto a segment that does not end at the point, and never leaves a segment of zero length. A
+// typed drop must lie on the arc the point slides on (message 20).
+//
+// While the point is held the values of the segments at it are shown, as the drawing mode for
+// end-point editing chooses: each segment's value as it stands, and the value it takes with the
+// point where the pointer would drop it.
 
 #include <vector>
 
@@ -14,11 +19,18 @@ namespace kx::pre::draw {
 namespace text {
 constexpr int PointOnArcs = 35; // "二つ以上の円弧とつながっている端点は移動できません。"
 constexpr int CannotMoveOntoExisting = 6; // "既存の端点･セグメントの上には移動できません。"
+constexpr int TypedPointOffArc = 20; // "無効な座標あるいは円弧とつながっているので、…"
+constexpr int SweepLabel = 62; // "%6.2f°"
 } // namespace text
 
 class ModifyEndPointTool final : public Tool
 {
 public:
+    // `displayMode`: which values show while the point is held (1042 to 1045).
+    explicit ModifyEndPointTool(int displayMode = mode::PointEditShowNothing)
+        : m_display(displayMode)
+    {}
+
     int command() const override { return cmd::ModifyEndPoint; }
     int step() const override { return m_step; }
     ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
@@ -38,6 +50,20 @@ private:
     // Where the point goes for a pointer at `w`: on the first arc's curve when arcs end there.
     model::FPoint target(const model::ModelData &model, model::FPoint w) const;
     bool dropAt(model::ModelData &model, const DrawEnv &env, model::FPoint to) const;
+    // A typed drop lies on the first arc within the pick tolerance (always, without arcs).
+    bool onFirstArc(const model::ModelData &model, const DrawEnv &env, model::FPoint to) const;
+    // Whether a drop at `to` turns the arcs' sense: the first arc's ends change angular order.
+    bool turnsSense(const model::ModelData &model, model::FPoint to) const;
+    // The sweeps (radians) the arcs at the point take with the point at `to`.
+    std::vector<double> sweepsWith(const model::ModelData &model, model::FPoint to) const;
+    bool showsArcs() const;
+    bool showsLengths() const;
+    // The labels of the segments at the point: as they stand, and with the point at `to`.
+    void addLabels(Preview &pv, const model::ModelData &model, const DrawEnv &env) const;
+    void addLiveLabels(Preview &pv, const model::ModelData &model, const DrawEnv &env,
+                       model::FPoint to) const;
+
+    int m_display;
 
     int m_step = 0;
     int m_key = -1;                // 0-based

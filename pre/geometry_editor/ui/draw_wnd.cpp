@@ -264,7 +264,7 @@ draw::CommandFacts CDrawWnd::commandFacts() const
 void CDrawWnd::runDrawCommand(int id)
 {
     const DrawCommand *c = findDrawCommand(id);
-    if (!c || !c->available)
+    if (!c)
         return;
     if (runRangeCommand(id)) {
         frame()->updateCommands();

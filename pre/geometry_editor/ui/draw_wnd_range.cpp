@@ -76,8 +76,8 @@ draw::RangeCommands::Ports CDrawWnd::rangePorts()
         const auto *first = reinterpret_cast<const std::byte *>(bytes.constData());
         return std::vector<std::byte>(first, first + bytes.size());
     };
-    ports.askMirrorVertical = [this](bool preset) -> std::optional<bool> {
-        CZConfirm dlg(this, preset);
+    ports.askMirrorVertical = [this](bool preset, model::FPoint at) -> std::optional<bool> {
+        CZConfirm dlg(this, preset, at);
         if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
         return dlg.vertical();

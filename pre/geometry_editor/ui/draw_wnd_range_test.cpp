@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +173,43 @@ TEST_F(RangeWindow, MirrorCopyAsksForTheAxisAndCopiesWhenConfirmed)
     ASSERT_EQ(model().segmentCount, 2);
     EXPECT_EQ(model().KeyPointTable[2].point(), (model::FPoint{400, 100}));
     expectConsistent();
+}
+
+// The axis box shows the axis it would take through the clicked point, under its group, and
+// follows the choice of direction before anything is copied.
+TEST_F(RangeWindow, MirrorAxisBoxNamesTheAxisAndFollowsTheChoice)
+{
+    drawLine();
+    selectRange({90, 280}, {210, 320});
+    command(dcmd::MirrorCopy);
+    QString group, staticText, verticalAxis, horizontalAxis;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        auto *dlg = qobject_cast<CZConfirm *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        if (auto *g = dlg->findChild<QGroupBox *>(); g && g->findChild<QRadioButton *>())
+            group = g->title();
+        for (QLabel *l : dlg->findChildren<QLabel *>())
+            if (l->objectName().isEmpty())
+                staticText = l->text();
+        auto *axis = dlg->findChild<QLabel *>("1066");
+        if (!axis)
+            return dlg->reject();
+        dlg->findChild<QRadioButton *>("verticalAxis")->click();
+        verticalAxis = axis->text();
+        dlg->findChild<QRadioButton *>("horizontalAxis")->click();
+        horizontalAxis = axis->text();
+        dlg->reject();
+    });
+    answering.start(10);
+    const int segments = model().segmentCount;
+    click({250, 300}); // world (250, 100)
+    EXPECT_EQ(group, QString::fromUtf8("対称軸タイプ"));
+    EXPECT_EQ(staticText, QString::fromUtf8("垂直直線"));
+    EXPECT_EQ(verticalAxis, "X = 250.00");
+    EXPECT_EQ(horizontalAxis, "Y = 100.00");
+    EXPECT_EQ(model().segmentCount, segments) << "cancelled: nothing copied";
 }
 
 // Numeric input while the mirror copy waits for its axis asks for the axis point and its
