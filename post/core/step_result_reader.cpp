@@ -94,6 +94,113 @@ float asFloat(std::int32_t w)
     return f;
 }
 
+// The node displacements of the step; false for a value beyond any real displacement.
+bool readDisplacements(PostModel &m, RecordCursor &cur, int dir)
+{
+    cur.seekRecord(cur.word(dir, layout::DirEndStresses));
+    const int values = 2 * m.nodeCount;
+    m.disp.assign(std::size_t(values), 0.0f);
+    std::int32_t w[10];
+    float largest = 0.0f;
+    for (int i = 0; i < values; i += layout::DisplacementsPerRecord) {
+        cur.next(w);
+        for (int k = 0; k < layout::DisplacementsPerRecord && i + k < values; ++k) {
+            const float v = asFloat(w[k]);
+            if (!(std::fabs(v) <= kMaxDisplacement))
+                return false;
+            m.disp[std::size_t(i + k)] = v;
+            largest = std::max(largest, std::fabs(v));
+        }
+    }
+    if (m.largestDisplacement == 0.0f)
+        m.largestDisplacement = largest;
+    return true;
+}
+
+// One stress record: components from the solver's word order, the equivalent value of a
+// compound file computed here. Keeps the point's state word.
+void stressRecord(PostModel &m, const std::int32_t (&w)[10], int type, bool compound, Record &r)
+{
+    m.stateWords.push_back(std::int16_t(w[0] & 0xFFFF));
+    if (type == Joint)
+        return;
+    r[0] = asFloat(w[6]);
+    r[1] = asFloat(w[7]);
+    for (int c = 2; c <= 5; ++c)
+        r[std::size_t(c)] = asFloat(w[c]);
+    r[6] = asFloat(w[8]);
+    r[7] = asFloat(w[9]);
+    if (compound)
+        r[8] = EquivalentValue(float(r[2]), float(r[3]), float(r[4]), float(r[5]));
+}
+
+// One strain record: a compound file's principal and equivalent strains are computed here.
+void strainRecord(const std::int32_t (&w)[10], bool compound, Record &r)
+{
+    for (int c = 0; c < 4; ++c)
+        r[std::size_t(c + 2)] = asFloat(w[c]);
+    r[0] = asFloat(w[4]);
+    r[1] = asFloat(w[5]);
+    if (compound) {
+        const Principal p =
+            PrincipalValues(float(r[2]), float(r[3]), float(r[4]), ResultMode::Strain);
+        r[6] = p.major;
+        r[7] = p.minor;
+        r[8] = EquivalentValue(float(r[2]), float(r[3]), float(r[4]), float(r[5]));
+    } else {
+        r[6] = asFloat(w[6]);
+        r[7] = asFloat(w[7]);
+    }
+}
+
+// The Gauss-point values of the shown mode with their ranges; false for a value that is no
+// number.
+bool readGaussPoints(PostModel &m, RecordCursor &cur, int dir)
+{
+    const bool compound = m.kind == FileKind::Compound;
+    m.range.max.fill(-1e19f);
+    m.range.min.fill(1e19f);
+    m.stateWords.clear();
+    m.gauss.assign(std::size_t(kGaussSlots) * std::size_t(m.continuumCount), Record{});
+    const bool strain = m.mode == ResultMode::Strain;
+    cur.seekRecord(cur.word(dir, strain ? layout::DirEndDisplacements : layout::DirEndNodeMap));
+    const int lastRanged = compound ? 8 : 7;
+    std::int32_t w[10];
+    for (int e = 0; e < m.continuumCount; ++e) {
+        const int t = m.element(e).type;
+        if (t != Quad8 && t != Tri6 && t != Infinite5 && t != Joint)
+            continue;
+        if (strain && t == Joint)
+            continue; // the strain block holds continuum points only
+        for (int k = 0; k < gaussPointsOfType(t); ++k) {
+            cur.next(w);
+            Record &r = m.gauss[std::size_t(kGaussSlots * e + k)];
+            if (!strain) {
+                stressRecord(m, w, t, compound, r);
+                if (t == Joint)
+                    continue;
+            } else {
+                strainRecord(w, compound, r);
+            }
+            r[9] = PrincipalAngle(float(r[2]), float(r[3]), float(r[4]), m.mode);
+            for (int c = 0; c < kComponents; ++c)
+                if (!std::isfinite(r[std::size_t(c)]))
+                    return false;
+            for (int c = 2; c <= lastRanged; ++c) {
+                const float v = float(r[std::size_t(c)]);
+                m.range.max[std::size_t(c)] = std::max(m.range.max[std::size_t(c)], v);
+                m.range.min[std::size_t(c)] = std::min(m.range.min[std::size_t(c)], v);
+            }
+        }
+    }
+    if (m.continuumCount == 0)
+        m.largestPrincipal = 0.0f;
+    else if (m.largestPrincipal <= 0.0f)
+        m.largestPrincipal = std::max({std::fabs(m.range.max[6]), std::fabs(m.range.min[6]),
+                                       std::fabs(m.range.max[7]), std::fabs(m.range.min[7])});
+    return true;
+}
+
 } // namespace
 
 bool ReadStepResults(PostModel &m, const Bytes &rst, ResultParts parts)
@@ -103,93 +210,14 @@ bool ReadStepResults(PostModel &m, const Bytes &rst, ResultParts parts)
             return false;
         RecordCursor cur(rst, m.recordLength);
         const int dir = layout::directoryRecord(m.shownStep) - 1;
-        const bool compound = m.kind == FileKind::Compound;
         checkStepDirectory(m, rst, cur, dir);
-
         if (parts != ResultParts::GaussPoints) {
-            cur.seekRecord(cur.word(dir, layout::DirEndStresses));
-            const int values = 2 * m.nodeCount;
-            m.disp.assign(std::size_t(values), 0.0f);
-            std::int32_t w[10];
-            float largest = 0.0f;
-            for (int i = 0; i < values; i += layout::DisplacementsPerRecord) {
-                cur.next(w);
-                for (int k = 0; k < layout::DisplacementsPerRecord && i + k < values; ++k) {
-                    const float v = asFloat(w[k]);
-                    if (!(std::fabs(v) <= kMaxDisplacement))
-                        return false;
-                    m.disp[std::size_t(i + k)] = v;
-                    largest = std::max(largest, std::fabs(v));
-                }
-            }
-            if (m.largestDisplacement == 0.0f)
-                m.largestDisplacement = largest;
+            if (!readDisplacements(m, cur, dir))
+                return false;
             if (parts == ResultParts::Displacements)
                 return true;
         }
-
-        m.range.max.fill(-1e19f);
-        m.range.min.fill(1e19f);
-        m.stateWords.clear();
-        m.gauss.assign(std::size_t(kGaussSlots) * std::size_t(m.continuumCount), Record{});
-        const bool strain = m.mode == ResultMode::Strain;
-        cur.seekRecord(cur.word(dir, strain ? layout::DirEndDisplacements : layout::DirEndNodeMap));
-        const int lastRanged = compound ? 8 : 7;
-        std::int32_t w[10];
-        for (int e = 0; e < m.continuumCount; ++e) {
-            const int t = m.element(e).type;
-            if (t != Quad8 && t != Tri6 && t != Infinite5 && t != Joint)
-                continue;
-            if (strain && t == Joint)
-                continue; // the strain block holds continuum points only
-            for (int k = 0; k < gaussPointsOfType(t); ++k) {
-                cur.next(w);
-                Record &r = m.gauss[std::size_t(kGaussSlots * e + k)];
-                if (!strain) {
-                    m.stateWords.push_back(std::int16_t(w[0] & 0xFFFF));
-                    if (t == Joint)
-                        continue;
-                    r[0] = asFloat(w[6]);
-                    r[1] = asFloat(w[7]);
-                    for (int c = 2; c <= 5; ++c)
-                        r[std::size_t(c)] = asFloat(w[c]);
-                    r[6] = asFloat(w[8]);
-                    r[7] = asFloat(w[9]);
-                    if (compound)
-                        r[8] = EquivalentValue(float(r[2]), float(r[3]), float(r[4]), float(r[5]));
-                } else {
-                    for (int c = 0; c < 4; ++c)
-                        r[std::size_t(c + 2)] = asFloat(w[c]);
-                    r[0] = asFloat(w[4]);
-                    r[1] = asFloat(w[5]);
-                    if (compound) {
-                        const Principal p = PrincipalValues(float(r[2]), float(r[3]), float(r[4]),
-                                                            ResultMode::Strain);
-                        r[6] = p.major;
-                        r[7] = p.minor;
-                        r[8] = EquivalentValue(float(r[2]), float(r[3]), float(r[4]), float(r[5]));
-                    } else {
-                        r[6] = asFloat(w[6]);
-                        r[7] = asFloat(w[7]);
-                    }
-                }
-                r[9] = PrincipalAngle(float(r[2]), float(r[3]), float(r[4]), m.mode);
-                for (int c = 0; c < kComponents; ++c)
-                    if (!std::isfinite(r[std::size_t(c)]))
-                        return false;
-                for (int c = 2; c <= lastRanged; ++c) {
-                    const float v = float(r[std::size_t(c)]);
-                    m.range.max[std::size_t(c)] = std::max(m.range.max[std::size_t(c)], v);
-                    m.range.min[std::size_t(c)] = std::min(m.range.min[std::size_t(c)], v);
-                }
-            }
-        }
-        if (m.continuumCount == 0)
-            m.largestPrincipal = 0.0f;
-        else if (m.largestPrincipal <= 0.0f)
-            m.largestPrincipal = std::max({std::fabs(m.range.max[6]), std::fabs(m.range.min[6]),
-                                           std::fabs(m.range.max[7]), std::fabs(m.range.min[7])});
-        return true;
+        return readGaussPoints(m, cur, dir);
     } catch (const FormatError &) {
         return false;
     }

@@ -133,6 +133,93 @@ std::vector<WorldPoint> smoothed(const std::vector<WorldPoint> &raw)
     return smooth;
 }
 
+// A node's or centre's point.
+WorldPoint pointOf(const PostModel &m, const std::vector<WorldPoint> &centres, int end)
+{
+    return end > 0 ? WorldPoint{m.x[std::size_t(end - 1)], m.y[std::size_t(end - 1)]}
+                   : centres[std::size_t(-end - 1)];
+}
+
+// Marks the boundary edges (a node-node edge whose mid-side node belongs to one element only)
+// and draws them into `out`; returns the indices of the edges left to chain, in order.
+std::vector<std::size_t> classifyEdges(const PostModel &m, const std::vector<WorldPoint> &centres,
+                                       std::vector<Edge> &edges, YieldOutline &out)
+{
+    const std::vector<int> secondHalf = secondHalfUses(m);
+    std::vector<std::size_t> live;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        Edge &e = edges[i];
+        if (e.cancelled)
+            continue;
+        if (e.b > 0 && (secondHalf[std::size_t(e.a)] + secondHalf[std::size_t(e.b)]) % 2 == 1) {
+            e.boundary = true;
+            out.boundaryEdges.push_back({pointOf(m, centres, e.a), pointOf(m, centres, e.b)});
+            continue;
+        }
+        live.push_back(i);
+    }
+    return live;
+}
+
+// Ends of the boundary edges, and the live edges at every end, so that chaining stays linear in
+// the number of edges.
+struct EdgeIndex
+{
+    std::set<int> boundaryEnds;
+    std::map<int, std::vector<std::size_t>> at;
+    std::vector<std::size_t> byBoundary; // live edges touching the boundary, in order
+};
+
+EdgeIndex indexEdges(const std::vector<Edge> &edges, const std::vector<std::size_t> &live)
+{
+    EdgeIndex x;
+    for (const Edge &e : edges)
+        if (e.boundary) {
+            x.boundaryEnds.insert(e.a);
+            x.boundaryEnds.insert(e.b);
+        }
+    for (std::size_t i : live) {
+        x.at[edges[i].a].push_back(i);
+        x.at[edges[i].b].push_back(i);
+    }
+    for (std::size_t i : live)
+        if (x.boundaryEnds.count(edges[i].a) != 0 || x.boundaryEnds.count(edges[i].b) != 0)
+            x.byBoundary.push_back(i);
+    return x;
+}
+
+// The ends of one chain grown from the edge `start`, each next edge the first not chained yet
+// at the chain's end.
+std::vector<int> chainFrom(std::size_t start, std::vector<Edge> &edges, const EdgeIndex &x)
+{
+    Edge &first = edges[start];
+    first.chained = true;
+    // Run away from the boundary when the first edge touches it with its second end.
+    int end = first.b;
+    std::vector<int> ends = {first.a, first.b};
+    if (x.boundaryEnds.count(first.b)) {
+        std::swap(ends[0], ends[1]);
+        end = first.a;
+    }
+    for (bool grown = true; grown;) {
+        grown = false;
+        auto it = x.at.find(end);
+        if (it == x.at.end())
+            break;
+        for (std::size_t i : it->second) {
+            Edge &e = edges[i];
+            if (e.chained)
+                continue;
+            e.chained = true;
+            end = e.a == end ? e.b : e.a;
+            ends.push_back(end);
+            grown = true;
+            break;
+        }
+    }
+    return ends;
+}
+
 } // namespace
 
 YieldOutline buildYieldZoneOutline(const PostModel &m)
@@ -144,53 +231,16 @@ YieldOutline buildYieldZoneOutline(const PostModel &m)
     std::vector<WorldPoint> centres;
     collectClaimEdges(m, edges, centres);
     cancelTwins(edges);
-    // A node-node edge whose mid-side node belongs to one element only lies on the boundary.
-    const std::vector<int> secondHalf = secondHalfUses(m);
-    auto pointOf = [&](int end) {
-        return end > 0 ? WorldPoint{m.x[std::size_t(end - 1)], m.y[std::size_t(end - 1)]}
-                       : centres[std::size_t(-end - 1)];
-    };
-    std::vector<std::size_t> live;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        Edge &e = edges[i];
-        if (e.cancelled)
-            continue;
-        if (e.b > 0 && (secondHalf[std::size_t(e.a)] + secondHalf[std::size_t(e.b)]) % 2 == 1) {
-            e.boundary = true;
-            out.boundaryEdges.push_back({pointOf(e.a), pointOf(e.b)});
-            continue;
-        }
-        live.push_back(i);
-    }
-
-    // Ends of the boundary edges, and the live edges at every end, so that chaining stays
-    // linear in the number of edges.
-    std::set<int> boundaryEnds;
-    for (const Edge &e : edges)
-        if (e.boundary) {
-            boundaryEnds.insert(e.a);
-            boundaryEnds.insert(e.b);
-        }
-    std::map<int, std::vector<std::size_t>> at;
-    for (std::size_t i : live) {
-        at[edges[i].a].push_back(i);
-        at[edges[i].b].push_back(i);
-    }
-    auto touchesBoundary = [&](const Edge &e) {
-        return boundaryEnds.count(e.a) != 0 || boundaryEnds.count(e.b) != 0;
-    };
-    std::vector<std::size_t> byBoundary;
-    for (std::size_t i : live)
-        if (touchesBoundary(edges[i]))
-            byBoundary.push_back(i);
+    const std::vector<std::size_t> live = classifyEdges(m, centres, edges, out);
+    EdgeIndex index = indexEdges(edges, live);
     std::size_t firstFree = 0;
     for (;;) {
         // The last boundary-touching edge not chained yet, else the first edge not chained.
         std::size_t start = edges.size();
-        while (!byBoundary.empty() && edges[byBoundary.back()].chained)
-            byBoundary.pop_back();
-        if (!byBoundary.empty())
-            start = byBoundary.back();
+        while (!index.byBoundary.empty() && edges[index.byBoundary.back()].chained)
+            index.byBoundary.pop_back();
+        if (!index.byBoundary.empty())
+            start = index.byBoundary.back();
         while (start == edges.size() && firstFree < live.size()) {
             if (!edges[live[firstFree]].chained)
                 start = live[firstFree];
@@ -199,34 +249,9 @@ YieldOutline buildYieldZoneOutline(const PostModel &m)
         }
         if (start == edges.size())
             break;
-        Edge &first = edges[start];
-        first.chained = true;
-        // Run away from the boundary when the first edge touches it with its second end.
-        int end = first.b;
-        std::vector<int> ends = {first.a, first.b};
-        if (boundaryEnds.count(first.b)) {
-            std::swap(ends[0], ends[1]);
-            end = first.a;
-        }
-        for (bool grown = true; grown;) {
-            grown = false;
-            auto it = at.find(end);
-            if (it == at.end())
-                break;
-            for (std::size_t i : it->second) {
-                Edge &e = edges[i];
-                if (e.chained)
-                    continue;
-                e.chained = true;
-                end = e.a == end ? e.b : e.a;
-                ends.push_back(end);
-                grown = true;
-                break;
-            }
-        }
         std::vector<WorldPoint> raw;
-        for (int p : ends)
-            raw.push_back(pointOf(p));
+        for (int p : chainFrom(start, edges, index))
+            raw.push_back(pointOf(m, centres, p));
         std::vector<WorldPoint> smooth = smoothed(raw);
         out.rawChains.push_back(std::move(raw));
         out.chains.push_back(std::move(smooth));
