@@ -9,7 +9,10 @@ XDG_CONFIG_HOME and TMPDIR; that inner run drives the programs. Environment:
   KX_BIN_DIR        the build's bin folder (CMake gives it; default build/release/bin)
   KX_ACCEPT_WORK    the script's work folder, emptied at the start and kept for a look afterwards
                     (screenshots, the programs' output, the accessible tree at a failure)
-  KX_ACCEPT_TIMEOUT seconds one wait may take before the script fails (default 30)
+  KX_ACCEPT_TIMEOUT seconds one wait may take before the script fails (default 60); every
+                    deadline, a script's own shorter ones too, is stretched by the machine's
+                    load (the load average over the processors, up to four times) so that
+                    scripts run side by side on a busy machine wait as long as it needs
 """
 
 import os
@@ -24,8 +27,27 @@ import traceback
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BIN_DIR = os.environ.get("KX_BIN_DIR") or os.path.join(SOURCE_DIR, "build", "release", "bin")
-TIMEOUT = float(os.environ.get("KX_ACCEPT_TIMEOUT", "30"))
+TIMEOUT = float(os.environ.get("KX_ACCEPT_TIMEOUT", "60"))
 POLL = 0.05
+# How long a hand rests on the pressed button before it moves: past the windows' drag delay
+# (library/view/press_rule.h, 200 ms) with room for a machine that is slow to take the events.
+DRAG_HOLD = 0.6
+# How long a value must stay the same to count as settled (a table filling, a window painting).
+SETTLE = 0.4
+
+
+def load_factor():
+    """How much longer than on an idle machine a wait may take now: the load average over the
+    processors, between 1 and 4."""
+    try:
+        return min(4.0, max(1.0, os.getloadavg()[0] / (os.cpu_count() or 1)))
+    except OSError:
+        return 1.0
+
+
+def deadline_after(timeout=None):
+    """The monotonic time a wait of `timeout` seconds (default TIMEOUT) ends on this machine."""
+    return time.monotonic() + (timeout or TIMEOUT) * load_factor()
 
 
 class Failure(AssertionError):
@@ -39,7 +61,7 @@ def binary(name):
 def wait_until(what, condition, timeout=None):
     """Polls `condition` until it returns something true; fails naming `what` after the timeout."""
     started = time.monotonic()
-    deadline = started + (timeout or TIMEOUT)
+    deadline = deadline_after(timeout)
     last_error = None
     while True:
         try:
@@ -54,6 +76,21 @@ def wait_until(what, condition, timeout=None):
             extra = f" (last error: {last_error!r})" if last_error else ""
             raise Failure(f"timed out waiting for {what}{extra}")
         time.sleep(POLL)
+
+
+def wait_settled(what, read, timeout=None):
+    """Waits until `read()` gives something true that stays the same for SETTLE seconds (a
+    table whose rows are still arriving, a window still painting) and returns it."""
+    last = [None, 0.0]
+
+    def settled():
+        value = read()
+        now = time.monotonic()
+        if not value or value != last[0]:
+            last[0], last[1] = value, now
+            return None
+        return value if now - last[1] >= SETTLE else None
+    return wait_until(what, settled, timeout)
 
 
 def check(condition, message):
@@ -237,22 +274,29 @@ def label_boxes(s, area, colour):
 
 
 def held_drag(s, start, end, release=True):
-    """A drag as a user makes it: the button held a moment (the pointer trembling by a pixel)
-    before the move, so that it is taken as a drag and not a click. Without `release` the
-    button stays down at `end`."""
+    """A drag as a user makes it: the button held past the drag delay (the pointer trembling by
+    a pixel) before the move, so that it is taken as a drag and not a click, and the hand resting
+    a moment at the end before it lets go. Without `release` the button stays down at `end`."""
     gen = s.atspi.Registry.generateMouseEvent
     gen(*start, "abs")
     gen(*start, "b1p")
-    until = time.monotonic() + 0.35
-    k = 0
-    while time.monotonic() < until:
-        gen(start[0] + (k % 2), start[1], "abs")
-        k += 1
+    _tremble(gen, start, DRAG_HOLD)
     for i in range(1, 9):
         gen(start[0] + (end[0] - start[0]) * i // 8, start[1] + (end[1] - start[1]) * i // 8,
             "abs")
+    _tremble(gen, end, SETTLE)
     if release:
         gen(*end, "b1r")
+
+
+def _tremble(gen, point, seconds):
+    """The hand at rest on `point` for `seconds`: moves of one pixel and back, each an event of
+    its own, so that the time passes in the window's events too (not a sleep)."""
+    until = time.monotonic() + seconds
+    k = 0
+    while time.monotonic() < until or k % 2:
+        gen(point[0] + (k % 2), point[1], "abs")
+        k += 1
 
 
 def image_file(path):
@@ -287,7 +331,7 @@ def _start_xvfb(log):
                             stderr=subprocess.STDOUT)
     os.close(w)
     number = b""
-    deadline = time.monotonic() + TIMEOUT
+    deadline = deadline_after()
     while not number.endswith(b"\n") and time.monotonic() < deadline:
         chunk = os.read(r, 16)
         if not chunk:
@@ -645,14 +689,9 @@ class Session:
         """The mouse moved to a point of the screen with no button held."""
         self.atspi.Registry.generateMouseEvent(int(x), int(y), "abs")
 
-    def drag(self, start, end, steps=8):
-        gen = self.atspi.Registry.generateMouseEvent
-        gen(*start, "abs")
-        gen(*start, "b1p")
-        for k in range(1, steps + 1):
-            gen(start[0] + (end[0] - start[0]) * k // steps,
-                start[1] + (end[1] - start[1]) * k // steps, "abs")
-        gen(*end, "b1r")
+    def drag(self, start, end):
+        """A drag with the left button, held past the drag delay as a hand holds it."""
+        held_drag(self, start, end)
 
     def key(self, name):
         """One key by its X name (Escape, Return, Tab, Delete, BackSpace, End)."""
@@ -689,7 +728,7 @@ class Session:
         """Chooses a menu item once it is enabled, as a user looks again: the menu shows its
         commands' states as it opens, so a disabled item closes the menus and they are opened
         again a moment later."""
-        deadline = time.monotonic() + TIMEOUT
+        deadline = deadline_after()
         while True:
             bar = self.find(frame, "menu bar")
             self.click(self.find(bar, MENU_ROLES, path[0]))
@@ -705,7 +744,8 @@ class Session:
             wait_until("the menus closed", lambda: self._popup_item_any(frame, path[-1]) is None)
             if time.monotonic() > deadline:
                 raise Failure(f"timed out waiting for {path[-1]!r} enabled")
-            time.sleep(0.3)
+            wait_settled("the frame at rest before the menu is opened again",
+                         lambda: self.showing(frame) and self.extents(frame))
 
     def _popup_item_any(self, frame, name, enabled=False):
         """An item of a shown menu (only an enabled one when `enabled`); None when none."""
@@ -1054,6 +1094,7 @@ def axis_line_window(s, post, model_name):
     s.menu(frame, "表示(&V)", "軸線上(&L)")
     window = s.find(frame, name="軸線上", role=DRAWING_ROLES)
     wait_until("the axis-line window at a usable size", lambda: s.extents(window)[3] >= 150)
+    wait_settled("the axis-line window painted", lambda: s.pixels(s.extents(window)))
     return frame, window
 
 
@@ -1061,7 +1102,7 @@ def axis_line_table(s, post, frame, what):
     """The rows of the axis-line window's table (図 → 数値表), once it lists `what`."""
     s.menu(frame, "図(&G)", "数値表(&T)")
     table = s.find(post.window(name="軸線上", role=("dialog", "frame", "window")), "table")
-    return wait_until(what, lambda: table_cells(table) or None)
+    return wait_settled(what, lambda: table_cells(table) or None)
 
 
 def save_value_selection(s, frame, model):

@@ -165,7 +165,7 @@ class Crawl:
                        timeout=10)
         else:
             # A box may follow the item; it comes within a moment or not at all.
-            end = time.monotonic() + 0.15
+            end = kxaccept.deadline_after(0.15)
             while time.monotonic() < end and not [
                     w for w in self.others() if not any(w == b for b in before)]:
                 time.sleep(kxaccept.POLL)

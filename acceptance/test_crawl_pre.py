@@ -87,7 +87,7 @@ class Crawl:
 
     def settle(self, what):
         """The item's box, if it opens one, answered; pre checked."""
-        deadline = time.monotonic() + BOX_GRACE
+        deadline = kxaccept.deadline_after(BOX_GRACE)
         while time.monotonic() < deadline and not self.others():
             time.sleep(kxaccept.POLL)
         self.close_boxes(what)
@@ -163,7 +163,7 @@ class Crawl:
             self.s.click(back)
             wait_until("the menu bar back", lambda: self.s.find_all(self.frame, "menu bar"))
         if (step, plain(path[-1])) in SHOOT:
-            deadline = time.monotonic() + BOX_GRACE
+            deadline = kxaccept.deadline_after(BOX_GRACE)
             while time.monotonic() < deadline and not self.others():
                 time.sleep(kxaccept.POLL)
             self.s.screenshot(f"{self.label}-{step}-{plain(path[-1])[:6]}")

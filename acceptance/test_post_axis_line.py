@@ -4,7 +4,7 @@
 # beam element at the middle of the element along the two beams, with the axial force, moment
 # and shear force the solver stored; the table copied as text says the same.
 import kxaccept
-from kxaccept import check, wait_until
+from kxaccept import check, wait_settled, wait_until
 
 
 def scenario(s):
@@ -13,9 +13,9 @@ def scenario(s):
     before = s.pixels(box)
 
     s.menu(frame, "図(&G)", "　梁(&M)")
-    drawn = wait_until("the beams' curves drawn",
-                       lambda: (lambda p: p if kxaccept.count_changed(p, before) > 200 else None)(
-                           s.pixels(box)))
+    drawn = wait_settled("the beams' curves drawn",
+                         lambda: (lambda p: p if kxaccept.count_changed(p, before) > 200 else None)(
+                             s.pixels(box)))
     s.screenshot("axis-line")
     check(kxaccept.count_changed(drawn, before) > 200, "no curves over the model")
 
@@ -46,10 +46,9 @@ def scenario(s):
 
     # The wire on the left side: the open table follows with its two Gauss points an element.
     s.menu(frame, "図(&G)", "ワイヤー(&B)")
-    wire_table = wait_until("the wire's table", lambda: (lambda t: t if t and len(
-        kxaccept.table_cells(t)) == 4 else None)(s.find(post.window(name="軸線上", role=(
-            "dialog", "frame", "window")), "table")))
-    wires = kxaccept.table_cells(wire_table)
+    wires = wait_settled("the wire's table", lambda: (
+        lambda cells: cells if len(cells) == 4 else None)(kxaccept.table_cells(s.find(
+            post.window(name="軸線上", role=("dialog", "frame", "window")), "table"))))
     s.screenshot("axis-line-wire")
     print("wire rows:", wires)
     check(all(abs(float(r[1])) < 1e-3 and 0 < float(r[2]) < 10 for r in wires),
