@@ -6,6 +6,10 @@ then pre, post and driver, and apps (the programs' main files) on top. A lower a
 nothing of a higher one, post and driver include nothing of pre, and headless code (outside ui/
 folders) includes no window header. The window folder of one pre area includes another pre area's
 windows only through the frame (pre/core/ui); tests, which assemble the program's windows, may.
+Inside model/ and the headless code of pre/ the sub-folders are ranked as well (RANKS): a folder
+includes only folders of a lower rank, never one beside it or above; tests, test support, benches,
+fuzz targets and tools, which assemble the parts, may include any. A new sub-folder takes its
+place in RANKS.
 Usage: check_dependencies.py [TREE]
 """
 
@@ -25,6 +29,16 @@ ALLOWED = {
 AREAS = {'platform', 'library', 'solver', 'model', 'pre', 'post', 'driver', 'apps', 'shellext',
          'examples', 'acceptance', 'tools'}
 SKIP = {'.git', 'build'}
+
+# The sub-folders of an area from the bottom; '' stands for the files directly in the area. The
+# folders of one tuple share a rank: none of them includes another.
+RANKS = {
+    'model': ['resources', '', 'geometry', 'loads', 'solver_input', 'file'],
+    'pre': ['resources', 'core',
+            ('dxf', 'geometry_editor', 'load_editors', 'mesh', 'mesh_export', 'model_editors')],
+}
+# Code that assembles the parts of an area rather than being one.
+ASSEMBLERS = {'testing', 'bench', 'fuzz', 'tools'}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -36,6 +50,37 @@ def pre_window_area(path):
     """The pre area whose ui/ folder holds `path`, or None."""
     parts = path.split('/')
     return parts[1] if len(parts) > 2 and parts[0] == 'pre' and in_ui(path) else None
+
+
+def rank_of(area, folder):
+    for rank, entry in enumerate(RANKS[area]):
+        if folder in (entry if isinstance(entry, tuple) else (entry,)):
+            return rank
+    return None
+
+
+def sub_folder(path):
+    """The sub-folder of the area that holds `path` ('' for the area's own files)."""
+    parts = path.split('/')
+    return parts[1] if len(parts) > 2 else ''
+
+
+def check_rank(path, target):
+    """Why `path` may not include `target` by the ranks of the area's sub-folders, or None."""
+    area = path.split('/', 1)[0]
+    if (area not in RANKS or target.split('/', 1)[0] != area or in_ui(path) or in_ui(target)
+            or path.endswith('_test.cpp') or ASSEMBLERS & set(path.split('/')[1:-1])):
+        return None
+    source, reached = sub_folder(path), sub_folder(target)
+    if source == reached:
+        return None
+    source_rank, reached_rank = rank_of(area, source), rank_of(area, reached)
+    for folder, rank in ((source, source_rank), (reached, reached_rank)):
+        if rank is None:
+            return f'{area}/{folder}/ has no rank (tools/check_dependencies.py, RANKS)'
+    if reached_rank >= source_rank:
+        return f'{area}/{source or "(top)"}/ includes nothing of {area}/{reached or "(top)"}/'
+    return None
 
 
 def check_include(path, target):
@@ -52,7 +97,7 @@ def check_include(path, target):
     if (source and reached and reached not in (source, 'core')
             and not path.endswith('_test.cpp')):
         return f'pre/{source}/ui reaches pre/{reached}/ui only through the frame (pre/core/ui)'
-    return None
+    return check_rank(path, target)
 
 
 def violations(root):

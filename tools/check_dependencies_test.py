@@ -42,6 +42,27 @@ CASES = [
      'pre/load_editors/ui/register.h', False),
     ('program_assembles_windows', 'apps/pre/ui/main.cpp', 'pre/mesh_export/ui/mesh_out_dlg.h',
      False),
+    # The sub-folders of model/ and the headless ones of pre/ by rank.
+    ('model_file_uses_solver_input', 'model/file/model_file.h', 'model/solver_input/prefout.h',
+     False),
+    ('solver_input_uses_model_file', 'model/solver_input/prefout.cpp',
+     'model/file/model_file_layout.h', True),
+    ('model_top_uses_geometry', 'model/region_orientation.cpp', 'model/geometry/angles.h', True),
+    ('geometry_uses_model_top', 'model/geometry/angles.h', 'model/model_data.h', False),
+    ('model_top_uses_its_texts', 'model/model_data.cpp', 'model/resources/model_string_ids.h',
+     False),
+    ('loads_uses_solver_input', 'model/loads/load_ops.cpp', 'model/solver_input/prefout.h', True),
+    ('model_test_assembles', 'model/loads/load_ops_test.cpp', 'model/file/example_models.h',
+     False),
+    ('model_tool_assembles', 'model/tools/pmxldump.cpp', 'model/file/model_dump.h', False),
+    ('unranked_model_folder', 'model/newpart/x.cpp', 'model/model_data.h', True),
+    ('pre_core_uses_mesh', 'pre/core/model_store.cpp', 'pre/mesh/generat3.h', True),
+    ('pre_mesh_uses_core', 'pre/mesh/generat3.cpp', 'pre/core/geometry_ops/lookups.h', False),
+    ('pre_editors_are_peers', 'pre/model_editors/region_edits.cpp', 'pre/mesh/generat3.h', True),
+    ('pre_bench_assembles', 'pre/core/bench/model_file_bench.cpp', 'pre/mesh/generat3.h', False),
+    ('pre_fuzz_assembles', 'pre/core/fuzz/old_file_fuzz.cpp', 'pre/mesh_export/fortran_format.h',
+     False),
+    ('pre_windows_not_ranked', 'pre/core/ui/pre_main_wnd.cpp', 'pre/mesh/generat3.h', False),
 ]
 
 

@@ -1,6 +1,7 @@
 #include "library/ui/app_init.h"
 
 #include "library/resources/library_string_ids.h"
+#include "platform/text/file_name_text.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -89,6 +90,14 @@ void initApplication()
 {
     useClassicNumbers();
     useJapaneseQtTexts();
+}
+
+QStringList commandLineArguments(int argc, char **argv)
+{
+    QStringList out;
+    for (int i = 1; i < argc; ++i)
+        out << QString::fromStdString(platform::keepFileNameBytes(argv[i]));
+    return out;
 }
 
 } // namespace kx::ui

@@ -1,6 +1,8 @@
 #pragma once
 // Start-up steps shared by every window program and the window tests.
 
+#include <QStringList>
+
 namespace kx::ui {
 
 // QApplication sets the C library's locale from the environment; number text in files and
@@ -14,5 +16,9 @@ bool useJapaneseQtTexts();
 
 // What every window program does right after making its QApplication.
 void initApplication();
+
+// The program's arguments after the QApplication took its own, each with its bytes kept
+// (platform::keepFileNameBytes): a model path that is not UTF-8 still names the file.
+QStringList commandLineArguments(int argc, char **argv);
 
 } // namespace kx::ui

@@ -22,7 +22,11 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include "platform/text/file_name_text.h"
+
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -108,4 +112,19 @@ TEST(AppInit, ThePrintDialogReadsInJapaneseThroughout)
     for (const QString &t : texts)
         EXPECT_FALSE(english.match(t).hasMatch()) << t.toStdString();
     removeCatalogues();
+}
+
+// A path on the command line reaches the program with its bytes, whatever they are.
+TEST(AppInit, CommandLineArgumentsKeepEveryByteOfAPath)
+{
+    std::vector<std::string> given = {"pre", "/data/\x83\x5f\x83\x80/\x92\xe7\x91\xcc.pmxl",
+                                      "/x/caf\xe9 \xff.pmxl", "/data/ダム.pmxl"};
+    std::vector<char *> argv;
+    for (std::string &a : given)
+        argv.push_back(a.data());
+    const QStringList args = kx::ui::commandLineArguments(int(argv.size()), argv.data());
+    ASSERT_EQ(args.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(kx::platform::fileNameBytes(args[i].toStdString()), given[std::size_t(i) + 1]);
+    EXPECT_EQ(args[2], QString::fromUtf8("/data/ダム.pmxl"));
 }

@@ -18,6 +18,7 @@
 #include <iomanip>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace kx::model::file {
@@ -439,6 +440,104 @@ struct Node
     std::shared_ptr<Storage> stg;
 };
 
+void dumpMaterialEntry(std::ostream &o, const Bytes &b, const std::string &name)
+{
+    ByteReader in(b, name);
+    std::int32_t brush = in.i32(), len = in.i32();
+    if (len < 0 || std::size_t(len) > in.remaining())
+        in.fail("name length");
+    std::string raw = in.bytes(std::size_t(len));
+    o << "  brush " << brush << " name \"" << platform::cp932ToUtf8(raw.substr(0, raw.find('\0')))
+      << "\"\n";
+}
+
+// The solver input every decoding of "Quiva.DAT" needs: the mesh beside it and the layout.
+struct SolverInput
+{
+    std::optional<Bytes> data;
+    std::optional<Bytes> mesh;
+    int version = L::kVersionWithoutStream;
+};
+
+// One stream `name` of the storage at `folder` ("" the root), decoded as its kind is known.
+void dumpStream(std::ostream &out, const std::string &folder, const std::string &name,
+                const Bytes &b, const SolverInput &input)
+{
+    const std::string &nm = name;
+    const bool inStep = folder.rfind("Step_", 0) == 0;
+    const bool inStepData = folder.rfind("StepData_", 0) == 0;
+    if (nm == L::kHeaderSignature)
+        out << "  \"" << std::string(b.begin(), std::find(b.begin(), b.end(), 0)) << "\"\n";
+    else if (nm == L::kFileVersion || nm == L::kConfirmFlag)
+        out << "  " << ByteReader(b, nm).i16() << '\n';
+    else if (nm == L::kHeaderValue)
+        out << "  " << ByteReader(b, nm).i32() << '\n';
+    else if (nm == L::kMesh && folder.empty())
+        dumpMesh(out, b);
+    else if (nm == L::kSolverData && folder.empty() && input.mesh)
+        dumpDat(out, b, *input.mesh, input.version);
+    else if (inStepData && nm == L::kStepSegmentObjects)
+        dumpSegmentObjects(out, b);
+    else if (inStep && (nm == L::kKeyPointFlags || nm == L::kSegmentFlags || nm == L::kRegionFlags))
+        dumpFlags(out, b);
+    else if (inStep && nm == L::kLoadList)
+        dumpLoadList(out, b);
+    else if (inStep && nm == L::kLoadExtract)
+        dumpLoadExtract(out, b);
+    else if (folder == L::kMaterialStorage)
+        dumpMaterialEntry(out, b, nm);
+    else if (nm == L::kDivisionLocks)
+        dumpFlags(out, b);
+    else if (nm.rfind("ExtendPmodelInfo.", 0) == 0) {
+        ByteReader in(b, nm);
+        out << "  " << in.i16() << ' ' << in.i16() << '\n';
+    } else
+        hexLines(out, b);
+}
+
+// Every element, breadth first, storages two levels deep.
+void dumpElements(std::ostream &out, const std::shared_ptr<Storage> &root, const std::string &path,
+                  const SolverInput &input)
+{
+    std::deque<Node> work{{"", root}};
+    while (!work.empty()) {
+        Node n = work.front();
+        work.pop_front();
+        std::vector<StatStg> elements;
+        if (Failed(n.stg->EnumElements(elements)))
+            throw FormatError(n.path + ": cannot list the storage");
+        for (const StatStg &e : elements) {
+            const std::string full = n.path.empty() ? e.name : n.path + "/" + e.name;
+            if (e.type == STGTY_STORAGE) {
+                out << "[storage] " << full << '\n';
+                if (n.path.empty() || n.path.find('/') == std::string::npos)
+                    work.push_back({full, openStorage(*n.stg, e.name, path)});
+                continue;
+            }
+            out << "[stream] " << full << " (" << e.size << " bytes)\n";
+            dumpStream(out, n.path, e.name, readStream(*n.stg, e.name, path).value_or(Bytes{}),
+                       input);
+        }
+    }
+}
+
+// Every step must open as the pre-processor opens it.
+void openEveryStep(std::ostream &out, const std::string &path)
+{
+    model::ModelData store;
+    OpenResult last = openModelFile(store, path);
+    if (!last.ok)
+        throw FormatError(last.message);
+    const int steps = store.StepCount;
+    for (int s = 1; s < steps; ++s) {
+        model::ModelData st;
+        OpenResult r = openModelFile(st, path, ReadOptions{s, false});
+        if (!r.ok)
+            throw FormatError("step " + std::to_string(s) + ": " + r.message);
+    }
+    out << "steps " << steps << ": all open\n";
+}
+
 } // namespace
 
 bool dumpModelFile(const std::string &path, std::ostream &out, std::ostream &err)
@@ -452,83 +551,15 @@ bool dumpModelFile(const std::string &path, std::ostream &out, std::ostream &err
         return false;
     }
     try {
-        auto datB = readStream(*root, L::kSolverData, path);
-        auto mshB = readStream(*root, L::kMesh, path);
-        int version = L::kVersionWithoutStream;
+        SolverInput input;
+        input.data = readStream(*root, L::kSolverData, path);
+        input.mesh = readStream(*root, L::kMesh, path);
         if (const auto v = leadingLe16(readStream(*root, L::kFileVersion, path)))
-            version = static_cast<std::int16_t>(*v);
-        std::deque<Node> work{{"", root}};
-        while (!work.empty()) {
-            Node n = work.front();
-            work.pop_front();
-            std::vector<StatStg> elements;
-            if (Failed(n.stg->EnumElements(elements)))
-                throw FormatError(n.path + ": cannot list the storage");
-            for (const StatStg &e : elements) {
-                const std::string full = n.path.empty() ? e.name : n.path + "/" + e.name;
-                if (e.type == STGTY_STORAGE) {
-                    out << "[storage] " << full << '\n';
-                    if (n.path.empty() || n.path.find('/') == std::string::npos)
-                        work.push_back({full, openStorage(*n.stg, e.name, path)});
-                    continue;
-                }
-                out << "[stream] " << full << " (" << e.size << " bytes)\n";
-                Bytes b = readStream(*n.stg, e.name, path).value_or(Bytes{});
-                const std::string &nm = e.name;
-                const bool inStep = n.path.rfind("Step_", 0) == 0;
-                const bool inStepData = n.path.rfind("StepData_", 0) == 0;
-                if (nm == L::kHeaderSignature)
-                    out << "  \"" << std::string(b.begin(), std::find(b.begin(), b.end(), 0))
-                        << "\"\n";
-                else if (nm == L::kFileVersion || nm == L::kConfirmFlag)
-                    out << "  " << ByteReader(b, nm).i16() << '\n';
-                else if (nm == L::kHeaderValue)
-                    out << "  " << ByteReader(b, nm).i32() << '\n';
-                else if (nm == L::kMesh && n.path.empty())
-                    dumpMesh(out, b);
-                else if (nm == L::kSolverData && n.path.empty() && mshB)
-                    dumpDat(out, b, *mshB, version);
-                else if (inStepData && nm == L::kStepSegmentObjects)
-                    dumpSegmentObjects(out, b);
-                else if (inStep && (nm == L::kKeyPointFlags || nm == L::kSegmentFlags ||
-                                    nm == L::kRegionFlags))
-                    dumpFlags(out, b);
-                else if (inStep && nm == L::kLoadList)
-                    dumpLoadList(out, b);
-                else if (inStep && nm == L::kLoadExtract)
-                    dumpLoadExtract(out, b);
-                else if (n.path == L::kMaterialStorage) {
-                    ByteReader in(b, nm);
-                    std::int32_t brush = in.i32(), len = in.i32();
-                    if (len < 0 || std::size_t(len) > in.remaining())
-                        in.fail("name length");
-                    std::string raw = in.bytes(std::size_t(len));
-                    out << "  brush " << brush << " name \""
-                        << platform::cp932ToUtf8(raw.substr(0, raw.find('\0'))) << "\"\n";
-                } else if (nm == L::kDivisionLocks) {
-                    dumpFlags(out, b);
-                } else if (nm.rfind("ExtendPmodelInfo.", 0) == 0) {
-                    ByteReader in(b, nm);
-                    out << "  " << in.i16() << ' ' << in.i16() << '\n';
-                } else
-                    hexLines(out, b);
-            }
-        }
-        if (!datB || !mshB)
+            input.version = static_cast<std::int16_t>(*v);
+        dumpElements(out, root, path, input);
+        if (!input.data || !input.mesh)
             throw FormatError("no solver input (\"Quiva.DAT\", \"Quiva.MSH\")");
-        // Every step must open as the pre-processor opens it.
-        model::ModelData store;
-        OpenResult last = openModelFile(store, path);
-        if (!last.ok)
-            throw FormatError(last.message);
-        const int steps = store.StepCount;
-        for (int s = 1; s < steps; ++s) {
-            model::ModelData st;
-            OpenResult r = openModelFile(st, path, ReadOptions{s, false});
-            if (!r.ok)
-                throw FormatError("step " + std::to_string(s) + ": " + r.message);
-        }
-        out << "steps " << steps << ": all open\n";
+        openEveryStep(out, path);
         return true;
     } catch (const std::exception &e) {
         err << path << ": " << e.what() << '\n';

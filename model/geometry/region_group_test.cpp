@@ -12,8 +12,8 @@
 #include "model/geometry/ell_arc.h"
 #include "model/geometry/geometry_object.h"
 #include "model/geometry/obj_group.h"
+#include "model/geometry/region_orientation.h"
 #include "model/geometry/testing/geometry_builders.h"
-#include "model/region_orientation.h"
 
 namespace kx::model {
 namespace {

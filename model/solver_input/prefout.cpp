@@ -2,7 +2,6 @@
 
 #include "library/files/mem_file.h"
 #include "library/text/string_helpers.h"
-#include "model/file/model_file_layout.h"
 #include "model/loads/load_ops.h"
 #include "model/resources/model_string_ids.h"
 #include "model/solver_input/mesh_records.h"

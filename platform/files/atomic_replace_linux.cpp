@@ -1,5 +1,7 @@
 #include "platform/files/atomic_replace.h"
 
+#include "platform/files/side_name.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -27,14 +29,21 @@ bool takeFault(testing::ReplaceFault f)
     return g_fault.compare_exchange_strong(expected, testing::ReplaceFault::None);
 }
 
-bool isOurTemporaryName(const std::string &name, const std::string &base)
+// A temporary is the side stem, "." 8 hex digits and ".tmp".
+constexpr std::size_t kTemporarySuffixBytes = 1 + 8 + 4;
+
+std::string temporaryStem(const std::string &dir, const std::string &base)
 {
-    // "." base "." 8 hex digits ".tmp"
-    const std::size_t n = 1 + base.size() + 1 + 8 + 4;
-    if (name.size() != n || name[0] != '.' || name.compare(1, base.size(), base) != 0 ||
-        name[1 + base.size()] != '.' || name.compare(n - 4, 4, ".tmp") != 0)
+    return hiddenSideStem(base, kTemporarySuffixBytes, nameLimit(dir));
+}
+
+bool isOurTemporaryName(const std::string &name, const std::string &stem)
+{
+    const std::size_t n = stem.size() + kTemporarySuffixBytes;
+    if (name.size() != n || name.compare(0, stem.size(), stem) != 0 || name[stem.size()] != '.' ||
+        name.compare(n - 4, 4, ".tmp") != 0)
         return false;
-    return std::all_of(name.begin() + 2 + base.size(), name.end() - 4,
+    return std::all_of(name.begin() + 1 + stem.size(), name.end() - 4,
                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
@@ -43,12 +52,13 @@ bool isOurTemporaryName(const std::string &name, const std::string &base)
 void removeLeftoverTemporaries(const std::string &dir, const std::string &base,
                                const struct timespec &started)
 {
+    const std::string stem = temporaryStem(dir, base);
     DIR *d = ::opendir(dir.c_str());
     if (d == nullptr)
         return;
     const int dfd = ::dirfd(d);
     while (const dirent *e = ::readdir(d)) {
-        if (!isOurTemporaryName(e->d_name, base))
+        if (!isOurTemporaryName(e->d_name, stem))
             continue;
         const int fd =
             ::openat(dfd, e->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
@@ -183,13 +193,14 @@ ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content
         ++counter;
     if (takeFault(testing::ReplaceFault::CreateError))
         return failed(ReplaceStage::Create, EACCES);
+    const std::string stem = temporaryStem(dir, base);
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         seed = seed * 6364136223846793005u + 1442695040888963407u;
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(seed >> 32));
-        tmp = (dir == "/" ? dir : dir + "/") + "." + base + suffix + ".tmp";
+        tmp = (dir == "/" ? dir : dir + "/") + stem + suffix + ".tmp";
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                     options.mode.value_or(0666));
         if (fd < 0 && errno != EEXIST)

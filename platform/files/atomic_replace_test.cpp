@@ -2,6 +2,7 @@
 // temporary left behind; a symbolic link keeps pointing where it pointed; the file mode and the
 // lock of the replaced file carry over.
 #include "platform/files/atomic_replace.h"
+#include "platform/files/side_name.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,31 @@ TEST(ReplaceFile, RemovesWhatAKilledSaveOfTheSameFileLeft)
               (std::vector<std::string>{".model.pmxl.0badf00d.tmp~", ".model.pmxl.1234abcd.tmp",
                                         ".model.pmxl.notahex1.tmp", ".other.pmxl.0badf00d.tmp",
                                         "model.pmxl"}));
+}
+
+// Every name the file system takes can be replaced: near its limit the temporary's name is cut
+// and marked, and the leftovers of a killed save under such a name are still found.
+TEST(ReplaceFile, NamesAtTheLimitAreReplaced)
+{
+    ::kx::testing_support::TempDir dir;
+    const std::size_t limit = nameLimit(dir.path().string());
+    for (const std::size_t size : {limit - 14, limit - 13, limit - 5, limit}) {
+        SCOPED_TRACE(size);
+        const fs::path file = dir.path() / (std::string(size - 5, 'n') + ".pmxl");
+        put(file, "old");
+        ASSERT_TRUE(replaceFile(file.string(), Bytes("new")).ok());
+        EXPECT_EQ(Text(file), "new");
+        EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{file.filename().string()}));
+        // A killed save's temporary under the same naming goes at the next replace.
+        const std::string left =
+            hiddenSideStem(file.filename().string(), 13, limit) + ".0badf00d.tmp";
+        put(dir.path() / left, "half");
+        fs::last_write_time(dir.path() / left,
+                            fs::file_time_type::clock::now() - std::chrono::hours(1));
+        ASSERT_TRUE(replaceFile(file.string(), Bytes("newer")).ok());
+        EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{file.filename().string()}));
+        fs::remove(file);
+    }
 }
 
 // The folder's permission alone would allow the rename over a read-only file.

@@ -3,21 +3,39 @@
 // that opens (or writes into) the same file is told before work is lost. It is an advisory
 // lock file beside the model (".NAME.kxlock"), locked with flock: the kernel drops the lock
 // when the holder ends, however it ends, so the file of a killed program blocks nobody (the
-// next program takes it over). The file names the holder (process id, program, host) for the
-// message. Where no lock file can be made (a read-only folder) there is no lock; nothing else
-// depends on it: a save still checks that the file is the one it read.
+// next program takes it over). The file names the holder (process id, program, host, user,
+// time) for the message. flock needs no write permission, so a lock file of another user is
+// checked and taken through a read-only descriptor where it cannot be written; those who may
+// write the model may write its lock file. Where no lock file can be made or opened (a
+// read-only folder) there is no lock; nothing else depends on it: a save still checks that the
+// file is the one it read.
 
+#include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kx::platform {
 
+// The holder as its lock file names it. The text fields come cleaned (valid UTF-8, no control
+// or direction characters, cut to kMaxHolderField bytes): the file is anybody's to write.
 struct LockHolder
 {
     long pid = 0;
     std::string program;
     std::string host;
+    std::string user;
+    std::time_t since = 0; // 0: not known
 };
+
+inline constexpr std::size_t kMaxHolderField = 64;
+
+// The holder a lock file's text names: one field a line (pid, program, host, user, time in
+// seconds since 1970), missing or damaged fields left empty or 0.
+LockHolder parseLockHolder(std::string_view text);
+// `raw` as a field fit for a message: invalid UTF-8 as U+FFFD, control, format and direction
+// characters dropped, cut to `maxBytes` on a character boundary ("..." marks a cut).
+std::string cleanHolderField(std::string_view raw, std::size_t maxBytes = kMaxHolderField);
 
 // The lock file of the model at `modelPath` (links followed).
 std::string lockFilePath(const std::string &modelPath);
@@ -25,9 +43,6 @@ std::string lockFilePath(const std::string &modelPath);
 // Who holds the lock of the model at `modelPath` now; none when nobody does (or no lock file).
 // A lock held through another descriptor of this process counts as held.
 std::optional<LockHolder> lockHolder(const std::string &modelPath);
-// "program (LABEL pid)" for a message, LABEL the caller's word for a process; the host too when
-// it is not this one.
-std::string describeHolder(const LockHolder &holder, const std::string &processLabel);
 
 class ModelLock
 {

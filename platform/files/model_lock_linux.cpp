@@ -1,5 +1,8 @@
 #include "platform/files/model_lock.h"
 
+#include "platform/files/side_name.h"
+#include "platform/text/utf8.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -8,6 +11,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +21,7 @@ namespace kx::platform {
 namespace {
 
 constexpr std::size_t kMaxHolderText = 512;
+constexpr std::string_view kLockSuffix = ".kxlock";
 
 std::string resolved(const std::string &path)
 {
@@ -26,12 +31,18 @@ std::string resolved(const std::string &path)
     return path;
 }
 
-// A regular lock file, never through a link and never blocking on a FIFO put there.
-int openLockFile(const std::string &path, bool create)
+// A regular lock file, never through a link and never blocking on a FIFO put there. Opened for
+// writing where this user may, else for reading only: flock needs no more. `create` makes it
+// when missing (a folder of other users' files may refuse O_CREAT on theirs: then without it).
+int openLockFile(const std::string &path, bool create, bool &writable)
 {
-    const int flags =
-        O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (create ? O_CREAT : 0);
-    const int fd = ::open(path.c_str(), flags, 0666);
+    const int common = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(path.c_str(), O_RDWR | common | (create ? O_CREAT : 0), 0644);
+    if (fd < 0 && create && errno == EACCES)
+        fd = ::open(path.c_str(), O_RDWR | common);
+    writable = fd >= 0;
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        fd = ::open(path.c_str(), O_RDONLY | common);
     if (fd < 0)
         return -1;
     struct stat st
@@ -47,22 +58,9 @@ int openLockFile(const std::string &path, bool create)
 
 LockHolder readHolder(int fd)
 {
-    char text[kMaxHolderText + 1] = {};
+    char text[kMaxHolderText] = {};
     const ssize_t n = ::pread(fd, text, kMaxHolderText, 0);
-    LockHolder h;
-    if (n <= 0)
-        return h;
-    std::string_view s(text, static_cast<std::size_t>(n));
-    auto line = [&s]() {
-        const std::size_t end = s.find('\n');
-        std::string out(s.substr(0, end));
-        s = end == std::string_view::npos ? std::string_view() : s.substr(end + 1);
-        return out;
-    };
-    h.pid = std::strtol(line().c_str(), nullptr, 10);
-    h.program = line();
-    h.host = line();
-    return h;
+    return parseLockHolder(std::string_view(text, n > 0 ? static_cast<std::size_t>(n) : 0));
 }
 
 bool sameFile(int fd, const std::string &path)
@@ -77,7 +75,122 @@ bool sameFile(int fd, const std::string &path)
            a.st_ino == b.st_ino;
 }
 
+std::string thisHost()
+{
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return host;
+}
+
+std::string thisUser()
+{
+    const uid_t uid = ::geteuid();
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buf(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
+    struct passwd pw
+    {
+    };
+    struct passwd *found = nullptr;
+    if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found != nullptr)
+        return found->pw_name;
+    return std::to_string(uid);
+}
+
+// Those who may write the model may write its lock, so that they can take over a stale one.
+void shareLikeModel(int fd, const std::string &modelPath)
+{
+    struct stat lockStat
+    {
+    };
+    struct stat modelStat
+    {
+    };
+    if (::fstat(fd, &lockStat) != 0 || lockStat.st_uid != ::geteuid() ||
+        ::stat(modelPath.c_str(), &modelStat) != 0)
+        return;
+    const mode_t mode = 0644 | (modelStat.st_mode & (S_IWGRP | S_IWOTH));
+    if ((lockStat.st_mode & 07777) != mode)
+        ::fchmod(fd, mode);
+}
+
+// Drops what must not reach a message: C0 and C1 controls, DEL, and the invisible format
+// characters that reorder or hide text (direction marks, embeddings, overrides, isolates,
+// zero-width characters, the byte-order mark, line and paragraph separators).
+bool isHiddenCharacter(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x180E ||
+           (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
+}
+
 } // namespace
+
+std::string cleanHolderField(std::string_view raw, std::size_t maxBytes)
+{
+    static constexpr std::string_view kEllipsis = "...";
+    std::string out;
+    for (std::size_t i = 0; i < raw.size();) {
+        char32_t c = 0;
+        std::size_t n = utf8Sequence(raw, i, c);
+        if (n == 0) {
+            c = 0xFFFD;
+            n = 1;
+        }
+        i += n;
+        if (isHiddenCharacter(c))
+            continue;
+        std::string one;
+        appendUtf8(one, c);
+        if (out.size() + one.size() > maxBytes) {
+            // Room for the mark: characters come off the end until it fits.
+            while (!out.empty() && out.size() + kEllipsis.size() > maxBytes) {
+                std::size_t back = out.size() - 1;
+                while (back > 0 && (static_cast<unsigned char>(out[back]) & 0xC0) == 0x80)
+                    --back;
+                out.resize(back);
+            }
+            if (out.size() + kEllipsis.size() <= maxBytes)
+                out += kEllipsis;
+            break;
+        }
+        out += one;
+    }
+    // Spaces at either end say nothing.
+    const std::size_t first = out.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
+
+LockHolder parseLockHolder(std::string_view text)
+{
+    auto line = [&text]() {
+        const std::size_t end = text.find('\n');
+        const std::string_view out = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        return out;
+    };
+    // A number of digits only, in range; anything else is not known.
+    auto number = [](std::string_view s, long long max) -> long long {
+        if (s.empty() || s.size() > 18)
+            return 0;
+        long long v = 0;
+        for (const char c : s) {
+            if (c < '0' || c > '9')
+                return 0;
+            v = v * 10 + (c - '0');
+        }
+        return v <= max ? v : 0;
+    };
+    LockHolder h;
+    h.pid = static_cast<long>(number(line(), 0x7FFFFFFF));
+    h.program = cleanHolderField(line());
+    h.host = cleanHolderField(line());
+    h.user = cleanHolderField(line());
+    // Up to the year 9999: a later one cannot be shown as a date.
+    h.since = static_cast<std::time_t>(number(line(), 253402300799LL));
+    return h;
+}
 
 std::string lockFilePath(const std::string &modelPath)
 {
@@ -85,12 +198,14 @@ std::string lockFilePath(const std::string &modelPath)
     const std::size_t slash = p.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
-    return dir + "." + name + ".kxlock";
+    return dir + hiddenSideStem(name, kLockSuffix.size(), nameLimit(dir)) +
+           std::string(kLockSuffix);
 }
 
 std::optional<LockHolder> lockHolder(const std::string &modelPath)
 {
-    const int fd = openLockFile(lockFilePath(modelPath), false);
+    bool writable = false;
+    const int fd = openLockFile(lockFilePath(modelPath), false, writable);
     if (fd < 0)
         return std::nullopt;
     std::optional<LockHolder> out;
@@ -101,18 +216,6 @@ std::optional<LockHolder> lockHolder(const std::string &modelPath)
         ::flock(fd, LOCK_UN);
     }
     ::close(fd);
-    return out;
-}
-
-std::string describeHolder(const LockHolder &h, const std::string &processLabel)
-{
-    std::string out = h.program.empty() ? std::string("?") : h.program;
-    if (h.pid > 0)
-        out += " (" + processLabel + " " + std::to_string(h.pid) + ")";
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
-    if (!h.host.empty() && h.host != host)
-        out += " @ " + h.host;
     return out;
 }
 
@@ -151,7 +254,8 @@ ModelLock::Result ModelLock::acquire(const std::string &modelPath, const std::st
     // The holder removes its file as it releases it: a file locked after that is no longer the
     // one at the path, and the next round takes the new one.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd = openLockFile(path, true);
+        bool writable = false;
+        const int fd = openLockFile(path, true, writable);
         if (fd < 0)
             return Result::Unavailable;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -165,14 +269,24 @@ ModelLock::Result ModelLock::acquire(const std::string &modelPath, const std::st
             ::close(fd);
             continue;
         }
-        char host[256] = {};
-        ::gethostname(host, sizeof host - 1);
-        char text[kMaxHolderText];
-        const int n = std::snprintf(text, sizeof text, "%ld\n%.200s\n%.200s\n", long(::getpid()),
-                                    program.c_str(), host);
-        // A lock of a killed program may have left its text: this one replaces it whole.
-        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text, std::size_t(n), 0) != n) {
-            // The lock holds without its text; the message then names no program.
+        if (!writable) {
+            // A stale lock of another user that this one may not write: a file of its own in its
+            // place where the folder allows, else the lock holds with the old text.
+            if (::unlink(path.c_str()) == 0) {
+                ::close(fd);
+                continue;
+            }
+        } else {
+            shareLikeModel(fd, modelPath);
+            char text[kMaxHolderText];
+            const int n =
+                std::snprintf(text, sizeof text, "%ld\n%.100s\n%.100s\n%.100s\n%lld\n",
+                              long(::getpid()), program.c_str(), thisHost().c_str(),
+                              thisUser().c_str(), static_cast<long long>(std::time(nullptr)));
+            // A lock of a killed program may have left its text: this one replaces it whole.
+            if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text, std::size_t(n), 0) != n) {
+                // The lock holds without its text; the message then names no program.
+            }
         }
         m_fd = fd;
         m_lockPath = path;

@@ -5,10 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files/side_name.h"
+
 #include "platform/testing/temp_dir.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +50,9 @@ TEST_F(ModelLockTest, ASecondOpenerIsToldWhoHoldsIt)
     const auto seen = lockHolder(model.string());
     ASSERT_TRUE(seen.has_value());
     EXPECT_EQ(seen->program, "pre");
-    EXPECT_EQ(describeHolder(*seen, "process"), "pre (process " + std::to_string(::getpid()) + ")");
+    EXPECT_EQ(seen->pid, long(::getpid()));
+    EXPECT_FALSE(seen->user.empty());
+    EXPECT_NEAR(double(seen->since), double(std::time(nullptr)), 60.0);
     // A link to the model names the same lock.
     fs::create_symlink("a.pmxl", dir.path() / "link.pmxl");
     EXPECT_EQ(second.acquire((dir.path() / "link.pmxl").string(), "pre"),
@@ -99,6 +112,255 @@ TEST_F(ModelLockTest, AFifoUnderTheLockNameIsNotWaitedOn)
     EXPECT_EQ(lock.acquire(model.string(), "pre"), ModelLock::Result::Unavailable);
     EXPECT_FALSE(lockHolder(model.string()).has_value());
 }
+
+// Names near the file system's limit: the lock file's name stays within it, is the same for
+// every program, and differs between two such models that share a long beginning.
+TEST_F(ModelLockTest, ModelsWithNamesAtTheLimitAreLocked)
+{
+    const std::size_t limit = nameLimit(dir.path().string());
+    for (const std::size_t size : {limit - 8, limit - 7, limit - 1, limit}) {
+        SCOPED_TRACE(size);
+        const fs::path a = dir.path() / (std::string(size - 6, 'a') + ".pmxl");
+        const fs::path b = dir.path() / (std::string(size - 6, 'a') + "b.pmx");
+        kx::testing_support::writeBytes(a.string(), "model");
+        kx::testing_support::writeBytes(b.string(), "model");
+        ModelLock lockA;
+        ModelLock lockB;
+        ASSERT_EQ(lockA.acquire(a.string(), "pre"), ModelLock::Result::Acquired);
+        ASSERT_EQ(lockB.acquire(b.string(), "pre"), ModelLock::Result::Acquired);
+        EXPECT_LE(fs::path(lockA.lockPath()).filename().string().size(), limit);
+        EXPECT_NE(lockA.lockPath(), lockB.lockPath());
+        ModelLock second;
+        EXPECT_EQ(second.acquire(a.string(), "pre"), ModelLock::Result::HeldByOther);
+        EXPECT_TRUE(lockHolder(a.string()).has_value());
+        fs::remove(a);
+        fs::remove(b);
+    }
+}
+
+TEST(SideStem, CutsOnACharacterBoundaryAndKeepsTheLimit)
+{
+    // "あ" is three bytes: a cut inside one would leave a broken name.
+    const std::string name = std::string(1, 'x') + [] {
+        std::string s;
+        for (int i = 0; i < 90; ++i)
+            s += "あ";
+        return s;
+    }();
+    for (std::size_t suffix = 0; suffix < 20; ++suffix) {
+        const std::string stem = hiddenSideStem(name, suffix, 255);
+        EXPECT_LE(stem.size() + suffix, 255u);
+        EXPECT_EQ(stem.find("あ"), 2u);
+        const std::size_t tilde = stem.rfind('~');
+        ASSERT_NE(tilde, std::string::npos);
+        EXPECT_EQ((tilde - 2) % 3, 0u) << "cut inside a character";
+    }
+    EXPECT_EQ(hiddenSideStem("a.pmxl", 7, 255), ".a.pmxl");
+}
+
+struct HolderTextCase
+{
+    const char *name;
+    std::string text;
+    LockHolder expected;
+};
+
+// The file is anybody's to write: whatever it holds comes out as short, plain fields.
+class LockHolderTextTest : public ::testing::TestWithParam<HolderTextCase>
+{
+};
+
+TEST_P(LockHolderTextTest, FieldsComeOutCleaned)
+{
+    const LockHolder h = parseLockHolder(GetParam().text);
+    const LockHolder &e = GetParam().expected;
+    EXPECT_EQ(h.pid, e.pid);
+    EXPECT_EQ(h.program, e.program);
+    EXPECT_EQ(h.host, e.host);
+    EXPECT_EQ(h.user, e.user);
+    EXPECT_EQ(h.since, e.since);
+    for (const std::string *f : {&h.program, &h.host, &h.user}) {
+        EXPECT_LE(f->size(), kMaxHolderField);
+        EXPECT_TRUE(std::none_of(f->begin(), f->end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x20; }));
+    }
+}
+
+LockHolder holder(long pid, std::string program, std::string host, std::string user,
+                  std::time_t since)
+{
+    return LockHolder{pid, std::move(program), std::move(host), std::move(user), since};
+}
+
+const std::string kLong = std::string(40, 'x') + "あいうえおかきくけこ"; // 70 bytes
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LockHolderTextTest,
+    ::testing::Values(
+        HolderTextCase{"Written", "42\npre\nws01\ntaro\n1765843200\n",
+                       holder(42, "pre", "ws01", "taro", 1765843200)},
+        HolderTextCase{"Empty", "", holder(0, "", "", "", 0)},
+        HolderTextCase{"OlderThreeLines", "7\npre\nws01\n", holder(7, "pre", "ws01", "", 0)},
+        HolderTextCase{"DirectionOverrides",
+                       "1\n\u202Eerp\u202C\nhost\u200F\n\u2066ta\u2069ro\u200B\n",
+                       holder(1, "erp", "host", "taro", 0)},
+        HolderTextCase{"Controls", "1\npr\te\x1b[31m\x7f\xc2\x85\nh\rost\n",
+                       holder(1, "pre[31m", "host", "", 0)},
+        HolderTextCase{"NotUtf8", "1\np\xff\xfere\n", holder(1, "p\uFFFD\uFFFDre", "", "", 0)},
+        HolderTextCase{"LongCutWithMark", "1\n" + kLong + "\n",
+                       holder(1, std::string(40, 'x') + "あいうえおかき...", "", "", 0)},
+        HolderTextCase{"BadNumbers", "12ab\npre\nh\nu\n-5\n", holder(0, "pre", "h", "u", 0)},
+        HolderTextCase{"HugeNumbers", "99999999999999999999\npre\nh\nu\n999999999999999\n",
+                       holder(0, "pre", "h", "u", 0)},
+        HolderTextCase{"OnlySpacesAndMarks", "1\n  \u200E \n", holder(1, "", "", "", 0)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Two users, each in a process of its own: the model and the lock live in a folder both write
+// (with the sticky bit, as a shared temporary folder has it, or without).
+struct TwoUsersCase
+{
+    const char *name;
+    mode_t folderMode;
+    mode_t modelMode;
+    bool staleTextRenewed; // a stale lock of the other user gets the new holder's text
+};
+
+class ModelLockTwoUsersTest : public ::testing::TestWithParam<TwoUsersCase>
+{
+protected:
+    static constexpr uid_t kFirst = 60101;
+    static constexpr uid_t kSecond = 60102;
+
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only the superuser can run processes of two other users";
+        ASSERT_EQ(::chmod(dir.path().c_str(), GetParam().folderMode), 0);
+        kx::testing_support::writeBytes(model.string(), "model");
+        ASSERT_EQ(::chmod(model.c_str(), GetParam().modelMode), 0);
+    }
+
+    // Runs `body` as `uid` in a child; its result is the child's exit code.
+    static int runAs(uid_t uid, const std::function<int()> &body)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+                ::setresuid(uid, uid, uid) != 0)
+                ::_exit(90);
+            ::_exit(body());
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return 99;
+        return WEXITSTATUS(status);
+    }
+
+    // Holds the lock as `uid` until the returned function is called.
+    std::function<void()> holdAs(uid_t uid)
+    {
+        std::array<int, 2> ready{};
+        std::array<int, 2> release{};
+        EXPECT_EQ(::pipe(ready.data()), 0);
+        EXPECT_EQ(::pipe(release.data()), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+                ::setresuid(uid, uid, uid) != 0)
+                ::_exit(90);
+            ModelLock lock;
+            const char ok = lock.acquire(model.string(), "pre") == ModelLock::Result::Acquired;
+            (void)!::write(ready[1], &ok, 1);
+            char c = 0;
+            (void)!::read(release[0], &c, 1);
+            lock.release();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        char ok = 0;
+        EXPECT_EQ(::read(ready[0], &ok, 1), 1);
+        EXPECT_EQ(ok, 1) << "the first user took no lock";
+        ::close(ready[0]);
+        return [child, fd = release[1]] {
+            ::close(fd);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+        };
+    }
+
+    // As `uid`: 1 when told that `holderUid` holds the model, 2 when it took the lock.
+    int askAs(uid_t uid, uid_t holderUid)
+    {
+        return runAs(uid, [this, holderUid] {
+            ModelLock lock;
+            LockHolder h;
+            const ModelLock::Result r = lock.acquire(model.string(), "pre", &h);
+            if (r == ModelLock::Result::Acquired)
+                return 2;
+            const auto seen = lockHolder(model.string());
+            return r == ModelLock::Result::HeldByOther && h.user == std::to_string(holderUid) &&
+                           h.program == "pre" && seen && seen->user == h.user
+                       ? 1
+                       : 3;
+        });
+    }
+
+    std::string lockText() const
+    {
+        std::ifstream in(lockFilePath(model.string()));
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    ::kx::testing_support::TempDir dir;
+    fs::path model = dir.path() / "shared.pmxl";
+};
+
+TEST_P(ModelLockTwoUsersTest, EachUserIsToldOfTheOthersOpenModel)
+{
+    for (const auto &[holderUid, askerUid] :
+         {std::pair{kFirst, kSecond}, std::pair{kSecond, kFirst}}) {
+        SCOPED_TRACE(holderUid);
+        const auto release = holdAs(holderUid);
+        EXPECT_EQ(askAs(askerUid, holderUid), 1);
+        release();
+        EXPECT_EQ(askAs(askerUid, holderUid), 2) << "a released lock still blocks";
+    }
+}
+
+TEST_P(ModelLockTwoUsersTest, AStaleLockOfTheOtherUserBlocksNobody)
+{
+    ASSERT_EQ(runAs(kFirst,
+                    [this] {
+                        // Never released: the process ends as a killed one does.
+                        auto *lock = new ModelLock;
+                        return lock->acquire(model.string(), "pre") == ModelLock::Result::Acquired
+                                   ? 0
+                                   : 1;
+                    }),
+              0);
+    ASSERT_TRUE(fs::exists(lockFilePath(model.string()))); // left as by a killed program
+    const auto release = holdAs(kSecond);
+    if (GetParam().staleTextRenewed) {
+        EXPECT_EQ(parseLockHolder(lockText()).user, std::to_string(kSecond));
+    }
+    // The first user, back, is told of the second.
+    const int asked = askAs(kFirst, GetParam().staleTextRenewed ? kSecond : kFirst);
+    EXPECT_EQ(asked, 1);
+    release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ModelLockTwoUsersTest,
+    ::testing::Values(TwoUsersCase{"SharedFolder", 0777, 0644, true},
+                      TwoUsersCase{"SharedFolderWritableModel", 0777, 0666, true},
+                      TwoUsersCase{"StickyFolderWritableModel", 01777, 0666, true},
+                      TwoUsersCase{"StickyFolderReadOnlyModel", 01777, 0644, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kx::platform

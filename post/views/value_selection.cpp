@@ -1,6 +1,6 @@
 #include "post/views/value_selection.h"
 
-#include "library/resources/library_string_ids.h"
+#include "library/files/lock_holder_text.h"
 #include "model/file/model_file.h"
 #include "model/file/storage_access.h"
 #include "platform/files/model_lock.h"
@@ -60,8 +60,7 @@ bool near(WorldPoint a, double x, double y, double tolerance)
 SelectionSave saveSelectionInto(const std::string &path, const SavedSelection &s,
                                 const std::function<bool(const std::string &holder)> &confirm)
 {
-    if (const auto holder = platform::lockHolder(path);
-        holder && !confirm(platform::describeHolder(*holder, libstr::str(libstr::ProcessLabel))))
+    if (const auto holder = platform::lockHolder(path); holder && !confirm(lockHolderText(*holder)))
         return SelectionSave::Declined;
     auto root = model::file::loadForUpdate(path, false);
     model::file::writeStreamCreate(*root, kSelectionStream, writeSelection(s), path);

@@ -93,6 +93,19 @@ private:
 
     bool atEnd() { return m_at == m_end && !fill(); }
 
+    // UTF-16 text: a byte-order mark, or an ASCII character beside a zero byte (a group code's
+    // digit or space, with the zero high byte on either side).
+    bool isUtf16Start() const
+    {
+        if (m_end - m_at < 2)
+            return false;
+        const auto a = static_cast<unsigned char>(m_buffer[m_at]);
+        const auto b = static_cast<unsigned char>(m_buffer[m_at + 1]);
+        const auto ascii = [](unsigned char c) { return c >= 0x09 && c < 0x7F; };
+        return (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) || (ascii(a) && b == 0) ||
+               (a == 0 && ascii(b));
+    }
+
     // The next line without its line feed, its first kMaxLineBytes bytes kept (`cut` says when
     // there were more); false at the end of the text.
     bool line(std::string &out, bool &cut)
@@ -101,6 +114,8 @@ private:
         cut = false;
         if (atEnd())
             return false;
+        if (m_line == 0 && isUtf16Start())
+            throw Damaged{prestr::str(prestr::DxfUtf16)};
         for (;;) {
             if (atEnd())
                 break; // a last line without a line feed

@@ -136,6 +136,27 @@ const DamageCase kDamage[] = {
      "整数が読めません"},
     {"BinarySentinel", std::string("Binary DXF\r\n\x1a\0", 14) + "rest", "バイナリ形式"},
     {"NulByte", std::string("0\nSECTION\0\n", 11), "バイナリ形式"},
+    // UTF-16 text has a zero byte in every ASCII character: it is text, not a binary drawing.
+    {"Utf16LittleEndianWithMark",
+     std::string("\xFF\xFE"
+                 "0\0\n\0",
+                 6),
+     "UTF-16"},
+    {"Utf16BigEndianWithMark",
+     std::string("\xFE\xFF\0"
+                 "0\0\n",
+                 6),
+     "UTF-16"},
+    {"Utf16LittleEndian",
+     std::string(" \0 \0"
+                 "0\0\r\0\n\0",
+                 10),
+     "UTF-16"},
+    {"Utf16BigEndian",
+     std::string("\0 \0 \0"
+                 "0\0\r\0\n",
+                 10),
+     "UTF-16"},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, DxfReaderDamage, ::testing::ValuesIn(kDamage),
                          kx::testing_support::CaseName{});

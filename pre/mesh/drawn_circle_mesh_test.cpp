@@ -5,7 +5,7 @@
 
 #include "library/host/scripted_host.h"
 #include "model/file/example_models.h"
-#include "model/region_orientation.h"
+#include "model/geometry/region_orientation.h"
 #include "model/solver_input/prefout.h"
 #include "pre/core/editor_state.h"
 #include "pre/core/store_invariants.h"

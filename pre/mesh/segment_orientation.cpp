@@ -1,6 +1,6 @@
 #include "pre/mesh/segment_orientation.h"
 
-#include "model/region_orientation.h"
+#include "model/geometry/region_orientation.h"
 
 #include <algorithm>
 #include <cstdlib>

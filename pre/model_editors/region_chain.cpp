@@ -1,7 +1,7 @@
 // Region records from chains of loop entries, and the corners of a region moved along its
 // boundary.
 #include "pre/model_editors/region_chain.h"
-#include "model/region_orientation.h"
+#include "model/geometry/region_orientation.h"
 #include "pre/model_editors/region_recognition.h"
 
 #include <algorithm>

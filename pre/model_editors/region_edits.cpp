@@ -1,6 +1,6 @@
 #include "pre/model_editors/region_edits.h"
 
-#include "model/region_orientation.h"
+#include "model/geometry/region_orientation.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/model_editors/region_recognition.h"
 

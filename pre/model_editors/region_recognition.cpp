@@ -2,8 +2,8 @@
 
 #include "model/geometry/angles.h"
 #include "model/geometry/geometry_object.h"
+#include "model/geometry/region_orientation.h"
 #include "model/geometry/segment_geometry.h"
-#include "model/region_orientation.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/model_editors/region_chain.h"

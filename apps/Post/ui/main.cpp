@@ -13,8 +13,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName("Post");
 
     kx::post::ui::CPostApp post;
-    QStringList args = QApplication::arguments();
-    args.removeFirst();
+    const QStringList args = kx::ui::commandLineArguments(argc, argv);
     if (!post.InitInstance(args))
         return 1;
     kx::post::ui::installPrintPage(*post.frame());

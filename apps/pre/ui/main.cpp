@@ -26,8 +26,7 @@ int main(int argc, char **argv)
     kx::pre::ui::CFukWnd::Register();
     kx::pre::ui::registerMeshWindows();
     kx::pre::ui::CPrepApp pre;
-    QStringList args = QApplication::arguments();
-    args.removeFirst();
+    const QStringList args = kx::ui::commandLineArguments(argc, argv);
     if (!pre.InitInstance(args))
         return 1;
     kx::pre::ui::installPageLayout(*pre.frame());

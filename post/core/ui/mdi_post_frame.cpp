@@ -7,6 +7,7 @@
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
 #include "library/utilities/support_site.h"
+#include "platform/text/file_name_text.h"
 #include "post/core/post_settings.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_color.h"
@@ -375,7 +376,8 @@ void CMDIPostFrame::onSubWindowActivated()
 void CMDIPostFrame::refreshTitle()
 {
     if (isLoaded() && !currentPath().empty())
-        setWindowTitle(QString::fromStdString(currentPath()) + " - " + S(poststr::AppTitle));
+        setWindowTitle(QString::fromStdString(platform::readablePath(currentPath())) + " - " +
+                       S(poststr::AppTitle));
     else
         setWindowTitle(S(poststr::AppTitle));
 }

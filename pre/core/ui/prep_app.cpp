@@ -5,6 +5,7 @@
 #include "library/ui/pdv_status_bar.h"
 #include "library/utilities/path_utils.h"
 #include "library/utilities/recent_file_list.h"
+#include "platform/text/file_name_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -78,7 +79,7 @@ bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)
     if (showWindow)
         m_frame->show();
     if (!args.isEmpty() && !args.first().isEmpty())
-        m_frame->OpenModel(GetFullPath(args.first().toStdString()));
+        m_frame->OpenModel(GetFullPath(platform::fileNameBytes(args.first().toStdString())));
     return true;
 }
 

@@ -1,14 +1,15 @@
 #include "pre/core/window/file_commands.h"
 
 #include "library/errors/error.h"
+#include "library/files/lock_holder_text.h"
 #include "library/host/host.h"
-#include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
 #include "library/utilities/path_utils.h"
 #include "library/utilities/recent_file_list.h"
 #include "model/file/model_file.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/text/file_name_text.h"
 #include "pre/core/window/frame_logic.h"
 #include "pre/core/window/frame_shell.h"
 #include "pre/core/window/undo_commands.h"
@@ -122,8 +123,7 @@ namespace {
 // The lock question's text: `id` with the model for "%1" and the holder for "%2".
 std::string lockText(int id, const std::string &path, const platform::LockHolder &holder)
 {
-    return withArgs(LoadStringFrom(id),
-                    {path, platform::describeHolder(holder, libstr::str(libstr::ProcessLabel))});
+    return withArgs(LoadStringFrom(id), {platform::readablePath(path), lockHolderText(holder)});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "library/utilities/path_utils.h"
 #include "model/file/model_file.h"
+#include "platform/text/file_name_text.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <cstdio>
@@ -17,11 +18,12 @@ std::string modelWindowTitle(const model::CPreDoc &doc, const std::string &appTi
 {
     std::string name;
     if (!doc.hasFile && doc.opened)
-        name = GetPathTitle(doc.opened->path) + LoadStringFrom(kReadOnlyTitle);
+        name =
+            platform::readablePath(GetPathTitle(doc.opened->path)) + LoadStringFrom(kReadOnlyTitle);
     else if (!doc.hasFile || doc.path.empty() || doc.path == model::kNewModelPath)
         name = LoadStringFrom(prestr::NewModelTitle);
     else
-        name = GetPathTitle(doc.path);
+        name = platform::readablePath(GetPathTitle(doc.path));
     if (name.empty())
         name = model::kNewModelPath;
     std::string t = name + " - " + appTitle;

@@ -1,7 +1,7 @@
 #include "pre/mesh/testing/annulus_model.h"
 
+#include "model/geometry/region_orientation.h"
 #include "model/loads/load_ops.h"
-#include "model/region_orientation.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/mesh/renumber_nodes.h"
 #include "pre/mesh/segment_orientation.h"

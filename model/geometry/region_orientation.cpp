@@ -1,4 +1,4 @@
-#include "model/region_orientation.h"
+#include "model/geometry/region_orientation.h"
 
 #include <cmath>
 #include <cstdlib>
