@@ -224,6 +224,8 @@ std::string CGridExCore::CellText(int row, int column) const
         flags += ' ';
     if (d.flags & colflag::Left)
         flags += '-';
+    else if ((d.flags & colflag::Zero) && d.type != coltype::String)
+        flags += '0';
     const std::string width = std::to_string(std::max(0, d.width));
     std::string out;
     if (d.type == coltype::RowNumber) {

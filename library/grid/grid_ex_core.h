@@ -39,9 +39,10 @@ constexpr uint32_t Left = 0x4;
 constexpr uint32_t Plus = 0x8;
 constexpr uint32_t Blank = 0x10;
 constexpr uint32_t NoSort = 0x20;
-constexpr uint32_t BrushIndex = 0x40;           // swatch: the value indexes the brush table
-constexpr uint32_t ColourIndex = 0x80;          // swatch: the value indexes the colour table
-constexpr uint32_t Saved = Left | Plus | Blank; // the flags kept with the column information
+constexpr uint32_t BrushIndex = 0x40;                  // swatch: the value indexes the brush table
+constexpr uint32_t ColourIndex = 0x80;                 // swatch: the value indexes the colour table
+constexpr uint32_t Zero = 0x100;                       // numbers filled with leading zeros
+constexpr uint32_t Saved = Left | Plus | Blank | Zero; // the flags kept with the column information
 } // namespace colflag
 
 namespace cellstate {

@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kx::post::ui {
 namespace {
 
@@ -118,13 +120,15 @@ TEST_F(PostPrintPage, ContourPictureIsDrawnByItsWindowAndKeptInTheImage)
 
     placeWithTool(*s, lcmd::FirstPictureTool + WndConter, {100, 100}, {500, 400});
     const auto m = s->mapping();
-    // The contour picture brings its legend, which is current now, at its left.
+    // The contour picture brings its legend, which is current now, at its left, kept inside
+    // the printable area where that side has too little room for it.
     ASSERT_EQ(s->layout().page().size(), 2u);
     auto *legend = dynamic_cast<layout::PictureObject *>(s->layout().page()[0].get());
     auto *picture = dynamic_cast<layout::PictureObject *>(s->layout().page()[1].get());
     ASSERT_TRUE(legend && picture);
     EXPECT_TRUE(legend->legend);
-    EXPECT_EQ(legend->rect.right, picture->rect.left);
+    EXPECT_EQ(legend->rect.left, std::max(0, picture->rect.left - legend->rect.width()));
+    EXPECT_EQ(legend->rect.top, picture->rect.top);
     EXPECT_FALSE(s->action(lcmd::Delete)->isEnabled());
     EXPECT_EQ(picture->form, layout::PictureForm::Result);
     EXPECT_EQ(picture->kindNumber(), layout::kindnum::FirstResultPicture);

@@ -1,10 +1,19 @@
 #include "post/views/ui/grid_dialog.h"
 
-#include "library/ui/grid_ex_ctrl.h"
+#include "library/ui/grid_print.h"
 #include "library/utilities/window_placement.h"
+#include "post/resources/post_string_ids.h"
+#include "post/views/column_format.h"
+#include "post/views/ui/column_form_dlg.h"
+#include "post/views/ui/table_print_dlg.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPrinter>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -34,8 +43,85 @@ void placeAtFrameCorner(QWidget *list)
     list->move(placed.left, placed.top);
 }
 
+CGridList::CGridList(QWidget *parent)
+    : kx::CGridEx(parent), m_printFont(QFontDatabase::systemFont(QFontDatabase::FixedFont))
+{
+    m_printFont.setPointSize(10);
+    QHeaderView *header = horizontalHeader();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](QPoint at) {
+        openMenu(header->viewport()->mapToGlobal(at), header->logicalIndexAt(at));
+    });
+}
+
+void CGridList::fillMenu(QMenu &menu, int column)
+{
+    const auto add = [&menu](int id) {
+        QAction *a = menu.addAction(QString::fromUtf8(poststr::str(id)));
+        a->setObjectName(QString::number(id));
+        return a;
+    };
+    QAction *format = add(poststr::ColumnFormatCommand);
+    format->setEnabled(column >= 0 && column < core().columnCount());
+    connect(format, &QAction::triggered, this, [this, column] { formatColumn(column); });
+    connect(add(poststr::CopyTableCommand), &QAction::triggered, this,
+            [this] { CopyToClipboard(); });
+    connect(add(poststr::PrintTableCommand), &QAction::triggered, this, [this] { printText(); });
+    connect(add(poststr::CopySettingsCommand), &QAction::triggered, this,
+            [this] { CopyOptionsDialog(this); });
+}
+
+void CGridList::openMenu(QPoint global, int column)
+{
+    QMenu menu(this);
+    menu.setObjectName("20019");
+    fillMenu(menu, column);
+    menu.exec(global);
+}
+
+void CGridList::contextMenuEvent(QContextMenuEvent *event)
+{
+    QPoint pos = event->pos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QModelIndex current = currentIndex();
+        pos = current.isValid() ? visualRect(current).center() : QPoint(0, 0);
+    }
+    const QModelIndex hit = indexAt(pos);
+    openMenu(viewport()->mapToGlobal(pos), hit.isValid() ? hit.column() : columnAt(pos.x()));
+}
+
+bool CGridList::formatColumn(int column)
+{
+    if (column < 0 || column >= core().columnCount())
+        return false;
+    CColumnFormDlg dlg(QString::fromStdString(core().caption(column)),
+                       columnFormatText(columnFormatOf(core(), column)), this);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    applyColumnFormat(core(), column, dlg.format());
+    m_model->refresh();
+    return true;
+}
+
+bool CGridList::printText()
+{
+    CTTYPropDlg dlg(this);
+    dlg.setPrintFont(m_printFont);
+    dlg.setWithTitles(m_printTitles);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    m_printFont = dlg.printFont();
+    m_printTitles = dlg.withTitles();
+    QPrinter &printer = dlg.printer();
+    // Without a printer on the system the text goes to a PDF file the user names.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty() &&
+        !choosePdfFile(printer, this))
+        return false;
+    return printTableText(printer, m_printFont, tablePrintLines(core(), m_printTitles)) > 0;
+}
+
 CGridDialog::CGridDialog(QWidget *parent, ResultTableKind kind, const QString &title)
-    : QDialog(parent, Qt::Tool), m_kind(kind), m_grid(new kx::CGridEx(this))
+    : QDialog(parent, Qt::Tool), m_kind(kind), m_grid(new CGridList(this))
 {
     setWindowTitle(title);
     setModal(false);

@@ -1,18 +1,45 @@
 #pragma once
 // CGridDialog: a modeless table of result values over the library's editable grid (list 3800),
-// read-only, sortable by a header click; its menu copies the table as TAB-separated text, prints
-// it (to PDF without a printer), sets a column's number format and the copy options. The column
-// layout is kept in the settings under the table's own name.
+// read-only, sortable by a header click; its menu sets a column's number format, copies the
+// table as TAB-separated text, prints it as text and sets the copy options. The column layout is
+// kept in the settings under the table's own name.
 
+#include "library/ui/grid_ex_ctrl.h"
 #include "post/views/result_tables.h"
 
 #include <QDialog>
+#include <QFont>
 
-namespace kx {
-class CGridEx;
-}
+class QMenu;
 
 namespace kx::post::ui {
+
+// The list of a result table. A right click on a cell or a column header opens its menu (20019)
+// for the column under the cursor: 20016 "列の書式設定" (the column dialog on the column's
+// format), 20021 "複写" (the table as text), 20018 "印刷" (the table printed as text through the
+// print dialog 10010) and 20017 "複写時の設定" (the copy options).
+class CGridList : public kx::CGridEx
+{
+    Q_OBJECT
+public:
+    explicit CGridList(QWidget *parent = nullptr);
+
+    // The menu for `column` (-1: none under the cursor), its items named by their ids.
+    void fillMenu(QMenu &menu, int column);
+    // 20016: true when the dialog took a new format.
+    bool formatColumn(int column);
+    // 20018: true when the table was printed.
+    bool printText();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void openMenu(QPoint global, int column);
+
+    QFont m_printFont;
+    bool m_printTitles = false;
+};
 
 // Places a list window with its bottom-right corner on that of the main window, the first time
 // it shows, kept on the frame's screen (and made to fit it).
@@ -27,7 +54,7 @@ public:
 
     // New rows (and the value column's title), the saved column layout applied.
     void refill(const std::vector<ResultColumn> &columns, std::vector<ResultRecord> rows);
-    kx::CGridEx *grid() const { return m_grid; }
+    CGridList *grid() const { return m_grid; }
     // Commands 20021 (copy as text) and 20018 (print); false when there is nothing to copy or
     // the print did not happen.
     bool copyText();
@@ -39,7 +66,7 @@ protected:
 
 private:
     ResultTableKind m_kind;
-    kx::CGridEx *m_grid;
+    CGridList *m_grid;
     bool m_placed = false;
 };
 

@@ -5,6 +5,8 @@
 // level's colour, and restraint symbols and load arrows sit on the nodes and segments that
 // carry them. Pixels are probed at computed positions; no whole-image comparison.
 
+#include "post/views/ui/column_form_dlg.h"
+#include "post/views/ui/grid_dialog.h"
 #include "post/views/ui/post_color.h"
 #include "post/views/ui/post_condition.h"
 #include "post/views/ui/post_conter.h"
@@ -38,11 +40,16 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QSvgGenerator>
 #include <QTimer>
 
@@ -1013,6 +1020,79 @@ TEST_F(ValuesWindow, ADamagedSelectionOpensEmptySayingItIsDamaged)
     EXPECT_FALSE(window->loadSelection());
     ASSERT_EQ(host.shown.size(), 2u);
     EXPECT_EQ(host.shown[1].text, "選択領域が保存されていません。");
+}
+
+// The table's own menu: the column format, copy, print and the copy options, no paste into a
+// table of results.
+TEST_F(ValuesWindow, TheTablesMenuHoldsItsOwnCommands)
+{
+    registerStringTable(ProgramModule, poststr::table);
+    click(12, false);
+    ASSERT_NE(window->table(), nullptr);
+    QMenu menu;
+    window->table()->grid()->fillMenu(menu, 4);
+    std::vector<std::pair<std::string, std::string>> items;
+    for (const QAction *a : menu.actions())
+        items.emplace_back(a->objectName().toStdString(), a->text().toStdString());
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"20016", "列の書式設定"}, {"20021", "複写"}, {"20018", "印刷"}, {"20017", "複写時の設定"}};
+    EXPECT_EQ(items, expected);
+    EXPECT_TRUE(menu.actions()[0]->isEnabled());
+    QMenu none;
+    window->table()->grid()->fillMenu(none, -1);
+    EXPECT_FALSE(none.actions()[0]->isEnabled()) << "no column under the cursor";
+}
+
+// The column dialog on the vertical displacement: the user takes the exponent form with two
+// decimals and a sign; the sample follows every change and the column (only it) takes the format.
+TEST_F(ValuesWindow, TheColumnDialogSetsTheColumnsFormat)
+{
+    registerStringTable(ProgramModule, poststr::table);
+    click(12, false);
+    CGridList *list = window->table()->grid();
+    const std::string before = list->core().CellText(0, 3);
+    std::vector<std::string> samples;
+    bool realEnabled = false;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<CColumnFormDlg *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        caption = dlg->windowTitle();
+        realEnabled = dlg->findChild<QRadioButton *>("20009")->isEnabled();
+        samples.push_back(dlg->sample().toStdString());
+        dlg->findChild<QRadioButton *>("20009")->click();
+        samples.push_back(dlg->sample().toStdString());
+        dlg->findChild<QSpinBox *>("20003")->setValue(2);
+        dlg->findChild<QRadioButton *>("20006")->click();
+        samples.push_back(dlg->findChild<QLabel *>("20004")->text().toStdString());
+        dlg->findChild<QLineEdit *>("20013")->setText("-0.5");
+        samples.push_back(dlg->sample().toStdString());
+        dlg->accept();
+    });
+    ASSERT_TRUE(list->formatColumn(4));
+    EXPECT_EQ(caption.toStdString(), list->core().caption(4));
+    EXPECT_TRUE(realEnabled);
+    EXPECT_EQ(samples, (std::vector<std::string>{"123456.123456", "1.234561e+05", " +1.23e+05",
+                                                 " -5.00e-01"}));
+    const PostModel &m = file.model();
+    EXPECT_EQ(list->core().CellText(0, 4),
+              QString::asprintf("%+10.2e", double(m.disp[2 * 11 + 1])).toStdString());
+    EXPECT_EQ(list->core().CellText(0, 3), before);
+
+    // The number column is an integer: no real form, no precision.
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<CColumnFormDlg *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        realEnabled = dlg->findChild<QGroupBox *>("20010")->isEnabled() &&
+                      dlg->findChild<QSpinBox *>("20003")->isEnabled();
+        samples = {dlg->sample().toStdString()};
+        dlg->reject();
+    });
+    EXPECT_FALSE(list->formatColumn(0));
+    EXPECT_FALSE(realEnabled);
+    EXPECT_EQ(samples, (std::vector<std::string>{"123456"}));
 }
 
 TEST_F(ValuesWindow, OnePickIsNoSelectionToSave)
