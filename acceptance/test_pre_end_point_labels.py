@@ -8,8 +8,15 @@ import kxaccept
 from kxaccept import check, label_boxes, wait_until
 
 RANGE = (-2.0, -2.0, 12.0, 12.0)
-LABEL = (200, 200, 200)  # the value labels' light grey
+LABEL = b"\xc8\xc8\xc8"  # the value labels' light grey
 MODES = (("全部表示 (&Z)", 4), ("円弧値表示 (&E)", 2), ("線分長表示 (&S)", 2))
+
+
+def near(text, value):
+    try:
+        return abs(float(text) - value) < 0.05
+    except ValueError:
+        return False
 
 
 def choose(s, frame, name):
@@ -62,7 +69,10 @@ def scenario(s):
         choose(s, frame, "点の修正")
         s.click_at(*view.at(5, 0))
         # Held: the pointer goes up the arc, the line's far end stays at (10, 0).
-        s.move_to(*view.at(4.6, 2.6))
+        # (Moved again until it shows: the pick puts the pointer onto the point after a while.)
+        wait_until("the pointer's x in the status bar", lambda: s.move_to(*view.at(4.6, 2.6))
+                   or any(near(s.text_of(l), 4.6) for l in s.find_all(frame, "label",
+                                                                      showing=False)))
         boxes = wait_until(f"{count} labels with {mode}", lambda: (
             lambda b: b if len(b) == count else None)(label_boxes(s, view.area, LABEL)))
         s.screenshot("held-" + mode.split()[0])
