@@ -1091,7 +1091,7 @@ def axis_line_window(s, post, model_name):
     frame and the window's drawing area."""
     frame = post.window(role="frame")
     wait_until("the model in Post's title", lambda: model_name in frame.name)
-    s.menu(frame, "表示(&V)", "軸線上(&L)")
+    s.menu(frame, "表示(&V)", "部材の軸力曲線(&L)")
     window = s.find(frame, name="軸線上", role=DRAWING_ROLES)
     wait_until("the axis-line window at a usable size", lambda: s.extents(window)[3] >= 150)
     wait_settled("the axis-line window painted", lambda: s.pixels(s.extents(window)))

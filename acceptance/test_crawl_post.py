@@ -18,8 +18,8 @@ CANCELS = ("キャンセル(C)", "キャンセル", "Cancel", "いいえ(N)", "�
            "Close", "No")
 
 RESULT_WINDOWS = [("変形図", "変形図(D)"), ("主応力", "主応力(O)"), ("ｺﾝﾀｰ", "ｺﾝﾀｰ(C)"),
-                  ("色分け", "色分け(M)"), ("断面上", "断面上(S)"), ("軸線上", "軸線上(L)"),
-                  ("値出力", "値出力(V)"), ("条件", "条件(J)")]
+                  ("色分け", "色分け(M)"), ("断面上", "断面上(S)"), ("軸線上", "部材の軸力曲線(L)"),
+                  ("値出力", "各種成分の値出力(V)"), ("条件", "条件(J)")]
 
 # Boxes whose pictures are kept once: their Japanese texts must be whole.
 SHOT_BOXES = {"スケールの変更", "表示成分等の設定", "色分け色の設定", "表示設定", "矢印の設定",
@@ -368,7 +368,7 @@ def scenario(s):
         kxaccept.run_offscreen("Runvik", path)
         other, other_frame = in_post(s, path, name)
         c = Crawl(s, other, other_frame, fixture)
-        for title, item in (("軸線上", "軸線上(L)"), ("値出力", "値出力(V)")):
+        for title, item in (("軸線上", "部材の軸力曲線(L)"), ("値出力", "各種成分の値出力(V)")):
             c.result_window(title, item)
         c.answers(f"the walk through {name}")
         other.stop()

@@ -77,7 +77,7 @@ def scenario(s):
 
     # A scale set by hand with 倍率をそろえる on reaches the other windows: the values window
     # (which marks every node) beside the deformation window, set in the deformation window.
-    s.menu(frame, "表示(&V)", "値出力(&V)")
+    s.menu(frame, "表示(&V)", "各種成分の値出力(&V)")
     values = drawing(s, frame, "値出力")
     s.menu(frame, "ウィンドウ(&W)", "並べて表示(&T)")
     wait_until("the windows tiled", lambda: s.extents(area)[2] < 800)

@@ -57,7 +57,7 @@ def rows_of(table, count):
 
 
 def open_values(s, frame):
-    s.menu(frame, "表示(&V)", "値出力(&V)")
+    s.menu(frame, "表示(&V)", "各種成分の値出力(&V)")
     values = s.find(frame, name="値出力", role=kxaccept.DRAWING_ROLES)
     wait_until("the values window at a usable size", lambda: s.extents(values)[3] >= 150)
     # Settled: the same place and the same nodes on two looks in a row.
@@ -81,7 +81,7 @@ def scenario(s):
     wait_until("the model in Post's title", lambda: "beams.pmxl" in frame.name)
 
     # The beam records as the axis-line window lists them, by position.
-    s.menu(frame, "表示(&V)", "軸線上(&L)")
+    s.menu(frame, "表示(&V)", "部材の軸力曲線(&L)")
     s.find(frame, name="軸線上", role=kxaccept.DRAWING_ROLES)
     s.menu(frame, "図(&G)", "　梁(&M)")
     s.menu(frame, "図(&G)", "数値表(&T)")

@@ -5,9 +5,14 @@
 
 #include "platform/testing/case_names.h"
 
+#include "post/resources/post_string_ids.h"
+
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <set>
+#include <string>
 
 namespace kx::post {
 namespace {
@@ -228,6 +233,38 @@ TEST(ModelFacts, WiresBeamsContactSurfacesAndBandsOpenTheAxisLineWindow)
     m.elements.pop_back();
     m.beamCount = 2;
     EXPECT_TRUE(modelFacts(m).lineMembers);
+}
+
+// The window commands' items of the 表示 menu name what each window shows; the windows' titles
+// (and the print page's list of windows, which uses them) keep the short names.
+TEST(WindowCommandTexts, MenuItemsAndTitles)
+{
+    std::map<int, std::string> menu;
+    std::ifstream in(KX_SOURCE_DIR "/post/resources/post_menus.txt");
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
+            const std::size_t tab = line.find('\t'), end = line.find('\t', tab + 1);
+            menu[std::stoi(line)] = line.substr(tab + 1, end - tab - 1);
+        }
+    struct Row
+    {
+        int window;
+        const char *item, *title;
+    };
+    const Row rows[] = {
+        {WndHenkei, "変形図(&D)", "変形図"},
+        {WndOhryoku, "主応力(&O)", "主応力"},
+        {WndConter, "ｺﾝﾀｰ(&C)", "ｺﾝﾀｰ"},
+        {WndColor, "色分け(&M)", "色分け"},
+        {WndDanmen, "断面上(&S)", "断面上"},
+        {WndLCurve, "部材の軸力曲線(&L)", "軸線上"},
+        {WndValue, "各種成分の値出力(&V)", "値出力"},
+        {WndCondition, "条件(&J)", "条件"},
+    };
+    for (const Row &r : rows) {
+        EXPECT_EQ(menu[cmd::FirstResultWnd + r.window], r.item) << r.window;
+        EXPECT_STREQ(poststr::str(poststr::DeformationTitle + r.window), r.title) << r.window;
+    }
 }
 
 } // namespace

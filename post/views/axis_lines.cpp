@@ -357,37 +357,106 @@ void markNeighbourhoods(const PostModel &m, const std::vector<int> &list, Segmen
 
 } // namespace
 
-std::vector<AxisChain> buildBeamChains(const PostModel &m, SegmentWork &w)
+namespace {
+
+// buildBeamChains over the chosen beams: chains from free ends, rings, what branches left.
+class BeamChainer
 {
-    const std::vector<int> list = selectedBeams(m, w);
-    auto neighbours = [&](int self, int keyPoint) {
-        return neighbourCount(m, list, self, keyPoint);
-    };
-    markNeighbourhoods(m, list, w);
-    constexpr std::uint16_t inChain = work::ChainFirst | work::ChainLast | work::ChainInner;
-    auto has = [&](int s, std::uint16_t bits) { return (w[std::size_t(s)] & bits) != 0; };
-    // From key point `at` on: the first listed segment not yet in a chain that touches it; an
-    // interior one carries the walk on, any other ends it. Returns the last key point reached.
-    // `append` false: a test walk that marks nothing.
-    auto walk = [&](AxisChain &c, int current, int at, bool append) {
+public:
+    BeamChainer(const PostModel &m, SegmentWork &w)
+        : m_model(m), m_work(w), m_list(selectedBeams(m, w))
+    {
+        markNeighbourhoods(m, m_list, w);
+    }
+
+    void openChains()
+    {
+        for (int s : m_list) {
+            if (has(s, work::Branch) || has(s, kInChain))
+                continue;
+            const Segment &g = segment(s);
+            if (has(s, work::Isolated))
+                single(s);
+            else if (has(s, work::StartLinked))
+                m_out.push_back(startAt(s, g.endKeyPoint));
+            else if (has(s, work::EndLinked))
+                m_out.push_back(startAt(s, g.startKeyPoint));
+        }
+    }
+
+    // Rings: an interior segment whose walk comes back to its start.
+    void rings()
+    {
+        for (int s : m_list) {
+            if (!has(s, work::Interior) || has(s, kInChain))
+                continue;
+            const Segment &g = segment(s);
+            AxisChain test;
+            if (walk(test, s, g.endKeyPoint, false) != g.startKeyPoint)
+                continue;
+            AxisChain c = startAt(s, g.startKeyPoint);
+            c.closed = true;
+            m_out.push_back(std::move(c));
+        }
+    }
+
+    // Branch segments that no chain reached (a free end at a branch, or between two branches)
+    // start chains of their own, on through a key point that one other beam meets; then
+    // whatever is left.
+    void leftovers()
+    {
+        for (const bool branches : {true, false})
+            for (int s : m_list) {
+                if (has(s, kInChain) || has(s, work::Branch) != branches)
+                    continue;
+                const Segment &g = segment(s);
+                if (neighbourCount(m_model, m_list, s, g.startKeyPoint) == 1)
+                    m_out.push_back(startAt(s, g.endKeyPoint));
+                else if (neighbourCount(m_model, m_list, s, g.endKeyPoint) == 1)
+                    m_out.push_back(startAt(s, g.startKeyPoint));
+                else
+                    single(s);
+            }
+    }
+
+    std::vector<AxisChain> take() { return std::move(m_out); }
+
+private:
+    static constexpr std::uint16_t kInChain = work::ChainFirst | work::ChainLast | work::ChainInner;
+
+    const Segment &segment(int s) const { return m_model.segments[std::size_t(s)]; }
+    bool has(int s, std::uint16_t bits) const { return (m_work[std::size_t(s)] & bits) != 0; }
+    void single(int s)
+    {
+        m_work[std::size_t(s)] |= work::ChainFirst | work::ChainLast;
+        m_out.push_back({false, {s}, {false}});
+    }
+
+    // The first listed segment not yet in a chain (nor in `seen`) that touches key point `at`.
+    int nextAt(int current, int at, const std::vector<int> &seen) const
+    {
+        for (int s : m_list)
+            if (s != current && !has(s, kInChain) &&
+                std::find(seen.begin(), seen.end(), s) == seen.end() && touches(segment(s), at))
+                return s;
+        return -1;
+    }
+
+    // From key point `at` on: an interior segment carries the walk on, any other ends it.
+    // Returns the last key point reached. `append` false: a test walk that marks nothing.
+    int walk(AxisChain &c, int current, int at, bool append)
+    {
         std::vector<int> seen{current};
         for (;;) {
-            int next = -1;
-            for (int s : list)
-                if (s != current && !has(s, inChain) &&
-                    std::find(seen.begin(), seen.end(), s) == seen.end() &&
-                    touches(m.segments[std::size_t(s)], at)) {
-                    next = s;
-                    break;
-                }
+            const int next = nextAt(current, at, seen);
             if (next < 0)
                 return at;
-            const Segment &g = m.segments[std::size_t(next)];
+            const Segment &g = segment(next);
             const bool back = g.startKeyPoint != at;
             const bool carries = has(next, work::Interior);
             seen.push_back(next);
             if (append) {
-                w[std::size_t(next)] |= carries ? work::ChainInner : work::ChainLast;
+                m_work[std::size_t(next)] |= carries ? work::ChainInner : work::ChainLast;
                 c.segments.push_back(next);
                 c.backwards.push_back(back);
             }
@@ -396,62 +465,36 @@ std::vector<AxisChain> buildBeamChains(const PostModel &m, SegmentWork &w)
                 return at;
             current = next;
         }
-    };
+    }
+
     // A chain from segment `s`, entering it at key point `from`.
-    auto startAt = [&](int s, int from) {
-        const Segment &g = m.segments[std::size_t(s)];
+    AxisChain startAt(int s, int from)
+    {
+        const Segment &g = segment(s);
         AxisChain c;
         const bool back = g.startKeyPoint != from;
         c.segments.push_back(s);
         c.backwards.push_back(back);
-        w[std::size_t(s)] |= work::ChainFirst;
+        m_work[std::size_t(s)] |= work::ChainFirst;
         walk(c, s, back ? g.startKeyPoint : g.endKeyPoint, true);
         return c;
-    };
-    std::vector<AxisChain> out;
-    for (int s : list) {
-        if (has(s, work::Branch) || has(s, inChain))
-            continue;
-        const Segment &g = m.segments[std::size_t(s)];
-        if (has(s, work::Isolated)) {
-            w[std::size_t(s)] |= work::ChainFirst | work::ChainLast;
-            out.push_back({false, {s}, {false}});
-        } else if (has(s, work::StartLinked)) {
-            out.push_back(startAt(s, g.endKeyPoint));
-        } else if (has(s, work::EndLinked)) {
-            out.push_back(startAt(s, g.startKeyPoint));
-        }
     }
-    // Rings: an interior segment whose walk comes back to its start.
-    for (int s : list) {
-        if (!has(s, work::Interior) || has(s, inChain))
-            continue;
-        const Segment &g = m.segments[std::size_t(s)];
-        AxisChain test;
-        if (walk(test, s, g.endKeyPoint, false) != g.startKeyPoint)
-            continue;
-        AxisChain c = startAt(s, g.startKeyPoint);
-        c.closed = true;
-        out.push_back(std::move(c));
-    }
-    // Branch segments that no chain reached (a free end at a branch, or between two branches)
-    // start chains of their own, on through a key point that one other beam meets; then
-    // whatever is left.
-    for (const bool branches : {true, false})
-        for (int s : list) {
-            if (has(s, inChain) || has(s, work::Branch) != branches)
-                continue;
-            const Segment &g = m.segments[std::size_t(s)];
-            if (neighbours(s, g.startKeyPoint) == 1) {
-                out.push_back(startAt(s, g.endKeyPoint));
-            } else if (neighbours(s, g.endKeyPoint) == 1) {
-                out.push_back(startAt(s, g.startKeyPoint));
-            } else {
-                w[std::size_t(s)] |= work::ChainFirst | work::ChainLast;
-                out.push_back({false, {s}, {false}});
-            }
-        }
-    return out;
+
+    const PostModel &m_model;
+    SegmentWork &m_work;
+    const std::vector<int> m_list;
+    std::vector<AxisChain> m_out;
+};
+
+} // namespace
+
+std::vector<AxisChain> buildBeamChains(const PostModel &m, SegmentWork &w)
+{
+    BeamChainer chainer(m, w);
+    chainer.openChains();
+    chainer.rings();
+    chainer.leftovers();
+    return chainer.take();
 }
 
 namespace {

@@ -79,14 +79,12 @@ PixelPoint deformedNodeOnScreen(const PostModel &m, int n, double c, bool relati
                                 const ViewTransform &v)
 {
     const auto i = std::size_t(n - 1);
-    const double x = m.x[i], y = m.y[i];
-    const double ux = m.disp[2 * i], uy = m.disp[2 * i + 1];
-    const double s = v.scale;
-    if (relative)
-        return {int(std::trunc(x * s + c * ux)) + v.originX,
-                v.height - int(std::trunc(y * s + c * uy)) - v.originY};
-    return {int(std::trunc(s * (x + c * ux))) + v.originX,
-            v.height - int(std::trunc(s * (y + c * uy))) - v.originY};
+    // Relative mode's factor is in pixels per displacement unit: in world units it is divided
+    // by the scale. The displaced point then lands where any world point of the window does.
+    const double k = relative ? c / (v.scale > 0.0f ? double(v.scale) : 1.0) : c;
+    const view::WorldPoint w{m.x[i] + k * m.disp[2 * i], m.y[i] + k * m.disp[2 * i + 1]};
+    const view::ScreenPoint p = view::toScreen(v, w, view::PixelRule::Double);
+    return {p.x, p.y};
 }
 
 std::array<PrincipalBar, 2> principalCross(const Record &p, double k, ResultMode mode)

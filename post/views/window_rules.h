@@ -33,7 +33,7 @@ std::string formatConditionOptions(const ConditionOptions &o);
 
 // Screen position of node n (1-based) displaced by factor c: relative (c = 33 / deformation
 // value: a displacement equal to it is drawn 33 pixels long) or as a multiplier of the model
-// coordinates.
+// coordinates. Mapped as every world point of a result window is (rounded, saturated).
 struct PixelPoint
 {
     int x = 0, y = 0;

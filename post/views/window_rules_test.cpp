@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -216,13 +217,61 @@ TEST(DeformedNodes, RelativeAndMultiplierFactors)
     EXPECT_DOUBLE_EQ(c, 66);
     const PixelPoint r = deformedNodeOnScreen(m, 1, c, true, v);
     EXPECT_EQ(r.x, 20 + 33 + 5);
-    EXPECT_EQ(r.y, 100 - int(std::trunc(10 - 16.5)) - 3);
+    // 16.5 pixels down from 10 above the axis: 6.5 below it, the half pixel as the mapping
+    // rounds it (its pixels are the cases below).
+    EXPECT_NEAR(r.y, 100 - 3 + 6.5, 0.5);
     // Multiplier 10: the displacement times 10 in model units.
     const PixelPoint x10 = deformedNodeOnScreen(m, 1, deformationFactor(10, false), false, v);
     EXPECT_EQ(x10.x, int(10 * (2 + 5.0)) + 5);
     EXPECT_EQ(x10.y, 100 - int(10 * (1 - 2.5)) - 3);
     EXPECT_EQ(deformationFactor(0, true), 0) << "no division by a zero value";
 }
+
+// A displaced node is a world point of the window like any other: without displacement it is
+// the node's own pixel (also left of and below the origin, where truncation and rounding part),
+// and a displacement far beyond the picture stops at the pixel range.
+struct DisplacedNodeCase
+{
+    const char *name;
+    double x, y, ux, uy, c;
+    bool relative;
+    bool onNode;          // expected: the undisplaced node's own pixel
+    int screenX, screenY; // expected otherwise
+};
+
+class DisplacedNodes : public ::testing::TestWithParam<DisplacedNodeCase>
+{
+};
+
+TEST_P(DisplacedNodes, LandOnTheWindowsMapping)
+{
+    const DisplacedNodeCase &k = GetParam();
+    PostModel m;
+    m.x = {float(k.x)};
+    m.y = {float(k.y)};
+    m.disp = {float(k.ux), float(k.uy)};
+    ViewTransform v;
+    v.scale = 3;
+    v.width = 400;
+    v.height = 300;
+    v.originX = 200;
+    v.originY = 150;
+    const PixelPoint p = deformedNodeOnScreen(m, 1, k.c, k.relative, v);
+    const int x = k.onNode ? WorldToScreenX(k.x, v) : k.screenX;
+    const int y = k.onNode ? WorldToScreenY(k.y, v) : k.screenY;
+    EXPECT_EQ(p.x, x);
+    EXPECT_EQ(p.y, y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeformedNodes, DisplacedNodes,
+    ::testing::Values(
+        DisplacedNodeCase{"UndisplacedRelative", -10.3, -7.3, 0, 0, 66, true, true, 0, 0},
+        DisplacedNodeCase{"UndisplacedMultiplier", -10.3, 7.3, 0, 0, 10, false, true, 0, 0},
+        DisplacedNodeCase{"NoFactorRelative", -0.1, -0.1, 5, 5, 0, true, true, 0, 0},
+        DisplacedNodeCase{"FarRightAndDown", 1, 1, 1e30, -1e30, 66, true, false, INT_MAX, INT_MAX},
+        DisplacedNodeCase{"FarLeftAndUp", 1, 1, -1e30, 1e30, 1e6, false, false, INT_MIN, INT_MIN}),
+    kx::testing_support::CaseName{});
 
 PostModel regionModel()
 {

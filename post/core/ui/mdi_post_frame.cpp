@@ -55,9 +55,6 @@ using kx::ui::S;
 
 namespace {
 
-// A burst of view changes reaches the overview this long after its last change.
-constexpr int kOverviewDelayMs = 500;
-
 // Each of the eight window numbers has its class.
 CPostWnd *makeResultWnd(int n, PostDocument &doc)
 {
@@ -99,13 +96,12 @@ bool placementStored(const BinarySetting &s)
 
 } // namespace
 
-CMDIPostFrame::CMDIPostFrame(WndFactory factory) : m_factory(std::move(factory))
+CMDIPostFrame::CMDIPostFrame(WndFactory factory)
 {
-    if (!m_factory)
-        m_factory = makeResultWnd;
+    if (!factory)
+        factory = makeResultWnd;
     setObjectName("CMDIPostFrame");
     m_elapsed.start();
-    clock = [this] { return m_elapsed.elapsed(); };
     startProgram = [](const QString &program, const QStringList &args) {
         return QProcess::startDetached(program, args);
     };
@@ -113,24 +109,35 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory) : m_factory(std::move(factory))
     setWindowIcon(QIcon(":/post/icons/app.svg"));
     resize(1200, 800);
     setAcceptDrops(true);
+    m_doc.attachFrame(this);
     m_docStore = std::make_unique<CPostDocStore>(postTempFolder());
-    m_session = std::make_unique<ModelSession>(model(), *m_docStore,
+    m_session = std::make_unique<ModelSession>(m_doc.model(), *m_docStore,
                                                static_cast<ModelSessionShell &>(*this));
     m_files = std::make_unique<FileCommands>(static_cast<FileCommandShell &>(*this), *m_session,
                                              *m_docStore, m_mail);
-    readSettings();
+    const PostProcessorSettings s;
+    m_pickTolerance = pickToleranceOf(s.Sensitive.value());
+    m_wnds = std::make_unique<ResultWndSet>(*mdiArea(), m_doc, std::move(factory), *this);
+    m_gestures = std::make_unique<ZoomGestures>(
+        *m_wnds,
+        ZoomGestures::Hooks{[this](CPostWnd *w) { mdiArea()->setActiveSubWindow(w); },
+                            [this](int id) { return action(id); }, [this] { updateCommands(); }});
+    m_gestures->clock = [this] { return m_elapsed.elapsed(); };
+    m_views = std::make_unique<OverviewLink>(m_doc, *m_wnds, this, s.TrueUpZoomRate.value());
     buildCommands();
     buildMenus();
     buildToolBar();
     buildStatusBars();
 
-    m_overviewTimer.setSingleShot(true);
-    m_overviewTimer.setInterval(kOverviewDelayMs);
-    connect(&m_overviewTimer, &QTimer::timeout, this, &CMDIPostFrame::deliverOverviewNotice);
-    m_overview = new CTotalView(*this, this);
-    openResultWnds();
+    connect(mdiArea(), &QMdiArea::subWindowActivated, this, &CMDIPostFrame::onSubWindowActivated);
+    // At start the deformation window is open and the other seven are icons.
+    for (int n = 0; n < ResultWndCount; ++n)
+        showResultWnd(n, n != WndHenkei);
+    showResultWnd(WndHenkei);
+    if (PostMdiMaximized.value() == "TRUE")
+        GetResultWnd(WndHenkei)->showMaximized();
     // The frame where the user left it, inside the screen.
-    if (restorePlacement(this, PostProcessorSettings().WindowPlacement, QSize(1200, 800)))
+    if (restorePlacement(this, s.WindowPlacement, QSize(1200, 800)))
         setWindowState(windowState() | Qt::WindowMaximized);
     UpdateStatusBar();
     updateCommands();
@@ -138,33 +145,13 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory) : m_factory(std::move(factory))
 
 CMDIPostFrame::~CMDIPostFrame()
 {
-    // The windows use this document: they go first, without telling the frame.
-    m_overviewTimer.stop();
+    // The windows and the overview use the document: they go first, without telling the frame.
+    m_doc.attachFrame(nullptr);
+    m_views->stop();
     disconnect(mdiArea(), nullptr, this, nullptr);
-    for (CPostWnd *&w : m_wnds) {
-        delete w;
-        w = nullptr;
-    }
-    delete m_overview;
-    m_overview = nullptr;
-}
-
-void CMDIPostFrame::openResultWnds()
-{
-    connect(mdiArea(), &QMdiArea::subWindowActivated, this, &CMDIPostFrame::onSubWindowActivated);
-    // At start the deformation window is open and the other seven are icons.
-    for (int n = 0; n < ResultWndCount; ++n)
-        showResultWnd(n, n != WndHenkei);
-    showResultWnd(WndHenkei);
-    if (PostMdiMaximized.value() == "TRUE")
-        m_wnds[WndHenkei]->showMaximized();
-}
-
-void CMDIPostFrame::readSettings()
-{
-    const PostProcessorSettings s;
-    m_linked = s.TrueUpZoomRate.value();
-    m_pickTolerance = pickToleranceOf(s.Sensitive.value());
+    m_wnds.reset();
+    m_gestures.reset();
+    m_views.reset();
 }
 
 void CMDIPostFrame::writeSettings()
@@ -172,10 +159,9 @@ void CMDIPostFrame::writeSettings()
     const PostProcessorSettings s;
     if (!isMinimized())
         savePlacement(this, s.WindowPlacement);
-    if (m_overview)
-        savePlacement(m_overview, s.TotalViewWndPlace);
-    s.MDIMaximized.setValue(GetActiveResultWnd() && GetActiveResultWnd()->isMaximized());
-    s.TrueUpZoomRate.setValue(m_linked);
+    savePlacement(overview(), s.TotalViewWndPlace);
+    s.MDIMaximized.setValue(m_wnds->activeMaximized());
+    s.TrueUpZoomRate.setValue(m_views->linked());
     s.ToolTips.setValue(toolTipsOn());
 }
 
@@ -249,26 +235,15 @@ std::optional<int> CMDIPostFrame::chooseStep(const std::vector<std::string> &nam
 
 void CMDIPostFrame::newFileOpening()
 {
-    for (CPostWnd *w : m_wnds)
-        if (w)
-            w->ResetForNewFile();
+    m_wnds->resetForNewFile();
 }
 
 void CMDIPostFrame::modelRead(bool newFile)
 {
     // Every load shows every element again.
-    std::fill(elementFlags().begin(), elementFlags().end(), std::uint8_t(1));
-    std::fill(gaussFlags().begin(), gaussFlags().end(), std::uint8_t(1));
+    m_doc.selectAll();
     refreshTitle();
-    for (CPostWnd *w : m_wnds)
-        if (w) {
-            if (newFile) {
-                w->setFitPending(true);
-                w->view().scale = kFitPending;
-            }
-            w->SetViewTransform(&w->view());
-            w->canvas()->update();
-        }
+    m_wnds->modelRead(newFile);
     BroadcastToResultWnds(notice::ModeChanged);
     NotifyOverview(notice::FileOpened);
     UpdateStatusBar();
@@ -278,7 +253,7 @@ void CMDIPostFrame::modelRead(bool newFile)
 void CMDIPostFrame::resultModeChanged()
 {
     BroadcastToResultWnds(notice::ModeChanged);
-    redrawResultWnds();
+    m_wnds->redraw();
     updateCommands();
 }
 
@@ -287,77 +262,21 @@ void CMDIPostFrame::modelClosed()
     NotifyOverview(notice::ViewChanged);
     m_promptBar->setPaneText(1, {});
     refreshTitle();
-    for (CPostWnd *w : m_wnds)
-        if (w) {
-            w->canvas()->update();
-            w->SetViewTransform(&w->view());
-        }
+    m_wnds->modelClosed();
     UpdateStatusBar();
     updateCommands();
 }
 
 // ---------------------------------------------------------------- result windows
 
-CPostWnd *CMDIPostFrame::GetResultWnd(int number) const
-{
-    return number >= 0 && number < ResultWndCount ? m_wnds[std::size_t(number)] : nullptr;
-}
-
-CPostWnd *CMDIPostFrame::GetActiveResultWnd() const
-{
-    auto *w = dynamic_cast<CPostWnd *>(mdiArea()->activeSubWindow());
-    return w;
-}
-
 CPostWnd *CMDIPostFrame::showResultWnd(int number, bool minimised)
 {
-    if (number < 0 || number >= ResultWndCount)
-        return nullptr;
-    CPostWnd *&w = m_wnds[std::size_t(number)];
-    if (w) {
-        if (w->isMinimized())
-            w->showNormal();
-        mdiArea()->setActiveSubWindow(w);
-        return w;
-    }
-    w = m_factory(number, *this);
-    w->setWindowIcon(windowIcon());
-    w->setFitPending(true);
-    mdiArea()->addSubWindow(w);
-    w->canvas()->installEventFilter(this);
-    w->installEventFilter(this);
-    if (minimised) {
-        w->showMinimized();
-        CPostWnd *first = m_wnds[WndHenkei];
-        if (first && first != w && !first->isMinimized())
-            w->SetViewTransform(&first->view());
-    } else {
-        w->show();
-        mdiArea()->setActiveSubWindow(w);
-    }
-    return w;
-}
-
-void CMDIPostFrame::arrangeResultWnds(bool tile)
-{
-    if (tile)
-        mdiArea()->tileSubWindows();
-    else
-        mdiArea()->cascadeSubWindows();
-    for (CPostWnd *w : m_wnds)
-        if (w)
-            w->refit();
-    // Each window keeps its own fit: the resizes' notices must not link them to the active one.
-    m_overviewTimer.stop();
-    if (m_overview)
-        m_overview->notice(notice::ViewChanged);
+    return m_wnds->show(number, minimised, windowIcon());
 }
 
 void CMDIPostFrame::BroadcastToResultWnds(int message)
 {
-    for (CPostWnd *w : m_wnds)
-        if (w)
-            w->onNotice(message);
+    m_wnds->broadcast(message);
     NotifyOverview(message);
 }
 
@@ -375,7 +294,7 @@ void CMDIPostFrame::onSubWindowActivated()
 
 void CMDIPostFrame::refreshTitle()
 {
-    if (isLoaded() && !currentPath().empty())
+    if (m_doc.isLoaded() && !currentPath().empty())
         setWindowTitle(QString::fromStdString(platform::readablePath(currentPath())) + " - " +
                        S(poststr::AppTitle));
     else
@@ -395,146 +314,14 @@ void CMDIPostFrame::dropEvent(QDropEvent *e)
         OpenModel(urls.first().toLocalFile().toStdString());
 }
 
-// ---------------------------------------------------------------- views and overview
-
-void CMDIPostFrame::NotifyOverview(int message)
-{
-    // Bursts of view changes reach the overview (and the linked windows) once.
-    m_pendingNotice = message;
-    m_overviewTimer.start();
-}
-
-void CMDIPostFrame::deliverOverviewNotice()
-{
-    ++m_overviewNotices;
-    if (m_linked)
-        SyncViews(); // tells the overview too
-    else if (m_overview)
-        m_overview->notice(m_pendingNotice);
-}
-
-void CMDIPostFrame::SyncViews()
-{
-    if (CPostWnd *active = GetActiveResultWnd()) {
-        const PostViewTransform v = active->view();
-        for (CPostWnd *w : m_wnds)
-            if (w && w != active)
-                w->SetZoom(v.originX, v.originY, v.scale);
-    }
-    // The windows' own notices of this change are answered here.
-    m_overviewTimer.stop();
-    if (m_overview)
-        m_overview->notice(notice::ViewChanged);
-}
-
-void CMDIPostFrame::setZoomMode(ZoomGesture::Mode m)
-{
-    m_gesture.setMode(m);
-    if (m_band)
-        m_band->hide();
-    const Qt::CursorShape shape = m == ZoomGesture::Mode::Off ? Qt::ArrowCursor : Qt::CrossCursor;
-    for (CPostWnd *w : m_wnds)
-        if (w)
-            w->canvas()->setCursor(shape);
-    updateCommands();
-}
-
-void CMDIPostFrame::gesturePress(CPostWnd *w, QPoint client)
-{
-    const int where = !w ? 0 : w == GetActiveResultWnd() ? 2 : 1;
-    const auto r = m_gesture.press(where, client.x(), client.y(), clock());
-    switch (r.action) {
-    case ZoomGesture::Action::Activate:
-        mdiArea()->setActiveSubWindow(w);
-        break;
-    case ZoomGesture::Action::ZoomOut:
-        w->ZoomOutAt(client);
-        break;
-    case ZoomGesture::Action::EndMode:
-        setZoomMode(ZoomGesture::Mode::Off);
-        break;
-    default:
-        break;
-    }
-    if (m_gesture.dragging())
-        m_gestureWnd = w;
-}
-
-void CMDIPostFrame::gestureMove(CPostWnd *w, QPoint client)
-{
-    if (w != m_gestureWnd || !m_gesture.move(client.x(), client.y(), clock()))
-        return;
-    if (!m_band || m_band->parentWidget() != w->canvas()) {
-        delete m_band;
-        m_band = new QRubberBand(QRubberBand::Rectangle, w->canvas());
-    }
-    m_band->setGeometry(
-        QRect(QPoint(m_gesture.anchorX(), m_gesture.anchorY()), client).normalized());
-    m_band->show();
-}
-
-void CMDIPostFrame::gestureRelease(CPostWnd *w, QPoint client)
-{
-    if (w != m_gestureWnd)
-        return;
-    const auto r = m_gesture.release(client.x(), client.y(), clock(),
-                                     QGuiApplication::styleHints()->mouseDoubleClickDistance());
-    if (m_band)
-        m_band->hide();
-    m_gestureWnd = nullptr;
-    if (r.action == ZoomGesture::Action::ZoomAt)
-        w->ZoomInAt({r.x, r.y});
-    else if (r.action == ZoomGesture::Action::ZoomRect)
-        w->ZoomInRect(QRect(QPoint(r.x, r.y), QSize(r.right - r.x, r.bottom - r.y)));
-}
-
 bool CMDIPostFrame::eventFilter(QObject *watched, QEvent *e)
 {
-    if (m_gesture.mode() == ZoomGesture::Mode::Off)
+    // The windows' last events while they go (the frame's end) pass by.
+    if (!m_wnds)
         return CKXMDIFrame::eventFilter(watched, e);
-    const auto t = e->type();
-    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick &&
-        t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)
-        return CKXMDIFrame::eventFilter(watched, e);
-    auto *me = static_cast<QMouseEvent *>(e);
-    CPostWnd *w = nullptr;
-    bool onClient = false;
-    for (CPostWnd *c : m_wnds)
-        if (c && (watched == c->canvas() || watched == c)) {
-            w = c;
-            onClient = watched == c->canvas();
-        }
-    if (!w)
-        return CKXMDIFrame::eventFilter(watched, e);
-    const QPoint p = me->position().toPoint();
-    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
-        if (me->button() == Qt::RightButton) {
-            if (w != GetActiveResultWnd()) {
-                mdiArea()->setActiveSubWindow(w);
-            } else if (!m_gesture.dragging()) {
-                QMenu popup;
-                if (w->CanZoomBack())
-                    popup.addAction(action(cmd::ZoomBack));
-                popup.addAction(action(cmd::AbortZoom));
-                popup.exec(me->globalPosition().toPoint() + QPoint(1, 0));
-            }
-            return true;
-        }
-        // The window frame of the active window is outside its client area: the mode ends.
-        if (!onClient && w == GetActiveResultWnd()) {
-            setZoomMode(ZoomGesture::Mode::Off);
-            return false;
-        }
-        gesturePress(w, onClient ? p : QPoint());
-        return true;
-    }
-    if (!onClient)
-        return false;
-    if (t == QEvent::MouseMove)
-        gestureMove(w, p);
-    else if (me->button() == Qt::LeftButton)
-        gestureRelease(w, p);
-    return true;
+    if (const auto taken = m_gestures->filter(watched, e))
+        return *taken;
+    return CKXMDIFrame::eventFilter(watched, e);
 }
 
 void CMDIPostFrame::UpdateStatusBar()
@@ -542,12 +329,12 @@ void CMDIPostFrame::UpdateStatusBar()
     if (IsModalScreenActive() || !m_modelBar)
         return;
     CPostWnd *w = GetActiveResultWnd();
-    if (!isLoaded()) {
+    if (!m_doc.isLoaded()) {
         for (int i = 0; i < m_modelBar->paneCount(); ++i)
             m_modelBar->setPaneText(i, {});
         return;
     }
-    const auto texts = statusPaneTexts(model(), w ? w->GetStatusTextId() : 0);
+    const auto texts = statusPaneTexts(m_doc.model(), w ? w->GetStatusTextId() : 0);
     for (int i = 0; i < 8 && i < m_modelBar->paneCount(); ++i)
         m_modelBar->setPaneText(i, QString::fromStdString(texts[std::size_t(i)]));
 }
@@ -562,13 +349,6 @@ void CMDIPostFrame::closeFrame()
     QTimer::singleShot(0, this, [this] { close(); });
 }
 
-void CMDIPostFrame::SetColourScheme(int scheme)
-{
-    PostDocument::SetColourScheme(scheme);
-    if (CPostWnd *w = GetResultWnd(WndColor))
-        w->SetViewTransform(&w->view());
-}
-
 void CMDIPostFrame::showEvent(QShowEvent *e)
 {
     CKXMDIFrame::showEvent(e);
@@ -576,14 +356,14 @@ void CMDIPostFrame::showEvent(QShowEvent *e)
         return;
     m_shownOnce = true;
     // The first window takes most of the workspace, the overview floats at the frame's corner.
-    if (CPostWnd *w = m_wnds[WndHenkei]; w && !w->isMaximized() && !w->isMinimized())
+    if (CPostWnd *w = GetResultWnd(WndHenkei); w && !w->isMaximized() && !w->isMinimized())
         w->setGeometry(QRect(QPoint(0, 0), usableResultWndSize(mdiArea())));
     const PostProcessorSettings s;
     if (placementStored(s.TotalViewWndPlace))
-        restorePlacement(m_overview, s.TotalViewWndPlace, m_overview->size());
+        restorePlacement(overview(), s.TotalViewWndPlace, overview()->size());
     else
-        m_overview->move(mapToGlobal(QPoint(width() - m_overview->width() - 24, 80)));
-    m_overview->show();
+        overview()->move(mapToGlobal(QPoint(width() - overview()->width() - 24, 80)));
+    overview()->show();
 }
 
 void CMDIPostFrame::closeEvent(QCloseEvent *e)
@@ -595,9 +375,8 @@ void CMDIPostFrame::closeEvent(QCloseEvent *e)
         return;
     }
     writeSettings();
-    m_overviewTimer.stop();
-    if (m_overview)
-        m_overview->hide();
+    m_views->stop();
+    overview()->hide();
     e->accept();
 }
 

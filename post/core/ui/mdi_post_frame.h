@@ -1,9 +1,9 @@
 #pragma once
-// The post-processor's main frame: the MDI workspace with the eight result windows (created once,
-// kept for the program's life), the menus and tool bar made from the command table, the two
-// status bars, the zoom gestures, linked views and the debounced notice to the overview window.
-// The commands' rules and the file and model commands are headless (post/core); the frame
-// answers their dialogs and redraws the windows after them.
+// The post-processor's main window: it puts the commands of the command table into its menus,
+// tool bar and status bars and runs each against the object that owns it. It owns the
+// document (the model and what the windows share), the eight result windows, the overview and
+// linked views, the zoom gestures, and the headless controllers of the file and model commands;
+// it answers their dialogs and redraws the windows after them.
 
 #include "library/ui/kx_mdi_frame.h"
 #include "library/utilities/mapi_mail.h"
@@ -12,12 +12,13 @@
 #include "post/core/model_session.h"
 #include "post/core/post_doc_store.h"
 #include "post/core/post_frame_logic.h"
+#include "post/core/ui/overview_link.h"
+#include "post/core/ui/result_wnd_set.h"
+#include "post/core/ui/zoom_gestures.h"
 #include "post/views/ui/post_document.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
 
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,7 +27,6 @@
 class QAction;
 class QComboBox;
 class QMenu;
-class QRubberBand;
 class QToolBar;
 
 namespace kx::ui {
@@ -39,7 +39,7 @@ class CPostWnd;
 class CTotalView;
 
 class CMDIPostFrame : public kx::ui::CKXMDIFrame,
-                      public PostDocument,
+                      private PostFrameServices,
                       private ModelSessionShell,
                       private FileCommandShell
 {
@@ -47,7 +47,7 @@ class CMDIPostFrame : public kx::ui::CKXMDIFrame,
 public:
     // Makes the result window of a number (0-7); the frame's own makes the windows of this
     // program, tests may count or replace them.
-    using WndFactory = std::function<CPostWnd *(int number, PostDocument &doc)>;
+    using WndFactory = ResultWndSet::Factory;
     explicit CMDIPostFrame(WndFactory factory = {});
     ~CMDIPostFrame() override;
 
@@ -57,17 +57,15 @@ public:
     bool OnCommand(int id);
     void updateCommands();
 
-    // --- The model shown.
+    // --- The document and the model shown.
+    PostDocument &document() { return m_doc; }
+    const PostDocument &document() const { return m_doc; }
     // Loads `path` as a new file: every window is reset, the model loaded (the loader shows its
     // refusals), the windows redrawn. True when the model is shown.
     bool OpenModel(const std::string &path) { return m_session->open(path); }
     const std::string &currentPath() const { return m_session->path(); }
-    // Reads of the step results since start (the load and every mode change).
-    int resultReads() const { return m_session->resultReads(); }
-    bool setResultMode(ResultMode mode) { return m_session->setMode(mode); }
-    // Shows another analysed step (1 to the analysed count) in the current mode: the model and
-    // results of that step are read once and every window redrawn with its own view.
-    bool setShownStep(int step) { return m_session->showStep(step); }
+    // The model session: reads, mode and shown step (the commands' owner).
+    ModelSession &session() { return *m_session; }
 
     // --- The print page's work state of the model (command 405 writes it into a chosen file).
     CPostDocStore &docStore() { return *m_docStore; }
@@ -77,36 +75,18 @@ public:
     // The mail sender (command 529), bound when the frame is made.
     CMapiMail &mail() { return m_mail; }
 
-    // --- The result windows.
-    CPostWnd *GetResultWnd(int number) const;
-    CPostWnd *GetActiveResultWnd() const override;
+    // --- The result windows, the overview and the zoom gestures.
+    CPostWnd *GetResultWnd(int number) const { return m_wnds->at(number); }
+    CPostWnd *GetActiveResultWnd() const override { return m_wnds->active(); }
     // Creates or activates window `number` as its command does.
     CPostWnd *showResultWnd(int number, bool minimised = false);
-    void BroadcastToResultWnds(int message) override;
-    void NotifyOverview(int message) override;
-    void SyncViews();
-    bool linkedViews() const { return m_linked; }
-    CTotalView *overview() const { return m_overview; }
-    bool overviewNoticePending() const { return m_overviewTimer.isActive(); }
-    // What the gesture does on a press, move and release over `w`'s client area (client points).
-    void gesturePress(CPostWnd *w, QPoint client);
-    void gestureMove(CPostWnd *w, QPoint client);
-    void gestureRelease(CPostWnd *w, QPoint client);
-    const ZoomGesture &gesture() const { return m_gesture; }
-    // Milliseconds of the gesture clock (tests set it).
-    std::function<qint64()> clock;
+    OverviewLink &views() { return *m_views; }
+    CTotalView *overview() const { return m_views->overview(); }
+    ZoomGestures &gestures() { return *m_gestures; }
 
     // --- Status bars and frame services.
-    void UpdateStatusBar() override;
     void setStatusPane(int pane, const QString &text) override;
-    bool IsModalScreenActive() const override { return pushedCount() > 0; }
-    void closeFrame() override;
-    int PickTolerance() const override { return m_pickTolerance; }
-    std::string modelPath() const override { return currentPath(); }
     kx::ui::CPDVStatusBar *modelBar() const { return m_modelBar; }
-    kx::ui::CPDVStatusBar *promptBar() const { return m_promptBar; }
-    // The colour scheme of the colour map (0 standard, 1 grey, 2 user).
-    void SetColourScheme(int scheme) override;
 
     // Starts another program of the suite: `program` and its arguments (tests replace it).
     std::function<bool(const QString &program, const QStringList &args)> startProgram;
@@ -119,6 +99,15 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
+    // What the windows ask of the frame through their document.
+    void NotifyOverview(int message) override { m_views->notify(message); }
+    void UpdateStatusBar() override;
+    bool IsModalScreenActive() const override { return pushedCount() > 0; }
+    void closeFrame() override;
+    void BroadcastToResultWnds(int message) override;
+    int PickTolerance() const override { return m_pickTolerance; }
+    std::string modelPath() const override { return currentPath(); }
+
     // What the headless controllers ask of the windows.
     std::string chooseModel(const std::string &folder) override;
     std::string choosePrintWorkFile(const std::string &suggested) override;
@@ -134,39 +123,22 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildStatusBars();
-    void openResultWnds();
     FrameFacts commandFacts() const;
     void runCommand(int id);
     void runWindowCommand(const FrameCommand &c);
     void runViewCommand(int id);
-    void setZoomMode(ZoomGesture::Mode m);
-    void copyActive(bool vector);
-    // Tile or cascade the result windows, each refitted to its new size.
-    void arrangeResultWnds(bool tile);
-    void toggleOverview();
     bool toolTipsOn() const;
-    void chooseFont(bool numeric);
-    void showAbout();
-    void redrawResultWnds();
-    void readSettings();
     void writeSettings();
-    void deliverOverviewNotice();
     void refreshTitle();
     void onSubWindowActivated();
     void refreshStepBox();
 
-    WndFactory m_factory;
-    std::array<CPostWnd *, ResultWndCount> m_wnds{};
+    PostDocument m_doc;
+    std::unique_ptr<ResultWndSet> m_wnds;
+    std::unique_ptr<OverviewLink> m_views;
+    std::unique_ptr<ZoomGestures> m_gestures;
     std::map<int, QAction *> m_actions;
-    bool m_linked = true;
     int m_pickTolerance = 8;
-    ZoomGesture m_gesture;
-    CPostWnd *m_gestureWnd = nullptr;
-    QRubberBand *m_band = nullptr;
-    QTimer m_overviewTimer;
-    int m_pendingNotice = 0;
-    int m_overviewNotices = 0;
-    CTotalView *m_overview = nullptr;
     QToolBar *m_toolBar = nullptr;
     QMenu *m_windowMenu = nullptr;
     QComboBox *m_stepBox = nullptr;

@@ -44,6 +44,36 @@ constexpr int kVersionText = 749;
 // The status tip of the recent-file items.
 constexpr int kRecentFileTip = 4500;
 
+// Commands 442 and 443: true when the user chose a font for the numbers or the scales.
+bool chooseFont(QWidget *parent, PostDocument &doc, bool numeric)
+{
+    bool ok = false;
+    const QFont chosen =
+        QFontDialog::getFont(&ok, numeric ? doc.numericFont() : doc.scaleFont(), parent);
+    if (ok)
+        doc.setFont(numeric, chosen);
+    return ok;
+}
+
+void showAbout(QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Information, S(poststr::AppTitle),
+                    S(poststr::AppTitle) + "\n" +
+                        QString::asprintf(LoadStringFrom(kVersionText).c_str(), KX_VERSION) + "\n" +
+                        QString::fromStdString(postTempFolder()),
+                    QMessageBox::Ok, parent);
+    box.setIconPixmap(parent->windowIcon().pixmap(32, 32));
+    // The support site, when the suite names one, as a link below the text.
+    if (const std::string site = supportSiteAddress(); !site.empty()) {
+        if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+            auto *link = new kx::ui::CHpLink(&box);
+            link->SetLink(QString::fromStdString(site));
+            grid->addWidget(link, grid->rowCount(), 1);
+        }
+    }
+    box.exec();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- commands
@@ -79,17 +109,16 @@ bool CMDIPostFrame::OnCommand(int id)
 
 FrameFacts CMDIPostFrame::commandFacts() const
 {
-    FrameFacts f = modelFacts(model());
+    FrameFacts f = modelFacts(m_doc.model());
     CPostWnd *active = GetActiveResultWnd();
     if (active) {
-        const auto it = std::find(m_wnds.begin(), m_wnds.end(), active);
-        f.activeWindow = it == m_wnds.end() ? kOtherWindow : int(it - m_wnds.begin());
+        f.activeWindow = m_wnds->numberOf(active);
         f.canZoomBack = active->CanZoomBack();
         f.windowAnswer = [active](int id) { return active->queryCommand(id); };
     }
-    f.zoomMode = m_gesture.mode();
-    f.shownPart(FramePart::LinkedViews) = m_linked;
-    f.shownPart(FramePart::Overview) = m_overview && m_overview->isVisible();
+    f.zoomMode = m_gestures->mode();
+    f.shownPart(FramePart::LinkedViews) = m_views->linked();
+    f.shownPart(FramePart::Overview) = overview()->isVisible();
     f.shownPart(FramePart::ModelBar) = m_modelBar->isVisible();
     f.shownPart(FramePart::ToolBar) = m_toolBar->isVisible();
     f.shownPart(FramePart::PromptBar) = m_promptBar->isVisible();
@@ -124,14 +153,14 @@ void CMDIPostFrame::refreshStepBox()
 {
     if (!m_stepBox)
         return;
-    const int count = isLoaded() ? std::max(model().analysedSteps, 1) : 0;
+    const int count = m_doc.isLoaded() ? std::max(m_doc.model().analysedSteps, 1) : 0;
     const QSignalBlocker block(m_stepBox);
     if (m_stepBox->count() != count) {
         m_stepBox->clear();
         for (int s = 1; s <= count; ++s)
             m_stepBox->addItem(QString::fromStdString(stepName(s)), s);
     }
-    m_stepBox->setCurrentIndex(isLoaded() ? model().shownStep - 1 : -1);
+    m_stepBox->setCurrentIndex(m_doc.isLoaded() ? m_doc.model().shownStep - 1 : -1);
     m_stepBox->setEnabled(count > 1);
 }
 
@@ -173,7 +202,7 @@ void CMDIPostFrame::runWindowCommand(const FrameCommand &c)
     }
     switch (c.id) {
     case cmd::Overview:
-        toggleOverview();
+        m_views->toggleOverview();
         break;
     case cmd::StatusBar2:
         m_modelBar->setVisible(!m_modelBar->isVisible());
@@ -192,10 +221,11 @@ void CMDIPostFrame::runWindowCommand(const FrameCommand &c)
         break;
     case cmd::NumericFont:
     case cmd::ScaleFont:
-        chooseFont(c.id == cmd::NumericFont);
+        if (chooseFont(this, m_doc, c.id == cmd::NumericFont))
+            m_wnds->redraw(windowsDrawingWith(c.id == cmd::NumericFont));
         break;
     case cmd::About:
-        showAbout();
+        showAbout(this);
         break;
     default:
         break;
@@ -207,21 +237,20 @@ void CMDIPostFrame::runViewCommand(int id)
     switch (id) {
     case cmd::CopyVector:
     case cmd::CopyBitmap:
-        copyActive(id == cmd::CopyVector);
+        if (CPostWnd *w = GetActiveResultWnd(); w && m_doc.isLoaded())
+            w->copyToClipboard(id == cmd::CopyVector);
         break;
     case cmd::ZoomInMode:
-        setZoomMode(toggledZoomMode(m_gesture.mode(), ZoomGesture::Mode::In));
+        m_gestures->setMode(toggledZoomMode(m_gestures->mode(), ZoomGesture::Mode::In));
         break;
     case cmd::ZoomOutMode:
-        setZoomMode(toggledZoomMode(m_gesture.mode(), ZoomGesture::Mode::Out));
+        m_gestures->setMode(toggledZoomMode(m_gestures->mode(), ZoomGesture::Mode::Out));
         break;
     case cmd::AbortZoom:
-        setZoomMode(ZoomGesture::Mode::Off);
+        m_gestures->setMode(ZoomGesture::Mode::Off);
         break;
     case cmd::LinkViews:
-        m_linked = !m_linked;
-        if (m_linked)
-            SyncViews();
+        m_views->setLinked(!m_views->linked());
         break;
     case cmd::ZoomBack:
         if (CPostWnd *w = GetActiveResultWnd())
@@ -250,11 +279,21 @@ void CMDIPostFrame::buildMenus()
     if (m_windowMenu) {
         m_windowMenu
             ->addAction(QString::fromUtf8(poststr::str(poststr::CascadeMenu)), this,
-                        [this] { arrangeResultWnds(false); })
+                        [this] {
+                            // Each window keeps its own fit: the resizes' notices must not
+                            // link them to the active one.
+                            m_wnds->arrange(false);
+                            m_views->refreshOverviewOnly();
+                        })
             ->setObjectName("cascade");
         m_windowMenu
             ->addAction(QString::fromUtf8(poststr::str(poststr::TileMenu)), this,
-                        [this] { arrangeResultWnds(true); })
+                        [this] {
+                            // Each window keeps its own fit: the resizes' notices must not
+                            // link them to the active one.
+                            m_wnds->arrange(true);
+                            m_views->refreshOverviewOnly();
+                        })
             ->setObjectName("tile");
     }
     for (QMenu *m : menuBar()->findChildren<QMenu *>())
@@ -276,7 +315,8 @@ void CMDIPostFrame::buildToolBar()
     m_stepBox->setObjectName("stepBox");
     m_stepBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_stepBox->setMinimumContentsLength(8);
-    connect(m_stepBox, &QComboBox::activated, this, [this](int index) { setShownStep(index + 1); });
+    connect(m_stepBox, &QComboBox::activated, this,
+            [this](int index) { m_session->showStep(index + 1); });
     m_toolBar->addWidget(m_stepBox);
 }
 
@@ -292,66 +332,9 @@ void CMDIPostFrame::buildStatusBars()
     m_modelBar->setVisible(s.StatusBar2.value());
 }
 
-// ---------------------------------------------------------------- other commands
-
-void CMDIPostFrame::copyActive(bool vector)
-{
-    if (CPostWnd *w = GetActiveResultWnd(); w && isLoaded())
-        w->copyToClipboard(vector);
-}
-
-void CMDIPostFrame::toggleOverview()
-{
-    if (m_overview->isVisible()) {
-        m_overview->hide();
-    } else {
-        m_overview->show();
-        m_overview->notice(notice::ViewChanged);
-    }
-}
-
 bool CMDIPostFrame::toolTipsOn() const
 {
     return m_toolBar->property("kxTips").toBool();
-}
-
-void CMDIPostFrame::chooseFont(bool numeric)
-{
-    bool ok = false;
-    QFont &font = numeric ? numericFont : scaleFont;
-    const QFont chosen = QFontDialog::getFont(&ok, font, this);
-    if (!ok)
-        return;
-    font = chosen;
-    for (int n : windowsDrawingWith(numeric))
-        if (CPostWnd *w = GetResultWnd(n))
-            w->SetViewTransform(&w->view());
-}
-
-void CMDIPostFrame::showAbout()
-{
-    QMessageBox box(QMessageBox::Information, S(poststr::AppTitle),
-                    S(poststr::AppTitle) + "\n" +
-                        QString::asprintf(LoadStringFrom(kVersionText).c_str(), KX_VERSION) + "\n" +
-                        QString::fromStdString(postTempFolder()),
-                    QMessageBox::Ok, this);
-    box.setIconPixmap(windowIcon().pixmap(32, 32));
-    // The support site, when the suite names one, as a link below the text.
-    if (const std::string site = supportSiteAddress(); !site.empty()) {
-        if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
-            auto *link = new kx::ui::CHpLink(&box);
-            link->SetLink(QString::fromStdString(site));
-            grid->addWidget(link, grid->rowCount(), 1);
-        }
-    }
-    box.exec();
-}
-
-void CMDIPostFrame::redrawResultWnds()
-{
-    for (CPostWnd *w : m_wnds)
-        if (w)
-            w->SetViewTransform(&w->view());
 }
 
 } // namespace kx::post::ui

@@ -198,13 +198,13 @@ TEST_F(PostFrameTest, ShowsTheSolvedExcavationExample)
 {
     ASSERT_TRUE(frame->OpenModel(Models::get().solved));
     EXPECT_TRUE(boxes().empty());
-    EXPECT_EQ(frame->resultReads(), 1);
+    EXPECT_EQ(frame->session().resultReads(), 1);
     EXPECT_TRUE(frame->windowTitle().contains("excavation.pmxl"));
     // The model status bar: the element and node counts.
     const QString elements = frame->modelBar()->paneText(4);
-    EXPECT_TRUE(elements.endsWith(QString::number(frame->model().elementCount)))
+    EXPECT_TRUE(elements.endsWith(QString::number(frame->document().model().elementCount)))
         << elements.toStdString();
-    EXPECT_GT(frame->model().elementCount, 0);
+    EXPECT_GT(frame->document().model().elementCount, 0);
     // The deformation window is fitted on its first paint: the model lies inside its client area.
     CPostWnd *w = frame->GetResultWnd(WndHenkei);
     w->canvas()->grab();
@@ -219,16 +219,16 @@ TEST_F(PostFrameTest, ShowsTheSolvedExcavationExample)
 TEST_F(PostFrameTest, ModeChangeReadsOnceAndRedrawsEveryWindow)
 {
     ASSERT_TRUE(frame->OpenModel(Models::get().solved));
-    const int reads = frame->resultReads();
+    const int reads = frame->session().resultReads();
     std::array<int, ResultWndCount> before{};
     for (int n = 0; n < ResultWndCount; ++n)
         before[std::size_t(n)] = wnd(n)->sets;
 
-    EXPECT_FALSE(frame->setResultMode(ResultMode::Stress)); // already shown
+    EXPECT_FALSE(frame->session().setMode(ResultMode::Stress)); // already shown
     EXPECT_TRUE(frame->OnCommand(cmd::StrainMode));
     EXPECT_TRUE(frame->OnCommand(cmd::StrainMode));
-    EXPECT_EQ(frame->resultReads(), reads + 1);
-    EXPECT_EQ(frame->model().mode, ResultMode::Strain);
+    EXPECT_EQ(frame->session().resultReads(), reads + 1);
+    EXPECT_EQ(frame->document().model().mode, ResultMode::Strain);
     for (int n = 0; n < ResultWndCount; ++n)
         EXPECT_EQ(wnd(n)->sets, before[std::size_t(n)] + 1) << n;
     // The menu texts follow the mode.
@@ -239,23 +239,23 @@ TEST_F(PostFrameTest, StepChangeReadsOnceKeepsTheModeAndRedrawsEveryWindow)
 {
     ASSERT_TRUE(frame->OpenModel(Models::get().solved));
     // A new file opens on step 1.
-    EXPECT_EQ(frame->model().shownStep, 1);
-    ASSERT_EQ(frame->model().analysedSteps, 2);
+    EXPECT_EQ(frame->document().model().shownStep, 1);
+    ASSERT_EQ(frame->document().model().analysedSteps, 2);
     EXPECT_FALSE(frame->action(cmd::PreviousStep)->isEnabled());
-    const std::vector<float> firstStep = frame->model().disp;
+    const std::vector<float> firstStep = frame->document().model().disp;
     ASSERT_TRUE(frame->OnCommand(cmd::StrainMode));
     wnd(WndHenkei)->canvas()->grab();
     const PostViewTransform view = wnd(WndHenkei)->view();
-    const int reads = frame->resultReads();
+    const int reads = frame->session().resultReads();
     std::array<int, ResultWndCount> before{};
     for (int n = 0; n < ResultWndCount; ++n)
         before[std::size_t(n)] = wnd(n)->sets;
 
     ASSERT_TRUE(frame->OnCommand(cmd::NextStep));
-    EXPECT_EQ(frame->resultReads(), reads + 1);
-    EXPECT_EQ(frame->model().shownStep, 2);
-    EXPECT_EQ(frame->model().mode, ResultMode::Strain);
-    EXPECT_NE(frame->model().disp, firstStep); // the second excavation moved the ground
+    EXPECT_EQ(frame->session().resultReads(), reads + 1);
+    EXPECT_EQ(frame->document().model().shownStep, 2);
+    EXPECT_EQ(frame->document().model().mode, ResultMode::Strain);
+    EXPECT_NE(frame->document().model().disp, firstStep); // the second excavation moved the ground
     for (int n = 0; n < ResultWndCount; ++n)
         EXPECT_EQ(wnd(n)->sets, before[std::size_t(n)] + 1) << n;
     // The windows keep their views: a step is compared with the last at the same place.
@@ -263,20 +263,20 @@ TEST_F(PostFrameTest, StepChangeReadsOnceKeepsTheModeAndRedrawsEveryWindow)
     EXPECT_EQ(wnd(WndHenkei)->view().originX, view.originX);
     // The last analysed step is the end; the step box shows the step.
     EXPECT_FALSE(frame->action(cmd::NextStep)->isEnabled());
-    EXPECT_FALSE(frame->setShownStep(3));
-    EXPECT_EQ(frame->resultReads(), reads + 1);
+    EXPECT_FALSE(frame->session().showStep(3));
+    EXPECT_EQ(frame->session().resultReads(), reads + 1);
     auto *box = frame->findChild<QComboBox *>("stepBox");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->count(), 2);
     EXPECT_EQ(box->currentIndex(), 1);
     ASSERT_TRUE(frame->OnCommand(cmd::PreviousStep));
-    EXPECT_EQ(frame->model().shownStep, 1);
+    EXPECT_EQ(frame->document().model().shownStep, 1);
     EXPECT_EQ(box->currentIndex(), 0);
     // A new file opens on step 1 again.
     ASSERT_TRUE(frame->OnCommand(cmd::NextStep));
     ASSERT_TRUE(frame->OpenModel(Models::get().solved));
-    EXPECT_EQ(frame->model().shownStep, 1);
-    EXPECT_EQ(frame->model().mode, ResultMode::Stress);
+    EXPECT_EQ(frame->document().model().shownStep, 1);
+    EXPECT_EQ(frame->document().model().mode, ResultMode::Stress);
 }
 
 TEST_F(PostFrameTest, PrintWorkStateFollowsTheOpenedFile)
@@ -297,7 +297,7 @@ TEST_F(PostFrameTest, PrintWorkStateFollowsTheOpenedFile)
     ASSERT_TRUE(frame->OpenModel(copy));
     EXPECT_EQ(frame->docStore().image(), image);
     // The model itself still opens as before.
-    EXPECT_EQ(frame->model().shownStep, 1);
+    EXPECT_EQ(frame->document().model().shownStep, 1);
     EXPECT_TRUE(boxes().empty());
 }
 
@@ -396,10 +396,10 @@ TEST_F(PostFrameWindows, WindowCommandsReachTheActiveWindowThroughTheMenus)
     EXPECT_EQ(condition->selectionMode(), RegionSelection::ByMaterial);
     EXPECT_TRUE(item(*frame, 421).checked);
     EXPECT_TRUE(item(*frame, 427).enabled);
-    EXPECT_EQ(frame->elementFlags()[0], 0);
+    EXPECT_EQ(frame->document().elementFlags()[0], 0);
     ASSERT_TRUE(frame->OnCommand(426));
     EXPECT_EQ(condition->selectionMode(), RegionSelection::None);
-    EXPECT_EQ(frame->elementFlags()[0], 1);
+    EXPECT_EQ(frame->document().elementFlags()[0], 1);
     EXPECT_FALSE(frame->OnCommand(427)); // nothing to decide
 }
 
@@ -471,7 +471,7 @@ TEST_F(PostFrameTest, RefusedModelsLeavePostUsable)
     EXPECT_EQ(shown[0], messageText(msg::DamagedModel));
     EXPECT_EQ(shown[1], messageText(msg::NotAnalysed));
     EXPECT_FALSE(shown[2].empty());
-    EXPECT_FALSE(frame->isLoaded());
+    EXPECT_FALSE(frame->document().isLoaded());
     EXPECT_FALSE(frame->action(cmd::StrainMode)->isEnabled());
     // Still usable: the next model opens.
     EXPECT_TRUE(frame->OpenModel(Models::get().solved));
@@ -486,13 +486,13 @@ TEST_F(PostFrameTest, LinkedZoomKeepsTheWindowsInStep)
     // The window restored from its icon takes its size before the user zooms.
     ASSERT_TRUE(waitUntil([&] { return settled(active); }));
     active->canvas()->grab();
-    ASSERT_TRUE(frame->linkedViews());
+    ASSERT_TRUE(frame->views().linked());
     active->ZoomInAt({40, 30});
     active->ZoomInAt({60, 50});
     // The notices of a burst reach the overview once, after the burst.
     const int notices = frame->overview()->notices();
-    EXPECT_TRUE(frame->overviewNoticePending());
-    ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
+    EXPECT_TRUE(frame->views().pending());
+    ASSERT_TRUE(waitUntil([&] { return !frame->views().pending(); }));
     EXPECT_EQ(frame->overview()->notices(), notices + 1);
     for (int n = 0; n < ResultWndCount; ++n) {
         const auto &v = frame->GetResultWnd(n)->view();
@@ -507,7 +507,7 @@ TEST_F(PostFrameTest, LinkedZoomKeepsTheWindowsInStep)
     frame->OnCommand(cmd::LinkViews);
     const float other = frame->GetResultWnd(WndHenkei)->view().scale;
     active->ZoomOutAt({10, 10});
-    ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
+    ASSERT_TRUE(waitUntil([&] { return !frame->views().pending(); }));
     EXPECT_EQ(frame->GetResultWnd(WndHenkei)->view().scale, other);
 }
 
@@ -517,18 +517,18 @@ TEST_F(PostFrameTest, ZoomGesturesReachTheActiveWindow)
     CPostWnd *w = frame->GetActiveResultWnd();
     w->canvas()->grab();
     qint64 now = 0;
-    frame->clock = [&now] { return now; };
+    frame->gestures().clock = [&now] { return now; };
     ASSERT_TRUE(frame->OnCommand(cmd::ZoomInMode));
     const float s0 = w->view().scale;
     // A short click zooms in one step about the point.
-    frame->gesturePress(w, {50, 40});
+    frame->gestures().press(w, {50, 40});
     now = 100;
-    frame->gestureRelease(w, {50, 40});
+    frame->gestures().release(w, {50, 40});
     EXPECT_NEAR(w->view().scale, s0 * 1.5, s0 * 1e-4);
     // A click on an inactive window only activates it.
     CPostWnd *other = frame->GetResultWnd(WndColor);
     const float so = other->view().scale;
-    frame->gesturePress(other, {5, 5});
+    frame->gestures().press(other, {5, 5});
     EXPECT_EQ(frame->GetActiveResultWnd(), other);
     EXPECT_EQ(other->view().scale, so);
     // The previous zoom of the first window comes back through command 145.
@@ -536,7 +536,7 @@ TEST_F(PostFrameTest, ZoomGesturesReachTheActiveWindow)
     EXPECT_TRUE(frame->OnCommand(cmd::ZoomBack));
     EXPECT_FLOAT_EQ(w->view().scale, s0);
     frame->OnCommand(cmd::AbortZoom);
-    EXPECT_EQ(frame->gesture().mode(), ZoomGesture::Mode::Off);
+    EXPECT_EQ(frame->gestures().mode(), ZoomGesture::Mode::Off);
 }
 
 TEST_F(PostFrameTest, CopiesTheActiveWindowAsSvgAndPng)
@@ -637,10 +637,10 @@ TEST_F(PostFrameWindows, DeformationWindowShowsTheShownStepsDisplacements)
         if (step == 2) {
             ASSERT_TRUE(frame->OnCommand(cmd::NextStep));
         }
-        const float largest = largestDisplacement(frame->model());
+        const float largest = largestDisplacement(frame->document().model());
         ASSERT_GT(largest, 0.0f);
         EXPECT_FLOAT_EQ(henkei->deformationValue(), largest);
-        EXPECT_GT(pixelsOf(henkei->canvas()->grab().toImage(), frame->colour(15)), 20);
+        EXPECT_GT(pixelsOf(henkei->canvas()->grab().toImage(), frame->document().colour(15)), 20);
     }
 }
 
@@ -651,7 +651,7 @@ TEST_F(PostFrameWindows, ConditionsWindowShowsTheRestraintsOfTheShownStepOnly)
     auto *w = static_cast<CPostCondition *>(frame->GetResultWnd(WndCondition));
     ASSERT_TRUE(waitUntil([&] { return settled(w); }));
     w->setOptions({true, false, false, false, false}); // the conditions alone
-    const QColor restraint = frame->colour(kRestraintEntry);
+    const QColor restraint = frame->document().colour(kRestraintEntry);
     // Restraint marks above the lower layer (clear of the marks at its top corners): the sides
     // of the upper layer, restrained in step 1 and excavated in step 2.
     auto marksAboveLowerLayer = [&] {
@@ -665,7 +665,7 @@ TEST_F(PostFrameWindows, ConditionsWindowShowsTheRestraintsOfTheShownStepOnly)
     };
     EXPECT_GT(marksAboveLowerLayer(), 20);
     ASSERT_TRUE(frame->OnCommand(cmd::NextStep));
-    ASSERT_EQ(frame->model().shownStep, 2);
+    ASSERT_EQ(frame->document().model().shownStep, 2);
     EXPECT_EQ(marksAboveLowerLayer(), 0);
 }
 
@@ -674,7 +674,7 @@ TEST_F(PostFrameWindows, ConditionsWindowShowsTheRestraintsOfTheShownStepOnly)
 TEST_F(PostFrameWindows, ConstantComponentIsOneLevelSaidSoInTheLegend)
 {
     ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
-    const RangeBlock &range = frame->model().range;
+    const RangeBlock &range = frame->document().model().range;
     for (const int n : {WndConter, WndColor}) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n));
@@ -723,12 +723,12 @@ TEST_F(PostFrameWindows, WindowsRestoredFromIconsAndTiledFitTheirModel)
     // Each keeps its own fit, also past the linked views' notices of the arrangement's resizes.
     frame->findChild<QAction *>("tile")->trigger();
     QApplication::processEvents();
-    ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
+    ASSERT_TRUE(waitUntil([&] { return !frame->views().pending(); }));
     for (const int n : {WndHenkei, WndConter, WndColor})
         expectFitted(frame->GetResultWnd(n));
     frame->findChild<QAction *>("cascade")->trigger();
     QApplication::processEvents();
-    ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
+    ASSERT_TRUE(waitUntil([&] { return !frame->views().pending(); }));
     for (const int n : {WndHenkei, WndConter, WndColor})
         expectFitted(frame->GetResultWnd(n));
 }
@@ -739,7 +739,7 @@ TEST_F(PostFrameWindows, WindowsRestoredFromIconsAndTiledFitTheirModel)
 TEST_F(PostFrameWindows, FirstViewShowsTheModelWithItsConditionSymbols)
 {
     ASSERT_TRUE(openThroughCommand(*frame, Models::get().loaded));
-    const PostModel &m = frame->model();
+    const PostModel &m = frame->document().model();
     for (const int n : {WndHenkei, WndOhryoku, WndConter, WndColor, WndCondition}) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n));
@@ -805,7 +805,7 @@ TEST_F(PostFrameWindows, TiledWindowsShowTheirWholeLegend)
     }));
     frame->findChild<QAction *>("tile")->trigger();
     QApplication::processEvents();
-    ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
+    ASSERT_TRUE(waitUntil([&] { return !frame->views().pending(); }));
     for (const int n : {WndConter, WndColor}) {
         SCOPED_TRACE(n);
         auto *w = static_cast<CComponentWnd *>(frame->GetResultWnd(n));
@@ -890,11 +890,11 @@ TEST(PostApp, OpensTheCommandLineModelAfterTheWindowsAreUp)
     ScriptedHost host;
     CPostApp app(&host);
     ASSERT_TRUE(app.InitInstance({QString::fromStdString(Models::get().solved)}, false));
-    EXPECT_FALSE(app.frame()->isLoaded());
+    EXPECT_FALSE(app.frame()->document().isLoaded());
     EXPECT_EQ(app.frame()->mdiArea()->subWindowList().size(), ResultWndCount);
     QApplication::processEvents();
-    EXPECT_TRUE(app.frame()->isLoaded());
-    EXPECT_EQ(app.frame()->resultReads(), 1);
+    EXPECT_TRUE(app.frame()->document().isLoaded());
+    EXPECT_EQ(app.frame()->session().resultReads(), 1);
     // The ini list has it on top; the three temporary files exist until the end.
     EXPECT_EQ(ini.getString(VorizuIni, "PostProcesser", "File1", ""), app.frame()->currentPath());
     // The File menu lists that file, and no item for the three empty slots.

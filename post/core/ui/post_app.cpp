@@ -48,7 +48,7 @@ bool CPostApp::InitInstance(const QStringList &args, bool showWindow)
         t = makePostTempFile(folder);
 
     m_frame = std::make_unique<CMDIPostFrame>();
-    m_frame->bandSampleFile = m_temp[2];
+    m_frame->document().setBandSampleFile(m_temp[2]);
     m_host.status = [this](const std::string &text, int) {
         if (m_frame)
             m_frame->setStatusPane(0, QString::fromStdString(text));

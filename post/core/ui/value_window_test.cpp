@@ -154,7 +154,8 @@ TEST_F(ValueWindow, PickedMembersListTheRecordsTheSolverStored)
         ASSERT_TRUE(frame->OnCommand(c.command));
         frame->updateCommands();
         EXPECT_TRUE(frame->action(c.command)->isChecked());
-        const std::vector<MemberValue> records = storedRecords(frame->model(), c.memberKind);
+        const std::vector<MemberValue> records =
+            storedRecords(frame->document().model(), c.memberKind);
         const auto &candidates = w->picks().candidates();
         ASSERT_EQ(candidates.size(), records.size());
         ASSERT_GE(candidates.size(), 4u);
@@ -188,7 +189,7 @@ TEST_F(ValueWindow, MemberRecordsThatCannotBeReadGiveTheMessageAndNoTable)
 {
     ASSERT_TRUE(frame->OnCommand(kPickBeam));
     // The result data lost after the load (a file cut short reads the same way).
-    frame->model().resultData.resize(frame->model().resultData.size() / 2);
+    frame->document().model().resultData.resize(frame->document().model().resultData.size() / 2);
     click(0, false);
     EXPECT_EQ(w->table(), nullptr);
     EXPECT_EQ(host.texts("box"), (std::vector<std::string>{".RST ファイルが見つかりません。"}));
@@ -236,7 +237,7 @@ TEST_F(ValueWindow, TheNextLabelDialogNumbersTheNextShiftPick)
 
 TEST_F(ValueWindow, TheDeformedMeshOptionDrawsItAndIsKept)
 {
-    const QColor deformed = frame->colour(15);
+    const QColor deformed = frame->document().colour(15);
     auto count = [&](const QImage &img) {
         int n = 0;
         for (int y = 0; y < img.height(); ++y)
@@ -271,14 +272,14 @@ TEST_F(ValueWindow, DisplacedNodesArePickedWhereTheDeformationWindowDrawsThem)
     auto *henkei = static_cast<CPostHenkei *>(frame->GetResultWnd(WndHenkei));
     henkei->setRelativeScale(false);
     float largest = 0;
-    for (const float u : frame->model().disp)
+    for (const float u : frame->document().model().disp)
         largest = std::max(largest, std::fabs(u));
     ASSERT_GT(largest, 0.0f);
     ASSERT_TRUE(henkei->setDeformationValue(60.0f / (largest * w->view().scale)));
     ValueOptions o{};
     o[kDisplacedNodes] = 1;
     w->setOptions(o);
-    const PostModel &m = frame->model();
+    const PostModel &m = frame->document().model();
     // The node that moves farthest.
     int node = 0;
     for (int n = 0; n < m.nodeCount; ++n)
@@ -348,7 +349,7 @@ TEST_F(ValueWindow, AnotherStepHasItsOwnPointsAndThePicksStayWhereTheyLie)
         return std::count_if(w->picks().candidates().begin(), w->picks().candidates().end(),
                              [](const auto &c) { return c.has_value(); });
     };
-    ASSERT_EQ(shownPoints(), 4 * frame->model().continuumCount);
+    ASSERT_EQ(shownPoints(), 4 * frame->document().model().continuumCount);
     const QPoint corner(w->canvas()->width() - 2, w->canvas()->height() - 2);
     sendMouse(w->canvas(), QEvent::MouseButtonPress, {2, 2}, Qt::NoModifier);
     sendMouse(w->canvas(), QEvent::MouseButtonRelease, corner, Qt::NoModifier);
@@ -358,8 +359,8 @@ TEST_F(ValueWindow, AnotherStepHasItsOwnPointsAndThePicksStayWhereTheyLie)
         before[p.label] = {p.x, p.y};
 
     ASSERT_TRUE(frame->OnCommand(cmd::NextStep));
-    ASSERT_EQ(frame->model().shownStep, 2);
-    ASSERT_EQ(frame->model().continuumCount, 1);
+    ASSERT_EQ(frame->document().model().shownStep, 2);
+    ASSERT_EQ(frame->document().model().continuumCount, 1);
     EXPECT_EQ(shownPoints(), 4);
     ASSERT_EQ(w->picks().picks().size(), 4u);
     for (const Pick &p : w->picks().picks()) {
@@ -387,7 +388,7 @@ TEST_F(ValueWindow, ADragShowsItsRectangleAndTheTableGoesWithTheWindow)
     EXPECT_EQ(band->geometry(), QRect(QPoint(4, 4), corner));
     sendMouse(w->canvas(), QEvent::MouseButtonRelease, corner, Qt::NoModifier);
     EXPECT_FALSE(band->isVisible());
-    EXPECT_EQ(int(w->picks().picks().size()), frame->model().nodeCount);
+    EXPECT_EQ(int(w->picks().picks().size()), frame->document().model().nodeCount);
 
     // The table hides while another result window is active and comes back with this one.
     ASSERT_NE(w->table(), nullptr);

@@ -35,7 +35,9 @@ protected:
         const std::string path = dir.folder() + "square.pmxl";
         ASSERT_EQ(post::testing::writeAndSolve(store, path, 0), "");
         frame = std::make_unique<CMDIPostFrame>();
-        frame->clock = [] { return qint64(0); }; // every press and release is a quick click
+        frame->gestures().clock = [] {
+            return qint64(0);
+        }; // every press and release is a quick click
         frame->resize(1000, 700);
         frame->show();
         QApplication::processEvents();

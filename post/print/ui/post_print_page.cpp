@@ -75,7 +75,7 @@ public:
         t.width = w;
         t.height = h;
         t.scale = 1.0f;
-        if (const auto e = GetModelExtents(m_frame.model())) {
+        if (const auto e = GetModelExtents(m_frame.document().model())) {
             t.xMin = float(e->xMin);
             t.yMin = float(e->yMin);
             t.xMax = float(e->xMax);
@@ -93,14 +93,14 @@ public:
                      layout::ui::DrawTarget target) override
     {
         CPostWnd *w = m_frame.GetResultWnd(index);
-        if (!w || !m_frame.isLoaded())
+        if (!w || !m_frame.document().isLoaded())
             return;
         PostViewTransform t = toTransform(v);
         // Every element counts on the page; the window finds its own again at its next paint.
         w->SetAllElementFlags(1);
         w->SetAllGaussFlags(1);
         p.save();
-        p.setFont(m_frame.numericFont);
+        p.setFont(m_frame.document().numericFont());
         w->Draw(p, t, static_cast<int>(target));
         p.restore();
         w->canvas()->update();
@@ -117,7 +117,7 @@ public:
     void drawLegend(QPainter &p, int index, const LayoutRect &frame) override
     {
         CPostWnd *w = m_frame.GetResultWnd(index);
-        if (!w || !m_frame.isLoaded())
+        if (!w || !m_frame.document().isLoaded())
             return;
         const QPoint origin(frame.left, frame.top);
         w->DrawLegend(p, &origin);

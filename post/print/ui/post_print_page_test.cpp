@@ -98,7 +98,7 @@ TEST_F(PostPrintPage, APictureLeavesRoomAroundTheModelForItsSymbols)
     auto *picture = dynamic_cast<layout::PictureObject *>(s->layout().page()[0].get());
     ASSERT_NE(picture, nullptr);
     const auto shown = picture->range();
-    const auto model = GetModelExtents(frame->model());
+    const auto model = GetModelExtents(frame->document().model());
     ASSERT_TRUE(shown && model);
     const double room = CPostWnd::kRoomBeyondModel / double(picture->view.base.scale);
     EXPECT_LE(shown->xMin, model->xMin - room);

@@ -75,7 +75,7 @@ protected:
     AxisBandWindow() : m_scope(m_settings), m_hostScope(host)
     {
         doc.model() = stripModel();
-        doc.bandSampleFile = dir.folder() + "band.tmp";
+        doc.setBandSampleFile(dir.folder() + "band.tmp");
     }
 
     QImage render(CPostWnd &w, bool newFile = false)
@@ -166,7 +166,7 @@ TEST_F(AxisBandWindow, PickedRegionsBecomeOneBandWithTheAxialForceOfTheStress)
         EXPECT_NEAR(s.moment, 0, 1e-5);
         EXPECT_NEAR(s.y, 0.5, 1e-5);
     }
-    EXPECT_EQ(fileText(doc.bandSampleFile), bandSampleText(samples));
+    EXPECT_EQ(fileText(doc.bandSampleFile()), bandSampleText(samples));
     EXPECT_TRUE(w.HasScaleBar());
 
     // The axial force stands the reference length off the axis (the largest value is the
@@ -211,7 +211,7 @@ TEST_F(AxisBandWindow, PickedRegionsBecomeOneBandWithTheAxialForceOfTheStress)
     w.SetViewTransform(&w.view());
     ASSERT_EQ(w.band().samples().size(), 14u);
     EXPECT_NEAR(w.band().samples()[5].axial, 2 * kStress, 1e-5);
-    EXPECT_EQ(fileText(doc.bandSampleFile), bandSampleText(w.band().samples()));
+    EXPECT_EQ(fileText(doc.bandSampleFile()), bandSampleText(w.band().samples()));
     for (Record &r : doc.model().gauss)
         r[2] = kStress;
     w.SetViewTransform(&w.view());

@@ -183,7 +183,7 @@ void CPostLCurve::decideBand()
 {
     if (m_kind != kMemberBand || m_band.state() != LCurveBand::Picking)
         return;
-    m_band.decide(model(), document().bandSampleFile);
+    m_band.decide(model(), document().bandSampleFile());
     refreshTable();
     canvas()->update();
 }

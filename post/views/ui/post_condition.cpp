@@ -127,8 +127,8 @@ void CPostCondition::Draw(QPainter &p, PostViewTransform &v, int mode)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CPostWnd::Draw(p, v, mode);
-    p.setFont(document().numericFont);
-    p.setPen(document().numericTextColour);
+    p.setFont(document().numericFont());
+    p.setPen(document().numericTextColour());
     const PostModel &m = model();
     ResultPainter rp(p, m, v, document().colourTable());
     rp.setElementFlags(&flags());
@@ -141,7 +141,7 @@ void CPostCondition::Draw(QPainter &p, PostViewTransform &v, int mode)
             rp.DrawSupports();
             rp.DrawLoads(false, kConditionEntry);
         }
-        p.setPen(document().numericTextColour);
+        p.setPen(document().numericTextColour());
         rp.DrawNumbers(m_options[2], m_options[3], m_options[4], document().IsModalScreenActive());
     } else {
         const auto &ef = document().elementFlags();

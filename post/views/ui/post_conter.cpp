@@ -57,8 +57,8 @@ void CPostConter::Draw(QPainter &p, PostViewTransform &v, int mode)
     }
     // The tags: the value centred on its point, on the window's background.
     p.save();
-    p.setFont(document().numericFont);
-    p.setPen(document().numericTextColour);
+    p.setFont(document().numericFont());
+    p.setPen(document().numericTextColour());
     p.setBackground(document().colour(9));
     p.setBackgroundMode(Qt::OpaqueMode);
     for (const ContourTag &t : m_tags[std::size_t(component())]) {

@@ -431,7 +431,7 @@ void CPostDanmen::drawGraph(QPainter &p, const PostViewTransform &v, const Secti
         p.drawEllipse(along(origin, dir, normal, gp), 2, 2);
     if (axes) {
         p.setPen(QPen(document().colour(18), 1));
-        p.setFont(document().scaleFont);
+        p.setFont(document().scaleFont());
         // The label beside the end mark: below it, or above it when `above`.
         auto axis = [&](QPointF from, QPointF unit, double length, int spacing, double label,
                         QPointF tickDir, bool above) {
@@ -449,7 +449,7 @@ void CPostDanmen::drawGraph(QPainter &p, const PostViewTransform &v, const Secti
             p.drawLine(end, end + tickDir * kEndMark);
             if (label != 0) {
                 p.save();
-                p.setPen(document().scaleTextColour);
+                p.setPen(document().scaleTextColour());
                 p.setBackground(Qt::white);
                 p.setBackgroundMode(Qt::OpaqueMode);
                 const QFontMetrics fm = p.fontMetrics();
@@ -482,8 +482,8 @@ void CPostDanmen::DrawScaleBar(QPainter &p, const float *value, const QRect &cli
     p.setPen(QPen(document().colour(18), 1));
     p.drawPolyline(QPolygon({QPoint(bar.left() + 2 * u, bar.top()), bar.topLeft(), bar.bottomLeft(),
                              bar.bottomRight(), QPoint(bar.right(), bar.bottom() - 2 * u)}));
-    p.setFont(document().scaleFont);
-    p.setPen(document().scaleTextColour);
+    p.setFont(document().scaleFont());
+    p.setPen(document().scaleTextColour());
     p.setBackground(Qt::white);
     p.setBackgroundMode(Qt::OpaqueMode);
     const QFontMetrics fm = p.fontMetrics();

@@ -1,13 +1,19 @@
 #include "post/views/ui/post_document.h"
 
+#include <algorithm>
+
 namespace kx::post::ui {
+
+namespace {
+constexpr int kDefaultPickTolerance = 8;
+} // namespace
 
 PostDocument::PostDocument()
     : m_colours(defaultColourTable()), m_elementFlags(std::size_t(kMaxElements), 1),
       m_gaussFlags(std::size_t(kMaxElements) * kGaussSlots, 1)
 {
-    numericFont.setPixelSize(12);
-    scaleFont.setPixelSize(12);
+    m_numericFont.setPixelSize(12);
+    m_scaleFont.setPixelSize(12);
 }
 
 QColor PostDocument::colour(int entry) const
@@ -22,6 +28,67 @@ void PostDocument::SetColourScheme(int scheme)
 {
     m_schemes.setCurrent(scheme);
     m_palette = m_schemes.currentColours();
+}
+
+void PostDocument::selectAll()
+{
+    std::fill(m_elementFlags.begin(), m_elementFlags.end(), std::uint8_t(1));
+    std::fill(m_gaussFlags.begin(), m_gaussFlags.end(), std::uint8_t(1));
+}
+
+void PostDocument::setFont(bool numeric, const QFont &font)
+{
+    (numeric ? m_numericFont : m_scaleFont) = font;
+}
+
+void PostDocument::NotifyOverview(int message)
+{
+    if (m_frame)
+        m_frame->NotifyOverview(message);
+}
+
+void PostDocument::UpdateStatusBar()
+{
+    if (m_frame)
+        m_frame->UpdateStatusBar();
+}
+
+void PostDocument::setStatusPane(int pane, const QString &text)
+{
+    if (m_frame)
+        m_frame->setStatusPane(pane, text);
+}
+
+CPostWnd *PostDocument::GetActiveResultWnd() const
+{
+    return m_frame ? m_frame->GetActiveResultWnd() : nullptr;
+}
+
+bool PostDocument::IsModalScreenActive() const
+{
+    return m_frame && m_frame->IsModalScreenActive();
+}
+
+void PostDocument::closeFrame()
+{
+    if (m_frame)
+        m_frame->closeFrame();
+}
+
+void PostDocument::BroadcastToResultWnds(int message)
+{
+    if (m_frame)
+        m_frame->BroadcastToResultWnds(message);
+}
+
+int PostDocument::PickTolerance() const
+{
+    return m_frame ? m_frame->PickTolerance() : kDefaultPickTolerance;
+}
+
+std::string PostDocument::modelPath() const
+{
+    return m_frame ? m_frame->modelPath() : std::string();
 }
 
 } // namespace kx::post::ui

@@ -1,12 +1,14 @@
 #pragma once
-// What a result window asks of the program that shows it: the loaded model, the colour table,
-// the element and Gauss-point selections, the fonts of the numbers and scales, and the frame's
-// services (overview notice, status bar, the active window). The post-processor's frame is one;
-// tests and the benchmark use PostDocument itself, whose services do nothing.
+// The post-processor's document: the loaded model, the colour table and schemes, the element and
+// Gauss-point selections, the fonts of the numbers and scales and the deformation mode the
+// windows share. The frame owns one and hands it to every result window; a window reaches the
+// frame only through the services below, which do nothing while no frame is attached (tests and
+// the benchmark use a document alone).
 
 #include "post/core/frame_commands.h"
 #include "post/core/post_model.h"
 #include "post/views/colour_schemes.h"
+#include "post/views/window_rules.h"
 
 #include <QColor>
 #include <QFont>
@@ -34,11 +36,26 @@ inline constexpr int ModeChanged = 0x7F1;
 inline constexpr int Repaint = 0x7F3;
 } // namespace notice
 
+// What a frame does for the windows of its document.
+class PostFrameServices
+{
+public:
+    virtual ~PostFrameServices() = default;
+    virtual void NotifyOverview(int message) = 0;
+    virtual void UpdateStatusBar() = 0;
+    virtual void setStatusPane(int pane, const QString &text) = 0;
+    virtual CPostWnd *GetActiveResultWnd() const = 0;
+    virtual bool IsModalScreenActive() const = 0;
+    virtual void closeFrame() = 0;
+    virtual void BroadcastToResultWnds(int message) = 0;
+    virtual int PickTolerance() const = 0;
+    virtual std::string modelPath() const = 0;
+};
+
 class PostDocument
 {
 public:
     PostDocument();
-    virtual ~PostDocument() = default;
 
     PostModel &model() { return m_model; }
     const PostModel &model() const { return m_model; }
@@ -56,8 +73,8 @@ public:
     // scheme by SetColourScheme alone, so that no dialog's draft reaches the drawing.
     const SchemeColours &palette() const { return m_palette; }
     // Makes scheme 0-2 current (another number keeps the current one) and builds the palette
-    // from its colours; the frame then redraws the colour map.
-    virtual void SetColourScheme(int scheme);
+    // from its colours.
+    void SetColourScheme(int scheme);
 
     // `PostElementFlags` / `PostGaussFlags`: the model-wide selection (all set until a window
     // narrows it).
@@ -65,27 +82,43 @@ public:
     const std::vector<std::uint8_t> &elementFlags() const { return m_elementFlags; }
     std::vector<std::uint8_t> &gaussFlags() { return m_gaussFlags; }
     const std::vector<std::uint8_t> &gaussFlags() const { return m_gaussFlags; }
+    // Every element and Gauss point shown again (after every load).
+    void selectAll();
 
-    // The fonts of the numbers and the scale bars, with their text colours.
-    QFont numericFont, scaleFont;
-    QColor numericTextColour = Qt::black, scaleTextColour = Qt::black;
+    // The fonts of the numbers and the scale bars (commands 442 and 443), with their text
+    // colours.
+    const QFont &numericFont() const { return m_numericFont; }
+    const QFont &scaleFont() const { return m_scaleFont; }
+    void setFont(bool numeric, const QFont &font);
+    const QColor &numericTextColour() const { return m_numericTextColour; }
+    const QColor &scaleTextColour() const { return m_scaleTextColour; }
+
+    // How the deformation window scales the displacements: the windows that place nodes on its
+    // displaced mesh read the same mode.
+    DeformationScaleMode &deformationMode() { return m_deformation; }
+    const DeformationScaleMode &deformationMode() const { return m_deformation; }
+
     // The temporary file the axis-line window writes the samples of a band to (none: not
     // written).
-    std::string bandSampleFile;
+    const std::string &bandSampleFile() const { return m_bandSampleFile; }
+    void setBandSampleFile(std::string path) { m_bandSampleFile = std::move(path); }
+
+    // The frame that shows the windows (null: none).
+    void attachFrame(PostFrameServices *frame) { m_frame = frame; }
 
     // Frame services; a document without a frame does nothing.
-    virtual void NotifyOverview(int /*message*/) {}
-    virtual void UpdateStatusBar() {}
-    virtual void setStatusPane(int /*pane*/, const QString & /*text*/) {}
-    virtual CPostWnd *GetActiveResultWnd() const { return nullptr; }
-    virtual bool IsModalScreenActive() const { return false; }
-    virtual void closeFrame() {}
+    void NotifyOverview(int message);
+    void UpdateStatusBar();
+    void setStatusPane(int pane, const QString &text);
+    CPostWnd *GetActiveResultWnd() const;
+    bool IsModalScreenActive() const;
+    void closeFrame();
     // Sends a notice to the eight result windows (and the overview).
-    virtual void BroadcastToResultWnds(int /*message*/) {}
+    void BroadcastToResultWnds(int message);
     // Pick tolerance of the result windows in pixels.
-    virtual int PickTolerance() const { return 8; }
+    int PickTolerance() const;
     // The model file shown (empty without one).
-    virtual std::string modelPath() const { return {}; }
+    std::string modelPath() const;
 
 private:
     PostModel m_model;
@@ -93,6 +126,11 @@ private:
     PostColourSchemes m_schemes;
     SchemeColours m_palette = standardScheme();
     std::vector<std::uint8_t> m_elementFlags, m_gaussFlags;
+    QFont m_numericFont, m_scaleFont;
+    QColor m_numericTextColour = Qt::black, m_scaleTextColour = Qt::black;
+    DeformationScaleMode m_deformation;
+    std::string m_bandSampleFile;
+    PostFrameServices *m_frame = nullptr;
 };
 
 } // namespace kx::post::ui

@@ -44,7 +44,7 @@ const float *CPostHenkei::GetScaleValue() const
 void CPostHenkei::SetViewTransform(const PostViewTransform *v)
 {
     if (fitPending())
-        m_mode.newFile();
+        document().deformationMode().newFile();
     CPostWnd::SetViewTransform(v);
 }
 
@@ -61,14 +61,14 @@ void CPostHenkei::Draw(QPainter &p, PostViewTransform &v, int mode)
     const float value = deformationValue();
     if (m_vectorMode) {
         rp.DrawOutlineSegments(2);
-        const double c = deformationFactor(value, m_mode.relative());
+        const double c = deformationFactor(value, document().deformationMode().relative());
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::black);
         if (c != 0)
             for (int n = 1; n <= m.nodeCount; ++n) {
                 const auto i = std::size_t(n - 1);
                 rp.DrawScaledArrow({m.x[i], m.y[i]}, m.disp[2 * i], m.disp[2 * i + 1], c,
-                                   m_mode.relative());
+                                   document().deformationMode().relative());
             }
         p.setBrush(Qt::NoBrush);
     } else {
@@ -80,14 +80,15 @@ void CPostHenkei::Draw(QPainter &p, PostViewTransform &v, int mode)
         if (m_options.conditions)
             rp.DrawSupports();
         if (value != 0)
-            rp.DrawDeformedMesh(15, settings.DisplacedMesh.value(), value, m_mode.relative());
+            rp.DrawDeformedMesh(15, settings.DisplacedMesh.value(), value,
+                                document().deformationMode().relative());
     }
     QApplication::restoreOverrideCursor();
 }
 
 void CPostHenkei::DrawScaleBar(QPainter &p, const float *value, const QRect &client)
 {
-    if (m_mode.relative()) {
+    if (document().deformationMode().relative()) {
         CPostWnd::DrawScaleBar(p, value, client);
         return;
     }
@@ -96,8 +97,8 @@ void CPostHenkei::DrawScaleBar(QPainter &p, const float *value, const QRect &cli
     const QRect r =
         QRect(client.right() - 30, client.bottom() - 2 * u, 30, 2 * u).translated(-18 * u, -14 * u);
     p.save();
-    p.setFont(document().scaleFont);
-    p.setPen(document().scaleTextColour);
+    p.setFont(document().scaleFont());
+    p.setPen(document().scaleTextColour());
     p.drawText(QPoint(r.left(), r.bottom()),
                QString::asprintf("x %f", value ? double(*value) : 0.0));
     p.restore();
@@ -148,10 +149,10 @@ bool CPostHenkei::setDeformationValue(float value)
 void CPostHenkei::setRelativeScale(bool relative)
 {
     float &value = document().model().largestDisplacement;
-    m_mode.dialogOpening(value);
-    if (relative == m_mode.relative())
+    document().deformationMode().dialogOpening(value);
+    if (relative == document().deformationMode().relative())
         return;
-    value = m_mode.choose(relative, value);
+    value = document().deformationMode().choose(relative, value);
     SetViewTransform(&view());
 }
 
@@ -159,8 +160,8 @@ void CPostHenkei::chooseScaleMode()
 {
     if (!document().isLoaded())
         return;
-    m_mode.dialogOpening(deformationValue());
-    CHenkeiScaleOptDlg dlg(this, m_mode.relative());
+    document().deformationMode().dialogOpening(deformationValue());
+    CHenkeiScaleOptDlg dlg(this, document().deformationMode().relative());
     if (dlg.exec() == QDialog::Accepted)
         setRelativeScale(dlg.relative());
 }
@@ -171,7 +172,7 @@ void CPostHenkei::changeDeformationValue()
         return;
     float value = deformationValue();
     CScaleDialog dlg(this,
-                     QString::fromStdString(LoadStringFrom(m_mode.relative()
+                     QString::fromStdString(LoadStringFrom(document().deformationMode().relative()
                                                                ? poststr::DeformationPer32Dots
                                                                : poststr::DeformationScaleCaption)),
                      &value);

@@ -31,7 +31,7 @@ public:
     float deformationValue() const { return model().largestDisplacement; }
     // Command 2500: relative or multiplier mode through the mode dialog; each mode keeps its
     // own value.
-    bool relativeScale() const { return m_mode.relative(); }
+    bool relativeScale() const { return document().deformationMode().relative(); }
     void setRelativeScale(bool relative);
     void chooseScaleMode();
     // Command 131: the deformation value through the scale dialog, captioned by the mode.
@@ -46,7 +46,6 @@ public:
 private:
     DeformationOptions m_options;
     bool m_vectorMode = false;
-    DeformationScaleMode m_mode;
 };
 
 } // namespace kx::post::ui

@@ -1,5 +1,7 @@
 #include "post/views/ui/post_lcurve.h"
 
+#include "post/views/axis_line_rules.h"
+
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
@@ -35,22 +37,12 @@ constexpr int kScaleCaption = 9990, kNoResults = 1458;
 // Pen colours of the axial force, the moment and the shear force; member axes by kind;
 // segments on the outer boundary.
 constexpr int kComponentEntries[kMemberComponents] = {35, 36, 34};
-constexpr int kWireEntry = 29, kBeamEntry = 28, kOutlineEntry = 33;
+constexpr int kOutlineEntry = 33;
 constexpr int kLabelOption = 5;
 
 // Contact surfaces and the choice of beams.
 constexpr int kContactCommand = 2902;
 constexpr int kInvertBeams = 878, kClearBeams = 879, kReverseCurves = 2904;
-constexpr int kContactEntry = 27, kUnchosenBeamEntry = 48;
-
-ResultTableKind tableKind(int kind)
-{
-    if (kind == kMemberBand)
-        return ResultTableKind::BandForces;
-    return kind == kMemberBeam      ? ResultTableKind::BeamForces
-           : kind == kMemberContact ? ResultTableKind::ContactStresses
-                                    : ResultTableKind::WireForces;
-}
 
 // The options dialog: one check box per option.
 class CLCurveDispOptDlg : public QDialog
@@ -114,16 +106,7 @@ void CPostLCurve::ResetForNewFile()
 
 bool CPostLCurve::available(int kind) const
 {
-    const PostModel &m = model();
-    if (!document().isLoaded() || m.mode != ResultMode::Stress)
-        return false;
-    if (kind == kMemberWire)
-        return m.wireCount > 0;
-    if (kind == kMemberBeam)
-        return m.beamCount > 0;
-    if (kind == kMemberContact)
-        return contactElementCount(m) > 0 && !m.chainsAsRead.empty();
-    return kind == kMemberBand;
+    return axisKindAvailable(kind, axisLineFacts(model(), document().isLoaded()));
 }
 
 void CPostLCurve::SetViewTransform(const PostViewTransform *v)
@@ -140,7 +123,7 @@ void CPostLCurve::SetViewTransform(const PostViewTransform *v)
     if (!available(m_kind))
         m_kind = 0;
     if (m_kind == kMemberBand)
-        m_band.refresh(model(), document().bandSampleFile);
+        m_band.refresh(model(), document().bandSampleFile());
     readMembers();
     refreshTable();
     CPostWnd::SetViewTransform(v);
@@ -199,13 +182,9 @@ bool CPostLCurve::OnCommand(int id)
     switch (id) {
     case kWireCommand:
     case kBeamCommand:
-        selectKind(id == kWireCommand ? kMemberWire : kMemberBeam);
-        return true;
     case kContactCommand:
-        selectKind(kMemberContact);
-        return true;
     case kBandCommand:
-        selectKind(kMemberBand);
+        selectKind(axisKindOfCommand(id));
         return true;
     case kDecideCommand:
         decideBand();
@@ -286,7 +265,7 @@ void CPostLCurve::showTable()
     if (m_kind == 0 || (!members() && m_band.samples().empty()))
         return;
     if (!m_table)
-        m_table = new CGridDialog(this, tableKind(m_kind), S(kTitle));
+        m_table = new CGridDialog(this, axisTableKind(m_kind), S(kTitle));
     refreshTable();
     m_table->show();
     m_table->raise();
@@ -296,7 +275,7 @@ void CPostLCurve::refreshTable()
 {
     if (!m_table)
         return;
-    const ResultTableKind kind = tableKind(m_kind);
+    const ResultTableKind kind = axisTableKind(m_kind);
     std::vector<ResultRecord> rows;
     if (m_kind == kMemberBand) {
         rows = m_band.tableRows();
@@ -348,13 +327,9 @@ void CPostLCurve::Draw(QPainter &p, PostViewTransform &v, int mode)
 
 int CPostLCurve::memberEntry(int segment) const
 {
-    if (m_kind == kMemberWire)
-        return kWireEntry;
-    if (m_kind == kMemberContact)
-        return kContactEntry;
     const bool chosen =
         segment < int(m_work.size()) && (m_work[std::size_t(segment)] & work::Selected) != 0;
-    return chosen ? kBeamEntry : kUnchosenBeamEntry;
+    return axisMemberEntry(m_kind, chosen);
 }
 
 bool CPostLCurve::clickAt(QPoint at)
@@ -380,18 +355,11 @@ void CPostLCurve::drawCurve(QPainter &p, const PostViewTransform &v, const AxisC
     p.setPen(QPen(document().colour(entry), 1));
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(poly);
-    if (m_options[kLabelOption] != 0 && c.points.size() >= 3) {
-        // The largest and smallest values along the line (the first of equal ones).
-        const std::size_t first = c.closed ? 0 : 1, end = c.points.size() - 1;
-        std::size_t hi = first, lo = first;
-        for (std::size_t i = first; i < end; ++i) {
-            if (c.points[i].value > c.points[hi].value)
-                hi = i;
-            if (c.points[i].value < c.points[lo].value)
-                lo = i;
-        }
-        p.setFont(document().numericFont);
-        p.setPen(document().numericTextColour);
+    const auto labelled = extremeLabelPoints(c);
+    if (m_options[kLabelOption] != 0 && labelled) {
+        const auto [hi, lo] = *labelled;
+        p.setFont(document().numericFont());
+        p.setPen(document().numericTextColour());
         const QFontMetrics fm = p.fontMetrics();
         for (std::size_t i : {hi, lo}) {
             const AxisPoint &a = c.points[i];

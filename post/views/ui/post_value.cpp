@@ -9,7 +9,6 @@
 #include "post/core/post_settings.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/option_dialog.h"
-#include "post/views/ui/post_henkei.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/window_rules.h"
 
@@ -300,12 +299,7 @@ bool CPostValue::displacedNodes() const
 double CPostValue::deformation(bool &relative) const
 {
     // The deformation window's mode, so that the nodes lie on its displaced mesh.
-    relative = true;
-    if (QWidget *top = window())
-        for (const CPostHenkei *h : top->findChildren<CPostHenkei *>()) {
-            relative = h->relativeScale();
-            break;
-        }
+    relative = document().deformationMode().relative();
     return deformationFactor(model().largestDisplacement, relative);
 }
 
@@ -478,7 +472,7 @@ bool CPostValue::pickAgain(const SavedSelection &s)
 void CPostValue::drawLabel(QPainter &p, QPoint at, int label) const
 {
     p.fillRect(QRect(at - QPoint(2, 2), QSize(5, 5)), document().colour(kPickedEntry));
-    p.setPen(document().numericTextColour);
+    p.setPen(document().numericTextColour());
     p.drawText(at + QPoint(4, 4 + p.fontMetrics().ascent() / 2), QString::number(label));
 }
 
@@ -512,7 +506,7 @@ void CPostValue::Draw(QPainter &p, PostViewTransform &v, int mode)
             if (candidates[c])
                 p.fillRect(QRect(candidateOnScreen(int(c), v) - QPoint(2, 2), QSize(5, 5)),
                            document().colour(kCandidateEntry));
-    p.setFont(document().numericFont);
+    p.setFont(document().numericFont());
     for (const Pick &pick : m_picks.picks()) {
         const QPoint at = pick.candidate >= 0 && std::size_t(pick.candidate) < candidates.size()
                               ? candidateOnScreen(pick.candidate, v)

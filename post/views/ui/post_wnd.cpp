@@ -245,8 +245,8 @@ void CPostWnd::DrawScaleBar(QPainter &p, const float *value, const QRect &client
     p.setPen(QPen(m_doc.colour(18), 1));
     p.drawPolyline(QPolygon(
         {bar.topLeft(), bar.bottomLeft(), bar.bottomRight(), QPoint(bar.right(), bar.top() - 1)}));
-    p.setFont(m_doc.scaleFont);
-    p.setPen(m_doc.scaleTextColour);
+    p.setFont(m_doc.scaleFont());
+    p.setPen(m_doc.scaleTextColour());
     const QString text = value ? QString::asprintf("%f", double(*value)) : QString();
     // The number starts under the bracket unless it would run out of the client area.
     const int x =
@@ -467,7 +467,7 @@ void CPostWnd::renderCopy(QPainter &p, QSize size, DrawTarget::Kind kind)
     m_view.height = size.height();
     selectEverything();
     p.save();
-    p.setFont(m_doc.numericFont);
+    p.setFont(m_doc.numericFont());
     Draw(p, m_view, 0);
     p.restore();
     if (HasScaleBar())
@@ -535,7 +535,7 @@ void CPostWnd::paintClient(QPainter &p, const QRegion &region)
     const DrawTarget t{DrawTarget::Screen, region};
     selectVisible(t);
     p.save();
-    p.setFont(m_doc.numericFont);
+    p.setFont(m_doc.numericFont());
     Draw(p, m_view, 0);
     p.restore();
     if (HasScaleBar())

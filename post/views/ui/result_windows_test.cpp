@@ -580,11 +580,27 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
     EXPECT_TRUE(w.tags(0).empty());
 }
 
-// A program with one active result window, for the overview.
-struct OverviewDocument : PostDocument
+// A frame that shows one active result window and a model file, and does nothing else.
+struct TestFrame : PostFrameServices
 {
     CPostWnd *active = nullptr;
+    std::string path;
+    void NotifyOverview(int) override {}
+    void UpdateStatusBar() override {}
+    void setStatusPane(int, const QString &) override {}
     CPostWnd *GetActiveResultWnd() const override { return active; }
+    bool IsModalScreenActive() const override { return false; }
+    void closeFrame() override {}
+    void BroadcastToResultWnds(int) override {}
+    int PickTolerance() const override { return 8; }
+    std::string modelPath() const override { return path; }
+};
+
+// A document shown by such a frame.
+struct FramedDocument : PostDocument
+{
+    TestFrame frame;
+    FramedDocument() { attachFrame(&frame); }
 };
 
 using kx::testing_input::mouse;
@@ -592,10 +608,10 @@ using kx::testing_input::mouse;
 TEST_F(ResultWindows, OverviewDragAtTheEdgeScrollsAndTheReleasePansByTheScrollToo)
 {
     loadFile(SolvedFiles::get().square);
-    OverviewDocument od;
+    FramedDocument od;
     od.model() = doc.model();
     CPostHenkei w(od);
-    od.active = &w;
+    od.frame.active = &w;
     w.ResetForNewFile();
     w.view().width = kPicture.width();
     w.view().height = kPicture.height();
@@ -901,10 +917,9 @@ namespace {
 class ValuesWindow : public ResultWindows
 {
 protected:
-    struct FileDocument : PostDocument
+    struct FileDocument : FramedDocument
     {
-        std::string path;
-        std::string modelPath() const override { return path; }
+        std::string &path = frame.path;
     };
 
     ValuesWindow()

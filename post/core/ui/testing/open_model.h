@@ -30,7 +30,7 @@ inline bool openThroughCommand(CMDIPostFrame &frame, const std::string &path)
             }
     });
     answer.start();
-    return frame.OnCommand(cmd::Open) && frame.isLoaded() && frame.currentPath() == path;
+    return frame.OnCommand(cmd::Open) && frame.document().isLoaded() && frame.currentPath() == path;
 }
 
 } // namespace kx::post::ui::testing

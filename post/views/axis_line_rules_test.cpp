@@ -1,0 +1,126 @@
+#include "post/views/axis_line_rules.h"
+
+#include "platform/testing/case_names.h"
+
+#include <gtest/gtest.h>
+
+namespace kx::post {
+namespace {
+
+using kx::testing_support::operator<<;
+
+// A loaded model in stress mode with wires, beams and contact surfaces, narrowed by each case.
+AxisLineFacts everything()
+{
+    return {true, ResultMode::Stress, 2, 3, 4, true};
+}
+
+struct AvailabilityCase
+{
+    const char *name;
+    AxisLineFacts facts;
+    bool wire, contact, beam, band;
+};
+
+AxisLineFacts with(void (*change)(AxisLineFacts &))
+{
+    AxisLineFacts f = everything();
+    change(f);
+    return f;
+}
+
+const AvailabilityCase kAvailability[] = {
+    {"EveryKindOfAFullModel", everything(), true, true, true, true},
+    {"NothingWithoutAModel", with([](AxisLineFacts &f) { f.loaded = false; }), false, false, false,
+     false},
+    {"NothingInStrainMode", with([](AxisLineFacts &f) { f.mode = ResultMode::Strain; }), false,
+     false, false, false},
+    {"NoWires", with([](AxisLineFacts &f) { f.wires = 0; }), false, true, true, true},
+    {"NoBeams", with([](AxisLineFacts &f) { f.beams = 0; }), true, true, false, true},
+    {"ContactElementsWithoutChains", with([](AxisLineFacts &f) { f.contactChains = false; }), true,
+     false, true, true},
+    {"ChainsWithoutContactElements", with([](AxisLineFacts &f) { f.contactElements = 0; }), true,
+     false, true, true},
+    {"OnlySolidElements",
+     with([](AxisLineFacts &f) { f = {true, ResultMode::Stress, 0, 0, 0, false}; }), false, false,
+     false, true},
+};
+
+class AxisKinds : public ::testing::TestWithParam<AvailabilityCase>
+{
+};
+
+TEST_P(AxisKinds, AreOfferedByTheModelAndTheMode)
+{
+    const AvailabilityCase &c = GetParam();
+    EXPECT_EQ(axisKindAvailable(kMemberWire, c.facts), c.wire);
+    EXPECT_EQ(axisKindAvailable(kMemberContact, c.facts), c.contact);
+    EXPECT_EQ(axisKindAvailable(kMemberBeam, c.facts), c.beam);
+    EXPECT_EQ(axisKindAvailable(kMemberBand, c.facts), c.band);
+    // No other number is a kind, and "none" is never offered as one.
+    for (int other : {0, 5, 10, -1})
+        EXPECT_FALSE(axisKindAvailable(other, c.facts)) << other;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AxisKinds, ::testing::ValuesIn(kAvailability),
+                         kx::testing_support::CaseName{});
+
+TEST(AxisKinds, CommandsTablesAndColoursBelongToTheirKind)
+{
+    struct Row
+    {
+        int command, kind;
+        ResultTableKind table;
+        int entry, unchosenEntry;
+    };
+    const Row rows[] = {
+        {2900, kMemberWire, ResultTableKind::WireForces, 29, 29},
+        {2901, kMemberBeam, ResultTableKind::BeamForces, 28, 48},
+        {2902, kMemberContact, ResultTableKind::ContactStresses, 27, 27},
+        {2903, kMemberBand, ResultTableKind::BandForces, 28, 48},
+    };
+    for (const Row &r : rows) {
+        EXPECT_EQ(axisKindOfCommand(r.command), r.kind) << r.command;
+        EXPECT_EQ(axisTableKind(r.kind), r.table) << r.kind;
+        EXPECT_EQ(axisMemberEntry(r.kind, true), r.entry) << r.kind;
+        EXPECT_EQ(axisMemberEntry(r.kind, false), r.unchosenEntry) << r.kind;
+    }
+    EXPECT_EQ(axisKindOfCommand(2904), 0);
+}
+
+struct LabelCase
+{
+    const char *name;
+    bool closed;
+    std::vector<double> values;
+    std::optional<std::pair<std::size_t, std::size_t>> labelled; // largest, smallest
+};
+
+const LabelCase kLabels[] = {
+    // The ends of an open curve are its axis, not values.
+    {"OpenCurveLeavesItsEndsOut", false, {100, 3, -2, 5, -100}, std::pair{3u, 2u}},
+    {"ClosedCurveCountsItsFirstPoint", true, {9, 3, -2, 5, 9}, std::pair{0u, 2u}},
+    {"FirstOfEqualValues", false, {0, 4, 1, 4, 1, 0}, std::pair{1u, 2u}},
+    {"AllEqualLabelsOnePoint", false, {0, 2, 2, 2, 0}, std::pair{1u, 1u}},
+    {"TooShortForLabels", false, {0, 1}, std::nullopt},
+};
+
+class ExtremeLabels : public ::testing::TestWithParam<LabelCase>
+{
+};
+
+TEST_P(ExtremeLabels, MarkTheLargestAndSmallestValues)
+{
+    const LabelCase &c = GetParam();
+    AxisCurve curve;
+    curve.closed = c.closed;
+    for (double v : c.values)
+        curve.points.push_back({0, 0, v, {}});
+    EXPECT_EQ(extremeLabelPoints(curve), c.labelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtremeLabels, ::testing::ValuesIn(kLabels),
+                         kx::testing_support::CaseName{});
+
+} // namespace
+} // namespace kx::post
