@@ -203,6 +203,12 @@ void CKXMDIFrame::OnBarCommand(int id)
 
 InstalledMenus CKXMDIFrame::installWindowMenus(QMdiSubWindow *window, const WindowMenus &menus)
 {
+    // Two windows claiming one command would share one action: a fault of their tables, refused
+    // before anything is installed.
+    for (const WindowMenuItem &item : menus.items)
+        if (item.own && item.id && !m_owners.mayOwn(window, item.id))
+            throw std::logic_error("command " + std::to_string(item.id) +
+                                   " is claimed by two windows");
     InstalledMenus made;
     WindowParts parts{window, {}, {}, {}};
     QMenuBar *bar = menuBar();

@@ -223,6 +223,33 @@ INSTANTIATE_TEST_SUITE_P(
         ActiveMenusCase{"None", 0, {"fileMenu"}, {"cmd1"}, false, {10, 11, 12, 13, 20}}),
     kx::testing_support::CaseName{});
 
+// A command stated by two windows would rest in one while the other is active and run the wrong
+// window's handler: the second table is refused whole, the first keeps its command.
+TEST(MdiFrame, RefusesACommandTwoWindowsClaim)
+{
+    CKXMDIFrame frame;
+    for (int id : {1, 2})
+        (new QAction(QString::number(id), &frame))->setObjectName(QString("cmd%1").arg(id));
+    frame.menuBar()->addMenu("File")->setObjectName("fileMenu");
+    QMdiSubWindow *a = frame.mdiArea()->addSubWindow(new QWidget);
+    QMdiSubWindow *b = frame.mdiArea()->addSubWindow(new QWidget);
+    frame.installWindowMenus(a, {{}, {{"fileMenu", 1}}, {}});
+    EXPECT_THROW(frame.installWindowMenus(
+                     b, {{{"bMenu", "B", nullptr}}, {{"bMenu", 2}, {"fileMenu", 1}}, {}}),
+                 std::logic_error);
+    EXPECT_EQ(frame.menuBar()->findChild<QMenu *>("bMenu"), nullptr);
+    frame.show();
+    a->show();
+    b->show();
+    QApplication::processEvents();
+    frame.mdiArea()->setActiveSubWindow(a);
+    EXPECT_TRUE(frame.windowCommandState(1, CommandState{}).visible);
+    EXPECT_TRUE(frame.windowCommandState(2, CommandState{}).visible);
+    // The same window stating its command again, or another placing it without owning it, is fine.
+    EXPECT_NO_THROW(frame.installWindowMenus(a, {{}, {{"fileMenu", 1}}, {}}));
+    EXPECT_NO_THROW(frame.installWindowMenus(b, {{}, {{"fileMenu", 1, false}}, {}}));
+}
+
 class Recorder : public CKXMDIChild
 {
 public:

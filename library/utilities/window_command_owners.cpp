@@ -2,6 +2,12 @@
 
 namespace kx {
 
+bool WindowCommandOwners::mayOwn(const void *window, int id) const
+{
+    const auto it = m_owners.find(id);
+    return it == m_owners.end() || it->second == window;
+}
+
 void WindowCommandOwners::forget(const void *window)
 {
     std::erase_if(m_owners, [window](const auto &o) { return o.second == window; });

@@ -14,6 +14,9 @@ class WindowCommandOwners
 public:
     // `window` states `id` as its own.
     void own(const void *window, int id) { m_owners[id] = window; }
+    // False when another window owns `id`: the two would share one action, and either would rest
+    // the other's command while being the active one.
+    bool mayOwn(const void *window, int id) const;
     // The window is gone: its commands become no window's.
     void forget(const void *window);
     void setActive(const void *window) { m_active = window; }

@@ -172,7 +172,9 @@ CommandState evaluateCommand(const DrawCommand &c, const CommandFacts &f)
         break;
     case R::Paste:
         s.enabled = f.clipboardHasDrawing;
-        s.checkable = true;
+        // Among the edit menu's plain items it carries a mark only while a paste is being placed,
+        // never an empty box.
+        s.checkable = current;
         break;
     case R::KeyPointsOnly:
         s.enabled = f.keyPoints > 0;

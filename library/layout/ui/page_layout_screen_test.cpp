@@ -271,6 +271,7 @@ TEST_F(LayoutScreen, CutCopyPasteAndOrder)
     screen->runCommand(lcmd::Cut);
     EXPECT_EQ(screen->layout().page().size(), 1u);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("写し"));
+    EXPECT_FALSE(screen->action(lcmd::Cut)->isEnabled()); // nothing chosen to cut
     screen->setTool(lcmd::PasteTool);
     click({300, 300});
     ASSERT_EQ(screen->layout().page().size(), 2u);
@@ -278,7 +279,7 @@ TEST_F(LayoutScreen, CutCopyPasteAndOrder)
     ASSERT_NE(pasted, nullptr);
     EXPECT_EQ(pasted->text, "写し");
     EXPECT_EQ(pasted->rect, (LayoutRect{300, 300, 400, 350}));
-    EXPECT_FALSE(screen->action(lcmd::Cut)->isEnabled() == false);
+    EXPECT_TRUE(screen->action(lcmd::Cut)->isEnabled()); // the pasted object is chosen
 }
 
 TEST_F(LayoutScreen, TextIsEditedInPlace)

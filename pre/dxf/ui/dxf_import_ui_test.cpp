@@ -7,6 +7,7 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/pdv_status_bar.h"
 #include "library/ui/testing/wait_until.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/store_invariants.h"
@@ -84,6 +85,22 @@ public:
     bool cancel = false;
     bool editOpenWhileAsking = false;
 };
+
+// Highlighted in the File menu, in the drawing window and in another step window, the import
+// item shows its prompt on the one line of the prompt pane, not the tool tip after it.
+TEST_F(DxfImportWindow, ItemShowsItsOneLinePrompt)
+{
+    QAction *item = frame()->action(cmd::ImportDrawing);
+    ASSERT_NE(item, nullptr);
+    for (int step : {0, 4}) {
+        frame()->ActivateStepWnd(step);
+        frame()->updateCommands();
+        item->showStatusText(frame()->menuBar());
+        EXPECT_EQ(frame()->promptBar()->paneText(0),
+                  QString::fromUtf8("DXFファイルの図形を作図データとして読み込みます。"))
+            << "step window " << step;
+    }
+}
 
 TEST_F(DxfImportWindow, FileMenuCommandAsksForTheDrawingAndImportsIt)
 {

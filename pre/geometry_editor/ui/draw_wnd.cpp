@@ -1,4 +1,5 @@
 #include "pre/geometry_editor/ui/draw_wnd.h"
+#include "pre/core/window/accelerators.h"
 
 #include "library/host/host.h"
 #include "library/settings/pre_processor_settings.h"
@@ -73,7 +74,7 @@ void CDrawWnd::Register()
 }
 
 CDrawWnd::CDrawWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, 1, 4000, 104, 0)
+    : CSubWnd(frame, store, prestr::DrawCaption, 4000, accel::DrawWnd, 0)
 {
     m_controller =
         std::make_unique<draw::DrawController>(store, frame->editor(), view().transform());
@@ -122,7 +123,6 @@ void CDrawWnd::buildCommands()
         const int id = c.id;
         if (id == draw::cmd::DxfImport && f->action(id)) {
             m_frameImportsDxf = true;
-            f->action(id)->setStatusTip(S(id));
             continue; // the frame's row runs it (installDxfImport), enabled in every step window
         }
         std::function<void()> run = [this, id] { runDrawCommand(id); };

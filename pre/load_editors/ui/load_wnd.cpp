@@ -1,4 +1,5 @@
 #include "pre/load_editors/ui/load_wnd.h"
+#include "pre/core/window/accelerators.h"
 
 #include "library/host/host.h"
 #include "library/settings/pre_processor_settings.h"
@@ -59,7 +60,7 @@ void CLoadWnd::Register()
 }
 
 CLoadWnd::CLoadWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, 1600, 1700, 1701, paint::KeyPoints)
+    : CSubWnd(frame, store, prestr::LoadsTitle, 1700, accel::LoadWnd, paint::KeyPoints)
 {
     m_adjustMode = loadcmd::adjustModeFromSetting(LoadWindowSettings().LoadXAdjustMode.value());
     buildCommands();

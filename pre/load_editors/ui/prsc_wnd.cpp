@@ -1,4 +1,5 @@
 #include "pre/load_editors/ui/prsc_wnd.h"
+#include "pre/core/window/accelerators.h"
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
@@ -39,7 +40,7 @@ void CPrscWnd::Register()
 }
 
 CPrscWnd::CPrscWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, 2100, 2200, 2201, paint::KeyPoints)
+    : CSubWnd(frame, store, prestr::RestraintsTitle, 2200, accel::PrscWnd, paint::KeyPoints)
 {
     buildCommands();
 }
@@ -51,46 +52,56 @@ void CPrscWnd::buildCommands()
         if (active)
             frame()->SetPrompt(prompt::Select);
     };
-    auto sel = [this] { return view().selection(); };
-    auto data = [this]() -> const model::ModelData & { return store().data(); };
+    // The window's part of each row of the headless table: the item's text, its status text
+    // (the text without its ellipsis when none of its own) and what it runs.
     struct Item
     {
-        int id;
         const char *text;
-        int code;
+        const char *tip;
+        std::function<void()> run;
     };
-    // One item a direction; its status text is its text without the ellipsis.
-    const auto addDirections = [this](const Item(&items)[3], void (CPrscWnd::*run)(int),
-                                      const std::function<bool()> &enabled) {
-        for (const Item &i : items)
-            m_menu->add(
-                i.id, QString::fromUtf8(i.text), QString::fromUtf8(i.text).remove("..."),
-                [this, run, c = i.code] { (this->*run)(c); }, enabled);
-        m_menu->addSeparator();
+    const auto item = [this](int id) -> Item {
+        using namespace conditions;
+        const auto surface = [this](int code) {
+            return [this, code] { setSurfaceRestraint(code); };
+        };
+        const auto point = [this](int code) { return [this, code] { setPointRestraint(code); }; };
+        switch (id) {
+        case prsc::SurfaceX:
+            return {prestr::str(prestr::SurfaceRestraintXItem), nullptr, surface(kRestrainX)};
+        case prsc::SurfaceY:
+            return {prestr::str(prestr::SurfaceRestraintYItem), nullptr, surface(kRestrainY)};
+        case prsc::SurfaceXY:
+            return {prestr::str(prestr::SurfaceRestraintXYItem), nullptr, surface(kRestrainXY)};
+        case prsc::PointX:
+            return {prestr::str(prestr::PointRestraintXItem), nullptr, point(kRestrainX)};
+        case prsc::PointY:
+            return {prestr::str(prestr::PointRestraintYItem), nullptr, point(kRestrainY)};
+        case prsc::PointXY:
+            return {prestr::str(prestr::PointRestraintXYItem), nullptr, point(kRestrainXY)};
+        case prsc::Pin:
+            return {prestr::str(prestr::PinItem), prestr::str(prestr::PinCaption),
+                    [this] { pinConnection(); }};
+        case prsc::Release:
+            return {prestr::str(prestr::ReleaseRestraintItem),
+                    prestr::str(prestr::ReleaseRestraintButton), [this] { release(); }};
+        default:
+            return {prestr::str(prestr::AutoRestraintItem),
+                    prestr::str(prestr::AutoRestraintButton), [this] { autoRestraint(); }};
+        }
     };
-    addDirections(
-        {{prsc::SurfaceX, prestr::str(prestr::SurfaceRestraintXItem), conditions::kRestrainX},
-         {prsc::SurfaceY, prestr::str(prestr::SurfaceRestraintYItem), conditions::kRestrainY},
-         {prsc::SurfaceXY, prestr::str(prestr::SurfaceRestraintXYItem), conditions::kRestrainXY}},
-        &CPrscWnd::setSurfaceRestraint,
-        [data, sel] { return conditions::hasRestrainableSegment(data(), sel(), ctrlShiftHeld()); });
-    addDirections(
-        {{prsc::PointX, prestr::str(prestr::PointRestraintXItem), conditions::kRestrainX},
-         {prsc::PointY, prestr::str(prestr::PointRestraintYItem), conditions::kRestrainY},
-         {prsc::PointXY, prestr::str(prestr::PointRestraintXYItem), conditions::kRestrainXY}},
-        &CPrscWnd::setPointRestraint,
-        [data, sel] { return conditions::hasUnpinnedKeyPoint(data(), sel()); });
-    m_menu->add(
-        prsc::Pin, QString::fromUtf8(prestr::str(prestr::PinItem)),
-        QString::fromUtf8(prestr::str(prestr::PinCaption)), [this] { pinConnection(); },
-        [data, sel] { return conditions::hasBeamSegment(data(), sel()); });
-    m_menu->add(
-        prsc::Release, QString::fromUtf8(prestr::str(prestr::ReleaseRestraintItem)),
-        QString::fromUtf8(prestr::str(prestr::ReleaseRestraintButton)), [this] { release(); },
-        [data, sel] { return conditions::canRelease(data(), sel(), ctrlShiftHeld()); });
-    m_menu->add(prsc::Auto, QString::fromUtf8(prestr::str(prestr::AutoRestraintItem)),
-                QString::fromUtf8(prestr::str(prestr::AutoRestraintButton)),
-                [this] { autoRestraint(); }, {});
+    for (const conditions::RestraintCommand &c : conditions::restraintCommands()) {
+        const Item i = item(c.id);
+        const QString text = QString::fromUtf8(i.text);
+        m_menu->add(c.id, text, i.tip ? QString::fromUtf8(i.tip) : QString(text).remove("..."),
+                    i.run, [this, rule = c.rule] {
+                        return conditions::restraintRuleHolds(
+                            rule, {store().data(), view().selection(), ctrlShiftHeld()});
+                    });
+        // The surface and the point directions each form a group.
+        if (c.id == prsc::SurfaceXY || c.id == prsc::PointXY)
+            m_menu->addSeparator();
+    }
     m_menu->install();
     QAction *esc = frame()->addCommand(prsc::Escape, [this] { ClearSelection(); });
     esc->setText(QString::fromUtf8(prestr::str(prestr::ReleaseSelectionButton)));

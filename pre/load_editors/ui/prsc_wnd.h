@@ -6,25 +6,13 @@
 
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/load_editors/restraint_commands.h"
+#include "pre/load_editors/restraint_rules.h"
 
 class QMenu;
 
 namespace kx::pre::ui {
 
 class StepMenu;
-
-namespace prsc {
-constexpr int Release = 2500;
-constexpr int SurfaceX = 2502;
-constexpr int SurfaceY = 2503;
-constexpr int SurfaceXY = 2504;
-constexpr int Escape = 2505;
-constexpr int PointX = 2507;
-constexpr int PointY = 2508;
-constexpr int PointXY = 2509;
-constexpr int Pin = 2513;
-constexpr int Auto = 2516;
-} // namespace prsc
 
 class CPrscWnd : public CSubWnd
 {

@@ -1,4 +1,5 @@
 #include "pre/mesh/ui/cen_wnd.h"
+#include "pre/core/window/accelerators.h"
 
 #include "library/host/host.h"
 #include "library/ui/resource_menus.h"
@@ -52,7 +53,7 @@ void CCenWnd::Register()
 }
 
 CCenWnd::CCenWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, 2605, 2400, 2401, 0)
+    : CSubWnd(frame, store, prestr::DivisionsTitle, 2400, accel::CenWnd, 0)
 {
     buildCommands();
     canvas()->installEventFilter(this);
@@ -66,14 +67,19 @@ void CCenWnd::buildCommands()
         if (active)
             activated();
     };
-    m_menu->add(
-        kSetCount, QString::fromUtf8(prestr::str(prestr::SetDivisionCountItem)),
-        S(kSetCount).section('\n', 0, 0), [this] { setDivisionCount(); },
-        [this] { return !m_selection.empty(); });
-    m_menu->add(
-        kOverallLevel, QString::fromUtf8(prestr::str(prestr::OverallLevelItem)),
-        S(kOverallLevel).section('\n', 0, 0), [this] { overallLevel(); },
-        [this] { return store().data().StepCount == 1; });
+    for (const kx::mesh::DivisionCommand &c : kx::mesh::divisionCommands()) {
+        const bool setCount = c.id == kSetCount;
+        m_menu->add(
+            c.id,
+            QString::fromUtf8(
+                prestr::str(setCount ? prestr::SetDivisionCountItem : prestr::OverallLevelItem)),
+            S(c.id).section('\n', 0, 0),
+            [this, setCount] { setCount ? setDivisionCount() : overallLevel(); },
+            [this, rule = c.rule] {
+                return kx::mesh::divisionRuleHolds(
+                    rule, {m_selection.segments().size(), store().data().StepCount});
+            });
+    }
     m_menu->install();
 }
 

@@ -8,6 +8,7 @@
 
 #include "pre/core/ui/drag_bitmap.h"
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/mesh/division_commands.h"
 #include "pre/mesh/division_labels.h"
 
 #include <QPixmap>
@@ -31,8 +32,8 @@ public:
     static void Register();
 
     // Command ids of the window.
-    static constexpr int kSetCount = 2602;
-    static constexpr int kOverallLevel = 2615;
+    static constexpr int kSetCount = kx::mesh::divcmd::SetCount;
+    static constexpr int kOverallLevel = kx::mesh::divcmd::OverallLevel;
 
     const kx::mesh::DivisionSelection &selection() const { return m_selection; }
     kx::mesh::LabelBox labelBox() const;

@@ -1,4 +1,5 @@
 #include "pre/mesh/ui/conf_wnd.h"
+#include "pre/core/window/accelerators.h"
 
 #include "library/host/host.h"
 #include "library/ui/resource_menus.h"
@@ -51,7 +52,7 @@ void CConfWnd::Register()
 }
 
 CConfWnd::CConfWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, 3900, 0, 4301, paint::Regions | paint::Mesh)
+    : CSubWnd(frame, store, prestr::ConfirmTitle, 0, accel::ConfWnd, paint::Regions | paint::Mesh)
 {
     // The window's bar above its drawing.
     QWidget *body = widget();

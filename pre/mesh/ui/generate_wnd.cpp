@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -26,10 +27,43 @@ using kx::ui::S;
 namespace {
 constexpr int kDivisionWindow = 4;
 constexpr int kMeshColour = 13;
+
+// Runs `then` now and, when `frame` is not the active window (a box over it just closed and the
+// window system has not yet given activation back), once more after it has become active again.
+class ActivationWatch : public QObject
+{
+public:
+    ActivationWatch(QWidget *frame, std::function<void()> then)
+        : QObject(frame), m_then(std::move(then))
+    {
+        frame->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::WindowActivate) {
+            // After the area has answered the activation itself.
+            QTimer::singleShot(0, watched, m_then);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+void whenActiveAgain(QWidget *frame, std::function<void()> then)
+{
+    QTimer::singleShot(0, frame, then);
+    if (!frame->isActiveWindow())
+        new ActivationWatch(frame, std::move(then));
+}
 } // namespace
 
 CGenerateWnd::CGenerateWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CMeshScreen(frame, store, 3500)
+    : CMeshScreen(frame, store, prestr::GenerateTitle)
 {
     setObjectName("CGenerateWnd");
     QToolBar *b = bar();
@@ -106,7 +140,12 @@ void CGenerateWnd::generate()
             divisions->OnNotify(1, run->result.failedRegion, 0);
         kx::mesh::reportGenerationOutcome(run->result);
         back();
-        QTimer::singleShot(0, frame(), [f = frame()] { f->runCommand(cmd::StepDivisions); });
+        whenActiveAgain(frame(), [f = frame()] {
+            // The area deactivated its window as the frame became active again: activated anew,
+            // it has its title, menus and tools back.
+            f->mdiArea()->setActiveSubWindow(nullptr);
+            f->runCommand(cmd::StepDivisions);
+        });
         break;
     case WaitEnd::Interrupted:
         host().beep(mb::IconExclamation);

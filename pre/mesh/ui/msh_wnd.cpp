@@ -58,7 +58,8 @@ QString u(const char *s)
 
 } // namespace
 
-CMshWnd::CMshWnd(CPreMainWnd *frame, model::ModelStore &store) : CMeshScreen(frame, store, 4600)
+CMshWnd::CMshWnd(CPreMainWnd *frame, model::ModelStore &store)
+    : CMeshScreen(frame, store, prestr::OtherSolverTitle)
 {
     setObjectName("CMshWnd");
     QToolBar *b = bar();

@@ -1,4 +1,5 @@
 #include "pre/model_editors/ui/fuk_wnd.h"
+#include "pre/core/window/accelerators.h"
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
@@ -53,7 +54,8 @@ void CFukWnd::Register()
 }
 
 CFukWnd::CFukWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, prestr::RegionsTitle, 800, 801, paint::Regions | paint::KeyPoints)
+    : CSubWnd(frame, store, prestr::RegionsTitle, 800, accel::FukWnd,
+              paint::Regions | paint::KeyPoints)
 {
     buildCommands();
     buildMenus();

@@ -127,6 +127,7 @@ void installPageLayout(CPreMainWnd &frame)
         kPrintCommand, [&frame] { enterPageLayout(frame); },
         [&frame] { return CommandState::enabledIf(frame.pushedCount() == 0); });
     print->setText(QString::fromUtf8(prestr::str(prestr::PrintItem)));
+    print->setStatusTip(QString::fromUtf8(prestr::str(prestr::PrintPrompt)).section('\n', 0, 0));
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     // In the File menu, in a group of its own after the save commands (before the mail group).
     if (auto *file = frame.menuBar()->findChild<QMenu *>(kFileMenu)) {

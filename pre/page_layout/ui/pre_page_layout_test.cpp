@@ -6,6 +6,7 @@
 #include "library/host/scripted_host.h"
 #include "library/layout/ui/page_layout_screen.h"
 #include "library/settings/settings_backend.h"
+#include "library/ui/pdv_status_bar.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "model/file/model_file_layout.h"
@@ -54,6 +55,17 @@ protected:
     ScriptedHost host;
     std::unique_ptr<CPrepApp> app;
 };
+
+// Highlighted in the File menu, the print item says what it does in the prompt pane, as every
+// other item of the menu does.
+TEST_F(PrePageLayout, PrintItemShowsItsPromptWhenHighlighted)
+{
+    QAction *print = frame()->action(kPrintCommand);
+    ASSERT_NE(print, nullptr);
+    print->showStatusText(frame()->menuBar());
+    EXPECT_EQ(frame()->promptBar()->paneText(0),
+              QString::fromUtf8("印刷するページをレイアウトします。"));
+}
 
 TEST_F(PrePageLayout, PrintCommandEntersTheLayoutAndLeavingMarksItModified)
 {

@@ -1,0 +1,95 @@
+// The boundary-condition window's commands: which rule each follows, asked of a small model with
+// outer, inner and beam segments as the window asks them.
+#include "pre/load_editors/restraint_rules.h"
+
+#include "platform/testing/case_names.h"
+#include "pre/core/testing/store_snapshot.h"
+#include "pre/load_editors/restraint_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace kx::pre::conditions {
+namespace {
+
+using testing::Line;
+using testing::point;
+using testing::Region;
+using kx::testing_support::operator<<;
+
+// Two blocks side by side: segment 0 on the outer boundary, 6 the inner side, 7 a free beam;
+// key point 0 an outer corner.
+model::ModelData twoBlocks()
+{
+    model::ModelData d;
+    const int a = point(d, 0, 0), b = point(d, 10, 0), c = point(d, 20, 0);
+    const int e = point(d, 20, 10), f = point(d, 10, 10), g = point(d, 0, 10);
+    Line(d, a, b);
+    Line(d, b, c);
+    Line(d, c, e);
+    Line(d, e, f);
+    Line(d, f, g);
+    Line(d, g, a);
+    Line(d, b, f);
+    const int beam = Line(d, point(d, 0, 20), point(d, 20, 20));
+    d.SegmentTable[beam].flags |= model::segflag::Beam;
+    Region(d, {1, 7, 5, 6});
+    Region(d, {2, 3, 4, -7});
+    return d;
+}
+
+constexpr model::ObjRef kCorner{model::kObjKeyPoint, 0};
+constexpr model::ObjRef kOuter{model::kObjSegment, 0};
+constexpr model::ObjRef kInner{model::kObjSegment, 6};
+constexpr model::ObjRef kBeam{model::kObjSegment, 7};
+
+struct RuleCase
+{
+    const char *name;
+    int id;
+    std::vector<model::ObjRef> selection;
+    bool ctrlShift;
+    bool restrainedFirst; // the selection carries restraints when asked
+    bool enabled;
+};
+
+class RestraintCommandRules : public ::testing::TestWithParam<RuleCase>
+{
+};
+
+TEST_P(RestraintCommandRules, EnableAsTheWindowShows)
+{
+    const RuleCase &c = GetParam();
+    model::ModelData d = twoBlocks();
+    if (c.restrainedFirst) {
+        ASSERT_TRUE(setPointRestraint(d, c.selection, kRestrainXY, std::nullopt).ok());
+        ASSERT_TRUE(setSurfaceRestraint(d, c.selection, kRestrainXY, std::nullopt, true).ok());
+    }
+    const auto rows = restraintCommands();
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&c](const RestraintCommand &r) { return r.id == c.id; });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(restraintRuleHolds(row->rule, {d, c.selection, c.ctrlShift}), c.enabled);
+}
+
+const RuleCase kCases[] = {
+    {"SurfaceOnAnOuterSegment", prsc::SurfaceX, {kOuter}, false, false, true},
+    {"SurfaceOnAnInnerSegment", prsc::SurfaceY, {kInner}, false, false, false},
+    {"SurfaceOnAnInnerSegmentWithCtrlShift", prsc::SurfaceY, {kInner}, true, false, true},
+    {"SurfaceOnAKeyPointOnly", prsc::SurfaceXY, {kCorner}, false, false, false},
+    {"PointOnAKeyPoint", prsc::PointX, {kCorner}, false, false, true},
+    {"PointOnASegmentOnly", prsc::PointY, {kOuter}, false, false, false},
+    {"PointWithNothingChosen", prsc::PointXY, {}, false, false, false},
+    {"PinOnABeam", prsc::Pin, {kBeam}, false, false, true},
+    {"PinOnAnOuterSegment", prsc::Pin, {kOuter}, false, false, false},
+    {"ReleaseOfAnUnrestrainedPoint", prsc::Release, {kCorner}, false, false, false},
+    {"ReleaseOfARestrainedPoint", prsc::Release, {kCorner}, false, true, true},
+    {"ReleaseOfARestrainedSegment", prsc::Release, {kOuter}, false, true, true},
+    {"AutoWithNothingChosen", prsc::Auto, {}, false, false, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, RestraintCommandRules, ::testing::ValuesIn(kCases),
+                         kx::testing_support::CaseName{});
+
+} // namespace
+} // namespace kx::pre::conditions
