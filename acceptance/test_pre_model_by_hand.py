@@ -75,6 +75,8 @@ def scenario(s):
     wait_until("the physical model dialog to close", lambda: not s.showing(dialog))
 
     s.menu(frame, "解析(&A)", "材料値(&M)...")
+    # A model without materials: the editor says so first.
+    s.answer_box(pre, "OK", text="材料がひとつも登録されていません。")
     dialog = pre.window(name="材料値の設定", role="dialog")
     s.new_material(pre, dialog, "sand", [("ﾔﾝｸﾞ率", "30000"), ("ﾎﾟｱｿﾝ比", "0.3"), ("厚み", "1"), ("比重", "18"),
                                       ("C", "1000"), ("φ", "35")])

@@ -86,6 +86,8 @@ def regions_and_materials(s, pre, frame):
     close_with(s, dialog, "OK", "physical model dialog")
 
     s.menu(frame, "解析(&A)", "材料値(&M)...")
+    # A model without materials: the editor says so first.
+    s.answer_box(pre, "OK", text="材料がひとつも登録されていません。")
     dialog = pre.window(name="材料値の設定", role="dialog")
     for name, (e, nu, gamma), c, phi in (("sand", SAND, 1000, 35), ("clay", CLAY, 2000, 20)):
         s.new_material(pre, dialog, name, [("ﾔﾝｸﾞ率", f"{e:g}"), ("ﾎﾟｱｿﾝ比", f"{nu:g}"), ("厚み", "1"),

@@ -1,21 +1,26 @@
 // Paths split as callers expect, mail hands the model to xdg-email as one argument, and trace
 // texts are bounded.
+#include "library/utilities/debug_trace.h"
 #include "library/utilities/mapi_mail.h"
 #include "library/utilities/path_utils.h"
 
 #include "platform/settings/locked_update.h"
+#include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdarg>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
 namespace kx {
 namespace {
 
+using kx::testing_support::operator<<;
 using testing_support::EnvScope;
 using testing_support::TempDir;
 
@@ -135,6 +140,63 @@ TEST_F(MailTest, ReturnsWhileTheMailProgramIsStillOpen)
     std::ofstream(dir.path() / "release") << "";
     EXPECT_EQ(written("outcome"), "released\n");
 }
+
+std::string traceText(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string s = formatTraceText(format, args);
+    va_end(args);
+    return s;
+}
+
+TEST(DebugTrace, TextIsBoundedNeverInsideACharacter)
+{
+    EXPECT_EQ(traceText("step %d of %Fd: %.2f", 3, 7, 0.5), "step 3 of 7: 0.50");
+    std::string longText(2000, 'x');
+    EXPECT_EQ(traceText("%s", longText.c_str()).size(), DebugTraceMaxChars);
+    std::string japanese;
+    for (int i = 0; i < 400; ++i)
+        japanese += "解";
+    EXPECT_EQ(traceText("%s", japanese.c_str()).size(), 1023u - 1023u % 3u);
+}
+
+// What reaches standard error for each value of the switch.
+struct TraceSwitchCase
+{
+    const char *name;
+    const char *value; // nullptr: not set
+    std::string written;
+};
+
+const TraceSwitchCase kTraceSwitch[] = {
+    {"unset", nullptr, ""},
+    {"empty", "", ""},
+    {"zero", "0", ""},
+    {"one", "1", "region 2: 1 -> -1\n"},
+    {"any word", "yes", "region 2: 1 -> -1\n"},
+};
+
+class DebugTraceSwitch : public ::testing::TestWithParam<TraceSwitchCase>
+{
+};
+
+TEST_P(DebugTraceSwitch, WritesOneLineToStandardErrorOnlyWhenAsked)
+{
+    const TraceSwitchCase &c = GetParam();
+    std::optional<EnvScope> env;
+    if (c.value)
+        env.emplace(DebugTraceVariable, c.value);
+    else
+        ::unsetenv(DebugTraceVariable);
+    ::testing::internal::CaptureStderr();
+    // A viewer's line end becomes one plain line break.
+    DebugTrace("region %d: %d -> %d\r\n", 2, 1, -1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DebugTraceSwitch, ::testing::ValuesIn(kTraceSwitch),
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx

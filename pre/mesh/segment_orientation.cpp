@@ -1,6 +1,8 @@
 #include "pre/mesh/segment_orientation.h"
 
+#include "library/utilities/debug_trace.h"
 #include "model/geometry/region_orientation.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,11 +22,16 @@ void swapEnds(model::segment &g)
     std::swap(g.startKeyPoint, g.endKeyPoint);
 }
 
+// Every region's turning sense determined anew; a stored one that was wrong is traced.
 void refreshTurningSenses(model::ModelData &store)
 {
-    for (int r = 0; r < store.regionCount; ++r)
-        store.RegionTable[r].turningSense =
-            static_cast<int16_t>(model::OrientRegionSegments(store, r + 1));
+    for (int r = 0; r < store.regionCount; ++r) {
+        int16_t &sense = store.RegionTable[r].turningSense;
+        const int found = model::OrientRegionSegments(store, r + 1);
+        if (found != sense)
+            DebugTrace(prestr::str(prestr::RegionSenseCorrected), r, int(sense), found);
+        sense = static_cast<int16_t>(found);
+    }
 }
 
 } // namespace

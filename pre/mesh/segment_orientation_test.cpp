@@ -3,6 +3,9 @@
 #include "pre/mesh/segment_orientation.h"
 #include "pre/mesh/testing/model_builder.h"
 
+#include "library/utilities/debug_trace.h"
+#include "platform/testing/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/testing/case_names.h"
@@ -89,6 +92,23 @@ INSTANTIATE_TEST_SUITE_P(
                       OrientationCase{"sharedFirstNegative", true, true, 1, {1, -1}},
                       OrientationCase{"sharedFirstPositive", false, true, 0, {1, -1}}),
     kx::testing_support::CaseName{});
+
+TEST(TurningSense, AWrongStoredSenseIsCorrectedAndTraced)
+{
+    model::ModelData store;
+    ModelBuilder b(store);
+    b.quad({{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}, {1, 1, 1, 1});
+    b.quad({{{2, 0}, {4, 0}, {4, 2}, {2, 2}}}, {1, 1, 1, 1});
+    store.RegionTable[1].turningSense = -1; // counter-clockwise, stored the other way
+    testing_support::EnvScope trace(DebugTraceVariable, "1");
+    ::testing::internal::CaptureStderr();
+    std::vector<CSegDirInf> changes;
+    NormalizeSegmentDirections(store, changes);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "副領域1の回転方向が不正(-1)ですので、補正しました(1).\n");
+    EXPECT_EQ(store.RegionTable[0].turningSense, 1);
+    EXPECT_EQ(store.RegionTable[1].turningSense, 1);
+}
 
 } // namespace
 } // namespace kx::mesh

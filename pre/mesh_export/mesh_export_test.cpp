@@ -14,6 +14,7 @@
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text/cp932.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
@@ -384,6 +385,25 @@ TEST(MeshExport, StoredSettingsRoundTripAndRefusedValuesFallBack)
     EXPECT_EQ(loaded.format[2], defaults.format[2]);
     EXPECT_EQ(loaded.format[3], "I5,2E12.4,//");
     EXPECT_EQ(checkMeshExportFormats(loaded), "");
+}
+
+// The texts the export shows, with the ids the other programs' documents use for them.
+TEST(MeshExportTexts, IdsAndTextsOfTheMessages)
+{
+    const struct
+    {
+        int id, number;
+        const char *text;
+    } texts[] = {
+        {prestr::PromptWritingMesh, 4602, "メッシュファイルを作成中…"},
+        {prestr::NodeCountOverLimit, 4606, "総節点数が許容範囲を越えています。"},
+        {prestr::ErrorCaption, 407, "エラー"},
+        {prestr::InternalError, 406, "システム内部にエラーが発生しました。\n開発元に連絡下さい。"},
+    };
+    for (const auto &t : texts) {
+        EXPECT_EQ(t.id, t.number);
+        EXPECT_STREQ(prestr::str(t.id), t.text) << t.number;
+    }
 }
 
 TEST(MeshExport, QuadTriFormStopsAtTheNodeLimit)

@@ -201,6 +201,17 @@ int MaterialEditor::paste(const std::string &text, std::vector<std::string> &ref
     return taken;
 }
 
+bool MaterialEditor::pasteLacksHeading(const std::string &text)
+{
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> t = tokens(line);
+        if (!t.empty())
+            return t[0] != prestr::str(prestr::MaterialNameHeading);
+    }
+    return false;
+}
+
 bool MaterialEditor::readFile(const std::filesystem::path &file, MaterialFileProblem *problem)
 {
     if (m_current < 0)
@@ -305,6 +316,10 @@ void MaterialTableGrid::fill(kx::CGridExCore &grid, const MaterialEditor &ed, in
     cols.push_back({kx::coltype::End, int32_t(sizeof(Row)), 0, 0, 0, 0, ""});
     grid.SetColumns(cols);
     grid.SetData(m_rows.data(), int(m_rows.size()), false);
+}
+
+void MaterialTableGrid::prepare(kx::CGridExCore &grid)
+{
     grid.SetStyle((grid.GetStyle() & ~kx::gxstyle::CopyMask) | kx::gxstyle::Tab |
                   kx::gxstyle::CopyHeader);
 }

@@ -53,6 +53,9 @@ public:
     // Numbers are read without regard to the locale. Returns the lines taken; `refused` gets the
     // lines whose name or numbers were refused.
     int paste(const std::string &text, std::vector<std::string> &refused);
+    // True when the text's first line with tokens is no heading line: the user is asked before
+    // it is taken as a material.
+    static bool pasteLacksHeading(const std::string &text);
 
     // Reads a material file into the current material's fields of the row. False when no
     // material is current, the file was not read (`problem` says why) or it has no letter of the
@@ -99,6 +102,9 @@ public:
         const char *name;
         float values[model::kMaterialValues];
     };
+    // The copy format the editor's paste reads back: tab-separated with the heading. Set once;
+    // the user may change it afterwards (copy format command), and fill keeps that choice.
+    static void prepare(kx::CGridExCore &grid);
     void fill(kx::CGridExCore &grid, const MaterialEditor &editor, int from, int to);
 
 private:

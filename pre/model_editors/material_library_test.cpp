@@ -11,6 +11,7 @@
 #include "pre/core/testing/pre_strings.h"
 #include "pre/model_editors/material_editor.h"
 #include "pre/model_editors/testing/planted_file.h"
+#include "pre/resources/pre_string_ids.h"
 #include "solver/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -430,6 +431,46 @@ TEST(MaterialEditor, ReadsAFileIntoTheCurrentMaterial)
     EXPECT_FLOAT_EQ(ed.value(4), 0); // "s" of row 0 is not in the file
 }
 
+// The texts the editor shows, with the ids the other programs' documents use for them.
+TEST(MaterialEditorTexts, IdsAndTexts)
+{
+    const struct
+    {
+        int id, number;
+        const char *text;
+    } texts[] = {
+        {prestr::MaterialValuesCaption, 926, "材料値の設定"},
+        {prestr::NoMaterialsYet, 925, "材料がひとつも登録されていません。"},
+        {prestr::PasteHeadingDoubtful, 956,
+         "材料値名の指定に何かおかしいところがあります。\n処理を続けますか？"},
+        {prestr::MaterialCopyFormatMenu, 4223, "複写時の書式設定(&B)..."},
+        {prestr::MaterialNameHeading, 947, "材料名"},
+    };
+    for (const auto &t : texts) {
+        EXPECT_EQ(t.id, t.number);
+        EXPECT_STREQ(prestr::str(t.id), t.text) << t.number;
+    }
+}
+
+// A paste is asked about when its first line with tokens is no heading.
+TEST(MaterialEditor, APasteWithoutHeadingIsToldBeforeItIsTaken)
+{
+    const struct
+    {
+        const char *what, *text;
+        bool asks;
+    } cases[] = {
+        {"heading first", "材料名\tE\n砂\t1\n", false},
+        {"blank lines before the heading", "\n  \t\n材料名 E\n砂 1\n", false},
+        {"a material first", "砂\t1\n", true},
+        {"the heading later", "砂\t1\n材料名\tE\n", true},
+        {"the heading as a second token", "E 材料名\n", true},
+        {"nothing", "\n \n", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MaterialEditor::pasteLacksHeading(c.text), c.asks) << c.what;
+}
+
 TEST(MaterialEditor, ItsCopiedTablePastesBackTheSameValues)
 {
     auto s = twoMaterials();
@@ -438,6 +479,7 @@ TEST(MaterialEditor, ItsCopiedTablePastesBackTheSameValues)
     ed.setValue(3, 17.5f);
     ed.setValue(0, 12345.67f);
     CGridExCore grid;
+    MaterialTableGrid::prepare(grid);
     MaterialTableGrid table;
     table.fill(grid, ed, 0, ed.count());
     const std::string text = BuildClipboardText(grid);

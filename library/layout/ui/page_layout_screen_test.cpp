@@ -7,6 +7,7 @@
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/settings/settings_backend.h"
+#include "library/ui/wmf_label.h"
 #include "platform/testing/temp_dir.h"
 #include <QLineEdit>
 
@@ -456,6 +457,8 @@ TEST_F(LayoutScreen, PictureSettingsAimTheFrameAtAnotherWindowAndRange)
     QStringList complaints;
     screen->runPictureSettings = [&](PictureSettingsDialog &dlg) {
         dlg.complain = [&](const QString &t) { complaints << t; };
+        auto *picture = dlg.findChild<kx::ui::CWMFlabel *>(QStringLiteral("4208"));
+        EXPECT_TRUE(picture && picture->hasPicture()) << "the corner picture";
         EXPECT_EQ(dlg.windowBox()->currentIndex(), 0);
         dlg.field(2)->setText(dlg.field(0)->text()); // x min = x max: refused, stays open
         dlg.accept();

@@ -1,6 +1,7 @@
 #include "library/layout/ui/picture_settings_dlg.h"
 
 #include "library/resources/library_string_ids.h"
+#include "library/ui/wmf_label.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +23,12 @@ PictureSettingsDialog::PictureSettingsDialog(const QStringList &windows, int win
     m_window->addItems(windows);
     m_window->setCurrentIndex(window);
     form->addRow(QString::fromUtf8(libstr::str(libstr::PictureToPrint)), m_window);
+    // Which corner each value names.
+    auto *picture = new kx::ui::CWMFlabel(this);
+    picture->setObjectName(QStringLiteral("4208"));
+    picture->setFixedSize(120, 90);
+    picture->LoadMetafile(QStringLiteral("VIEW_RANGE"));
+    form->addRow(picture);
     const char *labels[4] = {libstr::str(libstr::MaximumX), libstr::str(libstr::MaximumY),
                              libstr::str(libstr::MinimumX), libstr::str(libstr::MinimumY)};
     const float values[4] = {range.xMax, range.yMax, range.xMin, range.yMin};

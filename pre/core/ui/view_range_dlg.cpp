@@ -5,51 +5,18 @@
 #include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/status_controls.h"
+#include "library/ui/wmf_label.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <limits>
 
 namespace kx::pre::ui {
-
-namespace {
-
-// The picture beside the fields: which corner each value names.
-class RangePicture : public QWidget
-{
-public:
-    explicit RangePicture(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("1000"));
-        setFixedSize(120, 90);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRect r = rect().adjusted(22, 12, -22, -22);
-        p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
-        p.drawRect(r);
-        p.setPen(Qt::black);
-        p.setBrush(Qt::black);
-        p.drawEllipse(r.bottomLeft(), 3, 3);
-        p.drawEllipse(r.topRight(), 3, 3);
-        p.drawText(QRect(0, r.bottom() + 4, width() / 2 + 10, 18), Qt::AlignCenter,
-                   QStringLiteral("(min)"));
-        p.drawText(QRect(width() / 2 - 10, 0, width() / 2 + 10, 12), Qt::AlignCenter,
-                   QStringLiteral("(max)"));
-    }
-};
-
-} // namespace
 
 CViewRangeDlg::CViewRangeDlg(QWidget *parent, float xMin, float yMin, float xMax, float yMax)
     : QDialog(parent), m_range{xMin, yMin, xMax, yMax}
@@ -85,7 +52,12 @@ CViewRangeDlg::CViewRangeDlg(QWidget *parent, float xMin, float yMin, float xMax
         grid->addWidget(edit, f.rowIndex, f.column);
     }
     row->addLayout(grid, 1);
-    row->addWidget(new RangePicture(this));
+    // The picture beside the fields: which corner each value names.
+    auto *picture = new kx::ui::CWMFlabel(this);
+    picture->setObjectName(QStringLiteral("1000"));
+    picture->setFixedSize(120, 90);
+    picture->LoadMetafile(QStringLiteral("VIEW_RANGE"));
+    row->addWidget(picture);
     layout->addLayout(row);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CViewRangeDlg::accept);

@@ -8,6 +8,7 @@
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/wmf_label.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "model/solver_input/model_part.h"
@@ -185,6 +186,19 @@ TEST_F(StepWindowView, ViewRangeFieldsKeepTheirOwnNumberFormats)
             EXPECT_EQ(field->format() == "%12.4e", id == 1220) << id << " " << field->format();
             EXPECT_EQ(field->text().contains('e'), id == 1220) << field->text().toStdString();
         }
+    });
+}
+
+// The corner picture is the library's picture label, showing its picture within the dialog.
+TEST_F(StepWindowView, ViewRangeDialogShowsTheCornerPictureInAPictureLabel)
+{
+    start();
+    inViewRangeDialog(frame(), [&](CViewRangeDlg *dlg) {
+        auto *picture = dlg->findChild<kx::ui::CWMFlabel *>(QStringLiteral("1000"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(picture->hasPicture());
+        EXPECT_TRUE(picture->isVisible());
+        EXPECT_TRUE(dlg->rect().contains(picture->geometry()));
     });
 }
 

@@ -665,5 +665,38 @@ TEST_F(MeshWindows, TheMeshViewsNumberFontIsUsedAgainTheNextTime)
     EXPECT_TRUE(view->numberFont().italic);
 }
 
+TEST_F(MeshWindows, TheExportWritesUnderItsPromptAndTellsAFailureAsAnError)
+{
+    generateAndDecide();
+    frame()->runCommand(cmd::ExportMesh);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<CMshWnd *>(frame()->topScreen()); }));
+    auto *view = qobject_cast<CMshWnd *>(frame()->topScreen());
+    host.prompt = [this] { return frame()->promptBar()->paneText(0); };
+    const QString idle = S(prestr::PromptOtherSolver);
+    ASSERT_TRUE(waitUntil([&] { return frame()->promptBar()->paneText(0) == idle; }));
+    std::string path;
+    frame()->chooseMeshExport = [&](QWidget *, MeshExportForm, MeshExportFormats &) {
+        return path;
+    };
+
+    // A folder that does not exist: the failure is told while the writing prompt stands.
+    path = (tmp.path() / "missing" / "mesh.txt").string();
+    host.boxAnswers = {id::Ok};
+    view->output();
+    ASSERT_EQ(host.texts("box").size(), 1u);
+    EXPECT_EQ(host.shown.back().caption, S(prestr::ErrorCaption).toStdString());
+    EXPECT_EQ(host.shown.back().style & mb::IconMask, mb::IconExclamation);
+    ASSERT_EQ(host.promptsAtBoxes.size(), 1u);
+    EXPECT_EQ(host.promptsAtBoxes[0], S(prestr::PromptWritingMesh));
+    EXPECT_EQ(frame()->promptBar()->paneText(0), idle);
+
+    path = tmp.file("mesh.txt");
+    view->output();
+    EXPECT_FALSE(fileBytes(path).empty());
+    EXPECT_EQ(host.texts("box").size(), 1u) << "a written file is told nothing";
+    EXPECT_EQ(frame()->promptBar()->paneText(0), idle);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 } // namespace
 } // namespace kx::pre::ui

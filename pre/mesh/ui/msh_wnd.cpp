@@ -112,16 +112,20 @@ void CMshWnd::formSelected()
     showFormCounts();
     update();
     if (!r.ok)
-        host().messageBox(r.message, S(prestr::OtherSolverTitle).toStdString(),
-                          mb::IconExclamation);
+        refuse(r.message);
+}
+
+void CMshWnd::refuse(const std::string &message)
+{
+    host().beep(mb::IconExclamation);
+    host().messageBox(message, S(prestr::ErrorCaption).toStdString(), mb::IconExclamation);
 }
 
 void CMshWnd::output()
 {
     // A form that could not be made whole is not exported.
     if (!m_refused.empty()) {
-        host().messageBox(m_refused, S(prestr::OtherSolverTitle).toStdString(),
-                          mb::IconExclamation);
+        refuse(m_refused);
         return;
     }
     MeshExportFormats formats = loadMeshExportFormats(m_form);
@@ -130,10 +134,15 @@ void CMshWnd::output()
         path = frame()->chooseMeshExport(this, m_form, formats);
     if (path.empty())
         return;
+    // The prompt stands while the file is written and while a failure is told.
+    const int previous = frame()->SetPrompt(prestr::PromptWritingMesh);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    frame()->repaint();
     const MeshExportResult r = exportMeshText(store().data(), m_form, formats, path);
+    QApplication::restoreOverrideCursor();
     if (!r.ok)
-        host().messageBox(r.message, S(prestr::OtherSolverTitle).toStdString(),
-                          mb::IconExclamation);
+        refuse(r.message);
+    frame()->SetPrompt(previous);
 }
 
 void CMshWnd::showFormCounts()

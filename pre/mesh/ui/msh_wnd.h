@@ -44,6 +44,8 @@ protected:
 
 private:
     void showFormCounts();
+    // A refused form or export: beep and tell why.
+    void refuse(const std::string &message);
     MeshExportForm m_form = MeshExportForm::Generated;
     MeshExportData m_data;
     std::string m_refused; // why the form could not be made (empty when it was)

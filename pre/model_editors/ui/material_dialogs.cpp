@@ -131,6 +131,9 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
     if (m_editor.count() > 0) {
         m_editor.select(std::clamp(preset, 0, m_editor.count() - 1));
         showCurrent();
+    } else {
+        host().beep(mb::IconAsterisk);
+        host().messageBox(prestr::str(prestr::NoMaterialsYet), kCaption, mb::IconAsterisk); // 925
     }
 }
 
@@ -208,6 +211,9 @@ void CSetMatVal::addButtons(QVBoxLayout *top)
                                        this, [this] { copy(false); });
     QAction *copyThis = menu->addAction(
         QString::fromUtf8(prestr::str(prestr::CopyThisMaterialMenu)), this, [this] { copy(true); });
+    menu->addAction(QString::fromUtf8(prestr::str(prestr::MaterialCopyFormatMenu)), this,
+                    [this] { copyFormat(); })
+        ->setObjectName("4223");
     menu->addSeparator();
     QAction *paste = menu->addAction(QString::fromUtf8(prestr::str(prestr::PasteItem)));
     paste->setObjectName("4218");
@@ -221,6 +227,7 @@ void CSetMatVal::addButtons(QVBoxLayout *top)
     edit->setMenu(menu);
     m_table = new kx::CGridEx(this);
     m_table->hide();
+    MaterialTableGrid::prepare(m_table->core());
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     box->button(QDialogButtonBox::Ok)->setText("OK");
     box->button(QDialogButtonBox::Cancel)
@@ -341,6 +348,13 @@ void CSetMatVal::copy(bool currentOnly)
     m_table->CopyToClipboard();
 }
 
+void CSetMatVal::copyFormat()
+{
+    saveCurrent();
+    m_tableRows.fill(m_table->core(), m_editor, 0, m_editor.count());
+    m_table->CopyOptionsDialog(this);
+}
+
 void CSetMatVal::print()
 {
     saveCurrent();
@@ -371,6 +385,12 @@ void CSetMatVal::rename()
 
 void CSetMatVal::pasteText(const std::string &text)
 {
+    if (MaterialEditor::pasteLacksHeading(text)) {
+        host().beep(mb::IconQuestion);
+        if (host().messageBox(prestr::str(prestr::PasteHeadingDoubtful), kCaption,
+                              mb::TaskModal | mb::IconQuestion | mb::YesNo) != id::Yes) // 956
+            return;
+    }
     saveCurrent();
     std::vector<std::string> refused;
     m_editor.paste(text, refused);

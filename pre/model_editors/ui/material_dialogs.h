@@ -59,6 +59,8 @@ private:
     void rename();
     // The materials (or the current one) as a table on the clipboard; the table printed.
     void copy(bool currentOnly);
+    // The copy format of the table, in the grid's own dialog.
+    void copyFormat();
     void print();
 
     model::ModelStore &m_store;

@@ -30,6 +30,7 @@
 #include "pre/model_editors/testing/planted_file.h"
 #include "pre/model_editors/ui/material_dialogs.h"
 #include "pre/model_editors/ui/settings_dialogs.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -226,6 +227,7 @@ TEST_F(ModelByHand, ExcavationGeometryBecomesAModelTheSolverTakes)
     EXPECT_EQ(data().MaterialModel, 4);
 
     // Two materials, typed into the editor; the library gets their files.
+    host.boxAnswers.push_back(id::Ok); // "no material registered yet"
     EXPECT_TRUE(
         inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
                              [&](CSetMatVal *d) {
@@ -337,6 +339,7 @@ TEST_F(ModelByHand, ACancelledEditorLeavesTheModelAndTheLibraryAlone)
     frame()->ActivateStepWnd(1);
     settle();
     const int modified = store().doc().modified;
+    host.boxAnswers.push_back(id::Ok); // "no material registered yet"
     EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
                                      [&](CSetMatVal *d) {
                                          defineMaterial(d, "仮", {100, 0.2f});
@@ -435,6 +438,7 @@ TEST_F(ModelByHand, TheEditorsTableGoesToTheClipboardAndComesBack)
     settle();
     QString copied;
     int names = 0;
+    host.boxAnswers.push_back(id::Ok); // "no material registered yet"
     EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
                                      [&](CSetMatVal *d) {
                                          defineMaterial(d, "砂質土", {30000, 0.3f});
@@ -561,7 +565,7 @@ TEST_P(MaterialNameBeforeTheQuestion, InTheEditor)
     ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
     frame()->ActivateStepWnd(1);
     settle();
-    host.boxAnswers = {id::Yes, id::Ok, id::Ok};
+    host.boxAnswers = {id::Ok, id::Yes, id::Ok, id::Ok};
     EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
                                      [&](CSetMatVal *d) {
                                          auto *names = d->findChild<QComboBox *>("1401");
@@ -573,7 +577,9 @@ TEST_P(MaterialNameBeforeTheQuestion, InTheEditor)
     ASSERT_FALSE(host.shown.empty());
     for (const auto &shown : host.shown)
         EXPECT_NE(shown.caption, "材料の新規登録") << shown.text;
-    EXPECT_EQ(host.texts("box"), std::vector<std::string>{nameProblemText(GetParam().problem)});
+    // The editor opened on a model without materials says so first.
+    EXPECT_EQ(host.texts("box"), (std::vector<std::string>{prestr::str(prestr::NoMaterialsYet),
+                                                           nameProblemText(GetParam().problem)}));
     EXPECT_EQ(data().materialCount, 0);
 }
 
@@ -648,6 +654,7 @@ TEST_P(MaterialEditorOkWithAPlantedFile, EndsPromptlyAndLeavesItAsItWas)
                 ::close(w);
         }
     });
+    host.boxAnswers.push_back(id::Ok); // "no material registered yet"
     EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
                                      [&](CSetMatVal *d) {
                                          defineMaterial(d, "砂", {30000, 0.3f});
@@ -659,11 +666,12 @@ TEST_P(MaterialEditorOkWithAPlantedFile, EndsPromptlyAndLeavesItAsItWas)
     EXPECT_FALSE(unblocked) << "the editor's OK blocked on the FIFO";
     ASSERT_EQ(data().materialCount, 1);
     const auto boxes = host.texts("box");
-    ASSERT_EQ(boxes.size(), 2u); // the question to register, the refusal
-    EXPECT_EQ(boxes[1].rfind("材料ファイルを書き込めませんでした: 砂", 0), 0u) << boxes[1];
-    EXPECT_NE(boxes[1].find(materialFileProblemText(GetParam().problem, file.string())),
+    // No material yet, the question to register, the refusal.
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].rfind("材料ファイルを書き込めませんでした: 砂", 0), 0u) << boxes[2];
+    EXPECT_NE(boxes[2].find(materialFileProblemText(GetParam().problem, file.string())),
               std::string::npos)
-        << boxes[1];
+        << boxes[2];
     // What was planted is there as it was, and so is the file outside (or its absence).
     EXPECT_EQ(fs::symlink_status(file).type(), planted);
     if (fs::is_regular_file(fs::symlink_status(file))) {
@@ -680,6 +688,76 @@ TEST_P(MaterialEditorOkWithAPlantedFile, EndsPromptlyAndLeavesItAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Planted, MaterialEditorOkWithAPlantedFile, ::testing::ValuesIn(kPlanted),
                          kx::testing_support::CaseName{});
+
+// The editor opened on a model without materials says so; a paste whose first line is no
+// heading is taken only after a question; the copy format chosen in the grid's dialog (4223) is
+// the format of the next copy.
+TEST_F(ModelByHand, TheMaterialEditorTellsNoMaterialsAsksAboutAPasteAndKeepsTheCopyFormat)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    host.boxAnswers = {id::Ok};
+    const std::string caption = prestr::str(prestr::MaterialValuesCaption);
+    EXPECT_TRUE(inDialog<CSetMatVal>(
+        [&] { frame()->runCommand(fukcmd::MaterialValues); },
+        [&](CSetMatVal *d) {
+            ASSERT_EQ(host.texts("box").size(), 1u);
+            EXPECT_EQ(host.shown.back().text, prestr::str(prestr::NoMaterialsYet));
+            EXPECT_EQ(host.shown.back().caption, caption);
+            EXPECT_EQ(host.shown.back().style & mb::IconMask, mb::IconAsterisk);
+
+            // No heading: asked; No takes nothing, Yes takes the line as a material.
+            const std::string table = "砂\t30000\t0.3\n";
+            host.boxAnswers = {id::No};
+            d->pasteText(table);
+            EXPECT_EQ(d->editor().count(), 0);
+            ASSERT_EQ(host.texts("box").size(), 2u);
+            EXPECT_EQ(host.shown.back().text, prestr::str(prestr::PasteHeadingDoubtful));
+            EXPECT_EQ(host.shown.back().caption, caption);
+            EXPECT_EQ(host.shown.back().style & mb::IconMask, mb::IconQuestion);
+            EXPECT_EQ(host.shown.back().style & mb::YesNo, mb::YesNo);
+            host.boxAnswers = {id::Yes};
+            d->pasteText(table);
+            ASSERT_EQ(d->editor().count(), 1);
+            EXPECT_FLOAT_EQ(d->editor().valueOf(0, 0), 30000);
+            // A heading line: no question.
+            d->pasteText("材料名\tﾔﾝｸﾞ率\n粘土\t8000\n");
+            EXPECT_EQ(d->editor().count(), 2);
+            EXPECT_EQ(host.texts("box").size(), 3u);
+
+            auto *menu = d->findChild<QMenu *>("editMenu");
+            ASSERT_NE(menu, nullptr);
+            QAction *format = menu->findChild<QAction *>("4223");
+            ASSERT_NE(format, nullptr);
+            EXPECT_EQ(format->text(),
+                      QString::fromUtf8(prestr::str(prestr::MaterialCopyFormatMenu)));
+            bool formatShown = false;
+            QTimer::singleShot(0, [&] {
+                auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!dlg || dlg->objectName() != "112")
+                    return;
+                formatShown = true;
+                dlg->findChild<QRadioButton *>("1007")->setChecked(true); // commas
+                dlg->accept();
+            });
+            format->trigger();
+            EXPECT_TRUE(formatShown);
+            for (QAction *a : menu->actions())
+                if (a->text() == QString::fromUtf8(prestr::str(prestr::CopyAllMaterialsMenu)))
+                    a->trigger();
+            // Comma-separated (each value still in its column's width), heading first.
+            const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+            ASSERT_GE(lines.size(), 3);
+            const QStringList heading = lines[0].split(','), sand = lines[1].split(',');
+            EXPECT_GT(heading.size(), 2) << lines[0].toStdString();
+            EXPECT_EQ(heading[0].trimmed(), QString::fromUtf8("材料名"));
+            EXPECT_EQ(sand[0].trimmed(), QString::fromUtf8("砂"));
+            EXPECT_EQ(sand.size(), heading.size());
+            EXPECT_EQ(sand.value(1).trimmed(), "30000");
+            d->reject();
+        }));
+}
 
 } // namespace
 } // namespace kx::pre::ui
