@@ -1,10 +1,14 @@
 // Labels at one point stack the picture's way instead of overprinting; labels elsewhere stay.
 #include "library/view/label_placement.h"
 
+#include "platform/testing/case_names.h"
+
 #include <gtest/gtest.h>
 
 namespace kx::view {
 namespace {
+
+using kx::testing_support::operator<<;
 
 TEST(PlaceLabelApart, LabelsAtOnePointStackInsteadOfOverlapping)
 {
@@ -40,6 +44,63 @@ TEST(PlaceLabelApart, NeighboursThatOverlapSidewaysPart)
     EXPECT_EQ(placeLabelApart({130, 50, 210, 62}, placed, LabelStack::Up),
               (LabelBox{130, 38, 210, 50}));
 }
+
+// In a picture's room: labels stay inside its box and a blank apart, whichever way they stack.
+struct RoomCase
+{
+    const char *name;
+    LabelStack way;
+    std::vector<LabelBox> before; // labels already placed
+    LabelBox wanted;
+    LabelBox expected;
+};
+class PlaceLabelInRoom : public ::testing::TestWithParam<RoomCase>
+{
+};
+
+TEST_P(PlaceLabelInRoom, StaysInsideAndApart)
+{
+    const LabelRoom room{LabelBox{0, 0, 200, 100}, 4};
+    std::vector<LabelBox> placed;
+    for (const LabelBox &b : GetParam().before)
+        placeLabelApart(b, placed, GetParam().way, room);
+    const LabelBox got = placeLabelApart(GetParam().wanted, placed, GetParam().way, room);
+    EXPECT_EQ(got, GetParam().expected)
+        << got.left << "," << got.top << " " << got.right << "," << got.bottom;
+    EXPECT_TRUE(got.left >= 0 && got.top >= 0 && got.right <= 200 && got.bottom <= 100);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, PlaceLabelInRoom,
+                         ::testing::Values(RoomCase{"stacking_up_past_the_top_goes_down",
+                                                    LabelStack::Up,
+                                                    {{100, 10, 140, 22}},
+                                                    {100, 10, 140, 22},
+                                                    {100, 26, 140, 38}},
+                                           RoomCase{"stacking_down_past_the_bottom_goes_up",
+                                                    LabelStack::Down,
+                                                    {{100, 80, 140, 92}},
+                                                    {100, 80, 140, 92},
+                                                    {100, 64, 140, 76}},
+                                           RoomCase{"a_label_above_the_box_comes_inside",
+                                                    LabelStack::Up,
+                                                    {},
+                                                    {100, -30, 140, -18},
+                                                    {100, 0, 140, 12}},
+                                           RoomCase{"a_label_past_the_right_edge_comes_inside",
+                                                    LabelStack::Up,
+                                                    {},
+                                                    {180, 50, 240, 62},
+                                                    {140, 50, 200, 62}},
+                                           RoomCase{"touching_neighbours_part_by_the_blank",
+                                                    LabelStack::Up,
+                                                    {{100, 50, 180, 62}},
+                                                    {180, 50, 260, 62},
+                                                    {120, 34, 200, 46}},
+                                           RoomCase{"a_full_column_leaves_the_label_at_its_place",
+                                                    LabelStack::Up,
+                                                    {{100, 0, 140, 48}, {100, 52, 140, 100}},
+                                                    {100, 40, 140, 60},
+                                                    {100, 40, 140, 60}}),
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::view

@@ -1,6 +1,7 @@
 #include "model/loads/load_ops.h"
 
 #include "model/geometry/obj_group.h"
+#include "model/loads/load_interpolation.h"
 #include "model/loads/load_list_layout.h"
 #include "model/loads/segment_shape.h"
 #include "platform/text/cp932.h"
@@ -81,6 +82,21 @@ C2DQLoadValue ValueAt(const C2DQLoad &load, double position)
         r.value3 = prev->value3;
     }
     return r;
+}
+
+C2DQLoadValue curveValueAt(const C2DQLoad &load, double position)
+{
+    // Two points or fewer: the spline is the straight line.
+    if (interpolation(load) != 1 || load.values.size() <= 2)
+        return ValueAt(load, position);
+    std::vector<std::pair<double, double>> p1, p2, p3;
+    for (const C2DQLoadValue &v : load.values) {
+        p1.push_back({v.position, v.value1});
+        p2.push_back({v.position, v.value2});
+        p3.push_back({v.position, v.value3});
+    }
+    return {position, LoadCurve(std::move(p1))(position), LoadCurve(std::move(p2))(position),
+            LoadCurve(std::move(p3))(position)};
 }
 
 C2DQLoad makeKeyPointLoad(int keyPoint)
@@ -479,7 +495,7 @@ std::pair<double, double> pieceComponentsAt(const model::ModelData &st, const C2
                                             double t)
 {
     t = std::clamp(t, 0.0, 1.0);
-    return componentsAt(st, piece, piece.objects.front().index, ValueAt(piece, t), t,
+    return componentsAt(st, piece, piece.objects.front().index, curveValueAt(piece, t), t,
                         st.LoadList.factor);
 }
 

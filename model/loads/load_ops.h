@@ -48,6 +48,10 @@ inline double inclination(const C2DQLoad &l)
 int GetShape(const C2DQLoad &load);
 // Value point at a chain position: linear between neighbours; below the first point its values.
 C2DQLoadValue ValueAt(const C2DQLoad &load, double position);
+// Value point at a position by the load's interpolation: the curve through its value points
+// (LoadCurve) for a spline load, ValueAt's straight lines for a linear one. The load window draws
+// and the solver input takes a load's values through this one rule.
+C2DQLoadValue curveValueAt(const C2DQLoad &load, double position);
 
 // A load as the load editors make it from a one-object selection: a key point (one value point
 // at 0) or a segment (value points at 0 and 1); local mode, spline, inclination 0.
@@ -85,7 +89,7 @@ int WriteLoadsToSolverInput(model::ModelData &store);
 // segment, by 0-based segment.
 std::map<int, C2DQLoad> piecesWithInnerPoints(const model::ModelData &store);
 // Normal and shear of such a piece at parameter t of its segment (from its start key point),
-// linear between its value points, as the segment-load record gives them at the segment's ends
+// by its interpolation (curveValueAt), as the segment-load record gives them at the segment's ends
 // (factor, global values turned into the segment's frame, sign rule).
 std::pair<double, double> pieceComponentsAt(const model::ModelData &store, const C2DQLoad &piece,
                                             double t);

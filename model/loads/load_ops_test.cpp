@@ -4,6 +4,7 @@
 
 #include "model/file/example_models.h"
 #include "model/loads/load_list_layout.h"
+#include "platform/testing/case_names.h"
 #include "platform/text/cp932.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ using kx::ByteReader;
 using kx::Bytes;
 using kx::ByteWriter;
 using kx::FormatError;
+using kx::testing_support::operator<<;
 
 constexpr double kTol = 1e-12;
 constexpr float kFloatTol = 1e-5f;
@@ -245,8 +247,20 @@ TEST(LoadRecords, NoLoadIsSilentlyLeftOut)
 }
 
 // A value point inside a segment: the record holds the segment's ends, the edge values between
-// them follow the value points (linear, as the load is drawn), in the record's frame and signs.
-TEST(LoadRecords, AValuePointInsideASegmentReachesTheEdgeValues)
+// them follow the value points by the load's interpolation (as the load is drawn), in the
+// record's frame and signs: the parabola through the three points for a spline load, straight
+// lines for a linear one.
+struct InnerPointCase
+{
+    const char *name;
+    int interpolation;
+    double normalAtQuarter, shearAtQuarter;
+};
+class InnerValuePoint : public ::testing::TestWithParam<InnerPointCase>
+{
+};
+
+TEST_P(InnerValuePoint, ReachesTheEdgeValuesByTheInterpolation)
 {
     model::ModelData st;
     model::file::buildSquareModel(st, false);
@@ -255,6 +269,7 @@ TEST(LoadRecords, AValuePointInsideASegmentReachesTheEdgeValues)
     l.values[0].value2 = 2;
     l.values[1].value2 = 2;
     l.values.insert(l.values.begin() + 1, {0.5, 3, 10, 0});
+    interpolation(l) = GetParam().interpolation;
     st.LoadList.loads.push_back(l);
     EXPECT_EQ(checkLoadsForSolverInput(st), "");
     ASSERT_EQ(WriteLoadsToSolverInput(st), 1);
@@ -269,7 +284,10 @@ TEST(LoadRecords, AValuePointInsideASegmentReachesTheEdgeValues)
     struct At
     {
         double t, normal, shear;
-    } const at[] = {{0.0, 2, 0}, {0.25, 6, 1.5}, {0.5, 10, 3}, {1.0, 2, 0}};
+    } const at[] = {{0.0, 2, 0},
+                    {0.25, GetParam().normalAtQuarter, GetParam().shearAtQuarter},
+                    {0.5, 10, 3},
+                    {1.0, 2, 0}};
     // The record's ends come out of the same rule.
     EXPECT_NEAR(pieceComponentsAt(st, piece, 0.0).first, r.v1Start, kFloatTol);
     EXPECT_NEAR(pieceComponentsAt(st, piece, 1.0).second, r.v2End, kFloatTol);
@@ -283,6 +301,11 @@ TEST(LoadRecords, AValuePointInsideASegmentReachesTheEdgeValues)
     st.LoadList.loads = {makeSegmentLoad(st, 1)};
     EXPECT_TRUE(piecesWithInnerPoints(st).empty());
 }
+// Spline: normal 2 + 32 t (1 - t), shear 12 t (1 - t).
+INSTANTIATE_TEST_SUITE_P(Interpolations, InnerValuePoint,
+                         ::testing::Values(InnerPointCase{"spline", 1, 8.0, 2.25},
+                                           InnerPointCase{"linear", 0, 6.0, 1.5}),
+                         kx::testing_support::CaseName{});
 
 TEST(LoadRecords, OldTablesBecomeListLoads)
 {

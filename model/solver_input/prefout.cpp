@@ -239,53 +239,71 @@ bool WriteStepInput(Cfile &out, ModelData &st, const StepShape &shape, const Sol
     return true;
 }
 
-SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshImage,
-                                   const SolverView &view, int version)
-{
-    const int s = st.CurrentStep;
-    SolverInputResult check = checkSolverInput(st, mshImage);
-    if (!check.ok)
-        return check;
-    StepShape shape = shapeOfStep(st);
-    const LineElementCounts &c = shape.counts;
+namespace {
 
-    MeshImage m(s == 1 ? Bytes{} : mshImage); // step 1 starts the mesh stream anew
+// Where the step starts in the two streams, from the mesh image's records of the step.
+struct StepStart
+{
+    int cursor = 0;                             // the step's first mesh record
+    std::int32_t valueRecord[msh::kWords] = {}; // the step's value record as it stands
+    std::size_t datOffset = 0;                  // the step's offset in the data stream
+};
+
+// Step 1 starts the mesh stream anew: its directory and its data offset 0.
+void startMeshImage(MeshImage &m, int s)
+{
     m.writeOneWord(msh::kHeaderRecord, 0, s);
     if (s == 1) {
         m.writeOneWord(msh::directoryRecord(1), msh::kDirElements, msh::kFirstDataRecord);
         m.writeOneWord(msh::stepValueRecord(1), msh::kValOffset, std::bit_cast<std::int32_t>(0.0f));
     }
-    int cursor = m.word(msh::directoryRecord(s), msh::kDirElements);
-    std::int32_t valueRecord[msh::kWords];
+}
+
+// The step's start; a refusal when its recorded data offset is no offset or lies past the data.
+SolverInputResult readStepStart(const MeshImage &m, int s, std::size_t datSize, StepStart &out)
+{
+    out.cursor = m.word(msh::directoryRecord(s), msh::kDirElements);
     for (int w = 0; w < msh::kWords; ++w)
-        valueRecord[w] = m.word(msh::stepValueRecord(s), w);
-    const float startF = std::bit_cast<float>(valueRecord[msh::kValOffset]);
+        out.valueRecord[w] = m.word(msh::stepValueRecord(s), w);
+    const float startF = std::bit_cast<float>(out.valueRecord[msh::kValOffset]);
     if (!(startF >= 0.0f) || startF > float(msh::kMaxExactOffset))
         return {false, withArgs(modelstr::str(modelstr::BadStepOffset), {std::to_string(s)}), 0};
-    const std::size_t datStart = static_cast<std::size_t>(startF);
-    if (datStart > datImage.size())
+    out.datOffset = static_cast<std::size_t>(startF);
+    if (out.datOffset > datSize)
         return {false, withArgs(modelstr::str(modelstr::StepOffsetOutside), {std::to_string(s)}),
                 0};
+    return SolverInputResult::success();
+}
 
-    int groupRecords = 0;
-    if (shape.mesh) {
-        const OpenNodes open = anyMarked(st) ? CollectOpenNodes(st) : OpenNodes{};
-        shape.openNodes = int(open.list.size());
-        MeshRecordCursor rw(m, cursor);
-        WriteElementAndNodeRecords(
-            rw, m, s, st, markedElements(st, st.elementCount - c.freeLine, open), shape.nodeCount);
-        groupRecords = WriteGroupRecords(rw, m, s, st, st.elementCount - c.contact - c.freeLine);
-        WriteOpenNodeRecords(rw, m, s, open.list);
-        cursor = rw.record();
-    } else {
-        // No mesh: the step's mesh data is empty.
+// The step's elements, nodes, groups and open nodes from `cursor` on, which moves past them;
+// without a mesh an empty mesh section. Returns the number of group records.
+int writeStepMesh(MeshImage &m, int s, ModelData &st, StepShape &shape, int &cursor)
+{
+    if (!shape.mesh) {
         for (int w : {msh::kDirNodes, msh::kDirGroups, msh::kDirOpenNodes})
             m.setWord(msh::directoryRecord(s), w, cursor);
+        return 0;
     }
+    const LineElementCounts &c = shape.counts;
+    const OpenNodes open = anyMarked(st) ? CollectOpenNodes(st) : OpenNodes{};
+    shape.openNodes = int(open.list.size());
+    MeshRecordCursor rw(m, cursor);
+    WriteElementAndNodeRecords(rw, m, s, st, markedElements(st, st.elementCount - c.freeLine, open),
+                               shape.nodeCount);
+    const int groupRecords =
+        WriteGroupRecords(rw, m, s, st, st.elementCount - c.contact - c.freeLine);
+    WriteOpenNodeRecords(rw, m, s, open.list);
+    cursor = rw.record();
+    return groupRecords;
+}
 
-    // The data stream: the step written over the image from its offset, later bytes kept. The
-    // step is written on its own and laid over the image at the commit, so that a memory file
-    // never grows step by step behind the megabytes of the earlier steps.
+// The step's data section on its own, laid over the image at the commit, so that a memory file
+// never grows step by step behind the megabytes of the earlier steps. A refusal restores the
+// load tables; `position` is where the step ends in the data stream.
+SolverInputResult writeStepData(ModelData &st, const StepShape &shape, const SolverView &view,
+                                int version, std::size_t datStart, Bytes &step,
+                                std::size_t &position)
+{
     const LoadTables before(st);
     CMemfile dat;
     std::string why;
@@ -293,34 +311,46 @@ SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshIma
         before.restore(st);
         return {false, modelstr::str(modelstr::CannotWriteInput) + why, 0};
     }
-    const std::size_t position = datStart + dat.Tell();
+    position = datStart + dat.Tell();
     if (position > msh::kMaxExactOffset) {
         before.restore(st);
         return {false, withArgs(modelstr::str(modelstr::InputTooLarge), {std::to_string(position)}),
                 0};
     }
+    step = contents(dat);
+    return SolverInputResult::success();
+}
 
+// The step's value record and directory status, and step s + 1 prepared to start where this one
+// ends (never on records of step 1 after the last step).
+void writeStepRecords(MeshImage &m, int s, const StepStart &start, const StepShape &shape,
+                      int groupRecords, std::size_t position, int cursor, std::int32_t step0,
+                      float release)
+{
     if (s < msh::kMaxSteps) {
-        // Prepare step s + 1 (never on records of step 1 after the last step).
         m.setWord(msh::directoryRecord(s + 1), msh::kDirElements, cursor);
         for (int w = 0; w < msh::kWords; ++w)
-            m.setWord(msh::stepValueRecord(s + 1), w, valueRecord[w]);
+            m.setWord(msh::stepValueRecord(s + 1), w, start.valueRecord[w]);
         m.setFloatWord(msh::stepValueRecord(s + 1), msh::kValOffset, float(position));
     }
-    const std::int32_t step0 = s == 1 ? 1 : st.STEP_0;
-    m.setFloatWord(msh::stepValueRecord(s), msh::kValElements, float(shape.mesh ? c.total : 0));
+    m.setFloatWord(msh::stepValueRecord(s), msh::kValElements,
+                   float(shape.mesh ? shape.counts.total : 0));
     m.setFloatWord(msh::stepValueRecord(s), msh::kValNodes, float(shape.nodeCount));
     m.setFloatWord(msh::stepValueRecord(s), msh::kValGroups, float(groupRecords));
     m.setFloatWord(msh::stepValueRecord(s), msh::kValStep0, float(step0));
-    m.setFloatWord(msh::stepValueRecord(s), msh::kValRelease, st.T_open);
+    m.setFloatWord(msh::stepValueRecord(s), msh::kValRelease, release);
     m.setWord(msh::directoryRecord(s), msh::kDirStatus, 0);
+}
 
-    // Commit: stream images and the store's changes (set counts lowered, no-mesh counts).
-    const Bytes step = contents(dat);
+// The stream images and the store's changes (set counts lowered, no-mesh counts).
+void commitStep(ModelData &st, const StepShape &shape, const Bytes &step, std::size_t datStart,
+                std::size_t position, Bytes &datImage, Bytes mesh, Bytes &mshImage, int cursor,
+                std::int32_t step0)
+{
     if (datImage.size() < position)
         datImage.resize(position);
     std::copy(step.begin(), step.end(), datImage.begin() + std::ptrdiff_t(datStart));
-    mshImage = m.take();
+    mshImage = std::move(mesh);
     st.wireSetCount = shape.wireSets;
     st.beamSetCount = shape.beamSets;
     st.contactSetCount = shape.contactSets;
@@ -330,6 +360,33 @@ SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshIma
     }
     st.STEP_0 = step0;
     st.meshRecordCursor = cursor;
+}
+
+} // namespace
+
+SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshImage,
+                                   const SolverView &view, int version)
+{
+    const int s = st.CurrentStep;
+    SolverInputResult result = checkSolverInput(st, mshImage);
+    if (!result.ok)
+        return result;
+    StepShape shape = shapeOfStep(st);
+    MeshImage m(s == 1 ? Bytes{} : mshImage);
+    startMeshImage(m, s);
+    StepStart start;
+    if (!(result = readStepStart(m, s, datImage.size(), start)).ok)
+        return result;
+    int cursor = start.cursor;
+    const int groupRecords = writeStepMesh(m, s, st, shape, cursor);
+    Bytes step;
+    std::size_t position = 0;
+    if (!(result = writeStepData(st, shape, view, version, start.datOffset, step, position)).ok)
+        return result;
+    const std::int32_t step0 = s == 1 ? 1 : st.STEP_0;
+    writeStepRecords(m, s, start, shape, groupRecords, position, cursor, step0, st.T_open);
+    commitStep(st, shape, step, start.datOffset, position, datImage, m.take(), mshImage, cursor,
+               step0);
     return SolverInputResult::success();
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 
@@ -131,6 +132,56 @@ TEST(Arrow, LocalPressurePointsIntoTheRegion)
         EXPECT_TRUE(ld.shear.empty());
     }
 }
+
+// The arrows of a load with an inner value point follow its interpolation: the parabola through
+// the three points for a spline load, straight lines through the points for a linear one.
+struct CurveCase
+{
+    const char *name;
+    int interpolation;
+    double (*value)(double t); // the expected value at segment parameter t
+};
+class LoadArrows : public ::testing::TestWithParam<CurveCase>
+{
+};
+
+TEST_P(LoadArrows, FollowTheLoadsInterpolation)
+{
+    model::ModelData d;
+    // 300 pixels at scale 1: eleven stations at t = 0, 0.1, ... 1.
+    Line(d, point(d, 0, 100), point(d, 300, 100));
+    d.SegmentTable[0].regionUse = 1;
+    model::C2DQLoad l = model::loads::makeSegmentLoad(d, 0);
+    l.values[0].value2 = l.values[1].value2 = 10.0;
+    l.values.insert(l.values.begin() + 1, {0.3, 0.0, 40.0, 0.0});
+    model::loads::interpolation(l) = GetParam().interpolation;
+    ASSERT_TRUE(loadcmd::setLinearLoad(d, 0, l).ok());
+    const LoadDrawing ld = loadDrawing(d, view(1.0f), kWindow);
+    ASSERT_EQ(ld.normal.size(), 11u);
+    const double k = kArrowLength / 40.0;
+    // The tips stand on the segment, from its start to its end.
+    const auto [first, last] =
+        std::minmax_element(ld.normal.begin(), ld.normal.end(),
+                            [](const Arrow &a, const Arrow &b) { return a.tip.x < b.tip.x; });
+    const double x0 = first->tip.x, x1 = last->tip.x;
+    for (const Arrow &a : ld.normal) {
+        const double t = (a.tip.x - x0) / (x1 - x0);
+        const double shaft = std::hypot(a.tip.x - a.tail.x, a.tip.y - a.tail.y) - kArrowHead;
+        EXPECT_NEAR(shaft, GetParam().value(t) * k, 1e-6) << "at t " << t;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Interpolations, LoadArrows,
+                         ::testing::Values(CurveCase{"spline", 1,
+                                                     [](double t) {
+                                                         return 10.0 + 30.0 / 0.21 * t * (1.0 - t);
+                                                     }},
+                                           CurveCase{"linear", 0,
+                                                     [](double t) {
+                                                         return t <= 0.3
+                                                                    ? 10.0 + 30.0 * t / 0.3
+                                                                    : 40.0 - 30.0 * (t - 0.3) / 0.7;
+                                                     }}),
+                         kx::testing_support::CaseName{});
 
 TEST(Restraints, MarksOnRestrainedSegmentsAndPointsAndPinsAtPinnedEnds)
 {

@@ -60,28 +60,7 @@ LoadRow LinearLoadEdit::pointAtCoordinate(const model::ModelData &d, float x, fl
 
 bool LinearLoadEdit::betweenNodes(const model::ModelData &d, double position) const
 {
-    const LoadRow at = pointAt(d, position);
-    bool meshed = false;
-    for (const model::ObjRef &o : m_chain.objects) {
-        if (o.kind != model::kObjSegment || o.index < 0 || o.index >= d.segmentCount)
-            continue;
-        const model::segment &g = d.SegmentTable[o.index];
-        // Within 1e-5 of the segment's extent: the node stands for the point.
-        const model::FPoint a = d.KeyPointTable[g.startKeyPoint - 1].point();
-        const model::FPoint b = d.KeyPointTable[g.endKeyPoint - 1].point();
-        const float tol = 1e-5f * std::max({std::abs(b.x - a.x), std::abs(b.y - a.y), 1.0f});
-        for (int k = 0;
-             k < 2 * std::max<int>(g.divisionCount, 0) + 1 && k < model::kNodeChainLength; ++k) {
-            const int n = g.nodeChain[k];
-            if (n < 1 || n > d.nodeCount)
-                continue;
-            meshed = true;
-            const float x = d.NodeCoordTable[n - 1], y = d.NodeCoordTable[kMaxNodes + n - 1];
-            if (std::abs(x - at.x) <= tol && std::abs(y - at.y) <= tol)
-                return false;
-        }
-    }
-    return meshed;
+    return loads::betweenNodes(d, m_chain, position);
 }
 
 bool LinearLoadEdit::pointExistsAt(double position, int skip) const

@@ -1,8 +1,10 @@
 #pragma once
 // Keyboard and mouse input for window tests, delivered straight to a widget (no display needed).
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -46,6 +48,25 @@ inline void keyClicks(QWidget *w, const QString &text)
             key = Qt::Key_Plus;
         keyClick(w, key, (u >= 'A' && u <= 'Z') ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
     }
+}
+
+// Typing into the current cell of a table as a user does: each key to the table until its
+// cell editor is open, then to the editor; Enter at the end.
+inline void typeIntoCell(QAbstractItemView &view, const QString &text)
+{
+    // The open editor; one closed before waits hidden for its deletion.
+    const auto editor = [&view]() -> QWidget * {
+        for (QLineEdit *e : view.viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+    for (QChar c : text)
+        keyClicks(editor() ? editor() : &view, QString(c));
+    if (QWidget *e = editor())
+        keyClick(e, Qt::Key_Return);
+    // The view takes the editor's text when the event loop next runs.
+    QApplication::processEvents();
 }
 
 // The left button: pressed, moved with it held, released. A move names no button of its own.

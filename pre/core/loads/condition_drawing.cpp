@@ -331,7 +331,7 @@ LoadDrawing loadDrawing(const model::ModelData &d, const model::ViewTransform &v
                 // The piece's own positions run from its start key point along the segment.
                 const double pos =
                     piece.firstKeyPoint == d.SegmentTable[s].startKeyPoint - 1 ? st.t : 1.0 - st.t;
-                const model::C2DQLoadValue val = model::loads::ValueAt(piece, pos);
+                const model::C2DQLoadValue val = model::loads::curveValueAt(piece, pos);
                 const DeviceF tan = tangentAt(d, s, v, st.t);
                 stationArrows(out, st.p, tan, outsideOf(d, s, tan), local,
                               model::loads::inclination(l), val.value1, val.value2, k);

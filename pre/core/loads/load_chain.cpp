@@ -1,8 +1,12 @@
 #include "pre/core/loads/load_chain.h"
 
+#include "library/host/host.h"
+#include "library/strings/string_table.h"
 #include "model/geometry/obj_group.h"
 #include "model/geometry/segment_geometry.h"
+#include "pre/resources/pre_string_ids.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -116,6 +120,59 @@ model::FPoint PointAtCoordinate(const model::ModelData &st, const C2DQLoad &load
     if (position)
         *position = bestPosition;
     return best;
+}
+
+bool betweenNodes(const model::ModelData &st, const C2DQLoad &load, double position)
+{
+    std::pair<double, double> at{0.0, 0.0};
+    try {
+        at = PointAt(st, load, std::clamp(position, 0.0, 1.0));
+    } catch (const std::invalid_argument &) {
+    }
+    const float x0 = float(at.first), y0 = float(at.second);
+    bool meshed = false;
+    for (const model::ObjRef &o : load.objects) {
+        if (!isSegment(st, o))
+            continue;
+        const model::segment &g = st.SegmentTable[o.index];
+        const model::FPoint a = model::keyPointOf(st, g.startKeyPoint);
+        const model::FPoint b = model::keyPointOf(st, g.endKeyPoint);
+        // Within 1e-5 of the segment's extent: the node stands for the point.
+        const float tol = 1e-5f * std::max({std::abs(b.x - a.x), std::abs(b.y - a.y), 1.0f});
+        for (int k = 0;
+             k < 2 * std::max<int>(g.divisionCount, 0) + 1 && k < model::kNodeChainLength; ++k) {
+            const int n = g.nodeChain[k];
+            if (n < 1 || n > st.nodeCount)
+                continue;
+            meshed = true;
+            const float x = st.NodeCoordTable[n - 1], y = st.NodeCoordTable[kMaxNodes + n - 1];
+            if (std::abs(x - x0) <= tol && std::abs(y - y0) <= tol)
+                return false;
+        }
+    }
+    return meshed;
+}
+
+bool anyValuePointBetweenNodes(const model::ModelData &st)
+{
+    for (const C2DQLoad &l : st.LoadList.loads) {
+        if (l.objects.empty() || l.objects.front().kind != model::kObjSegment)
+            continue;
+        for (std::size_t i = 1; i + 1 < l.values.size(); ++i)
+            if (betweenNodes(st, l, l.values[i].position))
+                return true;
+    }
+    return false;
+}
+
+bool tellValuePointsBetweenNodes(const model::ModelData &st, int captionId)
+{
+    if (!anyValuePointBetweenNodes(st))
+        return false;
+    host().beep(mb::IconAsterisk);
+    host().messageBox(LoadStringFrom(prestr::ValuePointBetweenNodes), LoadStringFrom(captionId),
+                      mb::Ok | mb::IconAsterisk);
+    return true;
 }
 
 void Assign(C2DQLoad &to, const C2DQLoad &from)

@@ -23,6 +23,17 @@ std::pair<double, double> PointAt(const model::ModelData &store, const C2DQLoad 
 model::FPoint PointAtCoordinate(const model::ModelData &store, const C2DQLoad &load, float x,
                                 float y, int mode, double *position = nullptr);
 
+// Whether the point at chain `position` of `load` lies on none of the nodes of the chain's
+// segments (within 1e-5 of a segment's extent); false while they have no nodes (no mesh yet).
+bool betweenNodes(const model::ModelData &store, const C2DQLoad &load, double position);
+// Whether an inner value point of a distributed load of the list lies between nodes: the solver
+// gets only the nodes' values, so its value reaches the solver interpolated between them.
+bool anyValuePointBetweenNodes(const model::ModelData &store);
+// Tells the user so (an information box under the caption `captionId`) when a value point lies
+// between nodes; true when told. Said when a value point is placed, when a mesh is generated
+// and when an analysis is started.
+bool tellValuePointsBetweenNodes(const model::ModelData &store, int captionId);
+
 // Copies the value points, coordinate mode, interpolation and inclination of `from` (not the
 // chain). Assigning a load to itself changes nothing.
 void Assign(C2DQLoad &to, const C2DQLoad &from);

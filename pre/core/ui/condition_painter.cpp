@@ -75,7 +75,8 @@ void paintRestraints(QPainter &p, const EditorState &editor, const drawing::Rest
     p.restore();
 }
 
-void paintLoads(QPainter &p, const EditorState &editor, const drawing::LoadDrawing &l)
+void paintLoads(QPainter &p, const EditorState &editor, const drawing::LoadDrawing &l,
+                const QRect &area)
 {
     p.save();
     const QColor pointColour = colourRef(editor.colours[colour::PointLoad]);
@@ -88,9 +89,22 @@ void paintLoads(QPainter &p, const EditorState &editor, const drawing::LoadDrawi
     p.setPen(Qt::black);
     const QFontMetrics fm = p.fontMetrics();
     const int step = int(fm.height() * 1.1 + 1.0);
+    // The labels' room: the picture, cut to the painter's clip (a picture on the page layout is
+    // a part of the page); a blank apart, so that neighbours never run into one string.
+    QRect room = area;
+    if (p.hasClipping())
+        room &= p.clipBoundingRect().toAlignedRect();
+    const view::LabelRoom labelRoom{
+        view::LabelBox{room.left(), room.top(), room.right() + 1, room.bottom() + 1},
+        std::max(2, fm.horizontalAdvance(QLatin1Char(' ')))};
     // Labels of neighbouring points would overprint: a later one stacks above those it covers.
     std::vector<view::LabelBox> placed;
     for (const drawing::Label &lab : l.labels) {
+        // A label's point lies below it, under the arrows; one of a point outside the picture is
+        // not shown.
+        if (!room.contains(
+                QPoint(view::toPixel(lab.p.x), view::toPixel(lab.p.y + drawing::kLabelLift))))
+            continue;
         int width = 0;
         for (const std::string &line : lab.lines)
             width = std::max(width, fm.horizontalAdvance(QString::fromStdString(line)));
@@ -98,11 +112,12 @@ void paintLoads(QPainter &p, const EditorState &editor, const drawing::LoadDrawi
         const int left = view::toPixel(lab.p.x - width / 2.0);
         const int bottom = view::toPixel(lab.p.y);
         const view::LabelBox box = view::placeLabelApart(
-            {left, bottom - height, left + width, bottom}, placed, view::LabelStack::Up);
+            {left, bottom - height, left + width, bottom}, placed, view::LabelStack::Up, labelRoom);
         double y = box.top;
+        const double centre = (box.left + box.right) / 2.0;
         for (const std::string &line : lab.lines) {
             const QString t = QString::fromStdString(line);
-            p.drawText(QPointF(lab.p.x - fm.horizontalAdvance(t) / 2.0, y + fm.ascent()), t);
+            p.drawText(QPointF(centre - fm.horizontalAdvance(t) / 2.0, y + fm.ascent()), t);
             y += step;
         }
     }

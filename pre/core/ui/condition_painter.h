@@ -6,6 +6,7 @@
 #include "pre/core/loads/condition_drawing.h"
 
 class QPainter;
+class QRect;
 
 namespace kx::pre::ui {
 
@@ -14,8 +15,10 @@ namespace kx::pre::ui {
 void paintRestraintMark(QPainter &p, model::DevicePoint at, unsigned flags);
 // Every restraint and pin of the model, in the fill colour of entry 8.
 void paintRestraints(QPainter &p, const EditorState &editor, const drawing::RestraintDrawing &r);
-// Every load: normal arrows in entry 6, shear in entry 7, point loads in entry 28, labels.
-void paintLoads(QPainter &p, const EditorState &editor, const drawing::LoadDrawing &l);
+// Every load: normal arrows in entry 6, shear in entry 7, point loads in entry 28, labels. The
+// labels stay inside `area` (the picture) and the painter's clip, apart from each other.
+void paintLoads(QPainter &p, const EditorState &editor, const drawing::LoadDrawing &l,
+                const QRect &area);
 // A circle with a number in it; the selected one in entry 16, others in entry 15.
 void paintNumberedMark(QPainter &p, const EditorState &editor, drawing::DeviceF at, int number,
                        bool selected);

@@ -10,25 +10,41 @@
 namespace kx::pre::ui {
 namespace {
 
-// The rows of the picture holding any ink: their first and last.
-std::pair<int, int> inkedRows(const drawing::LoadDrawing &l)
+struct Ink
+{
+    int first = -1, last = -1; // the first and last row holding any ink
+    int pixels = 0;
+};
+
+// The labels painted on a 400 x 300 image with their picture `area`; with `clipped` the painter
+// is clipped to the area, as the page layout clips each picture to its frame.
+Ink paintedInk(const drawing::LoadDrawing &l, QRect area = QRect(0, 0, 400, 300),
+               bool clipped = false)
 {
     QImage image(400, 300, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter p(&image);
-        paintLoads(p, EditorState{}, l);
+        if (clipped)
+            p.setClipRect(area);
+        paintLoads(p, EditorState{}, l, area);
     }
-    int first = -1, last = -1;
+    Ink ink;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (image.pixel(x, y) != qRgb(255, 255, 255)) {
-                if (first < 0)
-                    first = y;
-                last = y;
-                break;
+                if (ink.first < 0)
+                    ink.first = y;
+                ink.last = y;
+                ++ink.pixels;
             }
-    return {first, last};
+    return ink;
+}
+
+std::pair<int, int> inkedRows(const drawing::LoadDrawing &l)
+{
+    const Ink ink = paintedInk(l);
+    return {ink.first, ink.last};
 }
 
 TEST(LoadLabels, NeighbouringLabelsStackInsteadOfOverprinting)
@@ -50,6 +66,51 @@ TEST(LoadLabels, NeighbouringLabelsStackInsteadOfOverprinting)
     drawing::LoadDrawing apart = one;
     apart.labels.push_back({{20.0, 200.0}, text});
     EXPECT_EQ(inkedRows(apart), inkedRows(one));
+}
+
+// Three labels a label's width apart would read as one string side by side: they stack.
+TEST(LoadLabels, SideBySideNeighboursStackApart)
+{
+    const std::vector<std::string> text{"Fσ=20.000000"};
+    QImage probe(1, 1, QImage::Format_RGB32);
+    QPainter measure(&probe);
+    const double width =
+        measure.fontMetrics().horizontalAdvance(QString::fromUtf8(text[0].c_str()));
+    measure.end();
+    drawing::LoadDrawing one, three;
+    one.labels.push_back({{200.0, 200.0}, text});
+    for (double dx : {-width, 0.0, width})
+        three.labels.push_back({{200.0 + dx, 200.0}, text});
+    const auto [top1, bottom1] = inkedRows(one);
+    const auto [top3, bottom3] = inkedRows(three);
+    ASSERT_GE(top1, 0);
+    EXPECT_GE(bottom3 - top3 + 1, 3 * (bottom1 - top1 + 1)) << "three rows of labels";
+}
+
+// A picture that is a part of the page: labels near its edges stay inside it whole (the
+// painter's clip to the picture takes no ink away), whichever edge they are near.
+TEST(LoadLabels, StayInsideThePicture)
+{
+    const QRect picture(50, 60, 300, 180);
+    struct At
+    {
+        const char *edge;
+        double x, y; // the value point
+    } const points[] = {
+        {"top", 200, 62}, {"bottom", 200, 238}, {"left", 52, 150}, {"right", 348, 150}};
+    for (const At &at : points) {
+        SCOPED_TRACE(at.edge);
+        drawing::LoadDrawing l;
+        for (int k = 0; k < 3; ++k)
+            l.labels.push_back(
+                {{at.x, at.y - drawing::kLabelLift}, {"Fσ=20.000000", "Fτ=1.000000"}});
+        const Ink clipped = paintedInk(l, picture, true);
+        const Ink whole = paintedInk(l, picture, false);
+        EXPECT_GT(whole.pixels, 0);
+        EXPECT_EQ(clipped.pixels, whole.pixels) << "ink outside the picture";
+        EXPECT_GE(whole.first, picture.top());
+        EXPECT_LE(whole.last, picture.bottom());
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "library/strings/string_table.h"
 #include "model/file/model_check.h"
 #include "model/file/opened_file.h"
+#include "pre/core/loads/load_chain.h"
 #include "pre/core/window/file_commands.h"
 #include "pre/core/window/frame_shell.h"
 #include "pre/resources/pre_string_ids.h"
@@ -82,6 +83,7 @@ void AnalysisCommands::start()
         if (model::file::CheckModelBeforeAnalysis(edit.data()) != 0)
             return;
     }
+    kx::loads::tellValuePointsBetweenNodes(m_store.data(), prestr::AnalysisCaption);
     // The solver reads the saved file, so an unsaved model never runs.
     if (m_files.askSaveChanges(prestr::SaveBeforeAnalysis, prestr::AnalysisCaption) != id::Yes ||
         !m_store.doc().hasFile)

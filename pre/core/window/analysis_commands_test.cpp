@@ -209,6 +209,31 @@ TEST_F(AnalysisCommandsTest, TheResultsARunStoredAreKeptByTheNextSaveWithoutAQue
     EXPECT_EQ(model::file::readStream(*root, "Quiva.RST", model), (kx::Bytes{1, 2, 3}));
 }
 
+// A value point of a distributed load that lies between the mesh's nodes is told when the
+// analysis starts (the solver gets its value interpolated between them); the run goes on.
+TEST_F(AnalysisCommandsTest, AValuePointBetweenTheNodesIsToldAndTheRunGoesOn)
+{
+    {
+        model::EditScope edit(store);
+        auto &loads = edit.data().LoadList.loads;
+        const auto distributed = std::find_if(loads.begin(), loads.end(), [](const auto &l) {
+            return l.values.size() == 2 && l.objects.front().kind == model::kObjSegment;
+        });
+        ASSERT_NE(distributed, loads.end());
+        distributed->values.insert(distributed->values.begin() + 1, {0.33, 0.0, 40.0, 0.0});
+    }
+    files.save();
+    host.shown.clear();
+    host.boxAnswers = {id::Ok};
+    analysis.start();
+    const auto note = std::find_if(host.shown.begin(), host.shown.end(), [](const auto &s) {
+        return s.kind == "box" && s.text == LoadStringFrom(prestr::ValuePointBetweenNodes);
+    });
+    ASSERT_NE(note, host.shown.end());
+    EXPECT_EQ(note->caption, LoadStringFrom(prestr::AnalysisCaption));
+    EXPECT_TRUE(called("runAnalysis " + model));
+}
+
 struct OutcomeCase
 {
     const char *name;

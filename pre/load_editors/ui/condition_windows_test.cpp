@@ -458,7 +458,7 @@ TEST_F(ConditionWindows, ArbitraryLoadCurveOnTheGroundSurfaceReachesTheSolver)
     QTimer::singleShot(0, [this, w] {
         CLoadXDlg *d = w->arbitraryDialog();
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(w->targetState(), 3);
+        EXPECT_EQ(w->state(), loadwnd::State::SamplingPoints);
         click(w, at(w, 10, 5));
         EXPECT_EQ(d->edit().points().size(), 2u) << "a click at an end";
         click(w, at(w, 7, 5));
@@ -472,7 +472,7 @@ TEST_F(ConditionWindows, ArbitraryLoadCurveOnTheGroundSurfaceReachesTheSolver)
         d->accept();
     });
     frame()->runCommand(loadwnd::ArbitraryLoad);
-    EXPECT_EQ(w->targetState(), 2);
+    EXPECT_EQ(w->state(), loadwnd::State::AfterSampling);
     ASSERT_EQ(data().arbitraryLoadCount, 1);
     EXPECT_EQ(data().ArbitraryLoadTable[0].pointCount, 4);
     EXPECT_TRUE(data().SegmentTable[2].flags & model::segflag::ArbitraryLoad);

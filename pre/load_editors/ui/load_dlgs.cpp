@@ -3,6 +3,7 @@
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
+#include "library/ui/number_cell_delegate.h"
 #include "library/ui/numeric_edit.h"
 #include "pre/load_editors/ui/condition_dlgs.h"
 #include "pre/resources/pre_string_ids.h"
@@ -66,6 +67,7 @@ QTableWidget *pointTable(QWidget *parent, int columns)
     // A value cell is edited by typing over it (the keyboard's way) or by a double click.
     t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                        QAbstractItemView::AnyKeyPressed);
+    t->setItemDelegate(new NumberCellDelegate(t));
     return t;
 }
 

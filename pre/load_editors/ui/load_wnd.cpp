@@ -79,45 +79,37 @@ void CLoadWnd::buildCommands()
         if (active)
             frame()->SetPrompt(prompt::Select);
     };
-    auto data = [this]() -> const model::ModelData & { return store().data(); };
     m_menu->add(
         loadwnd::PointLoad, QString::fromUtf8(prestr::str(prestr::PointLoadItem)),
         S(prestr::PromptPointLoad), [this] { pointLoad(); },
-        [this] { return selected(model::kObjKeyPoint) >= 0; });
+        [this] { return enabled(loadwnd::PointLoad); });
     m_menu->add(
         loadwnd::LinearLoad, QString::fromUtf8(prestr::str(prestr::LinearLoadItem)),
         S(prestr::PromptLinearLoad), [this] { linearLoad(); },
-        [this] { return selected(model::kObjSegment) >= 0; });
+        [this] { return enabled(loadwnd::LinearLoad); });
     m_menu->add(
         loadwnd::ArbitraryLoad, QString::fromUtf8(prestr::str(prestr::ArbitraryLoadItem)),
         S(prestr::PromptArbitraryClick), [this] { arbitraryLoad(); },
-        [this, data] {
-            const int s = selected(model::kObjSegment);
-            return s >= 0 &&
-                   (FindArbitraryLoad(data(), s) >= 0 || loadcmd::arbitraryLoadFits(data()));
-        });
+        [this] { return enabled(loadwnd::ArbitraryLoad); });
     m_menu->addSeparator();
     m_menu->add(
         loadwnd::Unload, QString::fromUtf8(prestr::str(prestr::UnloadItem)),
         S(prestr::PromptDeleteSegmentLoad), [this] { deleteSegmentLoad(); },
-        [this, data] {
-            const int s = selected(model::kObjSegment);
-            return m_state == 2 && s >= 0 &&
-                   (data().SegmentTable[s].flags &
-                    (model::segflag::LinearLoad | model::segflag::ArbitraryLoad));
-        });
+        [this] { return enabled(loadwnd::Unload); });
     m_menu->add(
         loadwnd::DeletePointLoad, QString::fromUtf8(prestr::str(prestr::DeleteLoadItem)),
         S(prestr::PromptDeletePointLoad), [this] { deletePointLoad(); },
-        [this, data] {
-            const int k = selected(model::kObjKeyPoint);
-            return k >= 0 && loadcmd::loadOn(data(), model::ObjRef{model::kObjKeyPoint, k});
-        });
+        [this] { return enabled(loadwnd::DeletePointLoad); });
     m_menu->add(
         loadwnd::DeleteSegmentLoad, QString::fromUtf8(prestr::str(prestr::DeleteLoadItem)),
         S(prestr::PromptDeleteSegmentLoad), [this] { deleteSegmentLoad(); },
-        [this] { return selected(model::kObjSegment) >= 0; });
+        [this] { return enabled(loadwnd::DeleteSegmentLoad); });
     m_menu->install();
+}
+
+bool CLoadWnd::enabled(int id)
+{
+    return loadwnd::isEnabled(id, loadwnd::menuFacts(store().data(), view().selection(), m_state));
 }
 
 int CLoadWnd::selected(int32_t kind) const
@@ -136,7 +128,7 @@ bool CLoadWnd::CanPick(const model::ObjRef &o)
 
 void CLoadWnd::resetPick()
 {
-    m_state = 0;
+    changeState(loadwnd::Event::PickReset);
     m_highlighted = 0;
 }
 
@@ -245,7 +237,7 @@ void CLoadWnd::arbitraryLoad()
     edit.mode = m_adjustMode;
     CLoadXDlg dlg(this, d, std::move(edit));
     m_xDlg = &dlg;
-    m_state = 3;
+    changeState(loadwnd::Event::DialogOpened);
     m_highlighted = 0;
     connect(&dlg, &CLoadXDlg::rowSelected, this, [this](int row) { OnNotify(2032, row, 0); });
     connect(&dlg, &CLoadXDlg::pointsChanged, canvas(), qOverload<>(&QWidget::update));
@@ -273,7 +265,7 @@ void CLoadWnd::arbitraryLoad()
         }
         showRefusal(r);
     }
-    m_state = 2;
+    changeState(loadwnd::Event::DialogClosed);
     frame()->SetPrompt(previous);
     canvas()->update();
     frame()->updateCommands();
@@ -360,7 +352,7 @@ QMenu *CLoadWnd::buildContextMenu()
 
 void CLoadWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
 {
-    if (m_xDlg) {
+    if (loadwnd::clicksAddSamplingPoints(m_state) && m_xDlg) {
         const model::ViewTransform &v = view().transform();
         m_xDlg->clickAt(model::deviceToWorld(v, model::DevicePoint{p.x(), p.y()}), v,
                         editor().pickSize);
@@ -372,7 +364,7 @@ void CLoadWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
 
 void CLoadWnd::OnRClick(Qt::KeyboardModifiers, QPoint p)
 {
-    if (m_xDlg)
+    if (loadwnd::clicksAddSamplingPoints(m_state))
         return;
     QMenu *menu = buildContextMenu();
     if (!menu)
@@ -385,19 +377,19 @@ void CLoadWnd::OnRClick(Qt::KeyboardModifiers, QPoint p)
 
 void CLoadWnd::OnLDragStart(Qt::KeyboardModifiers m, QPoint p)
 {
-    if (!m_xDlg)
+    if (!loadwnd::clicksAddSamplingPoints(m_state))
         CSubWnd::OnLDragStart(m, p);
 }
 
 void CLoadWnd::OnLDragMove(Qt::KeyboardModifiers m, QPoint p)
 {
-    if (!m_xDlg)
+    if (!loadwnd::clicksAddSamplingPoints(m_state))
         CSubWnd::OnLDragMove(m, p);
 }
 
 void CLoadWnd::OnLDragEnd(Qt::KeyboardModifiers m, QPoint p)
 {
-    if (!m_xDlg)
+    if (!loadwnd::clicksAddSamplingPoints(m_state))
         CSubWnd::OnLDragEnd(m, p);
 }
 
@@ -427,7 +419,8 @@ void CLoadWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
 {
     CSubWnd::OnDraw(p, v, target);
     const model::ModelData &d = store().data();
-    paintLoads(p, editor(), drawing::loadDrawing(d, v, model::DeviceRect{0, 0, v.width, v.height}));
+    paintLoads(p, editor(), drawing::loadDrawing(d, v, model::DeviceRect{0, 0, v.width, v.height}),
+               QRect(0, 0, v.width, v.height));
     if (target != 0)
         return;
     // The open dialog's points, numbered.

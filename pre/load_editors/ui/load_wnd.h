@@ -6,6 +6,7 @@
 // adds a sampling point.
 
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/load_editors/load_window_rules.h"
 #include "pre/load_editors/ui/load_dlgs.h"
 
 #include <QPointer>
@@ -15,15 +16,6 @@ class QMenu;
 namespace kx::pre::ui {
 
 class StepMenu;
-
-namespace loadwnd {
-constexpr int Unload = 2001;
-constexpr int PointLoad = 2002;
-constexpr int LinearLoad = 2003;
-constexpr int ArbitraryLoad = 2004;
-constexpr int DeletePointLoad = 2006;
-constexpr int DeleteSegmentLoad = 2007;
-} // namespace loadwnd
 
 class CLoadWnd : public CSubWnd
 {
@@ -47,8 +39,7 @@ public:
     CLoadXDlg *arbitraryDialog() const { return m_xDlg; }
     // The correction of typed sampling points the next arbitrary-load dialog starts with.
     int adjustMode() const { return m_adjustMode; }
-    // 0 none, 3 while the arbitrary-load dialog is open, 2 after it closed.
-    int targetState() const { return m_state; }
+    loadwnd::State state() const { return m_state; }
 
 protected:
     void OnLClick(Qt::KeyboardModifiers m, QPoint p) override;
@@ -69,10 +60,13 @@ private:
     void showRefusal(int messageId);
     // The one selected object of a kind, -1 when the selection holds no such object.
     int selected(int32_t kind) const;
+    // The rule of command `id` on the current selection and state.
+    bool enabled(int id);
+    void changeState(loadwnd::Event e) { m_state = loadwnd::nextState(m_state, e); }
     void setFrameInputEnabled(bool enabled);
 
     StepMenu *m_menu = nullptr;
-    int m_state = 0;
+    loadwnd::State m_state = loadwnd::State::Idle;
     int m_highlighted = 0;
     int m_adjustMode = 2;
     QPointer<C2DQLoad1Dlg> m_linDlg;

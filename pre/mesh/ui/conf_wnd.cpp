@@ -185,7 +185,7 @@ void CConfWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
         // The loads and restraints as the load and boundary-condition windows draw them.
         const model::DeviceRect clip{0, 0, v.width, v.height};
         p.save();
-        paintLoads(p, ed, drawing::loadDrawing(d, v, clip));
+        paintLoads(p, ed, drawing::loadDrawing(d, v, clip), QRect(0, 0, v.width, v.height));
         paintRestraints(p, ed, drawing::restraintDrawing(d, v, clip));
         p.restore();
     }

@@ -3,6 +3,7 @@
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
 #include "library/ui/resource_menus.h"
+#include "pre/core/loads/load_chain.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sub_wnd.h"
@@ -134,6 +135,8 @@ void CGenerateWnd::generate()
         update();
         frame()->UpdateModelStatusBar();
         frame()->updateCommands();
+        // Value points laid before the mesh: the solver gets theirs only through the nodes.
+        kx::loads::tellValuePointsBetweenNodes(store().data(), prestr::GenerateTitle);
         break;
     case WaitEnd::LimitFailure:
         if (run->result.outcome == kx::mesh::RunOutcome::RatioFailed)

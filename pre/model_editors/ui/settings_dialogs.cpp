@@ -5,6 +5,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/ui/grid_ex_ctrl.h"
+#include "library/ui/number_cell_delegate.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/spin_control.h"
 #include "model/file/model_check.h"
@@ -158,6 +159,7 @@ CLoadDivVal::CLoadDivVal(QWidget *parent, std::vector<float> &ratios)
     auto *top = new QVBoxLayout(this);
     m_grid = new QTableWidget(0, 1);
     m_grid->setObjectName("1238");
+    m_grid->setItemDelegate(new NumberCellDelegate(m_grid));
     m_grid->setHorizontalHeaderLabels({QString::fromUtf8(prestr::str(prestr::IncrementColumn))});
     top->addWidget(m_grid);
     auto *row = new QHBoxLayout;

@@ -1,0 +1,24 @@
+#pragma once
+// NumberCellDelegate: the cell editor of tables whose cells hold numbers. It is the grid's own
+// filtered field, so a character that cannot make a number is refused as it is typed (a beep)
+// instead of being taken into the cell and dropped when the table is read.
+
+#include "library/ui/numeric_edit.h"
+
+#include <QStyledItemDelegate>
+
+namespace kx {
+
+class NumberCellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit NumberCellDelegate(QObject *parent, CFilterEdit::Filter filter = {});
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+
+private:
+    CFilterEdit::Filter m_filter;
+};
+
+} // namespace kx

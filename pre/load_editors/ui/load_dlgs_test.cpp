@@ -1,0 +1,46 @@
+// The distributed-load dialog's value cells take only numbers: letters typed into a cell beep and
+// leave its value, so that OK keeps what the table shows instead of dropping the typed text.
+#include "pre/load_editors/ui/load_dlgs.h"
+
+#include "library/host/scripted_host.h"
+#include "library/ui/testing/input_events.h"
+#include "model/loads/load_ops.h"
+#include "pre/core/testing/store_snapshot.h"
+
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace kx::pre::ui {
+namespace {
+
+TEST(LoadDialogCells, LettersAreRefusedAsTheyAreTyped)
+{
+    ScriptedHost host;
+    HostScope scope{host};
+    model::ModelData d;
+    testing::Line(d, testing::point(d, 0, 0), testing::point(d, 10, 0));
+    model::C2DQLoad l = model::loads::makeSegmentLoad(d, 0);
+    l.values[0].value2 = l.values[1].value2 = 5.0;
+    C2DQLoad1Dlg dlg(nullptr, d, loadcmd::LinearLoadEdit(d, l));
+    dlg.show();
+    QTableWidget *t = dlg.table();
+    constexpr int kNormal = 4;
+    t->setCurrentCell(0, kNormal);
+    testing_input::typeIntoCell(*t, "abc");
+    EXPECT_EQ(t->item(0, kNormal)->text(), "5.000");
+    EXPECT_EQ(std::count_if(host.shown.begin(), host.shown.end(),
+                            [](const auto &s) { return s.kind == "beep"; }),
+              3);
+    t->setCurrentCell(1, kNormal);
+    testing_input::typeIntoCell(*t, "25");
+    dlg.accept();
+    ASSERT_EQ(dlg.edit().rows().size(), 2u);
+    EXPECT_EQ(dlg.edit().rows()[0].value2, 5.0);
+    EXPECT_EQ(dlg.edit().rows()[1].value2, 25.0);
+}
+
+} // namespace
+} // namespace kx::pre::ui

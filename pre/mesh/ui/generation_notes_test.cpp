@@ -1,0 +1,105 @@
+// Value points laid before the mesh: when the mesh is generated, one that falls between the
+// mesh's nodes is told (the solver gets the load only at the nodes, so that point's value reaches
+// it interpolated); one on a node is not.
+#include "pre/mesh/ui/generate_wnd.h"
+
+#include "pre/mesh/ui/cen_wnd.h"
+#include "pre/mesh/ui/conf_wnd.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/strings/string_table.h"
+#include "library/ui/testing/wait_until.h"
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+#include "model/loads/load_ops.h"
+#include "platform/testing/case_names.h"
+#include "platform/testing/temp_dir.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/prep_app.h"
+#include "pre/mesh/example_geometry.h"
+#include "pre/resources/pre_string_ids.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace kx::pre::ui {
+namespace {
+
+using kx::testing_support::operator<<;
+using kx::ui::testing::waitUntil;
+
+struct NoteCase
+{
+    const char *name;
+    double position; // of the inner value point on the segment
+    bool told;
+};
+class GenerationNotes : public ::testing::TestWithParam<NoteCase>
+{
+protected:
+    void SetUp() override
+    {
+        CCenWnd::Register();
+        CConfWnd::Register();
+        PreProcessorSettings().TmpDir.setValue(tmp.path().string());
+        PreProcessorSettings().MDIMaximized.setValue(false);
+        const std::string path = tmp.file("excavation_geometry.pmxl");
+        model::ModelData m;
+        kx::mesh::buildExcavationGeometry(m);
+        // A pressure on the first segment with a peak inside it.
+        model::C2DQLoad l = model::loads::makeSegmentLoad(m, 0);
+        l.values[0].value2 = l.values[1].value2 = 10.0;
+        l.values.insert(l.values.begin() + 1, {GetParam().position, 0.0, 40.0, 0.0});
+        m.LoadList.loads.push_back(l);
+        m.Doc.path = path;
+        model::file::WriteOptions o;
+        o.view = model::file::exampleView();
+        o.create = true;
+        ASSERT_TRUE(model::file::writeModelFile(m, path, o).ok);
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance({}, false));
+        app->frame()->resize(1000, 760);
+        app->frame()->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(app->frame()->OpenModel(path));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        setStepWindowFactory(4, {});
+        setStepWindowFactory(5, {});
+    }
+
+    testing_support::TempDir tmp;
+    ScriptedHost host;
+    std::unique_ptr<CPrepApp> app;
+};
+
+TEST_P(GenerationNotes, AValuePointBetweenTheNodesIsToldWhenTheMeshIsGenerated)
+{
+    CPreMainWnd *frame = app->frame();
+    ASSERT_EQ(app->store().data().LoadList.loads.size(), 1u);
+    if (GetParam().told)
+        host.boxAnswers = {id::Ok};
+    frame->runCommand(cmd::GenerateMesh);
+    const auto screen = [frame] { return qobject_cast<CGenerateWnd *>(frame->topScreen()); };
+    ASSERT_TRUE(waitUntil([&] { return screen() && screen()->meshShown(); }));
+    const std::vector<std::string> boxes = host.texts("box");
+    const bool told = std::find(boxes.begin(), boxes.end(),
+                                LoadStringFrom(prestr::ValuePointBetweenNodes)) != boxes.end();
+    EXPECT_EQ(told, GetParam().told);
+    screen()->backButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return frame->pushedCount() == 0; }));
+}
+INSTANTIATE_TEST_SUITE_P(Points, GenerationNotes,
+                         ::testing::Values(NoteCase{"between_the_nodes", 0.33, true},
+                                           NoteCase{"on_the_middle_node", 0.5, false}),
+                         kx::testing_support::CaseName{});
+
+} // namespace
+} // namespace kx::pre::ui
