@@ -106,7 +106,7 @@ int errnoTextId(int e)
                                 EMFILE, ENOENT, ENOEXEC, ENOMEM,    ENOSPC, ERANGE, EXDEV};
     for (int i = 0; i < static_cast<int>(sizeof table / sizeof table[0]); ++i)
         if (table[i] == e)
-            return libstr::ErrnoFirst + i;
+            return textAt(libstr::ErrnoFirst, i);
     return 0;
 }
 
@@ -260,7 +260,7 @@ int FpeErrorHandler(int code, ErrorInfo info)
     int id = libstr::FpeFirst;
     for (int i = 0; i < static_cast<int>(sizeof subCodes / sizeof subCodes[0]); ++i)
         if (subCodes[i] == info)
-            id = libstr::FpeFirst + i;
+            id = textAt(libstr::FpeFirst, i);
     return arithmeticAnswer(code, text(id), text(libstr::FpeCaption));
 }
 

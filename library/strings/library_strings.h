@@ -7,6 +7,6 @@
 
 namespace kx::libstr {
 // The first text of a numbered range.
-constexpr int FpeFirst = FpeInvalidOperation; // 16 to 26: sub-codes 0x81..0x88, 0x8A, 0x8B, 0x8C
-constexpr int ErrnoFirst = ErrnoArgumentListTooLong; // 27 to 40: E2BIG .. EXDEV
+constexpr Id FpeFirst = FpeInvalidOperation; // 16 to 26: sub-codes 0x81..0x88, 0x8A, 0x8B, 0x8C
+constexpr Id ErrnoFirst = ErrnoArgumentListTooLong; // 27 to 40: E2BIG .. EXDEV
 } // namespace kx::libstr

@@ -1,10 +1,20 @@
 #pragma once
-// String tables by id. Each program registers its own table as module 0 (ProgramModule); the
-// library's own texts (the error framework's 3 to 53, the dialogs' 55 to 60) are built in as
-// the resource module (LibraryModule). Texts are UTF-8.
+// String tables. Each table file (library/resources/library_strings.txt, the model's, the
+// driver's and each program's) is compiled into its area by tools/strings/gen_string_table.py:
+// a namespace (libstr, modelstr, driverstr, prestr, poststr) with the table's own id type `Id`,
+// one name per text, and its lookup. Code takes a text by its name through one lookup,
+// `kx::text(id)` (window code: `kx::ui::text(id)`, library/ui/ui_text.h, for a QString); the id's
+// type says which table it is in, so no module number is passed. A printf-form text is filled
+// through `kx::formatText` (library/strings/text_format.h), which checks its arguments when
+// compiling. Texts are UTF-8.
+//
+// The registry below (a program's table as module 0, ProgramModule; the library's built in as
+// LibraryModule) serves the calls by number that have not yet moved to typed ids.
 
+#include <concepts>
 #include <cstddef>
 #include <string>
+#include <type_traits>
 
 namespace kx {
 
@@ -45,6 +55,28 @@ bool LoadResourceModule();
 std::string LoadStringFrom(int id, ResourceModule module = ProgramModule);
 // The same into `out`; returns its length in characters.
 std::size_t LoadStringTo(ResourceModule module, int id, std::string &out);
+
+// An id of a compiled table: its generated `Id` type, whose table's `str` is found by the type.
+template <class T>
+concept TextId = std::is_enum_v<T> && requires(T id)
+{
+    {
+        str(id)
+        } -> std::convertible_to<const char *>;
+};
+
+// The text of `id` in its table; "" when the table has none.
+template <TextId Id> std::string text(Id id)
+{
+    return str(id);
+}
+
+// The id `offset` places after `first` in a numbered run of texts (the first of the run is
+// named; the table keeps the run's order), for texts chosen by a code or an index.
+template <TextId Id> constexpr Id textAt(Id first, int offset)
+{
+    return static_cast<Id>(static_cast<int>(first) + offset);
+}
 
 // Cuts UTF-8 text after `maxChars` code points, never inside a character.
 std::string truncateUtf8(const std::string &text, std::size_t maxChars);

@@ -3,7 +3,13 @@
 string table (a string literal with a non-ASCII character), or names a text by a bare number in a
 string call instead of its generated name, in a .cpp or .h file outside tests, testing/ folders,
 fuzz targets, acceptance scripts and tools. Comments and character literals do not count.
-Usage: check_texts.py [TREE]
+
+With --calls it also fails on a text reached any other way than by its typed name through the one
+lookup (`kx::text`, `kx::ui::text`, library/strings/string_table.h): an old lookup by number
+(`LoadStringFrom`, a table's `str()` called directly, a private `S()`/`u()` helper), and on a
+printf-form table text (one with a printf directive) named anywhere but as the first argument of
+`formatText`, whose arguments the compiler checks against the text, or left without a name.
+Usage: check_texts.py [--calls] [TREE]
 """
 
 import os
@@ -16,6 +22,15 @@ NON_ASCII = re.compile(r'[^\x00-\x7f]')
 # The calls that take a string id first.
 RAW_ID = re.compile(r'\b(S|LoadStringFrom|SetPrompt|askSaveChanges|MessageBoxById)\s*\(\s*[0-9]')
 SKIP_TOP = {'.git', 'build', 'acceptance', 'tools'}
+# The lookups of old, by number; the string library itself keeps them for its registry.
+OLD_CALLS = [
+    (re.compile(r'\b(LoadStringFrom|LoadStringTo)\s*\('), 'a lookup by number'),
+    (re.compile(r'\b[a-z]+str::str\s*\('), "a table's str() called directly"),
+    (re.compile(r'\bQString\s+(S|u)\s*\(\s*(int|const\s+char)\b'), 'a private lookup helper'),
+]
+OLD_CALLS_ALLOWED = ('library/strings/',)
+TABLE_CALL = re.compile(r'kx_string_table\s*\(([^)]*)\)')
+ALIAS = re.compile(r'\bnamespace\s+(\w+)\s*=\s*(?:kx::)?(\w+)\s*;')
 
 
 def is_product(rel):
@@ -39,8 +54,81 @@ def raw_ids(text):
         yield text.count('\n', 0, m.start()) + 1, m.group(0)
 
 
-def violations(root):
+def code_of(text):
+    """The text with comments and literals blanked, lines kept."""
+    return TOKENS.sub(lambda m: re.sub(r'[^\n]', ' ', m.group(0)) if m.group(1) or m.group(2)
+                      else m.group(0), text)
+
+
+def old_calls(text):
+    """(line, what) of each lookup of old in a file's text."""
+    code = code_of(text)
+    for pattern, what in OLD_CALLS:
+        for m in pattern.finditer(code):
+            yield code.count('\n', 0, m.start()) + 1, f'{m.group(0).strip()} ({what})'
+
+
+def string_tables(root):
+    """(namespace, table path) of every kx_string_table call of the tree's CMake files."""
     found = []
+    for folder, dirs, names in os.walk(root):
+        dirs[:] = sorted(d for d in dirs if d not in ('.git', 'build'))
+        if 'CMakeLists.txt' not in names:
+            continue
+        with open(os.path.join(folder, 'CMakeLists.txt'), encoding='utf-8') as f:
+            for m in TABLE_CALL.finditer(f.read()):
+                words = m.group(1).split()
+                args = dict(zip(words[::2], words[1::2]))
+                if 'TABLE' in args and 'NAMESPACE' in args:
+                    found.append((args['NAMESPACE'],
+                                  os.path.normpath(os.path.join(folder, args['TABLE']))))
+    return found
+
+
+def printf_texts(root):
+    """{namespace: {name: kinds}} of the named printf-form texts, and (table:line, id) of each
+    printf-form text without a name."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import gen_string_table as gen  # the one reading of a table and of printf directives
+    named, unnamed = {}, []
+    for namespace, table in string_tables(root):
+        with open(table, encoding='utf-8') as f:
+            lines = f.readlines()
+        for ident, name, text in gen.parse(lines, table):
+            kinds = gen.printf_kinds(text)
+            if not kinds or kinds == '?':
+                continue
+            if name is None:
+                unnamed.append((os.path.relpath(table, root), ident))
+            else:
+                named.setdefault(namespace, {})[name] = kinds
+    return named, unnamed
+
+
+def unchecked_printf_uses(text, named):
+    """(line, use) of each printf-form text named anywhere but as formatText's first argument."""
+    code = code_of(text)
+    spaces = dict(named)
+    for m in ALIAS.finditer(code):
+        if m.group(2) in named:
+            spaces[m.group(1)] = named[m.group(2)]
+    for space, names in spaces.items():
+        for m in re.finditer(r'\b' + space + r'::(\w+)\b', code):
+            if m.group(1) not in names:
+                continue
+            before = code[:m.start()]
+            if re.search(r'\bformatText\s*\(\s*(?:kx::)?$', before):
+                continue
+            yield code.count('\n', 0, m.start()) + 1, m.group(0)
+
+
+def violations(root, calls=False):
+    found = []
+    named = {}
+    if calls:
+        named, unnamed = printf_texts(root)
+        found += [f'{table}: id {ident} (a printf-form text without a name)'
+                  for table, ident in unnamed]
     for folder, dirs, names in os.walk(root):
         rel_folder = os.path.relpath(folder, root)
         if rel_folder == '.':
@@ -56,17 +144,28 @@ def violations(root):
                     found.append(f'{rel}:{line}: {literal}')
                 for line, call in raw_ids(text):
                     found.append(f'{rel}:{line}: {call} (a bare id)')
+                if not calls:
+                    continue
+                if not rel.startswith(OLD_CALLS_ALLOWED):
+                    for line, what in old_calls(text):
+                        found.append(f'{rel}:{line}: {what}')
+                for line, use in unchecked_printf_uses(text, named):
+                    found.append(f'{rel}:{line}: {use} (a printf-form text outside formatText)')
     return found
 
 
 def main(argv):
-    root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..')
-    found = violations(root)
+    args = argv[1:]
+    calls = '--calls' in args
+    args = [a for a in args if a != '--calls']
+    root = args[0] if args else os.path.join(os.path.dirname(__file__), '..', '..')
+    found = violations(root, calls)
     for v in found:
         print(v)
     if found:
         print(f'{len(found)} texts written in code or named by number: move them into a string '
-              'table and take them by their named ids', file=sys.stderr)
+              'table and take them by their named ids through kx::text, kx::ui::text or '
+              'kx::formatText', file=sys.stderr)
         return 1
     return 0
 

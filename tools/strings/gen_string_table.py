@@ -3,9 +3,11 @@
 
 A table file holds one string a line: "id<TAB>Name<TAB>text" (the name may be left out:
 "id<TAB>text"), "#" starts a comment line and "\\n" in a text is a line break. The output is a
-header with one `constexpr int Name = id;` per named string in the namespace given and `str(id)`,
-and a source with the texts compiled in, so that code without Qt (loaders, console tools) has them
-without a registered table. A text is at most 255 characters, as LoadStringFrom gives it.
+header with the table's own id type, `enum Id : int { Name = id, ... }` (one per named string), in
+the namespace given, the lookup `str(Id)` and `textFormat(Id)`, the printf conversions of a text
+for the checked formatting (library/strings/text_format.h), and a source with the texts compiled
+in, so that code without Qt (loaders, console tools) has them without a registered table. A text is
+at most 255 characters, as LoadStringFrom gives it.
 
 Usage: gen_string_table.py TABLE NAMESPACE HEADER SOURCE INCLUDE
 (INCLUDE is how the source includes the header.)
@@ -20,6 +22,45 @@ NAME = re.compile(r'[A-Za-z_][A-Za-z0-9_]*$')
 
 class TableError(Exception):
     pass
+
+
+# One printf directive: flags, width, precision, length, conversion.
+DIRECTIVE = re.compile(r'%([-+ #0]*)(\*|[0-9]+)?(?:\.(\*|[0-9]*))?(hh|h|ll|l|L|z|t|j|q)?(.?)', re.S)
+INTEGER = 'diouxXc'
+FLOATING = 'eEfFgGaA'
+
+
+def printf_kinds(text):
+    """The argument kinds a printf-form text takes, one letter each: 'i' int (or smaller, or
+    unsigned), 'l' long, 'L' long long, 'z' size_t, 'f' double, 'F' long double, 's' a C string,
+    'p' a pointer; "" when the text has no directive, "?" when printf cannot take it (a "%1"
+    mark, "%n", a positional or unknown directive)."""
+    kinds = []
+    for m in DIRECTIVE.finditer(text):
+        _flags, width, precision, length, conv = m.groups()
+        if conv == '%' and not (m.group(1) or width or precision is not None or length):
+            continue
+        for star in (width, precision):
+            if star == '*':
+                kinds.append('i')
+        length = length or ''
+        if not conv:
+            return '?'
+        if conv in INTEGER:
+            kind = {'': 'i', 'hh': 'i', 'h': 'i', 'l': 'l', 'll': 'L', 'q': 'L', 'z': 'z',
+                    't': 'z', 'j': 'l'}.get(length)
+        elif conv in FLOATING:
+            kind = {'': 'f', 'l': 'f', 'L': 'F'}.get(length)
+        elif conv == 's':
+            kind = 's' if not length else None
+        elif conv == 'p':
+            kind = 'p' if not length else None
+        else:
+            kind = None
+        if kind is None:
+            return '?'
+        kinds.append(kind)
+    return ''.join(kinds)
 
 
 def parse(lines, origin='table'):
@@ -75,16 +116,35 @@ def c_literal(text):
 
 
 def header(entries, namespace, origin):
+    named = [(ident, name, text) for ident, name, text in entries if name is not None]
     lines = ['#pragma once',
              f'// Generated from {origin} by tools/strings/gen_string_table.py: edit the table.',
-             '', '#include "library/strings/string_table.h"', '', '#include <cstddef>', '', f'namespace kx::{namespace} {{', '']
-    for ident, name, _ in entries:
-        if name is not None:
-            lines.append(f'constexpr int {name} = {ident};')
-    lines += ['', '// The whole table, compiled in.',
+             '', '#include "library/strings/string_table.h"', '', '#include <cstddef>', '',
+             f'namespace kx::{namespace} {{', '',
+             '// The texts of this table by name. A lookup takes this type, never a plain int, so an',
+             '// id computed by arithmetic does not compile where a text is looked up.',
+             'enum Id : int {']
+    for ident, name, _ in named:
+        lines.append(f'    {name} = {ident},')
+    lines += ['};', '', '// The whole table, compiled in.',
               'const StringEntry *table(std::size_t &count);',
               '// The text of `id` (static storage); "" when the table has none.',
-              'const char *str(int id);', '', f'}} // namespace kx::{namespace}', '']
+              'const char *str(Id id);',
+              '// The same by number, for the calls not yet moved to the typed id.',
+              'const char *str(int id);', '',
+              '// The printf conversions of the text of `id` (tools/strings/gen_string_table.py,',
+              '// printf_kinds): what the checked formatting compares its arguments with.',
+              'constexpr const char *textFormat(Id id)', '{']
+    formats = [(name, printf_kinds(text)) for _, name, text in named]
+    formats = [(name, kinds) for name, kinds in formats if kinds]
+    if formats:
+        lines += ['    switch (id) {']
+        for name, kinds in formats:
+            lines += [f'    case {name}:', f'        return "{kinds}";']
+        lines += ['    default:', '        return "";', '    }']
+    else:
+        lines += ['    static_cast<void>(id);', '    return "";']
+    lines += ['}', '', f'}} // namespace kx::{namespace}', '']
     return '\n'.join(lines)
 
 
@@ -94,17 +154,19 @@ def source(entries, namespace, include, origin):
     if not entries:
         lines += ['const StringEntry *table(std::size_t &count)', '{', '    count = 0;',
                   '    return nullptr;', '}', '', 'const char *str(int)', '{', '    return "";',
-                  '}', '', f'}} // namespace kx::{namespace}', '']
-        return '\n'.join(lines)
-    lines += ['namespace {', '', 'const StringEntry kEntries[] = {']
-    for ident, _, text in entries:
-        lines.append(f'    {{{ident}, {c_literal(text)}}},')
-    lines += ['};', '', '} // namespace', '',
-              'const StringEntry *table(std::size_t &count)', '{',
-              '    count = sizeof kEntries / sizeof kEntries[0];', '    return kEntries;', '}', '',
-              'const char *str(int id)', '{', '    for (const StringEntry &e : kEntries) {',
-              '        if (e.id == id)', '            return e.text;', '    }', '    return "";', '}',
-              '', f'}} // namespace kx::{namespace}', '']
+                  '}', '']
+    else:
+        lines += ['namespace {', '', 'const StringEntry kEntries[] = {']
+        for ident, _, text in entries:
+            lines.append(f'    {{{ident}, {c_literal(text)}}},')
+        lines += ['};', '', '} // namespace', '',
+                  'const StringEntry *table(std::size_t &count)', '{',
+                  '    count = sizeof kEntries / sizeof kEntries[0];', '    return kEntries;', '}', '',
+                  'const char *str(int id)', '{', '    for (const StringEntry &e : kEntries) {',
+                  '        if (e.id == id)', '            return e.text;', '    }', '    return "";',
+                  '}', '']
+    lines += ['const char *str(Id id)', '{', '    return str(static_cast<int>(id));', '}', '',
+              f'}} // namespace kx::{namespace}', '']
     return '\n'.join(lines)
 
 

@@ -68,5 +68,55 @@ class Tree(unittest.TestCase):
             self.assertEqual(check_texts.main(['x', root]), 0)
 
 
+def make_tree(root, files):
+    for rel, text in files.items():
+        os.makedirs(os.path.join(root, os.path.dirname(rel)), exist_ok=True)
+        with open(os.path.join(root, rel), 'w', encoding='utf-8') as f:
+            f.write(text)
+
+
+class Calls(unittest.TestCase):
+    """With --calls: one typed lookup, and printf-form texts only through the checked call."""
+    TABLE = {
+        'pre/CMakeLists.txt': 'kx_string_table(TARGET pre TABLE res/pre_strings.txt NAMESPACE prestr)\n',
+        'pre/res/pre_strings.txt': '1\tCount\t%d 個\n2\tPlain\tなし\n3\t%s 版\n4\tMarks\t%1 と\n',
+    }
+
+    def check(self, code):
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, dict(self.TABLE, **{'pre/ui/w.cpp': code}))
+            return [v.split(': ', 1)[1] for v in check_texts.violations(root, calls=True)]
+
+    def test_uses(self):
+        unnamed = 'id 3 (a printf-form text without a name)'
+        cases = [
+            ('typed lookups', 'a(kx::text(prestr::Plain)); b(kx::ui::text(prestr::Marks));', []),
+            ('checked printf call', 'kx::formatText(prestr::Count, n); ui::formatText( prestr::Count, n);', []),
+            ('lookup by number', 'a(LoadStringFrom(prestr::Plain));',
+             ['LoadStringFrom( (a lookup by number)']),
+            ('table lookup called directly', 'a(QString::fromUtf8(prestr::str(prestr::Plain)));',
+             ["prestr::str( (a table's str() called directly)"]),
+            ('private helpers', 'QString S(int id) {}\nQString u(const char *s) {}',
+             ['QString S(int (a private lookup helper)', 'QString u(const char (a private lookup helper)']),
+            ('printf text through an unchecked call', 'formatC(kx::text(prestr::Count), n);',
+             ['prestr::Count (a printf-form text outside formatText)']),
+            ('printf text kept in a constant', 'constexpr auto k = prestr::Count;',
+             ['prestr::Count (a printf-form text outside formatText)']),
+            ('printf text through a namespace alias', 'namespace ps = prestr;\nf(ps::Count);',
+             ['ps::Count (a printf-form text outside formatText)']),
+            ('in comments and literals', '// LoadStringFrom(1) prestr::Count\nf("prestr::str(1)");',
+             []),
+        ]
+        for name, code, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(self.check(code), [unnamed] + expected)
+
+    def test_off_by_default(self):
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, dict(self.TABLE, **{'pre/ui/w.cpp': 'a(LoadStringFrom(prestr::Plain));'}))
+            self.assertEqual(check_texts.main(['x', root]), 0)
+            self.assertEqual(check_texts.main(['x', '--calls', root]), 1)
+
+
 if __name__ == '__main__':
     unittest.main()

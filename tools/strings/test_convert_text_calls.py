@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""Tests of the conversion of old text lookups to the typed one: each rule on a small tree, the
+table entry it names, and a second run that changes nothing."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import convert_text_calls as conv  # noqa: E402
+
+TABLES = {
+    'pre/CMakeLists.txt': 'kx_string_table(TARGET pre TABLE res/pre_strings.txt NAMESPACE prestr)\n',
+    'pre/res/pre_strings.txt': '# pre\n10\tTitle\t題\n11\t版 %s\n12\tFirst\t一\n13\tSecond\t二\n'
+                               '14\tCount\t%d 個\n15\tVersion\tx\n',
+    'library/CMakeLists.txt': 'kx_string_table(TARGET l TABLE r/library_strings.txt NAMESPACE libstr)\n',
+    'library/r/library_strings.txt': '3\tCaption\t見出し\n',
+}
+UI = '#include "pre/res/pre_string_ids.h"\n\nnamespace kx::pre {\n\n'
+END = '\n} // namespace kx::pre\n'
+
+
+def convert(files, rel='pre/ui/w.cpp'):
+    """The converted text of `rel`, the pre table afterwards, and the files a second run changes."""
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in dict(TABLES, **files).items():
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), 'w', encoding='utf-8') as f:
+                f.write(text)
+        conv.convert(root)
+        with open(os.path.join(root, rel), encoding='utf-8') as f:
+            text = f.read()
+        with open(os.path.join(root, 'pre/res/pre_strings.txt'), encoding='utf-8') as f:
+            table = f.read()
+        return text, table, conv.convert(root)
+
+
+class Rules(unittest.TestCase):
+    def test_calls(self):
+        # (rule, code before, code after); each is the body of a function in pre/ui/w.cpp.
+        cases = [
+            ('table lookup wrapped in a QString', 'a(QString::fromUtf8(prestr::str(prestr::Title)));',
+             'a(kx::ui::text(prestr::Title));'),
+            ('lookup by number wrapped in a QString',
+             'a(QString::fromStdString(LoadStringFrom(prestr::Title)));',
+             'a(kx::ui::text(prestr::Title));'),
+            ('library module dropped', 'std::string c = LoadStringFrom(libstr::Caption, LibraryModule);',
+             'std::string c = kx::text(libstr::Caption);'),
+            ('std::string of a table lookup', 'auto t = std::string(prestr::str(prestr::Title));',
+             'auto t = kx::text(prestr::Title);'),
+            ('table lookup in other use', 'f(prestr::str(prestr::Title));',
+             'f(kx::text(prestr::Title));'),
+            ('printf through formatC', 'f(platform::formatC(prestr::str(prestr::Count), n));',
+             'f(kx::formatText(prestr::Count, n));'),
+            ('printf through QString::asprintf',
+             'f(QString::asprintf(LoadStringFrom(prestr::Count).c_str(), n));',
+             'f(kx::ui::formatText(prestr::Count, n));'),
+            ('library S helper', 'f(kx::ui::S(prestr::Title));', 'f(kx::ui::text(prestr::Title));'),
+            ('arithmetic on an id', 'f(LoadStringFrom(prestr::First - 1 + kind));',
+             'f(kx::text(kx::textAt(prestr::First, -1 + kind)));'),
+            ('arithmetic with a plain offset', 'f(S2(QString::fromUtf8(prestr::str(prestr::First + i))));',
+             'f(S2(kx::ui::text(kx::textAt(prestr::First, i))));'),
+            ('in comments and literals',
+             '// LoadStringFrom(prestr::Title)\nf("prestr::str(prestr::Title)");',
+             '// LoadStringFrom(prestr::Title)\nf("prestr::str(prestr::Title)");'),
+            ('a member called str', 'f(obj.str(1)); g(p->LoadStringFrom(2));',
+             'f(obj.str(1)); g(p->LoadStringFrom(2));'),
+        ]
+        for name, before, after in cases:
+            with self.subTest(name):
+                text, _, again = convert({'pre/ui/w.cpp': UI + 'void f()\n{\n' + before + '\n}\n' + END})
+                self.assertIn(after, text)
+                self.assertEqual(again, [])
+
+    def test_private_helpers_go(self):
+        cases = [
+            ('S helper',
+             'namespace {\nQString S(int id)\n{\n    return QString::fromStdString(LoadStringFrom(id));\n}\n} // namespace\n'
+             'void f()\n{\n    a(S(prestr::Title));\n}\n',
+             'namespace {\n} // namespace\nvoid f()\n{\n    a(kx::ui::text(prestr::Title));\n}\n'),
+            ('u helper',
+             'namespace {\n// As a QString.\nQString u(const char *s)\n{\n    return QString::fromUtf8(s);\n}\n} // namespace\n'
+             'void f()\n{\n    a(u(prestr::str(prestr::Title)));\n    b(u(name));\n}\n',
+             'namespace {\n} // namespace\nvoid f()\n{\n    a(kx::ui::text(prestr::Title));\n'
+             '    b(QString::fromUtf8(name));\n}\n'),
+            ('using the library helper', 'using kx::ui::S;\n\nvoid f()\n{\n    a(S(prestr::Title));\n}\n',
+             '\nvoid f()\n{\n    a(kx::ui::text(prestr::Title));\n}\n'),
+            ('lambda helper', 'void f()\n{\n    auto S = [](int id) { return LoadStringFrom(id); };\n'
+             '    std::string t = S(prestr::Title);\n}\n',
+             'void f()\n{\n    std::string t = kx::text(prestr::Title);\n}\n'),
+        ]
+        for name, before, after in cases:
+            with self.subTest(name):
+                text, _, again = convert({'pre/ui/w.cpp': UI + before + END})
+                self.assertIn(after, text)
+                self.assertEqual(again, [])
+
+    def test_constants_take_the_id_type(self):
+        code = (UI + 'constexpr int kTitle = prestr::Title;\n'
+                'constexpr int kVersionText = 11, kMenu = 2401;\n'
+                'constexpr int kVersion = 15;\n'
+                'constexpr int kWidth = 12;\n'
+                'void f()\n{\n    a(LoadStringFrom(kVersionText));\n    b(S2(kWidth));\n'
+                '    c(LoadStringFrom(kVersion));\n}\n' + END)
+        text, table, again = convert({'pre/ui/w.cpp': code})
+        self.assertIn('constexpr prestr::Id kTitle = prestr::Title;', text)
+        # Looked up: the table's entry gets the constant's name.
+        self.assertIn('constexpr kx::prestr::Id kVersionText = kx::prestr::VersionText;\n'
+                      'constexpr int kMenu = 2401;', text)
+        self.assertIn('11\tVersionText\t版 %s\n', table)
+        # Named already: its name, not the constant's.
+        self.assertIn('constexpr kx::prestr::Id kVersion = kx::prestr::Version;', text)
+        # Not looked up as a text: left alone.
+        self.assertIn('constexpr int kWidth = 12;', text)
+        self.assertEqual(again, [])
+
+    def test_constants_of_other_files(self):
+        files = {
+            'pre/core/msgs.h': '#pragma once\nnamespace kx::pre::msg {\nconstexpr int Caption = 12;\n}\n',
+            'pre/other/msgs.h': '#pragma once\nnamespace kx::pre::other {\nconstexpr int Caption = 13;\n}\n',
+            'pre/ui/w.cpp': '#include "pre/core/msgs.h"\n' + UI +
+                            'void f()\n{\n    a(LoadStringFrom(msg::Caption));\n}\n' + END,
+        }
+        with tempfile.TemporaryDirectory() as root:
+            for path, text in dict(TABLES, **files).items():
+                os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+                with open(os.path.join(root, path), 'w', encoding='utf-8') as f:
+                    f.write(text)
+            conv.convert(root)
+            read = lambda rel: open(os.path.join(root, rel), encoding='utf-8').read()
+            self.assertIn('constexpr kx::prestr::Id Caption = kx::prestr::First;', read('pre/core/msgs.h'))
+            self.assertIn('constexpr int Caption = 13;', read('pre/other/msgs.h'))
+            self.assertIn('a(kx::text(msg::Caption));', read('pre/ui/w.cpp'))
+            self.assertEqual(conv.convert(root), [])
+
+    def test_includes(self):
+        text, _, _ = convert({'pre/ui/w.cpp': UI + 'void f()\n{\n    a(QString::fromUtf8('
+                              'prestr::str(prestr::Title)));\n    b(platform::formatC('
+                              'prestr::str(prestr::Count), 1));\n}\n' + END})
+        self.assertIn('#include "pre/res/pre_string_ids.h"\n#include "library/ui/ui_text.h"\n'
+                      '#include "library/strings/text_format.h"\n', text)
+
+    def test_string_library_left_alone(self):
+        code = 'std::string f() { return LoadStringFrom(1); }\n'
+        text, _, _ = convert({'library/strings/string_table.cpp': code},
+                             'library/strings/string_table.cpp')
+        self.assertEqual(text, code)
+
+
+if __name__ == '__main__':
+    unittest.main()
