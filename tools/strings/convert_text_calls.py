@@ -3,6 +3,9 @@
 
     convert_text_calls.py [--dry-run] [TREE]
 
+Only a lookup whose id is named is moved: a table's name, a choice between two, arithmetic on
+one, or a constant that the conversion gives a table's type (rule 6); a lookup of an int variable
+or member stays on the old call for a person to type (check_texts.py --calls lists them).
 Idempotent: it rewrites only the old forms, so it can run again on a tree into which old calls
 have been added since. It changes .cpp and .h files (product code and tests; library/strings, which
 keeps the registry by number, is left alone) and, where a text was reached by number only, the
@@ -18,7 +21,8 @@ The rules, in order, on code with comments and literals left as they are:
                                                     -> `kx::ui::formatText(X, args)`
      `platform::formatC(NS::str(X), args)`, `formatC(LoadStringFrom(X).c_str(), args)`
                                                     -> `kx::formatText(X, args)`
-  3. `std::string(NS::str(X))`, `LoadStringFrom(X[, module])`, `NS::str(X)` -> `kx::text(X)`
+  3. `std::string(NS::str(X))`, `LoadStringFrom(X[, module])` -> `kx::text(X)`; a table's
+     `NS::str(X)` alone stays: the C string (static storage) of a typed id
   4. The private helpers: in a file that defines `QString S(int)` or `QString u(const char *)`,
      a lambda `auto S = [](int id) { return LoadStringFrom(id); }`, or says `using kx::ui::S;`,
      `S(X)` -> `kx::ui::text(X)` (the lambda: `kx::text(X)`), `u(NS::str(X))` -> `kx::ui::text(X)`,
@@ -195,12 +199,29 @@ def looked_up(arg, spaces):
 
 
 class FileConversion:
-    def __init__(self, rel, text, tables, spaces):
+    def __init__(self, rel, text, tables, spaces, resolves=None):
         self.rel = rel
         self.text = text
         self.tables = tables
         self.spaces = spaces  # table namespaces and their aliases
         self.library_ids = set()  # constants a call looked up in the library's table
+        # Whether a (qualifiers, name) names a constant the conversion gives a table's type.
+        self.resolves = resolves or (lambda rel, qualifiers, name: False)
+
+    def named(self, arg):
+        """Whether a lookup's argument names its text: a table's name, a choice between two,
+        arithmetic on one, or a constant that takes a table's type. Anything else (an int
+        variable, a member, a call) is left on the old call for a person to type."""
+        arg = arg.strip()
+        name = r'(?:kx::)?(?:' + '|'.join(self.spaces) + r')::' + IDENT
+        if re.fullmatch(name, arg) or re.fullmatch(name + r'\s*[-+].*', arg, re.S):
+            return True
+        m = re.fullmatch(r'[^?]+\?\s*(' + QUALIFIED + r')\s*:\s*(' + QUALIFIED + r')', arg, re.S)
+        if m:
+            return self.named(m.group(1)) and self.named(m.group(2))
+        parts = re.split(r'\s*::\s*', arg)
+        return all(re.fullmatch(IDENT, p) for p in parts) and self.resolves(self.rel, parts[:-1],
+                                                                             parts[-1])
 
     def replace(self, start, end, new):
         self.text = self.text[:start] + new + self.text[end:]
@@ -223,7 +244,7 @@ class FileConversion:
             if len(call.args) != 1:
                 continue
             found = looked_up(call.args[0], self.spaces)
-            if found and found[2] == '':
+            if found and found[2] == '' and self.named(found[0]):
                 ident, module, _ = found
                 self.note_module(ident, module)
                 self.replace(call.start, call.close + 1, f'kx::ui::text({ident})')
@@ -231,7 +252,7 @@ class FileConversion:
         for call in find_calls(code, self.text, r'std\s*::\s*string\s*\('):
             if len(call.args) == 1:
                 found = looked_up(call.args[0], self.spaces)
-                if found and found[2] == '':
+                if found and found[2] == '' and self.named(found[0]):
                     self.note_module(found[0], found[1])
                     self.replace(call.start, call.close + 1, f'kx::text({found[0]})')
                     return True
@@ -244,7 +265,7 @@ class FileConversion:
                 if not call.args:
                     continue
                 found = looked_up(call.args[0], self.spaces)
-                if not found or found[2] not in ('', '.c_str()'):
+                if not found or found[2] not in ('', '.c_str()') or not self.named(found[0]):
                     continue
                 if found[2] == '' and re.match(r'\s*' + LOAD, call.args[0]):
                     continue  # a std::string is no format: left for the compiler to show
@@ -263,7 +284,7 @@ class FileConversion:
         u_helper = re.search(r'\bQString\s+u\s*\(\s*const\s+char\s*\*\s*\w+\s*\)\s*\{[^{}]*\}\n?',
                              code)
         for call in find_calls(code, self.text, r'(?:kx\s*::\s*)?ui\s*::\s*S\s*\('):
-            if len(call.args) == 1:
+            if len(call.args) == 1 and self.named(call.args[0]):
                 self.replace(call.start, call.close + 1, f'kx::ui::text({call.args[0]})')
                 return True
         if s_helper or s_lambda or s_using:
@@ -275,9 +296,16 @@ class FileConversion:
                     continue
                 if s_lambda and s_lambda.start() <= call.start < s_lambda.end():
                     continue
+                if not self.named(call.args[0]):
+                    continue
                 self.replace(call.start, call.close + 1, f'{lookup}({call.args[0]})')
                 return True
+            # The helper goes once no call is left to it; one by number keeps it.
             gone = s_helper or s_lambda or s_using
+            others = [c for c in re.finditer(r'(?<![\w.>:])S\s*\(', code)
+                      if not gone.start() <= c.start() < gone.end()]
+            if others:
+                return False
             self.remove_definition(code, gone)
             return True
         if u_helper:
@@ -285,7 +313,7 @@ class FileConversion:
                 if len(call.args) != 1 or u_helper.start() <= call.start < u_helper.end():
                     continue
                 found = looked_up(call.args[0], self.spaces)
-                if found and found[2] == '':
+                if found and found[2] == '' and self.named(found[0]):
                     self.note_module(found[0], found[1])
                     new = f'kx::ui::text({found[0]})'
                 else:
@@ -312,12 +340,9 @@ class FileConversion:
         self.text = prefix + rest
 
     def plain(self, code):
-        for call in find_calls(code, self.text, LOAD + r'\s*\(|' + TABLE_STR + r'\s*\('):
-            head = code[call.start:call.open]
-            if re.search(r'str\s*::\s*str$', head):
-                if not re.match(r'(?:kx::)?(' + '|'.join(self.spaces) + r')::', head.strip()):
-                    continue
-            if not call.args:
+        # A table's str(id) alone stays: it is the C string of a typed id (static storage).
+        for call in find_calls(code, self.text, LOAD + r'\s*\('):
+            if not call.args or not self.named(call.args[0]):
                 continue
             self.note_module(call.args[0], call.args[1] if len(call.args) > 1 else None)
             self.replace(call.start, call.close + 1, f'kx::text({call.args[0]})')
@@ -480,28 +505,40 @@ def table_spaces(root, tables):
     return sorted(spaces)
 
 
-def constant_uses(convs):
-    """{file: {constant name: library}}: the int constants to give a table's id type, found for
-    each typed lookup of a name that is no table name: in the looking file, else in the files it
-    includes, else in one file of its area whose namespaces hold the name's last qualifier."""
-    defined = {}
-    for rel, fc in convs.items():
-        for name in fc.defined_constants():
-            defined.setdefault(name, []).append(rel)
+class ConstantIndex:
+    """Where the int constants that may hold a table's id are defined, read before any change."""
+
+    def __init__(self, convs):
+        self.defined = {}
+        self.namespaces = {rel: fc.namespaces() for rel, fc in convs.items()}
+        self.includes = {rel: set(fc.included()) for rel, fc in convs.items()}
+        for rel, fc in convs.items():
+            for name in fc.defined_constants():
+                self.defined.setdefault(name, []).append(rel)
+
+    def find(self, rel, qualifiers, name):
+        """The one file defining the constant a lookup in `rel` names: the looking file, else a
+        file it includes, else (when qualified, `msg::K`) the one file of its area whose
+        namespaces hold the last qualifier; None when there is none or more than one."""
+        where = self.defined.get(name, [])
+        area = rel.split('/')[0]
+        tiers = [[r for r in where if r == rel],
+                 [r for r in where if r in self.includes[rel]],
+                 [r for r in where if qualifiers and r.split('/')[0] == area and any(
+                     n.split('::')[-1] == qualifiers[-1] for n in self.namespaces[r])]]
+        found = next((t for t in tiers if t), [])
+        return found[0] if len(found) == 1 else None
+
+
+def constant_uses(convs, resolver):
+    """{file: {constant name: library}}: the int constants to give a table's id type, one for
+    each typed lookup of a name that is no table name."""
     marks = {}
     for rel, fc in convs.items():
-        includes = set(fc.included())
-        area = rel.split('/')[0]
         for qualifiers, name, library in fc.looked_up_names():
-            where = defined.get(name, [])
-            tiers = [[r for r in where if r == rel],
-                     [r for r in where if r in includes],
-                     [r for r in where if qualifiers and r.split('/')[0] == area and any(
-                         n.split('::')[-1] == qualifiers[-1] for n in convs[r].namespaces())]]
-            found = next((t for t in tiers if t), [])
-            if len(found) == 1:
-                marks.setdefault(found[0], {})[name] = library or marks.get(
-                    found[0], {}).get(name, False)
+            found = resolver.find(rel, qualifiers, name)
+            if found:
+                marks.setdefault(found, {})[name] = library or marks.get(found, {}).get(name, False)
     return marks
 
 
@@ -514,8 +551,11 @@ def convert(root, write=True):
         with open(os.path.join(root, rel), encoding='utf-8') as f:
             originals[rel] = f.read()
         convs[rel] = FileConversion(rel, originals[rel], tables, spaces)
-        convs[rel].run_calls()
-    marks = constant_uses(convs)
+    resolver = ConstantIndex(convs)
+    for fc in convs.values():
+        fc.resolves = lambda rel, qualifiers, name: resolver.find(rel, qualifiers, name) is not None
+        fc.run_calls()
+    marks = constant_uses(convs, resolver)
     changed = []
     for rel, fc in convs.items():
         fc.constants(marks.get(rel, {}))

@@ -49,8 +49,12 @@ class Rules(unittest.TestCase):
              'std::string c = kx::text(libstr::Caption);'),
             ('std::string of a table lookup', 'auto t = std::string(prestr::str(prestr::Title));',
              'auto t = kx::text(prestr::Title);'),
-            ('table lookup in other use', 'f(prestr::str(prestr::Title));',
-             'f(kx::text(prestr::Title));'),
+            ('C string of a typed id kept', 'const char *n[] = {prestr::str(prestr::Title)};',
+             'const char *n[] = {prestr::str(prestr::Title)};'),
+            ('id in an int variable left for a person', 'f(LoadStringFrom(id)); g(r.messageId);',
+             'f(LoadStringFrom(id)); g(r.messageId);'),
+            ('choice between two names', 'f(LoadStringFrom(a ? prestr::Title : prestr::First));',
+             'f(kx::text(a ? prestr::Title : prestr::First));'),
             ('printf through formatC', 'f(platform::formatC(prestr::str(prestr::Count), n));',
              'f(kx::formatText(prestr::Count, n));'),
             ('printf through QString::asprintf',
@@ -89,6 +93,11 @@ class Rules(unittest.TestCase):
             ('lambda helper', 'void f()\n{\n    auto S = [](int id) { return LoadStringFrom(id); };\n'
              '    std::string t = S(prestr::Title);\n}\n',
              'void f()\n{\n    std::string t = kx::text(prestr::Title);\n}\n'),
+            ('S helper kept while a call by number needs it',
+             'namespace {\nQString S(int id)\n{\n    return QString::fromStdString(LoadStringFrom(id));\n}\n} // namespace\n'
+             'void f(int id)\n{\n    a(S(prestr::Title));\n    b(S(id));\n}\n',
+             'QString S(int id)\n{\n    return QString::fromStdString(LoadStringFrom(id));\n}\n} // namespace\n'
+             'void f(int id)\n{\n    a(kx::ui::text(prestr::Title));\n    b(S(id));\n}\n'),
         ]
         for name, before, after in cases:
             with self.subTest(name):
@@ -128,7 +137,9 @@ class Rules(unittest.TestCase):
                 with open(os.path.join(root, path), 'w', encoding='utf-8') as f:
                     f.write(text)
             conv.convert(root)
-            read = lambda rel: open(os.path.join(root, rel), encoding='utf-8').read()
+            def read(rel):
+                with open(os.path.join(root, rel), encoding='utf-8') as f:
+                    return f.read()
             self.assertIn('constexpr kx::prestr::Id Caption = kx::prestr::First;', read('pre/core/msgs.h'))
             self.assertIn('constexpr int Caption = 13;', read('pre/other/msgs.h'))
             self.assertIn('a(kx::text(msg::Caption));', read('pre/ui/w.cpp'))
