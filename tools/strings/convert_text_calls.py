@@ -37,6 +37,7 @@ The rules, in order, on code with comments and literals left as they are:
      each K a typed lookup names: defined in the looking file, else in a file it includes, else
      (when qualified, `msg::K`) in the one file of its area whose namespaces hold K's last
      qualifier; a name found in two such places is left for the compiler to show.
+     A variable holding the library's module that no call names any more goes.
   7. Includes: "library/ui/ui_text.h" for kx::ui::text and kx::ui::formatText,
      "library/strings/text_format.h" for kx::formatText, "library/strings/string_table.h" for
      kx::text and kx::textAt, each where a file uses it and lacks it.
@@ -462,6 +463,17 @@ class FileConversion:
                 break
         while self.arithmetic():
             pass
+        self.unused_modules()
+
+    def unused_modules(self):
+        """Drops a variable holding the library's module that no call names any more."""
+        code = mask(self.text)
+        for m in reversed(list(re.finditer(
+                r'^[ \t]*(?:const\s+)?(?:kx::)?(?:ResourceModule|auto)\s+(' + IDENT +
+                r')\s*=\s*(?:kx::)?(?:GetResourceModule\(\)|LibraryModule)\s*;[ \t]*\n',
+                code, re.M))):
+            if not re.search(r'\b' + m.group(1) + r'\b', code[m.end():]):
+                self.text = self.text[:m.start()] + self.text[m.end():]
 
     def defined_constants(self):
         """The names of the int constants this file defines by a number or a table name."""
