@@ -38,7 +38,8 @@ The rules, in order, on code with comments and literals left as they are:
      (when qualified, `msg::K`) in the one file of its area whose namespaces hold K's last
      qualifier; a name found in two such places is left for the compiler to show.
      A variable holding the library's module that no call names any more goes.
-  7. Includes: "library/ui/ui_text.h" for kx::ui::text and kx::ui::formatText,
+  7. Includes: a table's generated ids header where its `Id` type is named,
+     "library/ui/ui_text.h" for kx::ui::text and kx::ui::formatText,
      "library/strings/text_format.h" for kx::formatText, "library/strings/string_table.h" for
      kx::text and kx::textAt, each where a file uses it and lacks it.
 """
@@ -70,11 +71,14 @@ class Tables:
 
     def __init__(self, root):
         self.paths = {}
+        self.headers = {}  # the generated ids header of each table, as code includes it
         self.by_id = {}
         self.names = {}
         self.changed = set()
         for namespace, path in check_texts.string_tables(root):
             self.paths[namespace] = path
+            rel = os.path.relpath(path, root).replace(os.sep, '/')
+            self.headers[namespace] = re.sub(r'_strings\.txt$', '_string_ids.h', rel)
             with open(path, encoding='utf-8') as f:
                 entries = gen.parse(f.readlines(), path)
             self.by_id[namespace] = {ident: name for ident, name, _ in entries}
@@ -439,6 +443,9 @@ class FileConversion:
             wanted.append('library/strings/text_format.h')
         if re.search(r'\bkx::(?:text|textAt)\s*\(', code):
             wanted.append('library/strings/string_table.h')
+        for space, path in self.tables.headers.items():
+            if re.search(r'\b' + space + r'::Id\b', code):
+                wanted.append(path)
         for header in wanted:
             if f'#include "{header}"' in self.text:
                 continue

@@ -144,6 +144,7 @@ class Rules(unittest.TestCase):
                 with open(os.path.join(root, rel), encoding='utf-8') as f:
                     return f.read()
             self.assertIn('constexpr kx::prestr::Id Caption = kx::prestr::First;', read('pre/core/msgs.h'))
+            self.assertIn('#include "pre/res/pre_string_ids.h"', read('pre/core/msgs.h'))
             self.assertIn('constexpr int Caption = 13;', read('pre/other/msgs.h'))
             self.assertIn('a(kx::text(msg::Caption));', read('pre/ui/w.cpp'))
             self.assertEqual(conv.convert(root), [])
