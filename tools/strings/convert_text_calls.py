@@ -377,11 +377,16 @@ class FileConversion:
         code = mask(self.text)
         table_name = re.compile(r'(?:kx::)?(?:' + '|'.join(self.spaces) + r')::')
         for call in find_calls(code, self.text, r'kx::(?:ui::)?(?:text|formatText|textAt)\s*\('):
-            if not call.args or table_name.match(call.args[0]):
+            if not call.args:
                 continue
-            parts = re.split(r'\s*::\s*', call.args[0].strip())
-            if all(re.fullmatch(IDENT, p) for p in parts):
-                yield parts[:-1], parts[-1], parts[-1] in self.library_ids
+            m = re.fullmatch(r'[^?]+\?\s*(' + QUALIFIED + r')\s*:\s*(' + QUALIFIED + r')',
+                             call.args[0].strip(), re.S)
+            for arg in (m.groups() if m else [call.args[0]]):
+                if table_name.match(arg):
+                    continue
+                parts = re.split(r'\s*::\s*', arg.strip())
+                if all(re.fullmatch(IDENT, p) for p in parts):
+                    yield parts[:-1], parts[-1], parts[-1] in self.library_ids
 
     def constants(self, used):
         """Rule 6 for the constants named in `used` ({name: library}); True when something

@@ -113,8 +113,9 @@ class Rules(unittest.TestCase):
                 'constexpr int kVersionText = 11, kMenu = 2401;\n'
                 'constexpr int kVersion = 15;\n'
                 'constexpr int kWidth = 12;\n'
+                'constexpr int kFirst = 12, kSecond = 13;\n'
                 'void f()\n{\n    a(LoadStringFrom(kVersionText));\n    b(S2(kWidth));\n'
-                '    c(LoadStringFrom(kVersion));\n}\n' + END)
+                '    c(LoadStringFrom(kVersion));\n    d(LoadStringFrom(x ? kFirst : kSecond));\n}\n' + END)
         text, table, again = convert({'pre/ui/w.cpp': code})
         self.assertIn('constexpr prestr::Id kTitle = prestr::Title;', text)
         # Looked up: the table's entry gets the constant's name.
@@ -123,6 +124,9 @@ class Rules(unittest.TestCase):
         self.assertIn('11\tVersionText\t版 %s\n', table)
         # Named already: its name, not the constant's.
         self.assertIn('constexpr kx::prestr::Id kVersion = kx::prestr::Version;', text)
+        # Both branches of a choice.
+        self.assertIn('constexpr kx::prestr::Id kFirst = kx::prestr::First;', text)
+        self.assertIn('constexpr kx::prestr::Id kSecond = kx::prestr::Second;', text)
         # Not looked up as a text: left alone.
         self.assertIn('constexpr int kWidth = 12;', text)
         self.assertEqual(again, [])
