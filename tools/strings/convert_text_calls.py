@@ -36,7 +36,8 @@ The rules, in order, on code with comments and literals left as they are:
      module; an entry without a name is given one from K: `kVersionText` -> `VersionText`), for
      each K a typed lookup names: defined in the looking file, else in a file it includes, else
      (when qualified, `msg::K`) in the one file of its area whose namespaces hold K's last
-     qualifier; a name found in two such places is left for the compiler to show.
+     qualifier; a name found in two such places, or also used otherwise than as a lookup's id
+     (a command id that names its window's title too), stays an int with its old calls.
      A variable holding the library's module that no call names any more goes.
   7. Includes: a table's generated ids header where its `Id` type is named,
      "library/ui/ui_text.h" for kx::ui::text and kx::ui::formatText,
@@ -539,6 +540,20 @@ class ConstantIndex:
         for rel, fc in convs.items():
             for name in fc.defined_constants():
                 self.defined.setdefault(name, []).append(rel)
+        # A constant also used otherwise than as a lookup's id (a command id that names its
+        # title too, a case label) stays an int: its uses against its uses in old lookups.
+        self.uses, self.lookups = {}, {}
+        for fc in convs.values():
+            code = mask(fc.text)
+            for word in re.findall(IDENT, code):
+                if word in self.defined:
+                    self.uses[word] = self.uses.get(word, 0) + 1
+            for call in find_calls(code, fc.text, LOAD + r'\s*\(|(?:(?:kx\s*::\s*)?ui\s*::\s*)?'
+                                   r'\bS\s*\(|' + TABLE_STR + r'\s*\('):
+                if call.args:
+                    for word in re.findall(IDENT, mask(call.args[0])):
+                        if word in self.defined:
+                            self.lookups[word] = self.lookups.get(word, 0) + 1
 
     def find(self, rel, qualifiers, name):
         """The one file defining the constant a lookup in `rel` names: the looking file, else a
@@ -551,7 +566,10 @@ class ConstantIndex:
                  [r for r in where if qualifiers and r.split('/')[0] == area and any(
                      n.split('::')[-1] == qualifiers[-1] for n in self.namespaces[r])]]
         found = next((t for t in tiers if t), [])
-        return found[0] if len(found) == 1 else None
+        if len(found) != 1:
+            return None
+        others = self.uses.get(name, 0) - len(where) - self.lookups.get(name, 0)
+        return found[0] if others <= 0 else None
 
 
 def constant_uses(convs, resolver):

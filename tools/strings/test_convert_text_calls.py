@@ -114,8 +114,9 @@ class Rules(unittest.TestCase):
                 'constexpr int kVersion = 15;\n'
                 'constexpr int kWidth = 12;\n'
                 'constexpr int kFirst = 12, kSecond = 13;\n'
+                'constexpr int kCommand = 10;\nconst int commands[] = {kCommand};\n'
                 'void f()\n{\n    a(LoadStringFrom(kVersionText));\n    b(S2(kWidth));\n'
-                '    c(LoadStringFrom(kVersion));\n    d(LoadStringFrom(x ? kFirst : kSecond));\n}\n' + END)
+                '    c(LoadStringFrom(kVersion));\n    e(LoadStringFrom(kCommand));\n    d(LoadStringFrom(x ? kFirst : kSecond));\n}\n' + END)
         text, table, again = convert({'pre/ui/w.cpp': code})
         self.assertIn('constexpr prestr::Id kTitle = prestr::Title;', text)
         # Looked up: the table's entry gets the constant's name.
@@ -127,6 +128,9 @@ class Rules(unittest.TestCase):
         # Both branches of a choice.
         self.assertIn('constexpr kx::prestr::Id kFirst = kx::prestr::First;', text)
         self.assertIn('constexpr kx::prestr::Id kSecond = kx::prestr::Second;', text)
+        # A command id that also names a text stays an int, and so does its lookup.
+        self.assertIn('constexpr int kCommand = 10;', text)
+        self.assertIn('e(LoadStringFrom(kCommand));', text)
         # Not looked up as a text: left alone.
         self.assertIn('constexpr int kWidth = 12;', text)
         self.assertEqual(again, [])
