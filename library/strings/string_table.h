@@ -11,7 +11,9 @@
 // The registry below (a program's table as module 0, ProgramModule; the library's built in as
 // LibraryModule) serves the calls by number that have not yet moved to typed ids.
 
+#ifndef Q_MOC_RUN // moc does not read concepts
 #include <concepts>
+#endif
 #include <cstddef>
 #include <string>
 #include <type_traits>
@@ -56,6 +58,7 @@ std::string LoadStringFrom(int id, ResourceModule module = ProgramModule);
 // The same into `out`; returns its length in characters.
 std::size_t LoadStringTo(ResourceModule module, int id, std::string &out);
 
+#ifndef Q_MOC_RUN
 // An id of a compiled table: its generated `Id` type, whose table's `str` is found by the type.
 template <class T>
 concept TextId = std::is_enum_v<T> && requires(T id)
@@ -77,6 +80,7 @@ template <TextId Id> constexpr Id textAt(Id first, int offset)
 {
     return static_cast<Id>(static_cast<int>(first) + offset);
 }
+#endif
 
 // Cuts UTF-8 text after `maxChars` code points, never inside a character.
 std::string truncateUtf8(const std::string &text, std::size_t maxChars);
