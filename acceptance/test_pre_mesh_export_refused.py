@@ -28,8 +28,8 @@ def scenario(s):
     s.menu(frame, "ファイル(&F)", "他ｿﾙﾊﾞｰ用に出力(&E)...")
     wait_until("the mesh view's prompt", lambda: IDLE in labels(s, frame))
     s.click(s.find(frame, "push button", "出力"))
-    # A folder nobody may make files in, even the super-user.
-    target = "/proc/kx-mesh.txt"
+    # A folder nobody may make files in, even the super-user, and small for the dialog to list.
+    target = "/sys/kx-mesh.txt"
     s.file_dialog(pre, target)
     box = pre.window(name="エラー", role=("alert", "dialog"))
     said = " / ".join(s.text_of(l) or "" for l in s.find_all(box, "label"))
@@ -39,7 +39,7 @@ def scenario(s):
     s.click(s.find(box, "push button", "OK"))
     wait_until("the box to close", lambda: not s.showing(box))
     wait_until("the mesh view's prompt again", lambda: IDLE in labels(s, frame))
-    check(not os.path.exists(target), "a file was made in /proc")
+    check(not os.path.exists(target), "a file was made in /sys")
     pre.check_running()
 
 
