@@ -50,10 +50,11 @@ def scenario(s):
     s.click_at(x + w // 8, y + h // 2)
     wait_until("one pick again", lambda: len(table_cells(table)) == 1)
     s.menu(frame, "図(&G)", "選択状態のロード(&L)")
-    table = s.find(post.window(name="値出力", role=("dialog", "frame", "window")), "table")
+    # The load may give the window a new table: asked anew on each try.
     loaded = wait_until("the saved picks back",
-                        lambda: (lambda r: r if len(r) == len(nodes) else None)(
-                            table_cells(table)))
+                        lambda: (lambda r: r if len(r) == len(nodes) else None)(table_cells(
+                            s.find(post.window(name="値出力", role=("dialog", "frame", "window")),
+                                   "table"))))
     check(loaded == rows, f"loaded {loaded}, saved {rows}")
     s.screenshot("values-loaded")
 

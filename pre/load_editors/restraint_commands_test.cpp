@@ -8,6 +8,7 @@
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/store_snapshot.h"
+#include "pre/load_editors/testing/two_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ using testing::point;
 using testing::Region;
 using testing::Snapshot;
 using kx::testing_support::operator<<;
+using testing_models::TwoBlocks;
 
 model::ObjRef kp(int i)
 {
@@ -28,36 +30,6 @@ model::ObjRef sg(int i)
 {
     return {model::kObjSegment, i};
 }
-
-// Two blocks side by side, w wide and h high each: outer segments 0 bottom-left, 1 bottom-right,
-// 2 right, 3 top-right, 4 top-left, 5 left; 6 the inner side; a free beam 7 above them.
-struct TwoBlocks
-{
-    explicit TwoBlocks(double size = 10.0, model::StoreLimits limits = {}) : d(limits)
-    {
-        const float w = float(size), h = float(size);
-        const int a = point(d, 0, 0), b = point(d, w, 0), c = point(d, 2 * w, 0);
-        const int e = point(d, 2 * w, h), f = point(d, w, h), g = point(d, 0, h);
-        Line(d, a, b);
-        Line(d, b, c);
-        Line(d, c, e);
-        Line(d, e, f);
-        Line(d, f, g);
-        Line(d, g, a);
-        Line(d, b, f);
-        const int p = point(d, 0, 2 * h), q = point(d, 2 * w, 2 * h);
-        const int beam = Line(d, p, q);
-        d.SegmentTable[beam].flags |= model::segflag::Beam;
-        Region(d, {1, 7, 5, 6});
-        Region(d, {2, 3, 4, -7});
-    }
-    void expectConsistent() const
-    {
-        const StoreCheck c = checkStore(d);
-        EXPECT_TRUE(c.ok()) << c.text();
-    }
-    model::ModelData d;
-};
 
 TEST(PointRestraint, StoresOnlyTheRestrainedDirectionAndOverwritesItsRecord)
 {

@@ -5,6 +5,7 @@
 #include "platform/testing/case_names.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/load_editors/restraint_commands.h"
+#include "pre/load_editors/testing/two_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,32 +14,9 @@
 namespace kx::pre::conditions {
 namespace {
 
-using testing::Line;
-using testing::point;
-using testing::Region;
 using kx::testing_support::operator<<;
 
-// Two blocks side by side: segment 0 on the outer boundary, 6 the inner side, 7 a free beam;
-// key point 0 an outer corner.
-model::ModelData twoBlocks()
-{
-    model::ModelData d;
-    const int a = point(d, 0, 0), b = point(d, 10, 0), c = point(d, 20, 0);
-    const int e = point(d, 20, 10), f = point(d, 10, 10), g = point(d, 0, 10);
-    Line(d, a, b);
-    Line(d, b, c);
-    Line(d, c, e);
-    Line(d, e, f);
-    Line(d, f, g);
-    Line(d, g, a);
-    Line(d, b, f);
-    const int beam = Line(d, point(d, 0, 20), point(d, 20, 20));
-    d.SegmentTable[beam].flags |= model::segflag::Beam;
-    Region(d, {1, 7, 5, 6});
-    Region(d, {2, 3, 4, -7});
-    return d;
-}
-
+// Segment 0 on the outer boundary, 6 the inner side, 7 a free beam; key point 0 an outer corner.
 constexpr model::ObjRef kCorner{model::kObjKeyPoint, 0};
 constexpr model::ObjRef kOuter{model::kObjSegment, 0};
 constexpr model::ObjRef kInner{model::kObjSegment, 6};
@@ -61,7 +39,7 @@ class RestraintCommandRules : public ::testing::TestWithParam<RuleCase>
 TEST_P(RestraintCommandRules, EnableAsTheWindowShows)
 {
     const RuleCase &c = GetParam();
-    model::ModelData d = twoBlocks();
+    model::ModelData d = testing_models::TwoBlocks().d;
     if (c.restrainedFirst) {
         ASSERT_TRUE(setPointRestraint(d, c.selection, kRestrainXY, std::nullopt).ok());
         ASSERT_TRUE(setSurfaceRestraint(d, c.selection, kRestrainXY, std::nullopt, true).ok());

@@ -238,6 +238,21 @@ int largestDisplacementNode(const PostModel &m)
     return best;
 }
 
+// The window's vector copy, as the SVG text a copy writes.
+QString svgCopyOf(CPostWnd &w)
+{
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
+    QSvgGenerator gen;
+    gen.setOutputDevice(&svg);
+    gen.setSize(kPicture);
+    {
+        QPainter p(&gen);
+        w.renderCopy(p, kPicture, DrawTarget::Vector);
+    }
+    return QString::fromUtf8(svg.data());
+}
+
 TEST_F(ResultWindows, DeformedMeshLiesWhereTheDisplacementsPutIt)
 {
     for (const bool hole : {false, true}) {
@@ -367,16 +382,7 @@ TEST_F(ResultWindows, CopiedLegendWritesItsValuesAsTheScreenDoes)
         render(w);
         w.legend()->setFormat(QString::fromUtf8(format));
         ASSERT_TRUE(w.shownLegendOrigin());
-        QBuffer svg;
-        svg.open(QIODevice::WriteOnly);
-        QSvgGenerator gen;
-        gen.setOutputDevice(&svg);
-        gen.setSize(kPicture);
-        {
-            QPainter p(&gen);
-            w.renderCopy(p, kPicture, DrawTarget::Vector);
-        }
-        const QString copied = QString::fromUtf8(svg.data());
+        const QString copied = svgCopyOf(w);
         const std::vector<QString> shown = legendRowTexts(w.legend()->format(), w.legend()->rows());
         ASSERT_FALSE(shown.empty());
         for (const QString &t : shown) {
@@ -534,16 +540,7 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
                                 contourColour(level), 1))
             << "level " << level;
     }
-    QBuffer svg;
-    svg.open(QIODevice::WriteOnly);
-    QSvgGenerator gen;
-    gen.setOutputDevice(&svg);
-    gen.setSize(kPicture);
-    {
-        QPainter p(&gen);
-        w.renderCopy(p, kPicture, DrawTarget::Vector);
-    }
-    const QString text = QString::fromUtf8(svg.data());
+    const QString text = svgCopyOf(w);
     for (const ContourTag &t : w.tags(0))
         EXPECT_TRUE(text.contains(QString::asprintf("%lf", t.value))) << t.value;
 
