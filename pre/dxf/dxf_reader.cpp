@@ -95,8 +95,14 @@ private:
 
     // UTF-16 text: a byte-order mark, or an ASCII character beside a zero byte (a group code's
     // digit or space, with the zero high byte on either side).
-    bool isUtf16Start() const
+    bool isUtf16Start()
     {
+        // The source may hand the text over a byte at a time: the first two bytes are gathered.
+        while (m_end - m_at < 2 && !m_done) {
+            const std::size_t n = m_source(m_buffer.data() + m_end, m_buffer.size() - m_end);
+            m_done = n == 0;
+            m_end += n;
+        }
         if (m_end - m_at < 2)
             return false;
         const auto a = static_cast<unsigned char>(m_buffer[m_at]);

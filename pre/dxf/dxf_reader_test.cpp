@@ -109,9 +109,19 @@ class DxfReaderDamage : public ::testing::TestWithParam<DamageCase>
 
 TEST_P(DxfReaderDamage, IsRefusedWithAMessage)
 {
-    const ReadResult r = readDxf(GetParam().text);
+    const std::string &text = GetParam().text;
+    const ReadResult r = readDxf(text);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find(GetParam().message), std::string::npos) << r.message;
+    // The same words when the text comes a byte at a time (a pipe, a slow share).
+    std::size_t at = 0;
+    const ReadResult trickled = readDxf([&](char *buffer, std::size_t) -> std::size_t {
+        if (at == text.size())
+            return 0;
+        buffer[0] = text[at++];
+        return 1;
+    });
+    EXPECT_EQ(trickled.message, r.message);
 }
 
 const DamageCase kDamage[] = {
