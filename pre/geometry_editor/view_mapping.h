@@ -1,7 +1,6 @@
 #pragma once
-// The small table and view helpers every editor window uses beside the core's mapping
-// (model/view_transform.h: WorldToDeviceX/Y, DeviceToWorldX/Y, ToDevice) and the core's
-// table operations (AddKeyPoint, addStraightSegment, SplitSegmentAtKeyPoint).
+// The drawing tools' angle quadrant; the tools that include this also get the model's
+// world-to-device mapping (model/view_transform.h) through it.
 
 #include <cstdint>
 #include <vector>
