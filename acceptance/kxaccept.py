@@ -1105,6 +1105,14 @@ def axis_line_table(s, post, frame, what):
     return wait_settled(what, lambda: table_cells(table) or None)
 
 
+def open_values_window(s, frame):
+    """Post's values window (表示 → 各種成分の値出力) once it has a usable size: its drawing area."""
+    s.menu(frame, "表示(&V)", "各種成分の値出力(&V)")
+    values = s.find(frame, name="値出力", role=DRAWING_ROLES)
+    wait_until("the values window at a usable size", lambda: s.extents(values)[3] >= 150)
+    return values
+
+
 def save_value_selection(s, frame, model):
     """Post's values window saves its picks (図 → 選択状態のセーブ) into the model file. The file
     is looked into only once it has been replaced: a reader holding it meanwhile would make the

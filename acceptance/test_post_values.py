@@ -22,9 +22,7 @@ def scenario(s):
     post = s.start("Post", model)
     frame = post.window(role="frame")
     wait_until("the model in Post's title", lambda: "excavation.pmxl" in frame.name)
-    s.menu(frame, "表示(&V)", "各種成分の値出力(&V)")
-    values = s.find(frame, name="値出力", role=kxaccept.DRAWING_ROLES)
-    wait_until("the values window at a usable size", lambda: s.extents(values)[3] >= 150)
+    values = kxaccept.open_values_window(s, frame)
     x, y, w, h = s.extents(values)
 
     # The model is fitted centred: the click picks the node at (5, 5).

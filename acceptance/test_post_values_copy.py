@@ -33,9 +33,7 @@ def scenario(s):
           f"the File menu lists {items}")
     s.key("Escape")
 
-    s.menu(frame, "表示(&V)", "各種成分の値出力(&V)")
-    values = s.find(frame, name="値出力", role=kxaccept.DRAWING_ROLES)
-    wait_until("the values window at a usable size", lambda: s.extents(values)[3] >= 150)
+    values = kxaccept.open_values_window(s, frame)
     x, y, w, h = s.extents(values)
     s.click_at(x + w // 2, y + h // 2)
     table_window = post.window(name="値出力", role=("dialog", "frame", "window"))

@@ -57,9 +57,7 @@ def rows_of(table, count):
 
 
 def open_values(s, frame):
-    s.menu(frame, "表示(&V)", "各種成分の値出力(&V)")
-    values = s.find(frame, name="値出力", role=kxaccept.DRAWING_ROLES)
-    wait_until("the values window at a usable size", lambda: s.extents(values)[3] >= 150)
+    values = kxaccept.open_values_window(s, frame)
     # Settled: the same place and the same nodes on two looks in a row.
     last = [None]
 
