@@ -22,7 +22,7 @@ constexpr const char *kLetters[11] = {
 struct Label
 {
     char letter;
-    int text;
+    modelstr::Id text;
 };
 constexpr Label kLabels[] = {
     {'e', modelstr::LabelYoungsModulus},
@@ -110,8 +110,8 @@ std::string letterLabel(char letter)
 {
     for (const Label &l : kLabels)
         if (l.letter == letter)
-            return modelstr::str(l.text);
-    return modelstr::str(modelstr::LabelBlank);
+            return kx::text(l.text);
+    return kx::text(modelstr::LabelBlank);
 }
 
 std::optional<float> letterDefault(char letter)

@@ -4,14 +4,9 @@
 
 #include "driver/resources/driver_string_ids.h"
 
-#include <string>
-
 namespace kx::run {
 
 // The ids are those of driver/resources/driver_strings.txt (%s and %d: the values filled in).
 namespace runstr = driverstr;
-
-// The text of `id` in the run's table.
-std::string runText(int id);
 
 } // namespace kx::run

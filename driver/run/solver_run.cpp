@@ -1,6 +1,7 @@
 #include "driver/run/solver_run.h"
 
 #include "driver/run/run_strings.h"
+#include "library/strings/text_format.h"
 #include "platform/text/number_text.h"
 
 #include <cstdio>
@@ -292,35 +293,34 @@ std::string outcomeText(const RunResult &result, const RunSettings &settings)
     switch (result.outcome) {
     case RunOutcome::StartFailed:
         if (settings.kind == ControllerKind::Driver)
-            return runText(runstr::DriverStartFailed);
-        return platform::formatC(runText(runstr::PreStartFailed).c_str(),
-                                 settings.solverProgram.c_str(), settings.modelPath.c_str());
+            return kx::text(runstr::DriverStartFailed);
+        return kx::formatText(runstr::PreStartFailed, settings.solverProgram.c_str(),
+                              settings.modelPath.c_str());
     case RunOutcome::NoWorkName:
     case RunOutcome::InputFailed:
-        return platform::formatC(runText(runstr::WorkFilesFailed).c_str(), result.detail.c_str());
+        return kx::formatText(runstr::WorkFilesFailed, result.detail.c_str());
     case RunOutcome::StoreFailed:
-        return platform::formatC(runText(runstr::StoreFailed).c_str(), result.detail.c_str());
+        return kx::formatText(runstr::StoreFailed, result.detail.c_str());
     case RunOutcome::ModelReadOnly:
-        return platform::formatC(runText(runstr::ModelReadOnly).c_str(), result.detail.c_str());
+        return kx::formatText(runstr::ModelReadOnly, result.detail.c_str());
     case RunOutcome::ModelFolderReadOnly:
-        return platform::formatC(runText(runstr::ModelFolderReadOnly).c_str(),
-                                 result.detail.c_str());
+        return kx::formatText(runstr::ModelFolderReadOnly, result.detail.c_str());
     case RunOutcome::Hung:
-        return runText(runstr::Hung);
+        return kx::text(runstr::Hung);
     case RunOutcome::Suspended:
-        return platform::formatC(
-            runText(runstr::StoppedProcess).c_str(),
+        return kx::formatText(
+            runstr::StoppedProcess,
             static_cast<int>(
                 std::chrono::ceil<std::chrono::seconds>(settings.hangTimeout).count()));
     case RunOutcome::LinkBroken:
-        return runText(runstr::LinkBroken);
+        return kx::text(runstr::LinkBroken);
     case RunOutcome::SolverEnded:
         // Nothing the solver said explains the end: say how the process ended.
         if (!result.exitStatus)
             return {};
         if (*result.exitStatus >= 128)
-            return platform::formatC(runText(runstr::Signalled).c_str(), *result.exitStatus - 128);
-        return platform::formatC(runText(runstr::EndedEarly).c_str(), *result.exitStatus);
+            return kx::formatText(runstr::Signalled, *result.exitStatus - 128);
+        return kx::formatText(runstr::EndedEarly, *result.exitStatus);
     default:
         return {};
     }

@@ -3,6 +3,7 @@
 #include "driver/resources/driver_string_ids.h"
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
+#include "library/ui/ui_text.h"
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -58,7 +59,7 @@ CDlgSlvExec::CDlgSlvExec(QWidget *parent, run::RunSettings settings)
     : QDialog(parent), m_settings(std::move(settings))
 {
     m_settings.kind = run::ControllerKind::PreProcessor;
-    setWindowTitle(QString::fromUtf8(driverstr::str(driverstr::RunningTitle)));
+    setWindowTitle(kx::ui::text(driverstr::RunningTitle));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto *layout = new QVBoxLayout(this);
     m_animation = new RunAnimation(this);
@@ -75,8 +76,8 @@ CDlgSlvExec::CDlgSlvExec(QWidget *parent, run::RunSettings settings)
     row->addWidget(m_percent);
     layout->addLayout(row);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *cancel = buttons->addButton(QString::fromUtf8(libstr::str(libstr::AbortButton)),
-                                             QDialogButtonBox::RejectRole);
+    QPushButton *cancel =
+        buttons->addButton(kx::ui::text(libstr::AbortButton), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("2"));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &CDlgSlvExec::askCancel);

@@ -4,6 +4,7 @@
 #include "driver/ui/compact_path.h"
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
+#include "library/ui/ui_text.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,7 +27,7 @@ CDriverProgressDlg::CDriverProgressDlg(const QString &modelPath, QWidget *parent
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QString::fromUtf8(driverstr::str(driverstr::RunningLabel)), this));
+    row->addWidget(new QLabel(kx::ui::text(driverstr::RunningLabel), this));
     m_pathLabel = new QLabel(this);
     m_pathLabel->setObjectName(QStringLiteral("1000"));
     m_pathLabel->setMinimumWidth(320);
@@ -39,8 +40,8 @@ CDriverProgressDlg::CDriverProgressDlg(const QString &modelPath, QWidget *parent
     m_gauge->setValue(0);
     layout->addWidget(m_gauge);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *cancel = buttons->addButton(QString::fromUtf8(libstr::str(libstr::StopButton)),
-                                             QDialogButtonBox::RejectRole);
+    QPushButton *cancel =
+        buttons->addButton(kx::ui::text(libstr::StopButton), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("2"));
     connect(buttons, &QDialogButtonBox::rejected, this, &CDriverProgressDlg::reject);
     layout->addWidget(buttons, 0, Qt::AlignHCenter);

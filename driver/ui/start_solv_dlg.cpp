@@ -2,6 +2,7 @@
 
 #include "driver/resources/driver_string_ids.h"
 #include "library/resources/library_string_ids.h"
+#include "library/ui/ui_text.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -13,19 +14,19 @@ namespace kx::ui {
 
 CStartSolvDlg::CStartSolvDlg(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QString::fromUtf8(driverstr::str(driverstr::StartTitle)));
+    setWindowTitle(kx::ui::text(driverstr::StartTitle));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QString::fromUtf8(driverstr::str(driverstr::StartText)), this));
-    m_check = new QCheckBox(QString::fromUtf8(driverstr::str(driverstr::SwitchToPost)), this);
+    layout->addWidget(new QLabel(kx::ui::text(driverstr::StartText), this));
+    m_check = new QCheckBox(kx::ui::text(driverstr::SwitchToPost), this);
     m_check->setObjectName(QStringLiteral("5600"));
     layout->addWidget(m_check);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QString::fromUtf8(driverstr::str(driverstr::StartButton)),
-                                         QDialogButtonBox::AcceptRole);
+    QPushButton *ok =
+        buttons->addButton(kx::ui::text(driverstr::StartButton), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(QString::fromUtf8(libstr::str(libstr::StopButton)),
-                                             QDialogButtonBox::RejectRole);
+    QPushButton *cancel =
+        buttons->addButton(kx::ui::text(libstr::StopButton), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("2"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -25,9 +25,10 @@ std::vector<ErrorHandler> &handlerList()
 
 unsigned g_depth = 0;
 
+// The error's text: its number comes with the error.
 std::string text(int id)
 {
-    return LoadStringFrom(id, GetResourceModule());
+    return numberedText(id, GetResourceModule());
 }
 
 // Which answer belongs to which button of the set.
@@ -95,7 +96,7 @@ int ShowGenericError(int code)
 
 int HandleGeneralError(ErrorInfo info)
 {
-    std::string message = LoadStringFrom(static_cast<int>(info & 0xFFFF), ProgramModule);
+    std::string message = numberedText(static_cast<int>(info & 0xFFFF), ProgramModule);
     return answerLoop(err::General, message, std::string(),
                       static_cast<unsigned>((info >> 16) & 0xFFFF));
 }

@@ -1,6 +1,7 @@
 #include "library/errors/storage_error.h"
 
 #include "library/strings/library_strings.h"
+#include "library/strings/string_table.h"
 
 #include <cstdio>
 
@@ -50,10 +51,9 @@ std::string storageErrorMessage(const StorageErrorRecord &record)
     char mode[16];
     std::snprintf(mode, sizeof mode, "%x", static_cast<unsigned>(record.openMode));
     ResourceModule m = GetResourceModule();
-    return LoadStringFrom(storageResultTextId(record.result), m) +
-           LoadStringFrom(libstr::PathLabel, m) + record.elementPath +
-           LoadStringFrom(libstr::ModeLabel, m) + mode + LoadStringFrom(libstr::PositionLabel, m) +
-           std::to_string(record.position);
+    return numberedText(storageResultTextId(record.result), m) + kx::text(libstr::PathLabel) +
+           record.elementPath + kx::text(libstr::ModeLabel) + mode +
+           kx::text(libstr::PositionLabel) + std::to_string(record.position);
 }
 
 int raiseStorageError(std::int32_t result, const std::string &elementPath, std::uint32_t openMode,

@@ -54,10 +54,9 @@ bool tokenFits(const CGridExCore &grid, int column, const std::string &token)
     return true;
 }
 
-bool ask(int stringId)
+bool ask(libstr::Id question)
 {
-    return host().messageBox(LoadStringFrom(stringId, LibraryModule), {},
-                             mb::YesNo | mb::IconExclamation) == id::Yes;
+    return host().messageBox(kx::text(question), {}, mb::YesNo | mb::IconExclamation) == id::Yes;
 }
 
 // The columns that take tokens, in order.

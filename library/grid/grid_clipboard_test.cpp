@@ -5,6 +5,7 @@
 #include "library/host/scripted_host.h"
 #include "library/strings/library_strings.h"
 
+#include "library/strings/string_table.h"
 #include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ TEST_F(GridPaste, ColumnCountMismatchAsksAndNoStops)
     host.boxAnswers = {id::No};
     EXPECT_FALSE(PasteText(grid, "1,5\r\n2,6\r\n"));
     ASSERT_EQ(host.shown.size(), 1u);
-    EXPECT_EQ(host.shown[0].text, LoadStringFrom(libstr::PasteColumnsQuestion, LibraryModule));
+    EXPECT_EQ(host.shown[0].text, kx::text(libstr::PasteColumnsQuestion));
     EXPECT_EQ(host.shown[0].style, mb::YesNo | mb::IconExclamation);
     EXPECT_EQ(rows[0].e, 100.f);
 }

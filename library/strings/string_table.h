@@ -8,8 +8,10 @@
 // through `kx::formatText` (library/strings/text_format.h), which checks its arguments when
 // compiling. Texts are UTF-8.
 //
-// The registry below (a program's table as module 0, ProgramModule; the library's built in as
-// LibraryModule) serves the calls by number that have not yet moved to typed ids.
+// Some texts are numbered by data rather than named in code: a command's prompt shares the
+// command's number, a message of a peer or of a packed error names its text by number. Those are
+// taken by `kx::numberedText` from the registry below (a program's table as module 0,
+// ProgramModule; the library's built in as LibraryModule).
 
 #ifndef Q_MOC_RUN // moc does not read concepts
 #include <concepts>
@@ -55,6 +57,12 @@ bool LoadResourceModule();
 
 // The text of `id` in the module's table, at most MaxStringChars characters; "" when missing.
 std::string LoadStringFrom(int id, ResourceModule module = ProgramModule);
+// The text a number from data names (a command's number, a message code): the same lookup, for
+// the places where no name can be written.
+inline std::string numberedText(int number, ResourceModule module = ProgramModule)
+{
+    return LoadStringFrom(number, module);
+}
 // The same into `out`; returns its length in characters.
 std::size_t LoadStringTo(ResourceModule module, int id, std::string &out);
 

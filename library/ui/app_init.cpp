@@ -1,6 +1,7 @@
 #include "library/ui/app_init.h"
 
 #include "library/resources/library_string_ids.h"
+#include "library/ui/ui_text.h"
 #include "platform/text/file_name_text.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ QString printDialogText(const char *source)
     static constexpr struct
     {
         const char *source;
-        int id;
+        libstr::Id id;
     } kTexts[] = {
         {"Pages", libstr::PrintPagesChoice},
         {"Off", libstr::DuplexOff},
@@ -33,7 +34,7 @@ QString printDialogText(const char *source)
     };
     for (const auto &t : kTexts)
         if (std::strcmp(source, t.source) == 0)
-            return QString::fromUtf8(libstr::str(t.id));
+            return kx::ui::text(t.id);
     return {};
 }
 

@@ -14,6 +14,7 @@
 #include "library/ui/numeric_edit.h"
 #include "library/ui/spin_control.h"
 #include "library/ui/status_controls.h"
+#include "library/ui/ui_text.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -36,19 +37,12 @@ struct ControlGallery::Material
     uint32_t colour;
 };
 
-namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
-} // namespace
+namespace {} // namespace
 
 ControlGallery::ControlGallery(QWidget *parent)
     : QMainWindow(parent), m_materials(new std::vector<Material>)
 {
-    setWindowTitle(u(libstr::str(libstr::GalleryTitle)));
+    setWindowTitle(kx::ui::text(libstr::GalleryTitle));
     auto *central = new QWidget(this);
     auto *top = new QHBoxLayout(central);
 
@@ -72,18 +66,18 @@ ControlGallery::ControlGallery(QWidget *parent)
 
 QGroupBox *ControlGallery::addNumericFields(QWidget *central)
 {
-    auto *fields = new QGroupBox(u(libstr::str(libstr::GalleryNumericFields)), central);
+    auto *fields = new QGroupBox(kx::ui::text(libstr::GalleryNumericFields), central);
     auto *form = new QFormLayout(fields);
     m_float = new CFloatEdit(fields);
     m_float->setControlId(0x3E9);
-    auto *floatLabel = new QLabel(u(libstr::str(libstr::GalleryModulusLabel)), fields);
+    auto *floatLabel = new QLabel(kx::ui::text(libstr::GalleryModulusLabel), fields);
     m_float->SetPromptFromLabel(floatLabel);
     floatLabel->setBuddy(m_float);
     form->addRow(floatLabel, m_float);
     m_float->SetRange(0.0f, 1.0e9f);
     m_float->SetFloat(21000.5f);
     m_int = new CIntEdit(fields);
-    auto *intLabel = new QLabel(u(libstr::str(libstr::GalleryDivisionsLabel)), fields);
+    auto *intLabel = new QLabel(kx::ui::text(libstr::GalleryDivisionsLabel), fields);
     m_int->SetPromptFromLabel(intLabel);
     intLabel->setBuddy(m_int);
     m_int->SetRange(0, 20);
@@ -97,7 +91,7 @@ QGroupBox *ControlGallery::addNumericFields(QWidget *central)
     m_spin->SetInt(3);
     spinLayout->addWidget(m_spin);
     spinLayout->addWidget(m_spin->spin());
-    auto *spinLabel = new QLabel(u(libstr::str(libstr::GalleryStepLabel)), fields);
+    auto *spinLabel = new QLabel(kx::ui::text(libstr::GalleryStepLabel), fields);
     spinLabel->setBuddy(m_spin);
     form->addRow(spinLabel, spinRow);
     return fields;
@@ -106,7 +100,7 @@ QGroupBox *ControlGallery::addNumericFields(QWidget *central)
 // Bitmap buttons (one a toggle), the gauge and a shortened path.
 QGroupBox *ControlGallery::addButtonsAndShows(QWidget *central)
 {
-    auto *shows = new QGroupBox(u(libstr::str(libstr::GalleryButtonsAndShows)), central);
+    auto *shows = new QGroupBox(kx::ui::text(libstr::GalleryButtonsAndShows), central);
     auto *showsLayout = new QVBoxLayout(shows);
     auto *buttons = new QHBoxLayout;
     auto *print = new ui::CBmpButton(shows);
@@ -116,7 +110,7 @@ QGroupBox *ControlGallery::addButtonsAndShows(QWidget *central)
     toggle->SetCheck(1);
     buttons->addWidget(print);
     buttons->addWidget(toggle);
-    buttons->addWidget(new ui::CBmpButton(u(libstr::str(libstr::BackButton)), shows));
+    buttons->addWidget(new ui::CBmpButton(kx::ui::text(libstr::BackButton), shows));
     buttons->addStretch(1);
     showsLayout->addLayout(buttons);
     auto *gauge = new ui::CGauge(shows);
@@ -127,23 +121,23 @@ QGroupBox *ControlGallery::addButtonsAndShows(QWidget *central)
     path->setObjectName("pathLabel");
     path->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     path->setMaximumWidth(260);
-    path->setPath(u(libstr::str(libstr::GallerySamplePath)));
+    path->setPath(kx::ui::text(libstr::GallerySamplePath));
     showsLayout->addWidget(path);
     return shows;
 }
 
 QGroupBox *ControlGallery::addDialogButtons(QWidget *central)
 {
-    auto *dialogs = new QGroupBox(u(libstr::str(libstr::GalleryDialogs)), central);
+    auto *dialogs = new QGroupBox(kx::ui::text(libstr::GalleryDialogs), central);
     auto *dv = new QVBoxLayout(dialogs);
     m_dialogButtons = dv;
     auto button = [&](const char *label, auto &&run) {
-        auto *b = new QPushButton(u(label), dialogs);
+        auto *b = new QPushButton(QString::fromUtf8(label), dialogs);
         connect(b, &QPushButton::clicked, this, run);
         dv->addWidget(b);
     };
     button(libstr::str(libstr::GalleryKeypadButton), [this] {
-        CNumInpDlg dlg(u(libstr::str(libstr::GalleryModulus)), keypad::Real, this);
+        CNumInpDlg dlg(kx::ui::text(libstr::GalleryModulus), keypad::Real, this);
         dlg.SetText(m_float->text());
         if (dlg.exec() == QDialog::Accepted)
             m_float->setText(dlg.GetText());
@@ -169,7 +163,7 @@ QGroupBox *ControlGallery::addDialogButtons(QWidget *central)
 
 QGroupBox *ControlGallery::addIncrementGrid(QWidget *central)
 {
-    auto *incBox = new QGroupBox(u(libstr::str(libstr::GalleryIncrements)), central);
+    auto *incBox = new QGroupBox(kx::ui::text(libstr::GalleryIncrements), central);
     auto *iv = new QVBoxLayout(incBox);
     m_grid = new CGrid(incBox);
     for (int i = 0; i < 6; ++i)
@@ -187,7 +181,7 @@ QGroupBox *ControlGallery::addIncrementGrid(QWidget *central)
 
 QGroupBox *ControlGallery::addMaterialGrid(QWidget *central)
 {
-    auto *matBox = new QGroupBox(u(libstr::str(libstr::GalleryMaterials)), central);
+    auto *matBox = new QGroupBox(kx::ui::text(libstr::GalleryMaterials), central);
     auto *mv = new QVBoxLayout(matBox);
     m_gridEx = new CGridEx(matBox);
     const uint32_t colours[] = {0x3060C0, 0x40A040, 0xC08040, 0x808080, 0x2020A0, 0xA0A000};
@@ -225,19 +219,18 @@ ControlGallery::~ControlGallery()
 
 std::vector<QDialog *> ControlGallery::makeDialogs(QWidget *parent)
 {
-    auto *keys = new CNumInpDlg(u(libstr::str(libstr::GalleryModulus)), keypad::Real, parent);
+    auto *keys = new CNumInpDlg(kx::ui::text(libstr::GalleryModulus), keypad::Real, parent);
     keys->SetText("21000.5");
-    auto *format = new CNumFormatDlg(
-        QString::fromStdString(LoadStringFrom(libstr::FieldFormatCaption, LibraryModule)), parent);
+    auto *format = new CNumFormatDlg(kx::ui::text(libstr::FieldFormatCaption), parent);
     format->SetFormat("%10.3f");
     format->buildPages();
     auto *copy = new CGridCBFormat(parent);
     auto *setup = new CKXPageSetupDlg(parent);
     auto *print = new CGridPrnDlg(m_gridEx->core(), m_gridEx->printer(), 1, parent);
     print->refresh();
-    const QString destination = u("/home/user/models/A.2DQ");
-    auto *convert = new CFConvDlg(parent, u(libstr::str(libstr::GalleryConversionText)),
-                                  u(libstr::str(libstr::GalleryConversionTitle)), &destination);
+    const QString destination = QString::fromUtf8("/home/user/models/A.2DQ");
+    auto *convert = new CFConvDlg(parent, kx::ui::text(libstr::GalleryConversionText),
+                                  kx::ui::text(libstr::GalleryConversionTitle), &destination);
     std::vector<QDialog *> all{keys, format, copy, setup, print, convert};
     for (const DialogMaker &make : m_added)
         all.push_back(make(parent));

@@ -3,6 +3,7 @@
 #include "library/ui/bmp_button.h"
 #include "library/ui/kx_mdi_frame.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/ui_text.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -61,7 +62,7 @@ bool CDlgBarEx::Create(CKXMDIFrame *frame, const std::vector<BarControl> &contro
             if (!(c.caption.startsWith('@') && b->LoadBitmap(c.caption.mid(1))))
                 b->setText(c.caption.startsWith('@') ? c.caption.mid(1) : c.caption);
             // The string of the id: the prompt, then the tool tip after a line break.
-            const QString text = S(c.id);
+            const QString text = numberedText(c.id);
             b->setToolTip(text.section('\n', 1, 1));
             b->setFocusPolicy(Qt::StrongFocus);
             b->installEventFilter(this);

@@ -2,6 +2,7 @@
 
 #include "library/resources/library_string_ids.h"
 #include "library/ui/status_controls.h"
+#include "library/ui/ui_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,8 +30,7 @@ CFConvDlg::CFConvDlg(QWidget *parent, const QString &text, const QString &captio
     row->addWidget(message, 1);
     layout->addLayout(row);
     if (destination) {
-        auto *label =
-            new QLabel(QString::fromUtf8(libstr::str(libstr::ConversionTargetLabel)), this);
+        auto *label = new QLabel(kx::ui::text(libstr::ConversionTargetLabel), this);
         m_edit = new QLineEdit(*destination, this);
         m_edit->setObjectName("1235");
         m_edit->setMinimumWidth(m_edit->fontMetrics().averageCharWidth() * 48);
@@ -40,10 +40,10 @@ CFConvDlg::CFConvDlg(QWidget *parent, const QString &text, const QString &captio
     }
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_start = new QPushButton(QString::fromUtf8(libstr::str(libstr::ConversionStartButton)), this);
+    m_start = new QPushButton(kx::ui::text(libstr::ConversionStartButton), this);
     m_start->setObjectName("1");
     m_start->setDefault(true);
-    auto *cancel = new QPushButton(QString::fromUtf8(libstr::str(libstr::StopButton)), this);
+    auto *cancel = new QPushButton(kx::ui::text(libstr::StopButton), this);
     cancel->setObjectName("2");
     buttons->addWidget(m_start);
     buttons->addWidget(cancel);

@@ -5,6 +5,7 @@
 #include "library/ui/grid_option_dlgs.h"
 #include "library/ui/num_format_dlg.h"
 #include "library/ui/num_input_dlg.h"
+#include "library/ui/ui_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -226,14 +227,13 @@ void CGrid::contextMenuEvent(QContextMenuEvent *event)
         return;
     const int column = indexAt(event->pos()).column();
     QMenu menu(this);
-    QAction *format = menu.addAction(QString::fromUtf8(libstr::str(libstr::ColumnFormatMenu)));
+    QAction *format = menu.addAction(kx::ui::text(libstr::ColumnFormatMenu));
     format->setEnabled(column >= 0);
-    QAction *copy = menu.addAction(QString::fromUtf8(libstr::str(libstr::CopyMenu)));
-    QAction *options = menu.addAction(QString::fromUtf8(libstr::str(libstr::CopyFormatMenu)));
+    QAction *copy = menu.addAction(kx::ui::text(libstr::CopyMenu));
+    QAction *options = menu.addAction(kx::ui::text(libstr::CopyFormatMenu));
     QAction *chosen = menu.exec(event->globalPos());
     if (chosen == format) {
-        CNumFormatDlg dlg(
-            QString::fromStdString(LoadStringFrom(libstr::GridFormatCaption, LibraryModule)), this);
+        CNumFormatDlg dlg(kx::ui::text(libstr::GridFormatCaption), this);
         dlg.SetFormat(m_core->columnFormatForDialog(column));
         if (dlg.exec() == QDialog::Accepted) {
             m_core->setColumnFormat(column, dlg.GetFormat());

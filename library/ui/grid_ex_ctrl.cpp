@@ -9,6 +9,7 @@
 #include "library/ui/grid_print.h"
 #include "library/ui/num_format_dlg.h"
 #include "library/ui/num_input_dlg.h"
+#include "library/ui/ui_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -211,8 +212,7 @@ int CGridEx::FormatColumnDialog(int column, QWidget *parent)
     if (column < 0 || column >= m_core->columnCount() || (state & cellstate::Swatch))
         return QDialog::Rejected;
     GridColumnDesc d = m_core->GetColumn(column);
-    CNumFormatDlg dlg(
-        QString::fromStdString(LoadStringFrom(libstr::GridFormatCaption, LibraryModule)), parent);
+    CNumFormatDlg dlg(kx::ui::text(libstr::GridFormatCaption), parent);
     NumFormatSettings &s = dlg.settings;
     const bool real = state & cellstate::Real;
     s.width = d.width;
@@ -265,8 +265,7 @@ int CGridEx::Print(bool countOnly)
     const bool ok = printGrid(*m_core, *m_printer, &pages);
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        host().messageBox(LoadStringFrom(libstr::PrintFailed, LibraryModule), {},
-                          mb::Ok | mb::IconExclamation);
+        host().messageBox(kx::text(libstr::PrintFailed), {}, mb::Ok | mb::IconExclamation);
         return -1;
     }
     return pages;
@@ -419,17 +418,17 @@ void CGridEx::contextMenuEvent(QContextMenuEvent *event)
     const QModelIndex hit = indexAt(pos);
     const unsigned style = m_core->GetStyle();
     QMenu menu(this);
-    QAction *format = menu.addAction(QString::fromUtf8(libstr::str(libstr::ColumnFormatMenu)));
+    QAction *format = menu.addAction(kx::ui::text(libstr::ColumnFormatMenu));
     format->setEnabled(hit.isValid() && !(m_core->cellState(hit.column()) & cellstate::Swatch) &&
                        !(event->reason() == QContextMenuEvent::Keyboard &&
                          (style & (gxstyle::RowDisplay | gxstyle::ReadOnlyCopy))));
-    QAction *copy = menu.addAction(QString::fromUtf8(libstr::str(libstr::CopyMenu)));
-    QAction *paste = menu.addAction(QString::fromUtf8(libstr::str(libstr::PasteMenu)));
+    QAction *copy = menu.addAction(kx::ui::text(libstr::CopyMenu));
+    QAction *paste = menu.addAction(kx::ui::text(libstr::PasteMenu));
     paste->setEnabled(!(style & gxstyle::ReadOnlyCopy) && QApplication::clipboard()->mimeData() &&
                       QApplication::clipboard()->mimeData()->hasText());
-    QAction *options = menu.addAction(QString::fromUtf8(libstr::str(libstr::CopyFormatMenu)));
+    QAction *options = menu.addAction(kx::ui::text(libstr::CopyFormatMenu));
     menu.addSeparator();
-    QAction *print = menu.addAction(QString::fromUtf8(libstr::str(libstr::PrintMenu)));
+    QAction *print = menu.addAction(kx::ui::text(libstr::PrintMenu));
     QAction *chosen =
         menu.exec(viewport()->mapToGlobal(pos) + QPoint(fontMetrics().averageCharWidth(), 0));
     if (chosen == format)

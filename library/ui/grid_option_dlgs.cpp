@@ -2,6 +2,7 @@
 
 #include "library/resources/library_string_ids.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/ui_text.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,8 +21,7 @@ namespace {
 QDialogButtonBox *okCancel(QDialog *d)
 {
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);
-    box->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButtonKana)));
+    box->button(QDialogButtonBox::Cancel)->setText(kx::ui::text(libstr::CancelButtonKana));
     QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
     return box;
@@ -32,15 +32,15 @@ QDialogButtonBox *okCancel(QDialog *d)
 CGridCBFormat::CGridCBFormat(QWidget *parent) : QDialog(parent)
 {
     setObjectName("112");
-    setWindowTitle(QString::fromUtf8(libstr::str(libstr::CopyFormatTitle)));
+    setWindowTitle(kx::ui::text(libstr::CopyFormatTitle));
     auto *v = new QVBoxLayout(this);
-    m_header = new QCheckBox(QString::fromUtf8(libstr::str(libstr::WithHeadingRow)), this);
+    m_header = new QCheckBox(kx::ui::text(libstr::WithHeadingRow), this);
     m_header->setObjectName("1010");
-    m_quote = new QCheckBox(QString::fromUtf8(libstr::str(libstr::QuoteValues)), this);
+    m_quote = new QCheckBox(kx::ui::text(libstr::QuoteValues), this);
     m_quote->setObjectName("1009");
     v->addWidget(m_header);
     v->addWidget(m_quote);
-    auto *groupBox = new QGroupBox(QString::fromUtf8(libstr::str(libstr::SeparatorGroup)), this);
+    auto *groupBox = new QGroupBox(kx::ui::text(libstr::SeparatorGroup), this);
     auto *gv = new QVBoxLayout(groupBox);
     m_separator = new QButtonGroup(groupBox);
     const char *labels[] = {libstr::str(libstr::SeparatorSpace),
@@ -73,7 +73,7 @@ int CGridCBFormat::exec()
 CKXPageSetupDlg::CKXPageSetupDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName("121");
-    setWindowTitle(QString::fromUtf8(libstr::str(libstr::PageSetupTitle)));
+    setWindowTitle(kx::ui::text(libstr::PageSetupTitle));
     auto *form = new QFormLayout(this);
     auto field = [&](const char *label, int id) {
         auto *e = new CIntEdit(this);

@@ -4,6 +4,7 @@
 #include "library/strings/library_strings.h"
 #include "library/ui/grid_model.h"
 #include "library/ui/grid_option_dlgs.h"
+#include "library/ui/ui_text.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -239,11 +240,11 @@ CGridPrnDlg::CGridPrnDlg(CGridExCore &grid, QPrinter &printer, int flags, QWidge
 {
     setObjectName("120");
     auto *g = new QGridLayout(this);
-    m_header = new QCheckBox(QString::fromUtf8(libstr::str(libstr::HeadingOnEachPage)), this);
+    m_header = new QCheckBox(kx::ui::text(libstr::HeadingOnEachPage), this);
     m_header->setObjectName("1026");
-    m_noSwatch = new QCheckBox(QString::fromUtf8(libstr::str(libstr::SkipColourColumns)), this);
+    m_noSwatch = new QCheckBox(kx::ui::text(libstr::SkipColourColumns), this);
     m_noSwatch->setObjectName("1027");
-    m_pageNumbers = new QCheckBox(QString::fromUtf8(libstr::str(libstr::PageNumbers)), this);
+    m_pageNumbers = new QCheckBox(kx::ui::text(libstr::PageNumbers), this);
     m_pageNumbers->setObjectName("1030");
     m_printerName = new QLabel(this);
     m_printerName->setObjectName("1031");
@@ -251,34 +252,29 @@ CGridPrnDlg::CGridPrnDlg(CGridExCore &grid, QPrinter &printer, int flags, QWidge
     m_font->setObjectName("1040");
     m_pages = new QLabel(this);
     m_pages->setObjectName("1042");
-    auto *fontButton = new QPushButton(QString::fromUtf8(libstr::str(libstr::FontButton)), this);
+    auto *fontButton = new QPushButton(kx::ui::text(libstr::FontButton), this);
     fontButton->setObjectName("1028");
-    auto *setupButton =
-        new QPushButton(QString::fromUtf8(libstr::str(libstr::PageSetupButton)), this);
+    auto *setupButton = new QPushButton(kx::ui::text(libstr::PageSetupButton), this);
     setupButton->setObjectName("1041");
-    auto *printerButton =
-        new QPushButton(QString::fromUtf8(libstr::str(libstr::PrinterButton)), this);
+    auto *printerButton = new QPushButton(kx::ui::text(libstr::PrinterButton), this);
     printerButton->setObjectName("1029");
-    g->addWidget(new QLabel(QString::fromUtf8(libstr::str(libstr::PrinterLabel)), this), 0, 0);
+    g->addWidget(new QLabel(kx::ui::text(libstr::PrinterLabel), this), 0, 0);
     g->addWidget(m_printerName, 0, 1);
     g->addWidget(printerButton, 0, 2);
-    g->addWidget(new QLabel(QString::fromUtf8(libstr::str(libstr::FontLabel)), this), 1, 0);
+    g->addWidget(new QLabel(kx::ui::text(libstr::FontLabel), this), 1, 0);
     g->addWidget(m_font, 1, 1);
     g->addWidget(fontButton, 1, 2);
-    g->addWidget(new QLabel(QString::fromUtf8(libstr::str(libstr::PageCountLabel)), this), 2, 0);
+    g->addWidget(new QLabel(kx::ui::text(libstr::PageCountLabel), this), 2, 0);
     g->addWidget(m_pages, 2, 1);
     g->addWidget(setupButton, 2, 2);
     g->addWidget(m_header, 3, 0, 1, 3);
     g->addWidget(m_noSwatch, 4, 0, 1, 3);
     g->addWidget(m_pageNumbers, 5, 0, 1, 3);
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    box->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButtonKana)));
+    box->button(QDialogButtonBox::Cancel)->setText(kx::ui::text(libstr::CancelButtonKana));
     if (!(flags & 2)) {
-        setWindowTitle(
-            QString::fromStdString(LoadStringFrom(libstr::GridPrintTitle, LibraryModule)));
-        box->button(QDialogButtonBox::Ok)
-            ->setText(QString::fromStdString(LoadStringFrom(libstr::GridPrintOk, LibraryModule)));
+        setWindowTitle(kx::ui::text(libstr::GridPrintTitle));
+        box->button(QDialogButtonBox::Ok)->setText(kx::ui::text(libstr::GridPrintOk));
     }
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -6,6 +6,7 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/library_strings.h"
+#include "library/strings/string_table.h"
 #include "library/ui/grid_print.h"
 #include "platform/testing/temp_dir.h"
 
@@ -112,7 +113,7 @@ TEST_F(GridPrint, PrinterThatCannotStartIsReported)
     host.boxAnswers = {id::Ok};
     EXPECT_EQ(grid.Print(false), -1);
     ASSERT_EQ(host.shown.size(), 1u);
-    EXPECT_EQ(host.shown[0].text, LoadStringFrom(libstr::PrintFailed, LibraryModule));
+    EXPECT_EQ(host.shown[0].text, kx::text(libstr::PrintFailed));
 }
 
 // Answers the save dialog that printing opens: the file, or Cancel when empty. False when no

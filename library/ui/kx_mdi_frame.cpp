@@ -4,6 +4,7 @@
 #include "library/ui/dlg_bar_ex.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/ui_text.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -173,7 +174,7 @@ QToolBar *CKXMDIFrame::GetModalScreenBar() const
 
 void CKXMDIFrame::SetMessageText(int id)
 {
-    statusBar()->showMessage(S(id).section('\n', 0, 0));
+    statusBar()->showMessage(numberedText(id).section('\n', 0, 0));
 }
 
 void CKXMDIFrame::showStatusTip(const QString &tip)

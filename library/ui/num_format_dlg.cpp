@@ -2,6 +2,7 @@
 
 #include "library/resources/library_string_ids.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/ui_text.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -42,8 +43,7 @@ CNumFormatDlg::CNumFormatDlg(const QString &caption, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    box->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButtonKana)));
+    box->button(QDialogButtonBox::Cancel)->setText(kx::ui::text(libstr::CancelButtonKana));
     connect(box, &QDialogButtonBox::accepted, this, [this] {
         readBack();
         accept();
@@ -65,7 +65,7 @@ void CNumFormatDlg::buildPages()
         m_width->setObjectName("1011");
         m_width->SetRange(0, MaxFormatDigits);
         m_width->SetInt(settings.width);
-        auto *wl = new QLabel(QString::fromUtf8(libstr::str(libstr::TotalDigits)), page);
+        auto *wl = new QLabel(kx::ui::text(libstr::TotalDigits), page);
         m_width->SetPromptFromLabel(wl);
         wl->setBuddy(m_width);
         form->addRow(wl, m_width);
@@ -73,41 +73,40 @@ void CNumFormatDlg::buildPages()
         m_precision->setObjectName("1012");
         m_precision->SetRange(0, MaxFormatDigits);
         m_precision->SetInt(settings.precision);
-        auto *pl = new QLabel(QString::fromUtf8(libstr::str(libstr::DecimalDigits)), page);
+        auto *pl = new QLabel(kx::ui::text(libstr::DecimalDigits), page);
         m_precision->SetPromptFromLabel(pl);
         pl->setBuddy(m_precision);
         form->addRow(pl, m_precision);
         const bool real = settings.pageMask & fmtpage::RealForm;
         m_precision->setVisible(real);
         pl->setVisible(real);
-        m_tabs->addTab(page, QString::fromUtf8(libstr::str(libstr::DigitsGroup)));
+        m_tabs->addTab(page, kx::ui::text(libstr::DigitsGroup));
     }
     QButtonGroup *g = nullptr;
     if (settings.pageMask & fmtpage::RealForm) {
-        QWidget *p = radioPage({QString::fromUtf8(libstr::str(libstr::FixedNotation)),
-                                QString::fromUtf8(libstr::str(libstr::ExponentNotation)),
-                                QString::fromUtf8(libstr::str(libstr::AutomaticNotation))},
-                               1013, settings.realKind, g);
+        QWidget *p =
+            radioPage({kx::ui::text(libstr::FixedNotation), kx::ui::text(libstr::ExponentNotation),
+                       kx::ui::text(libstr::AutomaticNotation)},
+                      1013, settings.realKind, g);
         p->setObjectName("116");
         connect(g, &QButtonGroup::idClicked, this, [this](int id) { settings.realKind = id; });
-        m_tabs->addTab(p, QString::fromUtf8(libstr::str(libstr::NotationGroup)));
+        m_tabs->addTab(p, kx::ui::text(libstr::NotationGroup));
     }
     if (settings.pageMask & fmtpage::Alignment) {
-        QWidget *p = radioPage({QString::fromUtf8(libstr::str(libstr::AlignRight)),
-                                QString::fromUtf8(libstr::str(libstr::AlignLeft))},
+        QWidget *p = radioPage({kx::ui::text(libstr::AlignRight), kx::ui::text(libstr::AlignLeft)},
                                1016, settings.alignment, g);
         p->setObjectName("117");
         connect(g, &QButtonGroup::idClicked, this, [this](int id) { settings.alignment = id; });
-        m_tabs->addTab(p, QString::fromUtf8(libstr::str(libstr::AlignmentGroup)));
+        m_tabs->addTab(p, kx::ui::text(libstr::AlignmentGroup));
     }
     if (settings.pageMask & fmtpage::Sign) {
-        QWidget *p = radioPage({QString::fromUtf8(libstr::str(libstr::SpaceBeforePositive)),
-                                QString::fromUtf8(libstr::str(libstr::PlusBeforePositive)),
-                                QString::fromUtf8(libstr::str(libstr::NoSign))},
-                               1019, settings.signOption, g);
+        QWidget *p =
+            radioPage({kx::ui::text(libstr::SpaceBeforePositive),
+                       kx::ui::text(libstr::PlusBeforePositive), kx::ui::text(libstr::NoSign)},
+                      1019, settings.signOption, g);
         p->setObjectName("118");
         connect(g, &QButtonGroup::idClicked, this, [this](int id) { settings.signOption = id; });
-        m_tabs->addTab(p, QString::fromUtf8(libstr::str(libstr::SignGroup)));
+        m_tabs->addTab(p, kx::ui::text(libstr::SignGroup));
     }
 }
 

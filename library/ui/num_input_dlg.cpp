@@ -3,6 +3,7 @@
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
 #include "library/ui/status_controls.h"
+#include "library/ui/ui_text.h"
 
 #include <QCursor>
 #include <QDialogButtonBox>
@@ -128,8 +129,7 @@ CNumInpDlg::CNumInpDlg(const QString &prompt, int kind, QWidget *parent)
     layout->addLayout(grid);
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     box->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("OK"));
-    box->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButtonKana)));
+    box->button(QDialogButtonBox::Cancel)->setText(kx::ui::text(libstr::CancelButtonKana));
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);

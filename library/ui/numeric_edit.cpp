@@ -8,6 +8,7 @@
 #include "library/ui/num_format_dlg.h"
 #include "library/ui/num_input_dlg.h"
 #include "library/ui/spin_control.h"
+#include "library/ui/ui_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -91,7 +92,7 @@ float CFloatEdit::GetFloat() const
 
 void CFloatEdit::SetPromptId(int stringId)
 {
-    m_prompt = QString::fromStdString(LoadStringFrom(stringId, ProgramModule));
+    m_prompt = kx::ui::numberedText(stringId, ProgramModule);
 }
 
 QString CFloatEdit::prompt() const
@@ -119,8 +120,7 @@ std::string CFloatEdit::formatValueName() const
 
 void CFloatEdit::numberFormatCommand()
 {
-    CNumFormatDlg dlg(
-        QString::fromStdString(LoadStringFrom(libstr::FieldFormatCaption, LibraryModule)), this);
+    CNumFormatDlg dlg(kx::ui::text(libstr::FieldFormatCaption), this);
     dlg.SetFormat(format());
     dlg.settings.pageMask &= ~fmtpage::Alignment;
     if (dlg.exec() != QDialog::Accepted)

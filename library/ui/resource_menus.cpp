@@ -1,6 +1,6 @@
 #include "library/ui/resource_menus.h"
 
-#include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 
 #include <QAction>
 #include <QFile>
@@ -10,11 +10,6 @@
 #include <QMenuBar>
 
 namespace kx::ui {
-
-QString S(int id)
-{
-    return QString::fromStdString(LoadStringFrom(id));
-}
 
 QString resourceText(const QString &path)
 {
@@ -75,7 +70,7 @@ std::vector<QMenu *> ResourceMenuBuilder::build(QMenuBar *bar, const QString &te
                 a->setObjectName(QString("cmd%1").arg(item.id));
             // The command's prompt, shown in the status bar while the item is highlighted and
             // while a tool-bar button of the same action is hovered.
-            a->setStatusTip(S(item.id).section('\n', 0, 0));
+            a->setStatusTip(numberedText(item.id).section('\n', 0, 0));
             if (!item.shortcut.isEmpty())
                 a->setShortcut(QKeySequence(item.shortcut));
             if (!item.icon.isEmpty() && !iconPattern.isEmpty())

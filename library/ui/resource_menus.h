@@ -18,8 +18,6 @@ class QMenuBar;
 
 namespace kx::ui {
 
-// The string of the program's string table (empty when it has none).
-QString S(int id);
 // The whole text of a resource file, UTF-8; empty when it cannot be read.
 QString resourceText(const QString &path);
 

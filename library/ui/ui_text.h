@@ -18,6 +18,12 @@ template <TextId Id> QString text(Id id)
     return QString::fromUtf8(str(id));
 }
 
+// The text a number from data names (a command's prompt shares the command's number).
+inline QString numberedText(int number, ResourceModule module = ProgramModule)
+{
+    return QString::fromStdString(kx::numberedText(number, module));
+}
+
 // A printf-form text with its arguments, checked when compiling (library/strings/text_format.h).
 template <class... Args>
 QString formatText(FormatText<std::type_identity_t<Args>...> text, Args... args)

@@ -3,6 +3,7 @@
 #include "library/errors/error.h"
 #include "library/errors/storage_error.h"
 #include "library/strings/library_strings.h"
+#include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/model_version.h"
@@ -168,7 +169,7 @@ OpenResult openFrom(ModelData &st, std::shared_ptr<Storage> root, HRESULT hr,
     } catch (const InputError &e) {
         st.StoreReset();
         r = OpenResult{};
-        r.message = std::string(modelstr::str(modelstr::BrokenModel)) + e.what();
+        r.message = kx::text(modelstr::BrokenModel) + e.what();
     } catch (const std::bad_alloc &) {
         st.StoreReset();
         r = OpenResult{};
@@ -177,7 +178,7 @@ OpenResult openFrom(ModelData &st, std::shared_ptr<Storage> root, HRESULT hr,
         // Not the file's fault: say so instead of calling it damaged.
         st.StoreReset();
         r = OpenResult{};
-        r.message = std::string(modelstr::str(modelstr::InternalErrorOnOpen)) + e.what();
+        r.message = kx::text(modelstr::InternalErrorOnOpen) + e.what();
     }
     return r;
 }
@@ -292,7 +293,7 @@ OpenResult openModelFile(ModelData &st, const std::string &path, const ReadOptio
     } catch (const InputError &e) {
         st.StoreReset();
         OpenResult r;
-        r.message = std::string(modelstr::str(modelstr::CannotOpenModel)) + e.what();
+        r.message = kx::text(modelstr::CannotOpenModel) + e.what();
         return r;
     } catch (const std::bad_alloc &) {
         st.StoreReset();
@@ -573,9 +574,9 @@ WriteResult writeModelFile(ModelData &st, const std::string &path, const WriteOp
             case FileState::Same:
                 break;
             case FileState::Changed:
-                return {false, LoadStringFrom(libstr::ModelFileChanged, GetResourceModule()), 0};
+                return {false, kx::text(libstr::ModelFileChanged), 0};
             case FileState::Missing:
-                return {false, LoadStringFrom(libstr::ModelFileMissing, GetResourceModule()), 0};
+                return {false, kx::text(libstr::ModelFileMissing), 0};
             }
         }
         auto root = sourceForSave(st, useExisting ? path : std::string());
@@ -585,7 +586,7 @@ WriteResult writeModelFile(ModelData &st, const std::string &path, const WriteOp
         commitAndKeep(st, root, path);
         return r;
     } catch (const InputError &e) {
-        return {false, std::string(modelstr::str(modelstr::CannotWriteModel)) + e.what(), 0};
+        return {false, kx::text(modelstr::CannotWriteModel) + e.what(), 0};
     } catch (const std::bad_alloc &) {
         return {false, modelstr::str(modelstr::NoMemoryToWrite) + path, 0};
     }

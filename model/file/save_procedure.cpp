@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/strings/library_strings.h"
+#include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/storage_access.h"
@@ -62,11 +63,11 @@ WriteResult failureOf(const InputError &e, const std::string &target)
             return {false, std::string(kReadOnlyText) + target, 0};
         const std::string folder = std::filesystem::path(target).parent_path().string();
         return {false,
-                LoadStringFrom(libstr::FolderReadOnly, GetResourceModule()) + "\n" +
+                kx::text(libstr::FolderReadOnly) + "\n" +
                     (folder.empty() ? std::string(".") : folder),
                 0};
     }
-    return {false, std::string(modelstr::str(modelstr::CannotWriteModel)) + e.what(), 0};
+    return {false, kx::text(modelstr::CannotWriteModel) + e.what(), 0};
 }
 
 } // namespace
@@ -207,12 +208,10 @@ SaveOutcome saveModel(ModelData &st, const SaveRequest &request)
         // written then is this program's whole model, never a mix with the other file.
         const FileState state = checkOpenedFile(*st.Doc.opened);
         if (state != FileState::Same) {
-            const ResourceModule lib = GetResourceModule();
             const std::string text =
-                LoadStringFrom(state == FileState::Missing ? libstr::ModelFileMissing
-                                                           : libstr::ModelFileChanged,
-                               lib) +
-                "\n" + st.Doc.path + "\n\n" + LoadStringFrom(libstr::SaveOverQuestion, lib);
+                kx::text(state == FileState::Missing ? libstr::ModelFileMissing
+                                                     : libstr::ModelFileChanged) +
+                "\n" + st.Doc.path + "\n\n" + kx::text(libstr::SaveOverQuestion);
             host().beep(mb::IconExclamation);
             const int answer =
                 host().messageBox(text, kSaveCaption, mb::YesNoCancel | mb::IconExclamation);

@@ -29,7 +29,7 @@ constexpr std::uint32_t kCreate = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_C
 
 // The cause in plain words (a full disk, a read-only folder, a missing file), then the element.
 StorageFailure::StorageFailure(const std::string &path, HRESULT code)
-    : InputError(LoadStringFrom(storageResultTextId(code), GetResourceModule()) + "\n" + path, code,
+    : InputError(numberedText(storageResultTextId(code), GetResourceModule()) + "\n" + path, code,
                  path)
 {}
 

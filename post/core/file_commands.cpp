@@ -77,7 +77,7 @@ void FileCommands::mailModel()
 {
     // Without a mail program the user is told why nothing happens.
     if (!m_mail.IsAvailable())
-        host().messageBox(LoadStringFrom(msg::NoMailProgram), LoadStringFrom(msg::Caption),
+        host().messageBox(kx::text(msg::NoMailProgram), kx::text(msg::Caption),
                           mb::Ok | mb::IconExclamation);
     else if (m_session.loaded())
         m_mail.SendDocument(m_session.path());
@@ -87,7 +87,7 @@ void FileCommands::startPreProcessor()
 {
     if (!m_shell.startSuiteProgram("pre", {m_session.path()})) {
         // The session stays: the user may start it another way and come back.
-        host().messageBox(LoadStringFrom(msg::PreProcessorNotStarted), LoadStringFrom(msg::Caption),
+        host().messageBox(kx::text(msg::PreProcessorNotStarted), kx::text(msg::Caption),
                           mb::Ok | mb::IconHand);
         return;
     }

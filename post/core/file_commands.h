@@ -6,6 +6,7 @@
 #include "library/utilities/mapi_mail.h"
 #include "post/core/model_session.h"
 #include "post/core/post_doc_store.h"
+#include "post/resources/post_string_ids.h"
 
 #include <string>
 #include <vector>
@@ -28,8 +29,8 @@ public:
 
 // Messages of the file commands.
 namespace msg {
-inline constexpr int PreProcessorNotStarted = 1498;
-inline constexpr int NoMailProgram = 4530;
+inline constexpr kx::poststr::Id PreProcessorNotStarted = kx::poststr::PreNotStarted;
+inline constexpr kx::poststr::Id NoMailProgram = kx::poststr::NoMailProgram;
 } // namespace msg
 
 class FileCommands

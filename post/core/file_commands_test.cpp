@@ -106,7 +106,7 @@ TEST_F(FileCommandsTest, PreProcessorStartsBesideWithTheModelAndPostEndsOnlyWhen
     shell.startsFine = false;
     host.boxAnswers = {id::Ok};
     ASSERT_TRUE(files.run(cmd::StartPre));
-    EXPECT_EQ(boxes(), std::vector<std::string>{LoadStringFrom(msg::PreProcessorNotStarted)});
+    EXPECT_EQ(boxes(), std::vector<std::string>{kx::text(msg::PreProcessorNotStarted)});
     shell.startsFine = true;
     ASSERT_TRUE(files.run(cmd::StartPre));
     EXPECT_EQ(shell.calls, (std::vector<std::string>{"start pre /models/a.pmx",
@@ -121,7 +121,7 @@ TEST_F(FileCommandsTest, MailWithoutAMailProgramSaysSo)
     session.open("/models/a.pmx");
     host.boxAnswers = {id::Ok};
     ASSERT_TRUE(without.run(cmd::Mail));
-    EXPECT_EQ(boxes(), std::vector<std::string>{LoadStringFrom(msg::NoMailProgram)});
+    EXPECT_EQ(boxes(), std::vector<std::string>{kx::text(msg::NoMailProgram)});
 }
 
 TEST_F(FileCommandsTest, PrintWorkGoesIntoThePickedFileOrSaysItCouldNotBeSaved)

@@ -263,7 +263,8 @@ TEST(WindowCommandTexts, MenuItemsAndTitles)
     };
     for (const Row &r : rows) {
         EXPECT_EQ(menu[cmd::FirstResultWnd + r.window], r.item) << r.window;
-        EXPECT_STREQ(poststr::str(poststr::DeformationTitle + r.window), r.title) << r.window;
+        EXPECT_STREQ(poststr::str(kx::textAt(poststr::DeformationTitle, r.window)), r.title)
+            << r.window;
     }
 }
 

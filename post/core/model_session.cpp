@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/strings/library_strings.h"
+#include "library/strings/string_table.h"
 #include "platform/input_error.h"
 #include "post/core/frame_commands.h"
 #include "post/core/post_frame_logic.h"
@@ -126,9 +127,9 @@ std::string loadFailureText(const std::exception_ptr &failure)
     } catch (const InputError &) {
         return messageText(msg::OpenFailed);
     } catch (const std::bad_alloc &) {
-        return LoadStringFrom(libstr::OutOfMemory, LibraryModule);
+        return kx::text(libstr::OutOfMemory);
     } catch (...) {
-        return LoadStringFrom(libstr::UnknownError, LibraryModule);
+        return kx::text(libstr::UnknownError);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/library_strings.h"
+#include "library/strings/string_table.h"
 #include "model/file/storage_access.h"
 #include "platform/formats/byte_cursor.h"
 #include "platform/testing/case_names.h"
@@ -113,10 +114,8 @@ const FailureCase kFailures[] = {
     {"UnreadableStorage",
      [] { throw model::file::StorageFailure("/models/a.pmx", STG_E_READFAULT); },
      messageText(msg::OpenFailed)},
-    {"OutOfMemory", [] { throw std::bad_alloc(); },
-     LoadStringFrom(libstr::OutOfMemory, LibraryModule)},
-    {"ProgramFault", [] { throw std::out_of_range("vector::at"); },
-     LoadStringFrom(libstr::UnknownError, LibraryModule)},
+    {"OutOfMemory", [] { throw std::bad_alloc(); }, kx::text(libstr::OutOfMemory)},
+    {"ProgramFault", [] { throw std::out_of_range("vector::at"); }, kx::text(libstr::UnknownError)},
 };
 
 INSTANTIATE_TEST_SUITE_P(PostSession, LoadFailure, testing::ValuesIn(kFailures),

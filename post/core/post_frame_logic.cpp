@@ -2,6 +2,7 @@
 
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
+#include "library/strings/text_format.h"
 #include "library/utilities/temp_file_name.h"
 #include "post/core/post_settings.h"
 #include "post/resources/post_string_ids.h"
@@ -98,35 +99,25 @@ std::string withoutMnemonic(const std::string &text)
     return out;
 }
 
-std::array<std::string, 8> statusPaneTexts(const PostModel &m, int activeTextId)
+std::array<std::string, 8> statusPaneTexts(const PostModel &m, poststr::Id activeTextId)
 {
-    auto S = [](int id) { return LoadStringFrom(id); };
     std::array<std::string, 8> out;
-    out[0] = m.analysisKind < 0    ? S(poststr::AnalysisElastic)
-             : m.analysisKind == 0 ? S(m.nonlinear ? poststr::AnalysisNonlinear : poststr::Empty)
-                                   : S(poststr::AnalysisElastoPlastic);
+    out[0] = m.analysisKind < 0 ? kx::text(poststr::AnalysisElastic)
+             : m.analysisKind == 0
+                 ? kx::text(m.nonlinear ? poststr::AnalysisNonlinear : poststr::Empty)
+                 : kx::text(poststr::AnalysisElastoPlastic);
     out[1] = m.analysisType >= 1 && m.analysisType <= 3
-                 ? S(poststr::PlaneStrain - 1 + m.analysisType)
-                 : S(poststr::Empty);
-    out[2] = S(m.constructionFlags & 1 ? poststr::StepExcavation : poststr::Empty);
-    out[3] = S(m.constructionFlags & 2 ? poststr::StepFill : poststr::Empty);
-    out[4] = S(poststr::ElementCountLabel) + std::to_string(m.elementCount);
-    out[5] = S(poststr::NodeCountLabel) + std::to_string(m.nodeCount);
-    out[6] = activeTextId > 0 ? withoutMnemonic(S(activeTextId)) : std::string();
+                 ? kx::text(kx::textAt(poststr::PlaneStrain, -1 + m.analysisType))
+                 : kx::text(poststr::Empty);
+    out[2] = kx::text(m.constructionFlags & 1 ? poststr::StepExcavation : poststr::Empty);
+    out[3] = kx::text(m.constructionFlags & 2 ? poststr::StepFill : poststr::Empty);
+    out[4] = kx::text(poststr::ElementCountLabel) + std::to_string(m.elementCount);
+    out[5] = kx::text(poststr::NodeCountLabel) + std::to_string(m.nodeCount);
+    out[6] = withoutMnemonic(kx::text(activeTextId));
     if (m.releaseSwitch >= 1) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%3d", m.releaseRate);
-        // The rate text's "%3d%%" filled in without handing a table text to printf.
-        std::string t = S(poststr::ReleaseRate);
-        const auto at = t.find("%3d");
-        if (at != std::string::npos)
-            t.replace(at, 3, buf);
-        const auto pc = t.find("%%");
-        if (pc != std::string::npos)
-            t.replace(pc, 2, "%");
-        out[7] = t;
+        out[7] = kx::formatText(poststr::ReleaseRate, m.releaseRate);
     } else {
-        out[7] = S(poststr::Empty);
+        out[7] = kx::text(poststr::Empty);
     }
     return out;
 }

@@ -5,6 +5,7 @@
 
 #include "library/view/zoom_gesture.h"
 #include "post/core/post_model.h"
+#include "post/resources/post_string_ids.h"
 
 #include <array>
 #include <cstdint>
@@ -31,7 +32,7 @@ std::string withoutMnemonic(const std::string &text);
 
 // The eight panes of the model status bar for the loaded model; `activeTextId` is the active
 // result window's status text id (0 for none).
-std::array<std::string, 8> statusPaneTexts(const PostModel &model, int activeTextId);
+std::array<std::string, 8> statusPaneTexts(const PostModel &model, poststr::Id activeTextId);
 
 // Folder of the temporary files: the pre-processor's "TmpDir", else TMP, else TEMP, else the
 // system's temporary folder (TMPDIR, else /tmp); "." only when there is none.

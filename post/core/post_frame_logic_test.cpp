@@ -203,7 +203,7 @@ TEST(PostFrameTexts, StatusPaneNamesTheComponentWithoutItsMnemonic)
     registerStringTable(ProgramModule, kTexts);
     PostModel m;
     m.analysisType = 1;
-    const auto panes = statusPaneTexts(m, 730);
+    const auto panes = statusPaneTexts(m, poststr::ComponentSigmaX);
     unregisterStringTable(ProgramModule);
     EXPECT_EQ(panes[6], "σx");
 }

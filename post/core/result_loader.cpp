@@ -47,7 +47,7 @@ std::optional<Bytes> readBeside(const std::string &path, const char *upper, cons
     return b ? b : readFile(withExtension(path, lower));
 }
 
-LoadOutcome refuse(PostModel &model, int id)
+LoadOutcome refuse(PostModel &model, poststr::Id id)
 {
     model.loaded = false;
     host().messageBox(messageText(id), messageText(msg::Caption),
@@ -188,7 +188,7 @@ LoadOutcome loadCompound(PostModel &model, std::shared_ptr<Storage> root, std::u
 
 } // namespace
 
-std::string messageText(int id)
+std::string messageText(poststr::Id id)
 {
     return poststr::str(id);
 }

@@ -154,7 +154,7 @@ struct RefusalCase
 {
     const char *name;
     std::function<void(const std::string &path)> damage;
-    int message;
+    poststr::Id message;
 };
 
 class LoadingTable : public ::testing::TestWithParam<RefusalCase>

@@ -13,7 +13,7 @@ using ColourTable = std::array<Rgb, kColourEntries>;
 // Undeformed mesh, deformed mesh, body, scale line, compressive and tensile principal values.
 inline constexpr std::array<int, 6> kMeshColourEntries = {1, 15, 14, 18, 31, 32};
 // Their labels' string ids.
-inline constexpr std::array<int, 6> kMeshColourLabels = {
+inline constexpr std::array<poststr::Id, 6> kMeshColourLabels = {
     poststr::UndeformedMesh, poststr::DeformedMesh,    poststr::BodyColour,
     poststr::ScaleLine,      poststr::CompressionLine, poststr::TensionLine};
 

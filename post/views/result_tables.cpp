@@ -4,6 +4,7 @@
 #include "library/strings/string_table.h"
 #include "library/text/number_format.h"
 #include "post/resources/post_string_ids.h"
+#include "post/views/window_rules.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -61,47 +62,54 @@ const char *columnSettingName(ResultTableKind kind)
 namespace {
 
 // A component's name from the string table without its menu accelerator.
-std::string componentName(int id)
+std::string componentName(poststr::Id id)
 {
-    std::string s = LoadStringFrom(id);
+    std::string s = kx::text(id);
     const auto open = s.rfind("(&");
     if (open != std::string::npos && s.size() >= open + 4 && s.back() == ')')
         s.erase(open);
     return s;
 }
 
+// A column titled by the component texts of the mode and problem (x, y, xy, z, major, minor,
+// equivalent: `offset` into that run), or by its own symbols (the principal values, as the
+// other columns are titled), or "Theta" (the direction, which does not sort).
 struct SheetColumn
 {
-    int component;                                            // of the Gauss-point record
-    int plane, axisymmetric, planeStrain, axisymmetricStrain; // string ids of its title
+    int component; // of the Gauss-point record
+    int offset;
+    poststr::Id ownStress = poststr::Empty, ownStrain = poststr::Empty;
 };
-
-// Plane strain results have no zz strain: that column is left out. The direction column has
-// its own title.
-constexpr int kNoColumn = -1, kTheta = -2;
+constexpr int kOwnTitle = -1, kTheta = -2, kZ = 3;
 const std::vector<SheetColumn> &sheetTable(int page)
 {
     static const std::vector<SheetColumn> pages[kSheetPages] = {
-        {{2, 730, 834, 737, 841}, {3, 731, 835, 738, 842}, {5, 733, 837, kNoColumn, 844}},
-        {{4, 732, 836, 739, 843},
-         // The principal values by their symbols, as the other columns are titled.
-         {6, poststr::SheetSigma1, poststr::SheetSigma1, poststr::SheetEpsilon1,
-          poststr::SheetEpsilon1},
-         {7, poststr::SheetSigma2, poststr::SheetSigma2, poststr::SheetEpsilon2,
-          poststr::SheetEpsilon2},
-         {9, kTheta, kTheta, kTheta, kTheta}},
+        {{2, 0}, {3, 1}, {5, kZ}},
+        {{4, 2},
+         {6, kOwnTitle, poststr::SheetSigma1, poststr::SheetEpsilon1},
+         {7, kOwnTitle, poststr::SheetSigma2, poststr::SheetEpsilon2},
+         {9, kTheta}},
         // The equivalent value is the Mises stress (or the largest shear strain) whatever the
         // strength criterion: the result model keeps no criterion.
-        {{8, 736, 840, 743, 847}},
+        {{8, 6}},
     };
     return pages[std::clamp(page, 0, kSheetPages - 1)];
 }
 
-int titleId(const SheetColumn &c, ResultMode mode, bool axisymmetric)
+// Plane strain results have no zz strain: that column is left out.
+bool shown(const SheetColumn &c, ResultMode mode, bool axisymmetric)
 {
-    if (mode == ResultMode::Strain)
-        return axisymmetric ? c.axisymmetricStrain : c.planeStrain;
-    return axisymmetric ? c.axisymmetric : c.plane;
+    return !(c.offset == kZ && mode == ResultMode::Strain && !axisymmetric);
+}
+
+std::string title(const SheetColumn &c, ResultMode mode, bool axisymmetric)
+{
+    const bool strain = mode == ResultMode::Strain;
+    if (c.offset == kTheta)
+        return "Theta";
+    if (c.offset == kOwnTitle)
+        return kx::text(strain ? c.ownStrain : c.ownStress);
+    return componentName(kx::textAt(firstComponentText(mode, axisymmetric), c.offset));
 }
 
 } // namespace
@@ -109,13 +117,9 @@ int titleId(const SheetColumn &c, ResultMode mode, bool axisymmetric)
 std::vector<ResultColumn> sheetColumns(int page, ResultMode mode, bool axisymmetric)
 {
     std::vector<ResultColumn> out = {{"x", 10, 4, 0}, {"y", 10, 4, 0}};
-    for (const SheetColumn &c : sheetTable(page)) {
-        const int id = titleId(c, mode, axisymmetric);
-        if (id == kNoColumn)
-            continue;
-        // The direction does not sort.
-        out.push_back({id == kTheta ? "Theta" : componentName(id), 10, 6, 0, id != kTheta});
-    }
+    for (const SheetColumn &c : sheetTable(page))
+        if (shown(c, mode, axisymmetric))
+            out.push_back({title(c, mode, axisymmetric), 10, 6, 0, c.offset != kTheta});
     return out;
 }
 
@@ -123,19 +127,20 @@ std::vector<int> sheetComponents(int page, ResultMode mode, bool axisymmetric)
 {
     std::vector<int> out;
     for (const SheetColumn &c : sheetTable(page))
-        if (titleId(c, mode, axisymmetric) != kNoColumn)
+        if (shown(c, mode, axisymmetric))
             out.push_back(c.component);
     return out;
 }
 
 std::string sheetCaption(int page, ResultMode mode, bool axisymmetric)
 {
-    static constexpr int kCaptions[2][2] = {{poststr::NormalStressPage, poststr::Strain},
-                                            {poststr::ShearStressPage, poststr::ShearStrainPage}};
+    static constexpr poststr::Id kCaptions[2][2] = {
+        {poststr::NormalStressPage, poststr::Strain},
+        {poststr::ShearStressPage, poststr::ShearStrainPage}};
     const int m = mode == ResultMode::Strain ? 1 : 0;
     if (page < 2)
-        return poststr::str(kCaptions[std::clamp(page, 0, 1)][m]);
-    return componentName(titleId(sheetTable(2)[0], mode, axisymmetric));
+        return kx::text(kCaptions[std::clamp(page, 0, 1)][m]);
+    return title(sheetTable(2)[0], mode, axisymmetric);
 }
 
 ResultTableKind sheetTableKind(int page)

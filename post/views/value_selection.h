@@ -14,6 +14,7 @@
 #include "platform/formats/byte_cursor.h"
 #include "post/core/post_model.h"
 #include "post/core/view_geometry.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/axis_lines.h"
 #include "post/views/result_tables.h"
 
@@ -57,7 +58,7 @@ kx::Bytes writeSelection(const SavedSelection &s);
 
 // The text of the question before a selection is saved into a model that another program
 // (the pre-processor) has open: "%1" the program.
-inline constexpr int kModelOpenElsewhere = 1459;
+inline constexpr poststr::Id kModelOpenElsewhere = poststr::ModelOpenElsewhere;
 
 enum class SelectionSave { Saved, Declined };
 // Writes the selection's stream into the model file at `path`, the rest of the file as it is.
@@ -81,7 +82,7 @@ struct FoundSelection
 };
 FoundSelection findSavedSelection(Storage &root);
 // String of the message that a saved selection is damaged.
-inline constexpr int kSelectionDamagedText = 4540;
+inline constexpr poststr::Id kSelectionDamagedText = poststr::SelectionDamaged;
 
 // The wire elements (`type` Bolt) or beam elements (Beam) in element order: from the element
 // table when it lists them (compound files), else read from the mesh data `mesh` of a plain data

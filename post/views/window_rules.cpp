@@ -8,6 +8,18 @@
 
 namespace kx::post {
 
+poststr::Id firstComponentText(ResultMode mode, bool axisymmetric)
+{
+    if (mode == ResultMode::Strain)
+        return axisymmetric ? poststr::ComponentEpsilonR : poststr::ComponentEpsilonX;
+    return axisymmetric ? poststr::ComponentSigmaR : poststr::ComponentSigmaX;
+}
+
+poststr::Id firstComponentText(const PostModel &m)
+{
+    return firstComponentText(m.mode, std::abs(m.analysisType) >= 3);
+}
+
 DeformationOptions parseDeformationOptions(const std::string &text)
 {
     auto on = [&](std::size_t i) { return i >= text.size() || text[i] != '0'; };

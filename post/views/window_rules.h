@@ -6,6 +6,7 @@
 #include "library/view/label_placement.h"
 #include "post/core/post_model.h"
 #include "post/core/view_geometry.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/colour_schemes.h"
 
 #include <array>
@@ -13,6 +14,11 @@
 #include <vector>
 
 namespace kx::post {
+
+// The first of the seven component texts (x, y, xy, z, major, minor, equivalent) of the model's
+// result mode and problem: plane or axisymmetric, stress or strain.
+poststr::Id firstComponentText(ResultMode mode, bool axisymmetric);
+poststr::Id firstComponentText(const PostModel &m);
 
 // "HenkeiWindowOption": conditions and undeformed mesh, "%d,%d", default "1,1"; characters 0
 // and 2 are read, anything but '0' counting as on.

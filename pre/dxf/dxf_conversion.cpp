@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "library/strings/text_format.h"
 #include "platform/text/number_text.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/resources/pre_string_ids.h"
@@ -24,8 +25,8 @@ const char *const kOutOfRange = prestr::str(prestr::DxfOutOfRange);
 
 std::string capacityMessage()
 {
-    return platform::formatC(prestr::str(prestr::DxfOverCapacity), int(kMaxKeyPoints),
-                             int(kMaxSegments), int(kMaxCircles));
+    return kx::formatText(prestr::DxfOverCapacity, int(kMaxKeyPoints), int(kMaxSegments),
+                          int(kMaxCircles));
 }
 
 class Converter
@@ -222,7 +223,7 @@ ConversionResult convertPrimitives(model::ModelData &s, const std::vector<Primit
         // Printed whole: a far point may lie beyond what an integer type holds.
         char far[64];
         std::snprintf(far, sizeof far, "%.0f", c.farthest);
-        r.message = platform::formatC(prestr::str(prestr::DxfFarCoordinate), far);
+        r.message = kx::formatText(prestr::DxfFarCoordinate, far);
     }
     return r;
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "library/strings/text_format.h"
 #include "platform/files/regular_file.h"
 #include "platform/text/number_text.h"
 #include "pre/dxf/dxf_reader.h"
@@ -61,13 +62,12 @@ PreparedImport prepareDxfFile(const std::string &path, Scales &scales, const Cho
     };
     const int fd = platform::openRegularFile(path, O_RDONLY, st);
     if (fd < 0)
-        return ended(ImportStatus::Refused,
-                     platform::formatC(prestr::str(prestr::DxfCannotOpen), path.c_str()));
+        return ended(ImportStatus::Refused, kx::formatText(prestr::DxfCannotOpen, path.c_str()));
     if (st.st_size > kMaxDxfBytes) {
         ::close(fd);
-        return ended(ImportStatus::Refused,
-                     platform::formatC(prestr::str(prestr::DxfFileTooLarge),
-                                       int(kMaxDxfBytes / 1024 / 1024), path.c_str()));
+        return ended(
+            ImportStatus::Refused,
+            kx::formatText(prestr::DxfFileTooLarge, int(kMaxDxfBytes / 1024 / 1024), path.c_str()));
     }
     // Streamed, and no further than the size at the open: the reader keeps only what it counts.
     auto left = static_cast<std::uint64_t>(st.st_size);
@@ -87,8 +87,7 @@ PreparedImport prepareDxfFile(const std::string &path, Scales &scales, const Cho
     });
     ::close(fd);
     if (failed)
-        return ended(ImportStatus::Refused,
-                     platform::formatC(prestr::str(prestr::DxfCannotRead), path.c_str()));
+        return ended(ImportStatus::Refused, kx::formatText(prestr::DxfCannotRead, path.c_str()));
     return prepareRead(std::move(read), scales, choose);
 }
 

@@ -1,5 +1,6 @@
 #include "pre/dxf/dxf_primitives.h"
 
+#include "library/strings/text_format.h"
 #include "platform/text/number_text.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -180,13 +181,11 @@ private:
     {
         if (auto it = m_sizes.find(&b); it != m_sizes.end()) {
             if (it->second < 0)
-                throw Refused{
-                    platform::formatC(prestr::str(prestr::DxfBlockInsertsItself), b.name.c_str())};
+                throw Refused{kx::formatText(prestr::DxfBlockInsertsItself, b.name.c_str())};
             return it->second;
         }
         if (depth > kMaxInsertDepth)
-            throw Refused{
-                platform::formatC(prestr::str(prestr::DxfInsertsTooDeep), int(kMaxInsertDepth))};
+            throw Refused{kx::formatText(prestr::DxfInsertsTooDeep, int(kMaxInsertDepth))};
         m_sizes[&b] = -1; // being counted
         long n = 0;
         std::vector<const Entity *> &productive = m_productive[&b];

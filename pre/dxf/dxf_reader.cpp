@@ -1,5 +1,6 @@
 #include "pre/dxf/dxf_reader.h"
 
+#include "library/strings/text_format.h"
 #include "platform/text/number_text.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -40,7 +41,7 @@ std::string_view trimmed(std::string_view s)
 
 std::string notACode(long line)
 {
-    return platform::formatC(prestr::str(prestr::DxfNotAGroupCode), line);
+    return kx::formatText(prestr::DxfNotAGroupCode, line);
 }
 
 class GroupReader
@@ -221,10 +222,6 @@ public:
 private:
     std::string endsEarly() const { return prestr::str(prestr::DxfEndsEarly); }
     // A refusal that names the line being read.
-    std::string lineMessage(int textId) const
-    {
-        return platform::formatC(prestr::str(textId), m_groups.lineNumber());
-    }
 
     Group required()
     {
@@ -238,7 +235,7 @@ private:
     {
         double v = 0.0;
         if (g.cut || !platform::parseWholeDouble(g.value, v))
-            throw Damaged{lineMessage(prestr::DxfBadNumber)};
+            throw Damaged{kx::formatText(prestr::DxfBadNumber, m_groups.lineNumber())};
         return v;
     }
 
@@ -246,7 +243,7 @@ private:
     {
         int32_t v = 0;
         if (g.cut || !platform::parseWholeInt(g.value, v))
-            throw Damaged{lineMessage(prestr::DxfBadInteger)};
+            throw Damaged{kx::formatText(prestr::DxfBadInteger, m_groups.lineNumber())};
         return v;
     }
 
@@ -254,11 +251,10 @@ private:
     std::string_view keptName(const Group &g)
     {
         if (g.cut)
-            throw Damaged{lineMessage(prestr::DxfNameTooLong)};
+            throw Damaged{kx::formatText(prestr::DxfNameTooLong, m_groups.lineNumber())};
         m_nameBytes += g.value.size();
         if (m_nameBytes > kMaxNameBytes)
-            throw Damaged{
-                platform::formatC(prestr::str(prestr::DxfNamesTooLong), int(kMaxNameBytes >> 20))};
+            throw Damaged{kx::formatText(prestr::DxfNamesTooLong, int(kMaxNameBytes >> 20))};
         return g.value;
     }
 
@@ -273,8 +269,7 @@ private:
     void tableEntry()
     {
         if (++m_tableEntries > kMaxTableEntries)
-            throw Damaged{platform::formatC(prestr::str(prestr::DxfTooManyTableEntries),
-                                            int(kMaxTableEntries))};
+            throw Damaged{kx::formatText(prestr::DxfTooManyTableEntries, int(kMaxTableEntries))};
     }
 
     void addLayer(std::string_view name)
@@ -578,7 +573,7 @@ private:
 
 std::string tooManyFiguresMessage()
 {
-    return platform::formatC(prestr::str(prestr::DxfTooManyFigures), int(kMaxPrimitives));
+    return kx::formatText(prestr::DxfTooManyFigures, int(kMaxPrimitives));
 }
 
 ReadResult readDxf(const DxfSource &source)

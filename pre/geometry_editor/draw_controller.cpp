@@ -18,7 +18,7 @@ namespace kx::pre::draw {
 
 namespace {
 
-constexpr int kAppTitleString = prestr::AppTitle;
+constexpr prestr::Id kAppTitleString = prestr::AppTitle;
 
 // Room a press of a command may need in the tables: segments, key points, curve records.
 struct ClickNeeds

@@ -538,9 +538,9 @@ TEST_F(RangeSelection, DragTearingAnArcIsRefusedWithABoxButACopyIsNot)
     ASSERT_FALSE(d.host.shown.empty());
     bool boxed = false, beeped = false;
     for (const ScriptedHost::Shown &e : d.host.shown) {
-        boxed = boxed || (e.kind == "box" && e.text == LoadStringFrom(prestr::EndPointOnArc) &&
-                          e.caption == LoadStringFrom(prestr::AppTitle));
-        beeped = beeped || (e.kind == "status" && e.text == LoadStringFrom(prestr::EndPointOnArc));
+        boxed = boxed || (e.kind == "box" && e.text == kx::text(prestr::EndPointOnArc) &&
+                          e.caption == kx::text(prestr::AppTitle));
+        beeped = beeped || (e.kind == "status" && e.text == kx::text(prestr::EndPointOnArc));
     }
     EXPECT_TRUE(boxed);
     EXPECT_TRUE(beeped);

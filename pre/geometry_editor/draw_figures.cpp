@@ -3,6 +3,7 @@
 #include "library/text/number_format.h"
 #include "model/geometry/angles.h"
 #include "model/geometry/cir_ell.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>
 #include <charconv>
@@ -58,6 +59,26 @@ std::string formatFixed(const std::string &format, double value)
     return format.substr(0, at) + number + format.substr(rest);
 }
 
+std::string formatValues(const std::string &pattern, std::initializer_list<double> values)
+{
+    // Each field up to its "f" goes through the one fixed-format routine of the drawing.
+    std::string out;
+    auto v = values.begin();
+    std::size_t i = 0;
+    while (i < pattern.size()) {
+        const std::size_t at = pattern.find('%', i);
+        const std::size_t end = at == std::string::npos ? at : pattern.find('f', at);
+        if (end == std::string::npos || v == values.end()) {
+            out += pattern.substr(i);
+            break;
+        }
+        out += pattern.substr(i, at - i);
+        out += formatFixed(pattern.substr(at, end + 1 - at), *v++);
+        i = end + 1;
+    }
+    return out;
+}
+
 GridLines computeGridLines(const model::ViewTransform &v, float aspectX, float offsetY)
 {
     GridLines g;
@@ -92,7 +113,7 @@ double segmentSweep(const model::ModelData &store, int segment)
 }
 
 SegmentLabel segmentValueLabel(const model::ModelData &store, int segment,
-                               const model::ViewTransform &v, const std::string &sweepFormat)
+                               const model::ViewTransform &v)
 {
     SegmentLabel l;
     if (segment < 0 || segment >= store.segmentCount)
@@ -100,7 +121,8 @@ SegmentLabel segmentValueLabel(const model::ModelData &store, int segment,
     const auto &seg = store.SegmentTable[segment];
     int left;
     if (seg.type == model::kSegmentCurve) {
-        l.text = formatFixed(sweepFormat, segmentSweep(store, segment) * 180.0 / model::kPiF);
+        l.text =
+            formatValues(prestr::SweepLabel, segmentSweep(store, segment) * 180.0 / model::kPiF);
         left = 30;
     } else {
         const double length = model::distance(model::keyPointOf(store, seg.startKeyPoint),

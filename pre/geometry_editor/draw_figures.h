@@ -4,10 +4,13 @@
 // return; the tests check the numbers. Device values come out clamped, so a far zoom never turns
 // an out-of-range float into an integer.
 
+#include "library/strings/text_format.h"
 #include "model/model_data.h"
 #include "model/view_transform.h"
 
+#include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace kx::pre::draw {
@@ -32,6 +35,16 @@ GridLines computeGridLines(const model::ViewTransform &v, float aspectX = 1.0f,
 // process's numeric locale.
 std::string formatFixed(const std::string &format, double value);
 
+// The text of `pattern` with each "%.2f" or "%<width>.2f" replaced by the next value, always with
+// a decimal point whatever the locale says.
+std::string formatValues(const std::string &pattern, std::initializer_list<double> values);
+// The same for a table text, whose conversions are checked against the values when compiling.
+template <class... D>
+std::string formatValues(kx::FormatText<std::type_identity_t<D>...> text, D... values)
+{
+    return formatValues(text.format(), {double(values)...});
+}
+
 // The value label of a segment: its text and the device point of the text's upper-left corner.
 struct SegmentLabel
 {
@@ -41,9 +54,9 @@ struct SegmentLabel
 };
 
 // A straight segment shows its length ("%6.2f", 20 pixels left of its reference point), a curve
-// the sweep of its arc in degrees (string 62, 30 pixels left). `sweepFormat` is string 62.
+// the sweep of its arc in degrees (string 62, 30 pixels left).
 SegmentLabel segmentValueLabel(const model::ModelData &store, int segment,
-                               const model::ViewTransform &v, const std::string &sweepFormat);
+                               const model::ViewTransform &v);
 
 // The sweep of a curved segment in radians, taken the way the arc runs (an arc passing angle 0
 // included); 0 for a straight segment or a missing curve record.

@@ -130,7 +130,7 @@ TEST(FigureMapping, TheAxesGuidesAndLabelsFollowTheViewsMapping)
         EXPECT_EQ(g.axisY, model::worldToDevice(v, model::FPoint{0, 0}).y);
         const DeviceLine l = guideLineAcross(v, model::FPoint{1.25f, 0}, model::FPoint{1.25f, 5});
         EXPECT_EQ(l.x1, model::WorldToDeviceX(v, 1.25f));
-        const SegmentLabel label = segmentValueLabel(d, 0, v, "%6.2f");
+        const SegmentLabel label = segmentValueLabel(d, 0, v);
         const model::DevicePoint ref = model::worldToDevice(v, model::FPoint{1.25f, 2.5f});
         EXPECT_EQ(label.x, view::toPixel(double(ref.x) - 20));
         EXPECT_EQ(label.y, ref.y);
@@ -158,7 +158,7 @@ TEST_F(ValueLabels, StraightSegmentShowsItsLengthTwentyPixelsLeft)
 {
     const int a = addPoint(0.0f, 0.0f), b = addPoint(12.345f, 0.0f);
     ASSERT_TRUE(addStraightSegment(d, a, b).ok());
-    const SegmentLabel l = segmentValueLabel(d, 0, v, "%6.2f°");
+    const SegmentLabel l = segmentValueLabel(d, 0, v);
     EXPECT_EQ(l.text, " 12.35");
     const auto &s = d.SegmentTable[0];
     EXPECT_EQ(l.x, model::WorldToDeviceX(v, s.refX) - 20);
@@ -175,7 +175,7 @@ TEST_F(ValueLabels, ArcsShowTheirSweepAsTheyRun)
     for (const Case &c : {Case{0, 90, " 90.00°"}, Case{315, 45, " 90.00°"}, Case{270, 0, " 90.00°"},
                           Case{300, 240, "300.00°"}, Case{90, 270, "180.00°"}}) {
         const int s = addArc(c.from, c.to);
-        const SegmentLabel l = segmentValueLabel(d, s, v, "%6.2f°");
+        const SegmentLabel l = segmentValueLabel(d, s, v);
         EXPECT_EQ(l.text, c.text) << c.from << " -> " << c.to;
         EXPECT_EQ(l.x, model::WorldToDeviceX(v, d.SegmentTable[s].refX) - 30);
     }
@@ -192,7 +192,7 @@ TEST_F(ValueLabels, LabelIsLocaleIndependentAndSafeForBadIndices)
     EXPECT_EQ(formatFixed("%6.2f", 123456.789), "123456.79");
     EXPECT_EQ(formatFixed("%6.2f", -1.5), " -1.50");
     std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_EQ(segmentValueLabel(d, 5, v, "%6.2f°").text, "");
+    EXPECT_EQ(segmentValueLabel(d, 5, v).text, "");
     EXPECT_EQ(segmentSweep(d, -1), 0.0);
 }
 

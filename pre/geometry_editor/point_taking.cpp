@@ -52,7 +52,8 @@ int segmentUnderPoint(const model::ModelData &s, const DrawEnv &env, model::FPoi
 
 void beepMessageId(int id)
 {
-    BeepMessage(LoadStringFrom(id));
+    // Refusals travel through the tools as their message numbers.
+    BeepMessage(kx::numberedText(id));
 }
 
 void beepRefusal(int id)

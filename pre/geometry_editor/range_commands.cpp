@@ -24,10 +24,11 @@ namespace kx::pre::draw {
 
 namespace {
 
-constexpr int kAppTitleString = prestr::AppTitle;
-constexpr int kWarningCaption = 2;    // "警告"
-constexpr int kDeleteAllQuestion = 9; // whether to delete the whole drawing
-constexpr int kValuesCaption = 18;    // "値表示"
+constexpr prestr::Id kAppTitleString = prestr::AppTitle;
+constexpr prestr::Id kWarningCaption = prestr::WarningCaption;
+constexpr kx::prestr::Id kDeleteAllQuestion =
+    kx::prestr::DeleteAllQuestion; // whether to delete the whole drawing
+constexpr kx::prestr::Id kValuesCaption = kx::prestr::ShowValuesTitle; // "値表示"
 
 } // namespace
 
@@ -255,7 +256,7 @@ void RangeCommands::afterPoint()
     if (auto *t = dynamic_cast<ValueDisplayTool *>(m_controller->rangeTool())) {
         m_ports.beforeQuestion();
         if (const std::string text = t->takeBoxText(); !text.empty())
-            host().messageBox(text, LoadStringFrom(kValuesCaption), mb::Ok | mb::IconAsterisk);
+            host().messageBox(text, kx::text(kValuesCaption), mb::Ok | mb::IconAsterisk);
     }
 }
 
@@ -283,8 +284,8 @@ void RangeCommands::askMirrorAxis(RangeTransformTool &tool)
         return;
     }
     m_ports.beforeQuestion();
-    if (host().messageBox(LoadStringFrom(range_msg::MirrorAxisQuestion),
-                          LoadStringFrom(range_msg::MirrorAxisCaption),
+    if (host().messageBox(kx::text(range_msg::MirrorAxisQuestion),
+                          kx::text(range_msg::MirrorAxisCaption),
                           mb::YesNo | mb::IconQuestion) != id::Yes) {
         tool.back();
         return;
@@ -319,7 +320,7 @@ void RangeCommands::deleteAll()
     m_controller->selectCommand(cmd::DeleteAll);
     m_ports.beforeQuestion();
     host().beep(mb::IconExclamation);
-    if (host().messageBox(LoadStringFrom(kDeleteAllQuestion), LoadStringFrom(kWarningCaption),
+    if (host().messageBox(kx::text(kDeleteAllQuestion), kx::text(kWarningCaption),
                           mb::YesNo | mb::IconQuestion) != id::Yes)
         return;
     Selection &sel = m_editor->selection;
@@ -334,7 +335,7 @@ void RangeCommands::deleteAll()
     }
     sel.clear();
     if (kept)
-        BeepMessage(LoadStringFrom(msg::RegionSegmentUndeletable));
+        beepMessageId(msg::RegionSegmentUndeletable);
     m_controller->selectCommand(cmd::RangeSelect);
 }
 

@@ -7,14 +7,15 @@
 #include "pre/core/editor_state.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/geometry_editor/geometry_clipboard.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 
 // Message ids of the range commands.
 namespace range_msg {
-constexpr int MirrorAxisInRange = 53;    // nothing selected, or the axis lies inside the range
-constexpr int MirrorAxisCaption = 55;    // "対称軸設定"
-constexpr int MirrorAxisQuestion = 56;   // "この対称軸でコピーしますか?"
+constexpr int MirrorAxisInRange = 53; // nothing selected, or the axis lies inside the range
+constexpr kx::prestr::Id MirrorAxisCaption = kx::prestr::MirrorAxisCaption; // "対称軸設定"
+constexpr kx::prestr::Id MirrorAxisQuestion = kx::prestr::MirrorAxisQuestion;
 constexpr int MirrorAxisPrompt = 57;     // give the axis by a left click
 constexpr int ReferencePointPrompt = 58; // give the reference point
 constexpr int TargetPointPrompt = 59;    // give the target point

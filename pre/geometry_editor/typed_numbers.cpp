@@ -55,7 +55,7 @@ std::string typedRefusalMessage(TypedRefusal why, std::string_view label)
     if (why == TypedRefusal::None)
         return {};
     std::string m =
-        LoadStringFrom(why == TypedRefusal::TooLarge ? text::TypedTooLarge : text::TypedNotANumber);
+        kx::text(why == TypedRefusal::TooLarge ? text::TypedTooLarge : text::TypedNotANumber);
     replaceAll(m, "%2", platform::formatC("%.0f", kTypedNumberBound));
     replaceAll(m, "%1", StripAccelerators(label));
     return m;

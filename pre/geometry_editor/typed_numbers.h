@@ -3,6 +3,7 @@
 // nothing else, read the same in every numeric locale, finite and no larger in size than a model
 // coordinate can sensibly be. Anything else keeps the dialog open, says why and names the field.
 
+#include "pre/resources/pre_string_ids.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,8 @@ enum class TypedRefusal { None, NotANumber, TooLarge };
 
 // The texts that say so ("%1" the field's label, "%2" the bound).
 namespace text {
-constexpr int TypedNotANumber = 7120;
-constexpr int TypedTooLarge = 7121;
+constexpr kx::prestr::Id TypedNotANumber = kx::prestr::TypedNotANumber;
+constexpr kx::prestr::Id TypedTooLarge = kx::prestr::TypedTooLarge;
 } // namespace text
 
 // True when a value, typed or computed from typed values, is within the rule.

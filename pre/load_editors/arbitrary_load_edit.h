@@ -7,17 +7,18 @@
 
 #include "model/model_data.h"
 #include "model/view_transform.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <vector>
 
 namespace kx::pre::loadcmd {
 
 namespace msg {
-constexpr int DuplicatePoint = 1601;
-constexpr int TooManyPoints = 1602;
-constexpr int TooFewPoints = 1605;
-constexpr int Caption = 1609;
-constexpr int AskAllZero = 1610;
+constexpr kx::prestr::Id DuplicatePoint = kx::prestr::SamplePointDuplicate;
+constexpr kx::prestr::Id TooManyPoints = kx::prestr::SamplePointsTooMany;
+constexpr kx::prestr::Id TooFewPoints = kx::prestr::SamplePointsTooFew;
+constexpr kx::prestr::Id Caption = kx::prestr::ArbitraryLoadCaption;
+constexpr kx::prestr::Id AskAllZero = kx::prestr::AskAllLoadsZero;
 } // namespace msg
 
 struct SamplePoint

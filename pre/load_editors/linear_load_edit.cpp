@@ -8,9 +8,10 @@
 
 namespace kx::pre::loadcmd {
 
-std::pair<int, int> valueCaptions(int coordinateMode)
+std::pair<prestr::Id, prestr::Id> valueCaptions(int coordinateMode)
 {
-    return coordinateMode == 1 ? std::pair{1625, 1626} : std::pair{1621, 1622};
+    return coordinateMode == 1 ? std::pair{prestr::LoadColumnVertical, prestr::LoadColumnHorizontal}
+                               : std::pair{prestr::LoadColumnNormal, prestr::LoadColumnShear};
 }
 
 LinearLoadEdit::LinearLoadEdit(const model::ModelData &d, const model::C2DQLoad &edited)

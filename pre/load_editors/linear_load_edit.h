@@ -6,13 +6,14 @@
 
 #include "model/model_data.h"
 #include "pre/load_editors/arbitrary_load_edit.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <vector>
 
 namespace kx::pre::loadcmd {
 
 namespace msg {
-constexpr int BetweenNodes = 1627;
+constexpr kx::prestr::Id BetweenNodes = kx::prestr::ValuePointBetweenNodes;
 } // namespace msg
 
 struct LoadRow
@@ -26,7 +27,7 @@ struct LoadRow
 
 // Captions of the value columns by coordinate mode: normal, shear (local) / vertical,
 // horizontal (global).
-std::pair<int, int> valueCaptions(int coordinateMode);
+std::pair<prestr::Id, prestr::Id> valueCaptions(int coordinateMode);
 
 class LinearLoadEdit
 {

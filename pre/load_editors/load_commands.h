@@ -8,6 +8,7 @@
 
 #include "model/model_data.h"
 #include "pre/load_editors/restraint_commands.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <optional>
 #include <vector>
@@ -17,7 +18,7 @@ namespace kx::pre::loadcmd {
 using conditions::Result;
 
 namespace msg {
-constexpr int NotAllowed = 1604;
+constexpr kx::prestr::Id NotAllowed = kx::prestr::NotAllowed;
 constexpr int NoSegmentLoad = 1607;
 constexpr int RestrainedKeyPoint = 1608;
 constexpr int LoadTableFull = 1618;

@@ -191,8 +191,9 @@ TEST(LinearLoadEdit, LocalLoadsLoseTheirInclinationAndCaptionsFollowTheMode)
     EXPECT_EQ(model::loads::inclination(e.result()), 0.0);
     e.coordinateMode = 1;
     EXPECT_EQ(model::loads::inclination(e.result()), 30.0);
-    EXPECT_EQ(valueCaptions(1), (std::pair{1625, 1626}));
-    EXPECT_EQ(valueCaptions(0), (std::pair{1621, 1622}));
+    EXPECT_EQ(valueCaptions(1),
+              (std::pair{prestr::LoadColumnVertical, prestr::LoadColumnHorizontal}));
+    EXPECT_EQ(valueCaptions(0), (std::pair{prestr::LoadColumnNormal, prestr::LoadColumnShear}));
     EXPECT_EQ(e.removeRow(0), -1);
     EXPECT_EQ(e.removeRow(1), -1);
     // What the dialog gives, the solver input takes.

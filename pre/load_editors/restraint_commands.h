@@ -7,6 +7,7 @@
 // would need more records than are free is refused whole and changes nothing.
 
 #include "model/model_data.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <array>
 #include <optional>
@@ -18,8 +19,8 @@ namespace kx::pre::conditions {
 namespace msg {
 constexpr int NoPointRestraint = 2102;
 constexpr int NoSegmentRestraint = 2103;
-constexpr int PinBothClear = 2120;
-constexpr int PinCaption = 2119;
+constexpr kx::prestr::Id PinBothClear = kx::prestr::PinBothClear;
+constexpr kx::prestr::Id PinCaption = kx::prestr::PinCaption;
 constexpr int RestraintTableFull = 2121;
 } // namespace msg
 

@@ -1,5 +1,6 @@
 #include "pre/mesh/segment_orientation.h"
 
+#include "library/strings/text_format.h"
 #include "library/utilities/debug_trace.h"
 #include "model/geometry/region_orientation.h"
 #include "pre/resources/pre_string_ids.h"
@@ -29,7 +30,8 @@ void refreshTurningSenses(model::ModelData &store)
         int16_t &sense = store.RegionTable[r].turningSense;
         const int found = model::OrientRegionSegments(store, r + 1);
         if (found != sense)
-            DebugTrace(prestr::str(prestr::RegionSenseCorrected), r, int(sense), found);
+            DebugTrace("%s",
+                       kx::formatText(prestr::RegionSenseCorrected, r, int(sense), found).c_str());
         sense = static_cast<int16_t>(found);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "library/files/mem_file.h"
 #include "library/settings/ini_backend.h"
+#include "library/strings/text_format.h"
 #include "model/element_outline.h"
 #include "model/loads/load_ops.h"
 #include "model/solver_input/condition_records.h"
@@ -52,12 +53,6 @@ bool formatFits(const std::string &text, const std::string &pattern)
     std::string converted;
     return text.size() <= std::size_t(kMaxExportFormatText) &&
            ConvertFortranFormat(text, pattern, converted);
-}
-
-std::string replaceKind(const char *message, int kind)
-{
-    std::string m = message;
-    return m.replace(m.find("%s"), 2, kKindText[kind]);
 }
 
 // One conversion of a converted format: 'd', 'f', 'e', or 'n' for the record break.
@@ -152,11 +147,6 @@ void writeRecord(std::string &out, const std::vector<Conversion> &conv,
 }
 
 // One count line of the file's head: its table text holds the count's conversion.
-std::string headerLine(int textId, std::size_t n)
-{
-    return platform::formatC(prestr::str(textId), unsigned(n)) + kLineEnd;
-}
-
 using Row = std::array<std::int16_t, 10>;
 
 // The columns of the forms' rows. The generated form keeps the mesh's (eight nodes, material,
@@ -221,7 +211,7 @@ MeshExportResult conditionRecords(const model::ModelData &store, const std::vect
     // The loads of the list go into the load tables of a copy, as for the solver input.
     auto copy = std::make_unique<model::ModelData>(store);
     if (std::string why = model::loads::checkLoadsForSolverInput(*copy); !why.empty())
-        return {false, platform::formatC(prestr::str(prestr::LoadsNotExported), why.c_str())};
+        return {false, kx::formatText(prestr::LoadsNotExported, why.c_str())};
     model::loads::WriteLoadsToSolverInput(*copy);
     if (std::string why = model::checkConditionReferences(*copy); !why.empty())
         return {false, why};
@@ -282,9 +272,9 @@ std::string checkMeshExportFormats(const MeshExportFormats &f)
         if (kind < 0 || kind >= kExportKinds)
             return prestr::str(prestr::ExportOrderInvalid);
         if (!formatFits(f.format[kind], f.pattern[kind]))
-            return replaceKind(prestr::str(prestr::ExportFormatInvalid), kind);
+            return kx::formatText(prestr::ExportFormatInvalid, kKindText[kind]);
         if (f.perLine[kind] < 1 || f.perLine[kind] > kMaxRecordsPerLine)
-            return replaceKind(prestr::str(prestr::ExportPerLineInvalid), kind);
+            return kx::formatText(prestr::ExportPerLineInvalid, kKindText[kind]);
     }
     std::array<int, kExportKinds> sorted = f.order;
     std::sort(sorted.begin(), sorted.end());
@@ -454,11 +444,14 @@ MeshExportResult writeMeshText(const MeshExportFormats &f, const MeshExportData 
                 distributed.push_back({r.node[k], r.first[k], r.second[k]});
 
     text.clear();
-    text += headerLine(prestr::ExportElementCount, data.elements.size());
-    text += headerLine(prestr::ExportNodeCount, data.nodes.size());
-    text += headerLine(prestr::ExportRestraintCount, data.restraints.size());
-    text += headerLine(prestr::ExportPointLoadCount, data.pointLoads.size());
-    text += headerLine(prestr::ExportDistributedLoadCount, distributed.size());
+    text += kx::formatText(prestr::ExportElementCount, unsigned(data.elements.size())) + kLineEnd;
+    text += kx::formatText(prestr::ExportNodeCount, unsigned(data.nodes.size())) + kLineEnd;
+    text +=
+        kx::formatText(prestr::ExportRestraintCount, unsigned(data.restraints.size())) + kLineEnd;
+    text +=
+        kx::formatText(prestr::ExportPointLoadCount, unsigned(data.pointLoads.size())) + kLineEnd;
+    text +=
+        kx::formatText(prestr::ExportDistributedLoadCount, unsigned(distributed.size())) + kLineEnd;
     for (int kind : f.order) {
         std::string converted;
         ConvertFortranFormat(f.format[kind], f.pattern[kind], converted);
@@ -518,7 +511,7 @@ MeshExportResult exportMeshText(const model::ModelData &store, MeshExportForm fo
         return r;
     const std::string bytes = platform::utf8ToCp932(text);
     if (!platform::replaceFile(path, std::as_bytes(std::span(bytes.data(), bytes.size()))).ok())
-        return {false, platform::formatC(prestr::str(prestr::OutputNotWritable), path.c_str())};
+        return {false, kx::formatText(prestr::OutputNotWritable, path.c_str())};
     return MeshExportResult::success();
 }
 

@@ -392,7 +392,8 @@ TEST(MeshExportTexts, IdsAndTextsOfTheMessages)
 {
     const struct
     {
-        int id, number;
+        prestr::Id id;
+        int number;
         const char *text;
     } texts[] = {
         {prestr::PromptWritingMesh, 4602, "メッシュファイルを作成中…"},

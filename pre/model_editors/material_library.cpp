@@ -6,7 +6,6 @@
 #include "platform/files/atomic_replace.h"
 #include "platform/files/regular_file.h"
 #include "platform/settings/config_home.h"
-#include "pre/model_editors/material_strings.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>
@@ -146,27 +145,27 @@ std::filesystem::path MaterialLibrary::fileOf(const std::string &name) const
 
 std::string materialFileProblemText(MaterialFileProblem p, const std::string &file)
 {
-    int id = 0;
+    auto id = prestr::MaterialFileUnreadable;
     switch (p) {
     case MaterialFileProblem::None:
         return {};
     case MaterialFileProblem::Missing:
-        id = strid::MaterialFileMissing;
+        id = prestr::MaterialFileMissing;
         break;
     case MaterialFileProblem::NotAFile:
-        id = strid::MaterialFileNotAFile;
+        id = prestr::MaterialFileNotAFile;
         break;
     case MaterialFileProblem::TooLarge:
-        id = strid::MaterialFileTooLarge;
+        id = prestr::MaterialFileTooLarge;
         break;
     case MaterialFileProblem::OutsideFolder:
-        id = strid::MaterialFileOutsideFolder;
+        id = prestr::MaterialFileOutsideFolder;
         break;
     case MaterialFileProblem::Unreadable:
-        id = strid::MaterialFileUnreadable;
+        id = prestr::MaterialFileUnreadable;
         break;
     }
-    std::string text = LoadStringFrom(id);
+    std::string text = kx::text(id);
     if (const auto at = text.find("%1"); at != std::string::npos)
         text.replace(at, 2, file);
     return text;

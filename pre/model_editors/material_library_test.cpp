@@ -436,7 +436,8 @@ TEST(MaterialEditorTexts, IdsAndTexts)
 {
     const struct
     {
-        int id, number;
+        prestr::Id id;
+        int number;
         const char *text;
     } texts[] = {
         {prestr::MaterialValuesCaption, 926, "材料値の設定"},

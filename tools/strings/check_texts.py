@@ -9,7 +9,8 @@ lookup (`kx::text`, `kx::ui::text`, library/strings/string_table.h): an old look
 (`LoadStringFrom`, a table's C string `str()` turned into a QString or std::string, a private
 `S()`/`u()` helper), and on a
 printf-form table text (one with a printf directive) named anywhere but as the first argument of
-`formatText`, whose arguments the compiler checks against the text, or left without a name.
+`formatText` (or the drawing's `formatValues`), whose arguments the compiler checks against the
+text, or left without a name.
 Usage: check_texts.py [--calls] [TREE]
 """
 
@@ -31,6 +32,9 @@ OLD_CALLS = [
     (re.compile(r'\bQString\s+(S|u)\s*\(\s*(int|const\s+char)\b'), 'a private lookup helper'),
 ]
 OLD_CALLS_ALLOWED = ('library/strings/',)
+# The calls whose first argument, a printf-form text, the compiler checks against the others:
+# `formatText`, and the drawing's locale-free `formatValues` (pre/geometry_editor/draw_figures.h).
+CHECKED_CALLS = r'(?:formatText|formatValues)'
 TABLE_CALL = re.compile(r'kx_string_table\s*\(([^)]*)\)')
 ALIAS = re.compile(r'\bnamespace\s+(\w+)\s*=\s*(?:kx::)?(\w+)\s*;')
 
@@ -107,28 +111,48 @@ def printf_texts(root):
     return named, unnamed
 
 
-def unchecked_printf_uses(text, named):
-    """(line, use) of each printf-form text named anywhere but as formatText's first argument."""
+def aliases(text, named):
+    """{alias: names} of the namespace aliases of string tables that a file declares."""
+    return {m.group(1): named[m.group(2)] for m in ALIAS.finditer(code_of(text))
+            if m.group(2) in named}
+
+
+def unchecked_printf_uses(text, named, shared_aliases=None):
+    """(line, use) of each printf-form text named anywhere but as formatText's first argument.
+    `shared_aliases`: the table aliases that headers declare for the files that include them."""
     code = code_of(text)
     spaces = dict(named)
-    for m in ALIAS.finditer(code):
-        if m.group(2) in named:
-            spaces[m.group(1)] = named[m.group(2)]
+    spaces.update(shared_aliases or {})
+    spaces.update(aliases(text, named))
     for space, names in spaces.items():
         for m in re.finditer(r'\b' + space + r'::(\w+)\b', code):
             if m.group(1) not in names:
                 continue
             before = code[:m.start()]
-            if re.search(r'\bformatText\s*\(\s*(?:kx::)?$', before):
+            if re.search(r'\b' + CHECKED_CALLS + r'\s*\(\s*(?:kx::)?$', before):
                 continue
             yield code.count('\n', 0, m.start()) + 1, m.group(0)
 
 
+def product_files(root):
+    for folder, dirs, names in os.walk(root):
+        if os.path.relpath(folder, root) == '.':
+            dirs[:] = [d for d in dirs if d not in SKIP_TOP]
+        for name in names:
+            rel = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, '/')
+            if is_product(rel):
+                yield os.path.join(folder, name)
+
+
 def violations(root, calls=False):
     found = []
-    named = {}
+    named, shared = {}, {}
     if calls:
         named, unnamed = printf_texts(root)
+        for path in product_files(root):
+            with open(path, encoding='utf-8', errors='replace') as f:
+                if path.endswith('.h'):
+                    shared.update(aliases(f.read(), named))
         found += [f'{table}: id {ident} (a printf-form text without a name)'
                   for table, ident in unnamed]
     for folder, dirs, names in os.walk(root):
@@ -151,7 +175,7 @@ def violations(root, calls=False):
                 if not rel.startswith(OLD_CALLS_ALLOWED):
                     for line, what in old_calls(text):
                         found.append(f'{rel}:{line}: {what}')
-                for line, use in unchecked_printf_uses(text, named):
+                for line, use in unchecked_printf_uses(text, named, shared):
                     found.append(f'{rel}:{line}: {use} (a printf-form text outside formatText)')
     return found
 

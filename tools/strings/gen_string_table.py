@@ -129,9 +129,7 @@ def header(entries, namespace, origin):
     lines += ['};', '', '// The whole table, compiled in.',
               'const StringEntry *table(std::size_t &count);',
               '// The text of `id` (static storage); "" when the table has none.',
-              'const char *str(Id id);',
-              '// The same by number, for the calls not yet moved to the typed id.',
-              'const char *str(int id);', '',
+              'const char *str(Id id);', '',
               '// The printf conversions of the text of `id` (tools/strings/gen_string_table.py,',
               '// printf_kinds): what the checked formatting compares its arguments with.',
               'constexpr const char *textFormat(Id id)', '{']
@@ -153,7 +151,7 @@ def source(entries, namespace, include, origin):
              f'#include "{include}"', '', f'namespace kx::{namespace} {{', '']
     if not entries:
         lines += ['const StringEntry *table(std::size_t &count)', '{', '    count = 0;',
-                  '    return nullptr;', '}', '', 'const char *str(int)', '{', '    return "";',
+                  '    return nullptr;', '}', '', 'const char *str(Id)', '{', '    return "";',
                   '}', '']
     else:
         lines += ['namespace {', '', 'const StringEntry kEntries[] = {']
@@ -162,11 +160,10 @@ def source(entries, namespace, include, origin):
         lines += ['};', '', '} // namespace', '',
                   'const StringEntry *table(std::size_t &count)', '{',
                   '    count = sizeof kEntries / sizeof kEntries[0];', '    return kEntries;', '}', '',
-                  'const char *str(int id)', '{', '    for (const StringEntry &e : kEntries) {',
-                  '        if (e.id == id)', '            return e.text;', '    }', '    return "";',
-                  '}', '']
-    lines += ['const char *str(Id id)', '{', '    return str(static_cast<int>(id));', '}', '',
-              f'}} // namespace kx::{namespace}', '']
+                  'const char *str(Id id)', '{', '    for (const StringEntry &e : kEntries) {',
+                  '        if (e.id == static_cast<int>(id))', '            return e.text;', '    }',
+                  '    return "";', '}', '']
+    lines += [f'}} // namespace kx::{namespace}', '']
     return '\n'.join(lines)
 
 

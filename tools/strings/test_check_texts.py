@@ -92,6 +92,9 @@ class Calls(unittest.TestCase):
         cases = [
             ('typed lookups', 'a(kx::text(prestr::Plain)); b(kx::ui::text(prestr::Marks));', []),
             ('checked printf call', 'kx::formatText(prestr::Count, n); ui::formatText( prestr::Count, n);', []),
+            ('drawing label through its checked call', 'formatValues(prestr::Count, x);', []),
+            ('drawing label handed over as text', 'formatValues(kx::text(prestr::Count), {x});',
+             ['prestr::Count (a printf-form text outside formatText)']),
             ('lookup by number', 'a(LoadStringFrom(prestr::Plain));',
              ['LoadStringFrom( (a lookup by number)']),
             ('table lookup called directly', 'a(QString::fromUtf8(prestr::str(prestr::Plain)));',
@@ -111,6 +114,16 @@ class Calls(unittest.TestCase):
         for name, code, expected in cases:
             with self.subTest(name):
                 self.assertEqual(self.check(code), [unnamed] + expected)
+
+    def test_alias_declared_in_a_header(self):
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, dict(self.TABLE, **{
+                'pre/run/names.h': 'namespace runstr = prestr;\n',
+                'pre/run/run.cpp': 'a(formatC(kx::text(runstr::Count).c_str(), n));\n'
+                                   'b(kx::formatText(runstr::Count, n));\n'}))
+            found = [v for v in check_texts.violations(root, calls=True) if 'run.cpp' in v]
+            self.assertEqual(found, ['pre/run/run.cpp:1: runstr::Count (a printf-form text outside '
+                                     'formatText)'])
 
     def test_off_by_default(self):
         with tempfile.TemporaryDirectory() as root:

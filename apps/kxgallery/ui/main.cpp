@@ -6,6 +6,7 @@
 #include "library/ui/app_init.h"
 #include "library/ui/control_gallery.h"
 #include "library/ui/qt_host.h"
+#include "library/ui/ui_text.h"
 #include "pre/mesh_export/ui/mesh_out_dlg.h"
 
 #include <QApplication>
@@ -23,12 +24,11 @@ int main(int argc, char **argv)
 
     // 2. The gallery window, with the mesh export's dialogs of the pre-processor.
     kx::ControlGallery gallery;
-    gallery.addDialog(QString::fromUtf8(kx::libstr::str(kx::libstr::MeshFormatEntry)),
+    gallery.addDialog(kx::ui::text(kx::libstr::MeshFormatEntry),
                       [](QWidget *parent) { return new kx::pre::ui::CMshOutDlg(parent, 0); });
-    gallery.addDialog(
-        QString::fromUtf8(kx::libstr::str(kx::libstr::MeshExportEntry)), [](QWidget *parent) {
-            return new kx::pre::ui::CMshOutFileDlg(parent, kx::pre::MeshExportForm::Generated);
-        });
+    gallery.addDialog(kx::ui::text(kx::libstr::MeshExportEntry), [](QWidget *parent) {
+        return new kx::pre::ui::CMshOutFileDlg(parent, kx::pre::MeshExportForm::Generated);
+    });
     gallery.show();
 
     // 3. Grabs for a look without a person at the screen.

@@ -7,6 +7,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/command_action.h"
+#include "library/ui/ui_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,7 +54,7 @@ PageCanvas::PageCanvas(PageLayoutScreen *screen) : QWidget(screen), m_screen(scr
 {
     setMouseTracking(false);
     setFocusPolicy(Qt::ClickFocus);
-    setAccessibleName(QString::fromUtf8(libstr::str(libstr::PaperLabel)));
+    setAccessibleName(kx::ui::text(libstr::PaperLabel));
 }
 
 void PageCanvas::paintEvent(QPaintEvent *)
@@ -88,12 +89,12 @@ void PageCanvas::mouseDoubleClickEvent(QMouseEvent *e)
 PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
     : QWidget(parent), m_host(host), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
-    setAccessibleName(QString::fromUtf8(libstr::str(libstr::GridPrintOk)));
+    setAccessibleName(kx::ui::text(libstr::GridPrintOk));
     ask = [this](const QString &text, bool question) {
         if (question)
-            return QMessageBox::question(this, QString::fromUtf8(libstr::str(libstr::GridPrintOk)),
-                                         text) == QMessageBox::Yes;
-        QMessageBox::warning(this, QString::fromUtf8(libstr::str(libstr::GridPrintOk)), text);
+            return QMessageBox::question(this, kx::ui::text(libstr::GridPrintOk), text) ==
+                   QMessageBox::Yes;
+        QMessageBox::warning(this, kx::ui::text(libstr::GridPrintOk), text);
         return true;
     };
     askPrint = [this](QPrinter &printer, int &from, int &to) {
@@ -115,18 +116,17 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
     };
     askDrop = [this](QPoint global) {
         QMenu menu(this);
-        QAction *move = menu.addAction(QString::fromUtf8(libstr::str(libstr::MoveHere)));
-        QAction *copy = menu.addAction(QString::fromUtf8(libstr::str(libstr::CopyHere)));
+        QAction *move = menu.addAction(kx::ui::text(libstr::MoveHere));
+        QAction *copy = menu.addAction(kx::ui::text(libstr::CopyHere));
         menu.addSeparator();
-        menu.addAction(QString::fromUtf8(libstr::str(libstr::CancelButton)));
+        menu.addAction(kx::ui::text(libstr::CancelButton));
         QAction *chosen = menu.exec(global);
         return chosen == move ? lcmd::MoveHere : chosen == copy ? lcmd::CopyHere : lcmd::CancelDrop;
     };
     runPictureSettings = [](PictureSettingsDialog &dlg) { return dlg.exec(); };
     askExportPath = [this] {
-        return QFileDialog::getSaveFileName(this,
-                                            QString::fromUtf8(libstr::str(libstr::ExportPicture)),
-                                            QString(), QStringLiteral("SVG (*.svg)"));
+        return QFileDialog::getSaveFileName(this, kx::ui::text(libstr::ExportPicture), QString(),
+                                            QStringLiteral("SVG (*.svg)"));
     };
 
     // No printer installed (the usual case here): the layout is made for PDF output.
@@ -149,7 +149,7 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
     auto *box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    m_tools = new QToolBar(QString::fromUtf8(libstr::str(libstr::ToolsTitle)), this);
+    m_tools = new QToolBar(kx::ui::text(libstr::ToolsTitle), this);
     m_tools->setOrientation(Qt::Vertical);
     m_tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     box->addWidget(m_tools);
@@ -198,9 +198,9 @@ QString PageLayoutScreen::promptFor(int id) const
 {
     // The program's own prompt first, then the library's; the picture tools share one.
     const int textId = id >= lcmd::FirstPictureTool ? lcmd::FirstPictureTool : id;
-    std::string text = LoadStringFrom(textId);
+    std::string text = numberedText(textId);
     if (text.empty())
-        text = LoadStringFrom(textId, LibraryModule);
+        text = numberedText(textId, LibraryModule);
     return QString::fromStdString(text).section('\n', 0, 0);
 }
 
@@ -242,10 +242,10 @@ void PageLayoutScreen::addPlacingTools()
         m_tools->addAction(action(id));
         m_toolIds.push_back(id);
     };
-    tool(lcmd::Select, QString::fromUtf8(libstr::str(libstr::SelectTool)));
-    tool(lcmd::TrimTool, QString::fromUtf8(libstr::str(libstr::TrimTool)));
-    tool(lcmd::TextTool, QString::fromUtf8(libstr::str(libstr::TextTool)));
-    tool(lcmd::PasteTool, QString::fromUtf8(libstr::str(libstr::PasteTool)));
+    tool(lcmd::Select, kx::ui::text(libstr::SelectTool));
+    tool(lcmd::TrimTool, kx::ui::text(libstr::TrimTool));
+    tool(lcmd::TextTool, kx::ui::text(libstr::TextTool));
+    tool(lcmd::PasteTool, kx::ui::text(libstr::PasteTool));
     for (int i = 0; i < m_host.pictureWindowCount(); ++i)
         tool(lcmd::FirstPictureTool + i, m_host.pictureWindowName(i));
     const LayoutHost::TextSource source = m_host.textSource();
@@ -258,44 +258,41 @@ void PageLayoutScreen::addPlacingTools()
 void PageLayoutScreen::addObjectCommands()
 {
     addCommand(
-        lcmd::Copy, QString::fromUtf8(libstr::str(libstr::CopyObjects)),
-        [this] { copyToClipboard(); }, QKeySequence::Copy);
+        lcmd::Copy, kx::ui::text(libstr::CopyObjects), [this] { copyToClipboard(); },
+        QKeySequence::Copy);
     addCommand(
-        lcmd::Cut, QString::fromUtf8(libstr::str(libstr::CutObjects)), [this] { cut(); },
-        QKeySequence::Cut);
+        lcmd::Cut, kx::ui::text(libstr::CutObjects), [this] { cut(); }, QKeySequence::Cut);
     addCommand(
-        lcmd::Delete, QString::fromUtf8(libstr::str(libstr::DeleteObjects)),
+        lcmd::Delete, kx::ui::text(libstr::DeleteObjects),
         [this] {
             m_layout.removeCurrent();
             touched();
         },
         QKeySequence::Delete);
-    addCommand(lcmd::ToFront, QString::fromUtf8(libstr::str(libstr::BringToFront)), [this] {
+    addCommand(lcmd::ToFront, kx::ui::text(libstr::BringToFront), [this] {
         m_layout.toFront();
         touched();
     });
-    addCommand(lcmd::ToBack, QString::fromUtf8(libstr::str(libstr::SendToBack)), [this] {
+    addCommand(lcmd::ToBack, kx::ui::text(libstr::SendToBack), [this] {
         m_layout.toBack();
         touched();
     });
-    addCommand(lcmd::Frame, QString::fromUtf8(libstr::str(libstr::DrawFrame)), [this] {
+    addCommand(lcmd::Frame, kx::ui::text(libstr::DrawFrame), [this] {
         m_layout.toggleFlag(objflag::Frame);
         touched();
     });
-    addCommand(lcmd::Fill, QString::fromUtf8(libstr::str(libstr::FillBackground)), [this] {
+    addCommand(lcmd::Fill, kx::ui::text(libstr::FillBackground), [this] {
         m_layout.toggleFlag(objflag::Fill);
         touched();
     });
     action(lcmd::Frame)->setCheckable(true);
     action(lcmd::Fill)->setCheckable(true);
-    addCommand(lcmd::Grid, QString::fromUtf8(libstr::str(libstr::GridMenu)), [this] { onGrid(); });
-    addCommand(lcmd::Export, QString::fromUtf8(libstr::str(libstr::ExportPictureMenu)),
-               [this] { exportPicture(); });
-    addCommand(lcmd::PictureSettings, QString::fromUtf8(libstr::str(libstr::PictureSettingsMenu)),
-               [this] {
-                   if (auto *p = dynamic_cast<PictureObject *>(m_layout.current()))
-                       editPicture(*p);
-               });
+    addCommand(lcmd::Grid, kx::ui::text(libstr::GridMenu), [this] { onGrid(); });
+    addCommand(lcmd::Export, kx::ui::text(libstr::ExportPictureMenu), [this] { exportPicture(); });
+    addCommand(lcmd::PictureSettings, kx::ui::text(libstr::PictureSettingsMenu), [this] {
+        if (auto *p = dynamic_cast<PictureObject *>(m_layout.current()))
+            editPicture(*p);
+    });
     auto *cutKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete), this, [this] {
         cut();
         updateCommands();
@@ -308,29 +305,25 @@ void PageLayoutScreen::addObjectCommands()
 
 void PageLayoutScreen::addTextCommands()
 {
-    addCommand(lcmd::EditText, QString::fromUtf8(libstr::str(libstr::EditText)), [this] {
+    addCommand(lcmd::EditText, kx::ui::text(libstr::EditText), [this] {
         if (auto *t = dynamic_cast<TextObject *>(m_layout.current()))
             beginTextEdit(*t);
     });
-    addCommand(lcmd::ChooseFont, QString::fromUtf8(libstr::str(libstr::ChooseFont)),
-               [this] { chooseFont(); });
-    addCommand(lcmd::TextColour, QString::fromUtf8(libstr::str(libstr::TextColour)),
-               [this] { chooseColour(); });
-    addCommand(lcmd::PasteText, QString::fromUtf8(libstr::str(libstr::PasteFromClipboard)),
+    addCommand(lcmd::ChooseFont, kx::ui::text(libstr::ChooseFont), [this] { chooseFont(); });
+    addCommand(lcmd::TextColour, kx::ui::text(libstr::TextColour), [this] { chooseColour(); });
+    addCommand(lcmd::PasteText, kx::ui::text(libstr::PasteFromClipboard),
                [this] { pasteTextIntoCurrent(); });
 }
 
 void PageLayoutScreen::addPageCommands()
 {
-    addCommand(lcmd::Print, QString::fromUtf8(libstr::str(libstr::PrintPagesButton)),
-               [this] { onPrint(); });
-    addCommand(lcmd::PrinterSettings, QString::fromUtf8(libstr::str(libstr::PrinterSetupButton)),
+    addCommand(lcmd::Print, kx::ui::text(libstr::PrintPagesButton), [this] { onPrint(); });
+    addCommand(lcmd::PrinterSettings, kx::ui::text(libstr::PrinterSetupButton),
                [this] { onPrinterSettings(); });
-    addCommand(lcmd::DeletePage, QString::fromUtf8(libstr::str(libstr::DeletePageButton)),
+    addCommand(lcmd::DeletePage, kx::ui::text(libstr::DeletePageButton),
                [this] { onDeletePage(); });
-    addCommand(lcmd::Confirm, QString::fromUtf8(libstr::str(libstr::FreezePageButton)),
-               [this] { onConfirm(); });
-    addCommand(lcmd::Back, QString::fromUtf8(libstr::str(libstr::BackButton)), [this] {
+    addCommand(lcmd::Confirm, kx::ui::text(libstr::FreezePageButton), [this] { onConfirm(); });
+    addCommand(lcmd::Back, kx::ui::text(libstr::BackButton), [this] {
         if (auto *frame = qobject_cast<kx::ui::CKXMDIFrame *>(window()))
             frame->PopModalScreen();
         else
@@ -340,25 +333,25 @@ void PageLayoutScreen::addPageCommands()
 
 QToolBar *PageLayoutScreen::createBar()
 {
-    auto *bar = new QToolBar(QString::fromUtf8(libstr::str(libstr::GridPrintOk)));
+    auto *bar = new QToolBar(kx::ui::text(libstr::GridPrintOk));
     bar->setMovable(false);
     bar->addAction(action(lcmd::Print));
     bar->addAction(action(lcmd::PrinterSettings));
     bar->addSeparator();
-    auto *zoomLabel = new QLabel(QString::fromUtf8(libstr::str(libstr::ZoomLabel)), bar);
+    auto *zoomLabel = new QLabel(kx::ui::text(libstr::ZoomLabel), bar);
     bar->addWidget(zoomLabel);
     m_zoomBox = new QComboBox(bar);
-    m_zoomBox->setAccessibleName(QString::fromUtf8(libstr::str(libstr::ZoomName)));
+    m_zoomBox->setAccessibleName(kx::ui::text(libstr::ZoomName));
     m_zoomBox->addItems({"30", "50", "70", "100"});
     showZoomEntry();
     zoomLabel->setBuddy(m_zoomBox);
     bar->addWidget(m_zoomBox);
     connect(m_zoomBox, &QComboBox::textActivated, this,
             [this](const QString &t) { setZoom(t.toInt()); });
-    auto *pageLabel = new QLabel(QString::fromUtf8(libstr::str(libstr::PageLabel)), bar);
+    auto *pageLabel = new QLabel(kx::ui::text(libstr::PageLabel), bar);
     bar->addWidget(pageLabel);
     m_pageSpin = new QSpinBox(bar);
-    m_pageSpin->setAccessibleName(QString::fromUtf8(libstr::str(libstr::PageName)));
+    m_pageSpin->setAccessibleName(kx::ui::text(libstr::PageName));
     m_pageSpin->setRange(1, kMaxPages);
     m_pageSpin->setValue(m_layout.currentPage());
     pageLabel->setBuddy(m_pageSpin);

@@ -6,6 +6,7 @@
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/resources/library_string_ids.h"
+#include "library/ui/ui_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -150,7 +151,7 @@ void PageLayoutScreen::beginTextEdit(TextObject &t)
     finishTextEdit();
     m_edited = &t;
     m_editor = new QPlainTextEdit(m_canvas);
-    m_editor->setAccessibleName(QString::fromUtf8(libstr::str(libstr::TextTool)));
+    m_editor->setAccessibleName(kx::ui::text(libstr::TextTool));
     QFont f = textFont(t.font);
     f.setPixelSize(std::max(1, m_mapping.lengthToPixels(f.pixelSize())));
     m_editor->setFont(f);
@@ -263,7 +264,7 @@ void PageLayoutScreen::exportPicture()
     }
     ok = ok && QFile(path).size() > 0;
     if (!ok) {
-        ask(QString::fromUtf8(libstr::str(libstr::ExportFailed)).arg(path), false);
+        ask(kx::ui::text(libstr::ExportFailed).arg(path), false);
         return;
     }
     if (c->canFreeze()) {
@@ -323,9 +324,9 @@ void PageLayoutScreen::onPrint()
         relayout();
     }
     // The cancel button between pages.
-    QProgressDialog progress(QString::fromUtf8(libstr::str(libstr::Printing)),
-                             QString::fromUtf8(libstr::str(libstr::StopButton)), 0, 0, this);
-    progress.setWindowTitle(QString::fromUtf8(libstr::str(libstr::GridPrintOk)));
+    QProgressDialog progress(kx::ui::text(libstr::Printing), kx::ui::text(libstr::StopButton), 0, 0,
+                             this);
+    progress.setWindowTitle(kx::ui::text(libstr::GridPrintOk));
     progress.setMinimumDuration(0);
     bool cancelled = false;
     auto previous = printCancelled;

@@ -1,6 +1,7 @@
 #include "library/layout/ui/page_painter.h"
 
 #include "library/resources/library_string_ids.h"
+#include "library/ui/ui_text.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -152,8 +153,7 @@ void drawObject(QPainter &p, const PageObject &object, LayoutHost &host, const D
             p.drawPicture(QPointF(0, 0), picture);
             p.restore();
         } else {
-            drawPlaceholder(p, object.rect,
-                            QString::fromUtf8(libstr::str(libstr::StoredPictureUnshown)));
+            drawPlaceholder(p, object.rect, kx::ui::text(libstr::StoredPictureUnshown));
         }
         return;
     }
@@ -173,8 +173,7 @@ void drawObject(QPainter &p, const PageObject &object, LayoutHost &host, const D
     } else if (const auto *picture = dynamic_cast<const PictureObject *>(&object)) {
         drawLivePicture(p, *picture, host, o.target);
     } else if (dynamic_cast<const OleObject *>(&object)) {
-        drawPlaceholder(p, object.rect,
-                        QString::fromUtf8(libstr::str(libstr::EmbeddedObjectUnshown)));
+        drawPlaceholder(p, object.rect, kx::ui::text(libstr::EmbeddedObjectUnshown));
     }
 }
 

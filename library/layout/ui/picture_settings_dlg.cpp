@@ -1,6 +1,7 @@
 #include "library/layout/ui/picture_settings_dlg.h"
 
 #include "library/resources/library_string_ids.h"
+#include "library/ui/ui_text.h"
 #include "library/ui/wmf_label.h"
 
 #include <QApplication>
@@ -17,12 +18,12 @@ PictureSettingsDialog::PictureSettingsDialog(const QStringList &windows, int win
                                              const PictureObject::Range &range, QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(QString::fromUtf8(libstr::str(libstr::PictureSettingsTitle)));
+    setWindowTitle(kx::ui::text(libstr::PictureSettingsTitle));
     auto *form = new QFormLayout(this);
     m_window = new QComboBox(this);
     m_window->addItems(windows);
     m_window->setCurrentIndex(window);
-    form->addRow(QString::fromUtf8(libstr::str(libstr::PictureToPrint)), m_window);
+    form->addRow(kx::ui::text(libstr::PictureToPrint), m_window);
     // Which corner each value names.
     auto *picture = new kx::ui::CWMFlabel(this);
     picture->setObjectName(QStringLiteral("4208"));
@@ -44,7 +45,7 @@ PictureSettingsDialog::PictureSettingsDialog(const QStringList &windows, int win
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     complain = [this](const QString &text) {
         QApplication::beep();
-        QMessageBox::warning(this, QString::fromUtf8(libstr::str(libstr::GridPrintOk)), text);
+        QMessageBox::warning(this, kx::ui::text(libstr::GridPrintOk), text);
     };
 }
 

@@ -6,6 +6,7 @@
 #include "library/ui/hp_link.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/ui_text.h"
 #include "library/utilities/support_site.h"
 #include "platform/text/file_name_text.h"
 #include "post/core/post_settings.h"
@@ -51,7 +52,6 @@
 namespace kx::post::ui {
 
 using kx::ui::resourceText;
-using kx::ui::S;
 
 namespace {
 
@@ -105,7 +105,7 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory)
     startProgram = [](const QString &program, const QStringList &args) {
         return QProcess::startDetached(program, args);
     };
-    setWindowTitle(S(poststr::AppTitle));
+    setWindowTitle(kx::ui::text(poststr::AppTitle));
     setWindowIcon(QIcon(":/post/icons/app.svg"));
     resize(1200, 800);
     setAcceptDrops(true);
@@ -170,7 +170,7 @@ void CMDIPostFrame::writeSettings()
 std::string CMDIPostFrame::chooseModel(const std::string &folder)
 {
     return QFileDialog::getOpenFileName(this, {}, QString::fromStdString(folder),
-                                        S(poststr::ModelFileFilter) + ";;* (*)")
+                                        kx::ui::text(poststr::ModelFileFilter) + ";;* (*)")
         .toStdString();
 }
 
@@ -195,7 +195,8 @@ void showWholeColumns(QFileDialog &dlg)
 
 std::string CMDIPostFrame::choosePrintWorkFile(const std::string &suggested)
 {
-    QFileDialog dlg(this, {}, QString::fromStdString(suggested), S(poststr::ModelFileSaveFilter));
+    QFileDialog dlg(this, {}, QString::fromStdString(suggested),
+                    kx::ui::text(poststr::ModelFileSaveFilter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix("pmx");
     showWholeColumns(dlg);
@@ -225,9 +226,9 @@ std::optional<int> CMDIPostFrame::chooseStep(const std::vector<std::string> &nam
     for (const std::string &n : names)
         steps << QString::fromStdString(n);
     bool ok = false;
-    const QString chosen = QInputDialog::getItem(
-        this, S(poststr::AppTitle), QString::fromUtf8(poststr::str(poststr::StepToShow)), steps,
-        shown - 1, false, &ok);
+    const QString chosen =
+        QInputDialog::getItem(this, kx::ui::text(poststr::AppTitle),
+                              kx::ui::text(poststr::StepToShow), steps, shown - 1, false, &ok);
     if (!ok || !steps.contains(chosen))
         return std::nullopt;
     return int(steps.indexOf(chosen)) + 1;
@@ -296,9 +297,9 @@ void CMDIPostFrame::refreshTitle()
 {
     if (m_doc.isLoaded() && !currentPath().empty())
         setWindowTitle(QString::fromStdString(platform::readablePath(currentPath())) + " - " +
-                       S(poststr::AppTitle));
+                       kx::ui::text(poststr::AppTitle));
     else
-        setWindowTitle(S(poststr::AppTitle));
+        setWindowTitle(kx::ui::text(poststr::AppTitle));
 }
 
 void CMDIPostFrame::dragEnterEvent(QDragEnterEvent *e)
@@ -334,7 +335,7 @@ void CMDIPostFrame::UpdateStatusBar()
             m_modelBar->setPaneText(i, {});
         return;
     }
-    const auto texts = statusPaneTexts(m_doc.model(), w ? w->GetStatusTextId() : 0);
+    const auto texts = statusPaneTexts(m_doc.model(), w ? w->GetStatusTextId() : poststr::Empty);
     for (int i = 0; i < 8 && i < m_modelBar->paneCount(); ++i)
         m_modelBar->setPaneText(i, QString::fromStdString(texts[std::size_t(i)]));
 }

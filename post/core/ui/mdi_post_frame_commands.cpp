@@ -7,6 +7,7 @@
 #include "library/ui/hp_link.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/ui_text.h"
 #include "library/utilities/support_site.h"
 #include "post/core/post_settings.h"
 #include "post/resources/post_string_ids.h"
@@ -30,7 +31,6 @@
 namespace kx::post::ui {
 
 using kx::ui::resourceText;
-using kx::ui::S;
 
 // The suite's version, as the pre-processor's about box shows it.
 #ifndef KX_VERSION
@@ -39,10 +39,8 @@ using kx::ui::S;
 
 namespace {
 
-// "Version %s" in the about box.
-constexpr int kVersionText = 749;
 // The status tip of the recent-file items.
-constexpr int kRecentFileTip = 4500;
+constexpr kx::poststr::Id kRecentFileTip = kx::poststr::RecentFileTip;
 
 // Commands 442 and 443: true when the user chose a font for the numbers or the scales.
 bool chooseFont(QWidget *parent, PostDocument &doc, bool numeric)
@@ -57,9 +55,9 @@ bool chooseFont(QWidget *parent, PostDocument &doc, bool numeric)
 
 void showAbout(QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Information, S(poststr::AppTitle),
-                    S(poststr::AppTitle) + "\n" +
-                        QString::asprintf(LoadStringFrom(kVersionText).c_str(), KX_VERSION) + "\n" +
+    QMessageBox box(QMessageBox::Information, kx::ui::text(poststr::AppTitle),
+                    kx::ui::text(poststr::AppTitle) + "\n" +
+                        kx::ui::formatText(poststr::VersionText, KX_VERSION) + "\n" +
                         QString::fromStdString(postTempFolder()),
                     QMessageBox::Ok, parent);
     box.setIconPixmap(parent->windowIcon().pixmap(32, 32));
@@ -135,7 +133,7 @@ void CMDIPostFrame::updateCommands()
     for (int slot = 0; slot < int(f.recentFiles.size()); ++slot) {
         QAction *a = action(cmd::FirstRecent + slot);
         a->setText(QString::fromStdString(recentFileText(slot, f.recentFiles[std::size_t(slot)])));
-        a->setStatusTip(S(kRecentFileTip));
+        a->setStatusTip(kx::ui::text(kRecentFileTip));
     }
     // The component and mode texts follow the active window.
     if (CPostWnd *w = GetActiveResultWnd())
@@ -278,7 +276,7 @@ void CMDIPostFrame::buildMenus()
     b.build(menuBar(), resourceText(":/post/post_menus.txt"));
     if (m_windowMenu) {
         m_windowMenu
-            ->addAction(QString::fromUtf8(poststr::str(poststr::CascadeMenu)), this,
+            ->addAction(kx::ui::text(poststr::CascadeMenu), this,
                         [this] {
                             // Each window keeps its own fit: the resizes' notices must not
                             // link them to the active one.
@@ -287,7 +285,7 @@ void CMDIPostFrame::buildMenus()
                         })
             ->setObjectName("cascade");
         m_windowMenu
-            ->addAction(QString::fromUtf8(poststr::str(poststr::TileMenu)), this,
+            ->addAction(kx::ui::text(poststr::TileMenu), this,
                         [this] {
                             // Each window keeps its own fit: the resizes' notices must not
                             // link them to the active one.
@@ -302,7 +300,7 @@ void CMDIPostFrame::buildMenus()
 
 void CMDIPostFrame::buildToolBar()
 {
-    m_toolBar = addToolBar(QString::fromUtf8(poststr::str(poststr::ToolBarTitle)));
+    m_toolBar = addToolBar(kx::ui::text(poststr::ToolBarTitle));
     m_toolBar->setObjectName("mainToolBar");
     for (int id : toolBarButtons()) {
         if (id == 0)

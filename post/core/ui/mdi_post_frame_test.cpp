@@ -163,7 +163,8 @@ protected:
         CPostApp::registerStrings();
         host.boxAnswers = {id::Ok, id::Ok, id::Ok};
         frame = std::make_unique<CMDIPostFrame>([](int n, PostDocument &doc) -> CPostWnd * {
-            return new CountingWnd(doc, 1438 + n, 815 + n, n == 1 || n == 6);
+            return new CountingWnd(doc, kx::textAt(poststr::DeformationTitle, n), 815 + n,
+                                   n == 1 || n == 6);
         });
         frame->resize(1000, 700);
         frame->show();
@@ -181,7 +182,7 @@ TEST_F(PostFrameTest, StartsWithTheDeformationWindowOpenAndSevenIcons)
         ASSERT_NE(frame->GetResultWnd(n), nullptr);
         EXPECT_EQ(frame->GetResultWnd(n)->isMinimized(), n != WndHenkei) << n;
         EXPECT_EQ(frame->GetResultWnd(n)->windowTitle().toStdString(),
-                  LoadStringFrom(poststr::DeformationTitle + n));
+                  kx::text(kx::textAt(poststr::DeformationTitle, n)));
     }
     EXPECT_EQ(frame->GetActiveResultWnd(), frame->GetResultWnd(WndHenkei));
     // The window commands only activate: no second window of a kind.
@@ -232,7 +233,7 @@ TEST_F(PostFrameTest, ModeChangeReadsOnceAndRedrawsEveryWindow)
     for (int n = 0; n < ResultWndCount; ++n)
         EXPECT_EQ(wnd(n)->sets, before[std::size_t(n)] + 1) << n;
     // The menu texts follow the mode.
-    EXPECT_EQ(frame->action(106)->text().toStdString(), LoadStringFrom(poststr::StrainMenu));
+    EXPECT_EQ(frame->action(106)->text().toStdString(), kx::text(poststr::StrainMenu));
 }
 
 TEST_F(PostFrameTest, StepChangeReadsOnceKeepsTheModeAndRedrawsEveryWindow)
@@ -380,7 +381,7 @@ TEST_F(PostFrameWindows, WindowCommandsReachTheActiveWindowThroughTheMenus)
     EXPECT_EQ(conter->component(), 2);
     EXPECT_TRUE(item(*frame, 134).checked);
     EXPECT_FALSE(item(*frame, 132).checked);
-    EXPECT_EQ(frame->action(134)->text().toStdString(), LoadStringFrom(poststr::ComponentTauXy));
+    EXPECT_EQ(frame->action(134)->text().toStdString(), kx::text(poststr::ComponentTauXy));
     const bool legend = conter->legend()->wanted();
     EXPECT_EQ(item(*frame, 1701), (Shown{true, true, legend}));
     ASSERT_TRUE(frame->OnCommand(1701));
@@ -437,7 +438,7 @@ TEST_F(PostFrameTest, MailSendsTheModelWithoutFreezingAndSaysWhenThereIsNoMailer
         ASSERT_TRUE(without.OpenModel(Models::get().solved));
         ASSERT_TRUE(without.OnCommand(cmd::Mail));
         ASSERT_EQ(quiet.shown.size(), 1u);
-        EXPECT_EQ(quiet.shown[0].text, LoadStringFrom(poststr::NoMailProgram));
+        EXPECT_EQ(quiet.shown[0].text, kx::text(poststr::NoMailProgram));
     }
     testing_support::EnvScope path("PATH", tmp.file("bin"));
     CMDIPostFrame with;
@@ -564,7 +565,7 @@ TEST_F(PostFrameTest, FailedStartOfThePreProcessorKeepsPostOpen)
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[0].endsWith("/pre"));
     EXPECT_EQ(asked[1].toStdString(), frame->currentPath());
-    EXPECT_EQ(boxes(), std::vector<std::string>{LoadStringFrom(poststr::PreNotStarted)});
+    EXPECT_EQ(boxes(), std::vector<std::string>{kx::text(poststr::PreNotStarted)});
     EXPECT_TRUE(frame->isVisible());
 
     frame->startProgram = [](const QString &, const QStringList &) { return true; };

@@ -1,6 +1,7 @@
 #include "post/print/ui/post_print_page.h"
 
 #include "library/layout/ui/page_layout_screen.h"
+#include "library/ui/ui_text.h"
 #include "post/core/post_settings.h"
 #include "post/core/ui/mdi_post_frame.h"
 #include "post/core/view_geometry.h"
@@ -124,8 +125,8 @@ public:
     }
     TextSource textSource() const override
     {
-        return {kPasteValuesCommand, QString::fromUtf8(poststr::str(poststr::PasteValuesMenu)),
-                kValueListTool, QString::fromUtf8(poststr::str(poststr::ValueListTool))};
+        return {kPasteValuesCommand, kx::ui::text(poststr::PasteValuesMenu), kValueListTool,
+                kx::ui::text(poststr::ValueListTool)};
     }
     // The values window's copy fills the clipboard; what it then holds is the list.
     QString sourceText() override

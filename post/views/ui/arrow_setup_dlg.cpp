@@ -1,5 +1,6 @@
 #include "post/views/ui/arrow_setup_dlg.h"
 
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 
 #include <QCheckBox>
@@ -43,7 +44,7 @@ void CArrowSampleRect::paintEvent(QPaintEvent *)
 CArrowSetupDlg::CArrowSetupDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName("CArrowSetupDlg");
-    setWindowTitle(QString::fromUtf8(poststr::str(poststr::ArrowSetupTitle)));
+    setWindowTitle(kx::ui::text(poststr::ArrowSetupTitle));
     const ArrowHeadSettings a = readArrowHead();
     auto *grid = new QGridLayout(this);
     m_angle = new QSpinBox;
@@ -54,17 +55,17 @@ CArrowSetupDlg::CArrowSetupDlg(QWidget *parent) : QDialog(parent)
     m_length->setObjectName("2605");
     m_length->setRange(0, kMaxArrowLength);
     m_length->setValue(a.length);
-    m_fixed = new QCheckBox(QString::fromUtf8(poststr::str(poststr::FixedHead)));
+    m_fixed = new QCheckBox(kx::ui::text(poststr::FixedHead));
     m_fixed->setObjectName("2804");
     m_fixed->setChecked(a.fixedHead);
-    m_fill = new QCheckBox(QString::fromUtf8(poststr::str(poststr::FilledHead)));
+    m_fill = new QCheckBox(kx::ui::text(poststr::FilledHead));
     m_fill->setObjectName("2805");
     m_fill->setChecked(a.fillHead);
     m_sample = new CArrowSampleRect;
     m_sample->setShape(a.angle, a.length);
-    grid->addWidget(new QLabel(QString::fromUtf8(poststr::str(poststr::HeadAngle))), 0, 0);
+    grid->addWidget(new QLabel(kx::ui::text(poststr::HeadAngle)), 0, 0);
     grid->addWidget(m_angle, 0, 1);
-    grid->addWidget(new QLabel(QString::fromUtf8(poststr::str(poststr::HeadLength))), 1, 0);
+    grid->addWidget(new QLabel(kx::ui::text(poststr::HeadLength)), 1, 0);
     grid->addWidget(m_length, 1, 1);
     grid->addWidget(m_fixed, 2, 0, 1, 2);
     grid->addWidget(m_fill, 3, 0, 1, 2);

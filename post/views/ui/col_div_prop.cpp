@@ -1,5 +1,6 @@
 #include "post/views/ui/col_div_prop.h"
 
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/color_set_dlg.h"
 
@@ -30,7 +31,7 @@ CUsrdefColDlg::CUsrdefColDlg(QWidget *parent, const SchemeColours &colours)
     : QDialog(parent), m_editor(colours)
 {
     setObjectName("CUsrdefColDlg");
-    setWindowTitle(QString::fromUtf8(poststr::str(poststr::ColoursTitle)));
+    setWindowTitle(kx::ui::text(poststr::ColoursTitle));
     auto *grid = new QGridLayout(this);
     for (int i = 0; i < kSchemeColours; ++i) {
         auto *b = new CColorButton;
@@ -110,7 +111,7 @@ CColDivProp::CColDivProp(QWidget *parent, const PostColourSchemes &schemes)
     : QDialog(parent), m_schemes(schemes), m_choice(schemes)
 {
     setObjectName("CColDivProp");
-    setWindowTitle(QString::fromUtf8(poststr::str(poststr::BandColoursTitle)));
+    setWindowTitle(kx::ui::text(poststr::BandColoursTitle));
     auto *column = new QVBoxLayout(this);
     const char *texts[3] = {poststr::str(poststr::SchemeNormal), poststr::str(poststr::GreyScale),
                             poststr::str(poststr::SchemeUser)};
@@ -121,7 +122,7 @@ CColDivProp::CColDivProp(QWidget *parent, const PostColourSchemes &schemes)
         column->addWidget(r);
         connect(r, &QRadioButton::clicked, this, [this, i] { choose(i); });
     }
-    m_edit = new QPushButton(QString::fromUtf8(poststr::str(poststr::SchemeSetButton)));
+    m_edit = new QPushButton(kx::ui::text(poststr::SchemeSetButton));
     m_edit->setObjectName("5004");
     column->addWidget(m_edit);
     connect(m_edit, &QPushButton::clicked, this, &CColDivProp::editUser);

@@ -1,6 +1,7 @@
 #include "post/views/ui/color_set_dlg.h"
 
 #include "library/host/host.h"
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 
 #include <QDialogButtonBox>
@@ -23,18 +24,17 @@ CColorSetDlg::CColorSetDlg(QWidget *parent, const std::array<Rgb, 6> &colours)
     : QDialog(parent), m_colours(colours)
 {
     setObjectName("CColorSetDlg");
-    setWindowTitle(QString::fromUtf8(poststr::str(poststr::MeshColoursTitle)));
+    setWindowTitle(kx::ui::text(poststr::MeshColoursTitle));
     auto *grid = new QGridLayout(this);
     for (int i = 0; i < 6; ++i) {
-        grid->addWidget(
-            new QLabel(QString::fromUtf8(poststr::str(kMeshColourLabels[std::size_t(i)]))), i, 0);
+        grid->addWidget(new QLabel(kx::ui::text(kMeshColourLabels[std::size_t(i)])), i, 0);
         auto *sample = new QLabel;
         sample->setObjectName(QString::number(407 + i));
         sample->setMinimumSize(48, 18);
         sample->setAutoFillBackground(true);
         m_samples[std::size_t(i)] = sample;
         grid->addWidget(sample, i, 1);
-        auto *button = new QPushButton(QString::fromUtf8(poststr::str(poststr::ChangeButton)));
+        auto *button = new QPushButton(kx::ui::text(poststr::ChangeButton));
         button->setObjectName(QString::number(413 + i));
         grid->addWidget(button, i, 2);
         connect(button, &QPushButton::clicked, this, [this, i] { change(i); });

@@ -1,5 +1,6 @@
 #include "post/views/ui/column_form_dlg.h"
 
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 
 #include <QButtonGroup>
@@ -18,11 +19,6 @@ namespace kx::post::ui {
 
 namespace {
 
-QString tableText(int id)
-{
-    return QString::fromUtf8(poststr::str(id));
-}
-
 QSpinBox *digitsSpin(const char *name, int value, QWidget *parent)
 {
     auto *spin = new QSpinBox(parent);
@@ -32,10 +28,10 @@ QSpinBox *digitsSpin(const char *name, int value, QWidget *parent)
     return spin;
 }
 
-QRadioButton *radio(QButtonGroup *group, int id, int textId, QWidget *parent)
+QRadioButton *radio(QButtonGroup *group, int id, poststr::Id textId, QWidget *parent)
 {
-    auto *b = new QRadioButton(tableText(textId), parent);
-    b->setObjectName(QString::number(textId));
+    auto *b = new QRadioButton(kx::ui::text(textId), parent);
+    b->setObjectName(QString::number(int(textId)));
     group->addButton(b, id);
     return b;
 }
@@ -48,7 +44,7 @@ CColumnFormDlg::CColumnFormDlg(const QString &title, const std::string &text, QW
 {
     setObjectName("20020");
     const ColumnFormat format = m_format;
-    setWindowTitle(title.isEmpty() ? tableText(poststr::ColumnFormatTitle) : title);
+    setWindowTitle(title.isEmpty() ? kx::ui::text(poststr::ColumnFormatTitle) : title);
     auto *layout = new QVBoxLayout(this);
 
     auto *flags = new QGroupBox(this);
@@ -60,17 +56,17 @@ CColumnFormDlg::CColumnFormDlg(const QString &title, const std::string &text, QW
 
     auto *widthRow = new QFormLayout;
     m_width = digitsSpin("20001", format.width, this);
-    widthRow->addRow(tableText(poststr::FormatWidthLabel), m_width);
+    widthRow->addRow(kx::ui::text(poststr::FormatWidthLabel), m_width);
     layout->addLayout(widthRow);
 
-    m_real = new QGroupBox(tableText(poststr::RealGroup), this);
+    m_real = new QGroupBox(kx::ui::text(poststr::RealGroup), this);
     m_real->setObjectName("20010");
     auto *realRows = new QVBoxLayout(m_real);
     realRows->addWidget(radio(m_forms, int(FormatType::Fixed), poststr::FixedForm, m_real));
     realRows->addWidget(radio(m_forms, int(FormatType::Exponent), poststr::ExponentForm, m_real));
     auto *precisionRow = new QFormLayout;
     m_precision = digitsSpin("20003", format.precision, m_real);
-    auto *precisionLabel = new QLabel(tableText(poststr::FormatPrecisionLabel), m_real);
+    auto *precisionLabel = new QLabel(kx::ui::text(poststr::FormatPrecisionLabel), m_real);
     precisionLabel->setObjectName("20014");
     precisionRow->addRow(precisionLabel, m_precision);
     realRows->addLayout(precisionRow);
@@ -79,14 +75,14 @@ CColumnFormDlg::CColumnFormDlg(const QString &title, const std::string &text, QW
     auto *sampleRows = new QFormLayout;
     m_testValue = new QLineEdit(QString::fromStdString(defaultTestValue(format.type)), this);
     m_testValue->setObjectName("20013");
-    sampleRows->addRow(tableText(poststr::TestValueLabel), m_testValue);
+    sampleRows->addRow(kx::ui::text(poststr::TestValueLabel), m_testValue);
     m_sample = new QLabel(this);
     m_sample->setObjectName("20004");
     m_sample->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_sample->setFrameShape(QFrame::Panel);
     m_sample->setFrameShadow(QFrame::Sunken);
     m_sample->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    sampleRows->addRow(tableText(poststr::FormatSampleLabel), m_sample);
+    sampleRows->addRow(kx::ui::text(poststr::FormatSampleLabel), m_sample);
     layout->addLayout(sampleRows);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -1,8 +1,10 @@
 #include "post/views/ui/component_wnd.h"
 
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/conter_dlg1.h"
+#include "post/views/window_rules.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -15,10 +17,10 @@ namespace kx::post::ui {
 
 namespace {
 // "（一定）": the note of the one legend row of a constant component.
-constexpr int kConstantNote = 748;
+constexpr kx::poststr::Id kConstantNote = kx::poststr::ConstantNote;
 } // namespace
 
-CComponentWnd::CComponentWnd(PostDocument &doc, int titleId, int menuId, LevelKind kind,
+CComponentWnd::CComponentWnd(PostDocument &doc, poststr::Id titleId, int menuId, LevelKind kind,
                              PostTextSetting levels, PostTextSetting legendPlace,
                              LegendStyle legendStyle, int legendCommand, QWidget *parent)
     : CPostWnd(doc, titleId, menuId, false, parent), m_settings(ComponentSettings::defaults(kind)),
@@ -84,8 +86,7 @@ std::vector<std::pair<int, QString>> CComponentWnd::componentMenuTexts() const
     const bool strain = model().mode == ResultMode::Strain;
     for (auto &[id, text] : out)
         if (id == 138)
-            text = QString::fromStdString(
-                LoadStringFrom(strain ? poststr::ComponentGammaMax : poststr::ComponentMises));
+            text = kx::ui::text(strain ? poststr::ComponentGammaMax : poststr::ComponentMises);
     return out;
 }
 
@@ -170,8 +171,7 @@ void CComponentWnd::updateLegend()
     const bool loaded = document().isLoaded() && model().continuumCount > 0;
     std::vector<LegendRow> rows;
     if (loaded && showsConstant())
-        rows.push_back({rowColour(constantRow()), constantValue(),
-                        QString::fromStdString(LoadStringFrom(kConstantNote))});
+        rows.push_back({rowColour(constantRow()), constantValue(), kx::ui::text(kConstantNote)});
     else if (loaded)
         for (int k = 0; k < m_settings.count[std::size_t(m_settings.current)]; ++k)
             rows.push_back({rowColour(k), levelValue(k), {}});
@@ -179,15 +179,12 @@ void CComponentWnd::updateLegend()
     m_legend->setAllowed(loaded && legendAllowed());
 }
 
-int CComponentWnd::GetStatusTextId() const
+poststr::Id CComponentWnd::GetStatusTextId() const
 {
     const PostModel &m = model();
-    const bool plane = std::abs(m.analysisType) < 3;
-    if (m.mode == ResultMode::Strain)
-        return (plane ? 737 : 841) + m_settings.current;
-    if (m_settings.current == 6)
-        return 736;
-    return (plane ? 730 : 834) + m_settings.current;
+    if (m.mode == ResultMode::Stress && m_settings.current == 6)
+        return poststr::ComponentMises;
+    return kx::textAt(firstComponentText(m), m_settings.current);
 }
 
 QRect CComponentWnd::GetLegendRect() const

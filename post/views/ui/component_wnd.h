@@ -17,14 +17,14 @@ class CComponentWnd : public CPostWnd
     Q_OBJECT
 public:
     // `levels`: where the level settings are kept; `legendPlace`: the legend's place.
-    CComponentWnd(PostDocument &doc, int titleId, int menuId, LevelKind kind,
+    CComponentWnd(PostDocument &doc, poststr::Id titleId, int menuId, LevelKind kind,
                   PostTextSetting levels, PostTextSetting legendPlace, LegendStyle legendStyle,
                   int legendCommand, QWidget *parent);
     ~CComponentWnd() override;
 
     void SetViewTransform(const PostViewTransform *v) override;
     bool IsComponentCommand(int id) const override { return id >= 132 && id <= 138; }
-    int GetStatusTextId() const override;
+    poststr::Id GetStatusTextId() const override;
     QRect GetLegendRect() const override;
     std::optional<QPoint> shownLegendOrigin() const override;
     void DrawLegend(QPainter &p, const QPoint *origin) override;

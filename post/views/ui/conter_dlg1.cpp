@@ -6,9 +6,11 @@
 #include "library/strings/string_table.h"
 #include "library/ui/num_format_dlg.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/result_tables.h"
 #include "post/views/ui/float_edit_format.h"
+#include "post/views/window_rules.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -37,13 +39,11 @@ CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings, con
       m_component(std::clamp(settings.current, 0, kLevelComponents - 1))
 {
     setObjectName("CConterDlg1");
-    setWindowTitle(QString::fromUtf8(poststr::str(poststr::ComponentSettingsTitle)));
-    const bool strain = model.mode == ResultMode::Strain;
-    const bool plane = std::abs(model.analysisType) < 3;
-    const int first = plane ? (strain ? 737 : 730) : (strain ? 841 : 834);
+    setWindowTitle(kx::ui::text(poststr::ComponentSettingsTitle));
+    const poststr::Id first = firstComponentText(model);
     auto *grid = new QGridLayout(this);
     for (int k = 0; k < kLevelComponents; ++k) {
-        auto *r = new QRadioButton(QString::fromStdString(LoadStringFrom(first + k)));
+        auto *r = new QRadioButton(kx::ui::text(kx::textAt(first, k)));
         r->setObjectName(QString::number(1803 + k));
         m_radios[std::size_t(k)] = r;
         grid->addWidget(r, k, 0);
@@ -59,7 +59,7 @@ CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings, con
     m_max->SetRange(-big, big);
     m_count = new QLineEdit;
     m_count->setObjectName("1802");
-    m_fix = new QCheckBox(QString::fromUtf8(poststr::str(poststr::FixRange)));
+    m_fix = new QCheckBox(kx::ui::text(poststr::FixRange));
     m_fix->setObjectName("2002");
     m_fix->setChecked(!settings.automaticRange);
     // Each label's mnemonic moves to its field (a label without a buddy would show the '&').
@@ -74,7 +74,7 @@ CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings, con
         grid->addWidget(fields[row].second, row, 2);
     }
     grid->addWidget(m_fix, 3, 1, 1, 2);
-    m_format = new QPushButton(QString::fromStdString(LoadStringFrom(kFormatButtonText)), this);
+    m_format = new QPushButton(kx::ui::text(kFormatButtonText), this);
     m_format->setObjectName("formatButton");
     grid->addWidget(m_format, 4, 1, 1, 2, Qt::AlignLeft);
     connect(m_format, &QPushButton::clicked, this, &CConterDlg1::chooseFormat);
@@ -103,8 +103,7 @@ void CConterDlg1::showRange()
 
 void CConterDlg1::chooseFormat()
 {
-    kx::CNumFormatDlg dlg(
-        QString::fromStdString(LoadStringFrom(libstr::FieldFormatCaption, LibraryModule)), this);
+    kx::CNumFormatDlg dlg(kx::ui::text(libstr::FieldFormatCaption), this);
     dlg.SetFormat(m_min->format());
     // The setter takes width, precision and the real form only.
     dlg.settings.pageMask &= fmtpage::WidthPrecision | fmtpage::RealForm;
@@ -133,8 +132,7 @@ void CConterDlg1::accept()
                                              field(m_count), m_fix->isChecked(), m_kind);
     if (check != LevelCheck::Ok) {
         m_refusal = levelCheckMessage(check, m_kind);
-        host().messageBox(m_refusal, LoadStringFrom(poststr::AppTitle),
-                          mb::Ok | mb::IconExclamation);
+        host().messageBox(m_refusal, kx::text(poststr::AppTitle), mb::Ok | mb::IconExclamation);
         reject();
         return;
     }

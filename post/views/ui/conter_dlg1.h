@@ -4,6 +4,7 @@
 // entry and hands the copy back only when it passes. The range is shown in the number format the
 // user chose with the format button, kept in the settings for the next time.
 
+#include "post/resources/post_string_ids.h"
 #include "post/views/level_settings.h"
 
 #include <QDialog>
@@ -39,7 +40,7 @@ public:
     kx::CFloatEdit *maximumEdit() const { return m_max; }
     QPushButton *formatButton() const { return m_format; }
 
-    static constexpr int kFormatButtonText = 1457;
+    static constexpr kx::poststr::Id kFormatButtonText = kx::poststr::FormatButtonText;
 
 private:
     void showRange();

@@ -1,6 +1,7 @@
 #include "post/views/ui/grid_dialog.h"
 
 #include "library/ui/grid_print.h"
+#include "library/ui/ui_text.h"
 #include "library/utilities/window_placement.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/column_format.h"
@@ -56,9 +57,9 @@ CGridList::CGridList(QWidget *parent)
 
 void CGridList::fillMenu(QMenu &menu, int column)
 {
-    const auto add = [&menu](int id) {
-        QAction *a = menu.addAction(QString::fromUtf8(poststr::str(id)));
-        a->setObjectName(QString::number(id));
+    const auto add = [&menu](poststr::Id id) {
+        QAction *a = menu.addAction(kx::ui::text(id));
+        a->setObjectName(QString::number(int(id)));
         return a;
     };
     QAction *format = add(poststr::ColumnFormatCommand);

@@ -1,6 +1,7 @@
 #include "post/views/ui/henkei_scale_opt_dlg.h"
 
 #include "library/resources/library_string_ids.h"
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 
 #include <QDialogButtonBox>
@@ -14,7 +15,7 @@ CHenkeiScaleOptDlg::CHenkeiScaleOptDlg(QWidget *parent, bool relative)
     : QDialog(parent), m_index(relative ? 0 : 1)
 {
     setObjectName("CHenkeiScaleOptDlg");
-    setWindowTitle(QString::fromUtf8(poststr::str(poststr::DeformationSettingsTitle)));
+    setWindowTitle(kx::ui::text(poststr::DeformationSettingsTitle));
     auto *column = new QVBoxLayout(this);
     const char *texts[2] = {poststr::str(poststr::DeformationPerCentimetre),
                             poststr::str(poststr::DeformationRelative)};
@@ -26,8 +27,7 @@ CHenkeiScaleOptDlg::CHenkeiScaleOptDlg(QWidget *parent, bool relative)
     }
     m_radios[std::size_t(m_index)]->setChecked(true);
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    box->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButtonKana)));
+    box->button(QDialogButtonBox::Cancel)->setText(kx::ui::text(libstr::CancelButtonKana));
     column->addWidget(box);
     // The index is exchanged only on OK: a cancelled dialog answers what it was given.
     connect(box, &QDialogButtonBox::accepted, this, [this] {

@@ -3,6 +3,7 @@
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "post/core/view_control.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_lcurve.h"
@@ -17,10 +18,12 @@ namespace kx::post::ui {
 
 namespace {
 
-constexpr int kCaption = 701;
+constexpr poststr::Id kCaption = poststr::AppTitle;
 constexpr int kDecideCommand = 427, kCancelCommand = 426;
-constexpr int kNothingPicked = 1453, kTooFewSamples = 1454, kTooManyElements = 1455,
-              kNoSharedEdge = 1456;
+constexpr poststr::Id kNothingPicked = poststr::BandNothingPicked,
+                      kTooFewSamples = poststr::BandTooFewSamples,
+                      kTooManyElements = poststr::BandTooManyElements,
+                      kNoSharedEdge = poststr::BandNoSharedEdge;
 constexpr int kRegionEntry = 14, kBoundaryEntry = 1, kHighlightEntry = 35, kOutlineEntry = 33,
               kAxisEntry = 28;
 // The curve colours of the axial force and the moment.
@@ -28,9 +31,9 @@ constexpr int kCurveEntries[2] = {35, 34};
 // A band needs at least this many samples to be drawn as a curve.
 constexpr std::size_t kFewestSamples = 6;
 
-void showBox(int id)
+void showBox(poststr::Id id)
 {
-    host().messageBox(LoadStringFrom(id), LoadStringFrom(kCaption), mb::Ok | mb::IconExclamation);
+    host().messageBox(kx::text(id), kx::text(kCaption), mb::Ok | mb::IconExclamation);
 }
 
 } // namespace
@@ -216,9 +219,8 @@ bool CPostLCurve::bandMouse(QEvent *e)
     }
     if (me->button() == Qt::RightButton) {
         QMenu menu;
-        addCommandItem(menu, kDecideCommand,
-                       QString::fromUtf8(poststr::str(poststr::DecideButton)));
-        addCommandItem(menu, kCancelCommand, QString::fromUtf8(libstr::str(libstr::AbortButton)));
+        addCommandItem(menu, kDecideCommand, kx::ui::text(poststr::DecideButton));
+        addCommandItem(menu, kCancelCommand, kx::ui::text(libstr::AbortButton));
         menu.exec(me->globalPosition().toPoint());
         return true;
     }

@@ -1,6 +1,7 @@
 #include "post/views/ui/post_color.h"
 
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "post/core/iso_geometry.h"
 #include "post/core/yield_zone.h"
 #include "post/resources/post_string_ids.h"
@@ -14,7 +15,8 @@
 namespace kx::post::ui {
 namespace {
 
-constexpr int kTitle = 1441, kMenu = 1604;
+constexpr poststr::Id kTitle = poststr::ColourTitle;
+constexpr int kMenu = 1604;
 
 } // namespace
 
@@ -60,10 +62,10 @@ bool CPostColor::legendAllowed() const
     return model().continuumCount > 0 && !showsFailureZone();
 }
 
-int CPostColor::GetStatusTextId() const
+poststr::Id CPostColor::GetStatusTextId() const
 {
     if (model().mode == ResultMode::Stress && component() == 6 && model().signClass == 1)
-        return 832;
+        return poststr::YieldZone;
     return CComponentWnd::GetStatusTextId();
 }
 
@@ -78,7 +80,7 @@ std::vector<std::pair<int, QString>> CPostColor::componentMenuTexts() const
     if (model().mode == ResultMode::Stress && model().signClass == 1)
         for (auto &[id, text] : out)
             if (id == 138)
-                text = QString::fromStdString(LoadStringFrom(poststr::YieldZone));
+                text = kx::ui::text(poststr::YieldZone);
     return out;
 }
 

@@ -18,7 +18,7 @@ public:
     void Draw(QPainter &p, PostViewTransform &v, int mode) override;
     int windowNumber() const override { return WndColor; }
     bool IsElementVisible(const DrawTarget &t, int element) const override;
-    int GetStatusTextId() const override;
+    poststr::Id GetStatusTextId() const override;
     std::vector<std::pair<int, QString>> componentMenuTexts() const override;
 
     // The schemes (the document's); the scheme dialog's OK applies a SchemeChoice, then

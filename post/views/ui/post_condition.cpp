@@ -14,7 +14,8 @@
 namespace kx::post::ui {
 namespace {
 
-constexpr int kTitle = 1445, kMenu = 1201;
+constexpr poststr::Id kTitle = poststr::ConditionsTitle;
+constexpr int kMenu = 1201;
 constexpr int kUnselectedEntry = 41, kMeshEntry = 33, kConditionEntry = 7;
 
 int materialOrder(const PostModel &m, int material)

@@ -4,6 +4,7 @@
 #include "post/views/ui/result_painter.h"
 
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 
 #include <QApplication>
@@ -15,7 +16,8 @@
 namespace kx::post::ui {
 namespace {
 
-constexpr int kTitle = 1440, kMenu = 2002;
+constexpr poststr::Id kTitle = poststr::ContourTitle;
+constexpr int kMenu = 2002;
 // How near a line a click must be to pin a tag on it.
 constexpr int kPickPixels = 4;
 
@@ -133,8 +135,8 @@ void CPostConter::deleteAllTags()
 void CPostConter::appendPopupItems(QMenu &menu)
 {
     menu.addSeparator();
-    connect(menu.addAction(QString::fromStdString(LoadStringFrom(poststr::DeleteContourTexts))),
-            &QAction::triggered, this, [this] { OnCommand(4520); });
+    connect(menu.addAction(kx::ui::text(poststr::DeleteContourTexts)), &QAction::triggered, this,
+            [this] { OnCommand(4520); });
 }
 
 bool CPostConter::eventFilter(QObject *watched, QEvent *e)

@@ -4,10 +4,12 @@
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/grid_dialog.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/ui/scale_dialog.h"
+#include "post/views/window_rules.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -24,14 +26,13 @@
 
 namespace kx::post::ui {
 
-using kx::ui::S;
-
 namespace {
 
-constexpr int kTitle = 1442, kMenu = 2401;
-constexpr int kNoSectionYet = 2300; // "define a section first"
-constexpr int kTooManySamples = 1493;
-constexpr int kMaximumCaption = 1451;
+constexpr poststr::Id kTitle = poststr::SectionTitle;
+constexpr int kMenu = 2401;
+constexpr kx::poststr::Id kNoSectionYet = kx::poststr::NoSectionYet; // "define a section first"
+constexpr kx::poststr::Id kTooManySamples = kx::poststr::TooManySamples;
+constexpr kx::poststr::Id kMaximumCaption = kx::poststr::MaximumCaption;
 constexpr int kTableCommand = 2107;
 // The table's text to the clipboard and to the printer.
 constexpr int kPrintValues = 3707, kCopyValues = 3708;
@@ -50,12 +51,12 @@ public:
     CDanmenDlg1(QWidget *parent, double proposed, double low, double high)
         : QDialog(parent), m_low(low), m_high(high)
     {
-        setWindowTitle(S(kTitle));
+        setWindowTitle(kx::ui::text(kTitle));
         auto *form = new QFormLayout(this);
         m_edit = new QLineEdit(QString::asprintf("%.4f", proposed), this);
         m_edit->setObjectName("604");
-        m_edit->setAccessibleName(QString::fromUtf8(poststr::str(poststr::SectionValue)));
-        form->addRow(QString::fromUtf8(poststr::str(poststr::SectionValue)), m_edit);
+        m_edit->setAccessibleName(kx::ui::text(poststr::SectionValue));
+        form->addRow(kx::ui::text(poststr::SectionValue), m_edit);
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         form->addRow(buttons);
         connect(buttons, &QDialogButtonBox::accepted, this, &CDanmenDlg1::finish);
@@ -110,16 +111,15 @@ void CPostDanmen::SetViewTransform(const PostViewTransform *v)
     CPostWnd::SetViewTransform(v);
 }
 
-int CPostDanmen::GetStatusTextId() const
+poststr::Id CPostDanmen::GetStatusTextId() const
 {
     const PostModel &m = model();
     const bool plane = std::abs(m.analysisType) < 3;
     if (m_component == kSectionUx)
-        return plane ? 850 : 848;
+        return plane ? poststr::ComponentUx : poststr::ComponentUr;
     if (m_component == kSectionUy)
-        return plane ? 851 : 849;
-    const bool strain = m.mode == ResultMode::Strain;
-    return (plane ? (strain ? 737 : 730) : (strain ? 841 : 834)) + m_component;
+        return plane ? poststr::ComponentUy : poststr::ComponentUyAxisymmetric;
+    return kx::textAt(firstComponentText(m), m_component);
 }
 
 std::vector<std::pair<int, QString>> CPostDanmen::menuTexts() const
@@ -127,14 +127,15 @@ std::vector<std::pair<int, QString>> CPostDanmen::menuTexts() const
     std::vector<std::pair<int, QString>> out = CPostWnd::menuTexts();
     // The displacements; an axisymmetric model's first one is the radial displacement.
     const bool plane = std::abs(model().analysisType) < 3;
-    out.emplace_back(139, S(plane ? poststr::ComponentUx : poststr::ComponentUr));
-    out.emplace_back(140, S(plane ? poststr::ComponentUy : poststr::ComponentUyAxisymmetric));
+    out.emplace_back(139, kx::ui::text(plane ? poststr::ComponentUx : poststr::ComponentUr));
+    out.emplace_back(140,
+                     kx::ui::text(plane ? poststr::ComponentUy : poststr::ComponentUyAxisymmetric));
     return out;
 }
 
 QString CPostDanmen::componentTitle() const
 {
-    return S(GetStatusTextId()).remove(QRegularExpression("\\(&.\\)"));
+    return kx::ui::text(GetStatusTextId()).remove(QRegularExpression("\\(&.\\)"));
 }
 
 void CPostDanmen::selectComponent(int component)
@@ -251,12 +252,12 @@ void CPostDanmen::numericInput()
 void CPostDanmen::setMaximum()
 {
     if (!m_input.defined()) {
-        host().messageBox(LoadStringFrom(kNoSectionYet), LoadStringFrom(poststr::AppTitle),
+        host().messageBox(kx::text(kNoSectionYet), kx::text(poststr::AppTitle),
                           mb::Ok | mb::IconExclamation);
         return;
     }
     float value = m_maximum;
-    CScaleDialog dlg(this, S(kMaximumCaption), &value);
+    CScaleDialog dlg(this, kx::ui::text(kMaximumCaption), &value);
     if (dlg.exec() != QDialog::Accepted || !(value > 0) || !std::isfinite(value))
         return;
     m_maximum = value;
@@ -267,7 +268,7 @@ void CPostDanmen::setMaximum()
 void CPostDanmen::setSteps()
 {
     if (!m_input.defined()) {
-        host().messageBox(LoadStringFrom(kNoSectionYet), LoadStringFrom(poststr::AppTitle),
+        host().messageBox(kx::text(kNoSectionYet), kx::text(poststr::AppTitle),
                           mb::Ok | mb::IconExclamation);
         return;
     }
@@ -297,7 +298,7 @@ void CPostDanmen::showTable()
     if (!m_input.defined())
         return;
     if (!m_table)
-        m_table = new CGridDialog(this, ResultTableKind::Section, S(kTitle));
+        m_table = new CGridDialog(this, ResultTableKind::Section, kx::ui::text(kTitle));
     m_samplesValid = m_samplesValid && m_samples.status == SectionStatus::Ok;
     samples();
     refreshTable();
@@ -345,8 +346,8 @@ void CPostDanmen::Draw(QPainter &p, PostViewTransform &v, int mode)
             m_input.abort();
             refreshTable();
             QTimer::singleShot(0, this, [] {
-                host().messageBox(LoadStringFrom(kTooManySamples),
-                                  LoadStringFrom(poststr::AppTitle), mb::Ok | mb::IconExclamation);
+                host().messageBox(kx::text(kTooManySamples), kx::text(poststr::AppTitle),
+                                  mb::Ok | mb::IconExclamation);
             });
         } else if (s.status == SectionStatus::Ok) {
             const SectionGraph g = sectionGraph(
@@ -520,10 +521,10 @@ bool CPostDanmen::eventFilter(QObject *watched, QEvent *e)
         model().continuumCount > 0) {
         QMenu menu;
         if (m_input.inProgress() && !m_input.defined()) {
-            connect(menu.addAction(QString::fromUtf8(poststr::str(poststr::NumericInput))),
-                    &QAction::triggered, this, [this] { OnCommand(2106); });
-            connect(menu.addAction(QString::fromUtf8(libstr::str(libstr::AbortButton))),
-                    &QAction::triggered, this, [this] { OnCommand(2103); });
+            connect(menu.addAction(kx::ui::text(poststr::NumericInput)), &QAction::triggered, this,
+                    [this] { OnCommand(2106); });
+            connect(menu.addAction(kx::ui::text(libstr::AbortButton)), &QAction::triggered, this,
+                    [this] { OnCommand(2103); });
         } else {
             for (const auto &[id, text] : menuTexts()) {
                 if (IsComponentCommand(id))

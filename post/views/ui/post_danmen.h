@@ -27,7 +27,7 @@ public:
     void DrawScaleBar(QPainter &p, const float *value, const QRect &client) override;
     void ResetForNewFile() override;
     bool IsComponentCommand(int id) const override { return id >= 132 && id <= 140 && id != 138; }
-    int GetStatusTextId() const override;
+    poststr::Id GetStatusTextId() const override;
     std::vector<std::pair<int, QString>> menuTexts() const override;
     bool OnCommand(int id) override;
     int windowNumber() const override { return WndDanmen; }

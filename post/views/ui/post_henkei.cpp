@@ -7,6 +7,7 @@
 #include "post/views/ui/result_painter.h"
 
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/henkei_scale_opt_dlg.h"
 #include "post/views/ui/option_dialog.h"
@@ -19,7 +20,8 @@
 namespace kx::post::ui {
 namespace {
 
-constexpr int kTitle = 1438, kMenu = 2801;
+constexpr poststr::Id kTitle = poststr::DeformationTitle;
+constexpr int kMenu = 2801;
 
 } // namespace
 
@@ -172,14 +174,14 @@ void CPostHenkei::changeDeformationValue()
         return;
     float value = deformationValue();
     CScaleDialog dlg(this,
-                     QString::fromStdString(LoadStringFrom(document().deformationMode().relative()
-                                                               ? poststr::DeformationPer32Dots
-                                                               : poststr::DeformationScaleCaption)),
+                     kx::ui::text(document().deformationMode().relative()
+                                      ? poststr::DeformationPer32Dots
+                                      : poststr::DeformationScaleCaption),
                      &value);
     if (dlg.exec() != QDialog::Accepted)
         return;
     if (!setDeformationValue(value))
-        host().messageBox(ScaleReferenceMessage, LoadStringFrom(poststr::AppTitle),
+        host().messageBox(ScaleReferenceMessage, kx::text(poststr::AppTitle),
                           mb::Ok | mb::IconExclamation);
 }
 

@@ -6,6 +6,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/ui_text.h"
 #include "post/core/post_settings.h"
 #include "post/core/view_control.h"
 #include "post/resources/post_string_ids.h"
@@ -24,16 +25,16 @@
 
 namespace kx::post::ui {
 
-using kx::ui::S;
-
 namespace {
 
-constexpr int kTitle = 1443, kMenu = 3201;
+constexpr poststr::Id kTitle = poststr::AxisLineTitle;
+constexpr int kMenu = 3201;
 constexpr int kWireCommand = 2900, kBeamCommand = 2901, kSideCommand = 3204;
 constexpr int kBandCommand = 2903, kDecideCommand = 427, kCancelCommand = 426;
 constexpr int kOptionsCommand = 402, kScaleCommand = 131;
 constexpr int kTableCommand = 2107, kPrintValues = 3707, kCopyValues = 3708;
-constexpr int kScaleCaption = 9990, kNoResults = 1458;
+constexpr kx::poststr::Id kScaleCaption = kx::poststr::ScaleCaptionText;
+constexpr poststr::Id kNoResults = poststr::ResultFileMissing;
 // Pen colours of the axial force, the moment and the shear force; member axes by kind;
 // segments on the outer boundary.
 constexpr int kComponentEntries[kMemberComponents] = {35, 36, 34};
@@ -50,7 +51,7 @@ class CLCurveDispOptDlg : public QDialog
 public:
     CLCurveDispOptDlg(QWidget *parent, const AxisOptions &o) : QDialog(parent)
     {
-        setWindowTitle(QString::fromUtf8(poststr::str(poststr::DisplaySettings)));
+        setWindowTitle(kx::ui::text(poststr::DisplaySettings));
         static const char *kTexts[kAxisOptions] = {
             poststr::str(poststr::BeamAxialForce),     poststr::str(poststr::BeamMoment),
             poststr::str(poststr::BeamShear),          poststr::str(poststr::ContactShear),
@@ -172,7 +173,7 @@ void CPostLCurve::showMissingOnce()
         return;
     m_missingShown = true;
     QTimer::singleShot(0, this, [] {
-        host().messageBox(LoadStringFrom(kNoResults), LoadStringFrom(poststr::AppTitle),
+        host().messageBox(kx::text(kNoResults), kx::text(poststr::AppTitle),
                           mb::Ok | mb::IconExclamation);
     });
 }
@@ -253,7 +254,7 @@ void CPostLCurve::editScale()
 {
     float &scale = m_kind == kMemberBand ? m_band.scaleValue() : m_lines.scale();
     float value = scale;
-    CScaleDialog dlg(this, S(kScaleCaption), &value);
+    CScaleDialog dlg(this, kx::ui::text(kScaleCaption), &value);
     if (dlg.exec() != QDialog::Accepted || !(value > 0) || !std::isfinite(value))
         return;
     scale = value;
@@ -265,7 +266,7 @@ void CPostLCurve::showTable()
     if (m_kind == 0 || (!members() && m_band.samples().empty()))
         return;
     if (!m_table)
-        m_table = new CGridDialog(this, axisTableKind(m_kind), S(kTitle));
+        m_table = new CGridDialog(this, axisTableKind(m_kind), kx::ui::text(kTitle));
     refreshTable();
     m_table->show();
     m_table->raise();

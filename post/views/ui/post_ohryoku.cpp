@@ -1,6 +1,7 @@
 #include "post/views/ui/post_ohryoku.h"
 
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/scale_settings.h"
 #include "post/views/ui/result_painter.h"
@@ -14,7 +15,8 @@
 namespace kx::post::ui {
 namespace {
 
-constexpr int kTitle = 1439, kMenu = 3600;
+constexpr poststr::Id kTitle = poststr::PrincipalTitle;
+constexpr int kMenu = 3600;
 constexpr int kTensionEntry = 32, kCompressionEntry = 31;
 
 } // namespace
@@ -25,8 +27,8 @@ CPostOhryoku::CPostOhryoku(PostDocument &doc, QWidget *parent)
 
 QString CPostOhryoku::titleText() const
 {
-    return QString::fromStdString(LoadStringFrom(
-        model().mode == ResultMode::Strain ? poststr::StrainTitle : poststr::PrincipalStressTitle));
+    return kx::ui::text(model().mode == ResultMode::Strain ? poststr::StrainTitle
+                                                           : poststr::PrincipalStressTitle);
 }
 
 void CPostOhryoku::onNotice(int message)
@@ -48,8 +50,7 @@ bool CPostOhryoku::OnCommand(int id)
     if (!document().isLoaded())
         return false;
     float value = model().largestPrincipal;
-    CScaleDialog dlg(this, QString::fromStdString(LoadStringFrom(poststr::PrincipalPer32Dots)),
-                     &value);
+    CScaleDialog dlg(this, kx::ui::text(poststr::PrincipalPer32Dots), &value);
     if (dlg.exec() == QDialog::Accepted)
         setPrincipalReference(value);
     return true;

@@ -4,6 +4,7 @@
 #include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/ui_text.h"
 #include "model/file/model_file.h"
 #include "model/file/storage_access.h"
 #include "post/core/post_settings.h"
@@ -30,11 +31,10 @@
 
 namespace kx::post::ui {
 
-using kx::ui::S;
-
 namespace {
 
-constexpr int kTitle = 1444, kMenu = 4000;
+constexpr poststr::Id kTitle = poststr::ValuesTitle;
+constexpr int kMenu = 4000;
 // A press and release nearer than this are a click, farther a rectangle.
 constexpr int kClickPixels = 12;
 // The rubber band shows once the button has been held this long.
@@ -43,7 +43,8 @@ constexpr int kSave = 3705, kLoad = 3706, kPrintValues = 3707, kCopyValues = 370
 constexpr int kDisplayOptions = 402, kNextLabel = 3710;
 constexpr int kCandidateEntry = 21, kPickedEntry = 22, kOutlineEntry = 17, kDeformedEntry = 15;
 // Messages when the member elements or their records cannot be read.
-constexpr int kDamagedMesh = 1600, kNoResults = 1458, kCaption = 701;
+constexpr poststr::Id kDamagedMesh = poststr::DamagedModel, kNoResults = poststr::ResultFileMissing,
+                      kCaption = poststr::AppTitle;
 const char *const kNothingToSave = poststr::str(poststr::NoRangeSelected);
 const char *const kNothingSaved = poststr::str(poststr::NoSelectionSaved);
 const char *const kSaveCaption = poststr::str(poststr::ValueOutput);
@@ -59,7 +60,7 @@ bool isMemberKind(int kind)
 bool CValWndDispOptDlg::edit(QWidget *parent, ValueOptions &o)
 {
     // Option 3 has no box.
-    static constexpr std::pair<int, int> kBoxes[] = {
+    static constexpr std::pair<int, poststr::Id> kBoxes[] = {
         {kOnlyPickedOnPage, poststr::PrintPickedOnly},
         {kDisplacedNodes, poststr::NodesAtDisplaced},
         {kDeformedMesh, poststr::ShowDeformedMesh},
@@ -67,10 +68,10 @@ bool CValWndDispOptDlg::edit(QWidget *parent, ValueOptions &o)
     std::vector<QString> labels;
     std::vector<bool> on;
     for (const auto &[option, text] : kBoxes) {
-        labels.push_back(QString::fromUtf8(poststr::str(text)));
+        labels.push_back(kx::ui::text(text));
         on.push_back(o[std::size_t(option)] != 0);
     }
-    if (!editOptions(parent, QString::fromUtf8(poststr::str(poststr::DisplaySettings)), labels, on))
+    if (!editOptions(parent, kx::ui::text(poststr::DisplaySettings), labels, on))
         return false;
     for (std::size_t i = 0; i < std::size(kBoxes); ++i)
         o[std::size_t(kBoxes[i].first)] = on[i] ? 1 : 0;
@@ -79,11 +80,11 @@ bool CValWndDispOptDlg::edit(QWidget *parent, ValueOptions &o)
 
 CWordEditDlg::CWordEditDlg(QWidget *parent, int value) : QDialog(parent)
 {
-    setWindowTitle(QString::fromUtf8(poststr::str(poststr::NextLabelTitle)));
+    setWindowTitle(kx::ui::text(poststr::NextLabelTitle));
     auto *form = new QFormLayout(this);
     m_edit = new QLineEdit(QString::number(value));
     m_edit->setValidator(new QIntValidator(1, 32767, m_edit));
-    auto *label = new QLabel(QString::fromUtf8(poststr::str(poststr::NextLabel)));
+    auto *label = new QLabel(kx::ui::text(poststr::NextLabel));
     label->setBuddy(m_edit);
     form->addRow(label, m_edit);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -177,10 +178,9 @@ std::vector<std::pair<int, QString>> CPostValue::menuTexts() const
     return out;
 }
 
-void CPostValue::problem(int messageId) const
+void CPostValue::problem(poststr::Id messageId) const
 {
-    host().messageBox(LoadStringFrom(messageId), LoadStringFrom(kCaption),
-                      mb::Ok | mb::IconExclamation);
+    host().messageBox(kx::text(messageId), kx::text(kCaption), mb::Ok | mb::IconExclamation);
 }
 
 std::optional<std::vector<Element>> CPostValue::membersOf(int kind) const
@@ -361,7 +361,7 @@ void CPostValue::showMemberTable()
     }
     const ResultTableKind kind = wire ? ResultTableKind::WireForces : ResultTableKind::BeamForces;
     if (!m_table)
-        m_table = new CGridDialog(this, kind, S(kTitle));
+        m_table = new CGridDialog(this, kind, kx::ui::text(kTitle));
     m_table->refill(resultColumns(kind), *rows);
     m_table->show();
 }
@@ -375,7 +375,7 @@ void CPostValue::picksChanged()
         showMemberTable();
     } else if (m_picks.kind() == kPickDisplacement) {
         if (!m_table)
-            m_table = new CGridDialog(this, ResultTableKind::Displacement, S(kTitle));
+            m_table = new CGridDialog(this, ResultTableKind::Displacement, kx::ui::text(kTitle));
         std::vector<ResultRecord> rows;
         for (const Pick &p : m_picks.picks()) {
             const std::size_t i = std::size_t(p.candidate);
@@ -409,14 +409,14 @@ bool CPostValue::saveSelection()
     const std::string path = document().modelPath();
     try {
         const auto confirm = [](const std::string &holder) {
-            const std::string text = withArgs(LoadStringFrom(kModelOpenElsewhere), {holder});
+            const std::string text = withArgs(kx::text(kModelOpenElsewhere), {holder});
             return host().messageBox(text, kSaveCaption, mb::YesNo | mb::IconExclamation) ==
                    id::Yes;
         };
         if (saveSelectionInto(path, m_picks.saved(model()), confirm) == SelectionSave::Declined)
             return false;
     } catch (const std::exception &) {
-        host().messageBox(LoadStringFrom(poststr::OpenFailed), kSaveCaption,
+        host().messageBox(kx::text(poststr::OpenFailed), kSaveCaption,
                           mb::Ok | mb::IconExclamation);
         return false;
     }
@@ -438,9 +438,9 @@ bool CPostValue::loadSelection()
         // Nothing to pick again: an empty selection, and the message says why.
         m_picks.clear();
         canvas()->update();
-        const std::string why = !opened ? LoadStringFrom(poststr::OpenFailed)
+        const std::string why = !opened ? kx::text(poststr::OpenFailed)
                                 : f.found == SavedSelectionFound::Damaged
-                                    ? LoadStringFrom(kSelectionDamagedText)
+                                    ? kx::text(kSelectionDamagedText)
                                     : std::string(kNothingSaved);
         host().messageBox(why, kLoadCaption, mb::Ok | mb::IconExclamation);
         return false;

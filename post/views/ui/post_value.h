@@ -95,7 +95,7 @@ private:
     std::vector<std::optional<WorldPoint>> shownCandidates() const;
     std::optional<std::vector<Element>> membersOf(int kind) const;
     void drawLabel(QPainter &p, QPoint at, int label) const;
-    void problem(int messageId) const;
+    void problem(poststr::Id messageId) const;
 
     PickSet m_picks;
     ValueOptions m_options{};

@@ -5,6 +5,7 @@
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
 #include "library/ui/command_action.h"
+#include "library/ui/ui_text.h"
 #include "post/core/element_visibility.h"
 #include "post/views/arrow_settings.h"
 #include "post/views/condition_symbols.h"
@@ -32,11 +33,6 @@ namespace kx::post::ui {
 const int CPostWnd::kRoomBeyondModel = std::max(kConditionSymbolReach, int(kReferenceLength));
 
 namespace {
-
-QString S(int id)
-{
-    return QString::fromStdString(LoadStringFrom(id));
-}
 
 // The horizontal dialog base unit / 4 of the scale bar's placement, from the default font.
 int baseUnitQuarter()
@@ -116,14 +112,14 @@ void PostCanvas::mouseMoveEvent(QMouseEvent *e)
     QWidget::mouseMoveEvent(e);
 }
 
-CPostWnd::CPostWnd(PostDocument &doc, int titleId, int menuId, bool selectsGaussPoints,
+CPostWnd::CPostWnd(PostDocument &doc, poststr::Id titleId, int menuId, bool selectsGaussPoints,
                    QWidget *parent)
     : CKXMDIChild(parent), m_doc(doc), m_titleId(titleId), m_menuId(menuId),
       m_gaussUnit(selectsGaussPoints),
       m_flags(std::size_t(selectsGaussPoints ? kMaxElements * kGaussSlots : kMaxElements), 0)
 {
     m_view.scale = kFitPending;
-    setWindowTitle(S(titleId));
+    setWindowTitle(kx::ui::text(titleId));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto *client = new QWidget;

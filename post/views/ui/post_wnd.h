@@ -11,6 +11,7 @@
 #include "library/view/view_history.h"
 #include "post/core/frame_commands.h"
 #include "post/core/view_control.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_document.h"
 #include "post/views/window_commands.h"
 
@@ -72,7 +73,7 @@ public:
 
     // `selectsGaussPoints`: the flag array holds four entries per element (principal stresses,
     // values). `titleId` and `menuId` are the window's string and menu ids.
-    CPostWnd(PostDocument &doc, int titleId, int menuId, bool selectsGaussPoints = false,
+    CPostWnd(PostDocument &doc, poststr::Id titleId, int menuId, bool selectsGaussPoints = false,
              QWidget *parent = nullptr);
     ~CPostWnd() override;
 
@@ -89,7 +90,7 @@ public:
     virtual void DrawScaleBar(QPainter &p, const float *value, const QRect &client);
     virtual void DrawLegend(QPainter & /*p*/, const QPoint * /*origin*/) {}
     virtual int GetLeftMargin() const { return 0; }
-    virtual int GetStatusTextId() const { return 713; }
+    virtual poststr::Id GetStatusTextId() const { return poststr::Empty; }
     virtual QRect GetLegendRect() const { return {}; }
     enum SelectionUnit : int { ElementUnit = 0, GaussPointUnit = 1 };
     virtual int GetSelectionUnit() const { return m_gaussUnit ? GaussPointUnit : ElementUnit; }
@@ -106,7 +107,7 @@ public:
     PostViewTransform &view() { return m_view; }
     const PostViewTransform &view() const { return m_view; }
     PostCanvas *canvas() const { return m_canvas; }
-    int titleId() const { return m_titleId; }
+    poststr::Id titleId() const { return m_titleId; }
     int menuId() const { return m_menuId; }
     const std::vector<std::uint8_t> &flags() const { return m_flags; }
     // Fit at the next paint or activation (set by the frame at creation and after each load).
@@ -199,7 +200,8 @@ private:
     void selectVisible(const DrawTarget &t);
 
     PostDocument &m_doc;
-    int m_titleId, m_menuId;
+    poststr::Id m_titleId;
+    int m_menuId;
     bool m_gaussUnit;
     bool m_fitPending = false;
     bool m_flagsStale = false;

@@ -6,12 +6,14 @@
 #include "library/strings/string_table.h"
 #include "library/ui/command_action.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/mesh_colours.h"
 #include "post/views/scale_settings.h"
 #include "post/views/ui/arrow_setup_dlg.h"
 #include "post/views/ui/color_set_dlg.h"
 #include "post/views/ui/scale_dialog.h"
+#include "post/views/window_rules.h"
 
 #include <QMenu>
 
@@ -20,19 +22,17 @@
 
 namespace kx::post::ui {
 
-using kx::ui::S;
-
 std::vector<std::pair<int, QString>> CPostWnd::menuTexts() const
 {
     const PostModel &m = model();
     const bool strain = m.mode == ResultMode::Strain;
-    const bool plane = std::abs(m.analysisType) < 3;
-    const int first = plane ? (strain ? 737 : 730) : (strain ? 841 : 834);
+    const poststr::Id first = firstComponentText(m);
     std::vector<std::pair<int, QString>> out;
     for (int id = 132; id <= 138; ++id)
         if (IsComponentCommand(id))
-            out.emplace_back(id, S(first + id - 132));
-    out.emplace_back(106, S(strain ? poststr::StrainMenu : poststr::PrincipalStressMenu));
+            out.emplace_back(id, kx::ui::text(kx::textAt(first, id - 132)));
+    out.emplace_back(106,
+                     kx::ui::text(strain ? poststr::StrainMenu : poststr::PrincipalStressMenu));
     return out;
 }
 
@@ -117,11 +117,11 @@ bool CPostWnd::magnify()
     if (!m_doc.isLoaded())
         return false;
     float value = m_view.scale;
-    CScaleDialog dlg(this, S(poststr::CurrentScale), &value);
+    CScaleDialog dlg(this, kx::ui::text(poststr::CurrentScale), &value);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     if (!isMagnificationAllowed(value)) {
-        host().messageBox(MagnificationRangeMessage, LoadStringFrom(poststr::AppTitle),
+        host().messageBox(MagnificationRangeMessage, kx::text(poststr::AppTitle),
                           mb::Ok | mb::IconExclamation);
         return false;
     }

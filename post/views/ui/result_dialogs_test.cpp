@@ -84,7 +84,7 @@ TEST_P(Magnification, AcceptsOnlyTheRange)
 {
     PostDocument doc;
     doc.model().loaded = true;
-    CPostWnd w(doc, 1438, 2801);
+    CPostWnd w(doc, poststr::DeformationTitle, 2801);
     w.view().scale = 2.0f;
     w.view().originX = 17;
     const double entered = GetParam().value;
@@ -128,7 +128,7 @@ TEST_F(ResultDialogs, ArrowSettingsSurviveARestartAndACancelKeepsTheDefault)
     PostDocument doc;
     doc.model().loaded = true;
     {
-        CPostWnd w(doc, 1438, 2801);
+        CPostWnd w(doc, poststr::DeformationTitle, 2801);
         whenModal<CArrowSetupDlg>([](CArrowSetupDlg &d) { d.reject(); });
         w.OnCommand(147);
         // Nothing stored and the dialog cancelled: the one default, not a shrunken head.
@@ -144,7 +144,7 @@ TEST_F(ResultDialogs, ArrowSettingsSurviveARestartAndACancelKeepsTheDefault)
         d.accept();
     }
     // A new window (as after a restart) reads the stored head.
-    CPostWnd again(doc, 1438, 2801);
+    CPostWnd again(doc, poststr::DeformationTitle, 2801);
     EXPECT_EQ(again.arrowAngle(), 90);
     EXPECT_EQ(again.arrowLength(), 100);
     CArrowSetupDlg reopened;
@@ -155,7 +155,7 @@ TEST_F(ResultDialogs, MeshColoursChangeOnlyOnOkAndAreKept)
 {
     PostDocument doc;
     doc.model().loaded = true;
-    CPostWnd w(doc, 1438, 2801);
+    CPostWnd w(doc, poststr::DeformationTitle, 2801);
     const auto before = doc.colourTable();
     host.colourAnswers = {0x010203, 0x010203}; // once cancelled with the dialog, once kept
     whenModal<CColorSetDlg>([](CColorSetDlg &d) {
@@ -259,7 +259,7 @@ TEST_F(ResultDialogs, ScaleModeDialogSwitchesOnOkOnlyAndEachModeKeepsItsValue)
         d.change();
     });
     w.OnCommand(131);
-    EXPECT_EQ(caption.toStdString(), LoadStringFrom(poststr::DeformationScaleCaption));
+    EXPECT_EQ(caption.toStdString(), kx::text(poststr::DeformationScaleCaption));
     EXPECT_EQ(boxes(), std::vector<std::string>{ScaleReferenceMessage});
     EXPECT_FLOAT_EQ(w.deformationValue(), 10.0f);
     host.numberAnswers.push_back(40);

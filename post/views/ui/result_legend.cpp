@@ -3,6 +3,7 @@
 #include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
 #include "library/ui/num_format_dlg.h"
+#include "library/ui/ui_text.h"
 #include "platform/text/number_text.h"
 #include "post/core/post_settings.h"
 #include "post/resources/post_string_ids.h"
@@ -21,7 +22,7 @@ namespace kx::post::ui {
 namespace {
 
 // "凡例": the legend's name for screen readers.
-constexpr int kLegendName = 750;
+constexpr kx::poststr::Id kLegendName = kx::poststr::LegendName;
 // Room kept between the legend and the foot of its window, as above it at its first place.
 constexpr int kMargin = 10;
 
@@ -129,7 +130,7 @@ ResultLegend::ResultLegend(LegendStyle style, PostTextSetting place, QWidget *pa
     setAutoFillBackground(true);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet("background: white; border: 1px solid gray;");
-    setAccessibleName(QString::fromStdString(LoadStringFrom(kLegendName)));
+    setAccessibleName(kx::ui::text(kLegendName));
     const PostProcessorSettings s;
     m_format = QString::fromStdString(s.LegendFormat.value());
     int x = 10, y = 10;
@@ -236,8 +237,7 @@ void ResultLegend::paintRows(QPainter &p, QPoint origin) const
 
 bool ResultLegend::editFormat()
 {
-    CNumFormatDlg dlg(
-        QString::fromStdString(LoadStringFrom(libstr::FieldFormatCaption, LibraryModule)), this);
+    CNumFormatDlg dlg(kx::ui::text(libstr::FieldFormatCaption), this);
     dlg.SetFormat(m_format.toStdString());
     if (dlg.exec() != QDialog::Accepted)
         return false;
@@ -249,8 +249,8 @@ void ResultLegend::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::RightButton) {
         QMenu menu(this);
-        connect(menu.addAction(QString::fromUtf8(poststr::str(poststr::LegendFormat))),
-                &QAction::triggered, this, [this] { editFormat(); });
+        connect(menu.addAction(kx::ui::text(poststr::LegendFormat)), &QAction::triggered, this,
+                [this] { editFormat(); });
         menu.exec(e->globalPosition().toPoint());
         return;
     }

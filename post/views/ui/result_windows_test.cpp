@@ -573,7 +573,7 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
                       QPointF(w.canvas()->mapToGlobal(QPoint(5, 5))), Qt::RightButton,
                       Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(w.canvas(), &right);
-    EXPECT_EQ(last.toStdString(), LoadStringFrom(poststr::DeleteContourTexts));
+    EXPECT_EQ(last.toStdString(), kx::text(poststr::DeleteContourTexts));
     EXPECT_TRUE(w.tags(0).empty());
 }
 
@@ -875,7 +875,7 @@ TEST_F(SectionWindow, ScaleCommandsWantASectionFirst)
         EXPECT_TRUE(w.OnCommand(command));
         ASSERT_EQ(host.shown.size(), 1u) << command;
         EXPECT_EQ(host.shown[0].kind, "box");
-        EXPECT_EQ(host.shown[0].text, LoadStringFrom(poststr::NoSectionYet));
+        EXPECT_EQ(host.shown[0].text, kx::text(poststr::NoSectionYet));
     }
 }
 
@@ -1235,7 +1235,7 @@ TEST_F(SectionWindow, TheDisplacementItemsNameWhatTheyShow)
     EXPECT_EQ(textOf(139), "ｕr");
     EXPECT_EQ(textOf(140), "ｕy");
     w.selectComponent(kSectionUx);
-    EXPECT_EQ(w.GetStatusTextId(), 848);
+    EXPECT_EQ(w.GetStatusTextId(), poststr::ComponentUr);
 }
 
 } // namespace

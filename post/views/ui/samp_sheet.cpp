@@ -1,6 +1,7 @@
 #include "post/views/ui/samp_sheet.h"
 
 #include "library/ui/resource_menus.h"
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/grid_dialog.h"
 
@@ -13,7 +14,7 @@ namespace kx::post::ui {
 
 CSampSheet::CSampSheet(QWidget *parent) : QDialog(parent, Qt::Tool), m_tabs(new QTabWidget(this))
 {
-    setWindowTitle(QString::fromUtf8(poststr::str(poststr::SampleSheetCaption)));
+    setWindowTitle(kx::ui::text(poststr::SampleSheetCaption));
     setModal(false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

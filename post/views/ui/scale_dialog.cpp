@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 
 #include <QDialogButtonBox>
@@ -12,11 +13,6 @@
 namespace kx::post::ui {
 
 namespace {
-
-QString S(int id)
-{
-    return QString::fromStdString(LoadStringFrom(id));
-}
 
 // A float as a person reads it: its own precision, not the double's tail ("47.3", not
 // "47.299999").
@@ -31,15 +27,15 @@ CScaleDialog::CScaleDialog(QWidget *parent, const QString &caption, float *value
     : QDialog(parent), m_value(value)
 {
     setObjectName("CScaleDialog");
-    setWindowTitle(S(poststr::ScaleCaption));
+    setWindowTitle(kx::ui::text(poststr::ScaleCaption));
     auto *grid = new QGridLayout(this);
     auto *label = new QLabel(caption);
     label->setObjectName("601");
     m_text = new QLabel(shown(*value));
     m_text->setObjectName("602");
-    auto *change = new QPushButton(QString::fromUtf8(poststr::str(poststr::ChangeMnemonic)));
+    auto *change = new QPushButton(kx::ui::text(poststr::ChangeMnemonic));
     change->setObjectName("603");
-    auto *cancel = new QPushButton(QString::fromUtf8(poststr::str(poststr::CancelMnemonic)));
+    auto *cancel = new QPushButton(kx::ui::text(poststr::CancelMnemonic));
     cancel->setObjectName("2");
     grid->addWidget(label, 0, 0);
     grid->addWidget(m_text, 0, 1);
@@ -52,7 +48,7 @@ CScaleDialog::CScaleDialog(QWidget *parent, const QString &caption, float *value
 void CScaleDialog::change()
 {
     double v = *m_value;
-    if (!host().askNumber(S(poststr::ScaleCaption).toStdString(), v))
+    if (!host().askNumber(kx::ui::text(poststr::ScaleCaption).toStdString(), v))
         return; // the dialog stays open, the value unchanged
     *m_value = float(v);
     m_text->setText(shown(*m_value));
@@ -67,14 +63,14 @@ CScaleDialogXY::CScaleDialogXY(QWidget *parent, float x, float y) : QDialog(pare
     m_xText->setObjectName("200");
     m_yText = new QLabel(shown(y));
     m_yText->setObjectName("201");
-    auto *cx = new QPushButton(QString::fromUtf8(poststr::str(poststr::ChangeX)));
+    auto *cx = new QPushButton(kx::ui::text(poststr::ChangeX));
     cx->setObjectName("202");
-    auto *cy = new QPushButton(QString::fromUtf8(poststr::str(poststr::ChangeY)));
+    auto *cy = new QPushButton(kx::ui::text(poststr::ChangeY));
     cy->setObjectName("203");
-    grid->addWidget(new QLabel(QString::fromUtf8(poststr::str(poststr::ScaleLengthX))), 0, 0);
+    grid->addWidget(new QLabel(kx::ui::text(poststr::ScaleLengthX)), 0, 0);
     grid->addWidget(m_xText, 0, 1);
     grid->addWidget(cx, 0, 2);
-    grid->addWidget(new QLabel(QString::fromUtf8(poststr::str(poststr::ScaleLengthY))), 1, 0);
+    grid->addWidget(new QLabel(kx::ui::text(poststr::ScaleLengthY)), 1, 0);
     grid->addWidget(m_yText, 1, 1);
     grid->addWidget(cy, 1, 2);
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -89,7 +85,7 @@ void CScaleDialogXY::change(bool y)
 {
     float &target = y ? m_y : m_x;
     double v = target;
-    if (!host().askNumber(S(poststr::ScaleCaption).toStdString(), v))
+    if (!host().askNumber(kx::ui::text(poststr::ScaleCaption).toStdString(), v))
         return;
     target = float(v);
     (y ? m_yText : m_xText)->setText(shown(target));

@@ -1,5 +1,6 @@
 #include "post/views/ui/table_print_dlg.h"
 
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 
 #include <QCheckBox>
@@ -14,32 +15,25 @@
 
 namespace kx::post::ui {
 
-namespace {
-
-QString text(int id)
-{
-    return QString::fromUtf8(poststr::str(id));
-}
-
-} // namespace
+namespace {} // namespace
 
 CTTYPropDlg::CTTYPropDlg(QWidget *parent)
     : QDialog(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       m_font(QFontDatabase::systemFont(QFontDatabase::FixedFont))
 {
     setObjectName("10010");
-    setWindowTitle(text(poststr::TablePrintTitle));
+    setWindowTitle(kx::ui::text(poststr::TablePrintTitle));
     m_font.setPointSize(10);
     auto *layout = new QVBoxLayout(this);
-    auto *printerButton = new QPushButton(text(poststr::TablePrinterSetup), this);
+    auto *printerButton = new QPushButton(kx::ui::text(poststr::TablePrinterSetup), this);
     printerButton->setObjectName("10012");
     connect(printerButton, &QPushButton::clicked, this, [this] { choosePrinter(); });
     layout->addWidget(printerButton);
-    auto *fontButton = new QPushButton(text(poststr::TableFontSetup), this);
+    auto *fontButton = new QPushButton(kx::ui::text(poststr::TableFontSetup), this);
     fontButton->setObjectName("10013");
     connect(fontButton, &QPushButton::clicked, this, [this] { chooseFont(); });
     layout->addWidget(fontButton);
-    m_titles = new QCheckBox(text(poststr::TablePrintTitles), this);
+    m_titles = new QCheckBox(kx::ui::text(poststr::TablePrintTitles), this);
     m_titles->setObjectName("10014");
     layout->addWidget(m_titles);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -1,6 +1,7 @@
 #include "post/views/ui/total_view.h"
 
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_document.h"
 #include "post/views/ui/post_wnd.h"
@@ -19,7 +20,7 @@ constexpr int kMeshEntry = 17;
 CTotalView::CTotalView(PostDocument &doc, QWidget *owner)
     : OverviewWindow(owner, kPixelRule), m_doc(doc)
 {
-    setWindowTitle(QString::fromStdString(LoadStringFrom(poststr::OverviewTitle)));
+    setWindowTitle(kx::ui::text(poststr::OverviewTitle));
     resize(200, 200);
 }
 

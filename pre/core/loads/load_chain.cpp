@@ -165,12 +165,12 @@ bool anyValuePointBetweenNodes(const model::ModelData &st)
     return false;
 }
 
-bool tellValuePointsBetweenNodes(const model::ModelData &st, int captionId)
+bool tellValuePointsBetweenNodes(const model::ModelData &st, prestr::Id captionId)
 {
     if (!anyValuePointBetweenNodes(st))
         return false;
     host().beep(mb::IconAsterisk);
-    host().messageBox(LoadStringFrom(prestr::ValuePointBetweenNodes), LoadStringFrom(captionId),
+    host().messageBox(kx::text(prestr::ValuePointBetweenNodes), kx::text(captionId),
                       mb::Ok | mb::IconAsterisk);
     return true;
 }

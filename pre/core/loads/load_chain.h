@@ -2,6 +2,7 @@
 // Points along a load's chain of segments, and finding, replacing and removing loads of a list.
 
 #include "model/model_store.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <utility>
 
@@ -32,7 +33,7 @@ bool anyValuePointBetweenNodes(const model::ModelData &store);
 // Tells the user so (an information box under the caption `captionId`) when a value point lies
 // between nodes; true when told. Said when a value point is placed, when a mesh is generated
 // and when an analysis is started.
-bool tellValuePointsBetweenNodes(const model::ModelData &store, int captionId);
+bool tellValuePointsBetweenNodes(const model::ModelData &store, prestr::Id captionId);
 
 // Copies the value points, coordinate mode, interpolation and inclination of `from` (not the
 // chain). Assigning a load to itself changes nothing.

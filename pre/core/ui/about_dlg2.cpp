@@ -2,6 +2,7 @@
 
 #include "library/strings/string_table.h"
 #include "library/ui/hp_link.h"
+#include "library/ui/ui_text.h"
 #include "library/utilities/support_site.h"
 #include "model/model_store.h"
 #include "pre/resources/pre_string_ids.h"
@@ -18,29 +19,24 @@ namespace kx::pre::ui {
 #define KX_VERSION "1.0.0"
 #endif
 
-namespace {
-// "Version %s": the word before the program's version.
-constexpr int kVersionText = 749;
-} // namespace
-
 QString CAboutDlg2::versionText(const QString &version)
 {
     if (version.isEmpty())
         return QString("error!");
-    return QString::asprintf(LoadStringFrom(kVersionText).c_str(), version.toUtf8().constData());
+    return kx::ui::formatText(prestr::VersionText, version.toUtf8().constData());
 }
 
 QString CAboutDlg2::freeSpaceText(double bytes)
 {
-    return QString::asprintf(prestr::str(prestr::AvailableMegabytes), bytes / (1024.0 * 1024.0));
+    return kx::ui::formatText(prestr::AvailableMegabytes, bytes / (1024.0 * 1024.0));
 }
 
 CAboutDlg2::CAboutDlg2(QWidget *parent, const std::string &tmpDir) : QDialog(parent)
 {
     setObjectName("CAboutDlg2");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::AboutTitle)));
+    setWindowTitle(kx::ui::text(prestr::AboutTitle));
     auto *l = new QVBoxLayout(this);
-    auto *title = new QLabel(QString::fromStdString(LoadStringFrom(prestr::AppTitle)));
+    auto *title = new QLabel(kx::ui::text(prestr::AppTitle));
     QFont f = title->font();
     f.setPointSizeF(f.pointSizeF() * 1.3);
     f.setBold(true);
@@ -51,14 +47,11 @@ CAboutDlg2::CAboutDlg2(QWidget *parent, const std::string &tmpDir) : QDialog(par
     l->addWidget(version);
     const QString folder = tmpDir.empty() ? QDir::tempPath() : QString::fromStdString(tmpDir);
     QStorageInfo info(folder);
-    auto *space = new QLabel(QString::fromUtf8(prestr::str(prestr::WorkDriveLabel)) +
+    auto *space = new QLabel(kx::ui::text(prestr::WorkDriveLabel) +
                              freeSpaceText(double(info.bytesAvailable())));
     space->setObjectName("freeSpace");
     l->addWidget(space);
-    char limit[64];
-    std::snprintf(limit, sizeof limit, LoadStringFrom(prestr::NodeLimit).c_str(),
-                  model::kNodeLimit);
-    auto *nodes = new QLabel(QString::fromUtf8(limit));
+    auto *nodes = new QLabel(kx::ui::formatText(prestr::NodeLimit, model::kNodeLimit));
     nodes->setObjectName("nodeLimit");
     l->addWidget(nodes);
     // The support site, when the suite names one.

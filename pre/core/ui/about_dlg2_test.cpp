@@ -28,11 +28,6 @@ TEST(AboutBox, ShowsTheVersionAfterItsWordOrErrorWhenUnknown)
         << version->text().toStdString();
     EXPECT_EQ(CAboutDlg2::versionText("2.6.0"), "Version 2.6.0");
     EXPECT_EQ(CAboutDlg2::versionText(""), "error!");
-    // Another table words it differently: the word is the table's, not the code's.
-    static const kx::StringEntry other[] = {{749, "バージョン %s"}};
-    kx::registerStringTable(kx::ProgramModule, other);
-    EXPECT_EQ(CAboutDlg2::versionText("2.6.0"), "バージョン 2.6.0");
-    pre::testing::loadPreStrings();
 }
 
 TEST(AboutBox, NamesTheWorkDrivesFreeSpace)

@@ -109,8 +109,7 @@ TEST_F(AnalysisCommand, RunsTheRealSolverAndTheModelEndsAnalysed)
 
     EXPECT_EQ(questions, 1);
     EXPECT_TRUE(analysed(model));
-    EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(),
-              LoadStringFrom(prestr::AnalysisSucceeded));
+    EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(), kx::text(prestr::AnalysisSucceeded));
     // The switch to the post-processor was declined and is kept for the next start.
     frame()->SaveSettings();
     EXPECT_FALSE(PreProcessorSettings().ExecPostAfterSolv.value());
@@ -133,8 +132,8 @@ TEST_F(AnalysisCommand, AFailedRunSaysSoAndLeavesTheModelUnanalysed)
     EXPECT_EQ(questions, 1);
     EXPECT_FALSE(analysed(model));
     ASSERT_FALSE(host.shown.empty());
-    EXPECT_EQ(host.shown.back().text, LoadStringFrom(prestr::AnalysisStopped));
-    EXPECT_EQ(host.shown.back().caption, LoadStringFrom(prestr::AnalysisCaption));
+    EXPECT_EQ(host.shown.back().text, kx::text(prestr::AnalysisStopped));
+    EXPECT_EQ(host.shown.back().caption, kx::text(prestr::AnalysisCaption));
     EXPECT_TRUE(host.boxAnswers.empty());
 }
 

@@ -4,6 +4,7 @@
 #include "library/strings/string_table.h"
 #include "library/ui/command_action.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/ui_text.h"
 #include "pre/core/window/frame_commands.h"
 
 #include <QAction>
@@ -19,7 +20,7 @@ FrameActions::FrameActions(QWidget &owner, std::function<void()> afterRun)
 
 QString FrameActions::promptOf(int id)
 {
-    return kx::ui::S(id).section('\n', 0, 0);
+    return kx::ui::numberedText(id).section('\n', 0, 0);
 }
 
 QAction *FrameActions::add(int id, std::function<void()> run, StateRule state,

@@ -4,6 +4,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/tool_tips.h"
+#include "library/ui/ui_text.h"
 #include "pre/core/ui/about_dlg2.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sensitive_dlg.h"
@@ -150,7 +151,7 @@ void PreFrameShell::importDrawing(const std::string &path)
     if (m_frame.drawingImport)
         m_frame.drawingImport(path);
     else
-        m_frame.FlashStatusText(QString::fromUtf8(prestr::str(prestr::DxfOnlyInDrawWindow)), 3000);
+        m_frame.FlashStatusText(kx::ui::text(prestr::DxfOnlyInDrawWindow), 3000);
 }
 
 bool PreFrameShell::startPost(const std::string &path)

@@ -5,6 +5,7 @@
 #include "library/ui/frame_placement.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/ui_text.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/ui/total_view.h"
@@ -29,7 +30,6 @@
 namespace kx::pre::ui {
 
 using kx::ui::resourceText;
-using kx::ui::S;
 
 namespace {
 
@@ -37,7 +37,7 @@ namespace {
 struct StepSpec
 {
     const char *className;
-    int titleId;
+    prestr::Id titleId;
     int menuId;
     int accelId;
     unsigned draw;
@@ -80,7 +80,7 @@ CPreMainWnd::CPreMainWnd(model::ModelStore &store) : m_store(store)
 {
     setObjectName("CPreMainWnd");
     clock = steadyMs;
-    m_appTitle = S(prestr::AppTitle);
+    m_appTitle = kx::ui::text(prestr::AppTitle);
     setWindowIcon(QIcon(":/pre/icons/app.svg"));
     readSettings();
     setAcceptDrops(true);
@@ -155,7 +155,7 @@ void CPreMainWnd::connectSignals()
 {
     connect(&m_flashTimer, &QTimer::timeout, this, [this] {
         m_flashTimer.stop();
-        m_promptBar->setPaneText(0, S(m_prompt));
+        m_promptBar->setPaneText(0, kx::ui::numberedText(m_prompt));
     });
     connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this] {
         m_views.postViewActivated();
@@ -254,7 +254,7 @@ int CPreMainWnd::SetPrompt(int id)
     const int prev = m_prompt;
     if (id != 0) {
         if (m_promptBar)
-            m_promptBar->setPaneText(0, S(id));
+            m_promptBar->setPaneText(0, kx::ui::numberedText(id));
         m_prompt = id;
     }
     return prev;
@@ -263,7 +263,8 @@ int CPreMainWnd::SetPrompt(int id)
 void CPreMainWnd::SetMessageText(int id)
 {
     // The prompt part of the string; the tool tip follows a line break.
-    const QString text = S(id == kx::ui::kIdleMessage ? m_prompt : id).section('\n', 0, 0);
+    const QString text =
+        kx::ui::numberedText(id == kx::ui::kIdleMessage ? m_prompt : id).section('\n', 0, 0);
     if (m_promptBar)
         m_promptBar->setPaneText(0, text);
 }
@@ -378,7 +379,7 @@ void CPreMainWnd::buildBars()
     connect(menuBar(), &QMenuBar::hovered, this, [this] { updateCommands(); });
     for (QMenu *m : menuBar()->findChildren<QMenu *>())
         connect(m, &QMenu::aboutToShow, this, &CPreMainWnd::updateCommands);
-    m_toolBar = addToolBar(QString::fromUtf8(prestr::str(prestr::ToolBarTitle)));
+    m_toolBar = addToolBar(kx::ui::text(prestr::ToolBarTitle));
     m_toolBar->setObjectName("mainToolBar");
     m_toolBar->setIconSize(QSize(20, 20));
     m_actions.fillToolBar(m_toolBar, resourceText(":/pre/pre_toolbar.txt"));
@@ -386,7 +387,7 @@ void CPreMainWnd::buildBars()
     m_promptBar->setObjectName("promptStatusBar");
     setStatusBar(m_promptBar);
     std::vector<int> widths;
-    std::istringstream in(LoadStringFrom(prestr::ProblemDefaults));
+    std::istringstream in(kx::text(prestr::ProblemDefaults));
     for (int w; in >> w;)
         widths.push_back(w);
     if (widths.size() != 6)

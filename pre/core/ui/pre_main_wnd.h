@@ -115,7 +115,7 @@ public:
     {
         return m_files.openModel(path, keepView);
     }
-    int AskSaveChanges(int promptId, int captionId)
+    int AskSaveChanges(prestr::Id promptId, prestr::Id captionId)
     {
         return m_files.askSaveChanges(promptId, captionId);
     }

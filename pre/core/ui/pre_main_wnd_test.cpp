@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include "library/ui/ui_text.h"
 #include "platform/testing/case_names.h"
 #include "pre/resources/pre_string_ids.h"
 #include <deque>
@@ -589,7 +590,7 @@ TEST_F(PreFrame, APushedScreenWithABarHidesTheMenusAndItsButtonsPromptAndPop)
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(back, &release);
     settle();
-    EXPECT_EQ(prompt->paneText(0), QString::fromStdString(LoadStringFrom(prestr::Ready)));
+    EXPECT_EQ(prompt->paneText(0), kx::ui::text(prestr::Ready));
     EXPECT_EQ(frame()->pushedCount(), 0);
     EXPECT_TRUE(frame()->menuBar()->isVisible());
     EXPECT_TRUE(frame()->findChild<QToolBar *>("mainToolBar")->isVisible());

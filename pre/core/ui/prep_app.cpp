@@ -3,6 +3,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
+#include "library/ui/ui_text.h"
 #include "library/utilities/path_utils.h"
 #include "library/utilities/recent_file_list.h"
 #include "platform/text/file_name_text.h"
@@ -61,14 +62,14 @@ bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)
     try {
         m_store = std::make_unique<model::ModelStore>(l);
     } catch (const std::bad_alloc &) {
-        QMessageBox::critical(nullptr, QString::fromStdString(LoadStringFrom(prestr::AppTitle)),
-                              QString::fromUtf8(prestr::str(prestr::NoMemoryToStart)));
+        QMessageBox::critical(nullptr, kx::ui::text(prestr::AppTitle),
+                              kx::ui::text(prestr::NoMemoryToStart));
         return false;
     }
 
     m_frame = std::make_unique<CPreMainWnd>(*m_store);
     m_frame->chooseFile = [this](bool forSave) {
-        const QString filter = QString::fromUtf8(prestr::str(prestr::ModelFileFilter));
+        const QString filter = kx::ui::text(prestr::ModelFileFilter);
         QString path =
             forSave ? QFileDialog::getSaveFileName(m_frame.get(), QString(), QString(), filter)
                     : QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(), filter);

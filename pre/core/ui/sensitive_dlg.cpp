@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/ui/status_controls.h"
+#include "library/ui/ui_text.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QCheckBox>
@@ -73,16 +74,16 @@ private:
 CSensitive::CSensitive(QWidget *parent, int radius) : QDialog(parent)
 {
     setObjectName("CSensitive");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::SensitivityTitle)));
+    setWindowTitle(kx::ui::text(prestr::SensitivityTitle));
     auto *l = new QVBoxLayout(this);
     // The frame shows key points by its own command; the box is kept as the dialog has it.
-    auto *keyPoints = new QCheckBox(QString::fromUtf8(prestr::str(prestr::ShowKeyPointsBox)));
+    auto *keyPoints = new QCheckBox(kx::ui::text(prestr::ShowKeyPointsBox));
     keyPoints->setObjectName("10500");
     l->addWidget(keyPoints);
-    auto *label = new QLabel(QString::fromUtf8(prestr::str(prestr::SensitivityLabel)));
+    auto *label = new QLabel(kx::ui::text(prestr::SensitivityLabel));
     l->addWidget(label);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::SensitivityLow))));
+    row->addWidget(new QLabel(kx::ui::text(prestr::SensitivityLow)));
     m_slider = new QSlider(Qt::Horizontal);
     m_slider->setObjectName("10501");
     m_slider->setRange(2, 6);
@@ -91,9 +92,9 @@ CSensitive::CSensitive(QWidget *parent, int radius) : QDialog(parent)
     m_slider->setTickPosition(QSlider::TicksBelow);
     label->setBuddy(m_slider);
     row->addWidget(m_slider);
-    row->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::SensitivityHigh))));
+    row->addWidget(new QLabel(kx::ui::text(prestr::SensitivityHigh)));
     l->addLayout(row);
-    auto *group = new QGroupBox(QString::fromUtf8(prestr::str(prestr::SensitivityTestGroup)));
+    auto *group = new QGroupBox(kx::ui::text(prestr::SensitivityTestGroup));
     auto *inGroup = new QVBoxLayout(group);
     inGroup->addWidget(new CTestArea(m_slider));
     l->addWidget(group);

@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/strings/message_box.h"
+#include "library/ui/ui_text.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QDialogButtonBox>
@@ -36,9 +37,9 @@ int refusalOf(const QString &folder)
 CSetTmpDirDlg::CSetTmpDirDlg(QWidget *parent, const std::string &folder) : QDialog(parent)
 {
     setObjectName("CSetTmpDirDlg");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::TempFolderTitle)));
+    setWindowTitle(kx::ui::text(prestr::TempFolderTitle));
     auto *l = new QVBoxLayout(this);
-    auto *label = new QLabel(QString::fromUtf8(prestr::str(prestr::TempFolderLabel)));
+    auto *label = new QLabel(kx::ui::text(prestr::TempFolderLabel));
     l->addWidget(label);
     auto *row = new QHBoxLayout;
     m_edit = new QLineEdit(QString::fromStdString(folder));
@@ -46,7 +47,7 @@ CSetTmpDirDlg::CSetTmpDirDlg(QWidget *parent, const std::string &folder) : QDial
     m_edit->setMinimumWidth(320);
     label->setBuddy(m_edit);
     row->addWidget(m_edit);
-    auto *browseButton = new QPushButton(QString::fromUtf8(prestr::str(prestr::BrowseButton)));
+    auto *browseButton = new QPushButton(kx::ui::text(prestr::BrowseButton));
     browseButton->setObjectName("10421");
     connect(browseButton, &QPushButton::clicked, this, &CSetTmpDirDlg::browse);
     row->addWidget(browseButton);
@@ -63,7 +64,7 @@ void CSetTmpDirDlg::browse()
     QString start = m_edit->text().trimmed();
     while (start.size() > 1 && start.endsWith('/'))
         start.chop(1);
-    QFileDialog browser(this, QString::fromUtf8(prestr::str(prestr::TempFolderBrowseTitle)), start);
+    QFileDialog browser(this, kx::ui::text(prestr::TempFolderBrowseTitle), start);
     browser.setObjectName("folderBrowser");
     browser.setFileMode(QFileDialog::Directory);
     browser.setOption(QFileDialog::ShowDirsOnly);

@@ -1,6 +1,7 @@
 #include "pre/core/ui/sub_wnd.h"
 
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 
@@ -76,12 +77,12 @@ void ModelCanvas::wheelEvent(QWheelEvent *e)
         m_owner->vScroll(steps > 0 ? scroll::LineUp : scroll::LineDown);
 }
 
-CSubWnd::CSubWnd(CPreMainWnd *frame, model::ModelStore &store, int titleId, int menuId, int accelId,
-                 unsigned drawWhat)
+CSubWnd::CSubWnd(CPreMainWnd *frame, model::ModelStore &store, prestr::Id titleId, int menuId,
+                 int accelId, unsigned drawWhat)
     : m_frame(frame), m_store(store), m_titleId(titleId), m_menuId(menuId), m_accelId(accelId),
       m_drawWhat(drawWhat)
 {
-    setWindowTitle(QString::fromStdString(LoadStringFrom(titleId)));
+    setWindowTitle(kx::ui::text(titleId));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setGesturesEnabled(true);
     m_view.canPick = [this](const model::ObjRef &o) { return CanPick(o); };

@@ -8,6 +8,7 @@
 #include "model/model_store.h"
 #include "pre/core/editor_state.h"
 #include "pre/core/window/model_view.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QWidget>
 
@@ -46,8 +47,8 @@ class CSubWnd : public kx::ui::CKXMDIChild
 public:
     // `titleId`: string id of the title; `menuId`, `accelId`: the window's own resources;
     // `drawWhat`: paint:: bits of the model drawing.
-    CSubWnd(CPreMainWnd *frame, model::ModelStore &store, int titleId, int menuId, int accelId,
-            unsigned drawWhat);
+    CSubWnd(CPreMainWnd *frame, model::ModelStore &store, prestr::Id titleId, int menuId,
+            int accelId, unsigned drawWhat);
 
     ModelView &view() { return m_view; }
     const ModelView &view() const { return m_view; }
@@ -57,7 +58,7 @@ public:
     const EditorState &editor() const;
     int menuId() const { return m_menuId; }
     int GetAccelId() const { return m_accelId; }
-    int titleId() const { return m_titleId; }
+    prestr::Id titleId() const { return m_titleId; }
 
     // ---- hooks of the model windows ----
     virtual void OnDraw(QPainter &p, const model::ViewTransform &v, int target);
@@ -124,7 +125,8 @@ private:
 
     CPreMainWnd *m_frame; // not owned
     model::ModelStore &m_store;
-    int m_titleId, m_menuId, m_accelId;
+    prestr::Id m_titleId;
+    int m_menuId, m_accelId;
     unsigned m_drawWhat;
     ModelView m_view;
     ModelCanvas *m_canvas;

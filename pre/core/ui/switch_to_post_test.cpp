@@ -71,7 +71,7 @@ TEST_F(SwitchToPost, APostThatCannotStartKeepsThePreProcessorOpen)
     QApplication::processEvents();
     bool asked = false;
     for (const auto &s : host.shown)
-        asked = asked || (s.kind == "box" && s.text == LoadStringFrom(prestr::PostNotStarted));
+        asked = asked || (s.kind == "box" && s.text == kx::text(prestr::PostNotStarted));
     EXPECT_TRUE(asked);
     EXPECT_TRUE(app->frame()->isVisible());
 }

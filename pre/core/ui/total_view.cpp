@@ -1,6 +1,7 @@
 #include "pre/core/ui/total_view.h"
 
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "model/view_transform.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
@@ -19,7 +20,7 @@ namespace kx::pre::ui {
 CTotalView::CTotalView(CPreMainWnd *frame, model::ModelStore &store)
     : OverviewWindow(frame, model::kPixelRule), m_frame(frame), m_store(store)
 {
-    setWindowTitle(QString::fromStdString(LoadStringFrom(prestr::OverviewTitle)));
+    setWindowTitle(kx::ui::text(prestr::OverviewTitle));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     resize(std::max(160, screen.width() / 4), std::max(120, screen.height() / 4));
 }

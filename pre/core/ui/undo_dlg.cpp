@@ -1,5 +1,6 @@
 #include "pre/core/ui/undo_dlg.h"
 
+#include "library/ui/ui_text.h"
 #include "pre/core/window/undo_snapshots.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -18,7 +19,7 @@ namespace kx::pre::ui {
 UndoDlg::UndoDlg(QWidget *parent, int mode, int interval) : QDialog(parent)
 {
     setObjectName("UndoDlg");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::UndoSettingsTitle)));
+    setWindowTitle(kx::ui::text(prestr::UndoSettingsTitle));
     auto *l = new QVBoxLayout(this);
     m_group = new QButtonGroup(this);
     const char *texts[] = {prestr::str(prestr::UndoOn), prestr::str(prestr::UndoEveryStep),
@@ -32,13 +33,13 @@ UndoDlg::UndoDlg(QWidget *parent, int mode, int interval) : QDialog(parent)
     if (auto *b = m_group->button(std::clamp(mode, 0, 2)))
         b->setChecked(true);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::UndoIntervalBefore))));
+    row->addWidget(new QLabel(kx::ui::text(prestr::UndoIntervalBefore)));
     m_interval = new QSpinBox;
     m_interval->setObjectName("1260");
     m_interval->setRange(0, kMaxUndoTime);
     m_interval->setValue(std::clamp(interval, 0, kMaxUndoTime));
     row->addWidget(m_interval);
-    row->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::UndoIntervalAfter))));
+    row->addWidget(new QLabel(kx::ui::text(prestr::UndoIntervalAfter)));
     l->addLayout(row);
     auto *b = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(b, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -5,6 +5,7 @@
 #include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/status_controls.h"
+#include "library/ui/ui_text.h"
 #include "library/ui/wmf_label.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -22,7 +23,7 @@ CViewRangeDlg::CViewRangeDlg(QWidget *parent, float xMin, float yMin, float xMax
     : QDialog(parent), m_range{xMin, yMin, xMax, yMax}
 {
     setObjectName(QStringLiteral("CViewRangeDlg"));
-    setWindowTitle(QString::fromStdString(LoadStringFrom(prestr::ViewRangeCaption)));
+    setWindowTitle(kx::ui::text(prestr::ViewRangeCaption));
     auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
     auto *grid = new QGridLayout;
@@ -37,10 +38,8 @@ CViewRangeDlg::CViewRangeDlg(QWidget *parent, float xMin, float yMin, float xMax
                             {1221, 326, 1, 2, xMax},
                             {1222, 329, 2, 1, yMin},
                             {1223, 327, 2, 2, yMax}};
-    grid->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::MinimumColumn))), 0, 1,
-                    Qt::AlignCenter);
-    grid->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::MaximumColumn))), 0, 2,
-                    Qt::AlignCenter);
+    grid->addWidget(new QLabel(kx::ui::text(prestr::MinimumColumn)), 0, 1, Qt::AlignCenter);
+    grid->addWidget(new QLabel(kx::ui::text(prestr::MaximumColumn)), 0, 2, Qt::AlignCenter);
     grid->addWidget(new QLabel(QStringLiteral("x:")), 1, 0);
     grid->addWidget(new QLabel(QStringLiteral("y:")), 2, 0);
     for (const Field &f : fields) {
@@ -82,8 +81,8 @@ void CViewRangeDlg::accept()
     const WorldRange r{field(1220)->GetFloat(), field(1222)->GetFloat(), field(1221)->GetFloat(),
                        field(1223)->GetFloat()};
     if (!r.ordered()) {
-        MessageBoxBeep(LoadStringFrom(prestr::ViewRangeInvalid),
-                       LoadStringFrom(prestr::ViewRangeCaption), mb::IconExclamation, true);
+        MessageBoxBeep(kx::text(prestr::ViewRangeInvalid), kx::text(prestr::ViewRangeCaption),
+                       mb::IconExclamation, true);
         return;
     }
     m_range = r;

@@ -118,7 +118,7 @@ TEST_F(StepWindowView, ViewRangeDialogShowsTheTypedRangeOrRefusesAnUnorderedOne)
 
     EXPECT_EQ(shown, 2);
     ASSERT_EQ(host.boxAnswers.size(), 0u);
-    EXPECT_EQ(host.shown.back().text, LoadStringFrom(prestr::ViewRangeInvalid));
+    EXPECT_EQ(host.shown.back().text, kx::text(prestr::ViewRangeInvalid));
     // A range twice as wide as high in a wider-than-high window: the height decides, the lower
     // left corner sits at the window's lower left and the whole range is visible.
     const WorldRange r = active()->view().visibleRange();
@@ -175,7 +175,7 @@ TEST_F(StepWindowView, ViewRangeDialogOpensAtThePointerWhollyOnTheScreen)
 TEST_F(StepWindowView, ViewRangeFieldsKeepTheirOwnNumberFormats)
 {
     start();
-    const std::string title = LoadStringFrom(prestr::ViewRangeCaption);
+    const std::string title = kx::text(prestr::ViewRangeCaption);
     controlsProfile().WriteString("CVEditFormat\\" + title + "-4C4", "%12.4e");
     inViewRangeDialog(frame(), [&](CViewRangeDlg *dlg) {
         for (const int id : {1220, 1221, 1222, 1223}) {

@@ -1,5 +1,6 @@
 #include "pre/core/ui/zoom_mouse.h"
 
+#include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/window/zoom_commands.h"
@@ -125,10 +126,9 @@ void ZoomMouse::apply(const ZoomAction &a, QWidget *under)
     case ZoomAction::Menu: {
         QMenu menu(&m_frame);
         if (a.withBack)
-            menu.addAction(QString::fromUtf8(prestr::str(prestr::ZoomBackItem)), &m_frame,
+            menu.addAction(kx::ui::text(prestr::ZoomBackItem), &m_frame,
                            [this] { m_frame.runCommand(cmd::ZoomBack); });
-        menu.addAction(QString::fromUtf8(prestr::str(prestr::AbortItem)), &m_frame,
-                       [this] { m_zoom.end(); });
+        menu.addAction(kx::ui::text(prestr::AbortItem), &m_frame, [this] { m_zoom.end(); });
         menu.exec(QCursor::pos() + QPoint(8, 0));
         break;
     }

@@ -3,6 +3,7 @@
 #include "library/host/host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
+#include "library/strings/text_format.h"
 #include "model/file/model_check.h"
 #include "model/file/opened_file.h"
 #include "pre/core/loads/load_chain.h"
@@ -40,11 +41,11 @@ CommandState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadines
         if (s.enabled || (facts.regions == 0 && facts.wireSets == 0 && facts.beamSets == 0))
             break;
         if (facts.elements == 0 || !facts.meshGenerated)
-            s.prompt = LoadStringFrom(analysistext::NoMesh);
+            s.prompt = kx::text(analysistext::NoMesh);
         else if (facts.regions != 0 && facts.materials == 0)
-            s.prompt = LoadStringFrom(analysistext::NoMaterial);
+            s.prompt = kx::text(analysistext::NoMaterial);
         else
-            s.prompt = LoadStringFrom(analysistext::NoRestraint);
+            s.prompt = kx::text(analysistext::NoRestraint);
         break;
     case AnalysisRule::MeshSource:
         s.enabled = facts.regions > 0 || facts.wireSets > 0 || facts.beamSets > 0;
@@ -89,7 +90,7 @@ void AnalysisCommands::start()
         !m_store.doc().hasFile)
         return;
     if (m_shell.benchmarkKeysHeld()) {
-        host().messageBox(LoadStringFrom(prestr::BenchmarkMode), "Hidden function",
+        host().messageBox(kx::text(prestr::BenchmarkMode), "Hidden function",
                           mb::Ok | mb::IconAsterisk);
         m_benchmark = true;
         m_benchmarkStart = m_shell.now();
@@ -104,20 +105,16 @@ void AnalysisCommands::finished(bool succeeded)
     // next save keeps it without asking.
     model::file::keepFileAtPath(m_store.fileAccess());
     if (!succeeded) {
-        host().messageBox(LoadStringFrom(prestr::AnalysisStopped),
-                          LoadStringFrom(prestr::AnalysisCaption), mb::Ok | mb::IconExclamation);
+        host().messageBox(kx::text(prestr::AnalysisStopped), kx::text(prestr::AnalysisCaption),
+                          mb::Ok | mb::IconExclamation);
         return;
     }
-    m_shell.flashStatus(LoadStringFrom(prestr::AnalysisSucceeded), 3000);
+    m_shell.flashStatus(kx::text(prestr::AnalysisSucceeded), 3000);
     if (m_benchmark) {
         const int64_t s = (m_shell.now() - m_benchmarkStart) / 1000;
         const int64_t m = s / 60;
         // "%d minutes %d seconds": the room of two numbers comes on top of the text.
-        const std::string format = LoadStringFrom(prestr::AnalysisTime);
-        std::string text(format.size() + 32, '\0');
-        const int n =
-            std::snprintf(text.data(), text.size(), format.c_str(), int(m), int(s - 60 * m));
-        text.resize(n > 0 ? std::size_t(n) : 0);
+        const std::string text = kx::formatText(prestr::AnalysisTime, int(m), int(s - 60 * m));
         host().beep(mb::IconAsterisk);
         host().messageBox(text, "Result", mb::Ok | mb::IconAsterisk);
     }

@@ -8,6 +8,7 @@
 #include "driver/run/analysis_command.h"
 #include "model/model_store.h"
 #include "pre/core/window/frame_commands.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <cstdint>
 #include <span>
@@ -26,9 +27,9 @@ enum class AnalysisRule : uint8_t {
 
 // Why the start-analysis command is unavailable, shown as its prompt.
 namespace analysistext {
-constexpr int NoMesh = 4063;
-constexpr int NoMaterial = 4064;
-constexpr int NoRestraint = 4065;
+constexpr prestr::Id NoMesh = prestr::CannotAnalyseNoMesh;
+constexpr prestr::Id NoMaterial = prestr::CannotAnalyseNoMaterial;
+constexpr prestr::Id NoRestraint = prestr::CannotAnalyseNoRestraint;
 } // namespace analysistext
 
 run::AnalysisReadiness analysisReadiness(const model::ModelData &model);

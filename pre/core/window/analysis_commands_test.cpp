@@ -2,12 +2,14 @@
 // only of a saved model, the outcome of a run, and the timing of a run started with Ctrl+Shift.
 #include "pre/core/window/analysis_commands.h"
 
+#include "library/strings/string_table.h"
 #include "model/file/storage_access.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/window/testing/frame_controllers.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <algorithm>
 
@@ -23,7 +25,7 @@ struct ReadyCase
     const char *name;
     void (*change)(model::ModelData &); // what differs from the meshed square with its restraints
     bool enabled;
-    int why = 0; // the prompt that says why the command is unavailable
+    std::optional<prestr::Id> why = {}; // the prompt that says why the command is unavailable
 };
 
 const ReadyCase kReady[] = {
@@ -77,7 +79,7 @@ TEST_P(AnalysisReady, EnabledByWhatTheModelHolds)
     CommandState expected;
     expected.enabled = GetParam().enabled;
     if (GetParam().why)
-        expected.prompt = LoadStringFrom(GetParam().why);
+        expected.prompt = kx::text(*GetParam().why);
     EXPECT_EQ(evaluateAnalysisRule(AnalysisRule::Ready, analysisReadiness(model)), expected);
 }
 
@@ -179,12 +181,12 @@ TEST_F(AnalysisCommandsTest, ATimedRunReportsItsMinutesAndSecondsThenSwitchesToP
     rowOf<AnalysisCommands>(cmd::StartAnalysis).run(analysis, cmd::StartAnalysis);
     EXPECT_TRUE(called("runAnalysis " + model));
     ASSERT_EQ(host.shown.size(), 3u);
-    EXPECT_EQ(host.shown[0].text, LoadStringFrom(prestr::BenchmarkMode));
+    EXPECT_EQ(host.shown[0].text, kx::text(prestr::BenchmarkMode));
     EXPECT_EQ(host.shown[0].caption, "Hidden function");
     EXPECT_EQ(host.shown[1].kind, "beep");
     EXPECT_EQ(host.shown[2].text, "解析時間は、 2 分 5 秒でした。");
     EXPECT_EQ(host.shown[2].caption, "Result");
-    EXPECT_EQ(shell.flashed, std::vector<std::string>{LoadStringFrom(prestr::AnalysisSucceeded)});
+    EXPECT_EQ(shell.flashed, std::vector<std::string>{kx::text(prestr::AnalysisSucceeded)});
     EXPECT_EQ(shell.calls.back(), "runLater 4137");
     // The next run, without the keys, is not timed.
     shell.benchmarkKeys = false;
@@ -227,10 +229,10 @@ TEST_F(AnalysisCommandsTest, AValuePointBetweenTheNodesIsToldAndTheRunGoesOn)
     host.boxAnswers = {id::Ok};
     analysis.start();
     const auto note = std::find_if(host.shown.begin(), host.shown.end(), [](const auto &s) {
-        return s.kind == "box" && s.text == LoadStringFrom(prestr::ValuePointBetweenNodes);
+        return s.kind == "box" && s.text == kx::text(prestr::ValuePointBetweenNodes);
     });
     ASSERT_NE(note, host.shown.end());
-    EXPECT_EQ(note->caption, LoadStringFrom(prestr::AnalysisCaption));
+    EXPECT_EQ(note->caption, kx::text(prestr::AnalysisCaption));
     EXPECT_TRUE(called("runAnalysis " + model));
 }
 
@@ -257,8 +259,8 @@ TEST_P(RunOutcome, SaysHowTheRunEnded)
     analysis.finished(c.succeeded);
     EXPECT_EQ(!host.shown.empty(), c.says);
     if (c.says) {
-        EXPECT_EQ(host.shown[0].text, LoadStringFrom(prestr::AnalysisStopped));
-        EXPECT_EQ(host.shown[0].caption, LoadStringFrom(prestr::AnalysisCaption));
+        EXPECT_EQ(host.shown[0].text, kx::text(prestr::AnalysisStopped));
+        EXPECT_EQ(host.shown[0].caption, kx::text(prestr::AnalysisCaption));
     }
     EXPECT_EQ(!shell.flashed.empty(), c.flashes);
     EXPECT_EQ(called("runLater 4137"), c.switches);

@@ -108,7 +108,7 @@ model::file::SaveRequest FileCommands::saveRequest() const
     return r;
 }
 
-int FileCommands::askSaveChanges(int promptId, int captionId)
+int FileCommands::askSaveChanges(prestr::Id promptId, prestr::Id captionId)
 {
     return pre::AskSaveChanges(m_store.data(), promptId, captionId, [this] { save(); });
 }
@@ -121,9 +121,9 @@ bool FileCommands::queryClose()
 namespace {
 
 // The lock question's text: `id` with the model for "%1" and the holder for "%2".
-std::string lockText(int id, const std::string &path, const platform::LockHolder &holder)
+std::string lockText(prestr::Id id, const std::string &path, const platform::LockHolder &holder)
 {
-    return withArgs(LoadStringFrom(id), {platform::readablePath(path), lockHolderText(holder)});
+    return withArgs(kx::text(id), {platform::readablePath(path), lockHolderText(holder)});
 }
 
 } // namespace
@@ -138,7 +138,7 @@ bool FileCommands::openModel(const std::string &path, bool keepView)
         if (lock.acquire(path, kLockProgram, &holder) == platform::ModelLock::Result::HeldByOther) {
             host().beep(mb::IconExclamation);
             if (host().messageBox(lockText(kOpenedElsewhere, path, holder),
-                                  LoadStringFrom(prestr::OpenCaption),
+                                  kx::text(prestr::OpenCaption),
                                   mb::YesNo | mb::IconExclamation) != id::Yes)
                 return false;
             readOnly = true;
@@ -155,8 +155,8 @@ bool FileCommands::openModel(const std::string &path, bool keepView)
             break;
         m_shell.waitCursor(false);
         // The read error offers its choices; the model stays empty unless a retry succeeds.
-        const int a = host().errorDialog(r.message, LoadStringFrom(prestr::ErrorCaption),
-                                         btn::RetryContinueCancel);
+        const int a =
+            host().errorDialog(r.message, kx::text(prestr::ErrorCaption), btn::RetryContinueCancel);
         m_shell.waitCursor(true);
         if (a != errans::Retry)
             break;
@@ -240,7 +240,7 @@ void FileCommands::saveAs()
 {
     if (!hasModelToSave(facts())) {
         host().beep(0);
-        m_shell.flashStatus(LoadStringFrom(prestr::NothingToSave), 3000);
+        m_shell.flashStatus(kx::text(prestr::NothingToSave), 3000);
         return;
     }
     const std::string path = m_shell.askFileName(true);
@@ -288,8 +288,8 @@ void FileCommands::switchToPost()
         !m_store.doc().hasFile)
         return;
     while (!m_shell.startPost(m_store.doc().path))
-        if (host().messageBox(LoadStringFrom(prestr::PostNotStarted),
-                              LoadStringFrom(prestr::SwitchToPostCaption),
+        if (host().messageBox(kx::text(prestr::PostNotStarted),
+                              kx::text(prestr::SwitchToPostCaption),
                               mb::RetryCancel | mb::IconHand) != id::Retry)
             return;
     m_shell.saveFrameSettings();

@@ -10,6 +10,7 @@
 #include "platform/files/model_lock.h"
 #include "pre/core/editor_state.h"
 #include "pre/core/window/frame_commands.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <array>
 #include <cstdint>
@@ -25,8 +26,9 @@ class UndoCommands;
 constexpr int kRecentFileCount = 4;
 
 // Texts of the model lock ("%1" the model, "%2" the program that holds it).
-constexpr int kOpenedElsewhere = 7101;    // open read-only? (Yes) or not at all (No)
-constexpr int kOverwriteElsewhere = 7102; // Save As onto a model another program has open
+constexpr prestr::Id kOpenedElsewhere =
+    prestr::OpenedElsewhere; // open read-only? (Yes) or not (No)
+constexpr prestr::Id kOverwriteElsewhere = prestr::OverwriteElsewhere; // Save As onto a model held
 // The program's name in the lock of the model it has open.
 inline constexpr const char *kLockProgram = "pre";
 
@@ -83,7 +85,7 @@ public:
     const platform::ModelLock &modelLock() const { return m_lock; }
     // The question before a command replaces, sends or closes a changed model (id::Yes only
     // when the model is saved afterwards).
-    int askSaveChanges(int promptId, int captionId);
+    int askSaveChanges(prestr::Id promptId, prestr::Id captionId);
     bool queryClose();
     // Dropped files, in order: a drawing is imported into the model, a model beside a named model
     // to another copy of the program, otherwise it replaces the unnamed model.

@@ -3,6 +3,7 @@
 // new model asking for its name; dropped files; the switch to the post-processor with its retry.
 #include "pre/core/window/file_commands.h"
 
+#include "library/strings/string_table.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/window/testing/frame_controllers.h"
 #include "pre/resources/pre_string_ids.h"
@@ -140,7 +141,7 @@ TEST_F(FileCommandsTest, SaveAsOfAnEmptyNewModelSaysThereIsNothingToSave)
     EXPECT_FALSE(called("askFileName save"));
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(host.shown[0].kind, "beep");
-    EXPECT_EQ(shell.flashed, std::vector<std::string>{LoadStringFrom(prestr::NothingToSave)});
+    EXPECT_EQ(shell.flashed, std::vector<std::string>{kx::text(prestr::NothingToSave)});
 }
 
 TEST_F(FileCommandsTest, SaveOfANewModelAsksForItsName)
@@ -238,7 +239,7 @@ TEST_P(SwitchToPost, StartsPostOnTheSavedModelThenCloses)
     EXPECT_EQ(called("closeLater"), c.closes);
     EXPECT_EQ(called("saveFrameSettings"), c.closes);
     for (const auto &shown : host.shown)
-        EXPECT_EQ(shown.text, LoadStringFrom(prestr::PostNotStarted));
+        EXPECT_EQ(shown.text, kx::text(prestr::PostNotStarted));
 }
 
 INSTANTIATE_TEST_SUITE_P(

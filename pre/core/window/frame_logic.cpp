@@ -18,17 +18,16 @@ std::string modelWindowTitle(const model::CPreDoc &doc, const std::string &appTi
 {
     std::string name;
     if (!doc.hasFile && doc.opened)
-        name =
-            platform::readablePath(GetPathTitle(doc.opened->path)) + LoadStringFrom(kReadOnlyTitle);
+        name = platform::readablePath(GetPathTitle(doc.opened->path)) + kx::text(kReadOnlyTitle);
     else if (!doc.hasFile || doc.path.empty() || doc.path == model::kNewModelPath)
-        name = LoadStringFrom(prestr::NewModelTitle);
+        name = kx::text(prestr::NewModelTitle);
     else
         name = platform::readablePath(GetPathTitle(doc.path));
     if (name.empty())
         name = model::kNewModelPath;
     std::string t = name + " - " + appTitle;
     if (doc.modified || doc.printModified)
-        t += LoadStringFrom(prestr::ModifiedMark);
+        t += kx::text(prestr::ModifiedMark);
     return t;
 }
 
@@ -41,48 +40,48 @@ std::array<std::string, 6> modelStatusTexts(const model::ModelData &store, int e
 {
     std::array<std::string, 6> p;
     if (store.MaterialModel < 0)
-        p[0] = LoadStringFrom(prestr::AnalysisElastic);
+        p[0] = kx::text(prestr::AnalysisElastic);
     else if (store.MaterialModel > 0)
-        p[0] = LoadStringFrom(prestr::AnalysisElastoPlastic);
+        p[0] = kx::text(prestr::AnalysisElastoPlastic);
     else if (store.NonlinearModel > 0)
-        p[0] = LoadStringFrom(prestr::AnalysisNonlinear);
+        p[0] = kx::text(prestr::AnalysisNonlinear);
     else
-        p[0] = LoadStringFrom(
+        p[0] = kx::text(
             prestr::AnalysisElastic); // unreachable from files: the reader fixes this pair up
     switch (std::abs(store.ProblemType)) {
     case 1:
-        p[1] = LoadStringFrom(prestr::PlaneStrain);
+        p[1] = kx::text(prestr::PlaneStrain);
         break;
     case 2:
-        p[1] = LoadStringFrom(prestr::PlaneStress);
+        p[1] = kx::text(prestr::PlaneStress);
         break;
     case 3:
-        p[1] = LoadStringFrom(prestr::Axisymmetric);
+        p[1] = kx::text(prestr::Axisymmetric);
         break;
     default:
         break;
     }
-    p[2] = (store.stepKindBits & 1) ? LoadStringFrom(prestr::StepExcavation) : std::string(" ");
-    p[3] = (store.stepKindBits & 2) ? LoadStringFrom(prestr::StepFill) : std::string(" ");
+    p[2] = (store.stepKindBits & 1) ? kx::text(prestr::StepExcavation) : std::string(" ");
+    p[3] = (store.stepKindBits & 2) ? kx::text(prestr::StepFill) : std::string(" ");
     char buf[32];
     std::snprintf(buf, sizeof buf, "%5d", elements);
-    p[4] = LoadStringFrom(prestr::ElementCountLabel) + buf;
+    p[4] = kx::text(prestr::ElementCountLabel) + buf;
     std::snprintf(buf, sizeof buf, "%5d", nodes);
-    p[5] = LoadStringFrom(prestr::NodeCountLabel) + buf;
+    p[5] = kx::text(prestr::NodeCountLabel) + buf;
     return p;
 }
 
-int AskSaveChanges(const model::ModelData &store, int promptId, int captionId,
+int AskSaveChanges(const model::ModelData &store, prestr::Id promptId, prestr::Id captionId,
                    const std::function<void()> &save)
 {
     if (!store.Doc.modified && !store.Doc.printModified)
         return id::Yes;
-    std::string text = LoadStringFrom(promptId);
+    std::string text = kx::text(promptId);
     const auto at = text.find("%1");
     if (at != std::string::npos)
         text.replace(at, 2, store.Doc.path);
     const int a =
-        MessageBoxBeep(text, LoadStringFrom(captionId), mb::YesNoCancel | mb::IconQuestion, true);
+        MessageBoxBeep(text, kx::text(captionId), mb::YesNoCancel | mb::IconQuestion, true);
     if (a == id::No)
         return id::No;
     if (a != id::Yes)

@@ -4,6 +4,7 @@
 // refresh. (What a change does to the document and the mesh is the store's own rule.)
 
 #include "model/model_data.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <array>
 #include <cstdint>
@@ -28,7 +29,7 @@ constexpr int SolverFinished = 0x84C;
 
 // "<file title> - <application title>" with "(更新)" when modified; a model opened read-only
 // (another program has it open) shows its file title with kReadOnlyTitle.
-constexpr int kReadOnlyTitle = 7103;
+constexpr kx::prestr::Id kReadOnlyTitle = kx::prestr::ReadOnlyTitle;
 std::string modelWindowTitle(const model::CPreDoc &doc, const std::string &appTitle);
 
 // The six panes of the model status bar; the second form counts other elements and nodes than
@@ -39,7 +40,7 @@ std::array<std::string, 6> modelStatusTexts(const model::ModelData &model, int e
 // The question before a command that replaces, sends or closes the model. `save` runs the Save
 // command; Yes is answered only when the model is saved afterwards (a failed or abandoned save
 // answers Cancel). Returns id::Yes, id::No or id::Cancel.
-int AskSaveChanges(const model::ModelData &model, int promptId, int captionId,
+int AskSaveChanges(const model::ModelData &model, prestr::Id promptId, prestr::Id captionId,
                    const std::function<void()> &save);
 
 // Delivers a burst of notices once, `delayMs` after the last one. Time comes from the caller.

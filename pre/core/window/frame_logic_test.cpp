@@ -74,7 +74,7 @@ TEST_P(AskSave, YesOnlyWhenTheSaveCleared)
     store.Doc.path = "/m/a.pmxl";
     store.Doc.modified = 1;
     int saves = 0;
-    const int r = AskSaveChanges(store, 357, 375, [&] {
+    const int r = AskSaveChanges(store, prestr::SaveBeforeExit, prestr::ExitCaption, [&] {
         ++saves;
         if (c.saveSucceeds)
             store.Doc.modified = 0;
@@ -100,7 +100,8 @@ TEST_F(FrameLogic, UnmodifiedModelIsNotAsked)
 {
     ScriptedHost host; // no answers: a box would throw
     HostScope scope(host);
-    EXPECT_EQ(AskSaveChanges(store, 357, 375, [] { FAIL(); }), id::Yes);
+    EXPECT_EQ(AskSaveChanges(store, prestr::SaveBeforeExit, prestr::ExitCaption, [] { FAIL(); }),
+              id::Yes);
 }
 
 TEST(Debouncer, TenNoticesWithin100MsGiveOneDeliveryAfterTheLast)

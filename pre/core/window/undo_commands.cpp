@@ -19,7 +19,7 @@ CommandState evaluateUndoRule(UndoRule rule, const UndoFacts &f)
         break;
     case UndoRule::CanUndo:
         s.enabled = f.canUndo;
-        s.text = LoadStringFrom(f.off ? undotext::ItemWhileOff : undotext::Item);
+        s.text = kx::text(f.off ? undotext::ItemWhileOff : undotext::Item);
         break;
     case UndoRule::CanRedo:
         s.enabled = f.canRedo;
@@ -65,8 +65,7 @@ void UndoCommands::undo()
     m_shell.waitCursor(false);
     if (!ok) {
         if (!r.message.empty())
-            MessageBoxBeep(r.message, LoadStringFrom(prestr::ErrorCaption), mb::IconExclamation,
-                           true);
+            MessageBoxBeep(r.message, kx::text(prestr::ErrorCaption), mb::IconExclamation, true);
         return;
     }
     m_shell.startUndoTimer(m_snapshots.restart());

@@ -6,6 +6,7 @@
 #include "pre/core/editor_state.h"
 #include "pre/core/window/frame_commands.h"
 #include "pre/core/window/undo_snapshots.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,8 +24,8 @@ enum class UndoRule : uint8_t {
 
 // The undo item's texts: while undo is off the item says so and where to switch it on.
 namespace undotext {
-constexpr int Item = 4058;
-constexpr int ItemWhileOff = 4059;
+constexpr prestr::Id Item = prestr::UndoItem;
+constexpr prestr::Id ItemWhileOff = prestr::UndoItemWhileOff;
 } // namespace undotext
 
 struct UndoFacts

@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/dxf/ui/dxf_read_dlg.h"
@@ -31,9 +32,8 @@ DxfImportDialogs makeDialogs()
 {
     DxfImportDialogs d;
     d.chooseFile = [](QWidget *parent) {
-        return QFileDialog::getOpenFileName(
-                   parent, QString::fromStdString(LoadStringFrom(prestr::ChooseDxfFile)), QString(),
-                   QString::fromUtf8(prestr::str(prestr::DxfFileFilter)))
+        return QFileDialog::getOpenFileName(parent, kx::ui::text(prestr::ChooseDxfFile), QString(),
+                                            kx::ui::text(prestr::DxfFileFilter))
             .toStdString();
     };
     d.chooseLayers = [](QWidget *parent, const std::vector<std::string> &layers,

@@ -3,6 +3,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/status_controls.h"
+#include "library/ui/ui_text.h"
 #include "pre/dxf/ui/multi_check_list_box.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -18,11 +19,6 @@
 namespace kx::pre::ui {
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // Layer names of newer drawings are UTF-8, of older ones mostly Shift_JIS.
 QString layerText(const std::string &name)
@@ -48,13 +44,13 @@ CDXFReadDlg::CDXFReadDlg(QWidget *parent, dxf::Scales &settings,
     : QDialog(parent), m_settings(settings)
 {
     setObjectName("CDXFReadDlg");
-    setWindowTitle(u(prestr::str(prestr::DxfSettingsTitle)));
+    setWindowTitle(kx::ui::text(prestr::DxfSettingsTitle));
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     constexpr float kMax = std::numeric_limits<float>::max();
     auto field = [this, grid, kMax](int id, const char *label, float value, int row, int column,
                                     bool positive) {
-        auto *l = new QLabel(u(label), this);
+        auto *l = new QLabel(QString::fromUtf8(label), this);
         auto *e = new kx::CFloatEdit(this);
         e->setControlId(id);
         e->SetRange(positive ? 0.0f : -kMax, kMax);
@@ -66,17 +62,17 @@ CDXFReadDlg::CDXFReadDlg(QWidget *parent, dxf::Scales &settings,
         return e;
     };
     m_dxfScale = field(1267, prestr::str(prestr::DxfScaleLabel), settings.dxfScale, 0, 0, true);
-    grid->addWidget(new QLabel(u(":"), this), 0, 2);
+    grid->addWidget(new QLabel(QString::fromUtf8(":"), this), 0, 2);
     m_cadScale = field(1266, prestr::str(prestr::CadScaleLabel), settings.cadScale, 0, 3, true);
     m_refX = field(1268, prestr::str(prestr::ReferenceXLabel), settings.refX, 1, 0, false);
     m_refY = field(1269, prestr::str(prestr::ReferenceYLabel), settings.refY, 1, 3, false);
     layout->addLayout(grid);
 
-    auto *listLabel = new QLabel(u(prestr::str(prestr::LayerListLabel)), this);
+    auto *listLabel = new QLabel(kx::ui::text(prestr::LayerListLabel), this);
     m_layers = new CMultiCKLBox(this);
     m_layers->setObjectName("1263");
     listLabel->setBuddy(m_layers);
-    m_layers->setAccessibleName(u(prestr::str(prestr::LayerListLabel)));
+    m_layers->setAccessibleName(kx::ui::text(prestr::LayerListLabel));
     // The names go back as the file has them, whatever the list shows.
     for (const std::string &name : layers)
         m_layers->addCheckedItem(layerText(name), QByteArray::fromStdString(name));
@@ -86,7 +82,7 @@ CDXFReadDlg::CDXFReadDlg(QWidget *parent, dxf::Scales &settings,
     layout->addWidget(m_layers, 1);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(u(libstr::str(libstr::CancelButton)));
+    buttons->button(QDialogButtonBox::Cancel)->setText(kx::ui::text(libstr::CancelButton));
     connect(buttons, &QDialogButtonBox::accepted, this, &CDXFReadDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

@@ -263,9 +263,8 @@ bool ModifyEndPointTool::showsLengths() const
 void ModifyEndPointTool::addLabels(Preview &pv, const model::ModelData &model,
                                    const DrawEnv &env) const
 {
-    const std::string sweepFormat = LoadStringFrom(text::SweepLabel);
     auto put = [&](int seg) {
-        const SegmentLabel l = segmentValueLabel(model, seg, env.view, sweepFormat);
+        const SegmentLabel l = segmentValueLabel(model, seg, env.view);
         PreviewShape s{PreviewShape::Kind::Label, {l.x, l.y}, {}};
         s.text = l.text;
         pv.shapes.push_back(std::move(s));

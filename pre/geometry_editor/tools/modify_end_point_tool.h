@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pre/geometry_editor/tools/tool.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 
@@ -20,7 +21,6 @@ namespace text {
 constexpr int PointOnArcs = 35; // "二つ以上の円弧とつながっている端点は移動できません。"
 constexpr int CannotMoveOntoExisting = 6; // "既存の端点･セグメントの上には移動できません。"
 constexpr int TypedPointOffArc = 20; // "無効な座標あるいは円弧とつながっているので、…"
-constexpr int SweepLabel = 62; // "%6.2f°"
 } // namespace text
 
 class ModifyEndPointTool final : public Tool

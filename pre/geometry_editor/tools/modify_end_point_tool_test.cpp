@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "library/host/scripted_host.h"
+#include "library/strings/string_table.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/pre_strings.h"
@@ -131,15 +132,14 @@ TEST_P(HeldPointLabels, ShowTheChosenValuesAsTheyStandAndAsTheDropGivesThem)
     const model::ViewTransform view = testing::scriptView();
     const DrawEnv env{view};
     ArcAndLine f;
-    const std::string sweep = LoadStringFrom(text::SweepLabel);
     const bool arcs = c.mode == mode::PointEditShowAll || c.mode == mode::PointEditArcValues;
     const bool lengths = c.mode == mode::PointEditShowAll || c.mode == mode::PointEditLengths;
 
     std::vector<std::string> expected;
     if (arcs)
-        expected.push_back(segmentValueLabel(f.s, f.arc, view, sweep).text);
+        expected.push_back(segmentValueLabel(f.s, f.arc, view).text);
     if (lengths)
-        expected.push_back(segmentValueLabel(f.s, f.line, view, sweep).text);
+        expected.push_back(segmentValueLabel(f.s, f.line, view).text);
 
     ModifyEndPointTool tool(c.mode);
     ASSERT_EQ(tool.acceptPoint(f.s, env, at(view, 300, 200)).result, ToolOutcome::Result::Taken);
@@ -156,12 +156,12 @@ TEST_P(HeldPointLabels, ShowTheChosenValuesAsTheyStandAndAsTheDropGivesThem)
     ASSERT_EQ(drop.acceptPoint(dropped, env, at(view, c.pointer.x, c.pointer.y)).result,
               ToolOutcome::Result::Taken);
     if (arcs) {
-        std::string s = segmentValueLabel(dropped, f.arc, view, sweep).text;
+        std::string s = segmentValueLabel(dropped, f.arc, view).text;
         s.erase(s.find("°"));
         expected.push_back(s);
     }
     if (lengths)
-        expected.push_back(segmentValueLabel(dropped, f.line, view, sweep).text);
+        expected.push_back(segmentValueLabel(dropped, f.line, view).text);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(labelTexts(held), expected);
 }

@@ -11,38 +11,17 @@
 #include "pre/geometry_editor/intersections.h"
 #include "pre/geometry_editor/range_ops.h"
 #include "pre/geometry_editor/tools/range_tool.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 
 namespace {
 
-constexpr int kLengthLabel = 41; // "長%.2f"
-constexpr int kAngleLabel = 42;  // "角%.2f°"
 constexpr double kDegreesPerRadian = 180.0 / 3.1415929794311523;
 // The cursor is put this far to the right of a rotation's centre, so the turn starts at 0.
 constexpr int kRotationHandle = 100;
 
 } // namespace
-
-std::string formatValues(const std::string &pattern, std::initializer_list<double> values)
-{
-    // Each field up to its "f" goes through the one fixed-format routine of the drawing.
-    std::string out;
-    auto v = values.begin();
-    std::size_t i = 0;
-    while (i < pattern.size()) {
-        const std::size_t at = pattern.find('%', i);
-        const std::size_t end = at == std::string::npos ? at : pattern.find('f', at);
-        if (end == std::string::npos || v == values.end()) {
-            out += pattern.substr(i);
-            break;
-        }
-        out += pattern.substr(i, at - i);
-        out += formatFixed(pattern.substr(at, end + 1 - at), *v++);
-        i = end + 1;
-    }
-    return out;
-}
 
 RangeTransformTool::RangeTransformTool(int command, Selection &selection,
                                        const model::ModelData &model, int referenceMode)
@@ -275,15 +254,13 @@ std::vector<Readout> RangeTransformTool::readouts(const model::ModelData &,
         const double dx = at.x - m_reference.x, dy = at.y - m_reference.y;
         const double len = std::hypot(dx, dy);
         const double dir = len > 0 ? model::NormalizeAngle(std::atan2(dy, dx)) : 0.0;
-        out.push_back({formatValues(LoadStringFrom(kLengthLabel), {len}), labelAt});
-        out.push_back(
-            {formatValues(LoadStringFrom(kAngleLabel), {dir * kDegreesPerRadian}), secondLine});
+        out.push_back({formatValues(prestr::LengthLabel, len), labelAt});
+        out.push_back({formatValues(prestr::AngleLabel, dir * kDegreesPerRadian), secondLine});
         break;
     }
     case cmd::RotateRange:
         out.push_back(
-            {formatValues(LoadStringFrom(kAngleLabel), {rotationAngle(at) * kDegreesPerRadian}),
-             labelAt});
+            {formatValues(prestr::AngleLabel, rotationAngle(at) * kDegreesPerRadian), labelAt});
         break;
     case cmd::Paste:
         out.push_back({formatValues("[%.2f %.2f]", {at.x, at.y}), labelAt});

@@ -24,10 +24,6 @@ struct Readout
     model::DevicePoint at;
 };
 
-// The text of `pattern` with each "%.2f" or "%<width>.2f" replaced by the next value, always with
-// a decimal point whatever the locale says.
-std::string formatValues(const std::string &pattern, std::initializer_list<double> values);
-
 // A command on the range that takes clicks in the drawing window. It ends itself when its last
 // click is taken; the window then returns to range selection.
 class RangeClickTool : public Tool

@@ -4,17 +4,14 @@
 #include "model/geometry/cir_ell.h"
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/geometry_editor/draw_figures.h"
 #include "pre/geometry_editor/intersections.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 
 namespace {
 
-constexpr int kLineBox = 38;
-constexpr int kArcBox = 39;
-constexpr int kKeyPointBox = 40;
-constexpr int kLengthLabel = 41;
-constexpr int kAngleLabel = 42;
 constexpr double kDegreesPerRadian = 180.0 / 3.1415929794311523;
 constexpr const char *kPointLabel = "[%.2f %.2f]";
 
@@ -70,13 +67,14 @@ ToolOutcome ValueDisplayTool::acceptPoint(model::ModelData &model, const DrawEnv
     if (m_mode == mode::ValuesInDialog) {
         if (kind == Kind::KeyPoint) {
             const model::CKeyPoint &kp = model.KeyPointTable[index];
-            m_box = formatValues(LoadStringFrom(kKeyPointBox), {kp.x, kp.y});
+            m_box = formatValues(prestr::KeyPointBox, kp.x, kp.y);
         } else {
             double length = 0, angle = 0;
             measures(model, index, length, angle);
             const model::SegmentGeom g(model, index);
-            m_box = formatValues(LoadStringFrom(g.isCurve() ? kArcBox : kLineBox),
-                                 {length, angle, g.A().x, g.A().y, g.B().x, g.B().y});
+            const auto a = g.A(), b = g.B();
+            m_box = g.isCurve() ? formatValues(prestr::ArcBox, length, angle, a.x, a.y, b.x, b.y)
+                                : formatValues(prestr::LineBox, length, angle, a.x, a.y, b.x, b.y);
         }
     }
     return {ToolOutcome::Result::Taken, 0, {}};
@@ -131,9 +129,9 @@ std::vector<Readout> ValueDisplayTool::readouts(const model::ModelData &model,
     measures(model, m_index, length, angle);
     const model::SegmentGeom g(model, m_index);
     const model::DevicePoint ref = model::worldToDevice(env.view, g.GetReferencePoint());
-    out.push_back({formatValues(LoadStringFrom(kLengthLabel), {length}), offset(ref, -30, -20)});
-    out.push_back({formatValues(LoadStringFrom(kAngleLabel), {angle * kDegreesPerRadian}),
-                   offset(ref, -30, 0)});
+    out.push_back({formatValues(prestr::LengthLabel, length), offset(ref, -30, -20)});
+    out.push_back(
+        {formatValues(prestr::AngleLabel, angle * kDegreesPerRadian), offset(ref, -30, 0)});
     out.push_back({formatValues(kPointLabel, {g.A().x, g.A().y}),
                    offset(model::worldToDevice(env.view, g.A()), -30, 5)});
     out.push_back({formatValues(kPointLabel, {g.B().x, g.B().y}),

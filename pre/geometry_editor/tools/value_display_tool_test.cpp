@@ -11,6 +11,7 @@
 #include "library/strings/string_table.h"
 #include "pre/core/testing/pre_strings.h"
 #include "pre/core/testing/store_snapshot.h"
+#include "pre/geometry_editor/draw_figures.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 
 namespace kx::pre::draw {

@@ -1,6 +1,7 @@
 #include "pre/geometry_editor/ui/abs_coor_dlg.h"
 
 #include "library/ui/status_controls.h"
+#include "library/ui/ui_text.h"
 #include "pre/geometry_editor/ui/typed_fields.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -19,15 +20,13 @@ CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, model::FPoint at, model::FPoi
     : QDialog(parent), m_reference(reference), m_absolute(absolute)
 {
     setObjectName("CAbsCoor");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::TargetPointTitle)));
+    setWindowTitle(kx::ui::text(prestr::TargetPointTitle));
     auto *l = new QVBoxLayout(this);
-    auto *group = new QGroupBox(QString::fromUtf8(prestr::str(prestr::CoordinateTypeGroup)));
+    auto *group = new QGroupBox(kx::ui::text(prestr::CoordinateTypeGroup));
     auto *radios = new QVBoxLayout(group);
-    m_absoluteButton =
-        new QRadioButton(QString::fromUtf8(prestr::str(prestr::AbsoluteCoordinates)));
+    m_absoluteButton = new QRadioButton(kx::ui::text(prestr::AbsoluteCoordinates));
     m_absoluteButton->setObjectName("1068");
-    m_relativeButton =
-        new QRadioButton(QString::fromUtf8(prestr::str(prestr::RelativeCoordinates)));
+    m_relativeButton = new QRadioButton(kx::ui::text(prestr::RelativeCoordinates));
     m_relativeButton->setObjectName("1069");
     radios->addWidget(m_absoluteButton);
     radios->addWidget(m_relativeButton);
@@ -50,8 +49,7 @@ CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, model::FPoint at, model::FPoi
     grid->addWidget(m_yEdit, 1, 1);
     l->addLayout(grid);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(prestr::str(prestr::CancelButtonWord)));
+    buttons->button(QDialogButtonBox::Cancel)->setText(kx::ui::text(prestr::CancelButtonWord));
     connect(buttons, &QDialogButtonBox::accepted, this, &CAbsCoor::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CAbsCoor::reject);
     l->addWidget(buttons);

@@ -2,6 +2,7 @@
 
 #include "library/resources/library_string_ids.h"
 #include "library/ui/status_controls.h"
+#include "library/ui/ui_text.h"
 #include "pre/geometry_editor/ui/typed_fields.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -18,7 +19,7 @@ CAngInput::CAngInput(QWidget *parent, double length, double angle, bool radius)
     : QDialog(parent), m_length(length), m_angle(angle)
 {
     setObjectName("CAngInput");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::ReferenceInputTitle)));
+    setWindowTitle(kx::ui::text(prestr::ReferenceInputTitle));
     auto *l = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     m_lengthEdit = newTypedField(1024, length);
@@ -26,12 +27,11 @@ CAngInput::CAngInput(QWidget *parent, double length, double angle, bool radius)
     form->addRow(QString::fromUtf8(radius ? prestr::str(prestr::ArcRadiusLabel)
                                           : prestr::str(prestr::SegmentLengthLabel)),
                  m_lengthEdit);
-    form->addRow(QString::fromUtf8(prestr::str(prestr::RelativeAngleLabel)), m_angleEdit);
+    form->addRow(kx::ui::text(prestr::RelativeAngleLabel), m_angleEdit);
     l->addLayout(form);
-    l->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::GreenPointIsStart))));
+    l->addWidget(new QLabel(kx::ui::text(prestr::GreenPointIsStart)));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButton)));
+    buttons->button(QDialogButtonBox::Cancel)->setText(kx::ui::text(libstr::CancelButton));
     connect(buttons, &QDialogButtonBox::accepted, this, &CAngInput::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CAngInput::reject);
     l->addWidget(buttons);

@@ -2,6 +2,7 @@
 
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "platform/text/number_text.h"
 #include "pre/geometry_editor/ui/typed_fields.h"
 #include "pre/resources/pre_string_ids.h"
@@ -21,15 +22,10 @@ namespace kx::pre::ui {
 
 namespace {
 
-constexpr int kWiresLabel = 68;   // "ワイヤー本数(&V)"
-constexpr int kPointsLabel = 64;  // "等分点数(&V)"
-constexpr int kSpacingLabel = 65; // "等分間隔(&V)"
-constexpr int kAngleLabel = 66;   // "等分角度(&V)"
-
-QString S(int id)
-{
-    return QString::fromStdString(LoadStringFrom(id));
-}
+constexpr prestr::Id kWiresLabel = prestr::BoltWiresLabel;
+constexpr prestr::Id kPointsLabel = prestr::BoltPointsLabel;
+constexpr prestr::Id kSpacingLabel = prestr::BoltSpacingLabel;
+constexpr prestr::Id kAngleLabel = prestr::BoltAngleLabel;
 
 } // namespace
 
@@ -37,9 +33,9 @@ CCADBoltDlg::CCADBoltDlg(QWidget *parent, PreviewFn preview)
     : QDialog(parent), m_previewFn(std::move(preview))
 {
     setObjectName("CCADBoltDlg");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::DivideOrWireTitle)));
+    setWindowTitle(kx::ui::text(prestr::DivideOrWireTitle));
     auto *l = new QVBoxLayout(this);
-    auto *group = new QGroupBox(QString::fromUtf8(prestr::str(prestr::PitchMethodGroup)));
+    auto *group = new QGroupBox(kx::ui::text(prestr::PitchMethodGroup));
     auto *gl = new QVBoxLayout(group);
     const char *names[3] = {prestr::str(prestr::EqualSpacing), prestr::str(prestr::LengthPitch),
                             prestr::str(prestr::AnglePitch)};
@@ -63,7 +59,7 @@ CCADBoltDlg::CCADBoltDlg(QWidget *parent, PreviewFn preview)
     grid->addWidget(m_valueLabel, 0, 0);
     grid->addWidget(m_count, 0, 1);
     grid->addWidget(m_pitch, 0, 1);
-    m_wireLabel = new QLabel(QString::fromUtf8(prestr::str(prestr::WireLengthLabel)));
+    m_wireLabel = new QLabel(kx::ui::text(prestr::WireLengthLabel));
     m_wireLabel->setObjectName("731");
     m_wire = new QLineEdit("0");
     m_wire->setObjectName("1021");
@@ -71,7 +67,7 @@ CCADBoltDlg::CCADBoltDlg(QWidget *parent, PreviewFn preview)
     grid->addWidget(m_wireLabel, 1, 0);
     grid->addWidget(m_wire, 1, 1);
     l->addLayout(grid);
-    m_segmentsOnly = new QCheckBox(QString::fromUtf8(prestr::str(prestr::DivideSegmentsOnly)));
+    m_segmentsOnly = new QCheckBox(kx::ui::text(prestr::DivideSegmentsOnly));
     m_segmentsOnly->setObjectName("730");
     connect(m_segmentsOnly, &QCheckBox::clicked, this, [this] { toggleSegmentsOnly(); });
     l->addWidget(m_segmentsOnly);
@@ -80,9 +76,9 @@ CCADBoltDlg::CCADBoltDlg(QWidget *parent, PreviewFn preview)
     m_ok = buttons->addButton(QDialogButtonBox::Ok);
     m_ok->setText("OK");
     QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    cancel->setText(QString::fromUtf8(libstr::str(libstr::CancelButton)));
-    m_previewButton = buttons->addButton(QString::fromUtf8(prestr::str(prestr::PreviewButton)),
-                                         QDialogButtonBox::ActionRole);
+    cancel->setText(kx::ui::text(libstr::CancelButton));
+    m_previewButton =
+        buttons->addButton(kx::ui::text(prestr::PreviewButton), QDialogButtonBox::ActionRole);
     m_previewButton->setObjectName("preview");
     connect(m_ok, &QPushButton::clicked, this, &CCADBoltDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CCADBoltDlg::reject);
@@ -107,12 +103,12 @@ void CCADBoltDlg::setMethod(int method)
 
 void CCADBoltDlg::relabel()
 {
-    int id = kSpacingLabel;
+    prestr::Id id = kSpacingLabel;
     if (m_method == draw::division::EqualSpacing)
         id = m_segmentsOnly->isChecked() ? kPointsLabel : kWiresLabel;
     else if (m_method == draw::division::AnglePitch)
         id = kAngleLabel;
-    m_valueLabel->setText(S(id));
+    m_valueLabel->setText(kx::ui::text(id));
     m_valueLabel->setBuddy(m_method == draw::division::EqualSpacing ? m_count : m_pitch);
 }
 

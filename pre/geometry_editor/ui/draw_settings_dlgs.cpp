@@ -3,6 +3,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/ui_text.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QButtonGroup>
@@ -91,7 +92,7 @@ COptionSheet::COptionSheet(QWidget *parent, const draw::DrawingModes &modes, int
     : QDialog(parent)
 {
     setObjectName("COptionSheet");
-    setWindowTitle(QString::fromStdString(LoadStringFrom(draw::cmd::DrawingModes)));
+    setWindowTitle(kx::ui::text(prestr::DrawingModesTitle));
     auto *layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
     m_pages->setUsesScrollButtons(false); // every page's title in view
@@ -165,9 +166,9 @@ CGridSet::CGridSet(QWidget *parent, float pitchX, float pitchY, bool show, bool 
     : QDialog(parent)
 {
     setObjectName("CGridSet");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::GridSettingsTitle)));
+    setWindowTitle(kx::ui::text(prestr::GridSettingsTitle));
     auto *layout = new QVBoxLayout(this);
-    m_show = new QCheckBox(QString::fromUtf8(prestr::str(prestr::ShowGrid)), this);
+    m_show = new QCheckBox(kx::ui::text(prestr::ShowGrid), this);
     m_show->setObjectName("1030");
     m_show->setChecked(show);
     layout->addWidget(m_show);
@@ -182,10 +183,10 @@ CGridSet::CGridSet(QWidget *parent, float pitchX, float pitchY, bool show, bool 
     };
     m_x = pitchEdit(1010, pitchX);
     m_y = pitchEdit(1011, pitchY);
-    form->addRow(QString::fromUtf8(prestr::str(prestr::GridPitchXLabel)), m_x);
-    form->addRow(QString::fromUtf8(prestr::str(prestr::GridPitchYLabel)), m_y);
+    form->addRow(kx::ui::text(prestr::GridPitchXLabel), m_x);
+    form->addRow(kx::ui::text(prestr::GridPitchYLabel), m_y);
     layout->addLayout(form);
-    m_along = new QCheckBox(QString::fromUtf8(prestr::str(prestr::SnapToGrid)), this);
+    m_along = new QCheckBox(kx::ui::text(prestr::SnapToGrid), this);
     m_along->setObjectName("1082");
     m_along->setChecked(alongGrid);
     layout->addWidget(m_along);

@@ -5,6 +5,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/message_box.h"
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/window_popup.h"
@@ -37,11 +38,6 @@ using draw::findDrawCommand;
 using draw::paletteButtons;
 
 namespace {
-
-QString S(int id)
-{
-    return QString::fromStdString(LoadStringFrom(id));
-}
 
 // The menu text without its accelerator mark and ellipsis, for a palette button.
 QString buttonText(const char *menuText)
@@ -132,9 +128,9 @@ void CDrawWnd::buildCommands()
             a->setText(QString::fromUtf8(c.menuText));
             a->setIconText(buttonText(c.menuText)); // the palette's button text
         } else {
-            a->setText(S(id));
+            a->setText(kx::ui::numberedText(id));
         }
-        a->setStatusTip(S(id));
+        a->setStatusTip(kx::ui::numberedText(id));
     }
     // The window's accelerator keys reach the canvas, which has the focus while drawing.
     canvas()->installEventFilter(this);
@@ -169,8 +165,7 @@ void CDrawWnd::buildMenus()
     // The window's own popup goes before the zoom menu, as in its menu resource; its edit,
     // settings and window items join the frame's popups.
     kx::ui::WindowMenus table;
-    table.popups.push_back(
-        {"drawMenu", QString::fromUtf8(prestr::str(prestr::DrawMenu)), kZoomMenu});
+    table.popups.push_back({"drawMenu", kx::ui::text(prestr::DrawMenu), kZoomMenu});
     for (const DrawCommand &c : drawCommands()) {
         const bool own = c.id != draw::cmd::DxfImport || !m_frameImportsDxf;
         table.items.push_back({c.menuText ? c.popup : nullptr, c.id, own});
@@ -188,7 +183,7 @@ void CDrawWnd::buildMenus()
 
 void CDrawWnd::buildPalette()
 {
-    m_palette = new QDockWidget(S(prestr::TogglePaletteText), frame());
+    m_palette = new QDockWidget(kx::ui::text(prestr::TogglePaletteText), frame());
     m_palette->setObjectName("drawPalette");
     m_palette->setAllowedAreas(Qt::AllDockWidgetAreas);
     auto *body = new QWidget;

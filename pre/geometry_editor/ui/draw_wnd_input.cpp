@@ -134,7 +134,7 @@ void CDrawWnd::numericInput()
 
 void CDrawWnd::divideOrWire()
 {
-    constexpr int kAppTitle = prestr::AppTitle;
+    constexpr prestr::Id kAppTitle = prestr::AppTitle;
     auto tell = [](int id) { MessageBoxById(id, kAppTitle, mb::Ok | mb::IconExclamation, true); };
     Selection &sel = frame()->editor().selection;
     m_division = std::make_unique<draw::Division>();

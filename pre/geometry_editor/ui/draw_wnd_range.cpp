@@ -21,7 +21,7 @@ namespace kx::pre::ui {
 
 namespace {
 
-constexpr int kReady = prestr::Ready;
+constexpr prestr::Id kReady = prestr::Ready;
 
 QString clipMimeType()
 {

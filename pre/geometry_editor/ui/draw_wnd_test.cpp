@@ -775,8 +775,8 @@ TEST_F(DrawWindow, DeleteAllAsksAndKeepsNothingOnNo)
     for (const auto &e : host.shown)
         if (e.kind == "box") {
             ++boxes;
-            EXPECT_EQ(e.text, LoadStringFrom(prestr::DeleteAllQuestion));
-            EXPECT_EQ(e.caption, LoadStringFrom(prestr::WarningCaption));
+            EXPECT_EQ(e.text, kx::text(prestr::DeleteAllQuestion));
+            EXPECT_EQ(e.caption, kx::text(prestr::WarningCaption));
         }
     EXPECT_EQ(boxes, 2);
 }
@@ -1010,7 +1010,7 @@ TEST_F(DrawWindow, ArcBoxDuringADragLeavesTheModelTheMouseAndUndoToTheUser)
     answering.stop();
 
     EXPECT_EQ(boxes, 1);
-    EXPECT_EQ(text.toStdString(), LoadStringFrom(prestr::EndPointOnArc));
+    EXPECT_EQ(text.toStdString(), kx::text(prestr::EndPointOnArc));
     EXPECT_EQ(grabberUnderBox, nullptr);
     EXPECT_TRUE(std::filesystem::exists(frame()->undo().currentPath()));
     EXPECT_FALSE(store().editOpen());
@@ -1244,8 +1244,7 @@ TEST_F(DrawWindow, DivisionOfASegmentOwnedByOneRegionIsRefusedWithABox)
     frame()->updateCommands();
     host.boxAnswers.push_back(id::Ok);
     wnd->commandAction(dcmd::DivideOrWire)->trigger();
-    EXPECT_EQ(host.texts("box"),
-              std::vector<std::string>{LoadStringFrom(prestr::NoWireOnFixedSegment)});
+    EXPECT_EQ(host.texts("box"), std::vector<std::string>{kx::text(prestr::NoWireOnFixedSegment)});
     EXPECT_EQ(store().data().segmentCount, 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "library/resources/library_string_ids.h"
 #include "library/ui/status_controls.h"
+#include "library/ui/ui_text.h"
 #include "pre/geometry_editor/ui/typed_fields.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -66,11 +67,11 @@ CZhouCopy::CZhouCopy(QWidget *parent, model::FPoint at, bool vertical)
                       {1065, prestr::str(prestr::YCoordinateLabel), at.y}},
                      prestr::str(prestr::CancelButtonWord))
 {
-    auto *group = new QGroupBox(QString::fromUtf8(prestr::str(prestr::AxisTypeGroup)));
+    auto *group = new QGroupBox(kx::ui::text(prestr::AxisTypeGroup));
     auto *radios = new QVBoxLayout(group);
-    m_vertical = new QRadioButton(QString::fromUtf8(prestr::str(prestr::VerticalAxisRadio)));
+    m_vertical = new QRadioButton(kx::ui::text(prestr::VerticalAxisRadio));
     m_vertical->setObjectName("1070");
-    m_horizontal = new QRadioButton(QString::fromUtf8(prestr::str(prestr::HorizontalAxisRadio)));
+    m_horizontal = new QRadioButton(kx::ui::text(prestr::HorizontalAxisRadio));
     m_horizontal->setObjectName("1071");
     radios->addWidget(m_vertical);
     radios->addWidget(m_horizontal);

@@ -3,6 +3,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/ui_text.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QCheckBox>
@@ -22,11 +23,6 @@ namespace kx::pre::ui {
 
 namespace {
 
-QString S(int id)
-{
-    return QString::fromStdString(LoadStringFrom(id));
-}
-
 kx::CFloatEdit *valueEdit(QWidget *parent, int id, float value, const QString &label)
 {
     auto *e = new kx::CFloatEdit(parent);
@@ -45,8 +41,7 @@ QDialogButtonBox *conditionButtons(QDialog *dlg)
 {
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
     box->button(QDialogButtonBox::Ok)->setText("OK");
-    box->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButton)));
+    box->button(QDialogButtonBox::Cancel)->setText(kx::ui::text(libstr::CancelButton));
     QObject::connect(box, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
     return box;
@@ -93,12 +88,13 @@ CPrsc1Dlg::CPrsc1Dlg(QWidget *parent, int code, conditions::SurfaceValues v) : Q
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel("Ux"), 0, 1);
     grid->addWidget(new QLabel("Uy"), 0, 2);
-    grid->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::FirstEndRow))), 1, 0);
-    grid->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::SecondEndRow))), 2, 0);
+    grid->addWidget(new QLabel(kx::ui::text(prestr::FirstEndRow)), 1, 0);
+    grid->addWidget(new QLabel(kx::ui::text(prestr::SecondEndRow)), 2, 0);
     const float values[4] = {v.ux1, v.uy1, v.ux2, v.uy2};
     for (int i = 0; i < 4; ++i) {
         // Edits 2300, 2301 at end 1 and 2302, 2303 at end 2; prompts 2108 to 2111.
-        m_edit[i] = valueEdit(this, 2300 + i, values[i], S(prestr::RestraintColumnFirst + i));
+        m_edit[i] = valueEdit(this, 2300 + i, values[i],
+                              kx::ui::text(kx::textAt(prestr::RestraintColumnFirst, i)));
         const bool x = i % 2 == 0;
         const bool shown = code & (x ? conditions::kRestrainX : conditions::kRestrainY);
         m_edit[i]->setVisible(shown);
@@ -130,12 +126,12 @@ conditions::SurfaceValues CPrsc1Dlg::values() const
 CPinPrscDlg::CPinPrscDlg(QWidget *parent, bool start, bool end) : QDialog(parent)
 {
     setObjectName("CPinPrscDlg");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::PinCaption)));
+    setWindowTitle(kx::ui::text(prestr::PinCaption));
     auto *layout = new QVBoxLayout(this);
-    m_start = new QCheckBox(QString::fromUtf8(prestr::str(prestr::PinFirstEnd)), this);
+    m_start = new QCheckBox(kx::ui::text(prestr::PinFirstEnd), this);
     m_start->setObjectName("2304");
     m_start->setChecked(start);
-    m_end = new QCheckBox(QString::fromUtf8(prestr::str(prestr::PinSecondEnd)), this);
+    m_end = new QCheckBox(kx::ui::text(prestr::PinSecondEnd), this);
     m_end->setObjectName("2305");
     m_end->setChecked(end);
     layout->addWidget(m_start);
@@ -158,15 +154,13 @@ bool CPinPrscDlg::pinEnd() const
 C2DQLoad0Dlg::C2DQLoad0Dlg(QWidget *parent, double value1, double value2) : QDialog(parent)
 {
     setObjectName("C2DQLoad0Dlg");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::PointLoadTitle)));
+    setWindowTitle(kx::ui::text(prestr::PointLoadTitle));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    m_v1 =
-        valueEdit(this, 1804, float(value1), QString::fromUtf8(prestr::str(prestr::ComponentPx)));
-    m_v2 =
-        valueEdit(this, 1805, float(value2), QString::fromUtf8(prestr::str(prestr::ComponentPy)));
-    form->addRow(QString::fromUtf8(prestr::str(prestr::ComponentPxLabel)), m_v1);
-    form->addRow(QString::fromUtf8(prestr::str(prestr::ComponentPyLabel)), m_v2);
+    m_v1 = valueEdit(this, 1804, float(value1), kx::ui::text(prestr::ComponentPx));
+    m_v2 = valueEdit(this, 1805, float(value2), kx::ui::text(prestr::ComponentPy));
+    form->addRow(kx::ui::text(prestr::ComponentPxLabel), m_v1);
+    form->addRow(kx::ui::text(prestr::ComponentPyLabel), m_v2);
     layout->addLayout(form);
     layout->addWidget(conditionButtons(this));
 }
@@ -187,7 +181,7 @@ CLoadXEditDlg::CLoadXEditDlg(QWidget *parent, loadcmd::SamplePoint p, bool coord
     : QDialog(parent)
 {
     setObjectName("CLoadXEditDlg");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::ArbitraryLoadPointTitle)));
+    setWindowTitle(kx::ui::text(prestr::ArbitraryLoadPointTitle));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     const char *labels[4] = {prestr::str(prestr::SampleXLabel), prestr::str(prestr::SampleYLabel),
@@ -217,10 +211,9 @@ loadcmd::SamplePoint CLoadXEditDlg::point() const
 CLoadXAdMdDlg::CLoadXAdMdDlg(QWidget *parent, int mode) : QDialog(parent)
 {
     setObjectName("CLoadXAdMdDlg");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::CorrectionTitle)));
+    setWindowTitle(kx::ui::text(prestr::CorrectionTitle));
     auto *layout = new QVBoxLayout(this);
-    auto *group =
-        new QGroupBox(QString::fromUtf8(prestr::str(prestr::CorrectionMethodGroup)), this);
+    auto *group = new QGroupBox(kx::ui::text(prestr::CorrectionMethodGroup), this);
     auto *gl = new QVBoxLayout(group);
     const char *texts[3] = {prestr::str(prestr::CorrectYFromX), prestr::str(prestr::CorrectXFromY),
                             prestr::str(prestr::CorrectAutomatic)};

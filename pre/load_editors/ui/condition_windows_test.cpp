@@ -426,8 +426,8 @@ TEST_F(ConditionWindows, AValuePointAddedAndEditedInTheLoadDialogReachesTheSolve
     frame()->runCommand(loadwnd::LinearLoad);
     EXPECT_TRUE(wholeColumns) << "the last column is cut";
     EXPECT_EQ(host.texts("box"),
-              (std::vector<std::string>{LoadStringFrom(prestr::SamplePointDuplicate),
-                                        LoadStringFrom(prestr::ValuePointBetweenNodes)}));
+              (std::vector<std::string>{kx::text(prestr::SamplePointDuplicate),
+                                        kx::text(prestr::ValuePointBetweenNodes)}));
     EXPECT_EQ(rowsAfterAdd, 3);
     EXPECT_EQ(selectedAfterAdd, 1);
     EXPECT_EQ(addedL.toStdString(), "0.500");
@@ -498,7 +498,7 @@ TEST_F(ConditionWindows, NoToTheAllZeroQuestionWritesNothing)
         w->arbitraryDialog()->accept(); // +0 everywhere: asked, No
     });
     frame()->runCommand(loadwnd::ArbitraryLoad);
-    EXPECT_EQ(host.texts("box").back(), LoadStringFrom(prestr::AskAllLoadsZero));
+    EXPECT_EQ(host.texts("box").back(), kx::text(prestr::AskAllLoadsZero));
     EXPECT_TRUE(pre::testing::Snapshot(data()) == before) << "no record and no flag";
 }
 

@@ -5,6 +5,7 @@
 #include "library/text/string_helpers.h"
 #include "library/ui/number_cell_delegate.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/ui_text.h"
 #include "pre/load_editors/ui/condition_dlgs.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -26,11 +27,6 @@
 namespace kx::pre::ui {
 
 namespace {
-
-QString S(int id)
-{
-    return QString::fromStdString(LoadStringFrom(id));
-}
 
 // Numbers in the cells: three decimals, read back whatever the locale.
 QTableWidgetItem *cell(double v, bool editable)
@@ -56,7 +52,7 @@ QTableWidget *pointTable(QWidget *parent, int columns)
 {
     auto *t = new QTableWidget(0, columns, parent);
     t->setObjectName("1822");
-    t->setAccessibleName(QString::fromUtf8(prestr::str(prestr::LoadColumnPoint)));
+    t->setAccessibleName(kx::ui::text(prestr::LoadColumnPoint));
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->verticalHeader()->setVisible(false);
@@ -74,11 +70,12 @@ QTableWidget *pointTable(QWidget *parent, int columns)
 // A refused point: the message box of the refusal under the load dialogs' caption.
 void refuseWith(int messageId)
 {
-    QString text = S(messageId);
+    // The edits give their refusals as message numbers.
+    QString text = kx::ui::numberedText(messageId);
     if (messageId == loadcmd::msg::TooManyPoints)
         text.replace("%1", QString::number(loadcmd::ArbitraryLoadEdit::kMaxPoints));
     host().beep(mb::IconExclamation);
-    host().messageBox(text.toStdString(), LoadStringFrom(loadcmd::msg::Caption),
+    host().messageBox(text.toStdString(), kx::text(loadcmd::msg::Caption),
                       mb::Ok | mb::IconExclamation);
 }
 
@@ -103,8 +100,8 @@ bool askPoint(Owner *owner, Point p, bool placeEditable, Take take)
 int askAllZero()
 {
     host().beep(mb::IconQuestion);
-    return host().messageBox(LoadStringFrom(loadcmd::msg::AskAllZero),
-                             LoadStringFrom(loadcmd::msg::Caption), mb::YesNo | mb::IconQuestion);
+    return host().messageBox(kx::text(loadcmd::msg::AskAllZero), kx::text(loadcmd::msg::Caption),
+                             mb::YesNo | mb::IconQuestion);
 }
 
 } // namespace
@@ -116,18 +113,18 @@ C2DQLoad1Dlg::C2DQLoad1Dlg(QWidget *parent, const model::ModelData &store,
     : QDialog(parent), m_store(store), m_edit(std::move(edit))
 {
     setObjectName("C2DQLoad1Dlg");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::LinearLoadTitle)));
+    setWindowTitle(kx::ui::text(prestr::LinearLoadTitle));
     auto *layout = new QVBoxLayout(this);
     m_table = pointTable(this, 6);
     layout->addWidget(m_table);
     auto *buttons = new QHBoxLayout;
-    m_add = new QPushButton(QString::fromUtf8(prestr::str(prestr::AddPointButton)), this);
+    m_add = new QPushButton(kx::ui::text(prestr::AddPointButton), this);
     m_add->setObjectName("3");
-    auto *edit4 = new QPushButton(QString::fromUtf8(prestr::str(prestr::EditPointButton)), this);
+    auto *edit4 = new QPushButton(kx::ui::text(prestr::EditPointButton), this);
     edit4->setObjectName("4");
-    m_delete = new QPushButton(QString::fromUtf8(prestr::str(prestr::DeletePointButton)), this);
+    m_delete = new QPushButton(kx::ui::text(prestr::DeletePointButton), this);
     m_delete->setObjectName("5");
-    auto *adjust = new QPushButton(QString::fromUtf8(prestr::str(prestr::CorrectionButton)), this);
+    auto *adjust = new QPushButton(kx::ui::text(prestr::CorrectionButton), this);
     adjust->setObjectName("1819");
     for (QPushButton *b : {m_add, edit4, m_delete, adjust})
         buttons->addWidget(b);
@@ -142,19 +139,17 @@ C2DQLoad1Dlg::C2DQLoad1Dlg(QWidget *parent, const model::ModelData &store,
     });
     auto *modes = new QGroupBox(this);
     auto *ml = new QVBoxLayout(modes);
-    m_local = new QRadioButton(QString::fromUtf8(prestr::str(prestr::LoadsInLocalAxes)), modes);
+    m_local = new QRadioButton(kx::ui::text(prestr::LoadsInLocalAxes), modes);
     m_local->setObjectName("1830");
-    m_global = new QRadioButton(QString::fromUtf8(prestr::str(prestr::LoadsInGlobalAxes)), modes);
+    m_global = new QRadioButton(kx::ui::text(prestr::LoadsInGlobalAxes), modes);
     m_global->setObjectName("1831");
     ml->addWidget(m_local);
     ml->addWidget(m_global);
     auto *interp = new QGroupBox(this);
     auto *il = new QVBoxLayout(interp);
-    m_linear =
-        new QRadioButton(QString::fromUtf8(prestr::str(prestr::LinearInterpolation)), interp);
+    m_linear = new QRadioButton(kx::ui::text(prestr::LinearInterpolation), interp);
     m_linear->setObjectName("1832");
-    m_spline =
-        new QRadioButton(QString::fromUtf8(prestr::str(prestr::SplineInterpolation)), interp);
+    m_spline = new QRadioButton(kx::ui::text(prestr::SplineInterpolation), interp);
     m_spline->setObjectName("1833");
     il->addWidget(m_linear);
     il->addWidget(m_spline);
@@ -165,8 +160,8 @@ C2DQLoad1Dlg::C2DQLoad1Dlg(QWidget *parent, const model::ModelData &store,
     m_inclination->setControlId(1841);
     m_inclination->SetRange(-360.0f, 360.0f);
     m_inclination->SetFloat(float(m_edit.inclinationDeg));
-    m_inclination->setAccessibleName(QString::fromUtf8(prestr::str(prestr::InclinationLabel)));
-    form->addRow(QString::fromUtf8(prestr::str(prestr::InclinationLabel)), m_inclination);
+    m_inclination->setAccessibleName(kx::ui::text(prestr::InclinationLabel));
+    form->addRow(kx::ui::text(prestr::InclinationLabel), m_inclination);
     layout->addLayout(form);
     layout->addWidget(conditionButtons(this));
 
@@ -193,9 +188,10 @@ void C2DQLoad1Dlg::showCaptions()
 {
     const int mode = m_global->isChecked() ? 1 : 0;
     const auto [normal, shear] = loadcmd::valueCaptions(mode);
-    m_table->setHorizontalHeaderLabels({S(prestr::LoadColumnPoint), S(prestr::LoadColumnL),
-                                        S(prestr::LoadColumnX), S(prestr::LoadColumnY), S(normal),
-                                        S(shear)});
+    m_table->setHorizontalHeaderLabels(
+        {kx::ui::text(prestr::LoadColumnPoint), kx::ui::text(prestr::LoadColumnL),
+         kx::ui::text(prestr::LoadColumnX), kx::ui::text(prestr::LoadColumnY), kx::ui::text(normal),
+         kx::ui::text(shear)});
     m_inclination->setEnabled(mode == 1);
 }
 
@@ -260,8 +256,8 @@ void C2DQLoad1Dlg::noteBetweenNodes()
         !m_edit.betweenNodes(m_store, m_edit.rows()[std::size_t(row)].position))
         return;
     host().beep(mb::IconAsterisk);
-    host().messageBox(LoadStringFrom(loadcmd::msg::BetweenNodes),
-                      LoadStringFrom(loadcmd::msg::Caption), mb::Ok | mb::IconAsterisk);
+    host().messageBox(kx::text(loadcmd::msg::BetweenNodes), kx::text(loadcmd::msg::Caption),
+                      mb::Ok | mb::IconAsterisk);
 }
 
 void C2DQLoad1Dlg::takeCells()
@@ -295,7 +291,7 @@ C2DQLoadXEditDlg::C2DQLoadXEditDlg(C2DQLoad1Dlg *owner, const loadcmd::LoadRow &
     : QDialog(owner), m_owner(owner)
 {
     setObjectName("C2DQLoadXEditDlg");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::LinearLoadPointTitle)));
+    setWindowTitle(kx::ui::text(prestr::LinearLoadPointTitle));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     const float big = std::numeric_limits<float>::max();
@@ -363,24 +359,25 @@ CLoadXDlg::CLoadXDlg(QWidget *parent, const model::ModelData &store,
     : QDialog(parent), m_store(store), m_edit(std::move(edit))
 {
     setObjectName("CLoadXDlg");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::ArbitraryLoadCaption)));
+    setWindowTitle(kx::ui::text(prestr::ArbitraryLoadCaption));
     auto *layout = new QVBoxLayout(this);
     m_table = pointTable(this, 5);
-    m_table->setHorizontalHeaderLabels({S(prestr::LoadColumnPoint), S(prestr::LoadColumnX),
-                                        S(prestr::LoadColumnY), S(prestr::LoadColumnNormal),
-                                        S(prestr::LoadColumnShear)});
+    m_table->setHorizontalHeaderLabels(
+        {kx::ui::text(prestr::LoadColumnPoint), kx::ui::text(prestr::LoadColumnX),
+         kx::ui::text(prestr::LoadColumnY), kx::ui::text(prestr::LoadColumnNormal),
+         kx::ui::text(prestr::LoadColumnShear)});
     layout->addWidget(m_table);
     auto *buttons = new QHBoxLayout;
-    m_add = new QPushButton(QString::fromUtf8(prestr::str(prestr::AddPointButton)), this);
+    m_add = new QPushButton(kx::ui::text(prestr::AddPointButton), this);
     m_add->setObjectName("3");
-    auto *edit4 = new QPushButton(QString::fromUtf8(prestr::str(prestr::EditPointButton)), this);
+    auto *edit4 = new QPushButton(kx::ui::text(prestr::EditPointButton), this);
     edit4->setObjectName("4");
-    m_delete = new QPushButton(QString::fromUtf8(prestr::str(prestr::DeletePointButton)), this);
+    m_delete = new QPushButton(kx::ui::text(prestr::DeletePointButton), this);
     m_delete->setObjectName("5");
     buttons->addWidget(m_add);
     buttons->addWidget(edit4);
     buttons->addWidget(m_delete);
-    auto *adjust = new QPushButton(QString::fromUtf8(prestr::str(prestr::CorrectionButton)), this);
+    auto *adjust = new QPushButton(kx::ui::text(prestr::CorrectionButton), this);
     adjust->setObjectName("1819");
     buttons->addWidget(adjust);
     buttons->addStretch(1);

@@ -4,6 +4,7 @@
 #include "library/host/host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "model/loads/load_ops.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/loads/condition_drawing.h"
@@ -28,11 +29,6 @@
 namespace kx::pre::ui {
 
 namespace {
-
-QString S(int id)
-{
-    return QString::fromStdString(LoadStringFrom(id));
-}
 
 namespace prompt {
 constexpr int ArbitraryClick = 1615;
@@ -80,29 +76,29 @@ void CLoadWnd::buildCommands()
             frame()->SetPrompt(prompt::Select);
     };
     m_menu->add(
-        loadwnd::PointLoad, QString::fromUtf8(prestr::str(prestr::PointLoadItem)),
-        S(prestr::PromptPointLoad), [this] { pointLoad(); },
+        loadwnd::PointLoad, kx::ui::text(prestr::PointLoadItem),
+        kx::ui::text(prestr::PromptPointLoad), [this] { pointLoad(); },
         [this] { return enabled(loadwnd::PointLoad); });
     m_menu->add(
-        loadwnd::LinearLoad, QString::fromUtf8(prestr::str(prestr::LinearLoadItem)),
-        S(prestr::PromptLinearLoad), [this] { linearLoad(); },
+        loadwnd::LinearLoad, kx::ui::text(prestr::LinearLoadItem),
+        kx::ui::text(prestr::PromptLinearLoad), [this] { linearLoad(); },
         [this] { return enabled(loadwnd::LinearLoad); });
     m_menu->add(
-        loadwnd::ArbitraryLoad, QString::fromUtf8(prestr::str(prestr::ArbitraryLoadItem)),
-        S(prestr::PromptArbitraryClick), [this] { arbitraryLoad(); },
+        loadwnd::ArbitraryLoad, kx::ui::text(prestr::ArbitraryLoadItem),
+        kx::ui::text(prestr::PromptArbitraryClick), [this] { arbitraryLoad(); },
         [this] { return enabled(loadwnd::ArbitraryLoad); });
     m_menu->addSeparator();
     m_menu->add(
-        loadwnd::Unload, QString::fromUtf8(prestr::str(prestr::UnloadItem)),
-        S(prestr::PromptDeleteSegmentLoad), [this] { deleteSegmentLoad(); },
+        loadwnd::Unload, kx::ui::text(prestr::UnloadItem),
+        kx::ui::text(prestr::PromptDeleteSegmentLoad), [this] { deleteSegmentLoad(); },
         [this] { return enabled(loadwnd::Unload); });
     m_menu->add(
-        loadwnd::DeletePointLoad, QString::fromUtf8(prestr::str(prestr::DeleteLoadItem)),
-        S(prestr::PromptDeletePointLoad), [this] { deletePointLoad(); },
+        loadwnd::DeletePointLoad, kx::ui::text(prestr::DeleteLoadItem),
+        kx::ui::text(prestr::PromptDeletePointLoad), [this] { deletePointLoad(); },
         [this] { return enabled(loadwnd::DeletePointLoad); });
     m_menu->add(
-        loadwnd::DeleteSegmentLoad, QString::fromUtf8(prestr::str(prestr::DeleteLoadItem)),
-        S(prestr::PromptDeleteSegmentLoad), [this] { deleteSegmentLoad(); },
+        loadwnd::DeleteSegmentLoad, kx::ui::text(prestr::DeleteLoadItem),
+        kx::ui::text(prestr::PromptDeleteSegmentLoad), [this] { deleteSegmentLoad(); },
         [this] { return enabled(loadwnd::DeleteSegmentLoad); });
     m_menu->install();
 }
@@ -122,7 +118,7 @@ bool CLoadWnd::CanPick(const model::ObjRef &o)
 {
     const int verdict = loadcmd::canPickForLoad(store().data(), o, ctrlShiftHeld());
     if (verdict > 0)
-        BeepMessage(LoadStringFrom(verdict));
+        BeepMessage(kx::numberedText(verdict));
     return verdict == 0;
 }
 
@@ -136,10 +132,10 @@ void CLoadWnd::showRefusal(int messageId)
 {
     if (messageId == loadcmd::msg::LoadTableFull) {
         host().beep(mb::IconExclamation);
-        host().messageBox(LoadStringFrom(messageId), LoadStringFrom(prestr::LoadsTitle),
+        host().messageBox(kx::numberedText(messageId), kx::text(prestr::LoadsTitle),
                           mb::Ok | mb::IconExclamation);
     } else if (messageId) {
-        BeepMessage(LoadStringFrom(messageId));
+        BeepMessage(kx::numberedText(messageId));
     }
 }
 
@@ -221,7 +217,7 @@ void CLoadWnd::arbitraryLoad()
     const int seg = selected(model::kObjSegment);
     const model::ModelData &d = store().data();
     if (seg < 0 || !loadcmd::isArbitraryLoadAllowed(d, seg, ctrlShiftHeld())) {
-        BeepMessage(LoadStringFrom(loadcmd::msg::NotAllowed));
+        BeepMessage(kx::text(loadcmd::msg::NotAllowed));
         resetPick();
         return;
     }
@@ -278,8 +274,8 @@ void CLoadWnd::deletePointLoad()
         return;
     frame()->SetPrompt(prestr::PromptDeletePointLoad);
     host().beep(mb::IconQuestion);
-    if (host().messageBox(LoadStringFrom(prestr::DeleteQuestion),
-                          LoadStringFrom(prestr::DeletePointLoadCaption),
+    if (host().messageBox(kx::text(prestr::DeleteQuestion),
+                          kx::text(prestr::DeletePointLoadCaption),
                           mb::YesNo | mb::IconQuestion) == id::Yes) {
         model::EditScope edit(store());
         loadcmd::deletePointLoad(edit.data(), model::ObjRef{model::kObjKeyPoint, kp});
@@ -297,15 +293,15 @@ void CLoadWnd::deleteSegmentLoad()
                       (model::segflag::LinearLoad | model::segflag::ArbitraryLoad)) ||
                      loadcmd::loadOn(d, model::ObjRef{model::kObjSegment, seg}));
     if (!loaded) {
-        BeepMessage(LoadStringFrom(loadcmd::msg::NoSegmentLoad));
+        BeepMessage(kx::numberedText(loadcmd::msg::NoSegmentLoad));
         resetPick();
         canvas()->update();
         return;
     }
     frame()->SetPrompt(prestr::PromptDeleteSegmentLoad);
     host().beep(mb::IconQuestion);
-    if (host().messageBox(LoadStringFrom(prestr::DeleteQuestion),
-                          LoadStringFrom(prestr::DeleteLinearLoadCaption),
+    if (host().messageBox(kx::text(prestr::DeleteQuestion),
+                          kx::text(prestr::DeleteLinearLoadCaption),
                           mb::YesNo | mb::IconQuestion) == id::Yes) {
         model::EditScope edit(store());
         loadcmd::deleteSegmentLoad(edit.data(), model::ObjRef{model::kObjSegment, seg});

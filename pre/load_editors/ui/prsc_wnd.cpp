@@ -3,6 +3,7 @@
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/loads/condition_drawing.h"
@@ -104,7 +105,7 @@ void CPrscWnd::buildCommands()
     }
     m_menu->install();
     QAction *esc = frame()->addCommand(prsc::Escape, [this] { ClearSelection(); });
-    esc->setText(QString::fromUtf8(prestr::str(prestr::ReleaseSelectionButton)));
+    esc->setText(kx::ui::text(prestr::ReleaseSelectionButton));
 }
 
 bool CPrscWnd::CanPick(const model::ObjRef &o)
@@ -127,10 +128,10 @@ void CPrscWnd::apply(const std::function<conditions::Result(model::ModelData &)>
     }
     if (r.messageId == conditions::msg::RestraintTableFull) {
         host().beep(mb::IconExclamation);
-        host().messageBox(LoadStringFrom(r.messageId), LoadStringFrom(prestr::RestraintsTitle),
+        host().messageBox(kx::numberedText(r.messageId), kx::text(prestr::RestraintsTitle),
                           mb::Ok | mb::IconExclamation);
     } else if (r.messageId) {
-        BeepMessage(LoadStringFrom(r.messageId));
+        BeepMessage(kx::numberedText(r.messageId));
     }
     resetEndLabels();
     canvas()->update();
@@ -214,8 +215,8 @@ void CPrscWnd::pinConnection()
     }
     if (!dlg.pinStart() && !dlg.pinEnd()) {
         host().beep(mb::IconAsterisk);
-        host().messageBox(LoadStringFrom(conditions::msg::PinBothClear),
-                          LoadStringFrom(conditions::msg::PinCaption), mb::Ok | mb::IconAsterisk);
+        host().messageBox(kx::text(conditions::msg::PinBothClear),
+                          kx::text(conditions::msg::PinCaption), mb::Ok | mb::IconAsterisk);
     }
     apply([&](model::ModelData &m) {
         return conditions::setPin(m, beam, dlg.pinStart(), dlg.pinEnd());

@@ -3,6 +3,7 @@
 
 #include "library/host/host.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/step_menu.h"
@@ -20,8 +21,6 @@
 #include <QTimer>
 
 namespace kx::pre::ui {
-
-using kx::ui::S;
 
 namespace {
 
@@ -70,10 +69,8 @@ void CCenWnd::buildCommands()
     for (const kx::mesh::DivisionCommand &c : kx::mesh::divisionCommands()) {
         const bool setCount = c.id == kSetCount;
         m_menu->add(
-            c.id,
-            QString::fromUtf8(
-                prestr::str(setCount ? prestr::SetDivisionCountItem : prestr::OverallLevelItem)),
-            S(c.id).section('\n', 0, 0),
+            c.id, kx::ui::text(setCount ? prestr::SetDivisionCountItem : prestr::OverallLevelItem),
+            kx::ui::numberedText(c.id).section('\n', 0, 0),
             [this, setCount] { setCount ? setDivisionCount() : overallLevel(); },
             [this, rule = c.rule] {
                 return kx::mesh::divisionRuleHolds(
@@ -92,8 +89,8 @@ void CCenWnd::activated()
         // After the activation has finished: the box must not run inside it.
         QTimer::singleShot(0, this, [] {
             host().beep(mb::IconAsterisk);
-            host().messageBox(S(prestr::DivisionChangeTooSteep).toStdString(),
-                              S(prestr::DivisionsTitle).toStdString(), mb::IconAsterisk);
+            host().messageBox(kx::ui::text(prestr::DivisionChangeTooSteep).toStdString(),
+                              kx::ui::text(prestr::DivisionsTitle).toStdString(), mb::IconAsterisk);
         });
     }
 }
@@ -113,7 +110,7 @@ int CCenWnd::pickedLabel(QPoint p) const
 void CCenWnd::refusedLocked()
 {
     host().beep(0);
-    frame()->FlashStatusText(S(prestr::SegmentFixed), 3000);
+    frame()->FlashStatusText(kx::ui::text(prestr::SegmentFixed), 3000);
 }
 
 void CCenWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
@@ -125,7 +122,7 @@ void CCenWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
         refusedLocked();
         return;
     }
-    frame()->FlashStatusText(S(prestr::PromptMultiSelect), 3000);
+    frame()->FlashStatusText(kx::ui::text(prestr::PromptMultiSelect), 3000);
     m_selection.toggle(m_picked - 1, extendKeys(m));
     canvas()->update();
     frame()->updateCommands();

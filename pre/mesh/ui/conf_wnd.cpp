@@ -3,6 +3,7 @@
 
 #include "library/host/host.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/ui_text.h"
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/loads/condition_drawing.h"
 #include "pre/core/ui/condition_painter.h"
@@ -20,8 +21,6 @@
 #include <QVBoxLayout>
 
 namespace kx::pre::ui {
-
-using kx::ui::S;
 
 namespace {
 
@@ -171,7 +170,7 @@ void CConfWnd::checkDrawingData(const model::ViewTransform &v)
     m_checkDone = true;
     if (!m_suspicious.empty())
         QTimer::singleShot(0, this, [] {
-            host().messageBox(S(prestr::SegmentsMayOverlap).toStdString(), std::string(),
+            host().messageBox(kx::ui::text(prestr::SegmentsMayOverlap).toStdString(), std::string(),
                               mb::IconExclamation);
         });
 }

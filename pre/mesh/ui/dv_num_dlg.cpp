@@ -4,6 +4,7 @@
 #include "library/ui/resource_menus.h"
 #include "library/ui/spin_control.h"
 #include "library/ui/status_controls.h"
+#include "library/ui/ui_text.h"
 #include "model/model_data.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/resources/pre_string_ids.h"
@@ -18,36 +19,29 @@
 
 namespace kx::pre::ui {
 
-namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
-} // namespace
+namespace {} // namespace
 
 CDvNumDlg::CDvNumDlg(QWidget *parent, int templateId) : QDialog(parent)
 {
     const bool level = templateId == kLevelTemplate;
     setObjectName(level ? "levelDialog" : "divisionCountDialog");
-    setWindowTitle(u(level ? prestr::str(prestr::DivisionLevelTitle)
-                           : prestr::str(prestr::DivisionCountTitle)));
+    setWindowTitle(QString::fromUtf8(level ? prestr::str(prestr::DivisionLevelTitle)
+                                           : prestr::str(prestr::DivisionCountTitle)));
     auto *column = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
-    m_label = new QLabel(u(level ? prestr::str(prestr::DivisionLevelLabel)
-                                 : prestr::str(prestr::DivisionCountLabel)));
+    m_label = new QLabel(QString::fromUtf8(level ? prestr::str(prestr::DivisionLevelLabel)
+                                                 : prestr::str(prestr::DivisionCountLabel)));
     m_edit = new CSpinEdit(this);
     m_edit->setControlId(2503);
-    m_edit->setAccessibleName(
-        u(level ? prestr::str(prestr::DivisionLevelName) : prestr::str(prestr::DivisionCountName)));
+    m_edit->setAccessibleName(QString::fromUtf8(level ? prestr::str(prestr::DivisionLevelName)
+                                                      : prestr::str(prestr::DivisionCountName)));
     m_edit->SetPromptFromLabel(m_label);
     m_label->setBuddy(m_edit);
     row->addWidget(m_label);
     row->addWidget(m_edit);
     row->addWidget(m_edit->spin());
     column->addLayout(row);
-    m_relative = new QCheckBox(u(prestr::str(prestr::AddToCurrentCount)));
+    m_relative = new QCheckBox(kx::ui::text(prestr::AddToCurrentCount));
     m_relative->setObjectName("2509");
     column->addWidget(m_relative);
     connect(m_relative, &QCheckBox::clicked, this, &CDvNumDlg::relativeClicked);

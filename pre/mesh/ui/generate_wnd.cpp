@@ -3,6 +3,7 @@
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/ui_text.h"
 #include "pre/core/loads/load_chain.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
@@ -23,7 +24,6 @@
 namespace kx::pre::ui {
 
 using kx::mesh::WaitEnd;
-using kx::ui::S;
 
 namespace {
 constexpr int kDivisionWindow = 4;
@@ -69,17 +69,15 @@ CGenerateWnd::CGenerateWnd(CPreMainWnd *frame, model::ModelStore &store)
     setObjectName("CGenerateWnd");
     QToolBar *b = bar();
     b->setObjectName("generateBar");
-    auto *label = new QLabel(QString::fromUtf8(prestr::str(prestr::OptimisationLevelLabel)));
+    auto *label = new QLabel(kx::ui::text(prestr::OptimisationLevelLabel));
     m_level = new QComboBox;
     m_level->setObjectName("3704");
-    m_level->setAccessibleName(QString::fromUtf8(prestr::str(prestr::OptimisationLevelName)));
+    m_level->setAccessibleName(kx::ui::text(prestr::OptimisationLevelName));
     label->setBuddy(m_level);
     b->addWidget(label);
     b->addWidget(m_level);
-    m_decide = addBarButton(3600, QString::fromUtf8(prestr::str(prestr::DecideButton)),
-                            [this] { decide(); });
-    m_back = addBarButton(3601, QString::fromUtf8(libstr::str(libstr::CancelButton)),
-                          [this] { back(); });
+    m_decide = addBarButton(3600, kx::ui::text(prestr::DecideButton), [this] { decide(); });
+    m_back = addBarButton(3601, kx::ui::text(libstr::CancelButton), [this] { back(); });
     addViewButtons();
     m_decide->setEnabled(false);
     // A model opened meanwhile (its keys stay with the frame) takes the shown mesh with it: going
@@ -98,8 +96,8 @@ CGenerateWnd::~CGenerateWnd() = default;
 void CGenerateWnd::onPushed()
 {
     m_level->clear();
-    m_level->addItem(S(prestr::LevelOne));
-    m_level->addItem(S(prestr::LevelTwo));
+    m_level->addItem(kx::ui::text(prestr::LevelOne));
+    m_level->addItem(kx::ui::text(prestr::LevelTwo));
     m_level->setCurrentIndex(0);
     // The generation starts once the screen is up (command 100 posted to the window).
     QTimer::singleShot(0, this, &CGenerateWnd::generate);
@@ -170,8 +168,8 @@ void CGenerateWnd::decide()
     });
     if (dlg.run() != WaitEnd::Done) {
         host().beep(mb::IconExclamation);
-        host().messageBox(S(prestr::OptimisationStopped).toStdString(),
-                          S(prestr::GenerateTitle).toStdString(), mb::IconExclamation);
+        host().messageBox(kx::ui::text(prestr::OptimisationStopped).toStdString(),
+                          kx::ui::text(prestr::GenerateTitle).toStdString(), mb::IconExclamation);
         return;
     }
     {
@@ -184,8 +182,8 @@ void CGenerateWnd::decide()
     m_decided = true;
     m_decide->setEnabled(false);
     frame()->SetPrompt(prestr::PromptOptimised);
-    m_back->setText(S(prestr::BackButton));
-    m_back->setAccessibleName(QString(S(prestr::BackButton)).remove("(&B)"));
+    m_back->setText(kx::ui::text(prestr::BackButton));
+    m_back->setAccessibleName(QString(kx::ui::text(prestr::BackButton)).remove("(&B)"));
     update();
 }
 

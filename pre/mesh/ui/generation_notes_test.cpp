@@ -91,7 +91,7 @@ TEST_P(GenerationNotes, AValuePointBetweenTheNodesIsToldWhenTheMeshIsGenerated)
     ASSERT_TRUE(waitUntil([&] { return screen() && screen()->meshShown(); }));
     const std::vector<std::string> boxes = host.texts("box");
     const bool told = std::find(boxes.begin(), boxes.end(),
-                                LoadStringFrom(prestr::ValuePointBetweenNodes)) != boxes.end();
+                                kx::text(prestr::ValuePointBetweenNodes)) != boxes.end();
     EXPECT_EQ(told, GetParam().told);
     screen()->backButton()->click();
     ASSERT_TRUE(waitUntil([&] { return frame->pushedCount() == 0; }));

@@ -1,6 +1,7 @@
 #include "pre/mesh/ui/mesh_screen.h"
 
 #include "library/ui/resource_menus.h"
+#include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/resources/pre_string_ids.h"
@@ -19,14 +20,14 @@
 
 namespace kx::pre::ui {
 
-CMeshScreen::CMeshScreen(CPreMainWnd *frame, model::ModelStore &store, int titleId)
+CMeshScreen::CMeshScreen(CPreMainWnd *frame, model::ModelStore &store, prestr::Id titleId)
     : m_frame(frame), m_store(store), m_bar(new QToolBar)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    setWindowTitle(kx::ui::S(titleId));
+    setWindowTitle(kx::ui::text(titleId));
     setAccessibleName(windowTitle());
-    m_bar->setObjectName(QString("screenBar%1").arg(titleId));
+    m_bar->setObjectName(QString("screenBar%1").arg(int(titleId)));
     m_bar->setMovable(false);
     // Esc goes back wherever the focus is (the bar takes it when the screen is pushed).
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -58,17 +59,15 @@ QPushButton *CMeshScreen::addBarButton(int id, const QString &text, std::functio
 void CMeshScreen::addViewButtons()
 {
     m_bar->addSeparator();
-    addBarButton(cmd::Copy, QString::fromUtf8(prestr::str(prestr::CopyButton)), [this] {
+    addBarButton(cmd::Copy, kx::ui::text(prestr::CopyButton), [this] {
         QImage image(size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter p(&image);
         paintScreen(p, m_view.transform());
         QGuiApplication::clipboard()->setImage(image);
     });
-    addBarButton(cmd::ZoomIn, QString::fromUtf8(prestr::str(prestr::ZoomInButton)),
-                 [this] { zoomIn(); });
-    addBarButton(cmd::ZoomOut, QString::fromUtf8(prestr::str(prestr::ZoomOutButton)),
-                 [this] { zoomOut(); });
+    addBarButton(cmd::ZoomIn, kx::ui::text(prestr::ZoomInButton), [this] { zoomIn(); });
+    addBarButton(cmd::ZoomOut, kx::ui::text(prestr::ZoomOutButton), [this] { zoomOut(); });
 }
 
 void CMeshScreen::zoomIn()

@@ -7,6 +7,7 @@
 #include "library/ui/kx_mdi_frame.h"
 #include "model/model_store.h"
 #include "pre/core/window/model_view.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QWidget>
 
@@ -21,7 +22,7 @@ class CMeshScreen : public QWidget, public kx::ui::PushedScreen
 {
     Q_OBJECT
 public:
-    CMeshScreen(CPreMainWnd *frame, model::ModelStore &store, int titleId);
+    CMeshScreen(CPreMainWnd *frame, model::ModelStore &store, prestr::Id titleId);
 
     CPreMainWnd *frame() const { return m_frame; }
     model::ModelStore &store() { return m_store; }

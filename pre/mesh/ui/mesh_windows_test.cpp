@@ -22,6 +22,7 @@
 #include "library/ui/resource_menus.h"
 #include "library/ui/testing/answer_modal.h"
 #include "library/ui/testing/wait_until.h"
+#include "library/ui/ui_text.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "model/file/model_file_layout.h"
@@ -59,7 +60,6 @@
 namespace kx::pre::ui {
 namespace {
 
-using kx::ui::S;
 using kx::ui::testing::waitUntil;
 namespace layout = model::file::layout;
 
@@ -477,7 +477,7 @@ TEST_F(MeshWindows, ALabelDraggedAlongItsSegmentMovesTheCentreWithinTheMiddleThi
     click(w, label(w, 5));
     EXPECT_EQ(w->selection().segments(), (std::vector<int>{0}));
     EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(),
-              kx::ui::S(prestr::SegmentFixed).toStdString());
+              kx::ui::text(prestr::SegmentFixed).toStdString());
 }
 
 // Records the areas of the paint events a widget gets.
@@ -588,7 +588,7 @@ TEST_F(MeshWindows, CancelOfTheDecisionLeavesTheMeshUndecided)
     EXPECT_FALSE(generateScreen()->decided());
     EXPECT_TRUE(generateScreen()->decideButton()->isEnabled());
     ASSERT_FALSE(host.shown.empty());
-    EXPECT_EQ(host.shown.back().text, kx::ui::S(prestr::OptimisationStopped).toStdString());
+    EXPECT_EQ(host.shown.back().text, kx::ui::text(prestr::OptimisationStopped).toStdString());
     EXPECT_EQ(testing::Snapshot(data()), generated);
 }
 
@@ -612,7 +612,7 @@ TEST_F(MeshWindows, ALimitFailureReturnsToTheDivisionWindowWithTheModelAsItWas)
     EXPECT_EQ(testing::Snapshot(data()), before);
     // The refusal never stands beside a prompt to press 決定: there is no mesh to decide.
     ASSERT_EQ(host.promptsAtBoxes.size(), 1u);
-    EXPECT_NE(host.promptsAtBoxes[0], S(prestr::PromptDecideOptimises));
+    EXPECT_NE(host.promptsAtBoxes[0], kx::ui::text(prestr::PromptDecideOptimises));
 }
 
 TEST_F(MeshWindows, TheRegionThatFailedTheDensityTestIsFilledAndToldOnceOnActivation)
@@ -626,7 +626,8 @@ TEST_F(MeshWindows, TheRegionThatFailedTheDensityTestIsFilledAndToldOnceOnActiva
     host.boxAnswers = {id::Ok, id::Ok};
     frame()->runCommand(cmd::StepDivisions);
     ASSERT_TRUE(waitUntil([&] { return host.texts("box").size() == 1; }));
-    EXPECT_EQ(host.texts("box").front(), kx::ui::S(prestr::DivisionChangeTooSteep).toStdString());
+    EXPECT_EQ(host.texts("box").front(),
+              kx::ui::text(prestr::DivisionChangeTooSteep).toStdString());
     EXPECT_EQ(w->highlightedRegion(), 2);
     QImage shot(w->canvas()->size(), QImage::Format_RGB32);
     w->canvas()->render(&shot);
@@ -672,7 +673,7 @@ TEST_F(MeshWindows, TheExportWritesUnderItsPromptAndTellsAFailureAsAnError)
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<CMshWnd *>(frame()->topScreen()); }));
     auto *view = qobject_cast<CMshWnd *>(frame()->topScreen());
     host.prompt = [this] { return frame()->promptBar()->paneText(0); };
-    const QString idle = S(prestr::PromptOtherSolver);
+    const QString idle = kx::ui::text(prestr::PromptOtherSolver);
     ASSERT_TRUE(waitUntil([&] { return frame()->promptBar()->paneText(0) == idle; }));
     std::string path;
     frame()->chooseMeshExport = [&](QWidget *, MeshExportForm, MeshExportFormats &) {
@@ -684,10 +685,10 @@ TEST_F(MeshWindows, TheExportWritesUnderItsPromptAndTellsAFailureAsAnError)
     host.boxAnswers = {id::Ok};
     view->output();
     ASSERT_EQ(host.texts("box").size(), 1u);
-    EXPECT_EQ(host.shown.back().caption, S(prestr::ErrorCaption).toStdString());
+    EXPECT_EQ(host.shown.back().caption, kx::ui::text(prestr::ErrorCaption).toStdString());
     EXPECT_EQ(host.shown.back().style & mb::IconMask, mb::IconExclamation);
     ASSERT_EQ(host.promptsAtBoxes.size(), 1u);
-    EXPECT_EQ(host.promptsAtBoxes[0], S(prestr::PromptWritingMesh));
+    EXPECT_EQ(host.promptsAtBoxes[0], kx::ui::text(prestr::PromptWritingMesh));
     EXPECT_EQ(frame()->promptBar()->paneText(0), idle);
 
     path = tmp.file("mesh.txt");

@@ -4,6 +4,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/window/frame_logic.h"
@@ -22,8 +23,6 @@
 #include <optional>
 
 namespace kx::pre::ui {
-
-using kx::ui::S;
 
 namespace {
 
@@ -51,11 +50,6 @@ QFont qtFont(const kx::mesh::NumberFont &f)
 constexpr int kMeshColour = 13;
 constexpr int kNumberColour = 27;
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 } // namespace
 
 CMshWnd::CMshWnd(CPreMainWnd *frame, model::ModelStore &store)
@@ -69,20 +63,19 @@ CMshWnd::CMshWnd(CPreMainWnd *frame, model::ModelStore &store)
     m_formBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     b->addWidget(m_formBox);
     connect(m_formBox, &QComboBox::activated, this, [this] { formSelected(); });
-    QPushButton *nodes = addBarButton(4403, u(prestr::str(prestr::NodeNumbersButton)), [this] {
+    QPushButton *nodes = addBarButton(4403, kx::ui::text(prestr::NodeNumbersButton), [this] {
         m_nodeNumbers = !m_nodeNumbers;
         update();
     });
     nodes->setCheckable(true);
-    QPushButton *elements =
-        addBarButton(4404, u(prestr::str(prestr::ElementNumbersButton)), [this] {
-            m_elementNumbers = !m_elementNumbers;
-            update();
-        });
+    QPushButton *elements = addBarButton(4404, kx::ui::text(prestr::ElementNumbersButton), [this] {
+        m_elementNumbers = !m_elementNumbers;
+        update();
+    });
     elements->setCheckable(true);
-    addBarButton(4408, u(prestr::str(prestr::OutputButton)), [this] { output(); });
-    addBarButton(4409, u(prestr::str(prestr::BackButton)), [this] { back(); });
-    addBarButton(4410, u(prestr::str(prestr::FontButton)), [this] { chooseFont(); });
+    addBarButton(4408, kx::ui::text(prestr::OutputButton), [this] { output(); });
+    addBarButton(4409, kx::ui::text(prestr::BackButton), [this] { back(); });
+    addBarButton(4410, kx::ui::text(prestr::FontButton), [this] { chooseFont(); });
     if (const auto record = MeshViewSettings().MshOutWndFont.value())
         m_font = kx::mesh::decodeNumberFont(*record);
     addViewButtons();
@@ -91,9 +84,9 @@ CMshWnd::CMshWnd(CPreMainWnd *frame, model::ModelStore &store)
 void CMshWnd::onPushed()
 {
     m_formBox->clear();
-    m_formBox->addItem(u(prestr::str(prestr::FormIsoparametric)), 0);
-    m_formBox->addItem(u(prestr::str(prestr::FormTrianglesOnly)), 1);
-    m_formBox->addItem(u(prestr::str(prestr::FormQuadrilateralsAndTriangles)), 2);
+    m_formBox->addItem(kx::ui::text(prestr::FormIsoparametric), 0);
+    m_formBox->addItem(kx::ui::text(prestr::FormTrianglesOnly), 1);
+    m_formBox->addItem(kx::ui::text(prestr::FormQuadrilateralsAndTriangles), 2);
     m_formBox->setCurrentIndex(0);
     formSelected();
     m_previousPrompt = frame()->SetPrompt(prestr::PromptOtherSolver);
@@ -118,7 +111,8 @@ void CMshWnd::formSelected()
 void CMshWnd::refuse(const std::string &message)
 {
     host().beep(mb::IconExclamation);
-    host().messageBox(message, S(prestr::ErrorCaption).toStdString(), mb::IconExclamation);
+    host().messageBox(message, kx::ui::text(prestr::ErrorCaption).toStdString(),
+                      mb::IconExclamation);
 }
 
 void CMshWnd::output()

@@ -4,6 +4,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/strings/message_box.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/ui_text.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QCheckBox>
@@ -20,33 +21,26 @@
 
 namespace kx::pre::ui {
 
-namespace {
-
-QString u(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-} // namespace
+namespace {} // namespace
 
 CMshOutDlg::CMshOutDlg(QWidget *parent, int preset)
     : QDialog(parent), m_formats(defaultMeshExportFormats(MeshExportForm(preset + 1)))
 {
     setObjectName("6402");
-    setWindowTitle(u(prestr::str(prestr::ExportFormatTitle)));
+    setWindowTitle(kx::ui::text(prestr::ExportFormatTitle));
     auto *top = new QHBoxLayout(this);
 
     auto *left = new QVBoxLayout;
-    auto *listLabel = new QLabel(u(prestr::str(prestr::ExportOrderLabel)), this);
+    auto *listLabel = new QLabel(kx::ui::text(prestr::ExportOrderLabel), this);
     m_list = new QListWidget(this);
     m_list->setObjectName("6602");
     listLabel->setBuddy(m_list);
     left->addWidget(listLabel);
     left->addWidget(m_list);
     auto *moves = new QHBoxLayout;
-    m_up = new QPushButton(u(prestr::str(prestr::MoveUpButton)), this);
+    m_up = new QPushButton(kx::ui::text(prestr::MoveUpButton), this);
     m_up->setObjectName("6600");
-    m_down = new QPushButton(u(prestr::str(prestr::MoveDownButton)), this);
+    m_down = new QPushButton(kx::ui::text(prestr::MoveDownButton), this);
     m_down->setObjectName("6601");
     moves->addWidget(m_up);
     moves->addWidget(m_down);
@@ -55,13 +49,13 @@ CMshOutDlg::CMshOutDlg(QWidget *parent, int preset)
 
     auto *right = new QVBoxLayout;
     auto *fields = new QGridLayout;
-    auto *formatLabel = new QLabel(u(prestr::str(prestr::ExportFormatLabel)), this);
+    auto *formatLabel = new QLabel(kx::ui::text(prestr::ExportFormatLabel), this);
     m_format = new QLineEdit(this);
     m_format->setObjectName("6604");
     m_format->setMaxLength(kMaxExportFormatText);
     m_format->setMinimumWidth(m_format->fontMetrics().averageCharWidth() * 24);
     formatLabel->setBuddy(m_format);
-    auto *perLineLabel = new QLabel(u(prestr::str(prestr::RecordsPerLineLabel)), this);
+    auto *perLineLabel = new QLabel(kx::ui::text(prestr::RecordsPerLineLabel), this);
     m_perLine = new CIntEdit(this);
     m_perLine->setObjectName("6603");
     m_perLine->SetPromptFromLabel(perLineLabel);
@@ -71,19 +65,19 @@ CMshOutDlg::CMshOutDlg(QWidget *parent, int preset)
     fields->addWidget(perLineLabel, 1, 0);
     fields->addWidget(m_perLine, 1, 1);
     right->addLayout(fields);
-    m_elementNumbers = new QCheckBox(u(prestr::str(prestr::ElementNumbers)), this);
+    m_elementNumbers = new QCheckBox(kx::ui::text(prestr::ElementNumbers), this);
     m_elementNumbers->setObjectName("6607");
-    m_nodeNumbers = new QCheckBox(u(prestr::str(prestr::NodeNumbers)), this);
+    m_nodeNumbers = new QCheckBox(kx::ui::text(prestr::NodeNumbers), this);
     m_nodeNumbers->setObjectName("6608");
     right->addWidget(m_elementNumbers);
     right->addWidget(m_nodeNumbers);
-    m_defaults = new QPushButton(u(prestr::str(prestr::DefaultsButton)), this);
+    m_defaults = new QPushButton(kx::ui::text(prestr::DefaultsButton), this);
     m_defaults->setObjectName("6606");
     right->addWidget(m_defaults);
     right->addStretch();
     auto *buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(u(libstr::str(libstr::CancelButtonKana)));
+    buttons->button(QDialogButtonBox::Cancel)->setText(kx::ui::text(libstr::CancelButtonKana));
     right->addWidget(buttons);
     top->addLayout(right);
 
@@ -145,7 +139,7 @@ void CMshOutDlg::fillList()
     m_refreshing = true;
     m_list->clear();
     for (int kind : m_formats.order)
-        m_list->addItem(u(meshExportKindText(kind)));
+        m_list->addItem(QString::fromUtf8(meshExportKindText(kind)));
     m_refreshing = false;
     if (row >= 0)
         m_list->setCurrentRow(row);
@@ -187,7 +181,7 @@ void CMshOutDlg::moveEntry(int step)
     m_refreshing = true;
     m_list->clear();
     for (int kind : m_formats.order)
-        m_list->addItem(u(meshExportKindText(kind)));
+        m_list->addItem(QString::fromUtf8(meshExportKindText(kind)));
     m_refreshing = false;
     m_list->setCurrentRow(to);
     refresh();
@@ -215,24 +209,24 @@ void CMshOutDlg::accept()
 }
 
 CMshOutFileDlg::CMshOutFileDlg(QWidget *parent, MeshExportForm form)
-    : QFileDialog(parent, u(prestr::str(prestr::OtherSolverExportTitle))),
+    : QFileDialog(parent, kx::ui::text(prestr::OtherSolverExportTitle)),
       m_formats(new CMshOutDlg(this, static_cast<int>(form) - 1)),
-      m_formatButton(new QPushButton(u(prestr::str(prestr::FormatButton)), this))
+      m_formatButton(new QPushButton(kx::ui::text(prestr::FormatButton), this))
 {
     setObjectName("6400");
     // Our own dialog, so that it can carry the format button.
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
-    setNameFilter(u(prestr::str(prestr::AnyFileFilter)));
-    setLabelText(QFileDialog::LookIn, u(prestr::str(prestr::SaveInLabel)));
-    setLabelText(QFileDialog::FileName, u(prestr::str(prestr::FileNameLabel)));
-    setLabelText(QFileDialog::FileType, u(prestr::str(prestr::FileTypeLabel)));
+    setNameFilter(kx::ui::text(prestr::AnyFileFilter));
+    setLabelText(QFileDialog::LookIn, kx::ui::text(prestr::SaveInLabel));
+    setLabelText(QFileDialog::FileName, kx::ui::text(prestr::FileNameLabel));
+    setLabelText(QFileDialog::FileType, kx::ui::text(prestr::FileTypeLabel));
     // Qt's own dialog gives the type label no buddy, so its mnemonic would show as "(&T)".
     if (auto *typeLabel = findChild<QLabel *>("fileTypeLabel"))
         typeLabel->setBuddy(findChild<QComboBox *>("fileTypeCombo"));
-    setLabelText(QFileDialog::Accept, u(prestr::str(prestr::SaveButton)));
-    setLabelText(QFileDialog::Reject, u(libstr::str(libstr::CancelButtonKana)));
+    setLabelText(QFileDialog::Accept, kx::ui::text(prestr::SaveButton));
+    setLabelText(QFileDialog::Reject, kx::ui::text(libstr::CancelButtonKana));
     m_formatButton->setObjectName("6605");
     if (auto *grid = qobject_cast<QGridLayout *>(layout()))
         grid->addWidget(m_formatButton, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);

@@ -4,6 +4,7 @@
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
 #include "library/ui/tool_tips.h"
+#include "library/ui/ui_text.h"
 #include "model/geometry/angles.h"
 #include "model/geometry/geometry_object.h"
 #include "model/material_table.h"
@@ -286,7 +287,7 @@ void CFukWnd::report(const std::vector<int> &reasons)
         return;
     host().beep(0);
     frame()->FlashStatusText(
-        QString::fromUtf8(prestr::str(prestr::UnusableAreasFound))
+        kx::ui::text(prestr::UnusableAreasFound)
             .arg(QString::fromStdString(describe(static_cast<SkippedArea>(reasons.front())))),
         3000);
 }

@@ -3,6 +3,7 @@
 #include "pre/model_editors/ui/fuk_wnd.h"
 
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/window_popup.h"
 #include "pre/model_editors/ui/settings_dialogs.h"
@@ -19,29 +20,24 @@ using namespace fukcmd;
 
 namespace {
 
-QString S(int id)
-{
-    return QString::fromStdString(LoadStringFrom(id));
-}
-
 struct CommandText
 {
     int id;
-    int text; // its menu text in the table
+    prestr::Id text; // its menu text in the table
 };
 constexpr CommandText kWindowCommands[] = {
     {Select, prestr::RegionSelectMenu},
     {MethodBand, prestr::RegionByDragMenu},
     {ClickInside, prestr::RegionByClickMenu},
     {RecognizeAll, prestr::RecognizeAllRegionsMenu},
-    {0, 0},
+    {0, {}},
     {AssignMaterial, prestr::AssignRegionMaterialMenu},
     {DeleteRegions, prestr::DeleteRegionsMenu},
-    {0, 0},
+    {0, {}},
     {Wire, prestr::AssignWireMenu},
     {Beam, prestr::AssignBeamMenu},
     {CancelMembers, prestr::CancelMembersMenu},
-    {0, 0},
+    {0, {}},
     {StepBack, prestr::RegionStepBackMenu},
     {Abort, prestr::AbortItem},
 };
@@ -105,20 +101,19 @@ void CFukWnd::buildCommands()
     for (const CommandText &c : kWindowCommands)
         if (c.id) {
             QAction *a = f->action(c.id);
-            a->setText(QString::fromUtf8(prestr::str(c.text)));
-            a->setStatusTip(S(c.id));
+            a->setText(kx::ui::text(c.text));
+            a->setStatusTip(kx::ui::numberedText(c.id));
         }
 }
 
 void CFukWnd::buildMenus()
 {
     kx::ui::WindowMenus table;
-    table.popups.push_back(
-        {"regionMenu", QString::fromUtf8(prestr::str(prestr::RegionMenuTitle)), kZoomMenu});
+    table.popups.push_back({"regionMenu", kx::ui::text(prestr::RegionMenuTitle), kZoomMenu});
     for (const CommandText &c : kWindowCommands)
         table.items.push_back({"regionMenu", c.id});
     table.toolBars.push_back({"regionToolBar",
-                              QString::fromUtf8(prestr::str(prestr::RegionsTitle)),
+                              kx::ui::text(prestr::RegionsTitle),
                               {Select, MethodBand, fukcmd::ClickInside, 0, RecognizeAll}});
     m_toolBar = frame()->installStepMenus(this, table).toolBars.front();
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -158,8 +153,8 @@ void CFukWnd::addFrameCommands()
     QAction *first = analysis->actions().isEmpty() ? nullptr : analysis->actions().first();
     for (const CommandText &c : kFrameCommands) {
         QAction *a = f->action(c.id);
-        a->setText(QString::fromUtf8(prestr::str(c.text)));
-        a->setStatusTip(S(c.id));
+        a->setText(kx::ui::text(c.text));
+        a->setStatusTip(kx::ui::numberedText(c.id));
         analysis->insertAction(first, a);
         if (c.id == Convergence || c.id == BeamSets)
             analysis->insertSeparator(first);

@@ -4,6 +4,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/ui_text.h"
 #include "model/file/model_check.h"
 #include "model/material_table.h"
 #include "pre/core/ui/qt_geometry_painter.h"
@@ -94,12 +95,12 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
     : QDialog(parent), m_store(store), m_library(library), m_editor(store.data())
 {
     setObjectName("CSetMatVal");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::MaterialValuesCaption)));
+    setWindowTitle(kx::ui::text(prestr::MaterialValuesCaption));
     auto *top = new QVBoxLayout(this);
     QPushButton *renameButton = addNameRows(top);
     addFields(top);
     if (m_editor.row() < 0) {
-        auto *none = new QLabel(QString::fromUtf8(prestr::str(prestr::NoNonlinearModelForValues)));
+        auto *none = new QLabel(kx::ui::text(prestr::NoNonlinearModelForValues));
         none->setObjectName("noRow");
         none->setWordWrap(true);
         top->addWidget(none);
@@ -142,25 +143,24 @@ QPushButton *CSetMatVal::addNameRows(QVBoxLayout *top)
 {
     auto *head = new QGridLayout;
     top->addLayout(head);
-    auto *nameLabel = new QLabel(QString::fromUtf8(prestr::str(prestr::MaterialNameLabel)));
+    auto *nameLabel = new QLabel(kx::ui::text(prestr::MaterialNameLabel));
     head->addWidget(nameLabel, 0, 0);
     m_names = new QComboBox;
     m_names->setObjectName("1401");
-    m_names->setAccessibleName(QString::fromUtf8(prestr::str(prestr::MaterialNameHeading)));
+    m_names->setAccessibleName(kx::ui::text(prestr::MaterialNameHeading));
     m_names->setEditable(true);
     m_names->setInsertPolicy(QComboBox::NoInsert);
     m_names->setMinimumWidth(180);
     head->addWidget(m_names, 0, 1);
     nameLabel->setBuddy(m_names);
-    auto *renameButton =
-        new QPushButton(QString::fromUtf8(prestr::str(prestr::RenameMaterialButton)));
+    auto *renameButton = new QPushButton(kx::ui::text(prestr::RenameMaterialButton));
     renameButton->setObjectName("1450");
     head->addWidget(renameButton, 0, 2);
-    auto *brushLabel = new QLabel(QString::fromUtf8(prestr::str(prestr::MaterialBrushLabel)));
+    auto *brushLabel = new QLabel(kx::ui::text(prestr::MaterialBrushLabel));
     head->addWidget(brushLabel, 1, 0);
     m_brushes = new QComboBox;
     m_brushes->setObjectName("1403");
-    m_brushes->setAccessibleName(QString::fromUtf8(prestr::str(prestr::MaterialBrushHeading)));
+    m_brushes->setAccessibleName(kx::ui::text(prestr::MaterialBrushHeading));
     m_brushes->setIconSize(QSize(48, 16));
     for (int b = 0; b < model::kMaterialBrushCount; ++b)
         m_brushes->addItem(materialBrushIcon(b, QSize(48, 16)), QString::number(b));
@@ -198,27 +198,26 @@ void CSetMatVal::addButtons(QVBoxLayout *top)
 {
     auto *buttons = new QHBoxLayout;
     top->addLayout(buttons);
-    auto *read = new QPushButton(QString::fromUtf8(prestr::str(prestr::ReadMaterialFileButton)));
+    auto *read = new QPushButton(kx::ui::text(prestr::ReadMaterialFileButton));
     read->setObjectName("4222");
     // The edit menu: copy all or this material as a table, paste a table, print it.
-    auto *edit = new QPushButton(QString::fromUtf8(prestr::str(prestr::MaterialEditButton)));
+    auto *edit = new QPushButton(kx::ui::text(prestr::MaterialEditButton));
     edit->setObjectName("1451");
     buttons->addWidget(read);
     buttons->addWidget(edit);
     auto *menu = new QMenu(edit);
     menu->setObjectName("editMenu");
-    QAction *copyAll = menu->addAction(QString::fromUtf8(prestr::str(prestr::CopyAllMaterialsMenu)),
-                                       this, [this] { copy(false); });
-    QAction *copyThis = menu->addAction(
-        QString::fromUtf8(prestr::str(prestr::CopyThisMaterialMenu)), this, [this] { copy(true); });
-    menu->addAction(QString::fromUtf8(prestr::str(prestr::MaterialCopyFormatMenu)), this,
-                    [this] { copyFormat(); })
+    QAction *copyAll =
+        menu->addAction(kx::ui::text(prestr::CopyAllMaterialsMenu), this, [this] { copy(false); });
+    QAction *copyThis =
+        menu->addAction(kx::ui::text(prestr::CopyThisMaterialMenu), this, [this] { copy(true); });
+    menu->addAction(kx::ui::text(prestr::MaterialCopyFormatMenu), this, [this] { copyFormat(); })
         ->setObjectName("4223");
     menu->addSeparator();
-    QAction *paste = menu->addAction(QString::fromUtf8(prestr::str(prestr::PasteItem)));
+    QAction *paste = menu->addAction(kx::ui::text(prestr::PasteItem));
     paste->setObjectName("4218");
     menu->addSeparator();
-    menu->addAction(QString::fromUtf8(prestr::str(prestr::PrintItem)), this, [this] { print(); });
+    menu->addAction(kx::ui::text(prestr::PrintItem), this, [this] { print(); });
     connect(menu, &QMenu::aboutToShow, this, [this, copyAll, copyThis] {
         saveCurrent();
         copyAll->setEnabled(m_editor.count() > 0);
@@ -230,8 +229,7 @@ void CSetMatVal::addButtons(QVBoxLayout *top)
     MaterialTableGrid::prepare(m_table->core());
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     box->button(QDialogButtonBox::Ok)->setText("OK");
-    box->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButton)));
+    box->button(QDialogButtonBox::Cancel)->setText(kx::ui::text(libstr::CancelButton));
     buttons->addWidget(box);
     connect(box, &QDialogButtonBox::accepted, this, &CSetMatVal::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -369,10 +367,9 @@ void CSetMatVal::rename()
     if (c < 0)
         return;
     bool ok = false;
-    const QString text =
-        QInputDialog::getText(this, QString::fromUtf8(prestr::str(prestr::RenameMaterialTitle)),
-                              QString::fromUtf8(prestr::str(prestr::MaterialNameHeading)),
-                              QLineEdit::Normal, q(m_editor.names()[c].name), &ok);
+    const QString text = QInputDialog::getText(this, kx::ui::text(prestr::RenameMaterialTitle),
+                                               kx::ui::text(prestr::MaterialNameHeading),
+                                               QLineEdit::Normal, q(m_editor.names()[c].name), &ok);
     if (!ok)
         return;
     if (const NameProblem p = m_editor.rename(c, text.toStdString()); p != NameProblem::None) {
@@ -397,9 +394,7 @@ void CSetMatVal::pasteText(const std::string &text)
     refillNames();
     showCurrent();
     if (!refused.empty())
-        exclaim(QString::fromUtf8(prestr::str(prestr::PasteRefusedLine))
-                    .arg(q(refused.front()))
-                    .toStdString());
+        exclaim(kx::ui::text(prestr::PasteRefusedLine).arg(q(refused.front())).toStdString());
 }
 
 void CSetMatVal::readMaterialFile(const std::string &path)
@@ -458,9 +453,7 @@ void CSetMatVal::accept()
             const std::string why =
                 materialFileProblemText(applied.failedWhy[i], m_library->fileOf(name).string());
             failed += (i ? "\n" : "") +
-                      QString::fromUtf8(prestr::str(prestr::MaterialFileNotWritten))
-                          .arg(q(name))
-                          .toStdString() +
+                      kx::ui::text(prestr::MaterialFileNotWritten).arg(q(name)).toStdString() +
                       (why.empty() ? std::string() : "\n" + why);
         }
         if (!failed.empty())
@@ -475,12 +468,12 @@ CMatNameDlg::CMatNameDlg(QWidget *parent, model::ModelData &store, int preset)
     : QDialog(parent), m_store(store)
 {
     setObjectName("CMatNameDlg");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::ChooseMaterialTitle)));
+    setWindowTitle(kx::ui::text(prestr::ChooseMaterialTitle));
     auto *top = new QVBoxLayout(this);
-    top->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::PromptMaterialName))));
+    top->addWidget(new QLabel(kx::ui::text(prestr::PromptMaterialName)));
     m_names = new QComboBox;
     m_names->setObjectName("1400");
-    m_names->setAccessibleName(QString::fromUtf8(prestr::str(prestr::MaterialNameHeading)));
+    m_names->setAccessibleName(kx::ui::text(prestr::MaterialNameHeading));
     m_names->setEditable(true);
     m_names->setInsertPolicy(QComboBox::NoInsert);
     m_names->setIconSize(QSize(32, 12));
@@ -491,8 +484,7 @@ CMatNameDlg::CMatNameDlg(QWidget *parent, model::ModelData &store, int preset)
         m_names->setCurrentIndex(std::clamp(preset, 0, m_names->count() - 1));
     top->addWidget(m_names);
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    box->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButton)));
+    box->button(QDialogButtonBox::Cancel)->setText(kx::ui::text(libstr::CancelButton));
     top->addWidget(box);
     connect(box, &QDialogButtonBox::accepted, this, &CMatNameDlg::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -12,6 +12,7 @@
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/testing/input_events.h"
+#include "library/ui/ui_text.h"
 #include "model/file/example_models.h"
 #include "model/file/model_check.h"
 #include "model/file/model_file.h"
@@ -730,8 +731,7 @@ TEST_F(ModelByHand, TheMaterialEditorTellsNoMaterialsAsksAboutAPasteAndKeepsTheC
             ASSERT_NE(menu, nullptr);
             QAction *format = menu->findChild<QAction *>("4223");
             ASSERT_NE(format, nullptr);
-            EXPECT_EQ(format->text(),
-                      QString::fromUtf8(prestr::str(prestr::MaterialCopyFormatMenu)));
+            EXPECT_EQ(format->text(), kx::ui::text(prestr::MaterialCopyFormatMenu));
             bool formatShown = false;
             QTimer::singleShot(0, [&] {
                 auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -744,7 +744,7 @@ TEST_F(ModelByHand, TheMaterialEditorTellsNoMaterialsAsksAboutAPasteAndKeepsTheC
             format->trigger();
             EXPECT_TRUE(formatShown);
             for (QAction *a : menu->actions())
-                if (a->text() == QString::fromUtf8(prestr::str(prestr::CopyAllMaterialsMenu)))
+                if (a->text() == kx::ui::text(prestr::CopyAllMaterialsMenu))
                     a->trigger();
             // Comma-separated (each value still in its column's width), heading first.
             const QStringList lines = QGuiApplication::clipboard()->text().split('\n');

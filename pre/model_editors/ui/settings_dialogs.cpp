@@ -4,10 +4,12 @@
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
 #include "library/settings/pre_processor_settings.h"
+#include "library/strings/text_format.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/number_cell_delegate.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/spin_control.h"
+#include "library/ui/ui_text.h"
 #include "model/file/model_check.h"
 #include "platform/text/number_text.h"
 #include "pre/core/ui/qt_geometry_painter.h"
@@ -39,8 +41,7 @@ namespace {
 QDialogButtonBox *okCancel(QDialog *d, QLayout *into)
 {
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    box->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(libstr::str(libstr::CancelButton)));
+    box->button(QDialogButtonBox::Cancel)->setText(kx::ui::text(libstr::CancelButton));
     into->addWidget(box);
     QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
@@ -70,20 +71,20 @@ const char *const kCriteria[] = {"Tresca", "Huber-Von Mises", "Mohr-Coulomb", "D
 CPhysModel::CPhysModel(QWidget *parent, model::ModelStore &store) : QDialog(parent), m_store(store)
 {
     setObjectName("CPhysModel");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::PhysicalModelTitle)));
+    setWindowTitle(kx::ui::text(prestr::PhysicalModelTitle));
     auto *top = new QVBoxLayout(this);
-    auto *material = new QGroupBox(QString::fromUtf8(prestr::str(prestr::MaterialModelGroup)));
+    auto *material = new QGroupBox(kx::ui::text(prestr::MaterialModelGroup));
     auto *mg = new QGridLayout(material);
-    auto *elastic = new QRadioButton(QString::fromUtf8(prestr::str(prestr::ElasticRadio)));
+    auto *elastic = new QRadioButton(kx::ui::text(prestr::ElasticRadio));
     elastic->setObjectName("1208");
-    auto *plastic = new QRadioButton(QString::fromUtf8(prestr::str(prestr::ElastoPlasticRadio)));
+    auto *plastic = new QRadioButton(kx::ui::text(prestr::ElastoPlasticRadio));
     plastic->setObjectName("1210");
     m_elastic = new QComboBox;
     m_elastic->setObjectName("1221");
-    m_elastic->setAccessibleName(QString::fromUtf8(prestr::str(prestr::ElasticCriterionName)));
+    m_elastic->setAccessibleName(kx::ui::text(prestr::ElasticCriterionName));
     m_plastic = new QComboBox;
     m_plastic->setObjectName("1217");
-    m_plastic->setAccessibleName(QString::fromUtf8(prestr::str(prestr::YieldSurfaceLabel)));
+    m_plastic->setAccessibleName(kx::ui::text(prestr::YieldSurfaceLabel));
     for (const char *c : kCriteria) {
         m_elastic->addItem(c);
         // Every criterion the solver knows, so that no stored criterion is lost.
@@ -92,14 +93,14 @@ CPhysModel::CPhysModel(QWidget *parent, model::ModelStore &store) : QDialog(pare
     mg->addWidget(elastic, 0, 0);
     mg->addWidget(m_elastic, 0, 1);
     mg->addWidget(plastic, 1, 0);
-    mg->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::YieldSurfaceLabel))), 2, 0);
+    mg->addWidget(new QLabel(kx::ui::text(prestr::YieldSurfaceLabel)), 2, 0);
     mg->addWidget(m_plastic, 2, 1);
     m_kind = new QButtonGroup(this);
     m_kind->addButton(elastic, PhysicalChoice::Elastic);
     m_kind->addButton(plastic, PhysicalChoice::ElastoPlastic);
     top->addWidget(material);
 
-    auto *problem = new QGroupBox(QString::fromUtf8(prestr::str(prestr::ProblemTypeGroup)));
+    auto *problem = new QGroupBox(kx::ui::text(prestr::ProblemTypeGroup));
     auto *pg = new QVBoxLayout(problem);
     m_problem = new QButtonGroup(this);
     const char *const problems[] = {prestr::str(prestr::PlaneStrainRadio),
@@ -155,17 +156,16 @@ CLoadDivVal::CLoadDivVal(QWidget *parent, std::vector<float> &ratios)
     : QDialog(parent), m_ratios(ratios), m_work(ratios)
 {
     setObjectName("CLoadDivVal");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::IncrementsTitle)));
+    setWindowTitle(kx::ui::text(prestr::IncrementsTitle));
     auto *top = new QVBoxLayout(this);
     m_grid = new QTableWidget(0, 1);
     m_grid->setObjectName("1238");
     m_grid->setItemDelegate(new NumberCellDelegate(m_grid));
-    m_grid->setHorizontalHeaderLabels({QString::fromUtf8(prestr::str(prestr::IncrementColumn))});
+    m_grid->setHorizontalHeaderLabels({kx::ui::text(prestr::IncrementColumn)});
     top->addWidget(m_grid);
     auto *row = new QHBoxLayout;
     top->addLayout(row);
-    auto *defaults =
-        new QPushButton(QString::fromUtf8(prestr::str(prestr::IncrementDefaultsButton)));
+    auto *defaults = new QPushButton(kx::ui::text(prestr::IncrementDefaultsButton));
     defaults->setObjectName("1240");
     row->addWidget(defaults);
     okCancel(this, row);
@@ -206,7 +206,7 @@ void CLoadDivVal::accept()
 CConverg::CConverg(QWidget *parent, model::ModelStore &store) : QDialog(parent), m_store(store)
 {
     setObjectName("CConverg");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::ConvergenceTitle)));
+    setWindowTitle(kx::ui::text(prestr::ConvergenceTitle));
     const ConvergenceValues v = convergenceOf(store.data());
     m_ratios = v.ratios;
     auto *top = new QVBoxLayout(this);
@@ -229,11 +229,10 @@ CConverg::CConverg(QWidget *parent, model::ModelStore &store) : QDialog(parent),
     m_iterations = field(0, prestr::str(prestr::MaxIterationsLabel), "1236", v.iterations, 100);
     m_norm = field(1, prestr::str(prestr::ConvergenceNormLabel), "1239", v.norm, 100);
     const int maxIncrements = PreProcessorSettings().DefaultMaxMincs.value();
-    m_increments = field(
-        2,
-        QString(prestr::str(prestr::IncrementCountLabel)).arg(maxIncrements).toUtf8().constData(),
-        "1240", v.increments, maxIncrements);
-    m_sharesButton = new QPushButton(QString::fromUtf8(prestr::str(prestr::IncrementsButton)));
+    m_increments =
+        field(2, kx::ui::text(prestr::IncrementCountLabel).arg(maxIncrements).toUtf8().constData(),
+              "1240", v.increments, maxIncrements);
+    m_sharesButton = new QPushButton(kx::ui::text(prestr::IncrementsButton));
     m_sharesButton->setObjectName("1237");
     g->addWidget(m_sharesButton, 3, 1);
     okCancel(this, top);
@@ -396,12 +395,12 @@ void CMemberSetDlg::accept()
 CMemberNumberDlg::CMemberNumberDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName("CNumInpDlg");
-    setWindowTitle(QString::fromUtf8(prestr::str(prestr::MemberMaterialNumber)));
+    setWindowTitle(kx::ui::text(prestr::MemberMaterialNumber));
     auto *top = new QVBoxLayout(this);
-    top->addWidget(new QLabel(QString::fromUtf8(prestr::str(prestr::MemberMaterialNumber))));
+    top->addWidget(new QLabel(kx::ui::text(prestr::MemberMaterialNumber)));
     m_edit = new QLineEdit;
     m_edit->setObjectName("number");
-    m_edit->setAccessibleName(QString::fromUtf8(prestr::str(prestr::MemberMaterialNumber)));
+    m_edit->setAccessibleName(kx::ui::text(prestr::MemberMaterialNumber));
     top->addWidget(m_edit);
     okCancel(this, top);
 }
@@ -413,9 +412,8 @@ void CMemberNumberDlg::accept()
     const std::optional<int> n = parsed ? memberSetNumber(typed) : std::nullopt;
     if (!n) {
         host().beep(mb::IconExclamation);
-        host().messageBox(
-            platform::formatC(prestr::str(prestr::MemberMaterialRange), kMaxMemberSets),
-            prestr::str(prestr::MemberMaterialNumber), mb::IconExclamation);
+        host().messageBox(kx::formatText(prestr::MemberMaterialRange, kMaxMemberSets),
+                          prestr::str(prestr::MemberMaterialNumber), mb::IconExclamation);
         m_edit->selectAll();
         return; // the dialog runs again
     }

@@ -2,6 +2,7 @@
 
 #include "library/layout/ui/page_layout_screen.h"
 #include "library/settings/pre_processor_settings.h"
+#include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/ui/window_popup.h"
@@ -126,8 +127,8 @@ void installPageLayout(CPreMainWnd &frame)
     QAction *print = frame.addCommand(
         kPrintCommand, [&frame] { enterPageLayout(frame); },
         [&frame] { return CommandState::enabledIf(frame.pushedCount() == 0); });
-    print->setText(QString::fromUtf8(prestr::str(prestr::PrintItem)));
-    print->setStatusTip(QString::fromUtf8(prestr::str(prestr::PrintPrompt)).section('\n', 0, 0));
+    print->setText(kx::ui::text(prestr::PrintItem));
+    print->setStatusTip(kx::ui::text(prestr::PrintPrompt).section('\n', 0, 0));
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     // In the File menu, in a group of its own after the save commands (before the mail group).
     if (auto *file = frame.menuBar()->findChild<QMenu *>(kFileMenu)) {
