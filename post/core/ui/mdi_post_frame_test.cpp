@@ -603,7 +603,14 @@ TEST_F(PostFrameWindows, EachWindowsMenusHoldItsOwnCommandsOnly)
         return out;
     };
     for (int n = 0; n < ResultWndCount; ++n) {
-        ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n)) << n;
+        if (n == WndLCurve) {
+            // The model has no wires or beams: no command for the axis-line window, which is
+            // still restored from its icon.
+            ASSERT_FALSE(frame->OnCommand(cmd::FirstResultWnd + n));
+            ASSERT_TRUE(frame->showResultWnd(n));
+        } else {
+            ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n)) << n;
+        }
         frame->updateCommands();
         const std::vector<int> items = ids(figure);
         ASSERT_FALSE(items.empty()) << n;
