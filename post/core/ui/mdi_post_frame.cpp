@@ -271,7 +271,7 @@ void CMDIPostFrame::modelClosed()
 
 CPostWnd *CMDIPostFrame::showResultWnd(int number, bool minimised)
 {
-    return m_wnds->show(number, minimised, windowIcon());
+    return m_wnds->show(number, minimised, windowIcon(), m_views->linked());
 }
 
 void CMDIPostFrame::BroadcastToResultWnds(int message)

@@ -47,14 +47,30 @@ CPostWnd *ResultWndSet::owning(const QObject *watched, bool &onCanvas) const
     return nullptr;
 }
 
-CPostWnd *ResultWndSet::show(int number, bool minimised, const QIcon &icon)
+const CPostWnd *ResultWndSet::commonViewHolder(const CPostWnd *except) const
+{
+    const auto holds = [except](const CPostWnd *c) {
+        return c && c != except && !c->isMinimized() && !c->fitPending() && c->view().scale > 0;
+    };
+    if (const CPostWnd *a = active(); holds(a))
+        return a;
+    const auto it = std::find_if(m_wnds.begin(), m_wnds.end(), holds);
+    return it == m_wnds.end() ? nullptr : *it;
+}
+
+CPostWnd *ResultWndSet::show(int number, bool minimised, const QIcon &icon, bool linked)
 {
     if (number < 0 || number >= ResultWndCount)
         return nullptr;
     CPostWnd *&w = m_wnds[std::size_t(number)];
     if (w) {
-        if (w->isMinimized())
+        if (w->isMinimized()) {
+            // Its first showing for this model: linked, it joins the common view.
+            if (const CPostWnd *c = commonViewHolder(w);
+                c && linked && w->fitPending() && m_doc.isLoaded())
+                w->takeViewOnFirstShow(c->view());
             w->showNormal();
+        }
         m_area.setActiveSubWindow(w);
         return w;
     }

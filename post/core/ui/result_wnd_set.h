@@ -36,8 +36,10 @@ public:
     int numberOf(const CPostWnd *w) const;
     // The window whose frame or canvas `watched` is (null: none); `onCanvas` tells which.
     CPostWnd *owning(const QObject *watched, bool &onCanvas) const;
-    // Creates or activates window `number` as its command does.
-    CPostWnd *show(int number, bool minimised, const QIcon &icon);
+    // Creates or activates window `number` as its command does. With `linked` (the views
+    // linked), a window restored from its icon to be shown for the first time takes the view of
+    // the shown windows instead of fitting the model.
+    CPostWnd *show(int number, bool minimised, const QIcon &icon, bool linked);
 
     // Each window's notice; redraws with each window's own view.
     void broadcast(int message) const;
@@ -56,6 +58,10 @@ public:
     bool activeMaximized() const;
 
 private:
+    // The window whose view the others share: the active one when it is shown and has a view,
+    // else another such; none besides `except`.
+    const CPostWnd *commonViewHolder(const CPostWnd *except) const;
+
     QMdiArea &m_area;
     PostDocument &m_doc;
     Factory m_factory;
