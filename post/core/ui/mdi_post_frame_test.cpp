@@ -748,9 +748,9 @@ TEST_F(PostFrameWindows, WindowsRestoredFromIconsAndTiledFitTheirModel)
 }
 
 // With 倍率をそろえる on, a scale set by hand in the deformation window (倍率の設定) is the scale
-// of the windows first shown afterwards from the 表示 menu, instead of their own fit; set about
-// the bottom-left origin it pushes the model's top edge out of the deformation window, but the
-// windows shown later keep that edge and the load arrows above it in view.
+// of the windows first shown afterwards, from the 表示 menu or from their icons, instead of their
+// own fit; set about the bottom-left origin it pushes the model's top edge out of the deformation
+// window, but the windows shown later keep that edge and the load arrows above it in view.
 TEST_F(PostFrameWindows, WindowsFirstShownTakeTheCommonScaleWithTheTopEdgeInView)
 {
     ASSERT_TRUE(openThroughCommand(*frame, Models::get().loaded));
@@ -771,11 +771,22 @@ TEST_F(PostFrameWindows, WindowsFirstShownTakeTheCommonScaleWithTheTopEdgeInView
     ASSERT_LT(WorldToScreenY(e->yMax, henkei->view()), 0) << "the top edge is still in view";
     ASSERT_TRUE(waitUntil([&] { return !frame->views().pending(); }));
 
-    for (const int n : {WndColor, WndValue}) {
+    struct Shown
+    {
+        int window;
+        bool byCommand; // else restored from its icon
+    };
+    for (const Shown shown :
+         {Shown{WndColor, true}, Shown{WndValue, true}, Shown{WndConter, false}}) {
+        const int n = shown.window;
         SCOPED_TRACE(n);
-        ASSERT_TRUE(frame->GetResultWnd(n)->isMinimized());
-        ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n));
         CPostWnd *w = frame->GetResultWnd(n);
+        ASSERT_TRUE(w->isMinimized());
+        if (shown.byCommand) {
+            ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n));
+        } else {
+            w->showNormal();
+        }
         ASSERT_TRUE(waitUntil([&] { return settled(w); }));
         const PostViewTransform &v = w->view();
         EXPECT_FLOAT_EQ(v.scale, common);

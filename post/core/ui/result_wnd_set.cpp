@@ -58,19 +58,24 @@ const CPostWnd *ResultWndSet::commonViewHolder(const CPostWnd *except) const
     return it == m_wnds.end() ? nullptr : *it;
 }
 
-CPostWnd *ResultWndSet::show(int number, bool minimised, const QIcon &icon, bool linked)
+void ResultWndSet::joinCommonView(const QObject *watched) const
+{
+    bool onCanvas = false;
+    CPostWnd *w = owning(watched, onCanvas);
+    if (!w || onCanvas || w->isMinimized() || !w->fitPending() || !m_doc.isLoaded())
+        return;
+    if (const CPostWnd *c = commonViewHolder(w))
+        w->takeViewOnFirstShow(c->view());
+}
+
+CPostWnd *ResultWndSet::show(int number, bool minimised, const QIcon &icon)
 {
     if (number < 0 || number >= ResultWndCount)
         return nullptr;
     CPostWnd *&w = m_wnds[std::size_t(number)];
     if (w) {
-        if (w->isMinimized()) {
-            // Its first showing for this model: linked, it joins the common view.
-            if (const CPostWnd *c = commonViewHolder(w);
-                c && linked && w->fitPending() && m_doc.isLoaded())
-                w->takeViewOnFirstShow(c->view());
+        if (w->isMinimized())
             w->showNormal();
-        }
         m_area.setActiveSubWindow(w);
         return w;
     }

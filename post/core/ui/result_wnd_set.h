@@ -36,10 +36,11 @@ public:
     int numberOf(const CPostWnd *w) const;
     // The window whose frame or canvas `watched` is (null: none); `onCanvas` tells which.
     CPostWnd *owning(const QObject *watched, bool &onCanvas) const;
-    // Creates or activates window `number` as its command does. With `linked` (the views
-    // linked), a window restored from its icon to be shown for the first time takes the view of
-    // the shown windows instead of fitting the model.
-    CPostWnd *show(int number, bool minimised, const QIcon &icon, bool linked);
+    // Creates or activates window `number` as its command does.
+    CPostWnd *show(int number, bool minimised, const QIcon &icon);
+    // `watched` was just restored from its icon while the views are linked: when this is its
+    // first showing of the model, it takes the view of the shown windows instead of its fit.
+    void joinCommonView(const QObject *watched) const;
 
     // Each window's notice; redraws with each window's own view.
     void broadcast(int message) const;
