@@ -2,7 +2,9 @@
 // made of three regions: a lower layer (y 0 to 2), a strip one element thick along its length
 // (y 2 to 3) and an upper layer (y 3 to 5). The left side and the base rest on rollers and the
 // right side carries a pressure of 100 towards the block: a uniform horizontal compression of
-// 100, so that the strip carries an axial force of -100 (per unit width) and no moment.
+// 100, so that the strip carries an axial force of -100 (per unit width) and no moment. A wire
+// along the base, with an axial stiffness of 1e-6 against the block's 5e5, lets Post offer its
+// axis-line window (where the band is picked) and changes none of the shown digits.
 
 #include "acceptance/fixture_file.h"
 #include "model/loads/load_ops.h"
@@ -42,6 +44,11 @@ int main(int argc, char **argv)
                                                                              0, 0};
     };
     restrain(b.kp(0, 0), b.kp(10, 0), 0x2);
+    const int base = b.find(b.kp(0, 0), b.kp(10, 0));
+    st.SegmentTable[base - 1].flags |= kx::model::segflag::Wire;
+    st.SegmentTable[base - 1].memberSet = 1;
+    st.wireSetCount = 1;
+    st.WireSetTable[0] = {1.0e-3f, 1.0e-3f}; // modulus and area
     restrain(b.kp(0, 0), b.kp(0, 2), 0x1);
     restrain(b.kp(0, 2), b.kp(0, 3), 0x1);
     restrain(b.kp(0, 3), b.kp(0, 5), 0x1);

@@ -1,7 +1,9 @@
 // contact_model MODEL: writes a 10 x 10 block of two layers whose common side at y = 5 is a
 // contact surface, meshed by the mesh generator (the contact split included) and not yet
-// analysed. The sides rest on rollers, the base is held vertically and the top carries a uniform
-// pressure of 10: the contact carries a normal stress of -10 and no shear.
+// analysed. The sides rest on rollers, the base is held and the top carries a uniform pressure of
+// 10: the contact carries a normal stress of -10 and no shear. A wire along the held base (so
+// that Post offers its axis-line window, whose contact-surface curves are looked at) carries
+// nothing: none of its nodes moves.
 
 #include "acceptance/fixture_file.h"
 #include "model/file/example_models.h"
@@ -39,6 +41,11 @@ int main(int argc, char **argv)
     st.SegmentTable[2].memberSet = 1;
     st.contactSetCount = 1;
     st.ContactSetTable[0] = {0.0f, 30.0f, 20.0f, 10.0f, 0.1f};
+    // The base held both ways (it stays put under the pressure anyway) and given the wire.
+    st.SegmentTable[0].flags |= kx::model::segflag::Restraint | kx::model::segflag::Wire;
+    st.SegmentTable[0].memberSet = 1;
+    st.wireSetCount = 1;
+    st.WireSetTable[0] = {2.0e5f, 0.05f};
     st.SegmentTable[5].flags |= kx::model::segflag::LinearLoad;
     kx::model::C2DQLoad pressure = kx::model::loads::makeSegmentLoad(st, 5);
     pressure.values[0].value2 = 10.0;

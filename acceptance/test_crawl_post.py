@@ -350,6 +350,13 @@ def scenario(s):
     crawl = Crawl(s, post, frame, "excavation")
 
     for title, item in RESULT_WINDOWS:
+        if title == "軸線上":
+            # The example has no wires or beams: its command is off here, and the window is
+            # walked on the member models below.
+            shown = s.menu_item(frame, "表示(&V)", "部材の軸力曲線(&L)")
+            check(not s.has_state(shown, s.atspi.STATE_ENABLED),
+                  "部材の軸力曲線 is enabled on a model without wires or beams")
+            continue
         crawl.result_window(title, item)
     crawl.bar("編集")
     crawl.bar("ズーム")

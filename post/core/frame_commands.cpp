@@ -2,8 +2,6 @@
 
 #include "post/resources/post_string_ids.h"
 
-#include <algorithm>
-
 namespace kx::post {
 
 namespace {
@@ -170,12 +168,9 @@ FrameFacts modelFacts(const PostModel &m)
 {
     FrameFacts f;
     f.loaded = m.loaded;
-    // Contact surfaces have their curves in the axis-line window too, and a band of
-    // quadrilaterals is turned into a beam there.
-    f.lineMembers = m.wireCount > 0 || m.beamCount > 0 ||
-                    std::any_of(m.elements.begin(), m.elements.end(), [](const Element &e) {
-                        return e.type == Joint || e.type == Quad8;
-                    });
+    // Only wires and beams open the axis-line window: its contact-surface and band modes are
+    // reached from there, so a model with neither would open it blank.
+    f.lineMembers = m.wireCount > 0 || m.beamCount > 0;
     f.mode = m.mode;
     f.shownStep = m.shownStep;
     f.analysedSteps = m.analysedSteps;

@@ -121,7 +121,7 @@ struct FrameFacts
 {
     bool loaded = false;
     int activeWindow = kNoWindow; // number of the active result window
-    bool lineMembers = false;     // wires, beams, contact surfaces or quadrilaterals for a band
+    bool lineMembers = false;     // wire or beam elements
     ResultMode mode = ResultMode::Stress;
     int shownStep = 0;
     int analysedSteps = 0;

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kx::post {
 namespace {
@@ -220,20 +221,52 @@ TEST(PostFrameCommands, RecentFileItemsAreNumberedFromOne)
     EXPECT_EQ(recentFileText(3, ""), "&4 ");
 }
 
-TEST(ModelFacts, WiresBeamsContactSurfacesAndBandsOpenTheAxisLineWindow)
+// 110 from the model as read: enabled before a model is loaded, and afterwards only for a model
+// with wire or beam elements in stress mode (contact surfaces and bands are reached from the
+// window, which a model without wires or beams would open blank).
+struct AxisLineCase
 {
+    const char *name;
+    bool loaded;
+    std::vector<std::int16_t> types; // element types
+    int wires, beams;
+    ResultMode mode;
+    bool enabled;
+};
+
+const AxisLineCase kAxisLineCases[] = {
+    {"NothingLoaded", false, {}, 0, 0, ResultMode::Stress, true},
+    {"Wires", true, {Tri6, Bolt}, 1, 0, ResultMode::Stress, true},
+    {"Beams", true, {Quad8, Beam, Beam}, 0, 2, ResultMode::Stress, true},
+    {"NeitherTriangles", true, {Tri6}, 0, 0, ResultMode::Stress, false},
+    {"NeitherQuadrilateralBand", true, {Quad8, Quad8}, 0, 0, ResultMode::Stress, false},
+    {"NeitherContactSurface", true, {Quad8, Joint}, 0, 0, ResultMode::Stress, false},
+    {"WiresInStrainMode", true, {Tri6, Bolt}, 1, 0, ResultMode::Strain, false},
+    {"BeamsInStrainMode", true, {Beam}, 0, 1, ResultMode::Strain, false},
+};
+
+class AxisLineCommand : public testing::TestWithParam<AxisLineCase>
+{
+};
+
+TEST_P(AxisLineCommand, EnabledForWiresOrBeamsInStressMode)
+{
+    const AxisLineCase &c = GetParam();
     PostModel m;
-    m.elements.push_back(Element{{}, 1, Tri6});
-    EXPECT_FALSE(modelFacts(m).lineMembers);
-    m.elements.push_back(Element{{}, 1, Quad8});
-    EXPECT_TRUE(modelFacts(m).lineMembers) << "a band of quadrilaterals";
-    m.elements.pop_back();
-    m.elements.push_back(Element{{}, 1, Joint});
-    EXPECT_TRUE(modelFacts(m).lineMembers);
-    m.elements.pop_back();
-    m.beamCount = 2;
-    EXPECT_TRUE(modelFacts(m).lineMembers);
+    m.loaded = c.loaded;
+    for (std::int16_t t : c.types)
+        m.elements.push_back(Element{{}, 1, t});
+    m.wireCount = c.wires;
+    m.beamCount = c.beams;
+    m.mode = c.mode;
+    const CommandState s =
+        evaluateCommand(*findFrameCommand(cmd::FirstResultWnd + WndLCurve), modelFacts(m));
+    EXPECT_TRUE(s.visible);
+    EXPECT_EQ(s.enabled, c.enabled);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, AxisLineCommand, testing::ValuesIn(kAxisLineCases),
+                         testing_support::CaseName{});
 
 // The window commands' items of the 表示 menu name what each window shows; the windows' titles
 // (and the print page's list of windows, which uses them) keep the short names.

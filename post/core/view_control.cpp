@@ -24,9 +24,15 @@ namespace {
 
 // Fits `e` into `outer` inset by 8 pixels plus `room`; inset and room take at most a sixth of
 // `basis`.
+// The room beyond the model a fit leaves: inset and room take at most a sixth of `basis`.
+int roomWithin(int basis, int room)
+{
+    return std::clamp(room, 0, std::max(0, basis / 6 - kFitInset));
+}
+
 void fitWithin(PostViewTransform &v, const Extents &e, const ScreenRect &outer, int basis, int room)
 {
-    room = std::clamp(room, 0, std::max(0, basis / 6 - kFitInset));
+    room = roomWithin(basis, room);
     const int inset = kFitInset + room;
     const ScreenRect r{outer.left + inset, outer.top + inset, outer.right - inset,
                        outer.bottom - inset};
@@ -49,6 +55,19 @@ void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin, int roo
 void fitToRect(PostViewTransform &v, const Extents &e, const ScreenRect &r, int room)
 {
     fitWithin(v, e, r, std::min(r.right - r.left, r.bottom - r.top), room);
+}
+
+void takeCommonView(PostViewTransform &v, const PostViewTransform &common, const Extents &e,
+                    int room)
+{
+    v.scale = common.scale;
+    v.originX = common.originX;
+    // Screen y counts from the bottom: the same distance from the top in a client of another
+    // height.
+    v.originY = common.originY + (v.height - common.height);
+    const int want = kFitInset + roomWithin(std::min(v.width, v.height), room);
+    if (const int top = WorldToScreenY(e.yMax, v); top < want)
+        v.originY -= want - top;
 }
 
 void ZoomAbout(PostViewTransform &v, int x, int y, double s)

@@ -39,6 +39,13 @@ void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin = 0, int
 // room take at most a sixth of the rectangle's smaller side.
 void fitToRect(PostViewTransform &v, const Extents &e, const ScreenRect &r, int room);
 
+// The view a window first shown takes while the views are linked, for its client size held in
+// `v`: the scale of `common` (the view of a shown window), the picture placed from the top-left
+// corner as `common` places it, and moved down as far as needed to keep the model's top edge of
+// `e` at least the fit's inset plus `room` (the loads drawn above it) below the client's top.
+void takeCommonView(PostViewTransform &v, const PostViewTransform &common, const Extents &e,
+                    int room);
+
 // New scale `s` (clamped) with the model point under client point (x, y) moved to the client
 // centre.
 void ZoomAbout(PostViewTransform &v, int x, int y, double s);

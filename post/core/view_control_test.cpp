@@ -69,6 +69,55 @@ INSTANTIATE_TEST_SUITE_P(
                       RoomCase{"NegativeRoomIsNone", 416, 216, -5, 4.0f, 8, 8, 408, 208}),
     kx::testing_support::CaseName{});
 
+// A window first shown while the views are linked takes the common scale, its picture placed
+// from the top as the shown window places it, moved down only when the model's top edge (with
+// the room for the loads above it) would be cut off. The shown window is 416 x 216, fitted to
+// the model (0, 0)-(100, 50) and then given a scale by hand (the origin stays).
+struct CommonViewCase
+{
+    const char *name;
+    float scale;     // set by hand in the shown window
+    int height;      // of the window first shown, 416 wide
+    int room;        // for the loads above the top edge
+    int top, bottom; // the model's top and bottom edges on its screen
+};
+
+class CommonViewTest : public ::testing::TestWithParam<CommonViewCase>
+{
+};
+
+TEST_P(CommonViewTest, TakesTheScaleAndKeepsTheTopEdgeInView)
+{
+    const CommonViewCase &c = GetParam();
+    const Extents model{0, 0, 100, 50};
+    PostViewTransform common = client(416, 216);
+    fitToClient(common, model);
+    common.scale = c.scale;
+    PostViewTransform v = client(416, c.height);
+    takeCommonView(v, common, model, c.room);
+    EXPECT_FLOAT_EQ(v.scale, c.scale);
+    EXPECT_EQ(WorldToScreenX(0, v), WorldToScreenX(0, common));
+    EXPECT_EQ(WorldToScreenY(50, v), c.top);
+    EXPECT_EQ(WorldToScreenY(0, v), c.bottom);
+    EXPECT_EQ(v.width, 416);
+    EXPECT_EQ(v.height, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommonViewTest,
+    ::testing::Values(CommonViewCase{"SameSizeSameView", 4.0f, 216, 0, 8, 208},
+                      // Shorter: the picture keeps its place from the top, the bottom goes.
+                      CommonViewCase{"ShorterWindowKeepsTheTopRow", 4.0f, 116, 0, 8, 208},
+                      CommonViewCase{"TallerWindowKeepsTheTopRow", 4.0f, 316, 0, 8, 208},
+                      // 6 about the bottom-left origin: the top at -92 comes down to the inset.
+                      CommonViewCase{"LargerScaleBringsTheTopEdgeDown", 6.0f, 216, 0, 8, 308},
+                      // The loads' room on top of the inset, at most a sixth of 216.
+                      CommonViewCase{"RoomForTheLoadsAboveTheTop", 6.0f, 216, 20, 28, 328},
+                      CommonViewCase{"RoomLimitedInASmallWindow", 6.0f, 216, 90, 36, 336},
+                      // A smaller scale leaves the picture where the shown window has it.
+                      CommonViewCase{"SmallerScaleStaysInPlace", 2.0f, 216, 40, 108, 208}),
+    kx::testing_support::CaseName{});
+
 TEST(ViewControl, FitOfAOnePointModelHasAUsableScale)
 {
     PostViewTransform v = client(200, 100);

@@ -320,6 +320,11 @@ bool CMDIPostFrame::eventFilter(QObject *watched, QEvent *e)
     // The windows' last events while they go (the frame's end) pass by.
     if (!m_wnds)
         return CKXMDIFrame::eventFilter(watched, e);
+    // Before the window itself hears of it: by the menu command or by its own icon, a window
+    // first shown joins the linked views.
+    if (e->type() == QEvent::WindowStateChange && m_views && m_views->linked() &&
+        (static_cast<QWindowStateChangeEvent *>(e)->oldState() & Qt::WindowMinimized))
+        m_wnds->joinCommonView(watched);
     if (const auto taken = m_gestures->filter(watched, e))
         return *taken;
     return CKXMDIFrame::eventFilter(watched, e);

@@ -34,6 +34,7 @@
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/result_legend.h"
 #include "post/views/ui/result_painter.h"
+#include "post/views/ui/scale_dialog.h"
 #include "post/views/ui/total_view.h"
 #include "post/views/window_rules.h"
 #include "solver/testing/temp_dir.h"
@@ -604,7 +605,14 @@ TEST_F(PostFrameWindows, EachWindowsMenusHoldItsOwnCommandsOnly)
         return out;
     };
     for (int n = 0; n < ResultWndCount; ++n) {
-        ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n)) << n;
+        if (n == WndLCurve) {
+            // The model has no wires or beams: no command for the axis-line window, which is
+            // still restored from its icon.
+            ASSERT_FALSE(frame->OnCommand(cmd::FirstResultWnd + n));
+            ASSERT_TRUE(frame->showResultWnd(n));
+        } else {
+            ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n)) << n;
+        }
         frame->updateCommands();
         const std::vector<int> items = ids(figure);
         ASSERT_FALSE(items.empty()) << n;
@@ -708,9 +716,13 @@ TEST_F(PostFrameWindows, ConstantComponentIsOneLevelSaidSoInTheLegend)
     }
 }
 
+// Without 倍率をそろえる a window restored from its icon fits the model on its own (with it on, it
+// takes the common scale: below); tiled or cascaded, each window fits its model, linked or not.
 TEST_F(PostFrameWindows, WindowsRestoredFromIconsAndTiledFitTheirModel)
 {
     ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
+    ASSERT_TRUE(frame->OnCommand(cmd::LinkViews));
+    ASSERT_FALSE(frame->views().linked());
     const QSize usable = usableResultWndSize(frame->mdiArea());
     for (const int n : {WndConter, WndColor}) {
         ASSERT_TRUE(frame->GetResultWnd(n)->isMinimized());
@@ -722,6 +734,8 @@ TEST_F(PostFrameWindows, WindowsRestoredFromIconsAndTiledFitTheirModel)
         expectFitted(w);
     }
     // Each keeps its own fit, also past the linked views' notices of the arrangement's resizes.
+    ASSERT_TRUE(frame->OnCommand(cmd::LinkViews));
+    ASSERT_TRUE(waitUntil([&] { return !frame->views().pending(); }));
     frame->findChild<QAction *>("tile")->trigger();
     QApplication::processEvents();
     ASSERT_TRUE(waitUntil([&] { return !frame->views().pending(); }));
@@ -732,6 +746,60 @@ TEST_F(PostFrameWindows, WindowsRestoredFromIconsAndTiledFitTheirModel)
     ASSERT_TRUE(waitUntil([&] { return !frame->views().pending(); }));
     for (const int n : {WndHenkei, WndConter, WndColor})
         expectFitted(frame->GetResultWnd(n));
+}
+
+// With 倍率をそろえる on, a scale set by hand in the deformation window (倍率の設定) is the scale
+// of the windows first shown afterwards, from the 表示 menu or from their icons, instead of their
+// own fit; set about the bottom-left origin it pushes the model's top edge out of the deformation
+// window, but the windows shown later keep that edge and the load arrows above it in view.
+TEST_F(PostFrameWindows, WindowsFirstShownTakeTheCommonScaleWithTheTopEdgeInView)
+{
+    ASSERT_TRUE(openThroughCommand(*frame, Models::get().loaded));
+    CPostWnd *henkei = frame->GetResultWnd(WndHenkei);
+    ASSERT_TRUE(waitUntil([&] { return settled(henkei) && !henkei->fitPending(); }));
+    ASSERT_TRUE(frame->views().linked());
+    const float common = henkei->view().scale * 1.6f;
+    host.numberAnswers.push_back(double(common));
+    QTimer::singleShot(0, [] {
+        if (auto *d = dynamic_cast<CScaleDialog *>(QApplication::activeModalWidget()))
+            d->change();
+    });
+    ASSERT_TRUE(frame->OnCommand(cmd::Magnification));
+    ASSERT_FLOAT_EQ(henkei->view().scale, common);
+    const PostModel &m = frame->document().model();
+    const auto e = GetModelExtents(m);
+    ASSERT_TRUE(e);
+    ASSERT_LT(WorldToScreenY(e->yMax, henkei->view()), 0) << "the top edge is still in view";
+    ASSERT_TRUE(waitUntil([&] { return !frame->views().pending(); }));
+
+    struct Shown
+    {
+        int window;
+        bool byCommand; // else restored from its icon
+    };
+    for (const Shown shown :
+         {Shown{WndColor, true}, Shown{WndValue, true}, Shown{WndConter, false}}) {
+        const int n = shown.window;
+        SCOPED_TRACE(n);
+        CPostWnd *w = frame->GetResultWnd(n);
+        ASSERT_TRUE(w->isMinimized());
+        if (shown.byCommand) {
+            ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n));
+        } else {
+            w->showNormal();
+        }
+        ASSERT_TRUE(waitUntil([&] { return settled(w); }));
+        const PostViewTransform &v = w->view();
+        EXPECT_FLOAT_EQ(v.scale, common);
+        const int top = WorldToScreenY(e->yMax, v);
+        EXPECT_GE(top, 0);
+        EXPECT_LT(top, w->canvas()->height());
+        for (const LoadArrow &a : loadSymbolsOf(m, v, false).arrows)
+            EXPECT_GE(std::min(a.tail.y, a.tip.y), 0.0) << "an arrow above the window";
+        // The common view passes on from the window shown last.
+        ASSERT_TRUE(waitUntil([&] { return !frame->views().pending(); }));
+        EXPECT_FLOAT_EQ(henkei->view().scale, common);
+    }
 }
 
 // What a window draws on its first show lies on its client area: the corners of the model's

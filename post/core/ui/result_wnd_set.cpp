@@ -47,6 +47,27 @@ CPostWnd *ResultWndSet::owning(const QObject *watched, bool &onCanvas) const
     return nullptr;
 }
 
+const CPostWnd *ResultWndSet::commonViewHolder(const CPostWnd *except) const
+{
+    const auto holds = [except](const CPostWnd *c) {
+        return c && c != except && !c->isMinimized() && !c->fitPending() && c->view().scale > 0;
+    };
+    if (const CPostWnd *a = active(); holds(a))
+        return a;
+    const auto it = std::find_if(m_wnds.begin(), m_wnds.end(), holds);
+    return it == m_wnds.end() ? nullptr : *it;
+}
+
+void ResultWndSet::joinCommonView(const QObject *watched) const
+{
+    bool onCanvas = false;
+    CPostWnd *w = owning(watched, onCanvas);
+    if (!w || onCanvas || w->isMinimized() || !w->fitPending() || !m_doc.isLoaded())
+        return;
+    if (const CPostWnd *c = commonViewHolder(w))
+        w->takeViewOnFirstShow(c->view());
+}
+
 CPostWnd *ResultWndSet::show(int number, bool minimised, const QIcon &icon)
 {
     if (number < 0 || number >= ResultWndCount)

@@ -38,6 +38,9 @@ public:
     CPostWnd *owning(const QObject *watched, bool &onCanvas) const;
     // Creates or activates window `number` as its command does.
     CPostWnd *show(int number, bool minimised, const QIcon &icon);
+    // `watched` was just restored from its icon while the views are linked: when this is its
+    // first showing of the model, it takes the view of the shown windows instead of its fit.
+    void joinCommonView(const QObject *watched) const;
 
     // Each window's notice; redraws with each window's own view.
     void broadcast(int message) const;
@@ -56,6 +59,10 @@ public:
     bool activeMaximized() const;
 
 private:
+    // The window whose view the others share: the active one when it is shown and has a view,
+    // else another such; none besides `except`.
+    const CPostWnd *commonViewHolder(const CPostWnd *except) const;
+
     QMdiArea &m_area;
     PostDocument &m_doc;
     Factory m_factory;

@@ -198,7 +198,8 @@ void CPostWnd::SetViewTransform(const PostViewTransform *v)
         m_view.height = h;
     }
     if (m_fitPending && !isMinimizedNow()) {
-        fitIfPending(m_view);
+        if (!applyFirstView())
+            fitIfPending(m_view);
         m_fitPending = false;
     }
     if (m_view.scale != kFitPending)
@@ -443,18 +444,43 @@ void CPostWnd::refit()
     m_canvas->update();
 }
 
+bool CPostWnd::applyFirstView()
+{
+    const auto e = GetModelExtents(model());
+    if (!m_firstView || !e)
+        return false;
+    m_view.width = m_canvas->width();
+    m_view.height = m_canvas->height();
+    storeExtents();
+    takeCommonView(m_view, *m_firstView, *e, kRoomBeyondModel);
+    return true;
+}
+
 void CPostWnd::giveUsableSize()
 {
-    if (isMinimizedNow() || isMaximized() || !mdiArea())
+    if (isMinimizedNow() || !mdiArea()) {
+        m_firstView.reset();
         return;
+    }
+    bool resized = false;
     const QSize usable = usableResultWndSize(mdiArea());
-    if (width() >= usable.width() / 2 && height() >= usable.height() / 2)
-        return;
-    const QSize area = mdiArea()->viewport()->size();
-    const QPoint at(std::clamp(x(), 0, std::max(0, area.width() - usable.width())),
-                    std::clamp(y(), 0, std::max(0, area.height() - usable.height())));
-    setGeometry(QRect(at, usable));
-    refit();
+    if (!isMaximized() && (width() < usable.width() / 2 || height() < usable.height() / 2)) {
+        const QSize area = mdiArea()->viewport()->size();
+        const QPoint at(std::clamp(x(), 0, std::max(0, area.width() - usable.width())),
+                        std::clamp(y(), 0, std::max(0, area.height() - usable.height())));
+        setGeometry(QRect(at, usable));
+        resized = true;
+    }
+    // The common view is taken once, at the size the window keeps.
+    if (m_doc.isLoaded() && applyFirstView()) {
+        m_fitPending = false;
+        m_flagsStale = true;
+        updateScrollBars();
+        m_canvas->update();
+    } else if (resized) {
+        refit();
+    }
+    m_firstView.reset();
 }
 
 void CPostWnd::renderCopy(QPainter &p, QSize size, DrawTarget::Kind kind)
@@ -520,7 +546,8 @@ void CPostWnd::paintClient(QPainter &p, const QRegion &region)
     if (!m_doc.isLoaded())
         return;
     if (m_fitPending && !isMinimizedNow()) {
-        fitIfPending(m_view);
+        if (!applyFirstView())
+            fitIfPending(m_view);
         m_fitPending = false;
         updateScrollBars();
     }

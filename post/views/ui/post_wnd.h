@@ -151,6 +151,10 @@ public:
 
     // Fits the model to the client area as it is now (after the frame tiles or cascades).
     void refit();
+    // Restored from its icon to be shown for the first time while the views are linked: the
+    // window takes the scale of `common` (a shown window's view) instead of fitting the model,
+    // once it has its size, and keeps the model's top edge in view.
+    void takeViewOnFirstShow(const PostViewTransform &common) { m_firstView = common; }
     // Where the window's legend lies on its client area, when it is shown.
     virtual std::optional<QPoint> shownLegendOrigin() const { return std::nullopt; }
 
@@ -195,6 +199,8 @@ protected:
     void scrollScaleBar(int dx, int dy);
 
 private:
+    // The common view taken for the client's present size; false without one (or a model).
+    bool applyFirstView();
     // Every flag of the window's unit on; the flags of what `t` shows.
     void selectEverything();
     void selectVisible(const DrawTarget &t);
@@ -204,6 +210,7 @@ private:
     int m_menuId;
     bool m_gaussUnit;
     bool m_fitPending = false;
+    std::optional<PostViewTransform> m_firstView;
     bool m_flagsStale = false;
     std::vector<std::uint8_t> m_flags;
     PostViewTransform m_view;
