@@ -5,6 +5,8 @@
 # each word holds one label (neighbours never run into one string), no two words overlap, and
 # every word shows ink inside its box on the rendered page: no label is cut away by the frame of
 # the picture it belongs to (the labels at the model's top corner were stacked up out of it).
+# No label's box holds the green of the load arrows: the labels kept inside a small picture came
+# down onto the arrows along the block's top, whose ink ran through their digits.
 import os
 import re
 import subprocess
@@ -29,9 +31,8 @@ def place_picture(s, canvas, tool_name, frame, corner, far):
 
 def ink_share(image, box):
     """The shares of the box's columns and of its rows that hold any ink."""
-    w, h, rgb = image
-    x0, y0, x1, y1 = (int(v * DPI / 72) for v in box)
-    x0, y0, x1, y1 = max(0, x0), max(0, y0), min(w, x1 + 1), min(h, y1 + 1)
+    w, _, rgb = image
+    x0, y0, x1, y1 = pixel_box(image, box)
     if x1 <= x0 or y1 <= y0:
         return 0.0, 0.0
     inked = [[sum(rgb[(j * w + i) * 3:(j * w + i) * 3 + 3]) < 600 for i in range(x0, x1)]
@@ -39,6 +40,26 @@ def ink_share(image, box):
     columns = sum(1 for c in zip(*inked) if any(c)) / (x1 - x0)
     rows = sum(1 for r in inked if any(r)) / (y1 - y0)
     return columns, rows
+
+
+def pixel_box(image, box):
+    """The box (points) in the image's pixels, cut to the image: x0, y0, x1, y1 (outside)."""
+    w, h, _ = image
+    x0, y0, x1, y1 = (int(v * DPI / 72) for v in box)
+    return max(0, x0), max(0, y0), min(w, x1 + 1), min(h, y1 + 1)
+
+
+def arrow_ink(image, box):
+    """The pixels of the box that hold the green of the load arrows (or its blend with paper)."""
+    w, _, rgb = image
+    x0, y0, x1, y1 = pixel_box(image, box)
+    found = []
+    for j in range(y0, y1):
+        for i in range(x0, x1):
+            r, g, b = rgb[(j * w + i) * 3:(j * w + i) * 3 + 3]
+            if g > r + 40 and g > b + 40:
+                found.append((i, j))
+    return found
 
 
 def scenario(s):
@@ -81,6 +102,12 @@ def scenario(s):
               f"the label {t!r} shows no ink in its box ({x0:.0f}, {y0:.0f})-({x1:.0f}, "
               f"{y1:.0f}): {columns:.0%} of its columns, {rows:.0%} of its rows")
     print(f"{len(labels)} label words inked on the page: {[t for *_, t in labels]}")
+    green = sum(len(arrow_ink(image, (x0, 0, x1, height))) for x0, _, x1, _, _ in labels)
+    check(green > 0, "no arrow green in the labels' columns: the arrows are not printed")
+    for x0, y0, x1, y1, t in labels:
+        ink = arrow_ink(image, (x0, y0, x1, y1))
+        check(not ink, f"the label {t!r} at ({x0:.0f}, {y0:.0f})-({x1:.0f}, {y1:.0f}) holds "
+              f"{len(ink)} pixels of arrow green, first at {ink[:1]} (of {DPI} dpi)")
     s.click(s.find(frame, "push button", "戻る(B)"))
     pre.check_running()
 

@@ -53,6 +53,8 @@ struct RoomCase
     std::vector<LabelBox> before; // labels already placed
     LabelBox wanted;
     LabelBox expected;
+    std::vector<LabelBox> marks = {}; // drawn arrows
+    int reach = 0;
 };
 class PlaceLabelInRoom : public ::testing::TestWithParam<RoomCase>
 {
@@ -60,7 +62,7 @@ class PlaceLabelInRoom : public ::testing::TestWithParam<RoomCase>
 
 TEST_P(PlaceLabelInRoom, StaysInsideAndApart)
 {
-    const LabelRoom room{LabelBox{0, 0, 200, 100}, 4};
+    const LabelRoom room{LabelBox{0, 0, 200, 100}, 4, GetParam().marks, GetParam().reach};
     std::vector<LabelBox> placed;
     for (const LabelBox &b : GetParam().before)
         placeLabelApart(b, placed, GetParam().way, room);
@@ -68,6 +70,15 @@ TEST_P(PlaceLabelInRoom, StaysInsideAndApart)
     EXPECT_EQ(got, GetParam().expected)
         << got.left << "," << got.top << " " << got.right << "," << got.bottom;
     EXPECT_TRUE(got.left >= 0 && got.top >= 0 && got.right <= 200 && got.bottom <= 100);
+}
+
+// A row of load arrows along the top of a block, pointing down at it: 9 pixels wide, 28 tall.
+std::vector<LabelBox> arrowRow(int top)
+{
+    std::vector<LabelBox> row;
+    for (int x = 20; x < 200; x += 30)
+        row.push_back({x - 4, top, x + 5, top + 28});
+    return row;
 }
 INSTANTIATE_TEST_SUITE_P(Cases, PlaceLabelInRoom,
                          ::testing::Values(RoomCase{"stacking_up_past_the_top_goes_down",
@@ -99,7 +110,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaceLabelInRoom,
                                                     LabelStack::Up,
                                                     {{100, 0, 140, 48}, {100, 52, 140, 100}},
                                                     {100, 40, 140, 60},
-                                                    {100, 40, 140, 60}}),
+                                                    {100, 40, 140, 60}},
+                                           // The labels of the block's top corner, kept inside
+                                           // the picture, come down onto its arrows.
+                                           RoomCase{"a_label_over_a_row_of_arrows_goes_past_them",
+                                                    LabelStack::Up,
+                                                    {},
+                                                    {90, -20, 150, -8},
+                                                    {90, 42, 150, 54},
+                                                    arrowRow(10)},
+                                           RoomCase{"past_the_arrows_it_keeps_off_the_labels_too",
+                                                    LabelStack::Up,
+                                                    {{90, 42, 150, 54}},
+                                                    {90, -20, 150, -8},
+                                                    {90, 58, 150, 70},
+                                                    arrowRow(10)},
+                                           RoomCase{"a_label_clipping_one_arrow_steps_aside",
+                                                    LabelStack::Up,
+                                                    {},
+                                                    {100, 50, 140, 62},
+                                                    {92, 50, 132, 62},
+                                                    {{136, 40, 142, 80}}},
+                                           RoomCase{"a_label_a_blank_above_the_arrows_stays",
+                                                    LabelStack::Up,
+                                                    {},
+                                                    {90, 28, 150, 40},
+                                                    {90, 28, 150, 40},
+                                                    arrowRow(40)},
+                                           RoomCase{"no_place_clear_of_the_arrows_keeps_its_place",
+                                                    LabelStack::Up,
+                                                    {},
+                                                    {100, 50, 140, 62},
+                                                    {100, 50, 140, 62},
+                                                    {{0, 0, 200, 100}}},
+                                           RoomCase{"a_clear_place_out_of_reach_is_not_taken",
+                                                    LabelStack::Up,
+                                                    {},
+                                                    {90, -20, 150, -8},
+                                                    {90, 0, 150, 12},
+                                                    arrowRow(10),
+                                                    30}),
                          kx::testing_support::CaseName{});
 
 } // namespace

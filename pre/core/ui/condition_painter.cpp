@@ -8,6 +8,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace kx::pre::ui {
@@ -40,6 +41,35 @@ void paintArrows(QPainter &p, const std::vector<drawing::Arrow> &arrows, const Q
         if (!poly.isEmpty())
             p.drawPolygon(poly);
     }
+}
+
+// The pixels an arrow's outline inks (the 1-pixel pen on its corners), as a box.
+view::LabelBox inkBox(const std::vector<drawing::DeviceF> &outline)
+{
+    double x0 = outline.front().x, x1 = x0, y0 = outline.front().y, y1 = y0;
+    for (const drawing::DeviceF &pt : outline) {
+        x0 = std::min(x0, pt.x);
+        x1 = std::max(x1, pt.x);
+        y0 = std::min(y0, pt.y);
+        y1 = std::max(y1, pt.y);
+    }
+    return {int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::floor(x1)) + 2,
+            int(std::floor(y1)) + 2};
+}
+
+// The drawn arrows and point-load squares the labels keep off.
+std::vector<view::LabelBox> loadMarks(const drawing::LoadDrawing &l, int half)
+{
+    std::vector<view::LabelBox> marks;
+    for (const auto *arrows : {&l.normal, &l.shear, &l.point})
+        for (const drawing::Arrow &a : *arrows)
+            if (const std::vector<drawing::DeviceF> outline = drawing::arrowOutline(a);
+                !outline.empty())
+                marks.push_back(inkBox(outline));
+    for (const drawing::DeviceF &s : l.squares)
+        marks.push_back({int(std::floor(s.x)) - half, int(std::floor(s.y)) - half,
+                         int(std::floor(s.x)) + half + 1, int(std::floor(s.y)) + half + 1});
+    return marks;
 }
 
 } // namespace
@@ -90,13 +120,15 @@ void paintLoads(QPainter &p, const EditorState &editor, const drawing::LoadDrawi
     const QFontMetrics fm = p.fontMetrics();
     const int step = int(fm.height() * 1.1 + 1.0);
     // The labels' room: the picture, cut to the painter's clip (a picture on the page layout is
-    // a part of the page); a blank apart, so that neighbours never run into one string.
+    // a part of the page); a blank apart, so that neighbours never run into one string; off the
+    // arrows, whose ink would run through the digits, within a few arrow lengths of the point.
     QRect room = area;
     if (p.hasClipping())
         room &= p.clipBoundingRect().toAlignedRect();
     const view::LabelRoom labelRoom{
         view::LabelBox{room.left(), room.top(), room.right() + 1, room.bottom() + 1},
-        std::max(2, fm.horizontalAdvance(QLatin1Char(' ')))};
+        std::max(2, fm.horizontalAdvance(QLatin1Char(' '))), loadMarks(l, half),
+        int(3 * drawing::kLabelLift)};
     // Labels of neighbouring points would overprint: a later one stacks above those it covers.
     std::vector<view::LabelBox> placed;
     for (const drawing::Label &lab : l.labels) {
