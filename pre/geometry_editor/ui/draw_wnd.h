@@ -18,7 +18,6 @@
 #include "pre/geometry_editor/range_commands.h"
 
 #include <memory>
-#include <optional>
 
 class QAction;
 class QDockWidget;
