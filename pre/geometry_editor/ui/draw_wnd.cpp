@@ -1,52 +1,29 @@
 #include "pre/geometry_editor/ui/draw_wnd.h"
 #include "pre/core/window/accelerators.h"
 
-#include "library/host/host.h"
 #include "library/settings/pre_processor_settings.h"
-#include "library/strings/message_box.h"
-#include "library/strings/string_table.h"
-#include "library/ui/ui_text.h"
-#include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/ui/pre_main_wnd.h"
-#include "pre/core/ui/window_popup.h"
 #include "pre/geometry_editor/edge_scroll.h"
 #include "pre/geometry_editor/tools/modify_end_point_tool.h"
+#include "pre/geometry_editor/ui/canvas_mouse.h"
 #include "pre/geometry_editor/ui/coor_show_dlg.h"
-#include "pre/geometry_editor/ui/numeric_input_dlgs.h"
+#include "pre/geometry_editor/ui/draw_clipboard.h"
+#include "pre/geometry_editor/ui/draw_dialogs.h"
+#include "pre/geometry_editor/ui/draw_menus.h"
+#include "pre/geometry_editor/ui/draw_picture.h"
 #include "pre/resources/pre_string_ids.h"
 
-#include <QAction>
-#include <QCursor>
 #include <QDockWidget>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMdiArea>
-#include <QMenu>
 #include <QMouseEvent>
-#include <QPointer>
-#include <QRegularExpression>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QPainter>
 
 #include <cstring>
 
 namespace kx::pre::ui {
 
-using draw::DrawCommand;
-using draw::drawCommands;
-using draw::findDrawCommand;
-using draw::paletteButtons;
-
 namespace {
-
-// The menu text without its accelerator mark and ellipsis, for a palette button.
-QString buttonText(const char *menuText)
-{
-    QString t = QString::fromUtf8(menuText);
-    t.remove(QRegularExpression(R"(\s*\(&.\))"));
-    t.remove("...");
-    return t.trimmed();
-}
 
 constexpr int32_t kCadViewMarker = 4000;
 
@@ -75,35 +52,21 @@ CDrawWnd::CDrawWnd(CPreMainWnd *frame, model::ModelStore &store)
     m_controller =
         std::make_unique<draw::DrawController>(store, frame->editor(), view().transform());
     m_controller->settings().gridSnapEnabled = PreProcessorSettings().EnableOnGrid.value();
-    m_controller->setAskLengthAngle([this](double preset) { return askLengthAngle(preset); });
-    m_controller->setAskEllipse([this](model::FPoint centre) { return askEllipse(centre); });
-    m_controller->setAskArc([this] { return askArc(); });
-    m_controller->setAskConfirm([this] {
-        canvas()->repaint(); // the targets show while the question is open
-        return MessageBoxById(draw::text::ConfirmMoveOntoLine, prestr::DrawCaption,
-                              mb::YesNo | mb::IconExclamation, true) == id::Yes;
-    });
-    m_controller->setAskIncrement([this](int type) -> std::optional<double> {
-        CParaInput dlg(this, 0.0,
-                       type == 2 ? prestr::str(prestr::AngleStepLabel)
-                                 : prestr::str(prestr::LengthStepLabel));
-        if (QWidget::mouseGrabber() == canvas())
-            canvas()->releaseMouse();
-        if (dlg.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dlg.increment();
-    });
+    m_mouse = std::make_unique<CanvasMouse>(*canvas());
+    m_dialogs = std::make_unique<DrawDialogs>(*this, *canvas(), *m_mouse, *m_controller);
     m_rangeCommands = std::make_unique<draw::RangeCommands>(store, frame->editor(), *m_controller,
                                                             view().transform(), rangePorts());
+    m_picture = std::make_unique<DrawPicture>(store, frame->editor());
     DrawWindowSettings s;
     m_gridOn = s.DrawGrid.value();
-    m_paletteShown = s.DrawPalette.value();
     // The overview draws the geometry while the drawing window's marker is set.
     frame->editor().cadCommand = kCadViewMarker;
-    buildCommands();
-    buildMenus();
-    buildPalette();
-    watchClipboard();
+    m_clipboard =
+        std::make_unique<DrawClipboard>(*this, [this] { this->frame()->updateCommands(); });
+    m_menus = std::make_unique<DrawMenus>(*this);
+    m_menus->setPaletteShown(s.DrawPalette.value());
+    // The window's accelerator keys reach the canvas, which has the focus while drawing.
+    canvas()->installEventFilter(this);
     connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow *w) { activated(w == this); });
 }
@@ -112,30 +75,6 @@ CDrawWnd::~CDrawWnd() = default;
 
 // ---------------------------------------------------------------- commands
 
-void CDrawWnd::buildCommands()
-{
-    CPreMainWnd *f = frame();
-    for (const DrawCommand &c : drawCommands()) {
-        const int id = c.id;
-        if (id == draw::cmd::DxfImport && f->action(id)) {
-            m_frameImportsDxf = true;
-            continue; // the frame's row runs it (installDxfImport), enabled in every step window
-        }
-        std::function<void()> run = [this, id] { runDrawCommand(id); };
-        auto update = [this, id] { return evaluateCommand(*findDrawCommand(id), commandFacts()); };
-        QAction *a = f->addCommand(id, std::move(run), update);
-        if (c.menuText) {
-            a->setText(QString::fromUtf8(c.menuText));
-            a->setIconText(buttonText(c.menuText)); // the palette's button text
-        } else {
-            a->setText(kx::ui::numberedText(id));
-        }
-        a->setStatusTip(kx::ui::numberedText(id));
-    }
-    // The window's accelerator keys reach the canvas, which has the focus while drawing.
-    canvas()->installEventFilter(this);
-}
-
 bool CDrawWnd::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == canvas() && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
@@ -143,85 +82,25 @@ bool CDrawWnd::eventFilter(QObject *watched, QEvent *e)
         if (k->key() == Qt::Key_Control || k->key() == Qt::Key_Shift)
             updateDragCursor(k->modifiers());
     }
-    if (watched == canvas() && e->type() == QEvent::KeyPress) {
-        const QKeySequence key(static_cast<QKeyEvent *>(e)->keyCombination());
-        for (const DrawCommand &c : drawCommands()) {
-            if (c.shortcut && key == QKeySequence(QString::fromUtf8(c.shortcut))) {
-                frame()->runCommand(c.id);
-                return true;
-            }
-        }
-    }
+    if (watched == canvas() && e->type() == QEvent::KeyPress &&
+        m_menus->runKey(QKeySequence(static_cast<QKeyEvent *>(e)->keyCombination())))
+        return true;
     return CSubWnd::eventFilter(watched, e);
 }
 
 QAction *CDrawWnd::commandAction(int id) const
 {
-    return frame()->action(id);
+    return m_menus->action(id);
 }
 
-void CDrawWnd::buildMenus()
+QDockWidget *CDrawWnd::palette() const
 {
-    // The window's own popup goes before the zoom menu, as in its menu resource; its edit,
-    // settings and window items join the frame's popups.
-    kx::ui::WindowMenus table;
-    table.popups.push_back({"drawMenu", kx::ui::text(prestr::DrawMenu), kZoomMenu});
-    for (const DrawCommand &c : drawCommands()) {
-        const bool own = c.id != draw::cmd::DxfImport || !m_frameImportsDxf;
-        table.items.push_back({c.menuText ? c.popup : nullptr, c.id, own});
-    }
-    frame()->installStepMenus(this, table);
-
-    // The right-button menu: numeric input, cancel, automatic intersections.
-    m_rightMenu = new QMenu(this);
-    m_rightMenu->setObjectName("rightButtonMenu");
-    m_rightMenu->addAction(commandAction(draw::cmd::NumericInput));
-    m_rightMenu->addAction(commandAction(draw::cmd::CancelLastAction));
-    m_rightMenu->addSeparator();
-    m_rightMenu->addAction(commandAction(draw::cmd::AutoIntersections));
-}
-
-void CDrawWnd::buildPalette()
-{
-    m_palette = new QDockWidget(kx::ui::text(prestr::TogglePaletteText), frame());
-    m_palette->setObjectName("drawPalette");
-    m_palette->setAllowedAreas(Qt::AllDockWidgetAreas);
-    auto *body = new QWidget;
-    // The buttons keep their own size at the top of the dock, however tall the frame is.
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(2, 2, 2, 2);
-    auto *grid = new QGridLayout;
-    grid->setSpacing(1);
-    column->addLayout(grid);
-    column->addStretch(1);
-    int n = 0;
-    for (int id : paletteButtons()) {
-        auto *b = new QToolButton;
-        b->setObjectName(QString("palette%1").arg(id));
-        b->setDefaultAction(commandAction(id));
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        b->setAutoRaise(true);
-        grid->addWidget(b, n / 3, n % 3);
-        ++n;
-    }
-    m_palette->setWidget(body);
-    // Docked at the frame's left edge, beside the drawing area rather than over the model; the
-    // user may still float it or dock it elsewhere.
-    m_palette->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                           QDockWidget::DockWidgetFloatable);
-    frame()->addDockWidget(Qt::LeftDockWidgetArea, m_palette);
-    m_palette->hide();
-    // The palette's own close box is the toggle command.
-    connect(m_palette, &QDockWidget::visibilityChanged, frame(), &CPreMainWnd::updateCommands);
+    return m_menus ? m_menus->palette() : nullptr;
 }
 
 void CDrawWnd::ShowPalette()
 {
-    if (!m_palette)
-        return;
-    m_palette->setVisible(m_paletteShown);
+    m_menus->showPalette();
 }
 
 void CDrawWnd::activated(bool active)
@@ -231,11 +110,11 @@ void CDrawWnd::activated(bool active)
     m_active = active;
     if (active) {
         // A palette toggled by hand returns to the stored setting.
-        m_paletteShown = DrawWindowSettings().DrawPalette.value();
+        m_menus->setPaletteShown(DrawWindowSettings().DrawPalette.value());
         ShowPalette();
         frame()->SetPrompt(prestr::Ready);
-    } else if (m_palette) {
-        m_palette->hide();
+    } else {
+        m_menus->hidePalette();
     }
 }
 
@@ -250,16 +129,16 @@ draw::CommandFacts CDrawWnd::commandFacts() const
     f.selectedFreeKeyPoints = int(sel.keyPoints.size());
     f.keyPoints = d.keyPointCount;
     f.segments = d.segmentCount;
-    f.paletteVisible = m_palette && m_palette->isVisible();
+    // The commands' rules may run while the window builds its menus and palette.
+    f.paletteVisible = m_menus && m_menus->paletteVisible();
     f.gridOn = m_gridOn;
-    f.clipboardHasDrawing = clipboardHasDrawing();
+    f.clipboardHasDrawing = m_clipboard->hasDrawing();
     return f;
 }
 
 void CDrawWnd::runDrawCommand(int id)
 {
-    const DrawCommand *c = findDrawCommand(id);
-    if (!c)
+    if (!draw::findDrawCommand(id))
         return;
     if (runRangeCommand(id)) {
         frame()->updateCommands();
@@ -277,7 +156,7 @@ void CDrawWnd::runDrawCommand(int id)
         canvas()->update();
         break;
     case draw::cmd::TogglePalette:
-        m_paletteShown = !m_paletteShown;
+        m_menus->setPaletteShown(!m_menus->paletteShown());
         ShowPalette();
         break;
     case draw::cmd::GridSettings:
@@ -335,29 +214,21 @@ void CDrawWnd::deleteAll()
 
 // ---------------------------------------------------------------- mouse
 
-model::DevicePoint CDrawWnd::clientPoint(QPoint p) const
-{
-    // The cursor is confined to the client area while a sequence is open.
-    const QWidget *c = canvas();
-    return model::DevicePoint{std::clamp(p.x(), 0, std::max(0, c->width() - 1)),
-                              std::clamp(p.y(), 0, std::max(0, c->height() - 1))};
-}
-
 void CDrawWnd::updateCapture()
 {
-    QWidget *c = canvas();
-    if (m_controller->holdsMouse()) {
-        if (QWidget::mouseGrabber() != c)
-            c->grabMouse();
-    } else if (QWidget::mouseGrabber() == c) {
-        c->releaseMouse();
-    }
+    m_mouse->capture(m_controller->holdsMouse());
+}
+
+draw::PointerFacts CDrawWnd::pointerFacts() const
+{
+    return {m_controller->rangeTool() != nullptr, m_controller->takesPressAndRelease(),
+            m_controller->sequenceOpen()};
 }
 
 void CDrawWnd::afterInput(const draw::ToolOutcome &o)
 {
     if (o.cursorTo)
-        QCursor::setPos(canvas()->mapToGlobal(QPoint(o.cursorTo->x, o.cursorTo->y)));
+        m_mouse->moveCursorTo(*o.cursorTo);
     updateCapture();
     if (const int p = m_controller->prompt())
         frame()->SetPrompt(p);
@@ -381,36 +252,55 @@ void CDrawWnd::noticePointOnArcs(const draw::ToolOutcome &o, model::FPoint at)
     // The refusal was beeped and told in the status bar; the notice says where.
     if (o.result != draw::ToolOutcome::Result::Refused || o.messageId != draw::text::PointOnArcs)
         return;
-    if (QWidget::mouseGrabber() == canvas())
-        canvas()->releaseMouse();
+    m_mouse->release();
     CCoorShow notice(this, at);
     notice.exec();
     updateCapture();
 }
 
+namespace {
+
+draw::DrawPointer::Button buttonOf(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton:
+        return draw::DrawPointer::Button::Left;
+    case Qt::RightButton:
+        return draw::DrawPointer::Button::Right;
+    default:
+        return draw::DrawPointer::Button::Other;
+    }
+}
+
+} // namespace
+
 void CDrawWnd::canvasPress(QMouseEvent *e)
 {
-    m_lastPress = clientPoint(e->position().toPoint());
-    if (m_controller->rangeTool() && e->button() == Qt::LeftButton) {
-        rangeToolPoint(m_controller->click(m_lastPress, e->modifiers() & Qt::ShiftModifier));
-        gesturePress(e);
-        return;
-    }
-    if (e->button() == Qt::LeftButton && m_controller->takesPressAndRelease()) {
+    const model::DevicePoint d = m_mouse->clientPoint(e->position().toPoint());
+    m_lastPress = d;
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    switch (m_pointer.press(buttonOf(e->button()), pointerFacts())) {
+    case draw::DrawPointer::Press::RangeToolPoint:
+        rangeToolPoint(m_controller->click(d, shift));
+        break;
+    case draw::DrawPointer::Press::RangeStart:
         // A range rectangle, or a drag of the selection when the press hits it.
-        m_buttonState = 3;
-        m_controller->rangePress(clientPoint(e->position().toPoint()));
+        m_controller->rangePress(d);
         updateCapture();
         updateDragCursor(e->modifiers());
         canvas()->update();
-    } else if (e->button() == Qt::LeftButton) {
-        m_buttonState = 1;
-        const model::DevicePoint d = clientPoint(e->position().toPoint());
-        const draw::ToolOutcome out = m_controller->click(d, e->modifiers() & Qt::ShiftModifier);
+        break;
+    case draw::DrawPointer::Press::ToolPoint: {
+        const draw::ToolOutcome out = m_controller->click(d, shift);
         afterInput(out);
         noticePointOnArcs(out, model::deviceToWorld(view().transform(), d));
-    } else if (e->button() == Qt::RightButton) {
+        break;
+    }
+    case draw::DrawPointer::Press::RightMenu:
         showRightMenu(e->position().toPoint());
+        break;
+    case draw::DrawPointer::Press::Nothing:
+        break;
     }
     gesturePress(e);
 }
@@ -418,32 +308,30 @@ void CDrawWnd::canvasPress(QMouseEvent *e)
 void CDrawWnd::canvasMove(QMouseEvent *e)
 {
     CSubWnd::canvasMove(e);
-    if (m_controller->rangeTool()) {
-        // The click tool follows the mouse from its start.
-        m_controller->move(clientPoint(e->position().toPoint()),
-                           e->modifiers() & Qt::ShiftModifier);
+    const QPoint p = e->position().toPoint();
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    switch (m_pointer.move(pointerFacts(), e->buttons() & Qt::LeftButton)) {
+    case draw::DrawPointer::Move::FollowRangeTool:
+        m_controller->move(m_mouse->clientPoint(p), shift);
         canvas()->update();
-        return;
-    }
-    if (m_buttonState == 3) {
-        if (!m_controller->sequenceOpen())
-            return;
-        const QPoint p = e->position().toPoint();
+        break;
+    case draw::DrawPointer::Move::DragRange:
         if (edgeScroll(p))
             return;
-        m_controller->move(clientPoint(p), false);
+        m_controller->move(m_mouse->clientPoint(p), false);
         updateDragCursor(e->modifiers());
         canvas()->update();
-        return;
+        break;
+    case draw::DrawPointer::Move::FollowSequence:
+        m_lastMove = m_mouse->clientPoint(p);
+        if (edgeScroll(p))
+            return;
+        m_controller->move(m_lastMove, shift);
+        canvas()->update();
+        break;
+    case draw::DrawPointer::Move::Nothing:
+        break;
     }
-    if (!m_controller->sequenceOpen() || (e->buttons() & Qt::LeftButton))
-        return;
-    const QPoint p = e->position().toPoint();
-    m_lastMove = clientPoint(p);
-    if (edgeScroll(p))
-        return;
-    m_controller->move(clientPoint(p), e->modifiers() & Qt::ShiftModifier);
-    canvas()->update();
 }
 
 bool CDrawWnd::edgeScroll(QPoint p)
@@ -466,7 +354,7 @@ bool CDrawWnd::edgeScroll(QPoint p)
         vScroll(scroll::LineDown);
         break;
     }
-    QCursor::setPos(canvas()->mapToGlobal(QPoint(e.inside.x, e.inside.y)));
+    m_mouse->moveCursorTo(e.inside);
     m_controller->move(e.inside, false);
     canvas()->update();
     return true;
@@ -474,14 +362,11 @@ bool CDrawWnd::edgeScroll(QPoint p)
 
 void CDrawWnd::canvasRelease(QMouseEvent *e)
 {
-    const bool range = m_buttonState == 3 && e->button() == Qt::LeftButton;
-    if (e->button() == Qt::LeftButton)
-        m_buttonState = 0;
-    if (range) {
+    if (m_pointer.release(buttonOf(e->button()))) {
         const bool copy = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
         const draw::RangeRelease r =
-            m_controller->rangeRelease(clientPoint(e->position().toPoint()), copy);
-        canvas()->unsetCursor();
+            m_controller->rangeRelease(m_mouse->clientPoint(e->position().toPoint()), copy);
+        m_mouse->dragCursor(false);
         updateCapture();
         if (r.result == draw::RangeRelease::Result::Moved ||
             r.result == draw::RangeRelease::Result::Copied) {
@@ -496,10 +381,8 @@ void CDrawWnd::canvasRelease(QMouseEvent *e)
 
 void CDrawWnd::updateDragCursor(Qt::KeyboardModifiers mods)
 {
-    if (m_controller->rangeDragArmed() && (mods & (Qt::ShiftModifier | Qt::ControlModifier)))
-        canvas()->setCursor(Qt::DragCopyCursor);
-    else
-        canvas()->unsetCursor();
+    m_mouse->dragCursor(m_controller->rangeDragArmed() &&
+                        (mods & (Qt::ShiftModifier | Qt::ControlModifier)));
 }
 
 void CDrawWnd::canvasDoubleClick(QMouseEvent *e)
@@ -507,35 +390,34 @@ void CDrawWnd::canvasDoubleClick(QMouseEvent *e)
     // The second press of a double click is no click of its own.
     if (e->button() != Qt::LeftButton)
         return;
-    m_controller->doubleClick(clientPoint(e->position().toPoint()));
+    m_controller->doubleClick(m_mouse->clientPoint(e->position().toPoint()));
     afterInput({});
 }
 
 void CDrawWnd::showRightMenu(QPoint p)
 {
-    m_buttonState = 2;
     frame()->updateCommands();
     const int w = fontMetrics().averageCharWidth();
-    m_rightMenu->popup(canvas()->mapToGlobal(p + QPoint(w, 0)));
-    m_buttonState = 0;
+    m_menus->popupRightMenu(canvas()->mapToGlobal(p + QPoint(w, 0)));
+    m_pointer.rightMenuShown();
 }
 
 // ---------------------------------------------------------------- frame messages
 
 void CDrawWnd::onModelChanged(int kind)
 {
-    ++m_modelGeneration;
+    m_picture->modelChanged();
     if (kind & (1 | 2 | 4))
         CSubWnd::onModelChanged(kind);
 }
 
 void CDrawWnd::onModelReplaced()
 {
-    ++m_modelGeneration;
+    m_picture->modelChanged();
     frame()->editor().cadCommand = kCadViewMarker;
     m_controller->reset();
     static_cast<draw::DrawingModes &>(m_controller->settings()) = {};
-    m_targetInputAbsolute = true;
+    m_dialogs->reset();
     m_rangeCommands->reset();
     updateCapture();
     CSubWnd::onModelReplaced();
@@ -544,11 +426,37 @@ void CDrawWnd::onModelReplaced()
 bool CDrawWnd::SaveSettings()
 {
     DrawWindowSettings s;
-    s.DrawPalette.setValue(m_paletteShown);
+    s.DrawPalette.setValue(m_menus->paletteShown());
     s.DrawGrid.setValue(m_gridOn);
     // After the frame's own values: the grid dialog may have changed it since the start.
     PreProcessorSettings().EnableOnGrid.setValue(m_controller->settings().gridSnapEnabled);
     return true;
+}
+
+// ---------------------------------------------------------------- painting
+
+void CDrawWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
+{
+    if (target != 0) {
+        m_picture->paintModel(p, v, m_gridOn, true);
+        return;
+    }
+    if (std::memcmp(&v, &view().transform(), sizeof v) == 0)
+        p.drawImage(0, 0, m_picture->picture(v, m_gridOn));
+    else
+        m_picture->paintModel(p, v, m_gridOn, false);
+    PaintCommandFeedback(p, v);
+    DrawPicture::paintReadouts(p, m_controller->readouts());
+}
+
+void CDrawWnd::PaintCommandFeedback(QPainter &p, const model::ViewTransform &) const
+{
+    draw::Preview pv = m_controller->preview();
+    if (m_division) {
+        const draw::Preview d = m_division->overlay(view().transform());
+        pv.shapes.insert(pv.shapes.end(), d.shapes.begin(), d.shapes.end());
+    }
+    m_picture->paintFigure(p, pv);
 }
 
 } // namespace kx::pre::ui

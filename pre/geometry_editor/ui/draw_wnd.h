@@ -1,27 +1,34 @@
 #pragma once
-// CDrawWnd: the drawing window ("作図"), the first step window of the pre-processor. It turns
-// mouse and key input into calls of the headless drawing controller, paints the model over the
-// grid paper from a cached picture and the current command's figure as an overlay on top, and
-// carries the drawing commands: menu items, the floating tool palette and their update rules.
+// CDrawWnd: the drawing window ("作図"), the first step window of the pre-processor. It takes the
+// mouse and key events and the painting of its canvas, and runs the drawing commands through the
+// objects it owns:
+// - the headless drawing controller (the tools and their state) and range commands;
+// - DrawPointer: what each mouse button does, from the button held and the open sequence;
+// - CanvasMouse: the capture, the cursor and the points of the canvas;
+// - DrawMenus: the commands' rows in the frame's table, the menus, the palette and the keys;
+// - DrawDialogs: the questions of the tools, the settings dialogs and numeric input;
+// - DrawClipboard: the system clipboard the range commands copy to and paste from;
+// - DrawPicture: the cached picture of the model and the command's figure over it.
 
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/geometry_editor/division.h"
 #include "pre/geometry_editor/draw_command_table.h"
 #include "pre/geometry_editor/draw_controller.h"
-#include "pre/geometry_editor/geometry_clipboard.h"
+#include "pre/geometry_editor/draw_pointer.h"
 #include "pre/geometry_editor/range_commands.h"
 
-#include <QImage>
-
 #include <memory>
-#include <optional>
-#include <vector>
 
 class QAction;
 class QDockWidget;
-class QMenu;
 
 namespace kx::pre::ui {
+
+class CanvasMouse;
+class DrawClipboard;
+class DrawDialogs;
+class DrawMenus;
+class DrawPicture;
 
 class CDrawWnd : public CSubWnd
 {
@@ -36,7 +43,7 @@ public:
     draw::DrawController &controller() { return *m_controller; }
     const draw::DrawController &controller() const { return *m_controller; }
     bool gridOn() const { return m_gridOn; }
-    QDockWidget *palette() const { return m_palette; }
+    QDockWidget *palette() const;
     QAction *commandAction(int id) const;
     // The facts the update rules of the commands look at.
     draw::CommandFacts commandFacts() const;
@@ -69,9 +76,6 @@ protected:
     void OnLDragEnd(Qt::KeyboardModifiers, QPoint) override {}
 
 private:
-    void buildCommands();
-    void buildMenus();
-    void buildPalette();
     void activated(bool active);
     void selectCommand(int id);
     void showGridSettings();
@@ -80,22 +84,17 @@ private:
     void deleteAll();
     void afterInput(const draw::ToolOutcome &o);
     void updateCapture();
-    model::DevicePoint clientPoint(QPoint p) const;
+    draw::PointerFacts pointerFacts() const;
     bool edgeScroll(QPoint p);
     void showRightMenu(QPoint p);
     // The copy cursor while a drag of the range is armed and Shift or Ctrl is held.
     void updateDragCursor(Qt::KeyboardModifiers mods);
-    std::optional<draw::LengthAngle> askLengthAngle(double presetLength);
-    // Curves: the ellipse dialog, and command 4026 (a typed point, or a circle's radius).
     // The notice of an end point that cannot move for the arcs at it, after such a refusal.
     void noticePointOnArcs(const draw::ToolOutcome &o, model::FPoint at);
-    std::optional<draw::ArcByAngles> askArc();
-    std::optional<draw::EllipseInput> askEllipse(model::FPoint centre);
+    // Command 4026: a typed point, a circle's radius, a move's target or a mirror axis.
     void numericInput();
     // Command 4011: divide the selected path or place wires on it, through its dialog.
     void divideOrWire();
-    void paintModelLayer(QPainter &p, const model::ViewTransform &v, bool picture) const;
-    const QImage &modelPicture();
 
     // The range commands (draw_wnd_range.cpp) run in their headless owner; the window lends it
     // the clipboard and the mirror axis dialog and follows its answers with capture, prompt and
@@ -104,34 +103,21 @@ private:
     bool runRangeCommand(int id);
     // After a click or typed point of a range command's click tool.
     void rangeToolPoint(const draw::ToolOutcome &out);
-    void paintRangeReadouts(QPainter &p) const;
     void endRangeTool();
-    // Paste's state follows the clipboard's change notices; it never waits on the owner.
-    void watchClipboard();
-    bool clipboardHasDrawing() const { return m_paste.offered(); }
-    void putOnClipboard(const std::vector<std::byte> &block);
-    draw::PasteAvailability m_paste;
-    // How the last typed target of a move or copy was given (absolute or from the reference).
-    bool m_targetInputAbsolute = true;
 
     std::unique_ptr<draw::DrawController> m_controller;
     std::unique_ptr<draw::RangeCommands> m_rangeCommands;
-    QDockWidget *m_palette = nullptr; // owned by the frame
-    QMenu *m_rightMenu = nullptr;
+    std::unique_ptr<CanvasMouse> m_mouse;
+    std::unique_ptr<DrawDialogs> m_dialogs;
+    std::unique_ptr<DrawClipboard> m_clipboard;
+    std::unique_ptr<DrawPicture> m_picture;
+    std::unique_ptr<DrawMenus> m_menus;
+    draw::DrawPointer m_pointer;
     bool m_gridOn = true;
-    bool m_paletteShown = true;
     bool m_active = false;
-    bool m_frameImportsDxf = false; // the frame's row runs the import: its item is the frame's
     std::unique_ptr<draw::Division> m_division; // while command 4011 runs its dialog
     model::DevicePoint m_lastPress; // where a button last went down: numeric input's preset
     model::DevicePoint m_lastMove;  // the last move of an open sequence
-    int m_buttonState = 0; // 0 none, 1 left held under a drawing command, 2 right menu open,
-                           // 3 range rectangle or range drag
-
-    // The cached picture of grid, marks and segments and what it was painted for.
-    QImage m_picture;
-    QByteArray m_pictureKey;
-    uint64_t m_modelGeneration = 0;
 };
 
 } // namespace kx::pre::ui

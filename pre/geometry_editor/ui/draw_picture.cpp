@@ -1,15 +1,14 @@
-// The drawing window's painting: the cached picture of grid, key points and segments, and the
-// current command's figure over it.
+#include "pre/geometry_editor/ui/draw_picture.h"
 
-#include "pre/geometry_editor/ui/draw_wnd.h"
-
+#include "model/model_store.h"
+#include "pre/core/editor_state.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/geometry_editor/draw_figures.h"
 
 #include <QPainter>
 
-#include <cstring>
+#include <algorithm>
 
 namespace kx::pre::ui {
 
@@ -33,15 +32,16 @@ constexpr QRgb kSelectionDots = 0x646464;   // the selection being moved: dark g
 
 } // namespace
 
-void CDrawWnd::paintModelLayer(QPainter &p, const model::ViewTransform &v, bool picture) const
+void DrawPicture::paintModel(QPainter &p, const model::ViewTransform &v, bool gridOn,
+                             bool picture) const
 {
-    const EditorState &ed = editor();
-    const model::ModelData &d = const_cast<CDrawWnd *>(this)->store().data();
+    const EditorState &ed = m_editor;
+    const model::ModelData &d = m_store.data();
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     if (!picture) {
         p.fillRect(QRect(0, 0, v.width, v.height), colourRef(ed.colours[colour::Background]));
-        if (m_gridOn) {
+        if (gridOn) {
             const GridLines g = computeGridLines(v);
             p.setPen(QPen(colourRef(ed.colours[colour::GridDots]), 0, Qt::DotLine));
             for (int32_t x : g.vertical)
@@ -75,17 +75,16 @@ void CDrawWnd::paintModelLayer(QPainter &p, const model::ViewTransform &v, bool 
     p.restore();
 }
 
-const QImage &CDrawWnd::modelPicture()
+const QImage &DrawPicture::picture(const model::ViewTransform &v, bool gridOn)
 {
-    const model::ViewTransform &v = view().transform();
-    const EditorState &ed = editor();
+    const EditorState &ed = m_editor;
     // Everything the picture depends on besides the model's generation.
     QByteArray key;
     key.append(reinterpret_cast<const char *>(&v), sizeof v);
     key.append(reinterpret_cast<const char *>(&m_modelGeneration), sizeof m_modelGeneration);
     key.append(reinterpret_cast<const char *>(ed.colours.data()),
                int(ed.colours.size() * sizeof ed.colours[0]));
-    const char flags[3] = {char(m_gridOn), char(ed.showKeyPoints), char(ed.pickSize)};
+    const char flags[3] = {char(gridOn), char(ed.showKeyPoints), char(ed.pickSize)};
     key.append(flags, 3);
     for (int16_t s : ed.selection.segments)
         key.append(reinterpret_cast<const char *>(&s), sizeof s);
@@ -95,36 +94,17 @@ const QImage &CDrawWnd::modelPicture()
     if (key != m_pictureKey || m_picture.isNull()) {
         m_picture = QImage(std::max(1, v.width), std::max(1, v.height), QImage::Format_RGB32);
         QPainter p(&m_picture);
-        paintModelLayer(p, v, false);
+        paintModel(p, v, gridOn, false);
         m_pictureKey = key;
     }
     return m_picture;
 }
 
-void CDrawWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
+void DrawPicture::paintFigure(QPainter &p, const draw::Preview &pv) const
 {
-    if (target != 0) {
-        paintModelLayer(p, v, true);
-        return;
-    }
-    if (std::memcmp(&v, &view().transform(), sizeof v) == 0)
-        p.drawImage(0, 0, modelPicture());
-    else
-        paintModelLayer(p, v, false);
-    PaintCommandFeedback(p, v);
-    paintRangeReadouts(p);
-}
-
-void CDrawWnd::PaintCommandFeedback(QPainter &p, const model::ViewTransform &) const
-{
-    draw::Preview pv = m_controller->preview();
-    if (m_division) {
-        const draw::Preview d = m_division->overlay(view().transform());
-        pv.shapes.insert(pv.shapes.end(), d.shapes.begin(), d.shapes.end());
-    }
     if (pv.empty())
         return;
-    const EditorState &ed = editor();
+    const EditorState &ed = m_editor;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     const int h = ed.pickSize;
@@ -194,6 +174,23 @@ void CDrawWnd::PaintCommandFeedback(QPainter &p, const model::ViewTransform &) c
         case draw::PreviewShape::Kind::Label:
             break;
         }
+    }
+    p.restore();
+}
+
+void DrawPicture::paintReadouts(QPainter &p, const std::vector<draw::Readout> &readouts)
+{
+    if (readouts.empty())
+        return;
+    p.save();
+    const QFontMetrics fm = p.fontMetrics();
+    for (const draw::Readout &r : readouts) {
+        const QString text = QString::fromStdString(r.text);
+        QRect box = fm.boundingRect(text).adjusted(-2, -1, 2, 1);
+        box.moveTopLeft(QPoint(r.at.x, r.at.y));
+        p.fillRect(box, Qt::white);
+        p.setPen(Qt::black);
+        p.drawText(box, Qt::AlignCenter, text);
     }
     p.restore();
 }
