@@ -59,7 +59,7 @@ void CPostHenkei::Draw(QPainter &p, PostViewTransform &v, int mode)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ResultPainter rp(p, m, v, document().colourTable());
     rp.setElementFlags(&flags());
-    rp.setArrowHead({arrowAngle(), arrowLength()});
+    rp.setArrowHead({arrowHead().angle, arrowHead().length});
     const float value = deformationValue();
     if (m_vectorMode) {
         rp.DrawOutlineSegments(2);

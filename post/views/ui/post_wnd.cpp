@@ -146,18 +146,11 @@ CPostWnd::CPostWnd(PostDocument &doc, poststr::Id titleId, int menuId, bool sele
             bar->setSliderPosition(horizontal ? m_scroll.hPos : m_scroll.vPos);
         });
     }
-    readArrowSettings();
+    // One default for every reader, also after a cancelled arrow dialog.
+    m_arrowHead = readArrowHead();
 }
 
 CPostWnd::~CPostWnd() = default;
-
-void CPostWnd::readArrowSettings()
-{
-    // One default for every reader, also after a cancelled arrow dialog.
-    const ArrowHeadSettings a = readArrowHead();
-    m_arrowAngle = a.angle;
-    m_arrowLength = a.length;
-}
 
 bool CPostWnd::isMinimizedNow() const
 {

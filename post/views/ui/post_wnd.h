@@ -12,6 +12,7 @@
 #include "post/core/frame_commands.h"
 #include "post/core/view_control.h"
 #include "post/resources/post_string_ids.h"
+#include "post/views/arrow_settings.h"
 #include "post/views/ui/post_document.h"
 #include "post/views/window_commands.h"
 
@@ -172,9 +173,7 @@ public:
     void clientMouseMoved(QPoint p);
 
     // Arrow head settings as the windows read them.
-    int arrowAngle() const { return m_arrowAngle; }
-    int arrowLength() const { return m_arrowLength; }
-    void readArrowSettings();
+    const ArrowHeadSettings &arrowHead() const { return m_arrowHead; }
 
 protected:
     // After the table command (2107) or the copy (3708) or print (3707) of its values has shown
@@ -216,7 +215,7 @@ private:
     PostViewTransform m_view;
     ScrollState m_scroll;
     QRect m_scaleBarRect;
-    int m_arrowAngle = 20, m_arrowLength = 70;
+    ArrowHeadSettings m_arrowHead;
     int m_textHeight = 12, m_textWidth = 6;
     view::ViewHistory m_history;
     PostCanvas *m_canvas = nullptr;

@@ -8,6 +8,7 @@
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
+#include "post/views/arrow_settings.h"
 #include "post/views/mesh_colours.h"
 #include "post/views/scale_settings.h"
 #include "post/views/ui/arrow_setup_dlg.h"
@@ -54,7 +55,7 @@ bool CPostWnd::OnCommand(int id)
         CArrowSetupDlg dlg(this);
         dlg.exec();
         // Whatever the dialog's answer: the stored values, or the one default.
-        readArrowSettings();
+        m_arrowHead = readArrowHead();
         SetViewTransform(&m_view);
         return true;
     }

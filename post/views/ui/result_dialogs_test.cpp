@@ -132,8 +132,8 @@ TEST_F(ResultDialogs, ArrowSettingsSurviveARestartAndACancelKeepsTheDefault)
         whenModal<CArrowSetupDlg>([](CArrowSetupDlg &d) { d.reject(); });
         w.OnCommand(147);
         // Nothing stored and the dialog cancelled: the one default, not a shrunken head.
-        EXPECT_EQ(w.arrowAngle(), 20);
-        EXPECT_EQ(w.arrowLength(), 70);
+        EXPECT_EQ(w.arrowHead().angle, 20);
+        EXPECT_EQ(w.arrowHead().length, 70);
     }
     {
         CArrowSetupDlg d;
@@ -145,8 +145,8 @@ TEST_F(ResultDialogs, ArrowSettingsSurviveARestartAndACancelKeepsTheDefault)
     }
     // A new window (as after a restart) reads the stored head.
     CPostWnd again(doc, poststr::DeformationTitle, 2801);
-    EXPECT_EQ(again.arrowAngle(), 90);
-    EXPECT_EQ(again.arrowLength(), 100);
+    EXPECT_EQ(again.arrowHead().angle, 90);
+    EXPECT_EQ(again.arrowHead().length, 100);
     CArrowSetupDlg reopened;
     EXPECT_EQ(reopened.findChild<QSpinBox *>("2603")->value(), 90);
 }

@@ -1,6 +1,7 @@
 #include "pre/geometry_editor/ui/draw_menus.h"
 
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/window_popup.h"
 #include "pre/geometry_editor/draw_command_table.h"
@@ -24,11 +25,6 @@ using draw::findDrawCommand;
 using draw::paletteButtons;
 
 namespace {
-
-QString S(int id)
-{
-    return QString::fromStdString(LoadStringFrom(id));
-}
 
 // The menu text without its accelerator mark and ellipsis, for a palette button.
 QString buttonText(const char *menuText)
@@ -67,9 +63,9 @@ void DrawMenus::addCommands()
             a->setText(QString::fromUtf8(c.menuText));
             a->setIconText(buttonText(c.menuText)); // the palette's button text
         } else {
-            a->setText(S(id));
+            a->setText(kx::ui::numberedText(id));
         }
-        a->setStatusTip(S(id));
+        a->setStatusTip(kx::ui::numberedText(id));
     }
 }
 
@@ -94,8 +90,7 @@ void DrawMenus::addMenus()
     // The window's own popup goes before the zoom menu, as in its menu resource; its edit,
     // settings and window items join the frame's popups.
     kx::ui::WindowMenus table;
-    table.popups.push_back(
-        {"drawMenu", QString::fromUtf8(prestr::str(prestr::DrawMenu)), kZoomMenu});
+    table.popups.push_back({"drawMenu", kx::ui::text(prestr::DrawMenu), kZoomMenu});
     for (const DrawCommand &c : drawCommands()) {
         const bool own = c.id != draw::cmd::DxfImport || !m_frameImportsDxf;
         table.items.push_back({c.menuText ? c.popup : nullptr, c.id, own});
@@ -119,7 +114,7 @@ void DrawMenus::popupRightMenu(QPoint global)
 void DrawMenus::addPalette()
 {
     CPreMainWnd *frame = m_wnd.frame();
-    m_palette = new QDockWidget(S(prestr::TogglePaletteText), frame);
+    m_palette = new QDockWidget(kx::ui::text(prestr::TogglePaletteText), frame);
     m_palette->setObjectName("drawPalette");
     m_palette->setAllowedAreas(Qt::AllDockWidgetAreas);
     auto *body = new QWidget;
