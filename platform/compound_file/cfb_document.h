@@ -81,7 +81,9 @@ public:
     [[nodiscard]] HRESULT commitToFile();
     // Replaces `target` with the serialised file (platform/files/atomic_replace.h); with
     // `keepLockedFd` the new file stays open, locked, and its descriptor is stored there.
-    [[nodiscard]] HRESULT writeFile(const std::string &target, int *keepLockedFd) const;
+    // `error` (optional) gets the errno of the call that failed.
+    [[nodiscard]] HRESULT writeFile(const std::string &target, int *keepLockedFd,
+                                    int *error = nullptr) const;
 
     bool writable = false;
     bool dirty = false;

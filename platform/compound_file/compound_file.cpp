@@ -460,18 +460,20 @@ HRESULT Storage::Commit(std::uint32_t)
     }
 }
 
-HRESULT Storage::commitAs(std::string_view path, platform::FileIdentity *written) const
+HRESULT Storage::commitAs(std::string_view path, platform::FileIdentity *written, int *error) const
 {
     if (path.empty())
         return STG_E_INVALIDNAME;
     const std::string p(path);
     int lockFd = -1;
-    if (HRESULT hr = cfb::openLockedFile(p, false, cfb::FileLock::Exclusive, lockFd);
+    if (HRESULT hr = cfb::openLockedFile(p, false, cfb::FileLock::Exclusive, lockFd, error);
         Failed(hr) && hr != STG_E_FILENOTFOUND)
         return hr;
+    if (error)
+        *error = 0;
     try {
         int newFd = -1;
-        const HRESULT hr = m_doc->writeFile(p, written != nullptr ? &newFd : nullptr);
+        const HRESULT hr = m_doc->writeFile(p, written != nullptr ? &newFd : nullptr, error);
         if (written != nullptr && Succeeded(hr)) {
             *written = platform::identityOf(newFd);
             cfb::closeFile(newFd);
