@@ -63,7 +63,8 @@ const FailureCase kCases[] = {
      libstr::ErrnoNoSuchFile, libstr::ReasonNotAFolder},
     {"NameOverTheLimit",
      [](TempDir &d) {
-         const std::string name = std::string(252, 'n') + ".pmxl";
+         std::string name(252, 'n');
+         name += ".pmxl"; // 257 bytes
          return at(d.file(name), d.file(name));
      },
      libstr::ErrnoNoSuchFile, libstr::ReasonNameTooLong},

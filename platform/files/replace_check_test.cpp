@@ -50,7 +50,11 @@ const CheckCase kCases[] = {
     {"FolderIsAFile", [](const fs::path &d) { return plainFile(d / "plain", 0644) + "/m.pmxl"; },
      ENOTDIR},
     {"NameOverTheLimit",
-     [](const fs::path &d) { return (d / (std::string(252, 'n') + ".pmxl")).string(); },
+     [](const fs::path &d) {
+         std::string name(252, 'n');
+         name += ".pmxl"; // 257 bytes
+         return (d / name).string();
+     },
      ENAMETOOLONG},
     {"FileWithoutWriteBits", [](const fs::path &d) { return plainFile(d / "m.pmxl", 0444); },
      EACCES},
