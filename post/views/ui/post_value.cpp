@@ -418,9 +418,8 @@ bool CPostValue::saveSelection()
             return false;
     } catch (const model::file::StorageFailure &e) {
         // The message as it was, then why the file could not be written and which it is.
-        host().messageBox(
-            withFileErrorReason(LoadStringFrom(poststr::OpenFailed), e.systemError(), path),
-            kSaveCaption, mb::Ok | mb::IconExclamation);
+        host().messageBox(withFileErrorReason(kx::text(poststr::OpenFailed), e.systemError(), path),
+                          kSaveCaption, mb::Ok | mb::IconExclamation);
         return false;
     } catch (const std::exception &) {
         host().messageBox(LoadStringFrom(poststr::OpenFailed), kSaveCaption,
