@@ -221,8 +221,12 @@ void StoreResultsBack(const std::string &modelPath, const WorkSet &work, int16_t
     } catch (const std::bad_alloc &) {
         throw TransferError("not enough memory to store the results: " + modelPath);
     }
-    if (HRESULT hr = root->Commit(); hr < 0)
-        throw TransferError("the model file cannot be written: " + modelPath, hr, modelPath);
+    // Room may run out while the solver writes: the reason and the file are told.
+    int error = 0;
+    if (HRESULT hr = root->Commit(STGC_DEFAULT, &error); hr < 0)
+        throw TransferError(fileErrorReason(error) + text(libstr::PathLabel) +
+                                platform::readablePath(modelPath),
+                            hr, modelPath);
 }
 
 int32_t readExtendedModelValue(const std::string &modelPath, int32_t step, int32_t which)

@@ -448,6 +448,21 @@ TEST_F(SolverRunTest, AStoreBackThatFailsSaysSoAndLeavesNoWorkFiles)
     EXPECT_TRUE(workFolderEmpty());
 }
 
+// Room that runs out while the solver writes is found only at the store: the text says so.
+TEST_F(SolverRunTest, AStoreThatFindsTheDiskFullSaysWhyAndWhere)
+{
+    FakeSolverScript fake(dir, successScript());
+    RecordingObserver seen;
+    seen.onResultsReady = [](const WorkSet &) { platform::testing::injectCreateError(ENOSPC); };
+    RunSettings s = settings();
+    const RunResult r = runSolver(s, &seen);
+    platform::testing::injectCreateError(0);
+    EXPECT_EQ(r.outcome, RunOutcome::StoreFailed);
+    EXPECT_EQ(outcomeText(r, s), "解析結果をモデルファイルに保存できませんでした。\n" +
+                                     text(libstr::ErrnoNoSpace) + "\n対象: " + model);
+    EXPECT_TRUE(workFolderEmpty());
+}
+
 TEST_F(SolverRunTest, ASolverThatNeverAsksForTheLayoutGetsNothingStored)
 {
     FakeSolverScript fake(dir, "append .RST 40 5;" + msg(P::WM_SOLV_RESULTSOUT) +

@@ -174,7 +174,7 @@ Node *Document::newNode()
     return m_nodes.back().get();
 }
 
-HRESULT Document::commitToFile()
+HRESULT Document::commitToFile(int *error)
 {
     if (!writable || inMemory)
         return S_OK;
@@ -182,7 +182,7 @@ HRESULT Document::commitToFile()
         return S_OK;
     int newLock = -1;
     storeFailed = true;
-    if (HRESULT hr = writeFile(path, &newLock); Failed(hr))
+    if (HRESULT hr = writeFile(path, &newLock, error); Failed(hr))
         return hr;
     storeFailed = false;
     // The new file was locked before it replaced the old one: the lock passes without a gap.

@@ -447,14 +447,14 @@ HRESULT Storage::Stat(StatStg &out) const
     return S_OK;
 }
 
-HRESULT Storage::Commit(std::uint32_t)
+HRESULT Storage::Commit(std::uint32_t, int *error)
 {
     if (m_node->removed)
         return STG_E_REVERTED;
     if (!m_node->root)
         return S_OK;
     try {
-        return m_doc->commitToFile();
+        return m_doc->commitToFile(error);
     } catch (const std::bad_alloc &) {
         return STG_E_INSUFFICIENTMEMORY;
     }

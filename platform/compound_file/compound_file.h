@@ -96,7 +96,8 @@ public:
 
     // On the root: writes the file (see above). On a nested storage: S_OK, nothing to do.
     // A root opened from memory writes nothing; use saveToBytes.
-    [[nodiscard]] HRESULT Commit(std::uint32_t flags = STGC_DEFAULT);
+    // `error` (optional) gets the errno of the system call that failed.
+    [[nodiscard]] HRESULT Commit(std::uint32_t flags = STGC_DEFAULT, int *error = nullptr);
 
     // Serialises the whole file this storage belongs to (as Commit would write it).
     [[nodiscard]] HRESULT saveToBytes(std::vector<std::byte> &out) const;
