@@ -454,9 +454,14 @@ class Program:
                    QT_QPA_PLATFORM="xcb", **(env or {}))
         env.pop("KX_ACCEPT_INNER", None)
         self._out = open(self.out_path, "w")
-        self.proc = subprocess.Popen([binary(name), *map(str, args)], cwd=cwd or session.work,
-                                     env=env, stdout=self._out, stderr=subprocess.STDOUT)
+        self.proc = self._popen([binary(name), *map(str, args)], cwd or session.work, env,
+                                self._out)
         self._app = None
+
+    def _popen(self, argv, cwd, env, out):
+        """Starts the process; a script that must start it another way (in a namespace of its
+        own) overrides this."""
+        return subprocess.Popen(argv, cwd=cwd, env=env, stdout=out, stderr=subprocess.STDOUT)
 
     @property
     def pid(self):

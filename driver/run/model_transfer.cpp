@@ -1,10 +1,13 @@
 #include "driver/run/model_transfer.h"
 
+#include "library/errors/file_reason.h"
+#include "library/strings/library_strings.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/formats/byte_cursor.h"
+#include "platform/text/file_name_text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +18,8 @@
 #include <optional>
 #include <thread>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,14 +64,25 @@ Bytes requiredStream(Storage &root, const std::string &name, const std::string &
     return std::move(*bytes);
 }
 
+// A work file that cannot be written says why (a full or read-only temporary folder).
 void writeFile(const std::string &path, const Bytes &bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw TransferError("a work file cannot be written: " + path);
+    int error = 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        error = errno;
+    for (std::size_t done = 0; error == 0 && done < bytes.size();) {
+        const ssize_t k = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (k < 0 && errno != EINTR)
+            error = errno;
+        else if (k > 0)
+            done += static_cast<std::size_t>(k);
+    }
+    if (fd >= 0 && ::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        throw TransferError(fileErrorReason(error) + text(libstr::PathLabel) +
+                            platform::readablePath(path));
 }
 
 std::optional<Bytes> readFile(const std::string &path)
@@ -107,29 +123,39 @@ std::string modelFolder(const std::string &modelPath)
     return folder.empty() ? std::string(".") : folder.string();
 }
 
-ModelWriteProblem modelWriteProblem(const std::string &modelPath)
+ModelWriteProblem modelWriteProblem(const std::string &modelPath, int *error)
 {
+    const auto problem = [&](ModelWriteProblem p, int e) {
+        if (error)
+            *error = e;
+        return p;
+    };
     // The results replace the model through a new file beside it, so the folder must take one.
     // A folder without any write bit is read-only even for the superuser, as such a file is.
     const std::string folder = modelFolder(modelPath);
     struct stat st
     {
     };
-    if (::stat(folder.c_str(), &st) == 0 && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-                                             ::access(folder.c_str(), W_OK | X_OK) != 0))
-        return ModelWriteProblem::FolderReadOnly;
-    if (platform::mayReplaceFile(modelPath) != 0)
-        return ModelWriteProblem::FileReadOnly;
-    return ModelWriteProblem::None;
+    if (::stat(folder.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return problem(ModelWriteProblem::FolderReadOnly, EACCES);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return problem(ModelWriteProblem::FolderReadOnly, errno);
+    if (const int e = platform::mayReplaceFile(modelPath); e != 0)
+        return problem(ModelWriteProblem::FileReadOnly, e);
+    // What asking cannot tell: a new file made there, room for it, a rename the folder allows.
+    if (const int e = platform::mayReplaceNow(modelPath); e != 0)
+        return problem(ModelWriteProblem::FolderReadOnly, e);
+    return problem(ModelWriteProblem::None, 0);
 }
 
-ModelNotWritable::ModelNotWritable(ModelWriteProblem problem, const std::string &modelPath)
+ModelNotWritable::ModelNotWritable(ModelWriteProblem problem, const std::string &modelPath,
+                                   int error)
     : TransferError(problem == ModelWriteProblem::FolderReadOnly
                         ? "the folder of the model file cannot be written: " +
                               modelFolder(modelPath)
                         : "the model file cannot be written: " + modelPath,
                     STG_E_ACCESSDENIED, modelPath),
-      m_problem(problem)
+      m_problem(problem), m_error(error)
 {}
 
 int16_t normalResultLayout(int32_t setting)
@@ -142,9 +168,10 @@ CopyOutInfo copyOutSolverInput(const std::string &modelPath, const WorkSet &work
 {
     // The results are stored back into the model: a file that may not be written is refused now,
     // not after the whole analysis.
-    if (const ModelWriteProblem problem = modelWriteProblem(modelPath);
+    int error = 0;
+    if (const ModelWriteProblem problem = modelWriteProblem(modelPath, &error);
         problem != ModelWriteProblem::None)
-        throw ModelNotWritable(problem, modelPath);
+        throw ModelNotWritable(problem, modelPath, error);
     const model::file::StoragePtr root = openModel(modelPath, STGM_READ | STGM_SHARE_DENY_WRITE);
     writeFile(work.dataPath(), requiredStream(*root, layout::kSolverData, modelPath));
     writeFile(work.meshPath(), requiredStream(*root, layout::kMesh, modelPath));
@@ -194,8 +221,12 @@ void StoreResultsBack(const std::string &modelPath, const WorkSet &work, int16_t
     } catch (const std::bad_alloc &) {
         throw TransferError("not enough memory to store the results: " + modelPath);
     }
-    if (HRESULT hr = root->Commit(); hr < 0)
-        throw TransferError("the model file cannot be written: " + modelPath, hr, modelPath);
+    // Room may run out while the solver writes: the reason and the file are told.
+    int error = 0;
+    if (HRESULT hr = root->Commit(STGC_DEFAULT, &error); hr < 0)
+        throw TransferError(fileErrorReason(error) + text(libstr::PathLabel) +
+                                platform::readablePath(modelPath),
+                            hr, modelPath);
 }
 
 int32_t readExtendedModelValue(const std::string &modelPath, int32_t step, int32_t which)

@@ -26,17 +26,20 @@ enum class ModelWriteProblem {
     FileReadOnly,   // the model file may not be written
     FolderReadOnly, // its folder cannot take the new file that replaces it
 };
-ModelWriteProblem modelWriteProblem(const std::string &modelPath);
+// `error` (optional) gets the errno that tells why.
+ModelWriteProblem modelWriteProblem(const std::string &modelPath, int *error = nullptr);
 
 // A model file whose results could not be stored: refused before the run.
 class ModelNotWritable : public TransferError
 {
 public:
-    ModelNotWritable(ModelWriteProblem problem, const std::string &modelPath);
+    ModelNotWritable(ModelWriteProblem problem, const std::string &modelPath, int error);
     ModelWriteProblem problem() const { return m_problem; }
+    int systemError() const { return m_error; }
 
 private:
     ModelWriteProblem m_problem;
+    int m_error;
 };
 
 // The folder that holds the model file (through links, where the replacement is written).

@@ -1,6 +1,7 @@
 #include "driver/run/solver_run.h"
 
 #include "driver/run/run_strings.h"
+#include "library/errors/file_reason.h"
 #include "library/strings/text_format.h"
 #include "platform/text/number_text.h"
 
@@ -76,27 +77,30 @@ std::vector<std::string> SolverRun::solverArguments() const
 
 bool SolverRun::start()
 {
-    const auto fail = [&](RunOutcome outcome, std::string detail) {
+    const auto fail = [&](RunOutcome outcome, std::string detail, int error = 0) {
         m_work.remove();
         std::lock_guard<std::mutex> lock(m_mutex);
         m_result.outcome = outcome;
         m_result.detail = std::move(detail);
+        m_result.systemError = error;
         m_ended = true;
         return false;
     };
+    int error = 0;
     std::optional<WorkSet> work =
         WorkSet::make(m_settings.kind == ControllerKind::Driver ? DriverWorkNames : PreWorkNames,
-                      m_settings.workFolder);
+                      m_settings.workFolder, &error);
     if (!work)
-        return fail(RunOutcome::NoWorkName, "no work folder could be made in " +
-                                                workParentFolder(m_settings.workFolder).string());
+        return fail(RunOutcome::NoWorkName, workParentFolder(m_settings.workFolder).string(),
+                    error);
     m_work = std::move(*work);
     try {
         m_copy = copyOutSolverInput(m_settings.modelPath, m_work, m_layout);
     } catch (const ModelNotWritable &e) {
         if (e.problem() == ModelWriteProblem::FolderReadOnly)
-            return fail(RunOutcome::ModelFolderReadOnly, modelFolder(m_settings.modelPath));
-        return fail(RunOutcome::ModelReadOnly, m_settings.modelPath);
+            return fail(RunOutcome::ModelFolderReadOnly, modelFolder(m_settings.modelPath),
+                        e.systemError());
+        return fail(RunOutcome::ModelReadOnly, m_settings.modelPath, e.systemError());
     } catch (const TransferError &e) {
         return fail(RunOutcome::InputFailed, e.what());
     }
@@ -297,6 +301,8 @@ std::string outcomeText(const RunResult &result, const RunSettings &settings)
         return kx::formatText(runstr::PreStartFailed, settings.solverProgram.c_str(),
                               settings.modelPath.c_str());
     case RunOutcome::NoWorkName:
+        return withFileErrorReason(kx::text(runstr::WorkFolderFailed), result.systemError,
+                                   result.detail);
     case RunOutcome::InputFailed:
         return kx::formatText(runstr::WorkFilesFailed, result.detail.c_str());
     case RunOutcome::StoreFailed:
@@ -304,7 +310,8 @@ std::string outcomeText(const RunResult &result, const RunSettings &settings)
     case RunOutcome::ModelReadOnly:
         return kx::formatText(runstr::ModelReadOnly, result.detail.c_str());
     case RunOutcome::ModelFolderReadOnly:
-        return kx::formatText(runstr::ModelFolderReadOnly, result.detail.c_str());
+        return withFileErrorReason(kx::text(runstr::ModelFolderReadOnly), result.systemError,
+                                   result.detail);
     case RunOutcome::Hung:
         return kx::text(runstr::Hung);
     case RunOutcome::Suspended:

@@ -78,6 +78,7 @@ struct [[nodiscard]] RunResult
     bool markedAnalysed = false;   // the analysed signature written
     std::optional<int> exitStatus; // the solver's exit status (128 + signal when killed)
     std::string detail;            // what failed, for the outcomes the controller words itself
+    int systemError = 0;           // why a path could not be used (errno), 0 when not told
 
     bool succeeded() const { return outcome == RunOutcome::Succeeded; }
 };

@@ -5,13 +5,19 @@
 // storing, a store-back that fails says so, and no path leaves a work file behind.
 
 #include "driver/run/solver_run.h"
+
+#include "driver/run/run_strings.h"
 #include "driver/run/testing/run_testing.h"
+#include "library/strings/library_strings.h"
+#include "platform/files/atomic_replace.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/testing/case_names.h"
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <set>
 #include <thread>
@@ -332,6 +338,75 @@ INSTANTIATE_TEST_SUITE_P(Models, ReadOnlyModelTest,
                                                         "フォルダに書き込めない"}),
                          kx::testing_support::CaseName{});
 
+// A path the run needs and cannot use is found before the solver starts, and the text says why
+// in the words of every file message, then which folder: the model's folder, where the results
+// replace the model, and the temporary folder, where the work files go.
+struct UnusablePathCase
+{
+    const char *name;
+    std::function<std::string(RunSettings &)> arrange; // returns the folder the text must name
+    RunOutcome outcome;
+    runstr::Id firstLine;
+    libstr::Id reason;
+};
+
+const UnusablePathCase kUnusablePaths[] = {
+    {"ModelFolderWithoutWriteBits",
+     [](RunSettings &s) {
+         const std::string folder = std::filesystem::path(s.modelPath).parent_path().string();
+         std::filesystem::permissions(folder, kReadOnlyFolder);
+         return folder;
+     },
+     RunOutcome::ModelFolderReadOnly, runstr::ModelFolderReadOnly, libstr::ReasonNoPermission},
+    {"ModelFolderOnAReadOnlyFileSystem",
+     [](RunSettings &s) {
+         platform::testing::injectCreateError(EROFS);
+         return std::filesystem::path(s.modelPath).parent_path().string();
+     },
+     RunOutcome::ModelFolderReadOnly, runstr::ModelFolderReadOnly,
+     libstr::ReasonReadOnlyFileSystem},
+    {"ModelFolderFull",
+     [](RunSettings &s) {
+         platform::testing::injectCreateError(ENOSPC);
+         return std::filesystem::path(s.modelPath).parent_path().string();
+     },
+     RunOutcome::ModelFolderReadOnly, runstr::ModelFolderReadOnly, libstr::ErrnoNoSpace},
+    {"TemporaryFolderRefusesFolders",
+     [](RunSettings &s) {
+         s.workFolder = "/sys/kernel";
+         return s.workFolder;
+     },
+     RunOutcome::NoWorkName, runstr::WorkFolderFailed, libstr::ReasonNoPermission},
+};
+
+class UnusablePathTest : public SolverRunTest,
+                         public ::testing::WithParamInterface<UnusablePathCase>
+{
+};
+
+TEST_P(UnusablePathTest, StartsNoSolverAndSaysWhy)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = dir.file("models");
+    fs::create_directory(folder);
+    RunSettings s = settings();
+    s.modelPath = (folder / "model.pmxl").string();
+    writeModel(s.modelPath, plainModel());
+    const std::string named = GetParam().arrange(s);
+    FakeSolverScript fake(dir, successScript());
+    const RunResult r = runSolver(s);
+    platform::testing::injectCreateError(0);
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(r.outcome, GetParam().outcome);
+    EXPECT_TRUE(fake.lines().empty()) << "a solver was started";
+    EXPECT_EQ(outcomeText(r, s),
+              kx::text(GetParam().firstLine) + "\n" + text(GetParam().reason) + "\n対象: " + named);
+    EXPECT_TRUE(workFolderEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, UnusablePathTest, ::testing::ValuesIn(kUnusablePaths),
+                         kx::testing_support::CaseName{});
+
 // A solver stopped by a signal (SIGSTOP) answers no more: it is ended after the hang time, and
 // the text says that it was stopped and ended, not that it ended by itself on some signal.
 TEST_F(SolverRunTest, AStoppedSolverIsEndedAfterTheHangTimeAndSaidSo)
@@ -370,6 +445,21 @@ TEST_F(SolverRunTest, AStoreBackThatFailsSaysSoAndLeavesNoWorkFiles)
     EXPECT_FALSE(r.storedBack);
     EXPECT_FALSE(r.markedAnalysed);
     EXPECT_NE(outcomeText(r, s).find("保存できませんでした"), std::string::npos);
+    EXPECT_TRUE(workFolderEmpty());
+}
+
+// Room that runs out while the solver writes is found only at the store: the text says so.
+TEST_F(SolverRunTest, AStoreThatFindsTheDiskFullSaysWhyAndWhere)
+{
+    FakeSolverScript fake(dir, successScript());
+    RecordingObserver seen;
+    seen.onResultsReady = [](const WorkSet &) { platform::testing::injectCreateError(ENOSPC); };
+    RunSettings s = settings();
+    const RunResult r = runSolver(s, &seen);
+    platform::testing::injectCreateError(0);
+    EXPECT_EQ(r.outcome, RunOutcome::StoreFailed);
+    EXPECT_EQ(outcomeText(r, s), "解析結果をモデルファイルに保存できませんでした。\n" +
+                                     text(libstr::ErrnoNoSpace) + "\n対象: " + model);
     EXPECT_TRUE(workFolderEmpty());
 }
 

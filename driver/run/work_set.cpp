@@ -18,7 +18,8 @@ fs::path workParentFolder(const std::string &preferredFolder)
     return ec ? fs::path("/tmp") : temp;
 }
 
-std::optional<WorkSet> WorkSet::make(const WorkNameRule &rule, const std::string &preferredFolder)
+std::optional<WorkSet> WorkSet::make(const WorkNameRule &rule, const std::string &preferredFolder,
+                                     int *error)
 {
     const fs::path parent = workParentFolder(preferredFolder);
     for (long n = 0; n <= rule.lastNumber; ++n) {
@@ -32,9 +33,14 @@ std::optional<WorkSet> WorkSet::make(const WorkNameRule &rule, const std::string
             set.m_base = base;
             return set;
         }
-        if (errno != EEXIST)
+        if (errno != EEXIST) {
+            if (error)
+                *error = errno;
             return std::nullopt; // the folder cannot be written: no other number would help
+        }
     }
+    if (error)
+        *error = EEXIST;
     return std::nullopt;
 }
 

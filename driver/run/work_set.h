@@ -36,9 +36,9 @@ public:
     WorkSet &operator=(const WorkSet &) = delete;
 
     // Takes a name in `preferredFolder` when it is an existing folder, else in the system's
-    // temporary folder. Nothing when no name could be taken.
-    static std::optional<WorkSet> make(const WorkNameRule &rule,
-                                       const std::string &preferredFolder);
+    // temporary folder. Nothing when no name could be taken; `error` (optional) then gets why.
+    static std::optional<WorkSet> make(const WorkNameRule &rule, const std::string &preferredFolder,
+                                       int *error = nullptr);
 
     const std::string &baseName() const { return m_base; }
     // The folder of the work files, ending with a separator (as the solver's command line wants).

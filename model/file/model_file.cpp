@@ -1,6 +1,7 @@
 #include "model/file/model_file.h"
 
 #include "library/errors/error.h"
+#include "library/errors/file_reason.h"
 #include "library/errors/storage_error.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
@@ -274,6 +275,17 @@ FileState checkOpenedFile(const OpenedFile &opened)
 std::string storageFailureText(HRESULT code, const std::string &path)
 {
     return StorageFailure(path, code).what();
+}
+
+std::string writeFailureText(const InputError &failure)
+{
+    const auto *storage = dynamic_cast<const StorageFailure *>(&failure);
+    if (!storage)
+        return kx::text(modelstr::CannotWriteModel) + failure.what();
+    return withFileErrorReason(
+        kx::text(modelstr::CannotWriteModel) +
+            numberedText(storageResultTextId(storage->code()), GetResourceModule()),
+        storage->systemError(), storage->context());
 }
 
 OpenResult openModelFile(ModelData &st, const std::string &path, const ReadOptions &opt)
@@ -554,8 +566,9 @@ std::shared_ptr<Storage> sourceForSave(const ModelData &st, const std::string &s
 
 void commitToFile(Storage &root, const std::string &path, platform::FileIdentity *written)
 {
-    if (HRESULT hr = root.commitAs(path, written); Failed(hr))
-        throw StorageFailure(path, hr);
+    int error = 0;
+    if (HRESULT hr = root.commitAs(path, written, &error); Failed(hr))
+        throw StorageFailure(path, hr, error);
 }
 
 void commitAndKeep(ModelData &st, std::shared_ptr<Storage> root, const std::string &path)
@@ -586,7 +599,7 @@ WriteResult writeModelFile(ModelData &st, const std::string &path, const WriteOp
         commitAndKeep(st, root, path);
         return r;
     } catch (const InputError &e) {
-        return {false, kx::text(modelstr::CannotWriteModel) + e.what(), 0};
+        return {false, writeFailureText(e), 0};
     } catch (const std::bad_alloc &) {
         return {false, modelstr::str(modelstr::NoMemoryToWrite) + path, 0};
     }

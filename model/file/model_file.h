@@ -119,6 +119,9 @@ void commitAndKeep(model::ModelData &store, std::shared_ptr<Storage> root, const
 OpenResult reopenKept(model::ModelData &store, const ReadOptions &options);
 // The message of a failed storage operation in plain words: what went wrong, then the file.
 std::string storageFailureText(HRESULT code, const std::string &path);
+// The message of a write that failed: "cannot write the model" with the storage result's text,
+// then why (from the system error the failure carries) and the element in readable form.
+std::string writeFailureText(const InputError &failure);
 
 // One whole save of the current step to `path`: load, write, commit. Nothing on disk changes
 // unless it returns ok; a file at `path` that is no longer the one read is not overwritten. The

@@ -9,6 +9,7 @@
 #include "model/resources/model_string_ids.h"
 #include "platform/files/atomic_replace.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <new>
 #include <span>
@@ -55,10 +56,12 @@ void rereadAfterSave(ModelData &st, int step)
 }
 
 // A refused write in plain words: a read-only model file, a folder where no file may be made,
-// or the storage failure's own text.
+// or the storage failure's own text with the cause the system gave.
 WriteResult failureOf(const InputError &e, const std::string &target)
 {
-    if (e.code() == STG_E_ACCESSDENIED) {
+    const auto *storage = dynamic_cast<const StorageFailure *>(&e);
+    const int error = storage ? storage->systemError() : 0;
+    if (e.code() == STG_E_ACCESSDENIED && (error == 0 || error == EACCES || error == EPERM)) {
         if (platform::mayReplaceFile(target) != 0)
             return {false, std::string(kReadOnlyText) + target, 0};
         const std::string folder = std::filesystem::path(target).parent_path().string();
@@ -67,7 +70,7 @@ WriteResult failureOf(const InputError &e, const std::string &target)
                     (folder.empty() ? std::string(".") : folder),
                 0};
     }
-    return {false, kx::text(modelstr::CannotWriteModel) + e.what(), 0};
+    return {false, writeFailureText(e), 0};
 }
 
 } // namespace

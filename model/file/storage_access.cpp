@@ -28,9 +28,10 @@ constexpr std::uint32_t kCreate = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_C
 } // namespace
 
 // The cause in plain words (a full disk, a read-only folder, a missing file), then the element.
-StorageFailure::StorageFailure(const std::string &path, HRESULT code)
+StorageFailure::StorageFailure(const std::string &path, HRESULT code, int systemError)
     : InputError(numberedText(storageResultTextId(code), GetResourceModule()) + "\n" + path, code,
-                 path)
+                 path),
+      m_systemError(systemError)
 {}
 
 bool hasStream(const Storage &stg, const std::string &name)

@@ -17,7 +17,12 @@ namespace kx::model::file {
 class StorageFailure : public InputError
 {
 public:
-    StorageFailure(const std::string &path, HRESULT code);
+    // `systemError`: the errno of the system call that failed, 0 when none did (a damaged file).
+    StorageFailure(const std::string &path, HRESULT code, int systemError = 0);
+    int systemError() const { return m_systemError; }
+
+private:
+    int m_systemError;
 };
 
 using StoragePtr = std::shared_ptr<Storage>;

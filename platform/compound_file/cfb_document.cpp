@@ -174,7 +174,7 @@ Node *Document::newNode()
     return m_nodes.back().get();
 }
 
-HRESULT Document::commitToFile()
+HRESULT Document::commitToFile(int *error)
 {
     if (!writable || inMemory)
         return S_OK;
@@ -182,7 +182,7 @@ HRESULT Document::commitToFile()
         return S_OK;
     int newLock = -1;
     storeFailed = true;
-    if (HRESULT hr = writeFile(path, &newLock); Failed(hr))
+    if (HRESULT hr = writeFile(path, &newLock, error); Failed(hr))
         return hr;
     storeFailed = false;
     // The new file was locked before it replaced the old one: the lock passes without a gap.
@@ -192,9 +192,10 @@ HRESULT Document::commitToFile()
     return S_OK;
 }
 
-HRESULT Document::writeFile(const std::string &target, int *keepLockedFd) const
+HRESULT Document::writeFile(const std::string &target, int *keepLockedFd, int *error) const
 {
     HRESULT serialized = S_OK;
+    int putError = 0;
     platform::ReplaceOptions options;
     options.keepOpen = keepLockedFd != nullptr;
     const platform::ReplaceResult r = platform::replaceFile(
@@ -202,6 +203,7 @@ HRESULT Document::writeFile(const std::string &target, int *keepLockedFd) const
         [&](const std::function<int(std::span<const std::byte>)> &put) {
             serialized = serialize([&](std::span<const std::byte> bytes) -> HRESULT {
                 const int e = put(bytes);
+                putError = e;
                 return e == 0 ? S_OK : resultFromErrno(e);
             });
             return Failed(serialized) ? EIO : 0;
@@ -212,6 +214,8 @@ HRESULT Document::writeFile(const std::string &target, int *keepLockedFd) const
             *keepLockedFd = r.fd;
         return S_OK;
     }
+    if (error)
+        *error = Failed(serialized) ? putError : r.error;
     if (Failed(serialized))
         return serialized;
     switch (r.stage) {

@@ -78,10 +78,13 @@ public:
     // Writes the whole file, version 3, deterministically.
     [[nodiscard]] HRESULT serialize(const ByteSink &sink) const;
     // Writes the file beside the old one and renames it over it (see compound_file.h).
-    [[nodiscard]] HRESULT commitToFile();
+    // `error` (optional) gets the errno of the call that failed.
+    [[nodiscard]] HRESULT commitToFile(int *error = nullptr);
     // Replaces `target` with the serialised file (platform/files/atomic_replace.h); with
     // `keepLockedFd` the new file stays open, locked, and its descriptor is stored there.
-    [[nodiscard]] HRESULT writeFile(const std::string &target, int *keepLockedFd) const;
+    // `error` (optional) gets the errno of the call that failed.
+    [[nodiscard]] HRESULT writeFile(const std::string &target, int *keepLockedFd,
+                                    int *error = nullptr) const;
 
     bool writable = false;
     bool dirty = false;

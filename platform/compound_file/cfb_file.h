@@ -17,8 +17,9 @@ enum class FileLock { None, Shared, Exclusive };
 
 // Opens `path` and takes `lock`, making sure the lock sits on the file now at `path`.
 // A directory or other non-regular file (a FIFO, a device) is refused without blocking on it.
+// `error` (optional) gets the errno of the call that failed.
 [[nodiscard]] HRESULT openLockedFile(const std::string &path, bool forWriting, FileLock lock,
-                                     int &fdOut);
+                                     int &fdOut, int *error = nullptr);
 
 // Creates `path` only when nothing is there, and locks it exclusively.
 // STG_E_FILEALREADYEXISTS when something is; STG_E_PATHNOTFOUND when its folder is missing.

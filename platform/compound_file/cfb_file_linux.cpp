@@ -78,8 +78,14 @@ private:
 
 } // namespace
 
-HRESULT openLockedFile(const std::string &path, bool forWriting, FileLock lock, int &fdOut)
+HRESULT openLockedFile(const std::string &path, bool forWriting, FileLock lock, int &fdOut,
+                       int *error)
 {
+    const auto failedWith = [&](int e, HRESULT hr) {
+        if (error)
+            *error = e;
+        return hr;
+    };
     const int flags = forWriting ? O_RDWR : O_RDONLY;
     const int how = lock == FileLock::Exclusive ? LOCK_EX : LOCK_SH;
     // A writer in another process may rename a new file over `path` between our open and lock.
@@ -88,12 +94,14 @@ HRESULT openLockedFile(const std::string &path, bool forWriting, FileLock lock, 
         {
         };
         const int fd = platform::openRegularFile(path, flags, st);
-        if (fd < 0)
-            return openFailure(path, errno);
+        if (fd < 0) {
+            const int e = errno;
+            return failedWith(e, openFailure(path, e));
+        }
         if (lock != FileLock::None && flock(fd, how | LOCK_NB) != 0) {
             const int e = errno;
             close(fd);
-            return e == EWOULDBLOCK ? STG_E_SHAREVIOLATION : STG_E_LOCKVIOLATION;
+            return failedWith(e, e == EWOULDBLOCK ? STG_E_SHAREVIOLATION : STG_E_LOCKVIOLATION);
         }
         struct stat now
         {
@@ -104,7 +112,7 @@ HRESULT openLockedFile(const std::string &path, bool forWriting, FileLock lock, 
         }
         close(fd);
     }
-    return STG_E_SHAREVIOLATION;
+    return failedWith(EWOULDBLOCK, STG_E_SHAREVIOLATION);
 }
 
 HRESULT createNewFile(const std::string &path, int &fdOut)

@@ -447,31 +447,33 @@ HRESULT Storage::Stat(StatStg &out) const
     return S_OK;
 }
 
-HRESULT Storage::Commit(std::uint32_t)
+HRESULT Storage::Commit(std::uint32_t, int *error)
 {
     if (m_node->removed)
         return STG_E_REVERTED;
     if (!m_node->root)
         return S_OK;
     try {
-        return m_doc->commitToFile();
+        return m_doc->commitToFile(error);
     } catch (const std::bad_alloc &) {
         return STG_E_INSUFFICIENTMEMORY;
     }
 }
 
-HRESULT Storage::commitAs(std::string_view path, platform::FileIdentity *written) const
+HRESULT Storage::commitAs(std::string_view path, platform::FileIdentity *written, int *error) const
 {
     if (path.empty())
         return STG_E_INVALIDNAME;
     const std::string p(path);
     int lockFd = -1;
-    if (HRESULT hr = cfb::openLockedFile(p, false, cfb::FileLock::Exclusive, lockFd);
+    if (HRESULT hr = cfb::openLockedFile(p, false, cfb::FileLock::Exclusive, lockFd, error);
         Failed(hr) && hr != STG_E_FILENOTFOUND)
         return hr;
+    if (error)
+        *error = 0;
     try {
         int newFd = -1;
-        const HRESULT hr = m_doc->writeFile(p, written != nullptr ? &newFd : nullptr);
+        const HRESULT hr = m_doc->writeFile(p, written != nullptr ? &newFd : nullptr, error);
         if (written != nullptr && Succeeded(hr)) {
             *written = platform::identityOf(newFd);
             cfb::closeFile(newFd);

@@ -96,7 +96,8 @@ public:
 
     // On the root: writes the file (see above). On a nested storage: S_OK, nothing to do.
     // A root opened from memory writes nothing; use saveToBytes.
-    [[nodiscard]] HRESULT Commit(std::uint32_t flags = STGC_DEFAULT);
+    // `error` (optional) gets the errno of the system call that failed.
+    [[nodiscard]] HRESULT Commit(std::uint32_t flags = STGC_DEFAULT, int *error = nullptr);
 
     // Serialises the whole file this storage belongs to (as Commit would write it).
     [[nodiscard]] HRESULT saveToBytes(std::vector<std::byte> &out) const;
@@ -105,9 +106,9 @@ public:
     // writes a root (under an exclusive lock on the old file, written aside, synced, renamed;
     // a symbolic link stays and its target is replaced). For roots edited in memory.
     // STG_E_SHAREVIOLATION when another handle has the file open. `written` (optional) gets the
-    // identity of the new file.
-    [[nodiscard]] HRESULT commitAs(std::string_view path,
-                                   platform::FileIdentity *written = nullptr) const;
+    // identity of the new file; `error` (optional) the errno of the system call that failed.
+    [[nodiscard]] HRESULT commitAs(std::string_view path, platform::FileIdentity *written = nullptr,
+                                   int *error = nullptr) const;
 
     // A new root in memory, open for writing, with this storage's elements: the stream bytes are
     // shared with this file until they are written (nothing is copied). Changes to the copy never

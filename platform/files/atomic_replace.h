@@ -56,6 +56,13 @@ std::string resolveLinks(const std::string &path);
 // EACCES for a file without any write bit (read-only even for the superuser), or access()'s.
 int mayReplaceFile(const std::string &path);
 
+// 0 when a replace of `path` could be made now, else the errno why not: the file may be replaced
+// (mayReplaceFile), its folder takes a new file (one is made and removed at once: a read-only
+// file system, a missing folder or a folder that is a file is found so, and the superuser passes
+// every permission check, so asking is not enough), the name fits the folder, its file system
+// has room left, and a folder with the sticky bit lets this user rename over the file.
+int mayReplaceNow(const std::string &path);
+
 // Replaces the file at `path` (following symbolic links) with what `content` writes. On any
 // failure the old file is untouched and no temporary file is left behind. A read-only target
 // fails at ReplaceStage::Create with EACCES (or access()'s errno).
@@ -86,5 +93,9 @@ enum class ReplaceFault {
 
 // One-shot: cleared when it fires.
 void injectReplaceFault(ReplaceFault fault, std::uint64_t afterBytes = 0);
+
+// One-shot: the next private file made beside a target, by a replace or by mayReplaceNow, fails
+// with `error` (EROFS, ENOSPC...), as on a file system the test cannot make.
+void injectCreateError(int error);
 
 } // namespace kx::platform::testing

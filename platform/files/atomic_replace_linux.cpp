@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ namespace {
 
 std::atomic<testing::ReplaceFault> g_fault{testing::ReplaceFault::None};
 std::atomic<std::uint64_t> g_faultAfter{0};
+std::atomic<int> g_createError{0};
 
 bool takeFault(testing::ReplaceFault f)
 {
@@ -168,7 +170,69 @@ int writeAll(int fd, std::span<const std::byte> bytes, std::uint64_t &written)
     return 0;
 }
 
+// Creates a private file of our naming beside `base` in `dir` (O_EXCL: never someone else's
+// file); 0 with its name and descriptor, else the errno why not.
+int createTemporary(const std::string &dir, const std::string &base, mode_t mode, std::string &tmp,
+                    int &fd)
+{
+    static std::atomic<std::uint32_t> counter{0};
+    std::uint64_t seed =
+        static_cast<std::uint64_t>(getpid()) << 32 ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        ++counter;
+    const std::string stem = temporaryStem(dir, base);
+    fd = -1;
+    if (const int injected = g_createError.exchange(0); injected != 0)
+        return injected;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(seed >> 32));
+        tmp = (dir == "/" ? dir : dir + "/") + stem + suffix + ".tmp";
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0)
+            return 0;
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
 } // namespace
+
+int mayReplaceNow(const std::string &path)
+{
+    const std::string target = resolveLinks(path);
+    const std::string dir = folderOf(target);
+    const std::string base = nameOf(target);
+    if (const int error = mayReplaceFile(target); error != 0)
+        return error;
+    std::string tmp;
+    int fd = -1;
+    if (const int error = createTemporary(dir, base, 0600, tmp, fd); error != 0)
+        return error;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    if (base.size() > nameLimit(dir))
+        return ENAMETOOLONG;
+    struct statvfs fs
+    {
+    };
+    if (::statvfs(dir.c_str(), &fs) == 0 && fs.f_bavail == 0)
+        return ENOSPC;
+    // In a folder with the sticky bit only the file's or the folder's owner may rename over it.
+    struct stat folder
+    {
+    };
+    struct stat file
+    {
+    };
+    const uid_t me = ::geteuid();
+    if (me != 0 && ::stat(dir.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+        ::stat(target.c_str(), &file) == 0 && file.st_uid != me && folder.st_uid != me)
+        return EPERM;
+    return 0;
+}
 
 ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content,
                           const ReplaceOptions &options)
@@ -185,29 +249,13 @@ ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content
         return failed(ReplaceStage::Create, error);
     removeLeftoverTemporaries(dir, base, started);
 
-    // Exclusive create of a private name beside the target (O_EXCL: never someone else's file).
-    static std::atomic<std::uint32_t> counter{0};
-    std::uint64_t seed =
-        static_cast<std::uint64_t>(getpid()) << 32 ^
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-        ++counter;
     if (takeFault(testing::ReplaceFault::CreateError))
         return failed(ReplaceStage::Create, EACCES);
-    const std::string stem = temporaryStem(dir, base);
     std::string tmp;
     int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        seed = seed * 6364136223846793005u + 1442695040888963407u;
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(seed >> 32));
-        tmp = (dir == "/" ? dir : dir + "/") + stem + suffix + ".tmp";
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                    options.mode.value_or(0666));
-        if (fd < 0 && errno != EEXIST)
-            return failed(ReplaceStage::Create, errno);
-    }
-    if (fd < 0)
-        return failed(ReplaceStage::Create, EEXIST);
+    if (const int error = createTemporary(dir, base, options.mode.value_or(0666), tmp, fd);
+        error != 0)
+        return failed(ReplaceStage::Create, error);
     auto fail = [&](ReplaceStage stage, int error) {
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -268,6 +316,11 @@ void injectReplaceFault(ReplaceFault fault, std::uint64_t afterBytes)
 {
     g_faultAfter = afterBytes;
     g_fault = fault;
+}
+
+void injectCreateError(int error)
+{
+    g_createError = error;
 }
 
 } // namespace kx::platform::testing

@@ -1,5 +1,6 @@
 #include "post/core/file_commands.h"
 
+#include "library/errors/file_reason.h"
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
 #include "post/core/frame_commands.h"
@@ -66,10 +67,12 @@ void FileCommands::savePrintWork()
 
 bool FileCommands::savePrintWorkAs(const std::string &path)
 {
-    if (savePrintWorkToFile(m_store, path))
+    int error = 0;
+    if (savePrintWorkToFile(m_store, path, &error))
         return true;
-    host().messageBox(messageText(msg::OpenFailed), messageText(msg::Caption),
-                      mb::Ok | mb::IconHand);
+    // The message as it was, then why the file could not be written and which it is.
+    host().messageBox(withFileErrorReason(messageText(msg::OpenFailed), error, path),
+                      messageText(msg::Caption), mb::Ok | mb::IconHand);
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "library/host/testing/test_backends.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
+#include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
 #include "platform/testing/temp_dir.h"
 #include "post/core/frame_commands.h"
@@ -134,9 +135,16 @@ TEST_F(FileCommandsTest, PrintWorkGoesIntoThePickedFileOrSaysItCouldNotBeSaved)
     std::ofstream(shell.pick) << "notes";
     host.boxAnswers = {id::Ok};
     ASSERT_TRUE(files.run(cmd::SavePrintWork));
-    EXPECT_EQ(boxes(), std::vector<std::string>{messageText(msg::OpenFailed)});
+    EXPECT_EQ(boxes(),
+              std::vector<std::string>{messageText(msg::OpenFailed) + "\n対象: " + shell.pick});
     EXPECT_EQ(shell.calls, (std::vector<std::string>{"choose print work file at /models/a.pmx",
                                                      "choose print work file at /models/a.pmx"}));
+    // A folder that is gone: the message says so.
+    shell.pick = tmp.file("gone/print.pmxl");
+    host.boxAnswers = {id::Ok};
+    ASSERT_TRUE(files.run(cmd::SavePrintWork));
+    EXPECT_EQ(boxes().back(), messageText(msg::OpenFailed) + "\n" +
+                                  text(libstr::ReasonFolderMissing) + "\n対象: " + shell.pick);
 }
 
 TEST_F(FileCommandsTest, CloseAndExitGoThroughTheirOwners)

@@ -135,7 +135,7 @@ int restorePrintWorkOnOpen(CPostDocStore &store, const std::string &path)
     }
 }
 
-bool savePrintWorkToFile(CPostDocStore &store, const std::string &path)
+bool savePrintWorkToFile(CPostDocStore &store, const std::string &path, int *error)
 {
     std::error_code ec;
     std::shared_ptr<Storage> root;
@@ -152,7 +152,7 @@ bool savePrintWorkToFile(CPostDocStore &store, const std::string &path)
     } catch (const StorageFailure &) {
         return false;
     }
-    return !Failed(root->commitAs(path));
+    return !Failed(root->commitAs(path, nullptr, error));
 }
 
 } // namespace kx::post

@@ -66,7 +66,8 @@ int restorePrintWorkOnOpen(CPostDocStore &store, const std::string &path);
 
 // The save command's work on the chosen file: an existing compound file is updated, a missing one
 // created; an existing file that is no compound file is left alone (false). False also on a
-// storage error; nothing is then written.
-bool savePrintWorkToFile(CPostDocStore &store, const std::string &path);
+// storage error; nothing is then written, and `error` (optional) gets the errno of the system call
+// that failed (0 when none did).
+bool savePrintWorkToFile(CPostDocStore &store, const std::string &path, int *error = nullptr);
 
 } // namespace kx::post

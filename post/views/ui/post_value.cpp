@@ -1,5 +1,6 @@
 #include "post/views/ui/post_value.h"
 
+#include "library/errors/file_reason.h"
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
@@ -415,6 +416,11 @@ bool CPostValue::saveSelection()
         };
         if (saveSelectionInto(path, m_picks.saved(model()), confirm) == SelectionSave::Declined)
             return false;
+    } catch (const model::file::StorageFailure &e) {
+        // The message as it was, then why the file could not be written and which it is.
+        host().messageBox(withFileErrorReason(kx::text(poststr::OpenFailed), e.systemError(), path),
+                          kSaveCaption, mb::Ok | mb::IconExclamation);
+        return false;
     } catch (const std::exception &) {
         host().messageBox(kx::text(poststr::OpenFailed), kSaveCaption,
                           mb::Ok | mb::IconExclamation);

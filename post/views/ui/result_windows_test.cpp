@@ -19,6 +19,7 @@
 
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
+#include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/testing/input_events.h"
@@ -57,10 +58,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <numbers>
 #include <set>
 #include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace kx::post::ui {
 namespace {
@@ -1116,6 +1120,23 @@ TEST_F(ValuesWindow, OnePickIsNoSelectionToSave)
     EXPECT_FALSE(window->saveSelection());
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(host.shown[0].text, "選択範囲が指定されていません");
+}
+
+// A model file another program holds: the save says so and names the file.
+TEST_F(ValuesWindow, ASelectionSaveThatCannotWriteSaysWhy)
+{
+    click(3, false);
+    click(13, true);
+    const int held = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+    ScriptedHost host;
+    host.boxAnswers = {id::Ok};
+    HostScope scope(host);
+    EXPECT_FALSE(window->saveSelection());
+    ::close(held);
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text,
+              "ﾌｧｲﾙｵｰﾌﾟﾝ失敗\n" + kx::text(libstr::ReasonInUse) + "\n対象: " + file.path);
 }
 
 TEST_F(ValuesWindow, GaussPointsInARectangleFillTheSheet)

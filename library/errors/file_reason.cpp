@@ -1,0 +1,69 @@
+#include "library/errors/file_reason.h"
+
+#include "library/strings/library_strings.h"
+#include "library/strings/text_format.h"
+#include "platform/text/file_name_text.h"
+
+#include <cerrno>
+
+namespace kx {
+
+namespace {
+
+struct Reason
+{
+    int error;
+    libstr::Id text;
+};
+
+// Several numbers share a cause: the user can do the same about each.
+constexpr Reason kReasons[] = {
+    {EACCES, libstr::ReasonNoPermission},
+    {EPERM, libstr::ReasonNoPermission},
+    {ENOENT, libstr::ReasonFolderMissing},
+    {ENOTDIR, libstr::ReasonNotAFolder},
+    {EROFS, libstr::ReasonReadOnlyFileSystem},
+    {ENAMETOOLONG, libstr::ReasonNameTooLong},
+    {ENOSPC, libstr::ErrnoNoSpace},
+    {EDQUOT, libstr::ReasonQuotaExceeded},
+    {EFBIG, libstr::ReasonFileTooLarge},
+    {EISDIR, libstr::ReasonIsAFolder},
+    {EWOULDBLOCK, libstr::ReasonInUse},
+    {EBUSY, libstr::ReasonInUse},
+    {ETXTBSY, libstr::ReasonInUse},
+    {EIO, libstr::ReasonDeviceError},
+    {ELOOP, libstr::ReasonLinkLoop},
+    {EINVAL, libstr::ReasonNameNotAllowed},
+    {EILSEQ, libstr::ReasonNameNotAllowed},
+    {EOPNOTSUPP, libstr::ReasonNotSupported},
+    {ENXIO, libstr::ReasonNotSupported},
+    {ENODEV, libstr::ReasonNotSupported},
+    {EEXIST, libstr::ErrnoFileExists},
+    {EMFILE, libstr::ErrnoTooManyOpenFiles},
+    {ENFILE, libstr::ErrnoTooManyOpenFiles},
+    {ENOMEM, libstr::OutOfMemory},
+    {EXDEV, libstr::ErrnoCrossDevice},
+};
+
+} // namespace
+
+std::string fileErrorReason(int error)
+{
+    if (error == 0)
+        return {};
+    for (const Reason &r : kReasons)
+        if (r.error == error)
+            return text(r.text);
+    return formatText(libstr::ReasonSystemError, error);
+}
+
+std::string withFileErrorReason(const std::string &message, int error, const std::string &path)
+{
+    std::string out = message;
+    const std::string reason = fileErrorReason(error);
+    if (!reason.empty() && message.find(reason) == std::string::npos)
+        out += "\n" + reason;
+    return out + text(libstr::PathLabel) + platform::readablePath(path);
+}
+
+} // namespace kx

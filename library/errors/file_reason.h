@@ -1,0 +1,18 @@
+#pragma once
+// Why a path cannot be used, from the system's error number: one mapping for every message that
+// tells a failed save, a refused run or an unusable folder, so that each says the same cause in
+// the same words.
+
+#include <string>
+
+namespace kx {
+
+// The reason for the system error `error` (an errno value) in the user's words; an error no text
+// describes is told by its number. Empty for 0.
+std::string fileErrorReason(int error);
+
+// `message` as it stands, then the reason for `error` (when there is one and `message` does not
+// already say it) and the path in readable form.
+std::string withFileErrorReason(const std::string &message, int error, const std::string &path);
+
+} // namespace kx
