@@ -532,6 +532,21 @@ class Program:
         self._out.close()
 
 
+class ReadOnlyFolderProgram(Program):
+    """A program started in a mount namespace of its own where `folder` is a read-only bind of
+    itself (unshare and the shell exec into the program, so the process id is the program's)."""
+
+    def __init__(self, session, name, folder, args):
+        self.folder = folder
+        super().__init__(session, name, args, None)
+
+    def _popen(self, argv, cwd, env, out):
+        script = 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"'
+        return subprocess.Popen(["unshare", "-m", "--propagation", "private", "sh", "-c", script,
+                                 "sh", self.folder, *argv], cwd=cwd, env=env, stdout=out,
+                                stderr=subprocess.STDOUT)
+
+
 def _roles(role):
     return role if isinstance(role, (tuple, list, set)) else (role,)
 

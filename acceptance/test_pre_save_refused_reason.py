@@ -21,21 +21,6 @@ def digest(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
-class ReadOnlyFolderPre(kxaccept.Program):
-    """pre in a mount namespace where `folder` is a read-only bind of itself (unshare and the
-    shell exec into pre, so the process id is pre's)."""
-
-    def __init__(self, session, folder, model):
-        self.folder = folder
-        super().__init__(session, "pre", [model], None)
-
-    def _popen(self, argv, cwd, env, out):
-        script = 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"'
-        return subprocess.Popen(["unshare", "-m", "--propagation", "private", "sh", "-c", script,
-                                 "sh", self.folder, *argv], cwd=cwd, env=env, stdout=out,
-                                stderr=subprocess.STDOUT)
-
-
 def refused_save(s, pre, frame, model, reason, shot, ends):
     """Saves a change (a segment between `ends`) that must be refused for `reason`; returns the
     message's text."""
@@ -86,7 +71,7 @@ def scenario(s):
     if subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode != 0:
         print("read-only file system case left out: no right to make a mount namespace")
         return
-    pre = ReadOnlyFolderPre(s, folder, model)
+    pre = kxaccept.ReadOnlyFolderProgram(s, "pre", folder, [model])
     s.programs.append(pre)
     frame = pre.window(role="frame")
     refused_save(s, pre, frame, model, "読み取り専用のファイルシステムです", "read-only",

@@ -24,21 +24,6 @@ def can_unshare():
     return r.returncode == 0
 
 
-class ReadOnlyFolderRunvik(kxaccept.Program):
-    """Runvik in a mount namespace where `folder` is a read-only bind of itself. unshare and
-    the shell exec into Runvik, so the process id is Runvik's."""
-
-    def __init__(self, session, folder, model):
-        self.folder = folder
-        super().__init__(session, "Runvik", [model], None)
-
-    def _popen(self, argv, cwd, env, out):
-        script = 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"'
-        return subprocess.Popen(["unshare", "-m", "--propagation", "private", "sh", "-c", script,
-                                 "sh", self.folder, *argv], cwd=cwd, env=env, stdout=out,
-                                stderr=subprocess.STDOUT)
-
-
 def refused(s, runvik, reason, path, shot):
     """The box's text after checking what it must show; the box is closed."""
     box = runvik.window(role="alert")
@@ -77,7 +62,7 @@ def scenario(s):
     if not can_unshare():
         print("read-only file system case left out: no right to make a mount namespace")
         return
-    runvik = ReadOnlyFolderRunvik(s, folder, model)
+    runvik = kxaccept.ReadOnlyFolderProgram(s, "Runvik", folder, [model])
     s.programs.append(runvik)
     said = refused(s, runvik, "読み取り専用のファイルシステムです", folder, "read-only-file-system")
     check(said.startswith("モデルファイルのあるフォルダに書き込めないため"),

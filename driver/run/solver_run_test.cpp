@@ -69,6 +69,17 @@ protected:
     }
 
     bool workFolderEmpty() const { return std::filesystem::is_empty(work); }
+
+    // The settings of a run of a model of its own in the folder "models".
+    RunSettings settingsInModelsFolder()
+    {
+        const std::filesystem::path folder = dir.file("models");
+        std::filesystem::create_directory(folder);
+        RunSettings s = settings();
+        s.modelPath = (folder / "model.pmxl").string();
+        writeModel(s.modelPath, plainModel());
+        return s;
+    }
 };
 
 TEST_F(SolverRunTest, SuccessStoresTheSolversFilesAfterItHasEndedAndMarksTheModelAnalysed)
@@ -306,11 +317,8 @@ class ReadOnlyModelTest : public SolverRunTest, public ::testing::WithParamInter
 TEST_P(ReadOnlyModelTest, StartsNoSolverAndNamesTheCause)
 {
     namespace fs = std::filesystem;
-    const fs::path folder = dir.file("models");
-    fs::create_directory(folder);
-    RunSettings s = settings();
-    s.modelPath = (folder / "model.pmxl").string();
-    writeModel(s.modelPath, plainModel());
+    RunSettings s = settingsInModelsFolder();
+    const fs::path folder = fs::path(s.modelPath).parent_path();
     fs::permissions(s.modelPath, GetParam().file);
     fs::permissions(folder, GetParam().folder);
     FakeSolverScript fake(dir, successScript());
@@ -387,11 +395,8 @@ class UnusablePathTest : public SolverRunTest,
 TEST_P(UnusablePathTest, StartsNoSolverAndSaysWhy)
 {
     namespace fs = std::filesystem;
-    const fs::path folder = dir.file("models");
-    fs::create_directory(folder);
-    RunSettings s = settings();
-    s.modelPath = (folder / "model.pmxl").string();
-    writeModel(s.modelPath, plainModel());
+    RunSettings s = settingsInModelsFolder();
+    const fs::path folder = fs::path(s.modelPath).parent_path();
     const std::string named = GetParam().arrange(s);
     FakeSolverScript fake(dir, successScript());
     const RunResult r = runSolver(s);
