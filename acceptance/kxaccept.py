@@ -242,6 +242,14 @@ def distinct_colours(image):
     return len(set(colours_of(image)))
 
 
+def check_text_drawn(session, element, shot):
+    """A screenshot named `shot` in which `element`'s box holds drawn text: several colours and
+    enough pixels unlike its background, not an empty or black area."""
+    text = crop_box(image_file(session.screenshot(shot)), session.extents(element))
+    check(distinct_colours(text) > 5 and count_unlike(text, commonest_colour(text)) > 500,
+          "the box's text is not drawn")
+
+
 def label_boxes(s, area, colour):
     """The filled label boxes of one colour in the drawing area: (centre x, centre y) on the
     screen (the digits inside are another colour, so a box is found by its extent)."""

@@ -31,11 +31,7 @@ def refused_save(s, pre, frame, model, reason, shot, ends):
     box = pre.window(role="alert")
     # The box must show: the first line, the reason, "対象:" and the path; readable, not clipped.
     label = s.find(box, "label", re.compile(re.escape(reason)))
-    image = kxaccept.image_file(s.screenshot(shot))
-    text = kxaccept.crop_box(image, s.extents(label))
-    check(kxaccept.distinct_colours(text) > 5 and
-          kxaccept.count_unlike(text, kxaccept.commonest_colour(text)) > 500,
-          "the box's text is not drawn")
+    kxaccept.check_text_drawn(s, label, shot)
     said = s.text_of(label)
     s.click(s.find(box, "push button", "OK"))
     lines = said.split("\n")

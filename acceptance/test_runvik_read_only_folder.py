@@ -28,12 +28,7 @@ def scenario(s):
         box = runvik.window(role="alert")
         # The box must show: the cause in words with the folder's path, nothing clipped.
         label = s.find(box, "label", re.compile("モデルファイルのあるフォルダに書き込めないため"))
-        shot = kxaccept.image_file(s.screenshot("read-only-folder"))
-        # The label's pixels hold drawn text, not an empty or black area.
-        text = kxaccept.crop_box(shot, s.extents(label))
-        check(kxaccept.distinct_colours(text) > 5 and
-              kxaccept.count_unlike(text, kxaccept.commonest_colour(text)) > 500,
-              "the box's text is not drawn")
+        kxaccept.check_text_drawn(s, label, "read-only-folder")
         check(kxaccept.child_named(runvik.pid, "Solver") is None,
               "a solver was started for a model whose results could not be stored")
         said = s.text_of(label)

@@ -29,11 +29,7 @@ def refused(s, runvik, reason, path, shot):
     box = runvik.window(role="alert")
     # The box must show: the run's refusal, the reason on its own line, the path; all readable.
     label = s.find(box, "label", re.compile(re.escape(reason)))
-    image = kxaccept.image_file(s.screenshot(shot))
-    text = kxaccept.crop_box(image, s.extents(label))
-    check(kxaccept.distinct_colours(text) > 5 and
-          kxaccept.count_unlike(text, kxaccept.commonest_colour(text)) > 500,
-          "the box's text is not drawn")
+    kxaccept.check_text_drawn(s, label, shot)
     check(kxaccept.child_named(runvik.pid, "Solver") is None,
           "a solver was started for a run that cannot store its results")
     said = s.text_of(label)
