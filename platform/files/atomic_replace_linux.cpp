@@ -249,8 +249,6 @@ ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content
         return failed(ReplaceStage::Create, error);
     removeLeftoverTemporaries(dir, base, started);
 
-    if (takeFault(testing::ReplaceFault::CreateError))
-        return failed(ReplaceStage::Create, EACCES);
     std::string tmp;
     int fd = -1;
     if (const int error = createTemporary(dir, base, options.mode.value_or(0666), tmp, fd);
@@ -314,6 +312,11 @@ namespace kx::platform::testing {
 
 void injectReplaceFault(ReplaceFault fault, std::uint64_t afterBytes)
 {
+    // A create error is the one the private file's creation meets: a folder not writable.
+    if (fault == ReplaceFault::CreateError) {
+        injectCreateError(EACCES);
+        return;
+    }
     g_faultAfter = afterBytes;
     g_fault = fault;
 }
