@@ -258,8 +258,7 @@ void Run::readMemberChange(StepState &s)
     if (!io::readListLine(m_files.memberChangeList, line))
         throw RunEnd(perr::ExtendedRead, ".EMA step line");
     s.memberChange = line.flag != 0;
-    if (line.flag == 0 && line.file.empty())
-        return; // nothing changes in this step
+    // Every step's line names its file, whatever its flag: a missing one ends the run (158).
     std::ifstream in = openStepFile(line.file);
     const io::ExtendedReadResult r = io::readMemberChanges(in, s.model.joints);
     if (r.code != 0)
