@@ -2,7 +2,8 @@
 # Two pre on one model: the second is told that the model is open in the first before it reads
 # anything; declined it opens nothing, accepted it opens the model read-only and its save asks
 # for another name, so neither program's change is lost. A pre killed with the model open blocks
-# nobody: the next one opens the model without a question.
+# nobody: the next one opens the model without a question; one ended by SIGTERM (as a logout
+# ends it) takes its lock file with it.
 import os
 import re
 import shutil
@@ -78,6 +79,12 @@ def scenario(s):
           "a killed pre's lock still blocks the model")
     s.screenshot("after-kill")
     fourth.check_running()
+
+    lock = s.path(".model.pmxl.kxlock")
+    check(os.path.exists(lock), "the running pre has no lock file beside the model")
+    os.kill(fourth.pid, signal.SIGTERM)
+    fourth.wait_exit()
+    check(not os.path.exists(lock), "a pre ended by SIGTERM left its lock file")
 
 
 kxaccept.main(scenario)

@@ -64,6 +64,29 @@ Bytes requiredStream(Storage &root, const std::string &name, const std::string &
     return std::move(*bytes);
 }
 
+// The room the model file needs for the results of a run: it is written whole beside the old
+// one, so the old size, and the results to come. A step's results hold at most about eight
+// records per element and one per four nodes, its mesh one 40-byte record per element and one
+// per five nodes: nine times the mesh with its directory covers them. 0 when the model cannot
+// be read (the copy-out says why).
+std::uint64_t roomForResults(const std::string &modelPath)
+{
+    model::file::StoragePtr root;
+    if (StgOpenStorage(modelPath, STGM_READ | STGM_SHARE_DENY_NONE, root) < 0 || !root)
+        return 0;
+    std::vector<StatStg> elements;
+    if (root->EnumElements(elements) < 0)
+        return 0;
+    std::uint64_t mesh = 0;
+    for (const StatStg &e : elements)
+        if (e.type == STGTY_STREAM && e.name == layout::kMesh)
+            mesh = e.size;
+    std::error_code ec;
+    const std::uint64_t model = std::filesystem::file_size(modelPath, ec);
+    constexpr std::uint64_t directory = 42 * 44;
+    return (ec ? 0 : model) + 9 * mesh + directory;
+}
+
 // A work file that cannot be written says why (a full or read-only temporary folder).
 void writeFile(const std::string &path, const Bytes &bytes)
 {
@@ -143,7 +166,7 @@ ModelWriteProblem modelWriteProblem(const std::string &modelPath, int *error)
     if (const int e = platform::mayReplaceFile(modelPath); e != 0)
         return problem(ModelWriteProblem::FileReadOnly, e);
     // What asking cannot tell: a new file made there, room for it, a rename the folder allows.
-    if (const int e = platform::mayReplaceNow(modelPath); e != 0)
+    if (const int e = platform::mayReplaceNow(modelPath, roomForResults(modelPath)); e != 0)
         return problem(ModelWriteProblem::FolderReadOnly, e);
     return problem(ModelWriteProblem::None, 0);
 }

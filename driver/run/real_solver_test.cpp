@@ -11,6 +11,7 @@
 #include "platform/testing/case_names.h"
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 namespace kx::run {
 namespace {
@@ -39,6 +40,23 @@ protected:
             binProgram("make_examples") + " " + dir.path().string() + " > /dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         std::filesystem::create_directory(dir.file("work"));
+    }
+
+    // The work folder after a run: the run's folder is gone and only the step listings the
+    // user reads afterwards are left ("~KX00000.C01" ...).
+    std::set<std::string> leftInWorkFolder() const
+    {
+        std::set<std::string> left;
+        for (const auto &e : std::filesystem::directory_iterator(dir.file("work")))
+            left.insert(e.path().filename().string());
+        return left;
+    }
+    std::set<std::string> listings(int steps) const
+    {
+        std::set<std::string> names;
+        for (int step = 1; step <= steps; ++step)
+            names.insert("~KX00000.C0" + std::to_string(step));
+        return names;
     }
 };
 
@@ -71,14 +89,15 @@ TEST_P(RealSolverTest, StoresTheSolversResultsInTheToldLayout)
     EXPECT_EQ(readModelStream(model, layout::kSolverData), data);
     EXPECT_FALSE(seen.percents.empty());
     EXPECT_GT(seen.percents.back(), 0);
-    EXPECT_TRUE(std::filesystem::is_empty(dir.file("work")));
+    const std::set<std::string> kept = leftInWorkFolder();
+    EXPECT_EQ(kept, listings(std::string(GetParam().model) == "excavation.pmxl" ? 2 : 1));
 
     // Every step is solved now: the solver says so and the model stays as it is.
     const RunResult again = runSolver(s, &seen);
     EXPECT_EQ(again.outcome, RunOutcome::SolverError);
     EXPECT_EQ(again.errorCode, 157);
     EXPECT_EQ(readModelStream(model, layout::kResults), results);
-    EXPECT_TRUE(std::filesystem::is_empty(dir.file("work")));
+    EXPECT_EQ(leftInWorkFolder(), kept);
 }
 
 int16_t fileVersionOf(const std::string &model)
@@ -125,7 +144,8 @@ TEST_F(RealSolverTest, KeepsTheProtocolsOrderAndRepliesAndStopsOnTheAnswerAfterA
         for (std::size_t i = stopAfter; i + 1 < messages.size(); ++i)
             EXPECT_FALSE(isProgress(messages[i].msg)) << "answered 0 after the stop: " << i;
         EXPECT_EQ(testing_support::readBytes(model), untouched);
-        EXPECT_TRUE(std::filesystem::is_empty(dir.file("work")));
+        for (const std::string &name : leftInWorkFolder()) // the listings of finished steps
+            EXPECT_TRUE(listings(2).count(name)) << name;
     }
     MessageProxy proxy(dir, binProgram("Solver"));
     s.solverProgram = proxy.program();

@@ -5,6 +5,7 @@
 #include "library/strings/text_format.h"
 #include "platform/text/number_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -134,11 +135,22 @@ void SolverRun::follow()
     bool killed = false;
     RunOutcome failure = RunOutcome::SolverEnded; // the outcome a kill gives, unless stopped
     std::optional<int> exit;
+    // Silence alone is no hang: the factorisation of a large model sends nothing while it
+    // works. A solver that uses processor time is alive, so each new tick counts as activity.
+    long long ticks = -1;
+    int64_t ticksReadAt = 0;
     for (;;) {
         exit = m_process.wait(20ms);
         if (exit)
             break;
         const int64_t now = nowMs();
+        if (now - ticksReadAt >= 1000) {
+            ticksReadAt = now;
+            const long long used = m_process.processorTicks().value_or(ticks);
+            if (used != ticks && ticks >= 0)
+                m_lastActivity = std::max(m_lastActivity.load(), now);
+            ticks = used;
+        }
         const int64_t stopAt = m_stopAt.load();
         if (m_linkBroken) {
             killed = true;
@@ -197,6 +209,8 @@ void SolverRun::finish(std::optional<int> exit, bool killed, RunOutcome failure)
             r.detail = e.what();
         }
     }
+    std::error_code cwd;
+    m_work.keepRunRecords(std::filesystem::current_path(cwd));
     m_work.remove();
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -45,7 +45,8 @@ struct RunSettings
     bool debug = false;              // the solver's console goes to ours instead of a log
     // No solver runs: the copied-out results are stored straight back, re-laid to the layout.
     bool convertOnly = false;
-    // A solver that sends nothing for this long (while no answer of ours is pending) is hung.
+    // A solver that sends nothing and uses no processor time for this long (while no answer
+    // of ours is pending) is hung.
     std::chrono::milliseconds hangTimeout{std::chrono::minutes(2)};
     // After a stop request the solver has this long to end itself before it is killed.
     std::chrono::milliseconds stopGrace{std::chrono::seconds(10)};

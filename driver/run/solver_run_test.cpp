@@ -427,6 +427,18 @@ TEST_F(SolverRunTest, AStoppedSolverIsEndedAfterTheHangTimeAndSaidSo)
     EXPECT_TRUE(workFolderEmpty());
 }
 
+// A solver that works for longer than the hang time without a message (a large factorisation
+// on a busy machine) is alive: it is judged by the processor time it uses, not by its silence.
+TEST_F(SolverRunTest, ASilentSolverThatWorksIsNotTakenForAHungOne)
+{
+    FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + "spin 3500;" + successScript());
+    RunSettings s = settings();
+    s.hangTimeout = 1500ms;
+    const RunResult r = runSolver(s);
+    EXPECT_EQ(r.outcome, RunOutcome::Succeeded) << outcomeText(r, s);
+    EXPECT_TRUE(r.markedAnalysed);
+}
+
 TEST_F(SolverRunTest, AModelWithoutSolverInputStartsNoSolver)
 {
     writeModel(model, {{layout::kFileVersion, int16Bytes(7)}});

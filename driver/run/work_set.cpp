@@ -1,9 +1,20 @@
 #include "driver/run/work_set.h"
 
+#include "platform/files/atomic_replace.h"
+#include "platform/files/owned_folder.h"
+#include "solver/protocol/solver_protocol.h"
+
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kx::run {
 
@@ -18,10 +29,26 @@ fs::path workParentFolder(const std::string &preferredFolder)
     return ec ? fs::path("/tmp") : temp;
 }
 
+namespace {
+
+bool isWorkSetName(const std::string &name)
+{
+    for (const WorkNameRule &rule : {PreWorkNames, DriverWorkNames})
+        if (name.size() == rule.prefix.size() + static_cast<std::size_t>(rule.digits) &&
+            name.compare(0, rule.prefix.size(), rule.prefix) == 0 &&
+            std::all_of(name.begin() + static_cast<long>(rule.prefix.size()), name.end(),
+                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            return true;
+    return false;
+}
+
+} // namespace
+
 std::optional<WorkSet> WorkSet::make(const WorkNameRule &rule, const std::string &preferredFolder,
                                      int *error)
 {
     const fs::path parent = workParentFolder(preferredFolder);
+    platform::removeUnheldFolders(parent, isWorkSetName);
     for (long n = 0; n <= rule.lastNumber; ++n) {
         char digits[16];
         std::snprintf(digits, sizeof digits, "%0*ld", rule.digits, n);
@@ -31,6 +58,7 @@ std::optional<WorkSet> WorkSet::make(const WorkNameRule &rule, const std::string
             WorkSet set;
             set.m_folder = folder;
             set.m_base = base;
+            set.m_ownerFd = platform::holdFolder(folder);
             return set;
         }
         if (errno != EEXIST) {
@@ -44,8 +72,16 @@ std::optional<WorkSet> WorkSet::make(const WorkNameRule &rule, const std::string
     return std::nullopt;
 }
 
+WorkSet::~WorkSet()
+{
+    remove();
+    if (m_ownerFd >= 0)
+        ::close(m_ownerFd);
+}
+
 WorkSet::WorkSet(WorkSet &&other) noexcept
-    : m_folder(std::move(other.m_folder)), m_base(std::move(other.m_base))
+    : m_folder(std::move(other.m_folder)), m_base(std::move(other.m_base)),
+      m_ownerFd(std::exchange(other.m_ownerFd, -1))
 {
     other.m_folder.clear();
 }
@@ -54,8 +90,11 @@ WorkSet &WorkSet::operator=(WorkSet &&other) noexcept
 {
     if (this != &other) {
         remove();
+        if (m_ownerFd >= 0)
+            ::close(m_ownerFd);
         m_folder = std::move(other.m_folder);
         m_base = std::move(other.m_base);
+        m_ownerFd = std::exchange(other.m_ownerFd, -1);
         other.m_folder.clear();
     }
     return *this;
@@ -66,6 +105,48 @@ std::string WorkSet::path(std::string_view extension) const
     return (m_folder / (m_base + std::string(extension))).string();
 }
 
+namespace {
+
+bool isStepListing(const std::string &name, const std::string &base)
+{
+    return name.size() == base.size() + 4 && name.compare(0, base.size(), base) == 0 &&
+           name[base.size()] == '.' && name[base.size() + 1] == 'C' &&
+           std::isdigit(static_cast<unsigned char>(name[base.size() + 2])) &&
+           std::isdigit(static_cast<unsigned char>(name[base.size() + 3]));
+}
+
+// rename() replaces a link at the target instead of following it; across file systems the
+// bytes are copied by the one replace every file write uses.
+void moveRecord(const fs::path &from, const fs::path &to)
+{
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec != std::errc::cross_device_link)
+        return;
+    std::ifstream in(from, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return;
+    (void)platform::replaceFile(to.string(), std::as_bytes(std::span(bytes.data(), bytes.size())));
+}
+
+} // namespace
+
+void WorkSet::keepRunRecords(const fs::path &logFolder) const
+{
+    if (m_folder.empty())
+        return;
+    std::error_code ec;
+    for (const fs::directory_entry &e : fs::directory_iterator(m_folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (isStepListing(name, m_base) && e.is_regular_file(ec))
+            moveRecord(e.path(), m_folder.parent_path() / name);
+    }
+    const fs::path log = m_folder / solver::protocol::IterationLogName;
+    if (!logFolder.empty() && fs::is_regular_file(fs::symlink_status(log, ec)))
+        moveRecord(log, logFolder / solver::protocol::IterationLogName);
+}
+
 bool WorkSet::remove()
 {
     if (m_folder.empty())
@@ -73,8 +154,11 @@ bool WorkSet::remove()
     std::error_code ec;
     fs::remove_all(m_folder, ec);
     const bool gone = !fs::exists(m_folder, ec);
-    if (gone)
+    if (gone) {
         m_folder.clear();
+        if (m_ownerFd >= 0)
+            ::close(std::exchange(m_ownerFd, -1));
+    }
     return gone;
 }
 

@@ -6,7 +6,7 @@
 // one or of two programs never share a name, and a name stays taken until its folder is gone.
 // When every number is taken the run cannot start; a taken name is never used again. The
 // solver writes everything of its own (private files, listings, iteration log) beside the input,
-// so removing the folder removes every file of the run.
+// so removing the folder removes every file of the run but the records kept before.
 
 #include <filesystem>
 #include <optional>
@@ -29,7 +29,7 @@ class WorkSet
 {
 public:
     WorkSet() = default;
-    ~WorkSet() { remove(); }
+    ~WorkSet();
     WorkSet(WorkSet &&other) noexcept;
     WorkSet &operator=(WorkSet &&other) noexcept;
     WorkSet(const WorkSet &) = delete;
@@ -37,6 +37,7 @@ public:
 
     // Takes a name in `preferredFolder` when it is an existing folder, else in the system's
     // temporary folder. Nothing when no name could be taken; `error` (optional) then gets why.
+    // Sets of either controller that a killed program left there (held by nobody) go first.
     static std::optional<WorkSet> make(const WorkNameRule &rule, const std::string &preferredFolder,
                                        int *error = nullptr);
 
@@ -48,6 +49,12 @@ public:
     std::string meshPath() const { return path(".MSH"); }
     std::string resultPath() const { return path(".RST"); }
 
+    // Moves what the user reads after a run out of the folder before it goes: the solver's
+    // step listings (base name + ".C" + two digits) into the folder the set was made in, its
+    // iteration log ("iter_inf.txt") into `logFolder` (the controller's current folder, where
+    // a solver started without a folder of its own writes it). Kept files replace older ones of
+    // the same name; one that cannot be moved goes with the set.
+    void keepRunRecords(const std::filesystem::path &logFolder) const;
     // Deletes the folder with everything in it; true when nothing is left.
     bool remove();
     bool exists() const { return !m_folder.empty() && std::filesystem::exists(m_folder); }
@@ -55,6 +62,7 @@ public:
 private:
     std::filesystem::path m_folder;
     std::string m_base;
+    int m_ownerFd = -1; // the held lock in the folder: a set whose owner is gone is removed
 };
 
 // The folder a work set would be made in (the preferred one when it exists).

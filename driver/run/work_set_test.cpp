@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -87,6 +88,74 @@ TEST(WorkSetTest, RemovingTakesEveryFileOfTheRunAndFreesTheName)
     EXPECT_TRUE(w->remove());
     EXPECT_TRUE(fs::is_empty(dir.path()));
     EXPECT_EQ(WorkSet::make(PreWorkNames, dir.path().string())->baseName(), "~TWF0000");
+}
+
+// The step listings and the iteration log outlive the run where the user looks for them; the
+// solver's other files go with the set, and a link at a kept name is replaced, not followed.
+TEST(WorkSetTest, KeepsTheStepListingsAndTheIterationLogWhenItGoes)
+{
+    TempDir dir;
+    const fs::path logs = dir.file("logs");
+    fs::create_directory(logs);
+    auto set = WorkSet::make(DriverWorkNames, dir.path().string());
+    ASSERT_TRUE(set);
+    const std::string base = set->baseName();
+    const auto write = [&](const std::string &name, const std::string &text) {
+        std::ofstream(set->folder() + name) << text;
+    };
+    for (const char *ext : {".C01", ".C12", ".CXY", ".C1", ".DAT", ".001", ".STN"})
+        write(base + ext, ext);
+    write("iter_inf.txt", "start step.");
+    const fs::path other = dir.file("other.txt");
+    std::ofstream(other) << "not ours";
+    fs::create_symlink(other, logs / "iter_inf.txt");
+    set->keepRunRecords(logs);
+    EXPECT_TRUE(set->remove());
+
+    std::set<std::string> kept;
+    for (const fs::directory_entry &e : fs::directory_iterator(dir.path()))
+        if (e.is_regular_file())
+            kept.insert(e.path().filename().string());
+    EXPECT_EQ(kept, (std::set<std::string>{base + ".C01", base + ".C12", "other.txt"}));
+    EXPECT_FALSE(fs::is_symlink(logs / "iter_inf.txt"));
+    std::ifstream log(logs / "iter_inf.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "start step.");
+    std::ifstream untouched(other);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(untouched), {}), "not ours");
+}
+
+// A set that a killed controller of either program left behind goes with the next set made
+// there; a set whose controller still runs, another kind of folder and a folder that only
+// looks like a set (no lock file in it) stay.
+TEST(WorkSetTest, SetsOfControllersThatAreGoneAreRemovedByTheNextOne)
+{
+    TempDir dir;
+    const auto leftBehind = [&](const std::string &name, bool withLock) {
+        const fs::path folder = dir.file(name);
+        fs::create_directory(folder);
+        std::ofstream(folder / (name + ".DAT")) << "input";
+        if (withLock) {
+            std::ofstream(folder / ".owner") << "";
+            fs::last_write_time(folder / ".owner",
+                                fs::file_time_type::clock::now() - std::chrono::minutes(5));
+        }
+    };
+    leftBehind("~KX00004", true);
+    leftBehind("~TWF0002", true);
+    leftBehind("~KX00005", false);
+    leftBehind("~KX0006", true);
+    auto running = WorkSet::make(DriverWorkNames, dir.path().string());
+    ASSERT_TRUE(running);
+    fs::last_write_time(fs::path(running->folder()) / ".owner",
+                        fs::file_time_type::clock::now() - std::chrono::minutes(5));
+
+    const auto next = WorkSet::make(PreWorkNames, dir.path().string());
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(fs::exists(dir.file("~KX00004")));
+    EXPECT_FALSE(fs::exists(dir.file("~TWF0002")));
+    EXPECT_TRUE(fs::exists(dir.file("~KX00005")));
+    EXPECT_TRUE(fs::exists(dir.file("~KX0006")));
+    EXPECT_TRUE(running->exists());
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cstdlib>
 
 namespace kx::ui {
@@ -87,7 +89,11 @@ TEST_F(DlgSlvExecTest, RunsTheRealSolverAndEndsAcceptedWithTheModelAnalysed)
     EXPECT_EQ(dlg.percentText(), QStringLiteral("100%"));
     EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
     EXPECT_EQ(readModelStream(model, layout::kResultVersion), int16Bytes(1));
-    EXPECT_TRUE(std::filesystem::is_empty(dir.file("work")));
+    // The run's folder is gone; the listings of the two steps are kept for the user.
+    std::set<std::string> left;
+    for (const auto &e : std::filesystem::directory_iterator(dir.file("work")))
+        left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"~TWF0000.C01", "~TWF0000.C02"}));
 }
 
 TEST_F(DlgSlvExecTest, AFailedStartNamesTheSolverAndTheModelAndEndsRejected)

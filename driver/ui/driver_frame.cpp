@@ -75,7 +75,7 @@ void CDriverFrame::close()
         return;
     m_closed = true;
     const run::RunResult &result = m_result;
-    if (m_dialog && result.succeeded())
+    if (m_dialog) // the run is over, however it ended
         m_dialog->setProgress(100);
     const std::string text = run::outcomeText(result, m_settings);
     if (!text.empty())

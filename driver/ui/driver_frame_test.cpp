@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 namespace kx::ui {
 namespace {
@@ -92,6 +93,32 @@ TEST_F(DriverFrameTest, ShowsTheSolversErrorInItsOwnWordsAndFails)
     EXPECT_EQ(host.shown[1].text, run::solverErrorText(137, run::ControllerKind::Driver));
     EXPECT_EQ(host.shown[1].caption, "Plumera 2D Solver");
     EXPECT_EQ(host.shown[1].style, mb::Ok | mb::IconExclamation);
+}
+
+// A run that failed fills the gauge before its box says why, as a successful one does.
+TEST_F(DriverFrameTest, AFailedRunFillsTheGaugeBeforeItsBox)
+{
+    struct GaugeHost : ScriptedHost
+    {
+        std::function<int()> gauge;
+        int atBox = -1;
+        int messageBox(const std::string &text, const std::string &caption, unsigned style) override
+        {
+            atBox = gauge();
+            return ScriptedHost::messageBox(text, caption, style);
+        }
+    } gaugeHost;
+    HostScope scope(gaugeHost);
+    gaugeHost.boxAnswers = {id::Ok};
+    FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_SETSTEPS, 2) +
+                                   msg(P::WM_SOLV_NEXTSTEP) + "exit 3");
+    CDriverFrame frame(settings(), 0);
+    gaugeHost.gauge = [&] {
+        return frame.progressDialog() ? frame.progressDialog()->progress() : -1;
+    };
+    EXPECT_EQ(runFrame(frame), DriverFailed);
+    EXPECT_EQ(frame.result().outcome, run::RunOutcome::SolverEnded);
+    EXPECT_EQ(gaugeHost.atBox, 100);
 }
 
 TEST_F(DriverFrameTest, AFailedStartShowsTheStopBoxAndFails)
@@ -238,7 +265,7 @@ TEST_F(DriverStopQuestionTest, AYesInTheLastMomentsStopsTheRunAndStoresNothing)
     }
 }
 
-TEST_F(DriverStopQuestionTest, YesStopsARunningSolverAndLeavesTheGaugeWhereItWas)
+TEST_F(DriverStopQuestionTest, YesStopsARunningSolverAndTheGaugeGoesToItsEnd)
 {
     std::string script = msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_SETSTEPS, 1) +
                          msg(P::WM_SOLV_SETINCS, 1) + msg(P::WM_SOLV_SETITERS, 0, 400);
@@ -250,8 +277,7 @@ TEST_F(DriverStopQuestionTest, YesStopsARunningSolverAndLeavesTheGaugeWhereItWas
         if (frame.progressDialog()->progress() > 0)
             box->button(QMessageBox::Yes)->click();
     });
-    EXPECT_GT(o.gaugeAtYes, 0);
-    EXPECT_LT(o.gaugeAtYes, 100);
+    EXPECT_EQ(o.gaugeAtYes, 100);
     EXPECT_FALSE(o.boxOpenAtClose);
     EXPECT_EQ(o.status, DriverFailed);
     EXPECT_EQ(frame.result().outcome, run::RunOutcome::Stopped);

@@ -4,6 +4,7 @@
 #include "driver/ui/compact_path.h"
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
+#include "library/ui/status_controls.h"
 #include "library/ui/ui_text.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,10 +34,9 @@ CDriverProgressDlg::CDriverProgressDlg(const QString &modelPath, QWidget *parent
     m_pathLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_pathLabel, 1);
     layout->addLayout(row);
-    m_gauge = new QProgressBar(this);
+    m_gauge = new CGauge(this);
     m_gauge->setObjectName(QStringLiteral("1001"));
-    m_gauge->setRange(0, 100);
-    m_gauge->setValue(0);
+    m_gauge->SetRange(0, 100);
     layout->addWidget(m_gauge);
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *cancel =
@@ -51,13 +50,12 @@ CDriverProgressDlg::CDriverProgressDlg(const QString &modelPath, QWidget *parent
 
 void CDriverProgressDlg::setProgress(int position)
 {
-    m_gauge->setValue(position);
-    m_gauge->repaint();
+    m_gauge->SetPos(position);
 }
 
 int CDriverProgressDlg::progress() const
 {
-    return m_gauge->value();
+    return m_gauge->pos();
 }
 
 QString CDriverProgressDlg::shownPath() const
@@ -80,8 +78,10 @@ void CDriverProgressDlg::reject()
     const int answer = host().messageBox(DriverStopQuestion, DriverTitle,
                                          mb::YesNo | mb::IconQuestion | mb::DefButton2);
     m_asking = false;
-    if (answer == id::Yes && !m_runEnded)
+    if (answer == id::Yes && !m_runEnded) {
+        setProgress(100);
         emit cancelConfirmed();
+    }
     emit questionClosed();
 }
 

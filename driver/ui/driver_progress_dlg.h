@@ -3,16 +3,17 @@
 #include "driver/resources/driver_string_ids.h"
 // The driver's only visible window during a run: the model being analysed, a gauge with the
 // percentage and Cancel. It cannot be closed by the system; only its frame destroys it, and never
-// while the stop question is open. Cancel asks first; on Yes the frame is told (the gauge keeps
-// showing how far the run got).
+// while the stop question is open. Cancel asks first; on Yes the gauge goes to its end and the
+// frame is told.
 
 #include <QDialog>
 #include <QString>
 
 class QLabel;
-class QProgressBar;
 
 namespace kx::ui {
+
+class CGauge;
 
 inline constexpr const char *DriverTitle = "Plumera 2D Solver";
 inline const char *const DriverStopQuestion = driverstr::str(driverstr::AbortRunQuestion);
@@ -51,7 +52,7 @@ private:
 
     QString m_path;
     QLabel *m_pathLabel = nullptr;
-    QProgressBar *m_gauge = nullptr;
+    CGauge *m_gauge = nullptr;
     bool m_asking = false;
     bool m_runEnded = false;
 };

@@ -1,6 +1,6 @@
 // The driver's progress window: a long model path shows its tail, the system cannot close it,
-// Cancel stops the run only when the question is answered Yes, and the run's end closes an open
-// question without a stop.
+// Cancel stops the run only when the question is answered Yes (the gauge then goes to its end),
+// and the run's end closes an open question without a stop.
 
 #include "driver/ui/driver_progress_dlg.h"
 #include "library/host/scripted_host.h"
@@ -51,7 +51,7 @@ TEST(DriverProgressDlgTest, CancelStopsOnlyOnYes)
         QObject::connect(&dlg, &CDriverProgressDlg::cancelConfirmed, [&] { ++confirmed; });
         dlg.reject();
         EXPECT_EQ(confirmed, answer == id::Yes ? 1 : 0);
-        EXPECT_EQ(dlg.progress(), 40); // Yes stops the run; it does not finish it
+        EXPECT_EQ(dlg.progress(), answer == id::Yes ? 100 : 40);
         EXPECT_TRUE(dlg.isVisible());
         ASSERT_EQ(host.shown.size(), 2u);
         EXPECT_EQ(host.shown[0].kind, "beep");

@@ -8,10 +8,16 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTranslator>
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kx::ui {
 
@@ -91,6 +97,41 @@ void initApplication()
 {
     useClassicNumbers();
     useJapaneseQtTexts();
+}
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int signal)
+{
+    const int saved = errno;
+    const unsigned char number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &number, 1);
+    errno = saved;
+}
+
+} // namespace
+
+void endOnTerminationSignal()
+{
+    if (g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto *notifier =
+        new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        unsigned char number = 0;
+        if (::read(g_signalPipe[0], &number, 1) == 1)
+            QCoreApplication::exit(128 + number);
+    });
+    struct sigaction action
+    {
+    };
+    action.sa_handler = onTerminationSignal;
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(signal, &action, nullptr);
 }
 
 QStringList commandLineArguments(int argc, char **argv)

@@ -17,6 +17,11 @@ bool useJapaneseQtTexts();
 // What every window program does right after making its QApplication.
 void initApplication();
 
+// A termination request (SIGTERM, SIGHUP, SIGINT) ends the message loop, so the program leaves
+// as after its last window closed: its model lock and private folders go with the objects that
+// hold them. The signal handler only writes to a pipe; the loop does the rest.
+void endOnTerminationSignal();
+
 // The program's arguments after the QApplication took its own, each with its bytes kept
 // (platform::keepFileNameBytes): a model path that is not UTF-8 still names the file.
 QStringList commandLineArguments(int argc, char **argv);

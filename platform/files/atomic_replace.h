@@ -60,8 +60,9 @@ int mayReplaceFile(const std::string &path);
 // (mayReplaceFile), its folder takes a new file (one is made and removed at once: a read-only
 // file system, a missing folder or a folder that is a file is found so, and the superuser passes
 // every permission check, so asking is not enough), the name fits the folder, its file system
-// has room left, and a folder with the sticky bit lets this user rename over the file.
-int mayReplaceNow(const std::string &path);
+// has room left (at least `room` bytes when given, ENOSPC otherwise), and a folder with the
+// sticky bit lets this user rename over the file.
+int mayReplaceNow(const std::string &path, std::uint64_t room = 0);
 
 // Replaces the file at `path` (following symbolic links) with what `content` writes. On any
 // failure the old file is untouched and no temporary file is left behind. A read-only target

@@ -200,7 +200,7 @@ int createTemporary(const std::string &dir, const std::string &base, mode_t mode
 
 } // namespace
 
-int mayReplaceNow(const std::string &path)
+int mayReplaceNow(const std::string &path, std::uint64_t room)
 {
     const std::string target = resolveLinks(path);
     const std::string dir = folderOf(target);
@@ -218,7 +218,9 @@ int mayReplaceNow(const std::string &path)
     struct statvfs fs
     {
     };
-    if (::statvfs(dir.c_str(), &fs) == 0 && fs.f_bavail == 0)
+    if (::statvfs(dir.c_str(), &fs) == 0 &&
+        (fs.f_bavail == 0 ||
+         static_cast<std::uint64_t>(fs.f_bavail) < room / std::max<std::uint64_t>(fs.f_frsize, 1)))
         return ENOSPC;
     // In a folder with the sticky bit only the file's or the folder's owner may rename over it.
     struct stat folder

@@ -34,7 +34,14 @@ struct CheckCase
     std::function<std::string(const fs::path &dir)> arrange;
     int error;
     bool asOtherUser = false; // checked by a process of another user (needs the superuser)
+    // Room the new file needs: more than the file system has left for the case "NoRoom".
+    std::function<std::uint64_t(const fs::path &dir)> room = [](const fs::path &) { return 0; };
 };
+
+std::uint64_t moreThanIsFree(const fs::path &dir)
+{
+    return fs::space(dir).available + (std::uint64_t(1) << 30);
+}
 
 std::string plainFile(const fs::path &path, mode_t mode)
 {
@@ -58,6 +65,10 @@ const CheckCase kCases[] = {
      ENAMETOOLONG},
     {"FileWithoutWriteBits", [](const fs::path &d) { return plainFile(d / "m.pmxl", 0444); },
      EACCES},
+    {"RoomForTheNewFile", [](const fs::path &d) { return plainFile(d / "m.pmxl", 0644); }, 0, false,
+     [](const fs::path &d) { return fs::space(d).available / 2; }},
+    {"LessRoomThanTheNewFileNeeds", [](const fs::path &d) { return plainFile(d / "m.pmxl", 0644); },
+     ENOSPC, false, moreThanIsFree},
     {"KernelFolder", [](const fs::path &) { return std::string("/sys/kernel/m.pmxl"); }, EACCES},
     {"ReadOnlyFileSystem",
      [](const fs::path &d) {
@@ -122,7 +133,7 @@ TEST_P(ReplaceCheck, FindsWhatTheReplaceWouldMeetAndLeavesNothing)
     const std::string target = GetParam().arrange(dir.path());
     const auto before = listing(dir.path());
     if (!GetParam().asOtherUser) {
-        EXPECT_EQ(mayReplaceNow(target), GetParam().error) << target;
+        EXPECT_EQ(mayReplaceNow(target, GetParam().room(dir.path())), GetParam().error) << target;
     } else {
         EXPECT_EQ(runAs(kOtherUser, [&] { return mayReplaceNow(target); }), GetParam().error);
         // The replace itself meets the same.

@@ -36,8 +36,13 @@ public:
     // The process is stopped by a signal (SIGSTOP, job control or a debugger): it runs and
     // answers no more until someone continues it.
     bool stopped() const;
+    // Processor time the process has used so far, in clock ticks; nothing when it is gone.
+    std::optional<long long> processorTicks() const;
 
 private:
+    // The fields of /proc/PID/stat after the program's name, the state letter first.
+    std::vector<std::string> statFields() const;
+
     int m_pid = -1;
     std::optional<int> m_exit;
 };

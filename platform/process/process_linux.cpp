@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -140,18 +142,46 @@ std::optional<int> Process::wait(std::optional<std::chrono::milliseconds> timeou
     }
 }
 
-bool Process::stopped() const
+std::vector<std::string> Process::statFields() const
 {
     if (!running())
-        return false;
-    // The state letter follows the program's name in parentheses, which may itself hold any.
+        return {};
+    // The program's name in parentheses may itself hold any character: read after the last ')'.
     std::ifstream in("/proc/" + std::to_string(m_pid) + "/stat");
     const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos || close + 2 >= stat.size())
-        return false;
-    const char state = stat[close + 2];
-    return state == 'T' || state == 't';
+    if (close == std::string::npos)
+        return {};
+    std::istringstream rest(stat.substr(close + 1));
+    std::vector<std::string> fields;
+    for (std::string f; rest >> f;)
+        fields.push_back(f);
+    return fields;
+}
+
+bool Process::stopped() const
+{
+    const std::vector<std::string> f = statFields();
+    return !f.empty() && (f[0] == "T" || f[0] == "t");
+}
+
+std::optional<long long> Process::processorTicks() const
+{
+    // utime and stime are the 14th and 15th fields of the line, the 12th and 13th after the name.
+    const std::vector<std::string> f = statFields();
+    if (f.size() < 13)
+        return std::nullopt;
+    const auto number = [](const std::string &t) -> std::optional<long long> {
+        long long v = 0;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (ec != std::errc() || end != t.data() + t.size())
+            return std::nullopt;
+        return v;
+    };
+    const std::optional<long long> user = number(f[11]), system = number(f[12]);
+    if (!user || !system)
+        return std::nullopt;
+    return *user + *system;
 }
 
 void Process::terminate(std::chrono::milliseconds grace)

@@ -70,5 +70,28 @@ TEST(Process, AChildHasAGroupOfItsOwnAndIsSeenStopped)
     EXPECT_FALSE(sleeper.stopped());
 }
 
+// The processor time tells a working child from an idle one; a child that is gone has none.
+TEST(Process, ProcessorTicksGrowOnlyWhileTheChildWorks)
+{
+    Process spinner;
+    ASSERT_TRUE(spinner.start("/bin/sh", {"-c", "while :; do :; done"}));
+    Process sleeper;
+    ASSERT_TRUE(sleeper.start("/bin/sleep", {"30"}));
+    const std::optional<long long> spun = spinner.processorTicks();
+    ASSERT_TRUE(spun);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (spinner.processorTicks().value_or(0) <= *spun &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GT(spinner.processorTicks().value_or(0), *spun);
+    const std::optional<long long> slept = sleeper.processorTicks();
+    ASSERT_TRUE(slept);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(sleeper.processorTicks(), slept);
+    spinner.terminate(std::chrono::milliseconds(500));
+    sleeper.terminate(std::chrono::milliseconds(500));
+    EXPECT_FALSE(spinner.processorTicks());
+}
+
 } // namespace
 } // namespace kx::process

@@ -3,6 +3,7 @@
 #include "library/host/host.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/input_error.h"
 #include "post/core/frame_commands.h"
 #include "post/core/post_frame_logic.h"
@@ -26,7 +27,10 @@ bool ModelSession::open(const std::string &path)
     UpdateRecentFileIni(files, m_path);
     writeRecentFiles(files);
     m_shell.newFileOpening();
-    return read(true, {});
+    const bool loaded = read(true, {});
+    if (loaded) // what a killed selection save left beside the model
+        platform::removeReplaceLeftovers(m_path);
+    return loaded;
 }
 
 bool ModelSession::showStep(int step)

@@ -12,6 +12,7 @@
 #include "model/file/storage_access.h"
 #include "platform/formats/byte_cursor.h"
 #include "platform/testing/case_names.h"
+#include "platform/testing/temp_dir.h"
 #include "post/core/frame_commands.h"
 #include "post/core/post_frame_logic.h"
 #include "post/core/post_settings.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <new>
 
 namespace kx::post {
@@ -170,6 +172,19 @@ TEST_F(ModelSessionTest, OpenedFileGoesToTheTopOfTheRecentFilesByItsFullPath)
     EXPECT_EQ(session.path(), full);
     EXPECT_EQ(readRecentFiles(), (RecentFiles{full, "/models/old.pmx", "", ""}));
     EXPECT_EQ(ini.getString(VorizuIni, "PostProcesser", "File1", ""), full);
+}
+
+// What a selection save killed in its replace left beside the model goes with the next open,
+// as the pre-processor's open removes it.
+TEST_F(ModelSessionTest, OpenRemovesWhatAKilledSaveLeftBeside)
+{
+    testing_support::TempDir dir;
+    const std::string path = dir.file("left.pmxl");
+    std::ofstream(path) << "model";
+    const std::string leftover = dir.file(".left.pmxl.0123abcd.tmp");
+    std::ofstream(leftover) << "half a save";
+    ASSERT_TRUE(session.open(path));
+    EXPECT_FALSE(std::filesystem::exists(leftover));
 }
 
 TEST_F(ModelSessionTest, ClosingForgetsTheFile)

@@ -271,10 +271,7 @@ void InputReader::readMemberSets(const StepRecord &step, SolverModel &model)
                 throw RunEnd(err::BadBolt);
             model.bolts(b).values[static_cast<std::size_t>(k)] = v;
         }
-    // A file version of 0 or less means that nobody answered (no controller): the input is then
-    // taken as the current layout, which writes five values per beam set.
-    const int16_t version = m_queries.fileVersion();
-    const bool fiveBeamValues = version > 5 || version <= 0;
+    const bool fiveBeamValues = m_queries.fileVersion() > 5;
     model.beams.assign(step.maxBeam());
     for (int b = 1; b <= step.maxBeam(); ++b) {
         auto &v = model.beams(b).values;

@@ -15,6 +15,9 @@
 
 namespace kx::solver::io {
 
+// A model file version whose input has five values a beam set (versions up to 5 have three).
+inline constexpr int16_t CurrentInputVersion = 6;
+
 // The answers of the controller that the reader needs.
 class ControllerQueries
 {

@@ -138,7 +138,7 @@ TEST(InputReader, BeamSetsFollowTheFileVersion)
         double nu, shearArea;
     } cases[] = {
         {7, 5, 0.2, 2.5}, {6, 5, 0.2, 2.5}, {5, 3, 0.3, 3.0},
-        {4, 3, 0.3, 3.0}, {0, 5, 0.2, 2.5}, // nobody answered: the current layout
+        {4, 3, 0.3, 3.0}, {0, 3, 0.3, 3.0}, {-1, 3, 0.3, 3.0},
     };
     for (const Case &c : cases) {
         SolverInputBuilder b = beamModel();

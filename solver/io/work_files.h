@@ -5,6 +5,7 @@
 
 #include "solver/io/console.h"
 #include "solver/io/record_file.h"
+#include "solver/protocol/solver_protocol.h"
 
 #include <fstream>
 #include <functional>
@@ -55,7 +56,7 @@ public:
     void closeAtEnd();
 
     std::string path(const std::string &extension) const { return m_stem + extension; }
-    std::string logPath() const { return m_folder + "iter_inf.txt"; }
+    std::string logPath() const { return m_folder + std::string(protocol::IterationLogName); }
     const std::string &folder() const { return m_folder; }
     // Step listing: ".C" and the step number in two digits.
     std::string listingPath(int step) const;

@@ -11,6 +11,8 @@ namespace kx::solver::protocol {
 
 // Exactly three characters; the solver refuses any other first argument silently.
 inline constexpr std::string_view StartToken = "Q2S";
+// The solver's iteration log, beside its work files; the controllers keep it after the run.
+inline constexpr std::string_view IterationLogName = "iter_inf.txt";
 
 // Window messages (WM_USER + 1200 ... WM_USER + 1212) and the commands the solver sends.
 inline constexpr uint32_t WmUser = 0x400;

@@ -49,7 +49,13 @@ public:
     {
         return first ? EXTINF1(step) : EXTINF2(step);
     }
-    int16_t fileVersion() override { return GETFVER(); }
+    // A run without a controller has nobody to ask: its input is this system's own, laid out as
+    // the current model file version writes it.
+    int16_t fileVersion() override
+    {
+        const int16_t version = GETFVER();
+        return m_sink.hasController() ? version : io::CurrentInputVersion;
+    }
 
     // IterationProgress: PRGITER for the numerical routines; false once the controller has
     // asked the run to stop.

@@ -117,7 +117,8 @@ TEST_P(StepStartConversion, StoredStressIsConvertedAndTheChangeReleased)
              extendedStepFile({{0.0, kE0}, {1.0, 2 * kE0}}, {{0.0, 0.25}}, 1, 8, 0.0, 1.0));
     } else {
         save(dir, testing::workFile(".EMA"),
-             "list\n" + listLine(1, 0, "") + listLine(2, 1, "change2.txt"));
+             "list\n" + listLine(1, 0, "change1.txt") + listLine(2, 1, "change2.txt"));
+        save(dir, "change1.txt", "no member changes\n");
         save(dir, "change2.txt", "member changes\n");
     }
     FakeController controller;
@@ -203,6 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                     protocol::err::ExtendedRead},
         DamagedCase{"StepFileEndsEarly", "list\n" + listLine(1, 1, "step.txt"), "",
                     kGoodStep.substr(0, kGoodStep.size() / 2), protocol::err::ExtendedRead},
+        // A member-change line names its file even where its flag is 0.
+        DamagedCase{"MemberStepWithoutFile", "", "list\n" + listLine(1, 0, "") + listLine(2, 0, ""),
+                    "", protocol::err::CannotOpen},
         DamagedCase{"MemberListEndsEarly", "", "list\n" + listLine(1, 0, ""), "",
                     protocol::err::ExtendedRead},
         DamagedCase{"MoreJointsThanTheTable", "",

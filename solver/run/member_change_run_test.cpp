@@ -56,7 +56,8 @@ testing::ProgramRun runTwoSteps(const TempDir &dir, const BuilderStep &s1, const
     if (!b.write(dir.file(testing::workFile(".DAT")), dir.file(testing::workFile(".MSH"))))
         return {RunOutcome::Error, "input not written"};
     std::ofstream(dir.file(testing::workFile(".EMA")), std::ios::binary)
-        << "list\n" + listLine(1, 0, "") + listLine(2, 1, "change2.txt");
+        << "list\n" + listLine(1, 0, "change1.txt") + listLine(2, 1, "change2.txt");
+    std::ofstream(dir.file("change1.txt"), std::ios::binary) << "no member changes\n";
     std::ofstream(dir.file("change2.txt"), std::ios::binary) << change2;
     return testing::runProgram(dir, controller);
 }

@@ -27,6 +27,8 @@ public:
     virtual int32_t settleProgress() { return 0; }
     // The controller was reached and has gone since: nobody waits for the run any more.
     virtual bool controllerLost() const { return false; }
+    // A controller was named (a window handle other than 0) to answer the messages.
+    virtual bool hasController() const { return true; }
 };
 
 // No controller (window handle 0): every message is dropped and answered 0.
@@ -34,6 +36,7 @@ class NullProgressSink final : public ProgressSink
 {
 public:
     int32_t send(uint32_t, int32_t, int32_t) override { return 0; }
+    bool hasController() const override { return false; }
 };
 
 // Window messages to the controller's handle, on one connection kept for the run, through memory

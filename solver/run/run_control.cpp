@@ -1,5 +1,6 @@
 #include "solver/run/run_control.h"
 
+#include "platform/files/owned_folder.h"
 #include "platform/formats/little_endian.h"
 #include "solver/equations/skyline_solver.h"
 #include "solver/excavation/step_status.h"
@@ -49,8 +50,10 @@ void removeWorkSet(const std::string &folder, const std::string &base, const std
         fs::remove(f, ec);
     if (!log.empty())
         fs::remove(log, ec);
-    if (!folder.empty())
-        fs::remove(dir, ec); // only an empty folder goes
+    if (!folder.empty()) {
+        fs::remove(dir / platform::FolderOwnerLock, ec); // its holder is gone
+        fs::remove(dir, ec);                             // only an empty folder goes
+    }
 }
 
 // The work set of a run whose controller has gone: the controller that made it would have
@@ -258,8 +261,7 @@ void Run::readMemberChange(StepState &s)
     if (!io::readListLine(m_files.memberChangeList, line))
         throw RunEnd(perr::ExtendedRead, ".EMA step line");
     s.memberChange = line.flag != 0;
-    if (line.flag == 0 && line.file.empty())
-        return; // nothing changes in this step
+    // Every step's line names its file, whatever its flag: a missing one ends the run (158).
     std::ifstream in = openStepFile(line.file);
     const io::ExtendedReadResult r = io::readMemberChanges(in, s.model.joints);
     if (r.code != 0)

@@ -234,15 +234,13 @@ RunOutcome StagedRun::run()
     if (!builder.write(m_dir.file(workFile(".DAT")), m_dir.file(workFile(".MSH"))))
         return RunOutcome::Error;
     if (changes) {
-        // The member-change list: a flagged step takes its (empty) change file.
+        // The member-change list: every step names its (empty) change file, flagged or not.
         std::string list = "member changes\n";
         for (std::size_t k = 0; k < m_steps.size(); ++k) {
             const int step = static_cast<int>(k) + 1;
             const std::string name = "change" + std::to_string(step) + ".txt";
-            list += listLine(step, m_steps[k].memberChange ? 1 : 0,
-                             m_steps[k].memberChange ? name : "");
-            if (m_steps[k].memberChange)
-                std::ofstream(m_dir.file(name), std::ios::binary) << "member changes\n";
+            list += listLine(step, m_steps[k].memberChange ? 1 : 0, name);
+            std::ofstream(m_dir.file(name), std::ios::binary) << "member changes\n";
         }
         std::ofstream(m_dir.file(workFile(".EMA")), std::ios::binary) << list;
     }

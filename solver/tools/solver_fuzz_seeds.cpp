@@ -81,7 +81,8 @@ int main(int argc, char **argv)
     points[2] = {{0.0, 18.0}};
     const std::string tables = extendedStepFile(points, 1, 8, 0.0, 1.0);
     const std::string twoSteps = "list\n" + listLine(1, 0, "") + listLine(2, 1, stepFile);
-    const std::string changeInTwo = "list\n" + listLine(1, 0, "") + listLine(2, 1, changeFile);
+    const std::string changeInTwo =
+        "list\n" + listLine(1, 0, changeFile) + listLine(2, 1, changeFile);
     const Seed seeds[] = {
         {"extended_step", twoSteps, tables, "", ""},
         {"extended_first_step", "list\n" + listLine(1, 1, stepFile) + listLine(2, 1, stepFile),

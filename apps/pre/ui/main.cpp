@@ -29,6 +29,7 @@ int main(int argc, char **argv)
     const QStringList args = kx::ui::commandLineArguments(argc, argv);
     if (!pre.InitInstance(args))
         return 1;
+    kx::ui::endOnTerminationSignal(); // a killed pre leaves no lock on its model
     kx::pre::ui::installPageLayout(*pre.frame());
     kx::pre::ui::installDxfImport(*pre.frame());
     pre.frame()->chooseMeshExport = [](QWidget *parent, kx::pre::MeshExportForm form,

@@ -103,6 +103,13 @@ int main(int argc, char **argv)
             long ms = 0;
             in >> ms;
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        } else if (op == "spin") { // works without a message, as a long factorisation does
+            long ms = 0;
+            in >> ms;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            volatile unsigned long n = 0;
+            while (std::chrono::steady_clock::now() < until)
+                n = n + 1;
         } else if (op == "hang") {
             for (;;)
                 std::this_thread::sleep_for(std::chrono::seconds(1));

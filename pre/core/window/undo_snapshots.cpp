@@ -1,6 +1,7 @@
 #include "pre/core/window/undo_snapshots.h"
 
 #include "model/file/model_file.h"
+#include "platform/files/owned_folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -38,65 +39,12 @@ void renameIfExists(const fs::path &from, const fs::path &to)
         fs::rename(from, to, ec);
 }
 
-// Seconds a starting program may take between making its folder and locking it.
-constexpr time_t kOwnerLockGrace = 2;
-
-// Empties the folder `fd` (no sub-folders are made there) without following links.
-void removeFolderFiles(int fd)
-{
-    const int listFd = ::dup(fd);
-    if (listFd < 0)
-        return;
-    DIR *d = ::fdopendir(listFd);
-    if (d == nullptr) {
-        ::close(listFd);
-        return;
-    }
-    while (const dirent *e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..")
-            ::unlinkat(fd, name.c_str(), 0);
-    }
-    ::closedir(d);
-}
-
 } // namespace
 
 void removeStaleUndoFolders(const fs::path &base)
 {
-    DIR *d = ::opendir(base.c_str());
-    if (d == nullptr)
-        return;
-    const int baseFd = ::dirfd(d);
-    const time_t now = ::time(nullptr);
-    while (const dirent *e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name.rfind(kUndoFolderPrefix, 0) != 0)
-            continue;
-        const int folder =
-            ::openat(baseFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (folder < 0)
-            continue;
-        struct stat st
-        {
-        };
-        const int lock =
-            ::fstat(folder, &st) == 0 && st.st_uid == ::getuid()
-                ? ::openat(folder, kUndoOwnerLock, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)
-                : -1;
-        struct stat lockSt
-        {
-        };
-        if (lock >= 0 && ::fstat(lock, &lockSt) == 0 && S_ISREG(lockSt.st_mode) &&
-            lockSt.st_mtime + kOwnerLockGrace < now && ::flock(lock, LOCK_EX | LOCK_NB) == 0) {
-            removeFolderFiles(folder);
-            ::unlinkat(baseFd, name.c_str(), AT_REMOVEDIR);
-        }
-        if (lock >= 0)
-            ::close(lock);
-        ::close(folder);
-    }
-    ::closedir(d);
+    platform::removeUnheldFolders(
+        base, [](const std::string &name) { return name.rfind(kUndoFolderPrefix, 0) == 0; });
 }
 
 UndoSnapshots::UndoSnapshots(const std::string &tmpDir)

@@ -9,6 +9,7 @@
 
 #include "model/file/save_procedure.h"
 #include "model/model_data.h"
+#include "platform/files/owned_folder.h"
 
 #include <filesystem>
 #include <string>
@@ -26,7 +27,7 @@ inline constexpr const char *kPreviousSnapshot = "~PrevDat.pmxl";
 inline constexpr const char *kIntermediateSnapshot = "~IntmDat.pmxl";
 // In each snapshot folder: locked by the program that owns the folder for as long as it runs
 // (the kernel drops the lock however the program ends).
-inline constexpr const char *kUndoOwnerLock = ".owner";
+inline constexpr const char *kUndoOwnerLock = platform::FolderOwnerLock;
 inline constexpr const char *kUndoFolderPrefix = "kxpre-undo-";
 
 constexpr int kUndoShortIntervalMs = 100;

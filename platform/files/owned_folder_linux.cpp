@@ -1,0 +1,87 @@
+#include "platform/files/owned_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace kx::platform {
+
+namespace {
+
+// Seconds a starting program may take between making its folder and locking it.
+constexpr time_t kOwnerLockGrace = 2;
+
+// Empties the folder `fd` without following links.
+void removeFolderFiles(int fd)
+{
+    const int listFd = ::dup(fd);
+    if (listFd < 0)
+        return;
+    DIR *d = ::fdopendir(listFd);
+    if (d == nullptr) {
+        ::close(listFd);
+        return;
+    }
+    while (const dirent *e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..")
+            ::unlinkat(fd, name.c_str(), 0);
+    }
+    ::closedir(d);
+}
+
+} // namespace
+
+int holdFolder(const std::filesystem::path &folder)
+{
+    const int fd = ::open((folder / FolderOwnerLock).c_str(),
+                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void removeUnheldFolders(const std::filesystem::path &base,
+                         const std::function<bool(const std::string &)> &isOurs)
+{
+    DIR *d = ::opendir(base.c_str());
+    if (d == nullptr)
+        return;
+    const int baseFd = ::dirfd(d);
+    const time_t now = ::time(nullptr);
+    while (const dirent *e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == ".." || !isOurs(name))
+            continue;
+        const int folder =
+            ::openat(baseFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0)
+            continue;
+        struct stat st
+        {
+        };
+        const int lock =
+            ::fstat(folder, &st) == 0 && st.st_uid == ::getuid()
+                ? ::openat(folder, FolderOwnerLock, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)
+                : -1;
+        struct stat lockSt
+        {
+        };
+        if (lock >= 0 && ::fstat(lock, &lockSt) == 0 && S_ISREG(lockSt.st_mode) &&
+            lockSt.st_mtime + kOwnerLockGrace < now && ::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            removeFolderFiles(folder);
+            ::unlinkat(baseFd, name.c_str(), AT_REMOVEDIR);
+        }
+        if (lock >= 0)
+            ::close(lock);
+        ::close(folder);
+    }
+    ::closedir(d);
+}
+
+} // namespace kx::platform
