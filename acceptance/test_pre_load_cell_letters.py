@@ -1,16 +1,42 @@
 #!/usr/bin/python3
-# Letters typed into a value cell of the distributed-load dialog are refused as they are typed:
-# the cell keeps its value, and a number typed after them is
-# taken; the saved load holds the number (the letters were taken and then silently dropped).
+# Keys typed into a value cell of the distributed-load dialog, a table of cases: a character that
+# cannot make a number is refused as it is typed; typing over a cell starts a new value, so the
+# digits typed after a refused first character are never added to the old value (20.000 and
+# "x5" gave 20.0005); a refused character alone leaves the cell its value. The saved load holds
+# the number of the last case.
 import os
 import re
 import shutil
 
 import kxaccept
-from kxaccept import check, table_cells, wait_until
+from kxaccept import check, table_cells, wait_settled, wait_until
 
 RANGE = (-2.0, -2.0, 12.0, 12.0)
 DIALOG = "分布荷重設定"
+# (value the cell shows first, keys typed over it, value the cell holds after Return)
+CASES = (
+    ("20", "abc", 20.0),
+    ("20", "x5", 5.0),
+    ("20", " 7", 7.0),
+    ("20", "a", 20.0),
+    ("0", "-3", -3.0),
+)
+
+
+def number(text):
+    try:
+        return float(text)
+    except ValueError:
+        return None
+
+
+def typed(s, table, keys, expected):
+    """Types the keys over the first row's value cell and Return; the value the cell settles on
+    must be the expected one."""
+    s.type_text(keys)
+    s.key("Return")
+    cell = wait_settled(f"the cell after {keys!r}", lambda: table_cells(table)[0][4])
+    check(number(cell) == expected, f"{keys!r} left {cell!r} in the cell, not {expected:g}")
 
 
 def scenario(s):
@@ -25,20 +51,13 @@ def scenario(s):
     dlg = pre.window(name=DIALOG, role="dialog")
     table = s.find(dlg, "table")
     wait_until("the table to take the keys", lambda: s.has_state(table, s.atspi.STATE_FOCUSED))
-    before = table_cells(table)[0][4]
 
-    s.type_text("abc")
-    shot = s.screenshot("letters-refused")
-    print(f"the cell after typing abc: {shot}")
-    s.key("Return")
-    wait_until("the cell's value back in the table", lambda: table_cells(table)[0][4] != "")
-    cells = table_cells(table)
-    check(cells[0][4] == before, f"the cell reads {cells[0][4]!r}, not its value {before!r}")
+    for shown, keys, expected in CASES:
+        typed(s, table, shown, float(shown))
+        typed(s, table, keys, expected)
+        shot = s.screenshot(f"typed-{keys.strip() or 'blank'}")
+        print(f"{shown} then {keys!r}: {table_cells(table)[0][4]} ({shot})")
 
-    # A number is still taken.
-    s.type_text("25")
-    s.key("Return")
-    wait_until("25 in the cell", lambda: table_cells(table)[0][4] in ("25", "25.000"))
     s.click(s.find(dlg, "push button", "OK"))
     wait_until("the load dialog to close", lambda: not s.showing(dlg))
     saved = os.path.getmtime(model)
@@ -46,7 +65,7 @@ def scenario(s):
     s.wait_for_file(model, newer_than=saved)
     dump = kxaccept.run_tool("pmxldump", model)
     values = re.findall(r"values((?: \[[^]]*\])+)", dump)
-    check(any("[0: 0 25 0]" in v for v in values), f"no load with the typed 25: {values}")
+    check(any("[0: 0 -3 0]" in v for v in values), f"no load with the typed -3: {values}")
     pre.check_running()
 
 

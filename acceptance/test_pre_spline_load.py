@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-# A distributed load with a value point inside the excavated surface of the excavation example:
-# 10 at the surface's ends and 40 at L 0.3. Laid with the spline (the dialog's default) its
-# arrows on the screen and the values the solver input takes at the surface's nodes follow the
-# parabola through the three points (45.71 at the middle node, above the typed peak); laid again
-# with linear interpolation, both stay on the straight lines through the points (31.43 there).
+# A distributed load with two value points inside the excavated surface of the excavation example:
+# 10 at the surface's start, 40 at L 0.3, 20 at L 0.6 and 30 at its end. Laid with the spline (the
+# dialog's default) its arrows on the screen and the value the solver input takes at the
+# surface's middle node follow the load curve whose ends match the cubic through the four
+# points (28.13 at the middle, 11.59 at L 0.8; a natural spline gives 27.69 and 18.96); laid
+# again with linear interpolation, both stay on the straight lines through the points (26.67).
 import os
 import re
 import shutil
@@ -15,15 +16,59 @@ RANGE = (-2.0, -2.0, 12.0, 12.0)  # the view the load window is given: x0, y0, x
 DIALOG = "分布荷重設定"
 POINT = "分布荷重"
 BETWEEN = "値点は要素の節点上にありません。"
-PEAK = 0.3
+ENDS = (10.0, 30.0)
+INNER = ((0.3, 40.0), (0.6, 20.0))
+POINTS = [(0.0, ENDS[0]), *INNER, (1.0, ENDS[1])]
+
+
+def part_spline(xs, ys):
+    """Coefficients (b, c, d) of the load curve through four or more points: the tridiagonal
+    spline whose end conditions follow the cubics through the first and the last four points."""
+    n = len(xs)
+    b, c, d = [0.0] * n, [0.0] * n, [0.0] * n
+    d[0] = xs[1] - xs[0]
+    c[1] = (ys[1] - ys[0]) / d[0]
+    for i in range(1, n - 1):
+        d[i] = xs[i + 1] - xs[i]
+        b[i] = 2 * (d[i - 1] + d[i])
+        c[i + 1] = (ys[i + 1] - ys[i]) / d[i]
+        c[i] = c[i + 1] - c[i]
+    b[0], b[n - 1] = -d[0], -d[n - 2]
+    c[0] = (c[2] / (xs[3] - xs[1]) - c[1] / (xs[2] - xs[0])) * d[0] ** 2 / (xs[3] - xs[0])
+    c[n - 1] = -(c[n - 2] / (xs[n - 1] - xs[n - 3]) - c[n - 3] / (xs[n - 2] - xs[n - 4])) \
+        * d[n - 2] ** 2 / (xs[n - 1] - xs[n - 4])
+    for i in range(1, n):
+        t = d[i - 1] / b[i - 1]
+        b[i] -= t * d[i - 1]
+        c[i] -= t * c[i - 1]
+    c[n - 1] /= b[n - 1]
+    for i in range(n - 2, -1, -1):
+        c[i] = (c[i] - d[i] * c[i + 1]) / b[i]
+    b[n - 1] = (ys[n - 1] - ys[n - 2]) / d[n - 2] + d[n - 2] * (c[n - 2] + 2 * c[n - 1])
+    for i in range(n - 1):
+        b[i] = (ys[i + 1] - ys[i]) / d[i] - d[i] * (c[i + 1] + 2 * c[i])
+        d[i] = (c[i + 1] - c[i]) / d[i]
+        c[i] = 3 * c[i]
+    c[n - 1], d[n - 1] = 3 * c[n - 1], d[n - 2]
+    return b, c, d
+
+
+COEFFICIENTS = part_spline([p[0] for p in POINTS], [p[1] for p in POINTS])
 
 
 def spline(t):
-    return 10.0 + 30.0 / (PEAK * (1 - PEAK)) * t * (1 - t)
+    i = next((k for k in range(len(POINTS) - 1) if POINTS[k][0] <= t <= POINTS[k + 1][0]),
+             len(POINTS) - 1)
+    b, c, d = (x[i] for x in COEFFICIENTS)
+    h = t - POINTS[i][0]
+    return POINTS[i][1] + h * (b + h * (c + h * d))
 
 
 def linear(t):
-    return 10.0 + 30.0 * t / PEAK if t <= PEAK else 40.0 - 30.0 * (t - PEAK) / (1 - PEAK)
+    for (t0, v0), (t1, v1) in zip(POINTS, POINTS[1:]):
+        if t <= t1:
+            return v0 + (v1 - v0) * (t - t0) / (t1 - t0)
+    return POINTS[-1][1]
 
 
 def command(s, frame, popup, item):
@@ -40,25 +85,26 @@ def message_box(s, pre, text):
 
 
 def lay_load(s, pre, frame, interpolation):
-    """The surface's load laid through the dialog: 10 at both ends, 40 at L 0.3."""
+    """The surface's load laid through the dialog: its end values, then the two inner points."""
     command(s, frame, "荷重(&L)", "線形分布(&S)...")
     dlg = pre.window(name=DIALOG, role="dialog")
     table = s.find(dlg, "table")
     wait_until("the table to take the keys", lambda: s.has_state(table, s.atspi.STATE_FOCUSED))
-    for row in range(2):
-        s.type_text("10")
+    for row, value in enumerate(ENDS):
+        s.type_text(f"{value:g}")
         s.key("Return")
         if row == 0:
             s.atspi.Registry.generateKeyboardEvent(0xFF54, None, s.atspi.KEY_SYM)  # down
-    s.click(s.find(dlg, "push button", "点追加(A)..."))
-    point = pre.window(name=POINT, role="dialog")
-    s.replace_text(s.find(point, "text", "L"), f"{PEAK}")
-    s.replace_text(s.find(point, "text", "直交σn/y方向荷重"), "40")
-    s.click(s.find(point, "push button", "OK"))
-    # The example has its mesh: L 0.3 lies between the surface's nodes, which is told.
-    box = wait_until("the between-nodes note", lambda: message_box(s, pre, BETWEEN))
-    s.click(s.find(box, "push button", "OK"))
-    wait_until("three rows", lambda: len(kxaccept.table_cells(table)) == 3)
+    for k, (at, value) in enumerate(INNER):
+        s.click(s.find(dlg, "push button", "点追加(A)..."))
+        point = pre.window(name=POINT, role="dialog")
+        s.replace_text(s.find(point, "text", "L"), f"{at}")
+        s.replace_text(s.find(point, "text", "直交σn/y方向荷重"), f"{value:g}")
+        s.click(s.find(point, "push button", "OK"))
+        # The example has its mesh: the points lie between the surface's nodes, which is told.
+        box = wait_until("the between-nodes note", lambda: message_box(s, pre, BETWEEN))
+        s.click(s.find(box, "push button", "OK"))
+        wait_until(f"{3 + k} rows", lambda: len(kxaccept.table_cells(table)) == 3 + k)
     radio = s.find(dlg, "radio button", interpolation)
     s.click(radio)
     wait_until(f"{interpolation} chosen", lambda: s.has_state(radio, s.atspi.STATE_CHECKED))
@@ -144,7 +190,6 @@ def scenario(s):
     # The middle node (x = 5, t = 0.5): the curve's value reaches the solver.
     check(any(abs(v - spline(0.5)) < 0.01 for v in results["spline"]),
           f"no {spline(0.5):.2f} in the spline load's edge values {results['spline']}")
-    check(max(results["spline"]) > 40.0, "the spline load's values stay under the typed peak")
     check(any(abs(v - linear(0.5)) < 0.01 for v in results["linear"]),
           f"no {linear(0.5):.2f} in the linear load's edge values {results['linear']}")
     check(max(results["linear"]) <= 40.0 + 1e-3,

@@ -43,6 +43,8 @@ public:
     IntSetting UndoMode{this, "UndoMode", 2};
     IntSetting UndoTime{this, "UndoTime", 60};
     StringSetting TmpDir{this, "TmpDir", ""};
+    // The folder the mesh export's save dialog starts in ("." the program's working folder).
+    StringSetting CurrentDirectory{this, "CurrentDirectory", "."};
     StringSetting Solver{this, "Solver", "darevid.exe"};
     BoolSetting ForcedConvert{this, "ForcedConvert", false};
     StringSetting ForcedReadVer{this, "ForcedReadVer", "7"};

@@ -1,7 +1,10 @@
 #pragma once
 // NumberCellDelegate: the cell editor of tables whose cells hold numbers. It is the grid's own
 // filtered field, so a character that cannot make a number is refused as it is typed (a beep)
-// instead of being taken into the cell and dropped when the table is read.
+// instead of being taken into the cell and dropped when the table is read. Typing over a cell
+// opens an empty editor with the typed character, as the grids do: a refused first character
+// leaves it empty, so the digits after it make a new value and are never added to the old one.
+// An editor left empty keeps the cell's value.
 
 #include "library/ui/numeric_edit.h"
 
@@ -16,6 +19,11 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     CFilterEdit::Filter m_filter;

@@ -1,5 +1,7 @@
 // Typing into a number cell of a table: the characters that cannot make a number are refused as
 // they are typed, each with a beep, and the cell keeps what was there or what was typed rightly.
+// Typing over a cell starts a new value: digits after a refused first character are never added
+// to the old one.
 #include "library/ui/number_cell_delegate.h"
 
 #include "library/controls/number_filters.h"
@@ -22,6 +24,7 @@ struct TypedCase
 {
     const char *name;
     bool integer; // an integer cell, else a real one
+    const char *shown;
     const char *typed;
     const char *kept; // the cell's text after Enter
     int beeps;
@@ -38,7 +41,7 @@ TEST_P(NumberCell, RefusesWhatCannotMakeANumberAsItIsTyped)
     t.setEditTriggers(QAbstractItemView::AnyKeyPressed);
     t.setItemDelegate(GetParam().integer ? new NumberCellDelegate(&t, IsIntegerText)
                                          : new NumberCellDelegate(&t));
-    t.setItem(0, 0, new QTableWidgetItem(GetParam().integer ? "12" : "12.000"));
+    t.setItem(0, 0, new QTableWidgetItem(GetParam().shown));
     t.setCurrentCell(0, 0);
     t.show();
     testing_input::typeIntoCell(t, QString::fromUtf8(GetParam().typed));
@@ -49,10 +52,15 @@ TEST_P(NumberCell, RefusesWhatCannotMakeANumberAsItIsTyped)
 }
 INSTANTIATE_TEST_SUITE_P(
     Typed, NumberCell,
-    ::testing::Values(TypedCase{"letters_keep_the_value", false, "abc", "12.000", 3},
-                      TypedCase{"a_real_number", false, "-1.5e3", "-1.5e3", 0},
-                      TypedCase{"a_letter_among_digits", false, "4x2", "42", 1},
-                      TypedCase{"a_point_in_an_integer_cell", true, "7.5", "75", 1}),
+    ::testing::Values(TypedCase{"letters_keep_the_value", false, "12.000", "abc", "12.000", 3},
+                      TypedCase{"a_real_number", false, "12.000", "-1.5e3", "-1.5e3", 0},
+                      TypedCase{"a_letter_among_digits", false, "12.000", "4x2", "42", 1},
+                      TypedCase{"a_point_in_an_integer_cell", true, "12", "7.5", "75", 1},
+                      TypedCase{"a_refused_letter_then_a_digit", false, "20.000", "x5", "5", 1},
+                      TypedCase{"a_refused_blank_then_a_digit", false, "20.000", " 7", "7", 1},
+                      TypedCase{"a_refused_letter_alone", false, "20.000", "a", "20.000", 1},
+                      TypedCase{"a_minus_sign_first", false, "0.000", "-3", "-3", 0},
+                      TypedCase{"a_refused_letter_in_an_integer_cell", true, "12", "x5", "5", 1}),
     kx::testing_support::CaseName{});
 
 } // namespace

@@ -69,6 +69,13 @@ int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, 
     int failure = 0;
     const int count = std::min<int>(st.materialCount, kx::kMaxMaterials);
     for (int i = 0; i < count; ++i) {
+        // A material that no region uses is never examined, however bad its values.
+        const int regions = std::clamp<int>(st.regionCount, 0, int(st.RegionTable.size()));
+        const bool used =
+            std::any_of(st.RegionTable.begin(), st.RegionTable.begin() + regions,
+                        [&](const model::fukur &r) { return r.materialNumber == i + 1; });
+        if (!used)
+            continue;
         float *v = &st.MaterialTable[std::size_t(i) * model::kMaterialValues];
         const std::string name =
             i < int(st.MaterialNames.size()) ? st.MaterialNames[i].name : std::to_string(i + 1);

@@ -23,11 +23,11 @@ struct ConstantChecks
 // repaired in the store (each with its message), so the caller runs it inside an edit.
 int CheckModelBeforeAnalysis(model::ModelData &store, const ConstantChecks &checks = {});
 
-// The constants of every material the solver input carries, under the store's physical model:
+// The constants of every material that a region uses, under the store's physical model:
 // the values the solver would refuse are refused (message, result 1), those with a default are
 // repaired (message, value replaced). Warning mode (the material editor) shows "警告" boxes; else
 // "エラー" boxes whose refusals say that processing stops. `noWeight`, when given, comes back true
-// when no material gives the model a body load. `stopAtFirst` ends at the first refusal.
+// when no used material gives the model a body load. `stopAtFirst` ends at the first refusal.
 int CheckMaterialValues(model::ModelData &store, bool warningMode, bool *noWeight,
                         bool stopAtFirst);
 

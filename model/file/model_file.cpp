@@ -77,7 +77,14 @@ void ReadModel(ModelData &st, Storage &root, const ReadOptions &opt, OpenResult 
             st.CurrentStep = std::clamp(opt.step, 1, st.StepCount);
     }
     const int step = st.CurrentStep;
-    ReadStepData(st, *dat, *mshBytes, version, &result.view);
+    StepHeaderValues values;
+    ReadStepData(st, *dat, *mshBytes, version, &result.view, &values);
+    result.recordsLeftOut = values.recordsLeftOut;
+    // A step written again by a save must not lose what did not fit.
+    if (opt.forSave && values.recordsLeftOut > 0)
+        throw FormatError("step " + std::to_string(step) + ": " +
+                          std::to_string(values.recordsLeftOut) +
+                          " restraint and load records beyond the tables' capacities");
 
     if (hasStorage(root, L::stepDataStorage(step))) {
         auto sd = openStorage(root, L::stepDataStorage(step), path);

@@ -47,6 +47,9 @@ struct [[nodiscard]] OpenResult
     std::optional<std::uint16_t> confirmFlag; // "Confirm Window Flag" when present
     bool cancelled = false;                   // the version gate or its conversion was cancelled
     bool readOnly = false; // a too-new file: read as it stands, saved only under another name
+    // Restraint and load records of the step read beyond the tables' capacities (the registry's
+    // M_0, M_1, M_x): left out of the store, which holds those that fit.
+    int recordsLeftOut = 0;
 };
 
 struct ReadOptions

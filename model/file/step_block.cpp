@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace kx::model::file {
 
@@ -140,6 +141,22 @@ template <class Record> std::vector<Record> records(DatValues &src, int n)
     return out;
 }
 
+// A count of a table the registry sizes (M_0, M_1, M_x): refused above the capacity, or, when the
+// caller keeps what fits, taken whole so that every record is read past.
+int sizedCount(DatValues &src, int capacity, const StepBlockLimits &lim, const char *what)
+{
+    return count(src, lim.keepWhatFits ? std::numeric_limits<std::int16_t>::max() : capacity, what);
+}
+
+// The records beyond the capacity are dropped and counted.
+template <class Record> void keepWhatFits(std::vector<Record> &v, int capacity, int &leftOut)
+{
+    if (int(v.size()) > capacity) {
+        leftOut += int(v.size()) - capacity;
+        v.resize(std::size_t(capacity));
+    }
+}
+
 template <std::size_t N> std::array<float, N> reals(DatValues &src)
 {
     std::array<float, N> a{};
@@ -218,15 +235,15 @@ ModelPart decodeModelPart(DatValues &src, int layout, bool withMesh, const StepB
         }
     }
 
-    const int pr = count(src, lim.pointConditions, "point restraint");
-    const int sr = count(src, lim.surfaceConditions, "surface restraint");
+    const int pr = sizedCount(src, lim.pointConditions, lim, "point restraint");
+    const int sr = sizedCount(src, lim.surfaceConditions, lim, "surface restraint");
     p.sixthConditions = src.i16();
     p.pointRestraints = records<dat::PointValueRecord>(src, pr);
     p.surfaceRestraints = records<dat::SegmentValueRecord>(src, sr);
 
-    const int pl = count(src, lim.pointConditions, "point load");
-    const int sl = count(src, lim.surfaceConditions, "segment load");
-    const int al = count(src, lim.arbitraryLoads, "arbitrary load");
+    const int pl = sizedCount(src, lim.pointConditions, lim, "point load");
+    const int sl = sizedCount(src, lim.surfaceConditions, lim, "segment load");
+    const int al = sizedCount(src, lim.arbitraryLoads, lim, "arbitrary load");
     p.pointLoads = records<dat::PointValueRecord>(src, pl);
     p.segmentLoads = records<dat::SegmentValueRecord>(src, sl);
     p.arbitraryLoads.resize(std::size_t(al));
@@ -236,6 +253,11 @@ ModelPart decodeModelPart(DatValues &src, int layout, bool withMesh, const StepB
             src.fail("arbitrary load point count " + std::to_string(a.head.points));
         a.points = records<dat::ArbitraryPoint>(src, a.head.points);
     }
+    keepWhatFits(p.pointRestraints, lim.pointConditions, p.recordsLeftOut);
+    keepWhatFits(p.surfaceRestraints, lim.surfaceConditions, p.recordsLeftOut);
+    keepWhatFits(p.pointLoads, lim.pointConditions, p.recordsLeftOut);
+    keepWhatFits(p.segmentLoads, lim.surfaceConditions, p.recordsLeftOut);
+    keepWhatFits(p.arbitraryLoads, lim.arbitraryLoads, p.recordsLeftOut);
     return p;
 }
 

@@ -76,6 +76,9 @@ struct StepBlockLimits
     int arbitraryPoints = 0;
     int groups = 0;
     int groupMembers = 0;
+    // Restraint and load records beyond their capacities (the registry's M_0, M_1, M_x): refused
+    // with the whole block, or, when set, read past and left out (ModelPart::recordsLeftOut).
+    bool keepWhatFits = false;
 };
 
 struct SegmentEntry
@@ -138,6 +141,7 @@ struct ModelPart
     std::vector<dat::PointValueRecord> pointLoads;
     std::vector<dat::SegmentValueRecord> segmentLoads;
     std::vector<ArbitraryLoadEntry> arbitraryLoads;
+    int recordsLeftOut = 0; // restraint and load records beyond their capacities
 };
 
 struct StepBlock

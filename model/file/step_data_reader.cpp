@@ -369,6 +369,7 @@ StepBlockLimits stepBlockLimits(const ModelData &st)
     lim.arbitraryPoints = kArbitraryLoadPoints;
     lim.groups = kMaxGroups;
     lim.groupMembers = kMaxGroups;
+    lim.keepWhatFits = true;
     return lim;
 }
 
@@ -412,10 +413,15 @@ void takeMaterialsAndSets(const StepBlock &b, ModelData &st)
             st.MaterialTable[std::size_t(m) * kMaterialValues + v] =
                 b.materials[std::size_t(m)][std::size_t(v)];
     }
-    // Material model 0 is valid only with a nonlinear law. Elastic models keep their criterion
-    // and strength values so that a saved model solves after any number of round trips.
-    if (st.MaterialModel == 0 && st.NonlinearModel == 0)
+    // Material model 0 is valid only with a nonlinear law, and -3 is the one elastic code kept:
+    // any other becomes -3, and the strength values (5 and 6) of every material are cleared.
+    if ((st.MaterialModel == 0 && st.NonlinearModel == 0) ||
+        (st.MaterialModel < 0 && st.MaterialModel != -3)) {
         st.MaterialModel = -3;
+        for (std::size_t at = 0; at + kMaterialValues <= st.MaterialTable.size();
+             at += kMaterialValues)
+            st.MaterialTable[at + 4] = st.MaterialTable[at + 5] = 0.0f;
+    }
 
     for (std::size_t i = 0; i < b.wireSets.size(); ++i)
         std::copy(b.wireSets[i].begin(), b.wireSets[i].end(), st.WireSetTable[i].begin());
@@ -495,7 +501,8 @@ void ReadStepData(ModelData &st, ByteView datBytes, ByteView mshBytes, int docVe
     in.seek(static_cast<std::size_t>(offset));
 
     const StepBlock b = decodeStepBlock(in, docVersion, stepBlockLimits(st));
-    const StepHeaderValues hv = takeHeader(in, b, st);
+    StepHeaderValues hv = takeHeader(in, b, st);
+    hv.recordsLeftOut = b.part.recordsLeftOut;
     if (values)
         *values = hv;
     takeMaterialsAndSets(b, st);

@@ -2,7 +2,8 @@
 // Reads one construction step back from the solver input ("Quiva.DAT" from the offset that
 // "Quiva.MSH" gives) into the store: header, materials, member sets, the model part, group
 // tables and the step's mesh. Every count, index, offset and length is checked against the
-// store's capacities and the bytes that exist: a damaged stream is a FormatError.
+// store's capacities and the bytes that exist: a damaged stream is a FormatError. Restraint and
+// load records beyond the capacities the registry sets are left out and counted instead.
 
 #include "library/files/file.h"
 #include "model/model_data.h"
@@ -18,6 +19,9 @@ struct StepHeaderValues
     int contact = 0;   // NJOIN
     int wire = 0;      // NBOLT
     int beam = 0;      // NBEAM
+    // Restraint and load records beyond the store's capacities (M_0, M_1, M_x): read past and
+    // left out; the store holds the ones that fit.
+    int recordsLeftOut = 0;
 };
 
 // Binary solver input (streams, binary data sets) or the text of a text data set.

@@ -3,73 +3,113 @@
 #include <algorithm>
 
 namespace kx::model::loads {
+namespace {
+
+// The parabola through three points, by its value, slope and half curvature at point `at`.
+void parabolaAbout(const std::vector<float> &x, const std::vector<float> &y, std::size_t at,
+                   float &b, float &c)
+{
+    const std::size_t p = at == 0 ? 1 : 0, q = 2;
+    const float h1 = x[p] - x[at], h2 = x[q] - x[at];
+    const float k1 = y[p] - y[at], k2 = y[q] - y[at];
+    const float den = h2 * h1 * h1 - h1 * h2 * h2;
+    c = (h2 * k1 - h1 * k2) / den;
+    b = (h1 * h1 * k2 - k1 * h2 * h2) / den;
+}
+
+// The tridiagonal spline of four or more points; b, c, d come in zeroed.
+void cubicSpline(const std::vector<float> &x, const std::vector<float> &y, std::vector<float> &b,
+                 std::vector<float> &c, std::vector<float> &d)
+{
+    const std::size_t n = x.size(), last = n - 1;
+    d[0] = x[1] - x[0];
+    c[1] = (y[1] - y[0]) / d[0];
+    for (std::size_t i = 1; i < last; ++i) {
+        d[i] = x[i + 1] - x[i];
+        b[i] = 2.0f * (d[i - 1] + d[i]);
+        c[i + 1] = (y[i + 1] - y[i]) / d[i];
+        c[i] = c[i + 1] - c[i];
+    }
+    // End conditions: the third derivative of the cubic through the four end points.
+    b[0] = -d[0];
+    b[last] = -d[n - 2];
+    c[0] = c[2] / (x[3] - x[1]) - c[1] / (x[2] - x[0]);
+    c[0] = c[0] * d[0] * d[0] / (x[3] - x[0]);
+    c[last] = c[n - 2] / (x[last] - x[n - 3]) - c[n - 3] / (x[n - 2] - x[n - 4]);
+    c[last] = -c[last] * d[n - 2] * d[n - 2] / (x[last] - x[n - 4]);
+    for (std::size_t i = 1; i < n; ++i) {
+        const float t = d[i - 1] / b[i - 1];
+        b[i] -= t * d[i - 1];
+        c[i] -= t * c[i - 1];
+    }
+    c[last] /= b[last];
+    for (std::size_t i = last; i-- > 0;)
+        c[i] = (c[i] - d[i] * c[i + 1]) / b[i];
+    b[last] = (y[last] - y[n - 2]) / d[n - 2] + d[n - 2] * (c[n - 2] + 2.0f * c[last]);
+    for (std::size_t i = 0; i < last; ++i) {
+        b[i] = (y[i + 1] - y[i]) / d[i] - d[i] * (c[i + 1] + 2.0f * c[i]);
+        d[i] = (c[i + 1] - c[i]) / d[i];
+        c[i] = 3.0f * c[i];
+    }
+    c[last] = 3.0f * c[last];
+    d[last] = d[n - 2];
+}
+
+} // namespace
+
+SplineCoefficients makeSpline(const std::vector<float> &x, const std::vector<float> &y)
+{
+    SplineCoefficients s;
+    const std::size_t n = std::min(x.size(), y.size());
+    s.x.assign(x.begin(), x.begin() + long(n));
+    s.a.assign(y.begin(), y.begin() + long(n));
+    s.b.assign(n, 0.0f);
+    s.c.assign(n, 0.0f);
+    s.d.assign(n, 0.0f);
+    if (n == 2) {
+        s.b[0] = s.b[1] = (s.a[1] - s.a[0]) / (s.x[1] - s.x[0]);
+    } else if (n == 3) {
+        parabolaAbout(s.x, s.a, 0, s.b[0], s.c[0]);
+        parabolaAbout(s.x, s.a, 1, s.b[1], s.c[1]);
+        s.b[2] = s.b[1];
+        s.c[2] = s.c[1];
+    } else if (n >= 4) {
+        cubicSpline(s.x, s.a, s.b, s.c, s.d);
+    }
+    return s;
+}
+
+float EvaluateSpline(const SplineCoefficients &s, float t)
+{
+    const std::size_t n = s.x.size();
+    if (n == 0)
+        return 0.0f;
+    std::size_t i = t < s.x[0] ? 0 : n - 1;
+    for (std::size_t k = 0; k + 1 < n; ++k)
+        if (s.x[k] <= t && t <= s.x[k + 1]) {
+            i = k;
+            break;
+        }
+    const float h = t - s.x[i];
+    return ((s.d[i] * h + s.c[i]) * h + s.b[i]) * h + s.a[i];
+}
 
 LoadCurve::LoadCurve(std::vector<std::pair<double, double>> pts)
 {
     std::stable_sort(pts.begin(), pts.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<float> x, y;
     for (const auto &p : pts)
-        if (m_x.empty() || p.first != m_x.back()) {
-            m_x.push_back(p.first);
-            m_y.push_back(p.second);
+        if (x.empty() || float(p.first) != x.back()) {
+            x.push_back(float(p.first));
+            y.push_back(float(p.second));
         }
-    const std::size_t n = m_x.size();
-    m_b.assign(n, 0.0);
-    m_c.assign(n, 0.0);
-    m_d.assign(n, 0.0);
-    if (n < 2)
-        return;
-    const auto &x = m_x;
-    const auto &y = m_y;
-    if (n == 2) {
-        m_b[0] = (y[1] - y[0]) / (x[1] - x[0]);
-        return;
-    }
-    if (n == 3) {
-        // One parabola, written as two pieces that share its coefficients.
-        const double s0 = (y[1] - y[0]) / (x[1] - x[0]);
-        const double s1 = (y[2] - y[1]) / (x[2] - x[1]);
-        const double c = (s1 - s0) / (x[2] - x[0]);
-        m_c[0] = m_c[1] = c;
-        m_b[0] = s0 - c * (x[1] - x[0]);
-        m_b[1] = m_b[0] + 2 * c * (x[1] - x[0]);
-        return;
-    }
-    // Natural cubic spline: second derivatives m from the tridiagonal system, m[0] = m[n-1] = 0.
-    std::vector<double> sub(n, 0), diag(n, 1), sup(n, 0), rhs(n, 0), m(n, 0);
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        const double h0 = x[i] - x[i - 1], h1 = x[i + 1] - x[i];
-        sub[i] = h0;
-        diag[i] = 2 * (h0 + h1);
-        sup[i] = h1;
-        rhs[i] = 6 * ((y[i + 1] - y[i]) / h1 - (y[i] - y[i - 1]) / h0);
-    }
-    for (std::size_t i = 2; i + 1 < n; ++i) {
-        const double w = sub[i] / diag[i - 1];
-        diag[i] -= w * sup[i - 1];
-        rhs[i] -= w * rhs[i - 1];
-    }
-    for (std::size_t i = n - 1; i-- > 1;)
-        m[i] = (rhs[i] - sup[i] * m[i + 1]) / diag[i];
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const double h = x[i + 1] - x[i];
-        m_b[i] = (y[i + 1] - y[i]) / h - h * (2 * m[i] + m[i + 1]) / 6;
-        m_c[i] = m[i] / 2;
-        m_d[i] = (m[i + 1] - m[i]) / (6 * h);
-    }
+    m_spline = makeSpline(x, y);
 }
 
 double LoadCurve::operator()(double t) const
 {
-    if (m_x.empty())
-        return 0.0;
-    if (m_x.size() == 1 || t <= m_x.front())
-        return m_y.front();
-    if (t >= m_x.back())
-        return m_y.back();
-    const std::size_t i = std::upper_bound(m_x.begin(), m_x.end(), t) - m_x.begin() - 1;
-    const double h = t - m_x[i];
-    return m_y[i] + h * (m_b[i] + h * (m_c[i] + h * m_d[i]));
+    return EvaluateSpline(m_spline, float(t));
 }
 
 } // namespace kx::model::loads

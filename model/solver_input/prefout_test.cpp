@@ -10,6 +10,7 @@
 #include "platform/testing/temp_dir.h"
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/testing/case_names.h"
@@ -147,6 +148,43 @@ TEST(SolverInput, SegmentLoadsAreScaledByTheRegionMaterialExceptInAxisymmetry)
         EXPECT_NEAR(r.f32(), 15.0f * c.factor, kTight);
         EXPECT_NEAR(r.f32(), 20.0f * c.factor, kTight);
     }
+}
+
+// A spline load with two value points inside its segment: every node of the segment takes the
+// curve's value at its place (the curve whose ends follow the cubic through the four points, not
+// a natural spline: 11.942 at three quarters of the side against 17.618).
+TEST(SolverInput, SplineLoadWithInnerPointsGivesEveryNodeTheCurvesValue)
+{
+    ModelData st;
+    model::file::buildSquareModel(st, true);
+    st.Material(0, 2) = 0.0f;               // load factor 1
+    C2DQLoad &l = st.LoadList.loads.back(); // on the top side, from (10, 10) to (0, 10)
+    ASSERT_EQ(l.objects.front().index, 2);
+    l.values = {{0.0, 0, 10, 0}, {0.3, 0, 40, 0}, {0.6, 0, 20, 0}, {1.0, 0, 30, 0}};
+    ASSERT_EQ(loads::interpolation(l), 1);
+    ASSERT_EQ(loads::WriteLoadsToSolverInput(st), 1);
+    CMemfile out;
+    WriteLoadRecords(out, st);
+    const Bytes bytes(out.GetBuffer(), out.GetBuffer() + out.GetLength());
+    ByteReader r(bytes, "loads");
+    while (r.i16() != 0)
+        r.skip(8); // point loads
+    r.skip(8);
+    std::map<int, float> normal;
+    for (;;) {
+        const int n[3] = {r.i16(), r.i16(), r.i16()};
+        if (n[0] == 0)
+            break;
+        for (int k : n)
+            normal[k] = r.f32();
+        r.skip(12);
+    }
+    // The side's nodes by x: 21 (10), 20 (7.5), 19 (5), 18 (2.5), 17 (0).
+    const std::map<int, float> expected = {
+        {21, 10.0f}, {20, 40.2604f}, {19, 28.1349f}, {18, 11.9420f}, {17, 30.0f}};
+    ASSERT_EQ(normal.size(), expected.size());
+    for (const auto &[node, value] : expected)
+        EXPECT_NEAR(normal[node], value, 2e-4f) << "node " << node;
 }
 
 TEST(SolverInput, OpenNodesAreListedOnceAndMarkedOnTheWrittenRecordsOnly)

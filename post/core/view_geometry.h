@@ -1,9 +1,10 @@
 #pragma once
 // Small geometric routines the result windows share: world-to-device mapping and fitting, model
-// extents and region polygons, point tests, line intersection, point thinning and the cubic
-// spline of the section and load drawings. None keeps state.
+// extents and region polygons, point tests, line intersection, point thinning, and the model's load
+// curve for the section and load drawings. None keeps state.
 
 #include "library/view/view.h"
+#include "model/loads/load_interpolation.h"
 #include "post/core/post_model.h"
 #include "post/core/yield_zone.h"
 
@@ -71,13 +72,11 @@ void SortPointsByX(std::vector<double> &x, std::vector<double> &y, std::vector<d
 void RemoveCoincidentPoints(std::vector<double> &x, std::vector<double> &y,
                             std::vector<double> &companion);
 
-// Cubic spline (Forsythe, Malcolm and Moler) through at least 2 points with ascending x.
-struct SplineCoefficients
-{
-    std::vector<float> x, y, b, c, d;
-};
-SplineCoefficients makeSpline(const std::vector<float> &x, const std::vector<float> &y);
-float EvaluateSpline(const SplineCoefficients &s, float t);
+// The load curve of the model (one routine for both programs): the section graph and the load
+// drawing take their splines from it.
+using model::loads::EvaluateSpline;
+using model::loads::makeSpline;
+using model::loads::SplineCoefficients;
 
 // Weights of the four control points of one span of the cubic B-spline at t in [0, 1]. Span
 // type 0 is the uniform span; 1 and 2 are the first two spans and 3 and 4 the last two, bent so

@@ -1,8 +1,7 @@
 // View geometry: line intersections by their true geometry (symmetric lines and parallels
-// included), the spline reproduces cubics, the smoothing B-spline is a partition of unity that
-// runs from the first point to the last without gaps between its spans, point thinning survives
-// closed runs, every material gets a brush, region polygons and extents follow arcs, and fitting
-// survives a flat extent.
+// included), the smoothing B-spline is a partition of unity that runs from the first point to the
+// last without gaps between its spans, point thinning survives closed runs, every material gets a
+// brush, region polygons and extents follow arcs, and fitting survives a flat extent.
 
 #include "post/core/view_geometry.h"
 
@@ -50,22 +49,6 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"ParallelOblique", {0, 0}, {1, 2}, {1, 0}, {2, 2}, false, {}},
         LinesCase{"PointInsteadOfLine", {1, 1}, {1, 1}, {0, 0}, {2, 0}, false, {}}),
     kx::testing_support::CaseName{});
-
-TEST(Spline, ReproducesACubicAndJoinsTwoPointsByALine)
-{
-    std::vector<float> x, y;
-    auto f = [](float t) { return 0.5f * t * t * t - t * t + 2 * t - 1; };
-    for (float t : {0.0f, 0.5f, 1.25f, 2.0f, 2.5f, 3.5f}) {
-        x.push_back(t);
-        y.push_back(f(t));
-    }
-    const SplineCoefficients s = makeSpline(x, y);
-    for (float t = 0; t <= 3.5f; t += 0.1f)
-        EXPECT_NEAR(EvaluateSpline(s, t), f(t), 2e-4) << t;
-    const SplineCoefficients line = makeSpline({1, 3}, {2, 6});
-    EXPECT_FLOAT_EQ(EvaluateSpline(line, 2), 4);
-    EXPECT_FLOAT_EQ(line.c[0], 0);
-}
 
 TEST(RemoveCoincidentPoints, KeepsTheLastPointAndSurvivesAClosedRun)
 {

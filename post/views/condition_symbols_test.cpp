@@ -200,6 +200,33 @@ TEST(LoadSymbols, DistributedLoadWithCoincidentPointsStaysFinite)
     }
 }
 
+// A distributed load of four points is drawn along the load curve the pre-processor draws and
+// gives the solver (11.587 at x = 8 for these points; a natural spline would give 18.962).
+TEST(LoadSymbols, DistributedLoadFollowsTheModelsLoadCurve)
+{
+    PostModel m = Square();
+    DistributedLoad d;
+    d.segment = 1; // the base, (0, 0) to (10, 0)
+    d.pointCount = 4;
+    const float xs[] = {0, 3, 6, 10}, normal[] = {10, 40, 20, 30};
+    for (int k = 0; k < 4; ++k) {
+        d.values[0][std::size_t(k)] = xs[k];
+        d.values[2][std::size_t(k)] = normal[k];
+    }
+    m.distributedLoads = {d};
+    const ViewTransform v = View(30);
+    const LoadSymbols s = loadSymbolsOf(m, v, false);
+    ASSERT_GT(s.pixelsPerLoad, 0);
+    const double at = WorldToScreenX(8, v);
+    const LoadArrow *found = nullptr;
+    for (const LoadArrow &a : s.arrows)
+        if (std::fabs(a.tip.x - at) < 0.5 || std::fabs(a.tail.x - at) < 0.5)
+            found = &a;
+    ASSERT_NE(found, nullptr);
+    const double reach = std::hypot(found->tail.x - found->tip.x, found->tail.y - found->tip.y);
+    EXPECT_NEAR(reach - kArrowHead, 11.587 * s.pixelsPerLoad, 0.01);
+}
+
 TEST(LoadArrow, DirectionLengthAndOffset)
 {
     // Angle 0 body to the right: a positive length points left onto (100, 50).

@@ -307,6 +307,14 @@ MeshExportFormats loadMeshExportFormats(MeshExportForm form)
     return f;
 }
 
+MeshExportFormats storedMeshExportFormats(MeshExportForm form, const MeshExportFormats &numbering)
+{
+    MeshExportFormats f = loadMeshExportFormats(form);
+    f.elementNumbers = numbering.elementNumbers;
+    f.nodeNumbers = numbering.nodeNumbers;
+    return f;
+}
+
 void saveMeshExportFormats(const MeshExportFormats &f)
 {
     IniBackend &ini = iniBackend();

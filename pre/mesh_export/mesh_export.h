@@ -57,6 +57,10 @@ std::string checkMeshExportFormats(const MeshExportFormats &formats);
 // permutation) gives the default instead.
 MeshExportFormats loadMeshExportFormats(MeshExportForm form);
 void saveMeshExportFormats(const MeshExportFormats &formats);
+// What the export writes with: the stored settings as they stand (the format dialog's OK has
+// just written them; a cancelled dialog's edits are gone) and the numbering of `numbering`,
+// which is never stored.
+MeshExportFormats storedMeshExportFormats(MeshExportForm form, const MeshExportFormats &numbering);
 
 // The export's copy of the mesh in the chosen form: what the hand-off between the form's
 // writer and the text writer holds.

@@ -82,14 +82,15 @@ const ConstantCase kCases[] = {
      Solver::Refuses},
     {"poisson just below half", [](model::ModelData &s) { s.Material(0, 1) = 0.4999f; }, 0, "",
      Solver::Accepts},
-    {"unused material refused as the solver reads it",
+    // Not examined before the run; the solver, which reads every material, still refuses it.
+    {"unused material not examined",
      [](model::ModelData &s) {
          s.materialCount = 2;
          s.MaterialNames.push_back({"未使用", 1});
          s.Material(1, 0) = 0.0f;
-         s.Material(1, 1) = 0.3f;
+         s.Material(1, 1) = 0.5f;
      },
-     1, "材料定数値が正常", Solver::Refuses},
+     0, "", Solver::Refuses},
     {"region without a material", [](model::ModelData &s) { s.RegionTable[0].materialNumber = 0; },
      1, "材料が指定されていない", Solver::NotRun},
     {"region with a material past the list",

@@ -262,8 +262,8 @@ MaterialEditor::Applied MaterialEditor::apply(model::ModelData &s,
             }
         }
         a.valuesOrNames = a.valuesOrNames || valuesChanged;
-        const bool renamed = !isNew && m_original[i].name != m_names[i].name;
-        if (library && m_row >= 0 && (valuesChanged || renamed)) {
+        // Every material's file, changed or not: the library follows the model confirmed last.
+        if (library && m_row >= 0) {
             MaterialFileProblem why = MaterialFileProblem::None;
             if (library->write(m_names[i].name, m_row, m_values[i].data(), &why)) {
                 a.written.push_back(m_names[i].name);

@@ -1,9 +1,8 @@
 #pragma once
 // The material editor's working state: copies of the model's material names, brushes and
 // values that the dialog edits; the model changes only when the user confirms (apply), so a
-// cancelled editor leaves it untouched, new materials included. Apply writes the files of the
-// materials changed in this session only: the library is shared by every model, and a model
-// opened and confirmed must not overwrite the library's other materials.
+// cancelled editor leaves it untouched, new materials included. Apply writes the file of every
+// material of the model, changed or not, so that the library holds what was confirmed last.
 
 #include "model/model_data.h"
 #include "pre/model_editors/material_library.h"
@@ -73,8 +72,8 @@ public:
         std::vector<std::string> failedWrites;      // files that could not be written
         std::vector<MaterialFileProblem> failedWhy; // why, for each of failedWrites
     };
-    // Writes everything back into the model and the changed materials' files into the library
-    // (none when `library` is null).
+    // Writes everything back into the model and every material's file into the library (none
+    // when `library` is null).
     Applied apply(model::ModelData &store, const MaterialLibrary *library) const;
 
     // The material's values as registered, from the row's defaults.

@@ -354,7 +354,7 @@ TEST(MaterialEditor, RefusesBadNamesOnRegistrationAndRename)
     EXPECT_EQ(ed.count(), 2);
 }
 
-TEST(MaterialEditor, ApplyWithoutChangesWritesNothingAndSaysNothing)
+TEST(MaterialEditor, ApplyWithoutChangesWritesEveryFileAndSaysNothing)
 {
     auto s = twoMaterials();
     TempDir dir;
@@ -362,26 +362,33 @@ TEST(MaterialEditor, ApplyWithoutChangesWritesNothingAndSaysNothing)
     MaterialEditor ed(*s);
     s->takePendingChanges();
     const MaterialEditor::Applied a = ed.apply(*s, &lib);
-    EXPECT_TRUE(a.written.empty());
+    EXPECT_EQ(a.written, (std::vector<std::string>{"砂", "粘土"}));
     EXPECT_TRUE(s->takePendingChanges().empty());
-    EXPECT_TRUE(lib.names().empty());
+    EXPECT_EQ(lib.names(), (std::vector<std::string>{"砂", "粘土"}));
+    EXPECT_FLOAT_EQ(MaterialLibrary::read(lib.fileOf("粘土")).at('e'), 2000);
 }
 
-TEST(MaterialEditor, ApplyWritesOnlyTheChangedMaterialsFiles)
+TEST(MaterialEditor, ApplyWritesEveryMaterialsFileChangedOrNot)
 {
     auto s = twoMaterials();
     TempDir dir;
     const MaterialLibrary lib(dir.path());
-    // The library's own value of 砂 must survive a model that did not change 砂.
+    // The library's value of 砂 gives way to the model's, though the model did not change 砂;
+    // a letter of another physical model stays.
     const float library[model::kMaterialValues] = {7777, 0.2f};
     ASSERT_TRUE(lib.write("砂", 0, library));
+    const float otherRow[model::kMaterialValues] = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    ASSERT_TRUE(lib.write("砂", 6, otherRow)); // "unhrcf....RKmp"
+    const MaterialRecords before = MaterialLibrary::read(lib.fileOf("砂"));
     MaterialEditor ed(*s);
     ed.select(1);
     ed.setValue(0, 4321);
     s->takePendingChanges();
     const MaterialEditor::Applied a = ed.apply(*s, &lib);
-    EXPECT_EQ(a.written, std::vector<std::string>{"粘土"});
-    EXPECT_FLOAT_EQ(MaterialLibrary::read(lib.fileOf("砂")).at('e'), 7777);
+    EXPECT_EQ(a.written, (std::vector<std::string>{"砂", "粘土"}));
+    const MaterialRecords sand = MaterialLibrary::read(lib.fileOf("砂"));
+    EXPECT_FLOAT_EQ(sand.at('e'), 1000);
+    EXPECT_EQ(sand.size(), before.size()) << "the letters of the other row are kept";
     EXPECT_FLOAT_EQ(MaterialLibrary::read(lib.fileOf("粘土")).at('e'), 4321);
     const model::ChangeSet c = s->takePendingChanges();
     EXPECT_FALSE(c.empty());

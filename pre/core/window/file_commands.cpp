@@ -186,6 +186,13 @@ bool FileCommands::openModel(const std::string &path, bool keepView)
     }
     m_shell.waitCursor(false);
     m_shell.modelReplaced();
+    if (r.ok && r.recordsLeftOut > 0) {
+        // The model holds what fits; the user may raise the limits and open it again.
+        host().beep(mb::IconExclamation);
+        host().messageBox(
+            withArgs(kx::text(prestr::RecordsLeftOut), {std::to_string(r.recordsLeftOut)}),
+            kx::text(prestr::OpenCaption), mb::IconExclamation);
+    }
     return r.ok;
 }
 

@@ -4,6 +4,9 @@
 #include "pre/core/window/file_commands.h"
 
 #include "library/strings/string_table.h"
+#include "library/text/string_helpers.h"
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/window/testing/frame_controllers.h"
 #include "pre/resources/pre_string_ids.h"
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,6 +137,30 @@ TEST_F(FileCommandsTest, AnUnreadableFileOffersRetryAndLeavesAnEmptyModel)
     EXPECT_EQ(count("waitCursor on"), count("waitCursor off"));
     EXPECT_EQ(shell.calls.back(), "modelReplaced");
     EXPECT_EQ(files.facts().recent[0], "");
+}
+
+// Restraints beyond the table's capacity (a file from a program allowed more): the model opens
+// with those that fit, and the user is told how many were left out and how to keep them.
+TEST_F(FileCommandsTest, RecordsBeyondTheLimitsAreToldAndTheModelOpens)
+{
+    const std::string path = tmp.file("many.pmxl");
+    {
+        const int more = store.data().M_0() + 3;
+        auto big = std::make_unique<model::ModelData>(model::StoreLimits{more, 240, 20});
+        model::file::buildSquareModel(*big, true);
+        big->pointRestraintCount = std::int16_t(more);
+        for (int i = 0; i < more; ++i)
+            big->PointRestraintTable[i] = {std::int16_t(1 + i % 4), 0.0f, 0.0f};
+        big->Doc.path = path;
+        ASSERT_TRUE(model::file::writeModelFile(*big, path, {}).ok);
+    }
+    host.boxAnswers = {id::Ok};
+    ASSERT_TRUE(files.openModel(path));
+    EXPECT_EQ(store.data().pointRestraintCount, store.data().M_0());
+    EXPECT_GT(store.data().segmentCount, 0);
+    ASSERT_EQ(host.texts("box").size(), 1u);
+    EXPECT_EQ(host.shown.back().text, withArgs(kx::text(prestr::RecordsLeftOut), {"3"}));
+    EXPECT_EQ(host.shown.back().caption, kx::text(prestr::OpenCaption));
 }
 
 TEST_F(FileCommandsTest, SaveAsOfAnEmptyNewModelSaysThereIsNothingToSave)

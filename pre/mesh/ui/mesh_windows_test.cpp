@@ -15,6 +15,7 @@
 #include "driver/run/testing/run_testing.h"
 #include "driver/ui/start_solv_dlg.h"
 #include "library/host/scripted_host.h"
+#include "library/settings/ini_backend.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/numeric_edit.h"
@@ -37,6 +38,7 @@
 #include "pre/mesh/example_geometry.h"
 #include "pre/mesh/mesh_abort.h"
 #include "pre/mesh/testing/model_builder.h"
+#include "pre/mesh_export/mesh_export.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
@@ -56,6 +58,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 namespace kx::pre::ui {
 namespace {
@@ -697,6 +700,32 @@ TEST_F(MeshWindows, TheExportWritesUnderItsPromptAndTellsAFailureAsAnError)
     EXPECT_EQ(host.texts("box").size(), 1u) << "a written file is told nothing";
     EXPECT_EQ(frame()->promptBar()->paneText(0), idle);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The export writes with the formats that the save dialog's format button has just stored, not
+// with those stored when the export began; the numbering comes from the dialog.
+TEST_F(MeshWindows, TheExportWritesTheFormatsJustSetInTheSaveDialog)
+{
+    MemoryIni ini;
+    IniBackendScope iniScope{ini};
+    generateAndDecide();
+    frame()->runCommand(cmd::ExportMesh);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<CMshWnd *>(frame()->topScreen()); }));
+    auto *view = qobject_cast<CMshWnd *>(frame()->topScreen());
+    const std::string path = tmp.file("formats.txt");
+    frame()->chooseMeshExport = [&](QWidget *, MeshExportForm form, MeshExportFormats &numbering) {
+        // The format dialog's OK stores what was typed.
+        MeshExportFormats typed = loadMeshExportFormats(form);
+        typed.format[kExportNodes] = "2F12.5";
+        saveMeshExportFormats(typed);
+        numbering.nodeNumbers = true;
+        return path;
+    };
+    view->output();
+    const std::string text = fileBytes(path);
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\[1\] +-?\d+\.\d{5} +-?\d+\.\d{5})")))
+        << text;
+    EXPECT_FALSE(std::regex_search(text, std::regex(R"(\[1\] +-?\d+\.\d{3} )"))) << text;
 }
 
 } // namespace

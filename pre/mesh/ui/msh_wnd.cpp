@@ -122,12 +122,14 @@ void CMshWnd::output()
         refuse(m_refused);
         return;
     }
-    MeshExportFormats formats = loadMeshExportFormats(m_form);
+    MeshExportFormats numbering;
     std::string path;
     if (frame()->chooseMeshExport)
-        path = frame()->chooseMeshExport(this, m_form, formats);
+        path = frame()->chooseMeshExport(this, m_form, numbering);
     if (path.empty())
         return;
+    // The formats as the save dialog's format button has just stored them.
+    const MeshExportFormats formats = storedMeshExportFormats(m_form, numbering);
     // The prompt stands while the file is written and while a failure is told.
     const int previous = frame()->SetPrompt(prestr::PromptWritingMesh);
     QApplication::setOverrideCursor(Qt::WaitCursor);

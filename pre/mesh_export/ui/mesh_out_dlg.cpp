@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
+#include "library/settings/pre_processor_settings.h"
 #include "library/strings/message_box.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/ui_text.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,10 +108,7 @@ CMshOutDlg::CMshOutDlg(QWidget *parent, int preset)
 
 void CMshOutDlg::LoadFormats()
 {
-    MeshExportFormats stored = loadMeshExportFormats(form());
-    stored.elementNumbers = m_formats.elementNumbers;
-    stored.nodeNumbers = m_formats.nodeNumbers;
-    m_formats = std::move(stored);
+    m_formats = storedMeshExportFormats(form(), m_formats);
 }
 
 void CMshOutDlg::showEvent(QShowEvent *event)
@@ -216,6 +215,8 @@ CMshOutFileDlg::CMshOutFileDlg(QWidget *parent, MeshExportForm form)
     setObjectName("6400");
     // Our own dialog, so that it can carry the format button.
     setOption(QFileDialog::DontUseNativeDialog);
+    setDirectory(QDir(QString::fromStdString(PreProcessorSettings().CurrentDirectory.value()))
+                     .absolutePath());
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setNameFilter(kx::ui::text(prestr::AnyFileFilter));

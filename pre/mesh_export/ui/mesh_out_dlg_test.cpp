@@ -6,20 +6,25 @@
 
 #include "library/host/scripted_host.h"
 #include "library/settings/ini_backend.h"
+#include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/testing/input_events.h"
 #include "platform/testing/case_names.h"
+#include "platform/testing/temp_dir.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace kx::pre::ui {
 namespace {
@@ -219,6 +224,21 @@ TEST_F(MeshOutDialog, SaveDialogCarriesTheFormatDialogOfItsForm)
     EXPECT_EQ(save.formatDialog().parentWidget(), &save);
     save.formatDialog().hide();
     EXPECT_EQ(save.chosenPath(), "");
+}
+
+// The save dialog starts in the folder of the "CurrentDirectory" setting, by default the
+// program's working folder.
+TEST_F(MeshOutDialog, TheSaveDialogStartsInTheCurrentDirectorySetting)
+{
+    {
+        const CMshOutFileDlg save(nullptr, MeshExportForm::Generated);
+        EXPECT_EQ(save.directory().absolutePath(), QDir::currentPath());
+    }
+    const kx::testing_support::TempDir dir;
+    PreProcessorSettings().CurrentDirectory.setValue(dir.path().string());
+    const CMshOutFileDlg save(nullptr, MeshExportForm::Generated);
+    EXPECT_EQ(save.directory().canonicalPath().toStdString(),
+              std::filesystem::canonical(dir.path()).string());
 }
 
 // Every label of the save dialog with a mnemonic shows it as an underlined letter, never as a

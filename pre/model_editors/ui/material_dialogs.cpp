@@ -227,6 +227,8 @@ void CSetMatVal::addButtons(QVBoxLayout *top)
     m_table = new kx::CGridEx(this);
     m_table->hide();
     MaterialTableGrid::prepare(m_table->core());
+    // The copy and print options the user chose last, kept when the editor closes.
+    m_table->SetColumnInfoKey("MatEdit");
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     box->button(QDialogButtonBox::Ok)->setText("OK");
     box->button(QDialogButtonBox::Cancel)->setText(kx::ui::text(libstr::CancelButton));

@@ -6,6 +6,7 @@
 
 #include "pre/model_editors/ui/fuk_wnd.h"
 
+#include "library/controls/numeric_field.h"
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
@@ -755,6 +756,22 @@ TEST_F(ModelByHand, TheMaterialEditorTellsNoMaterialsAsksAboutAPasteAndKeepsTheC
             EXPECT_EQ(sand[0].trimmed(), QString::fromUtf8("砂"));
             EXPECT_EQ(sand.size(), heading.size());
             EXPECT_EQ(sand.value(1).trimmed(), "30000");
+            d->reject();
+        }));
+    // Closed, the editor keeps the format under "MatEdit"; opened again (as after a restart, from
+    // the settings alone) its copy is comma-separated still.
+    EXPECT_TRUE(kx::controlsProfile().readBinary("MatEdit\\ColumnInfo").has_value());
+    host.boxAnswers = {id::Ok};
+    EXPECT_TRUE(inDialog<CSetMatVal>(
+        [&] { frame()->runCommand(fukcmd::MaterialValues); },
+        [&](CSetMatVal *d) {
+            d->pasteText("材料名\tﾔﾝｸﾞ率\n砂\t30000\n");
+            auto *menu = d->findChild<QMenu *>("editMenu");
+            for (QAction *a : menu->actions())
+                if (a->text() == kx::ui::text(prestr::CopyAllMaterialsMenu))
+                    a->trigger();
+            const QString copied = QGuiApplication::clipboard()->text();
+            EXPECT_GT(copied.split('\n').value(0).split(',').size(), 2) << copied.toStdString();
             d->reject();
         }));
 }
