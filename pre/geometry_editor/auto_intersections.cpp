@@ -215,10 +215,15 @@ bool sameEnds(const model::ModelData &s, int a, int b)
            (dist(a0, b1) < kSameEnd && dist(a1, b0) < kSameEnd);
 }
 
-// Two range segments joining the same two points: one goes, or a lens is cut in two. Returns 1
-// when something changed.
+// What becomes of two segments joining the same two key points: for the automatic intersections
+// a line beside an arc goes and of two arcs the first is cut at its middle; for a figure crossing
+// the range the arc of a lens is cut at its middle and one of two arcs over each other goes. Two
+// lines are one too many either way.
+enum class SameEnds { LineGoes, ArcCut };
+
+// Returns 1 when something changed.
 int resolveSameEnds(model::ModelData &s, Selection &sel, Pairing &pg, IntersectionResult &r,
-                    double tol)
+                    double tol, SameEnds rule)
 {
     const int n = static_cast<int>(sel.segments.size());
     for (int i = 0; i < n; ++i)
@@ -228,18 +233,21 @@ int resolveSameEnds(model::ModelData &s, Selection &sel, Pairing &pg, Intersecti
                 continue;
             const bool ca = s.SegmentTable[a].type == model::kSegmentCurve;
             const bool cb = s.SegmentTable[b].type == model::kSegmentCurve;
-            // Two lines, or two arcs over each other, are one segment too many.
-            const bool twice =
-                (!ca && !cb) ||
-                (ca && cb && onSegment(s, a, model::SegmentGeom(s, b).GetReferencePoint(), tol));
-            if (twice) {
-                if (!DeleteSegment(s, sel, b).ok())
+            int goes = -1;
+            if (!ca && !cb)
+                goes = b;
+            else if (rule == SameEnds::LineGoes && ca != cb)
+                goes = ca ? b : a;
+            else if (rule == SameEnds::ArcCut && ca && cb &&
+                     onSegment(s, a, model::SegmentGeom(s, b).GetReferencePoint(), tol))
+                goes = b;
+            if (goes >= 0) {
+                if (!DeleteSegment(s, sel, goes).ok())
                     continue;
-                pg.deleted(b);
+                pg.deleted(goes);
                 return 1;
             }
-            // A lens (an arc and its chord, or two arcs): the arc is cut at its middle, so the
-            // drawing keeps both and no two segments join the same key points.
+            // The arc is cut at its middle, so that no two segments join the same key points.
             const int curve = ca ? a : b;
             const model::FPoint mid = model::SegmentGeom(s, curve).GetReferencePoint();
             if (CheckKeyPointCapacity(s, 1).ok()) {
@@ -298,7 +306,8 @@ int autoIntersectionsRefusal(const model::ModelData &s, const Selection &sel, do
 
 namespace {
 
-IntersectionResult run(model::ModelData &s, Selection &sel, double tolerance, Pairing pg)
+IntersectionResult run(model::ModelData &s, Selection &sel, double tolerance, Pairing pg,
+                       SameEnds rule)
 {
     IntersectionResult r;
     // The work list: valid entries, each once.
@@ -310,7 +319,7 @@ IntersectionResult run(model::ModelData &s, Selection &sel, double tolerance, Pa
     // Every cut adds a segment, so the tables bound the number of rounds.
     while (cutOnce(s, sel, tolerance, pg, r) > 0) {
     }
-    for (int guard = 0; guard < kMaxSegments && resolveSameEnds(s, sel, pg, r, tolerance) > 0;
+    for (int guard = 0; guard < kMaxSegments && resolveSameEnds(s, sel, pg, r, tolerance, rule) > 0;
          ++guard) {
     }
     dropDoubledLines(s, sel, pg);
@@ -322,7 +331,7 @@ IntersectionResult run(model::ModelData &s, Selection &sel, double tolerance, Pa
 
 IntersectionResult generateIntersections(model::ModelData &s, Selection &sel, double tolerance)
 {
-    return run(s, sel, tolerance, Pairing{});
+    return run(s, sel, tolerance, Pairing{}, SameEnds::LineGoes);
 }
 
 IntersectionResult crossWithRange(model::ModelData &s, Selection &sel,
@@ -334,7 +343,7 @@ IntersectionResult crossWithRange(model::ModelData &s, Selection &sel,
             isNew[j] = 1;
             sel.segments.push_back(static_cast<int16_t>(j));
         }
-    return run(s, sel, tolerance, Pairing{&isNew});
+    return run(s, sel, tolerance, Pairing{&isNew}, SameEnds::ArcCut);
 }
 
 } // namespace kx::pre::draw

@@ -1,8 +1,8 @@
 #pragma once
 // Automatic intersections of the range (command 4111): wherever two range segments cross, touch
 // or end on one another, both are cut at one key point there. Of two segments left joining the
-// same two key points, a second line or a second copy of an arc goes; a lens (an arc and its
-// chord, or two different arcs) keeps both, its arc cut at its middle.
+// same two key points, a second line goes, a line beside an arc goes, and of two arcs the first
+// is cut at its middle.
 
 #include "model/model_data.h"
 #include "pre/core/editor_state.h"
@@ -22,7 +22,9 @@ IntersectionResult generateIntersections(model::ModelData &s, Selection &sel, do
 
 // A new figure (`newSegments`, 0-based) crossing the range: the new segments and the range's
 // are cut wherever one meets the other, but range segments are not cut where they meet each
-// other. The new segments and all pieces join `sel`.
+// other. Of two segments left joining the same key points a second line or a second copy of an
+// arc goes; a lens (an arc and its chord, or two different arcs) keeps both, its arc cut at its
+// middle. The new segments and all pieces join `sel`.
 IntersectionResult crossWithRange(model::ModelData &s, Selection &sel,
                                   const std::vector<int> &newSegments, double tolerance);
 

@@ -80,24 +80,40 @@ const IntersectionCase kCases[] = {
          addLine(s, {5, 0}, {15, 0});
      },
      4, 3, 0},
+    // Both are cut in three; the line's middle piece then joins the ends of the arc's and goes.
     {"line crossing an arc twice",
      [](model::ModelData &s) {
          arc(s, 0, 0, {10, 0}, {-10, 0}); // upper half circle
          addLine(s, {-20, 5}, {20, 5});
      },
-     7, 7, 4},
+     6, 5, 3},
     {"two arcs crossing",
      [](model::ModelData &s) {
          arc(s, 0, 0, {10, 0}, {-10, 0});
          arc(s, 10, 0, {20, 0}, {0, 0});
      },
      5, 4, 4},
+    // Of a line and an arc between the same two key points the line goes, whichever came first.
     {"arc and its chord",
      [](model::ModelData &s) {
          arc(s, 0, 0, {10, 0}, {-10, 0});
          testing::internal::addLineBetween(s, 0, 1);
      },
-     3, 3, 2},
+     2, 1, 1},
+    {"chord and its arc",
+     [](model::ModelData &s) {
+         addLine(s, {10, 0}, {-10, 0});
+         if (!AddArcSegment(s, 0, 0, 0, 1).ok())
+             throw std::logic_error("arc refused");
+     },
+     2, 1, 1},
+    {"two arcs forming a lens",
+     [](model::ModelData &s) {
+         arc(s, 0, 0, {10, 0}, {-10, 0});
+         if (!AddArcSegment(s, 0, 0, 1, 0).ok())
+             throw std::logic_error("arc refused");
+     },
+     3, 3, 3},
 };
 
 class AutoIntersections : public ::testing::TestWithParam<IntersectionCase>
@@ -129,6 +145,24 @@ TEST_P(AutoIntersections, CutEveryMeetingAndKeepThePiecesInTheRange)
 
 INSTANTIATE_TEST_SUITE_P(Cases, AutoIntersections, ::testing::ValuesIn(kCases),
                          kx::testing_support::CaseName{});
+
+TEST(AutoIntersections, OneArcTwiceIsCutAtItsMiddleNotDeleted)
+{
+    model::ModelData s;
+    arc(s, 0, 0, {10, 0}, {-10, 0});
+    ASSERT_TRUE(AddArcSegment(s, 0, 0, 0, 1).ok());
+    Selection sel{{0, 1}, {}};
+    EXPECT_TRUE(generateIntersections(s, sel, 0.1).outcome.ok());
+    ASSERT_EQ(s.segmentCount, 3);
+    EXPECT_EQ(s.circleCount, 3);
+    ASSERT_EQ(s.keyPointCount, 3);
+    // The first arc is the one cut, at its reference point (0, 10); the second stays whole.
+    EXPECT_NEAR(s.KeyPointTable[2].x, 0.0f, 1e-4);
+    EXPECT_NEAR(s.KeyPointTable[2].y, 10.0f, 1e-4);
+    EXPECT_EQ(s.SegmentTable[1].startKeyPoint, 1);
+    EXPECT_EQ(s.SegmentTable[1].endKeyPoint, 2);
+    EXPECT_TRUE(checkStore(s, sel).ok()) << checkStore(s, sel).text();
+}
 
 TEST(AutoIntersectionsRefusal, RegionsMembersAndTinySegments)
 {

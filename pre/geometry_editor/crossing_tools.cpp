@@ -1,5 +1,6 @@
 #include "pre/geometry_editor/crossing_tools.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/geometry/angles.h"
@@ -9,26 +10,44 @@
 
 namespace kx::pre::draw {
 
-Outcome crossingBox(model::ModelData &s, Selection &range, model::FPoint a, model::FPoint b,
-                    double tolerance)
+Outcome crossingBoxCorners(model::ModelData &s, Selection &range, const DrawEnv &env,
+                           model::FPoint a, model::FPoint b, std::array<int, 4> &corners)
 {
+    auto refuse = [](const Outcome &o) {
+        beepRefusal(o.messageId);
+        return o;
+    };
     if (!model::isStorableFloat(a.x) || !model::isStorableFloat(a.y) ||
         !model::isStorableFloat(b.x) || !model::isStorableFloat(b.y))
-        return Outcome::Refused(kRefusedBadValue);
+        return refuse(Outcome::Refused(kRefusedBadValue));
     if (Outcome o = CheckKeyPointCapacity(s, 4); !o.ok())
-        return o;
+        return refuse(o);
     if (Outcome o = CheckSegmentCapacity(s, 4); !o.ok())
-        return o;
-    const model::FPoint corners[4] = {a, {b.x, a.y}, b, {a.x, b.y}};
-    int k[4];
+        return refuse(o);
+    const model::FPoint at[4] = {a, {b.x, a.y}, b, {a.x, b.y}};
     for (int i = 0; i < 4; ++i) {
-        k[i] = HitKeyPointWorld(s, corners[i].x, corners[i].y, tolerance);
-        if (k[i] == kNone)
-            k[i] = AddKeyPoint(s, corners[i]) - 1;
+        TakenPoint p{at[i], model::worldToDevice(env.view, at[i]), false};
+        SnapRecord rec;
+        const int before = s.segmentCount;
+        int refusal = 0;
+        if (SnapOrAddKeyPoint(s, env, p, rec, false, false, false, &refusal) == Take::Refused)
+            return Outcome::Refused(refusal); // shown by the point taking
+        corners[i] = rec.keyPoint;
+        // The piece a cut appends stays in the range with the rest of its segment.
+        const auto &segs = range.segments;
+        if (rec.segment != kNoIndex && s.segmentCount > before &&
+            std::find(segs.begin(), segs.end(), rec.segment) != segs.end())
+            range.segments.push_back(static_cast<int16_t>(s.segmentCount - 1));
     }
+    return Outcome::Done();
+}
+
+Outcome crossingBoxSides(model::ModelData &s, Selection &range, const std::array<int, 4> &corners,
+                         double tolerance)
+{
     std::vector<int> sides;
     for (int i = 0; i < 4; ++i) {
-        const int p = k[i], q = k[(i + 1) % 4];
+        const int p = corners[i], q = corners[(i + 1) % 4];
         if (p == q || FindSegmentByEnds0(s, p, q) != kNone)
             continue;
         if (Outcome o = addStraightSegment(s, p, q); !o.ok())

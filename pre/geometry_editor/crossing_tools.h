@@ -1,19 +1,29 @@
 #pragma once
 // Figures drawn across the range: their sides and the range's segments are cut where they meet.
 
+#include <array>
+
 #include "model/model_data.h"
 #include "pre/core/editor_state.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/geometry_editor/point_taking.h"
 
 namespace kx::pre::draw {
 
-// The crossing box (command 4008) with corners a and b (world): its corners reuse key points
-// within `tolerance`, its sides are added where no segment joins their corners yet, and sides
-// and range segments are cut where they meet, region sides following every cut. Refused (5) when
-// the corners or sides would not fit; a refusal later on (a locked segment, 32) leaves what was
-// made, so the caller takes the whole command back. The range is emptied afterwards.
-Outcome crossingBox(model::ModelData &s, Selection &range, model::FPoint a, model::FPoint b,
-                    double tolerance);
+// The corners of the crossing box (command 4008) with opposite corners a and b (world), in the
+// order a, (b.x, a.y), b, (a.x, b.y): each takes a key point within the pick tolerance, or one
+// made there; a corner on a segment cuts it, and a cut range segment's new piece joins the range.
+// Refused with the message shown (5 without room for the box, 32 at a locked segment, 5 at a full
+// segment table): the corners made so far stay. `corners` receives the 0-based key points.
+Outcome crossingBoxCorners(model::ModelData &s, Selection &range, const DrawEnv &env,
+                           model::FPoint a, model::FPoint b, std::array<int, 4> &corners);
+
+// The sides between the corners where no segment joins them yet, cut with the range's segments
+// where they meet, region sides following every cut. A refusal (a locked segment, 32; a full
+// table, 5) leaves what was made, so the caller takes the whole command back. The range is
+// emptied afterwards.
+Outcome crossingBoxSides(model::ModelData &s, Selection &range, const std::array<int, 4> &corners,
+                         double tolerance);
 
 // The crossing circle (command 4010) about `centre` through the point `rim`: four arcs between its
 // points at 45, 135, 225 and 315 degrees (key points within `tolerance` there are reused), then

@@ -23,6 +23,8 @@ using testing::internal::addLineBetween;
 using testing::internal::addPoint;
 using testing::internal::addSquareRegion;
 
+using testing::crossingBox;
+
 struct BoxCase
 {
     const char *name;
@@ -87,6 +89,27 @@ const BoxCase kBoxes[] = {
      4,
      4,
      0},
+    {"with a corner on a line outside the range",
+     [](model::ModelData &s, Selection &r) {
+         addLine(s, {0, 0}, {20, 10}); // (10, 5) lies on it
+         addLine(s, {100, 100}, {110, 100});
+         r.segments = {1};
+     },
+     {10, 5},
+     {15, 8},
+     8,
+     7,
+     0},
+    {"with two corners on a range line",
+     [](model::ModelData &s, Selection &r) {
+         addLine(s, {0, 5}, {20, 5});
+         r.segments = {0};
+     },
+     {10, 5},
+     {15, 0},
+     6,
+     6,
+     0},
     {"across a side of a region",
      [](model::ModelData &s, Selection &r) {
          addSquareRegion(s);
@@ -109,7 +132,7 @@ TEST_P(CrossingBox, CutsItsSidesAndTheRangeWhereTheyMeet)
     model::ModelData s;
     Selection range;
     c.setup(s, range);
-    ASSERT_TRUE(crossingBox(s, range, c.a, c.b, 0.05).ok());
+    ASSERT_TRUE(crossingBox(s, range, c.a, c.b).ok());
     EXPECT_EQ(s.keyPointCount, c.keyPoints);
     EXPECT_EQ(s.segmentCount, c.segments);
     EXPECT_EQ(s.regionCount, c.regions);
@@ -133,7 +156,7 @@ TEST(CrossingBoxLoads, StayOnTheSegmentThatKeepsTheirNumber)
     s.SurfaceRestraintTable[0].segment = 1; // on the range line
     s.surfaceRestraintCount = 1;
     Selection range{{0}, {}};
-    ASSERT_TRUE(crossingBox(s, range, {5, 0}, {15, 10}, 0.05).ok());
+    ASSERT_TRUE(crossingBox(s, range, {5, 0}, {15, 10}).ok());
     ASSERT_EQ(s.segmentLoadCount, 1);
     const model::segment &loaded = s.SegmentTable[s.SegmentLoadTable[0].segment - 1];
     EXPECT_EQ(s.KeyPointTable[loaded.startKeyPoint - 1].point(), (model::FPoint{50, 50}));
@@ -150,7 +173,7 @@ TEST(CrossingBoxCapacity, WithoutRoomForItsCornersChangesNothing)
     testing::internal::fillKeyPoints(s, kMaxKeyPoints - 3);
     Selection range{{0}, {}};
     const std::vector<uint8_t> before = pre::testing::Snapshot(s, range);
-    EXPECT_EQ(crossingBox(s, range, {5, 0}, {15, 10}, 0.05).messageId, 5);
+    EXPECT_EQ(crossingBox(s, range, {5, 0}, {15, 10}).messageId, 5);
     EXPECT_EQ(pre::testing::Snapshot(s, range), before);
 }
 
@@ -172,7 +195,7 @@ TEST(CrossingBoxCapacity, FullRegionLoopRefusesTheCutAndKeepsTheRegionWhole)
     ASSERT_EQ(loop.size(), 20u);
     pre::testing::Region(s, loop);
     Selection range{{3}, {}}; // the piece from (30, 0) to (40, 0)
-    EXPECT_EQ(crossingBox(s, range, {33, -5}, {37, 5}, 0.05).messageId, 5);
+    EXPECT_EQ(crossingBox(s, range, {33, -5}, {37, 5}).messageId, 5);
     EXPECT_TRUE(checkStore(s, range).ok()) << checkStore(s, range).text();
     const std::string faults = testing::geometryFaults(s);
     EXPECT_TRUE(faults.empty()) << faults;

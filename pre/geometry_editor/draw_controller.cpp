@@ -277,12 +277,13 @@ ToolOutcome DrawController::rangeToolPoint(const PointInput &p)
     const Selection selectionBefore = sel;
     ToolOutcome out;
     {
-        // A refusal takes the whole command back, the range included.
+        // A refusal takes the whole command back, the range included; a tool that ends with its
+        // refusal leaves range selection with the range cleared.
         model::EditScope edit(*m_store, model::kRefusable);
         out = m_tool->acceptPoint(edit.data(), env(false), p);
         if (out.result == ToolOutcome::Result::Refused) {
             edit.rollback();
-            sel = selectionBefore;
+            sel = m_rangeClick->finished() ? Selection{} : selectionBefore;
         }
     }
     if (out.result == ToolOutcome::Result::Refused)

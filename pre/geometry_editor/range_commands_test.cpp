@@ -1,8 +1,10 @@
 // Invariant: the range commands run without a window. An edit at once ends back in range
 // selection and tells its refusal with the beep; a refusal of a click tool, of the division or
-// of an edit part-way takes the whole command back (model and range) with no undo step and no
-// notice; the mirror copy copies only with a direction and a yes; a paste refuses a damaged
-// clipboard with a box; any other command ends a click tool still waiting.
+// of an edit part-way takes the whole command back (model and range; a crossing box ends in range
+// selection with the range cleared) with no undo step and no notice; a crossing box's corner on
+// a segment cuts it, on a locked one stops the box with the corners made so far; the mirror copy
+// copies only with a direction and a yes; a paste refuses a damaged clipboard with a box; any other
+// command ends a click tool still waiting.
 
 #include "pre/geometry_editor/range_commands.h"
 
@@ -190,24 +192,100 @@ TEST_F(RangeCommandsTest, DamagedClipboardIsRefusedWithABoxAndStartsNothing)
 
 // ---- click tools
 
-TEST_F(RangeCommandsTest, ARefusedClickTakesTheWholeCommandBackTheRangeIncluded)
+TEST_F(RangeCommandsTest, ARefusedCrossingTakesTheModelBackAndEndsInRangeSelection)
 {
     selection().segments = {0};
     ASSERT_EQ(range.run(cmd::CrossingBox).next, RangeCommands::Next::ToolStarted);
     // Locked since the command started: the box is made before the cut of the line is refused.
     model().SegmentTable[0].divisionLock = 1;
     model().takePendingChanges();
-    const std::vector<uint8_t> before = state();
+    const std::vector<uint8_t> before = Snapshot(data(), Selection{});
 
     controller.click({150, 250});
     const ToolOutcome out = controller.click({170, 350});
     EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
     EXPECT_EQ(out.messageId, text::SegmentLocked);
-    EXPECT_EQ(state(), before);
+    EXPECT_EQ(Snapshot(data(), Selection{}), before);
+    EXPECT_TRUE(selection().empty());
+    EXPECT_TRUE(controller.rangeToolFinished());
     EXPECT_EQ(snapshots, 0);
     EXPECT_EQ(notices, 0);
     EXPECT_EQ(beeps(), std::vector<std::string>{LoadStringFrom(text::SegmentLocked)});
 }
+
+// A box from (150, 150) to (170, 200) over the range's first line: its corners (170, 200) and
+// (150, 200) land on the second line, outside the range.
+struct CornerCase
+{
+    const char *name;
+    bool locked; // the second line's division is locked
+    int keyPoints;
+    int segments;
+    bool refused;
+};
+
+class CrossingBoxCorners : public RangeCommandsTest,
+                           public ::testing::WithParamInterface<CornerCase>
+{
+};
+
+TEST_P(CrossingBoxCorners, CutTheSegmentTheyLandOnOrStopTheBox)
+{
+    const CornerCase &c = GetParam();
+    selection().segments = {0};
+    model().SegmentTable[1].divisionLock = c.locked ? 1 : 0;
+    ASSERT_EQ(range.run(cmd::CrossingBox).next, RangeCommands::Next::ToolStarted);
+    controller.click({150, 250});
+    controller.click({170, 200});
+    EXPECT_EQ(data().keyPointCount, c.keyPoints);
+    EXPECT_EQ(data().segmentCount, c.segments);
+    EXPECT_TRUE(selection().empty());
+    EXPECT_TRUE(controller.rangeToolFinished());
+    EXPECT_EQ(beeps(), c.refused ? std::vector<std::string>{LoadStringFrom(text::SegmentLocked)}
+                                 : std::vector<std::string>{});
+    // The second line runs from (100, 200) to (200, 200) through the corners it holds.
+    const StoreCheck check = checkStore(data(), selection());
+    EXPECT_TRUE(check.ok()) << check.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CrossingBoxCorners,
+    ::testing::Values(
+        // Cut twice; the side between the two corners is the piece between them.
+        CornerCase{"OnAnOutsideLine", false, 9, 7, false},
+        // The first two corners stay, no side is made.
+        CornerCase{"OnALockedLine", true, 7, 2, true}),
+    kx::testing_support::CaseName{});
+
+struct NarrowCase
+{
+    const char *name;
+    model::DevicePoint second; // the first corner is (150, 250), the pick size 3 pixels
+    bool made;
+};
+
+class CrossingBoxSize : public RangeCommandsTest, public ::testing::WithParamInterface<NarrowCase>
+{
+};
+
+TEST_P(CrossingBoxSize, ABoxNarrowerThanThePickToleranceIsIgnored)
+{
+    const NarrowCase &c = GetParam();
+    selection().segments = {0};
+    ASSERT_EQ(range.run(cmd::CrossingBox).next, RangeCommands::Next::ToolStarted);
+    controller.click({150, 250});
+    const ToolOutcome out = controller.click(c.second);
+    EXPECT_EQ(out.result, c.made ? ToolOutcome::Result::Taken : ToolOutcome::Result::Ignored);
+    EXPECT_EQ(data().keyPointCount, c.made ? 9 : 5);
+    EXPECT_EQ(controller.rangeToolFinished(), c.made);
+    EXPECT_EQ(controller.step(), c.made ? 0 : 1) << "an ignored corner keeps the box waiting";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CrossingBoxSize,
+                         ::testing::Values(NarrowCase{"TwoPixelsWide", {152, 220}, false},
+                                           NarrowCase{"TwoPixelsHigh", {180, 248}, false},
+                                           NarrowCase{"FourPixelsWide", {154, 220}, true}),
+                         kx::testing_support::CaseName{});
 
 TEST_F(RangeCommandsTest, AnotherCommandEndsAWaitingToolButNumericInputDoesNot)
 {

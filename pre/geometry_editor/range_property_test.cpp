@@ -19,6 +19,7 @@
 #include "pre/geometry_editor/geometry_clipboard.h"
 #include "pre/geometry_editor/intersections.h"
 #include "pre/geometry_editor/range_ops.h"
+#include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/testing/geometry_faults.h"
 
 namespace kx::pre::draw {
@@ -118,7 +119,7 @@ public:
             what << "crossing box";
             const model::FPoint a = gridPoint(), b = gridPoint();
             if (a.x != b.x && a.y != b.y && SelectionUnlocked(s, sel).ok()) {
-                o = crossingBox(s, sel, a, b, kTol);
+                o = testing::crossingBox(s, sel, a, b); // at kTol
                 mayKeepPart = true;
             }
             break;

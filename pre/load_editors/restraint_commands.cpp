@@ -49,17 +49,15 @@ SurfaceValues readSurface(const model::SurfaceRestraintRecord &r)
     return {r.v1Start, r.v2Start, r.v1End, r.v2End};
 }
 
-// The key points a point restraint acts on: selected, no point load, not a pinned end.
+// The key points a point restraint acts on: selected, without a point load.
 std::vector<int> restrainableKeyPoints(const model::ModelData &d,
                                        const std::vector<model::ObjRef> &sel)
 {
     std::vector<int> out;
     for (const model::ObjRef &o : sel)
-        if (o.kind == model::kObjKeyPoint && validKeyPoint(d, o.index)) {
-            const uint16_t f = d.KeyPointTable[o.index].flags;
-            if (!(f & model::kpflag::PointLoad) && !(f & model::kpflag::Pin))
-                out.push_back(o.index);
-        }
+        if (o.kind == model::kObjKeyPoint && validKeyPoint(d, o.index) &&
+            !(d.KeyPointTable[o.index].flags & model::kpflag::PointLoad))
+            out.push_back(o.index);
     return out;
 }
 
@@ -157,7 +155,10 @@ bool hasRestrainableSegment(const model::ModelData &d, const std::vector<model::
 
 bool hasUnpinnedKeyPoint(const model::ModelData &d, const std::vector<model::ObjRef> &sel)
 {
-    return !restrainableKeyPoints(d, sel).empty();
+    return std::any_of(sel.begin(), sel.end(), [&](const model::ObjRef &o) {
+        return o.kind == model::kObjKeyPoint && validKeyPoint(d, o.index) &&
+               !(d.KeyPointTable[o.index].flags & model::kpflag::Pin);
+    });
 }
 
 bool hasBeamSegment(const model::ModelData &d, const std::vector<model::ObjRef> &sel)
@@ -220,8 +221,7 @@ Result setPointRestraint(model::ModelData &d, const std::vector<model::ObjRef> &
         d.PointRestraintTable[r].value2 = v[1];
         setCode(d.KeyPointTable[k].flags, code);
     }
-    if (points.empty())
-        return {};
+    // The command tells of a change even when every selected point was skipped.
     d.noteChange(model::ChangeKind::DataOnly);
     return {0, true};
 }
@@ -331,50 +331,49 @@ void removeSegmentConditions(model::ModelData &d, uint16_t mask, int seg)
 
 Result autoRestrain(model::ModelData &d)
 {
-    // The extremes over the straight outer segments, both ends of each.
-    bool any = false;
-    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    auto outerStraight = [&](int s) {
+    // Vertical means |dx| below 0.0001 and horizontal |dy| below 0.001 world units, whatever the
+    // model's size; the extremes come from the start point of every segment.
+    constexpr double kVertical = 0.0001, kHorizontal = 0.001, kNear = 0.0001;
+    auto ends = [&](int s, model::FPoint &a, model::FPoint &b) {
         const model::segment &g = d.SegmentTable[s];
-        return g.type == model::kSegmentStraight && g.regionUse == 1 &&
-               validKeyPoint(d, g.startKeyPoint - 1) && validKeyPoint(d, g.endKeyPoint - 1);
+        if (!validKeyPoint(d, g.startKeyPoint - 1) || !validKeyPoint(d, g.endKeyPoint - 1))
+            return false;
+        a = d.KeyPointTable[g.startKeyPoint - 1].point();
+        b = d.KeyPointTable[g.endKeyPoint - 1].point();
+        return true;
     };
+    bool any = false;
+    double xmin = 0, xmax = 0, ymin = 0;
     for (int s = 0; s < d.segmentCount; ++s) {
-        if (!outerStraight(s))
+        model::FPoint a, b;
+        if (!ends(s, a, b))
             continue;
-        const model::segment &g = d.SegmentTable[s];
-        for (int k : {g.startKeyPoint - 1, g.endKeyPoint - 1}) {
-            const model::CKeyPoint &p = d.KeyPointTable[k];
-            if (!any) {
-                xmin = xmax = p.x;
-                ymin = ymax = p.y;
-                any = true;
-            }
-            xmin = std::min(xmin, p.x);
-            xmax = std::max(xmax, p.x);
-            ymin = std::min(ymin, p.y);
-            ymax = std::max(ymax, p.y);
+        if (!any) {
+            xmin = xmax = a.x;
+            ymin = a.y;
+            any = true;
+        }
+        if (std::abs(double(a.x) - b.x) < kVertical) {
+            xmax = std::max(xmax, double(a.x));
+            xmin = std::min(xmin, double(a.x));
+        } else if (std::abs(double(a.y) - b.y) < kHorizontal) {
+            ymin = std::min(ymin, double(a.y));
         }
     }
     std::vector<std::pair<int, int>> todo; // segment, code
-    if (any) {
-        const double tol = 1e-6 * std::max({double(xmax) - xmin, double(ymax) - ymin, 1e-30});
-        auto near = [tol](double a, double b) { return std::abs(a - b) <= tol; };
-        for (int s = 0; s < d.segmentCount; ++s) {
-            if (!outerStraight(s) || !isRestrainableSegment(d, s, false))
-                continue;
-            const model::segment &g = d.SegmentTable[s];
-            const model::CKeyPoint &a = d.KeyPointTable[g.startKeyPoint - 1];
-            const model::CKeyPoint &b = d.KeyPointTable[g.endKeyPoint - 1];
-            int code = 0;
-            if (near(a.x, b.x) &&
-                ((near(a.x, xmin) && near(b.x, xmin)) || (near(a.x, xmax) && near(b.x, xmax))))
-                code |= kRestrainX;
-            if (near(a.y, b.y) && near(a.y, ymin) && near(b.y, ymin))
-                code |= kRestrainY;
-            if (code)
-                todo.push_back({s, code});
-        }
+    for (int s = 0; any && s < d.segmentCount; ++s) {
+        model::FPoint a, b;
+        if (!isRestrainableSegment(d, s, false) || d.SegmentTable[s].regionUse != 1 ||
+            !ends(s, a, b))
+            continue;
+        int code = 0;
+        if (std::abs(double(a.x) - b.x) < kVertical &&
+            (std::abs(a.x - xmax) < kNear || std::abs(a.x - xmin) < kNear))
+            code |= kRestrainX;
+        if (std::abs(a.y - ymin) < kNear && std::abs(double(a.y) - b.y) < kNear)
+            code |= kRestrainY;
+        if (code)
+            todo.push_back({s, code});
     }
     int fresh = 0;
     for (const auto &[s, code] : todo)

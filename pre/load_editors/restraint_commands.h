@@ -76,9 +76,10 @@ struct Result
     bool ok() const { return messageId == 0; }
 };
 
-// Restrains every selected key point that carries no point load and is no pinned end with code
-// `code`. `values` are the dialog's; without them (no dialog was shown) a restrained point keeps
-// its own values and a new one gets zeros. The direction not restrained is stored as 0.
+// Restrains every selected key point that carries no point load (a pinned end too) with code
+// `code`, and notes a change even when none was restrained. `values` are the dialog's; without
+// them (no dialog was shown) a restrained point keeps its own values and a new one gets zeros.
+// The direction not restrained is stored as 0.
 Result setPointRestraint(model::ModelData &d, const std::vector<model::ObjRef> &sel, int code,
                          std::optional<PointValues> values);
 // Restrains every selected segment that isRestrainableSegment allows; a pin is released first.
@@ -95,8 +96,9 @@ Result releaseRestraints(model::ModelData &d, const std::vector<model::ObjRef> &
 // Removes the conditions of segment `seg` that `mask` names: 0x20 pin, 0x3 surface restraint,
 // 0x4 segment load (with the list load on the segment), 0x8 arbitrary load.
 void removeSegmentConditions(model::ModelData &d, uint16_t mask, int seg);
-// Restrains x on the straight outer segments at the model's smallest and largest x and y on those
-// at its smallest y, with a tolerance relative to the model's size; curves are left alone.
+// Restrains x on the outer segments whose ends differ by less than 0.0001 in x and lie at the
+// smallest or largest x, and y on those whose ends differ by less than 0.0001 in y at the smallest
+// y; the extremes are taken from the start point of every segment.
 Result autoRestrain(model::ModelData &d);
 
 } // namespace kx::pre::conditions

@@ -1,7 +1,8 @@
 // The boundary conditions: values by code, overwriting, mixed selections that keep prescribed
-// displacements, pinned ends skipped, release of marked segments, pins, the automatic restraint
-// on rectangles of any size and on models whose first segment is sloping, and refusals at the
-// tables' capacity that leave the store untouched. The store stays consistent after each.
+// displacements, only points with a load skipped, release of marked segments, pins, the
+// automatic restraint on rectangles of any size with fixed tolerances and extremes from every
+// segment's start point, and refusals at the tables' capacity that leave the store untouched.
+// The store stays consistent after each.
 #include "pre/load_editors/restraint_commands.h"
 
 #include "platform/testing/case_names.h"
@@ -11,6 +12,9 @@
 #include "pre/load_editors/testing/two_blocks.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
 
 namespace kx::pre::conditions {
 namespace {
@@ -60,17 +64,52 @@ TEST(PointRestraint, WithoutADialogKeepsThePrescribedDisplacements)
     m.expectConsistent();
 }
 
-TEST(PointRestraint, SkipsPinnedEndsAndPointsWithALoad)
+// Key point 0 is a pinned end, 1 carries a point load, 2 is plain.
+struct PointSkipCase
 {
+    const char *name;
+    std::vector<int> selected;
+    std::vector<int> restrained; // 1-based key-point numbers of the records
+};
+
+class PointRestraintSkips : public ::testing::TestWithParam<PointSkipCase>
+{
+};
+
+TEST_P(PointRestraintSkips, OnlyPointsWithALoadAndAlwaysNotifies)
+{
+    const PointSkipCase &c = GetParam();
     TwoBlocks m;
     m.d.KeyPointTable[0].flags |= model::kpflag::Pin;
     m.d.KeyPointTable[1].flags |= model::kpflag::PointLoad;
-    EXPECT_FALSE(hasUnpinnedKeyPoint(m.d, {kp(0), kp(1)}));
-    EXPECT_FALSE(
-        setPointRestraint(m.d, {kp(0), kp(1), kp(2)}, kRestrainXY, std::nullopt).messageId);
-    EXPECT_EQ(m.d.pointRestraintCount, 1);
-    EXPECT_EQ(m.d.PointRestraintTable[0].keyPoint, 3);
-    EXPECT_EQ(m.d.KeyPointTable[0].flags & model::kpflag::Restraint, 0);
+    m.d.takePendingChanges();
+    std::vector<model::ObjRef> sel;
+    for (int k : c.selected)
+        sel.push_back(kp(k));
+    const Result r = setPointRestraint(m.d, sel, kRestrainXY, std::nullopt);
+    EXPECT_TRUE(r.ok());
+    EXPECT_TRUE(r.changed);
+    EXPECT_TRUE(m.d.takePendingChanges().contains(model::ChangeKind::DataOnly));
+    std::vector<int> records;
+    for (int i = 0; i < m.d.pointRestraintCount; ++i)
+        records.push_back(m.d.PointRestraintTable[i].keyPoint);
+    EXPECT_EQ(records, c.restrained);
+    EXPECT_EQ(m.d.KeyPointTable[1].flags & model::kpflag::Restraint, 0);
+    m.expectConsistent();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PointRestraintSkips,
+                         ::testing::Values(PointSkipCase{"PinnedEndAndPlainPoint", {0, 2}, {1, 3}},
+                                           PointSkipCase{"PinnedLoadedAndPlain", {0, 1, 2}, {1, 3}},
+                                           PointSkipCase{"OnlyALoadedPoint", {1}, {}}),
+                         kx::testing_support::CaseName{});
+
+TEST(PointRestraint, IsOfferedForAnyKeyPointThatIsNoPinnedEnd)
+{
+    TwoBlocks m;
+    m.d.KeyPointTable[0].flags |= model::kpflag::Pin;
+    EXPECT_FALSE(hasUnpinnedKeyPoint(m.d, {kp(0), sg(0)}));
+    EXPECT_TRUE(hasUnpinnedKeyPoint(m.d, {kp(0), kp(2)}));
 }
 
 TEST(SurfaceRestraint, YZeroesBothUxAndInnerSegmentsNeedCtrlShift)
@@ -178,25 +217,60 @@ INSTANTIATE_TEST_SUITE_P(Sizes, AutoRestraint,
                                            AutoCase{"kilometres", 5000}),
                          kx::testing_support::CaseName{});
 
-TEST(AutoRestraintSeeds, TakeTheExtremesOverBothEndsOfOuterStraightSegments)
+// A region of four straight sides through the points (segments 0 to 3), and what else is drawn.
+struct SeedCase
 {
-    // A trapezoid whose first segment slopes from the top right down to the base: seeding from
-    // its start point alone left the left side unrestrained.
+    const char *name;
+    std::array<model::FPoint, 4> corners;
+    std::function<void(model::ModelData &)> more;
+    std::array<int, 4> codes; // of the four sides
+};
+
+class AutoRestraintSeeds : public ::testing::TestWithParam<SeedCase>
+{
+};
+
+TEST_P(AutoRestraintSeeds, TakeTheExtremesFromTheStartPointsAndFixedTolerances)
+{
+    const SeedCase &c = GetParam();
     model::ModelData d;
-    const int a = point(d, 20, 10), b = point(d, 30, 0), c = point(d, 0, 0), e = point(d, 0, 10);
-    Line(d, a, b); // sloping right side
-    Line(d, b, c); // base
-    Line(d, c, e); // left side
-    Line(d, e, a); // top
+    int k[4];
+    for (int i = 0; i < 4; ++i)
+        k[i] = point(d, c.corners[i].x, c.corners[i].y);
+    for (int i = 0; i < 4; ++i)
+        Line(d, k[i], k[(i + 1) % 4]);
     Region(d, {1, 2, 3, 4});
+    if (c.more)
+        c.more(d);
     ASSERT_TRUE(autoRestrain(d).ok());
-    EXPECT_EQ(d.SegmentTable[0].flags & model::segflag::Restraint, 0);
-    EXPECT_EQ(d.SegmentTable[1].flags & model::segflag::Restraint, kRestrainY);
-    EXPECT_EQ(d.SegmentTable[2].flags & model::segflag::Restraint, kRestrainX);
-    EXPECT_EQ(d.SegmentTable[3].flags & model::segflag::Restraint, 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(d.SegmentTable[i].flags & model::segflag::Restraint, c.codes[i]) << "side " << i;
 }
 
-TEST(AutoRestraintSeeds, AnEmptyModelStillReportsAChange)
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutoRestraintSeeds,
+    ::testing::Values(
+        // The first segment slopes from the top right down to the base.
+        SeedCase{"SlopingFirstSide",
+                 {{{20, 10}, {30, 0}, {0, 0}, {0, 10}}},
+                 {},
+                 {0, kRestrainY, kRestrainX, 0}},
+        // 0.005 off plumb is no vertical side, however large the model.
+        SeedCase{"LargeModelLeaningSide",
+                 {{{0, 0}, {5000, 0}, {5000, 5000}, {0.005f, 5000}}},
+                 {},
+                 {kRestrainY, kRestrainX, 0, 0}},
+        // Every segment's start point counts: a free vertical beam left of the ground.
+        SeedCase{"FreeBeamLeftOfTheGround",
+                 {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+                 [](model::ModelData &d) {
+                     const int b = Line(d, point(d, -5, 0), point(d, -5, 10));
+                     d.SegmentTable[b].flags |= model::segflag::Beam;
+                 },
+                 {kRestrainY, kRestrainX, 0, 0}}),
+    kx::testing_support::CaseName{});
+
+TEST(AutoRestraint, AnEmptyModelStillReportsAChange)
 {
     model::ModelData d;
     const Result r = autoRestrain(d);

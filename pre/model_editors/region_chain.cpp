@@ -2,10 +2,12 @@
 // boundary.
 #include "pre/model_editors/region_chain.h"
 #include "model/geometry/region_orientation.h"
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/model_editors/region_recognition.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kx::pre {
 
@@ -21,7 +23,9 @@ bool buildRegionRecord(const std::vector<int> &entries, const std::vector<bool> 
                        model::fukur &out, SkippedArea &why)
 {
     const std::size_t n = entries.size();
-    if (n < 4 || corner.size() != n || std::count(corner.begin(), corner.end(), true) != 4) {
+    // A triangle has three sides and an empty fourth.
+    const auto sides = static_cast<std::ptrdiff_t>(std::min<std::size_t>(n, 4));
+    if (n < 3 || corner.size() != n || std::count(corner.begin(), corner.end(), true) != sides) {
         why = SkippedArea::TooFewSides;
         return false;
     }
@@ -88,6 +92,33 @@ bool moveRegionCorner(model::ModelData &s, int region, int from, int to)
     target.turningSense = static_cast<int16_t>(model::OrientRegionSegments(s, region + 1));
     s.noteChange(model::ChangeKind::Regions);
     return true;
+}
+
+void reverseSegment(model::ModelData &s, int seg)
+{
+    model::segment &g = s.SegmentTable[seg];
+    std::swap(g.startKeyPoint, g.endKeyPoint);
+    const int chain = std::clamp<int>(g.divisionCount, 0, model::kMaxDivisions) * 2 + 1;
+    std::reverse(g.nodeChain.begin(), g.nodeChain.begin() + chain);
+    auto swapEnds = [](auto &r) {
+        std::swap(r.v1Start, r.v1End);
+        std::swap(r.v2Start, r.v2End);
+    };
+    if (const int r = FindSurfaceRestraint(s, seg); r >= 0)
+        swapEnds(s.SurfaceRestraintTable[r]);
+    if (const int r = FindSegmentLoad(s, seg); r >= 0) {
+        swapEnds(s.SegmentLoadTable[r]);
+        swapEnds(s.StepSegmentLoadTable[r]); // kept at the same index
+    }
+    if (const int r = FindArbitraryLoad(s, seg); r >= 0) {
+        model::ArbitraryLoadRecord &a = s.ArbitraryLoadTable[r];
+        // The sampling points run from the start key point to the end key point.
+        const int n = std::clamp<int>(a.pointCount, 0, kArbitraryLoadPoints);
+        std::reverse(a.x.begin(), a.x.begin() + n);
+        std::reverse(a.y.begin(), a.y.begin() + n);
+        std::reverse(a.value1.begin(), a.value1.begin() + n);
+        std::reverse(a.value2.begin(), a.value2.begin() + n);
+    }
 }
 
 } // namespace kx::pre

@@ -16,4 +16,9 @@ int leavingKeyPoint(const model::ModelData &s, int entry);
 bool buildRegionRecord(const std::vector<int> &entries, const std::vector<bool> &corner,
                        model::fukur &out, SkippedArea &why);
 
+// Turns straight segment `seg` (0-based) around: its ends exchange and every value bound to an
+// end goes with it (surface restraint and segment load values, arbitrary-load points, the node
+// chain), so nothing moves on the ground.
+void reverseSegment(model::ModelData &s, int seg);
+
 } // namespace kx::pre

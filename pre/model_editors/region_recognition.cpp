@@ -381,6 +381,40 @@ bool chainIsClosed(const model::ModelData &s, const std::vector<int> &entries)
     return true;
 }
 
+// Every entry of segment `seg` (1-based) in the records negated.
+void negateEntries(std::vector<model::fukur> &records, int seg)
+{
+    for (model::fukur &r : records)
+        for (int l = 0; l < model::kRegionLoops; ++l)
+            for (int i = 0; i < r.loopLength[l] && i < kLoopCapacity; ++i)
+                if (std::abs(int(r.loops[l][i])) == seg)
+                    r.loops[l][i] = static_cast<int16_t>(-r.loops[l][i]);
+}
+
+// Straight segments take the direction of the first new region that uses them: one met first
+// with a negative entry is turned around, its entries negated in the new records and in the old
+// ones (which are matched against the new ones afterwards). Curves keep their direction.
+void turnStraightSegments(model::ModelData &s, std::vector<model::fukur> &made,
+                          std::vector<model::fukur> &old)
+{
+    std::vector<bool> met(s.segmentCount, false);
+    for (std::size_t r = 0; r < made.size(); ++r)
+        for (int l = 0; l < model::kRegionLoops; ++l)
+            for (int i = 0; i < made[r].loopLength[l] && i < kLoopCapacity; ++i) {
+                const int e = made[r].loops[l][i];
+                const int seg = std::abs(e) - 1;
+                if (met[seg])
+                    continue;
+                met[seg] = true;
+                if (e < 0 && !s.SegmentTable[seg].isCurve()) {
+                    reverseSegment(s, seg);
+                    negateEntries(made, seg + 1);
+                    negateEntries(old, seg + 1);
+                    s.noteChange(model::ChangeKind::Geometry);
+                }
+            }
+}
+
 } // namespace
 
 bool areaContains(const model::ModelData &store, const TracedArea &area, model::FPoint p)
@@ -460,13 +494,15 @@ RecognitionReport recognizeAllRegions(model::ModelData &s)
             why = SkippedArea::TableFull;
         report.skipped.push_back(why);
     }
+    std::vector<model::fukur> oldTurned = old;
+    turnStraightSegments(s, made, oldTurned);
     std::vector<bool> matched(old.size(), false);
     for (model::fukur &r : made) {
         bool kept = false;
         for (std::size_t o = 0; o < old.size() && !kept; ++o)
-            if (!matched[o] && sameBoundary(r, old[o])) {
+            if (!matched[o] && sameBoundary(r, oldTurned[o])) {
                 matched[o] = true;
-                r.CopyFrom(old[o]);
+                r.CopyFrom(oldTurned[o]);
                 kept = true;
             }
         kept ? ++report.regionsKept : ++report.regionsMade;
@@ -494,10 +530,13 @@ RecognitionReport recognizeAllRegions(model::ModelData &s)
 int appendRegion(model::ModelData &s, std::vector<int> entries, RecognitionReport &report,
                  std::vector<bool> corners)
 {
-    if (entries.size() < 4 || !chainIsClosed(s, entries)) {
+    if (entries.size() < 3 || !chainIsClosed(s, entries)) {
         report.skipped.push_back(SkippedArea::TooFewSides);
         return -1;
     }
+    // Three sides start at the three vertices of a triangle; its fourth side stays empty.
+    if (entries.size() == 3 && corners.empty())
+        corners.assign(3, true);
     if (signedArea(outline(s, entries)) < 0) {
         // Run the other way round: the vertex entry j leaves is the one entry n - j left.
         const std::size_t n = entries.size();
@@ -537,120 +576,6 @@ int appendRegion(model::ModelData &s, std::vector<int> entries, RecognitionRepor
     s.noteChange(model::ChangeKind::Regions);
     ++report.regionsMade;
     return index;
-}
-
-int recognizeRegionAt(model::ModelData &s, model::FPoint p, RecognitionReport &report)
-{
-    const int existing = regionAtPoint(s, p);
-    if (existing >= 0)
-        return existing;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const std::vector<TracedArea> faces = traceFaces(s);
-        int best = -1;
-        for (std::size_t f = 0; f < faces.size(); ++f)
-            if (areaContains(s, faces[f], p) && (best < 0 || faces[f].area < faces[best].area))
-                best = int(f);
-        if (best < 0)
-            return -1;
-        const TracedArea &a = faces[best];
-        if (hasHole(s, faces, best)) {
-            report.skipped.push_back(SkippedArea::HasHole);
-            return -1;
-        }
-        if (pinched(a)) {
-            report.skipped.push_back(SkippedArea::PinchedBoundary);
-            return -1;
-        }
-        if (a.entries.size() == 3) {
-            if (!splitLongestSide(s, a)) {
-                report.skipped.push_back(SkippedArea::TableFull);
-                return -1;
-            }
-            ++report.segmentsSplit;
-            s.noteChange(model::ChangeKind::Geometry);
-            continue;
-        }
-        return appendRegion(s, a.entries, report);
-    }
-    return -1;
-}
-
-int recognizeRegionFromSegments(model::ModelData &s, std::vector<int> segs,
-                                RecognitionReport &report)
-{
-    std::erase_if(segs, [&](int i) { return i < 0 || i >= s.segmentCount || !usable(s, i); });
-    auto endsAt = [&](int seg, int k) {
-        const model::segment &g = s.SegmentTable[seg];
-        return g.startKeyPoint == k || g.endKeyPoint == k;
-    };
-    for (std::size_t before = 0; before != segs.size();) {
-        before = segs.size();
-        std::vector<int> kept;
-        for (int i : segs) {
-            const model::segment &g = s.SegmentTable[i];
-            bool a = false, b = false;
-            for (int j : segs)
-                if (j != i) {
-                    a = a || endsAt(j, g.startKeyPoint);
-                    b = b || endsAt(j, g.endKeyPoint);
-                }
-            if (a && b)
-                kept.push_back(i);
-        }
-        segs = kept;
-    }
-    // One closed chain: every key point met by exactly two of the segments.
-    std::map<int, int> degree;
-    for (int i : segs) {
-        ++degree[s.SegmentTable[i].startKeyPoint];
-        ++degree[s.SegmentTable[i].endKeyPoint];
-    }
-    for (const auto &[k, d] : degree)
-        if (d != 2) {
-            report.skipped.push_back(SkippedArea::PinchedBoundary);
-            return -1;
-        }
-    if (segs.size() < 3) {
-        report.skipped.push_back(SkippedArea::TooFewSides);
-        return -1;
-    }
-    std::vector<int> entries{segs[0] + 1};
-    std::vector<bool> taken(segs.size(), false);
-    taken[0] = true;
-    int at = s.SegmentTable[segs[0]].endKeyPoint;
-    for (bool found = true; found;) {
-        found = false;
-        for (std::size_t j = 0; j < segs.size(); ++j) {
-            if (taken[j] || !endsAt(segs[j], at))
-                continue;
-            const model::segment &g = s.SegmentTable[segs[j]];
-            entries.push_back(g.startKeyPoint == at ? segs[j] + 1 : -(segs[j] + 1));
-            at = g.startKeyPoint == at ? g.endKeyPoint : g.startKeyPoint;
-            taken[j] = found = true;
-            break;
-        }
-    }
-    if (entries.size() != segs.size()) {
-        report.skipped.push_back(SkippedArea::PinchedBoundary); // more than one loop
-        return -1;
-    }
-    if (entries.size() == 3) {
-        // A triangle gets a fourth side as the recognition of all areas gives it one.
-        TracedArea t;
-        t.entries = entries;
-        if (!splitLongestSide(s, t)) {
-            report.skipped.push_back(SkippedArea::TableFull);
-            return -1;
-        }
-        ++report.segmentsSplit;
-        s.noteChange(model::ChangeKind::Geometry);
-        std::vector<int> four;
-        for (int e : entries)
-            four.push_back(std::abs(e) - 1);
-        four.push_back(s.segmentCount - 1);
-        return recognizeRegionFromSegments(s, four, report);
-    }
-    return appendRegion(s, entries, report);
 }
 
 std::string describe(SkippedArea why)

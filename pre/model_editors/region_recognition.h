@@ -1,10 +1,10 @@
 #pragma once
 // Turning drawn geometry into four-sided analysis regions: every closed area at once, the area
-// around a clicked point, or the closed chain of segments inside a rubber band. All three share
-// the face tracing of the segment graph and one way of writing a region record (corners at the
-// four sharpest vertices, sides of at most 20 segments, counter-clockwise, region-use counts and
-// the reversed flags kept in step). Straight segments keep their direction: the sign of each
-// side entry carries it, so the values bound to a segment's ends never need reversing.
+// around a clicked point, or the closed chain of segments inside a rubber band. The first traces
+// the faces of the segment graph, the other two take the segments seen from the point or inside
+// the band; all three share one way of writing a region record (corners at the four sharpest
+// vertices, sides of at most 20 segments, counter-clockwise, region-use counts and the reversed
+// flags kept in step).
 
 #include "model/model_data.h"
 
@@ -48,18 +48,23 @@ bool areaContains(const model::ModelData &store, const TracedArea &area, model::
 RecognitionReport recognizeAllRegions(model::ModelData &store);
 
 // The region around a world point: an existing region there is the answer (nothing created);
-// otherwise the innermost closed area holding the point becomes a new region. Returns the 0-based
-// region index, or -1 (with the reason in `report.skipped` when an area was found but refused).
-int recognizeRegionAt(model::ModelData &store, model::FPoint p, RecognitionReport &report);
+// a point within `tolerance` of a key point or segment makes nothing; otherwise the segments
+// between the key points seen from the point, without dead ends and chords between junctions,
+// become a new region when they are one closed chain of at least four. Returns the 0-based
+// region index, or -1.
+int recognizeRegionAt(model::ModelData &store, model::FPoint p, double tolerance,
+                      RecognitionReport &report);
 
 // The region bounded by the given segments (0-based indices): dangling segments are dropped and
-// the rest must form one closed chain. Returns the 0-based region index or -1.
+// the rest must form one closed chain; a chain of three makes a region with an empty fourth
+// side. Returns the 0-based region index or -1.
 int recognizeRegionFromSegments(model::ModelData &store, std::vector<int> segments,
                                 RecognitionReport &report);
 
 // Appends a region whose boundary is the closed chain `entries` (signed 1-based, in order, either
 // turning). Its sides start at the vertices marked in `corners` (the vertex each entry leaves;
-// exactly four), or at the four sharpest vertices when none are given. -1 when refused (reason in
+// exactly four), or at the four sharpest vertices when none are given (a chain of three: its
+// three vertices, the fourth side empty). -1 when refused (reason in
 // `report`). Notes Regions.
 int appendRegion(model::ModelData &store, std::vector<int> entries, RecognitionReport &report,
                  std::vector<bool> corners = {});

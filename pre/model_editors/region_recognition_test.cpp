@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -92,6 +93,12 @@ void expectSoundRegions(const model::ModelData &s)
     }
     for (int i = 0; i < s.segmentCount; ++i)
         EXPECT_EQ(s.SegmentTable[i].regionUse, use[i]) << "segment " << i;
+}
+
+// A click at world point p with a pick tolerance of 0.01.
+int clickAt(model::ModelData &s, model::FPoint p, RecognitionReport &rep)
+{
+    return recognizeRegionAt(s, p, 0.01, rep);
 }
 
 struct AllCase
@@ -219,23 +226,54 @@ TEST(RegionRecognition, RunningTwiceKeepsRecordsAndMaterialsAndNotesNothing)
     EXPECT_TRUE(s->takePendingChanges().empty());
 }
 
-TEST(RegionRecognition, SegmentsKeepTheirDirectionAndTheirEndBoundValues)
+// A square drawn clockwise: every side runs against the region, so each is turned round, and the
+// values bound to its ends go with them; a square drawn counter-clockwise keeps its segments.
+TEST(RegionRecognition, StraightSidesTakeTheRegionsDirectionWithTheirEndValues)
 {
     auto s = emptyModel();
-    // The top side drawn right to left and left to right in turn: no segment is turned round.
-    const auto k = polygon(*s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-    std::vector<std::pair<int, int>> ends;
-    for (int i = 0; i < s->segmentCount; ++i)
-        ends.push_back({s->SegmentTable[i].startKeyPoint, s->SegmentTable[i].endKeyPoint});
-    s->SurfaceRestraintTable[0] = {3, 1.0f, 2.0f, 3.0f, 4.0f};
+    // Segment 1 (0,0)->(0,10), 2 (0,10)->(10,10), 3 (10,10)->(10,0), 4 (10,0)->(0,0).
+    const auto k = polygon(*s, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+    s->SegmentTable[0].flags |= model::segflag::Restraint;
+    s->SurfaceRestraintTable[0] = {1, 1.0f, 2.0f, 3.0f, 4.0f};
     s->surfaceRestraintCount = 1;
+    s->SegmentTable[1].flags |= model::segflag::LinearLoad;
+    s->SegmentLoadTable[0] = {2, 5.0f, 6.0f, 7.0f, 8.0f, 0.0f, 0.0f};
+    s->segmentLoadCount = 1;
+    s->SegmentTable[3].flags |= model::segflag::ArbitraryLoad;
+    model::ArbitraryLoadRecord &a = s->ArbitraryLoadTable[0];
+    a.segment = 4;
+    a.pointCount = 3;
+    a.x = {10, 5, 0};
+    a.value1 = {1, 2, 3};
+    a.value2 = {4, 5, 6};
+    s->arbitraryLoadCount = 1;
     recognizeAllRegions(*s);
-    for (int i = 0; i < s->segmentCount; ++i)
-        EXPECT_EQ(ends[i], std::make_pair(int(s->SegmentTable[i].startKeyPoint),
-                                          int(s->SegmentTable[i].endKeyPoint)));
-    EXPECT_EQ(s->SurfaceRestraintTable[0].v1Start, 1.0f);
-    EXPECT_EQ(s->SurfaceRestraintTable[0].v1End, 2.0f);
-    (void)k;
+    ASSERT_EQ(s->regionCount, 1);
+    for (int seg = 1; seg <= 4; ++seg)
+        EXPECT_GT(entryOf(s->RegionTable[0], seg), 0) << "segment " << seg;
+    EXPECT_EQ(s->SegmentTable[0].startKeyPoint, k[1] + 1);
+    EXPECT_EQ(s->SegmentTable[0].endKeyPoint, k[0] + 1);
+    const model::SurfaceRestraintRecord &r = s->SurfaceRestraintTable[0];
+    EXPECT_EQ((std::array{r.v1Start, r.v1End, r.v2Start, r.v2End}),
+              (std::array{2.f, 1.f, 4.f, 3.f}));
+    const model::SegmentLoadRecord &l = s->SegmentLoadTable[0];
+    EXPECT_EQ((std::array{l.v1Start, l.v1End, l.v2Start, l.v2End}),
+              (std::array{6.f, 5.f, 8.f, 7.f}));
+    EXPECT_EQ((std::array{a.x[0], a.x[1], a.x[2]}), (std::array{0.f, 5.f, 10.f}));
+    EXPECT_EQ((std::array{a.value1[0], a.value1[2], a.value2[0], a.value2[2]}),
+              (std::array{3.f, 1.f, 6.f, 4.f}));
+    expectSoundRegions(*s);
+    // Found again, nothing turns back.
+    const auto once = testing::Snapshot(*s);
+    recognizeAllRegions(*s);
+    EXPECT_EQ(testing::Snapshot(*s), once);
+
+    auto ccw = emptyModel();
+    polygon(*ccw, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const auto before = testing::Snapshot(*ccw);
+    recognizeAllRegions(*ccw);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ccw->SegmentTable[i].startKeyPoint, i + 1);
 }
 
 TEST(RegionRecognition, TheNewPieceOfASplitSideCarriesNoConditionWithoutARecord)
@@ -279,27 +317,107 @@ TEST(RegionRecognition, ClickInsideMakesTheRegionAroundThePointOnce)
 {
     auto s = twoSquares();
     RecognitionReport rep;
-    EXPECT_EQ(recognizeRegionAt(*s, {15, 5}, rep), 0);
+    EXPECT_EQ(clickAt(*s, {15, 5}, rep), 0);
     ASSERT_EQ(s->regionCount, 1);
     EXPECT_EQ(boundarySegments(s->RegionTable[0]), (std::multiset<int>{2, 5, 6, 7}));
     // A second click in the same area finds the region; nothing new.
-    EXPECT_EQ(recognizeRegionAt(*s, {12, 2}, rep), 0);
+    EXPECT_EQ(clickAt(*s, {12, 2}, rep), 0);
     EXPECT_EQ(s->regionCount, 1);
-    EXPECT_EQ(recognizeRegionAt(*s, {50, 50}, rep), -1);
-    EXPECT_EQ(recognizeRegionAt(*s, {5, 5}, rep), 1);
+    EXPECT_EQ(clickAt(*s, {50, 50}, rep), -1);
+    EXPECT_EQ(clickAt(*s, {5, 5}, rep), 1);
     expectSoundRegions(*s);
 }
 
-TEST(RegionRecognition, ClickInsideAnAreaWithAHoleIsRefused)
+// A click inside an area: the region is made of the segments between the key points seen from
+// the click, without dead ends; what cannot be seen whole makes nothing.
+struct ClickCase
+{
+    const char *name;
+    std::function<void(model::ModelData &)> draw;
+    model::FPoint click;
+    std::multiset<int> boundary; // empty: no region
+};
+std::ostream &operator<<(std::ostream &o, const ClickCase &c)
+{
+    return o << c.name;
+}
+
+const ClickCase kClickCases[] = {
+    {"square",
+     [](model::ModelData &s) {
+         polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+     },
+     {5, 5},
+     {1, 2, 3, 4}},
+    {"beside a hole whose far side is hidden",
+     [](model::ModelData &s) {
+         polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+         polygon(s, {{4, 8}, {6, 8}, {6, 9}, {4, 9}});
+     },
+     {5, 2},
+     {1, 2, 3, 4}},
+    {"triangle",
+     [](model::ModelData &s) {
+         polygon(s, {{0, 0}, {10, 0}, {0, 10}});
+     },
+     {2, 2},
+     {}},
+    {"arm of an L that cannot see the other arm's corner",
+     [](model::ModelData &s) {
+         polygon(s, {{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}});
+     },
+     {8, 1},
+     {}},
+    {"on a segment",
+     [](model::ModelData &s) {
+         polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+     },
+     {5, 0.005f},
+     {}},
+};
+
+class RecognizeAtClick : public ::testing::TestWithParam<ClickCase>
+{
+};
+
+TEST_P(RecognizeAtClick, MakesTheRegionOfTheBoundarySeenFromThePoint)
+{
+    const ClickCase &c = GetParam();
+    auto s = emptyModel();
+    c.draw(*s);
+    const int keyPoints = s->keyPointCount, segments = s->segmentCount;
+    RecognitionReport rep;
+    const int r = clickAt(*s, c.click, rep);
+    EXPECT_EQ(s->keyPointCount, keyPoints) << "a click makes no key point";
+    EXPECT_EQ(s->segmentCount, segments);
+    if (c.boundary.empty()) {
+        EXPECT_EQ(r, -1);
+        EXPECT_EQ(s->regionCount, 0);
+        return;
+    }
+    ASSERT_EQ(r, 0);
+    EXPECT_EQ(boundarySegments(s->RegionTable[0]), c.boundary);
+    expectSoundRegions(*s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecognizeAtClick, ::testing::ValuesIn(kClickCases),
+                         kx::testing_support::CaseName{});
+
+TEST(RegionRecognition, ABandAroundATriangleMakesThreeSidesAndAnEmptyFourth)
 {
     auto s = emptyModel();
-    polygon(*s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-    polygon(*s, {{3, 3}, {6, 3}, {6, 6}, {3, 6}});
+    polygon(*s, {{0, 0}, {10, 0}, {0, 10}});
     RecognitionReport rep;
-    EXPECT_EQ(recognizeRegionAt(*s, {1, 1}, rep), -1);
-    ASSERT_EQ(rep.skipped.size(), 1u);
-    EXPECT_EQ(rep.skipped[0], SkippedArea::HasHole);
-    EXPECT_EQ(recognizeRegionAt(*s, {4, 4}, rep), 0);
+    ASSERT_EQ(recognizeRegionFromSegments(*s, {0, 1, 2}, rep), 0);
+    EXPECT_EQ(s->keyPointCount, 3);
+    EXPECT_EQ(s->segmentCount, 3);
+    const model::fukur &r = s->RegionTable[0];
+    EXPECT_EQ((std::array{int(r.loopLength[0]), int(r.loopLength[1]), int(r.loopLength[2]),
+                          int(r.loopLength[3])}),
+              (std::array{1, 1, 1, 0}));
+    EXPECT_EQ(boundarySegments(r), (std::multiset<int>{1, 2, 3}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(s->SegmentTable[i].regionUse, 1);
 }
 
 TEST(RegionRecognition, SegmentsOfABandFormTheirRegion)

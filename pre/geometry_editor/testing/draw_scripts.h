@@ -6,6 +6,7 @@
 // Scripts work in the view scriptView(): 400 x 400 pixels, world origin at the lower left,
 // 1 pixel per world unit (world x = device x, world y = 400 - device y), grid pitch 10.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/testing/store_snapshot.h"
+#include "pre/geometry_editor/crossing_tools.h"
 #include "pre/geometry_editor/curve_builders.h"
 #include "pre/geometry_editor/draw_commands.h"
 #include "pre/geometry_editor/tools/guide_line_tool.h"
@@ -39,6 +41,20 @@ inline model::ViewTransform scriptView()
     v.gridSpacingX = 10.0f;
     v.gridSpacingY = 10.0f;
     return v;
+}
+
+// The crossing box as its tool makes it, corners then sides, in a view whose pick tolerance is
+// 0.05 world units (3 pixels at scale 60).
+inline Outcome crossingBox(model::ModelData &s, Selection &range, model::FPoint a, model::FPoint b)
+{
+    model::ViewTransform view = scriptView();
+    view.scale = 60.0f;
+    view.height = 8000;
+    const DrawEnv env{view};
+    std::array<int, 4> corners{};
+    if (const Outcome o = crossingBoxCorners(s, range, env, a, b, corners); !o.ok())
+        return o;
+    return crossingBoxSides(s, range, corners, env.tolerance());
 }
 
 struct ScriptEvent

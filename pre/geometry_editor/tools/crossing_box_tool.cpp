@@ -1,5 +1,7 @@
 #include "pre/geometry_editor/tools/crossing_box_tool.h"
 
+#include <cmath>
+
 #include "pre/geometry_editor/crossing_tools.h"
 
 namespace kx::pre::draw {
@@ -7,24 +9,35 @@ namespace kx::pre::draw {
 ToolOutcome CrossingBoxTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
                                          const PointInput &p)
 {
-    SnapRecord rec;
-    model::FPoint at;
-    ToolOutcome out = takeStart(model, env, p, rec, at);
     if (m_step == 0) {
-        m_first = at;
+        SnapRecord rec;
+        ToolOutcome out = takeStart(model, env, p, rec, m_first);
         m_step = 1;
         m_moved = false;
         return out;
     }
-    // A box without width or height has no inside to cross with.
-    const model::DevicePoint a = model::worldToDevice(env.view, m_first),
-                             b = model::worldToDevice(env.view, at);
-    if (a.x == b.x || a.y == b.y)
+    // The second corner is taken as clicked (on the grid when snapping): the corners find their
+    // key points themselves.
+    TakenPoint second{p.world, p.device, false};
+    if (env.gridSnap)
+        SnapToGrid(env, second);
+    const model::FPoint at = second.world;
+    // A box narrower than the pick tolerance has no inside to cross with.
+    const double tol = env.tolerance();
+    if (std::fabs(double(at.x) - m_first.x) < tol || std::fabs(double(at.y) - m_first.y) < tol)
         return ToolOutcome::ignored();
-    if (const Outcome o = crossingBox(model, *m_range, m_first, at, env.tolerance()); !o.ok())
-        return ToolOutcome::refused(o.messageId);
     m_step = 0;
     m_finished = true;
+    std::array<int, 4> corners{};
+    if (!crossingBoxCorners(model, *m_range, env, m_first, at, corners).ok()) {
+        // The corners made so far stay; no side is made and range selection follows.
+        m_range->clear();
+        return {ToolOutcome::Result::Taken, 0, {}};
+    }
+    if (const Outcome o = crossingBoxSides(model, *m_range, corners, tol); !o.ok())
+        return ToolOutcome::refused(o.messageId);
+    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    out.cursorTo = model::worldToDevice(env.view, model.KeyPointTable[corners[2]].point());
     return out;
 }
 

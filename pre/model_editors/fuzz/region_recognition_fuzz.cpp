@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     recountRegionUse(*t);
     RecognitionReport rep;
     recognizeRegionAt(*t, {float(data[size - 1] % 8) + 0.5f, float(data[size - 1] / 32) + 0.5f},
-                      rep);
+                      0.01, rep);
     checkRegions(*t);
     return 0;
 }

@@ -121,12 +121,13 @@ void CFukWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
         return;
     }
     if (m_mode == ClickMode) {
-        const model::FPoint w =
-            model::deviceToWorld(view().transform(), model::DevicePoint{p.x(), p.y()});
+        const model::ViewTransform &v = view().transform();
+        const model::FPoint w = model::deviceToWorld(v, model::DevicePoint{p.x(), p.y()});
         RecognitionReport rep;
         {
             model::EditScope edit(store());
-            m_shownRegion = recognizeRegionAt(edit.data(), w, rep);
+            m_shownRegion =
+                recognizeRegionAt(edit.data(), w, model::PickTolerance(v, editor().pickSize), rep);
         }
         std::vector<int> reasons;
         for (SkippedArea s : rep.skipped)
