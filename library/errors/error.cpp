@@ -31,23 +31,6 @@ std::string text(int id)
     return numberedText(id, GetResourceModule());
 }
 
-// Which answer belongs to which button of the set.
-bool offered(int answer, unsigned buttons)
-{
-    switch (answer) {
-    case errans::Quit:
-        return buttons & btn::Quit;
-    case errans::Retry:
-        return buttons & btn::Retry;
-    case errans::Continue:
-        return buttons & btn::Continue;
-    case errans::Cancel:
-        return buttons & btn::Cancel;
-    default:
-        return false;
-    }
-}
-
 // The Yes/No question after Quit; Yes ends the process with a failure status.
 void confirmQuit()
 {
@@ -63,14 +46,13 @@ void confirmQuit()
     throw UserException(code);
 }
 
-// The answer loop shared by the handlers of the default handler. An answer whose button was
-// not shown (Escape on a dialog without Cancel) counts as another end of the dialog: it returns.
+// The answer loop shared by the handlers of the default handler. The answer counts whatever
+// buttons were shown: Escape answers Cancel and ends the command also where no Cancel was
+// offered; an end that is no answer returns 4 (the operation goes on as after Continue).
 int answerLoop(int code, const std::string &message, const std::string &caption, unsigned buttons)
 {
     for (;;) {
         int a = host().errorDialog(message, caption, buttons);
-        if (!offered(a, buttons))
-            return errans::Retry; // "any other end": the operation goes on as after Continue
         switch (a) {
         case errans::Continue:
             return errans::Continue;
@@ -85,6 +67,8 @@ int answerLoop(int code, const std::string &message, const std::string &caption,
             if (!recoveryPointActive())
                 return errans::Continue;
             throw detail::RetryRequest{};
+        default:
+            return errans::Retry;
         }
     }
 }

@@ -148,11 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"MathTotalLoss", err::Math, reinterpret_cast<ErrorInfo>(&g_mathRecord), 0,
                    lib(10) + "\n" + lib(14) + "log\n" + lib(13) + "       1.5," + "        -2",
                    lib(12), 13, errans::Continue, errans::Continue},
-        // An end of the dialog that is no button, and Escape (Cancel) where Cancel is not
-        // offered, return like Continue with the code 4 instead of abandoning the command.
+        // An end of the dialog that is no button returns like Continue with the code 4.
         ReportCase{"OtherEnd", err::Read, errinfo::ReadNothing, 0, lib(47), "", 14, 1,
-                   errans::Retry},
-        ReportCase{"CancelNotOffered", 42, 0, 0, lib(5), "", 5, errans::Cancel, errans::Retry}),
+                   errans::Retry}),
     kx::testing_support::CaseName{});
 
 TEST_F(ErrorFramework, StorageReportNamesResultPathModeAndPosition)
@@ -202,6 +200,18 @@ TEST_F(ErrorFramework, CancelThrowsTheUserExceptionAndResetsTheDepth)
     // The next report starts again at the newest handler (it reaches the default handler).
     host.errorAnswers = {errans::Continue};
     EXPECT_EQ(RaiseError(err::Read, errinfo::ReadEof), 5);
+}
+
+// Escape answers Cancel (2): the command ends, also on a dialog that offered no Cancel.
+TEST_F(ErrorFramework, EscapeWithoutCancelEndsTheCommand)
+{
+    for (const auto &[code, info] :
+         {std::pair<int, ErrorInfo>{42, 0}, std::pair<int, ErrorInfo>{err::General, 0x50196}}) {
+        host.errorAnswers = {errans::Cancel};
+        EXPECT_THROW(RaiseError(code, info), UserException) << code;
+        EXPECT_EQ(host.lastError()->style & btn::Cancel, 0u) << code;
+        EXPECT_EQ(CErrorHandlerList::depth(), 0u);
+    }
 }
 
 TEST_F(ErrorFramework, QuitThenYesExitsWithAFailureStatus)

@@ -40,12 +40,9 @@ std::int64_t CBinfile::Seek(std::int32_t offset, int origin, int negate)
     if (!m_stream)
         return 0;
     off_t move = negate ? -static_cast<off_t>(offset) : static_cast<off_t>(offset);
-    if (::fseeko(m_stream, move, origin) != 0)
-        return 0;
-    off_t p = ::ftello(m_stream);
-    if (p < 0)
-        return 0;
-    m_counter = static_cast<std::uint32_t>(p);
+    // The counter takes the position the runtime answers: -1 when it refused the move.
+    const off_t p = ::fseeko(m_stream, move, origin) == 0 ? ::ftello(m_stream) : off_t(-1);
+    m_counter = static_cast<std::uint32_t>(p < 0 ? off_t(-1) : p);
     return 1;
 }
 

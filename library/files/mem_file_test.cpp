@@ -142,9 +142,10 @@ TEST(BinFile, CounterFollowsTransfersAndSeeks)
         EXPECT_EQ(f.Tell(), 4u);
         f << static_cast<short>(-1) << endl;
         EXPECT_EQ(f.Tell(), 6u);
-        // A move before the start is refused and keeps the position.
-        EXPECT_EQ(f.Seek(100, fseek::Current, 1), 0);
-        EXPECT_EQ(f.Tell(), 6u);
+        // A move before the start is refused: nothing is reported, the counter holds -1.
+        EXPECT_EQ(f.Seek(100, fseek::Current, 1), 1);
+        EXPECT_EQ(f.Tell(), 0xFFFFFFFFu);
+        EXPECT_TRUE(host.shown.empty());
     }
     EXPECT_EQ(readBytes(path).size(), 12u);
     CBinfile f(path, fmode::Read);

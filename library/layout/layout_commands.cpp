@@ -30,7 +30,7 @@ std::map<int, CommandState> layoutCommandStates(const LayoutCommandInput &in)
     // Until it is frozen a picture can be aimed at another window or range.
     set({lcmd::PictureSettings},
         picture && o->has(kindbit::Corners | kindbit::Edges) && !picture->legend);
-    set({lcmd::EditText, lcmd::ChooseFont, lcmd::TextColour}, text);
+    set({lcmd::EditText, lcmd::ChooseFont}, text);
     if (in.textCommand != 0)
         set({in.textCommand}, text);
     set({lcmd::PasteText}, text && in.clipboardHasText);
@@ -38,7 +38,35 @@ std::map<int, CommandState> layoutCommandStates(const LayoutCommandInput &in)
                                                 [](const auto &p) { return p->canFreeze(); }));
     for (int id : in.tools)
         set({id}, true, true, id == in.activeTool);
+    set({lcmd::PasteTool}, in.clipboardHasText || in.clipboardHasObject, true,
+        in.activeTool == lcmd::PasteTool);
     return states;
+}
+
+std::vector<int> contextMenuIds(const PageObject &object, int textCommand)
+{
+    std::vector<int> ids;
+    const bool copies = !(object.kind() & kindbit::NoCopy);
+    const auto deleting = [&ids, copies] {
+        if (copies)
+            ids.insert(ids.end(), {lcmd::Copy, lcmd::Cut});
+        ids.push_back(lcmd::Delete);
+    };
+    if (dynamic_cast<const PictureObject *>(&object)) {
+        ids.insert(ids.end(), {lcmd::PictureSettings, 0});
+        deleting();
+        ids.insert(ids.end(), {lcmd::Fill, lcmd::Frame, 0, lcmd::ToFront, lcmd::ToBack});
+        return ids;
+    }
+    if (dynamic_cast<const TextObject *>(&object)) {
+        ids.insert(ids.end(), {lcmd::ChooseFont, lcmd::EditText, lcmd::PasteText});
+        if (textCommand != 0)
+            ids.push_back(textCommand);
+        ids.push_back(0);
+    }
+    ids.insert(ids.end(), {lcmd::Fill, lcmd::Frame, 0, lcmd::ToFront, lcmd::ToBack, 0});
+    deleting();
+    return ids;
 }
 
 } // namespace kx::layout

@@ -39,7 +39,7 @@ inline constexpr int PrinterSettings = 10201;
 inline constexpr int DeletePage = 10213;
 inline constexpr int Export = 10214;
 inline constexpr int Confirm = 10215;
-inline constexpr int TextColour = 10216;
+inline constexpr int Invalidate = 10216; // repaints the page; its button is never seen
 inline constexpr int PictureSettings = 4821;
 // Picture tools: this id plus the window index.
 inline constexpr int FirstPictureTool = 20000;
@@ -51,6 +51,9 @@ struct LayoutCommandInput
     const PageObject *current = nullptr;
     const Page *page = nullptr; // the page on show
     bool clipboardHasText = false;
+    // The clipboard holds a page object that is no text box (a picture or an embedded item):
+    // the paste tool places it.
+    bool clipboardHasObject = false;
     int textCommand = 0;    // the program's command that fills a text box (0: none)
     std::vector<int> tools; // the screen's tool ids
     int activeTool = tool::Select;
@@ -58,7 +61,12 @@ struct LayoutCommandInput
 
 // The state of every object, text, confirm and tool command: a legend never goes alone; fill
 // only without a stored picture; a picture's settings until it is frozen; confirm while
-// anything on the page can still be frozen; the active tool checked.
+// anything on the page can still be frozen; the paste tool while the clipboard has something
+// to paste; the active tool checked.
 std::map<int, CommandState> layoutCommandStates(const LayoutCommandInput &in);
+
+// The context menu of an object: command ids in their order, 0 for a separator. `textCommand`
+// is the program's own text command (0: none); copy and cut only where the object allows them.
+std::vector<int> contextMenuIds(const PageObject &object, int textCommand);
 
 } // namespace kx::layout

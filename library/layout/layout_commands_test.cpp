@@ -65,6 +65,8 @@ const CommandCase kCases[] = {
     {"PictureTakesNoValues", Current::LivePicture, true, kValuesCommand, false},
     {"TextPastesClipboardText", Current::Text, true, lcmd::PasteText, true},
     {"TextWithoutClipboardText", Current::Text, false, lcmd::PasteText, false},
+    {"PasteToolWithClipboardText", Current::None, true, lcmd::PasteTool, true},
+    {"PasteToolWithoutClipboardText", Current::None, false, lcmd::PasteTool, false},
 };
 
 class LayoutCommandRule : public ::testing::TestWithParam<CommandCase>
@@ -133,6 +135,28 @@ TEST(LayoutCommandRules, OnlyTheActiveToolIsChecked)
     }
     // No program command for text boxes: no command of id 0.
     EXPECT_EQ(states.count(0), 0u);
+}
+
+// The context menus list the commands of their kind of object in this order (0: separator);
+// copy and cut stand before delete.
+TEST(LayoutContextMenus, EntriesInTheirOrder)
+{
+    TextObject text;
+    PictureObject picture;
+    OleObject ole;
+    using V = std::vector<int>;
+    EXPECT_EQ(contextMenuIds(text, 0),
+              (V{lcmd::ChooseFont, lcmd::EditText, lcmd::PasteText, 0, lcmd::Fill, lcmd::Frame, 0,
+                 lcmd::ToFront, lcmd::ToBack, 0, lcmd::Copy, lcmd::Cut, lcmd::Delete}));
+    EXPECT_EQ(
+        contextMenuIds(text, kValuesCommand),
+        (V{lcmd::ChooseFont, lcmd::EditText, lcmd::PasteText, kValuesCommand, 0, lcmd::Fill,
+           lcmd::Frame, 0, lcmd::ToFront, lcmd::ToBack, 0, lcmd::Copy, lcmd::Cut, lcmd::Delete}));
+    EXPECT_EQ(contextMenuIds(picture, 0),
+              (V{lcmd::PictureSettings, 0, lcmd::Copy, lcmd::Cut, lcmd::Delete, lcmd::Fill,
+                 lcmd::Frame, 0, lcmd::ToFront, lcmd::ToBack}));
+    EXPECT_EQ(contextMenuIds(ole, 0), (V{lcmd::Fill, lcmd::Frame, 0, lcmd::ToFront, lcmd::ToBack, 0,
+                                         lcmd::Copy, lcmd::Cut, lcmd::Delete}));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "library/layout/page_document.h"
 
+#include <algorithm>
+
 namespace kx::layout {
 
 namespace {
@@ -51,15 +53,20 @@ void readPages(ByteReader &r, PageSet &set, PageReadResult &result, PrintableSiz
     std::int32_t tag = r.i32();
     if (tag == kStartMark) {
         const std::int32_t n = r.i32();
-        if (n < 1 || n > kMaxPages)
+        // Any count the data can hold: every page ends with its mark of four bytes.
+        const auto most = std::max<std::size_t>(kMaxPages, r.remaining() / 4);
+        if (n < 1 || static_cast<std::size_t>(n) > most)
             r.fail("page count " + std::to_string(n));
         set.pages = std::vector<Page>(static_cast<std::size_t>(n));
         tag = r.i32();
     } else {
         result.oldForm = true;
     }
+    // A first tag above every record's (also a negative one) means no records: the pages stay
+    // as the header sized them, empty, and the printer stays. A page's or the document's end
+    // there is read as such, so that the pages after an empty first one are not lost.
     if (static_cast<std::uint32_t>(tag) > kLargestTag && tag != kEndOfPage && tag != kEndMark)
-        r.fail("first record tag " + std::to_string(tag));
+        return;
     std::size_t page = 0;
     Page working;
     for (;;) {

@@ -313,7 +313,6 @@ const DamagedCase kDamaged[] = {
     {"entry_length_negative", ints({kStartMark, 1, kindnum::Text, -4, kEndOfPage})},
     {"more_pages_than_counted", ints({kStartMark, 1, kEndOfPage, kEndOfPage, kEndMark})},
     {"no_end_mark", ints({kStartMark, 2, kEndOfPage, kEndOfPage})},
-    {"first_tag_out_of_range", ints({kStartMark, 1, 5000, 0, kEndOfPage, kEndMark})},
     {"text_length_beyond_record",
      concat({ints({kStartMark, 1}), entry(kindnum::Text, textWithLength(1000)),
              ints({kEndOfPage, kEndMark})})},
@@ -358,6 +357,48 @@ TEST_P(DamagedPage, OpensAsOneEmptyPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPage, ::testing::ValuesIn(kDamaged),
+                         kx::testing_support::CaseName{});
+
+// A first tag above every record's kind means the document holds no records: its pages are
+// there, as many as its header counts, and empty; nothing is damaged.
+struct NoRecordsCase
+{
+    const char *name;
+    Bytes image;
+    std::size_t pages;
+};
+
+Bytes manyEmptyPages(std::int32_t n)
+{
+    Bytes b = ints({kStartMark, n});
+    for (std::int32_t i = 0; i < n; ++i)
+        b = concat({b, ints({kEndOfPage})});
+    return concat({b, ints({kEndMark})});
+}
+
+const NoRecordsCase kNoRecords[] = {
+    {"tag_above_1000", ints({kStartMark, 3, 5000, 0, kEndOfPage, kEndMark}), 3},
+    {"negative_tag", ints({kStartMark, 2, -7}), 2},
+    {"old_form", ints({5000, 12, kEndOfPage}), 1},
+    {"more_than_the_spin_shows", manyEmptyPages(150), 150},
+};
+
+class NoRecords : public ::testing::TestWithParam<NoRecordsCase>
+{
+};
+
+TEST_P(NoRecords, KeepsThePagesOfTheHeaderEmpty)
+{
+    PageSet set;
+    const PageReadResult r = readPageDocument(GetParam().image, set);
+    EXPECT_FALSE(r.damaged) << r.detail;
+    ASSERT_EQ(set.pages.size(), GetParam().pages);
+    for (const Page &p : set.pages)
+        EXPECT_TRUE(p.empty());
+    EXPECT_FALSE(set.paper);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoRecords, ::testing::ValuesIn(kNoRecords),
                          kx::testing_support::CaseName{});
 
 TEST(PageDocument, FaceNameWithoutTerminatorIsCutInsideItsField)

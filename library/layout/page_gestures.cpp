@@ -7,9 +7,7 @@ namespace kx::layout {
 
 void PageGestures::press(MouseButton b, int x, int y, std::int64_t timeMs)
 {
-    // The other button during a gesture changes nothing.
-    if (m_down)
-        return;
+    // The other button during a gesture starts anew from its own press.
     m_down = true;
     m_button = b;
     m_press.press(x, y, timeMs);
@@ -20,7 +18,7 @@ bool PageGestures::move(int x, int y, std::int64_t timeMs)
 {
     if (!m_down)
         return false;
-    const bool started = m_press.startsDrag(x, y, timeMs, m_dragDistance);
+    const bool started = m_press.startsDrag(timeMs);
     if (!m_press.dragging())
         return false;
     if (started)
@@ -57,8 +55,7 @@ void PageGestures::startSelectDrag(LayoutPoint p, LayoutPoint s)
 {
     if (!m_layout.current())
         m_layout.selectAt(p);
-    // The handles are 8 pixels whatever the zoom.
-    const auto hs = static_cast<std::int32_t>(std::lround(8 / m_mapping.pixelsPerUnit()));
+    const std::int32_t hs = handleUnits();
     int h = m_layout.current() ? m_layout.current()->hitTest(p, hs, hs) : 0;
     if (h == 0) {
         m_layout.selectAt(p);
@@ -69,10 +66,42 @@ void PageGestures::startSelectDrag(LayoutPoint p, LayoutPoint s)
         m_handle = h;
         m_trackRect = m_layout.current()->rect;
         if (m_grid.snap)
-            m_trackRect = resizeTrack(*m_layout.current(), m_trackRect, h, s, s);
+            m_trackRect = grabbedEdgesAt(m_trackRect, h, s);
     } else if (h == kHitInside) {
         m_track = Track::Move;
         m_trackRect = m_layout.current()->rect;
+    }
+}
+
+std::int32_t PageGestures::handleUnits() const
+{
+    return static_cast<std::int32_t>(std::lround(8 / m_mapping.pixelsPerUnit()));
+}
+
+PointerShape PageGestures::pointerAt(int x, int y) const
+{
+    if (m_tool != tool::Select)
+        return PointerShape::Tool;
+    const PageObject *c = m_layout.current();
+    if (!c)
+        return PointerShape::Frame;
+    switch (c->hitTest(at(x, y), handleUnits(), handleUnits())) {
+    case 1:
+    case 5:
+        return PointerShape::SizeVertical;
+    case 2:
+    case 6:
+        return PointerShape::SizeRising;
+    case 3:
+    case 7:
+        return PointerShape::SizeHorizontal;
+    case 4:
+    case 8:
+        return PointerShape::SizeFalling;
+    case kHitInside:
+        return PointerShape::Arrow;
+    default:
+        return PointerShape::Frame;
     }
 }
 
@@ -117,9 +146,15 @@ void PageGestures::follow(LayoutPoint s)
 
 GestureAction PageGestures::release(MouseButton b, int x, int y, bool copy)
 {
-    if (!m_down || b != m_button)
+    if (!m_down)
         return {};
     m_down = false;
+    // The other button's release ends the gesture and does nothing.
+    if (b != m_button) {
+        m_track = Track::None;
+        m_press = {};
+        return {};
+    }
     if (!m_press.dragging()) {
         // A click counts where the button went down.
         const LayoutPoint p = at(m_press.pressX(), m_press.pressY());
@@ -180,8 +215,6 @@ GestureAction PageGestures::endDrag(bool copy)
         a.kind = m_tool == tool::Paste ? GestureAction::Paste : GestureAction::Create;
         a.tool = m_tool;
         a.rect = m_trackRect.normalized();
-        if (a.kind == GestureAction::Paste)
-            a.rect = {m_trackRect.left, m_trackRect.top, m_trackRect.left, m_trackRect.top};
         m_tool = tool::Select;
         break;
     case Track::RightDrag:
@@ -207,9 +240,7 @@ void PageGestures::copyCurrentTo(const LayoutRect &to)
     PageObject *c = m_layout.current();
     if (!c)
         return;
-    std::unique_ptr<PageObject> copy = c->clone();
-    copy->selected = false;
-    m_layout.add(std::move(copy));
+    m_layout.add(c->copy());
     m_layout.moveCurrent(MoveCode::Moved, to);
 }
 

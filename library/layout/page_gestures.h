@@ -1,6 +1,6 @@
 #pragma once
 // The page layout's mouse gestures without a window: a press and its release are a click, a
-// move after the drag delay beyond the drag distance starts a drag (library/view/press_rule.h);
+// move after the drag delay starts a drag (library/view/press_rule.h);
 // with the current tool a click selects, makes or pastes an object, and a drag moves, resizes,
 // trims, makes an object in the band, or (right button) moves or copies it where the user says.
 // Points arrive in window pixels; what needs the window (making objects through the program,
@@ -21,6 +21,17 @@ inline constexpr int Paste = 10114;
 } // namespace tool
 
 enum class MouseButton { Left, Right };
+// What the pointer shows over the page: the frame's own, the current tool's, the resize arrow
+// of a handle (vertical, rising, horizontal, falling diagonal), the arrow over an object.
+enum class PointerShape {
+    Frame,
+    Tool,
+    SizeVertical,
+    SizeRising,
+    SizeHorizontal,
+    SizeFalling,
+    Arrow
+};
 enum class DropChoice { Move, Copy, Cancel };
 
 struct GestureAction
@@ -30,7 +41,7 @@ struct GestureAction
         Changed,     // the gesture ended: the layout or the selection may have changed
         ContextMenu, // a right click with a current object: its menu
         Create,      // make an object of `tool` in `rect` (normalised) and make it current
-        Paste,       // paste the clipboard with its top-left corner at `rect`'s
+        Paste,       // paste the clipboard into `rect` (normalised)
         AskDrop,     // a right drag ended: ask where it goes, then drop() with `rect`
     };
     Kind kind = Nothing;
@@ -50,8 +61,6 @@ public:
 
     int tool() const { return m_tool; }
     void setTool(int id) { m_tool = id; }
-    // The pixels a hand may stray during a click (the platform's drag distance).
-    void setDragDistance(int pixels) { m_dragDistance = pixels; }
 
     void press(MouseButton b, int x, int y, std::int64_t timeMs);
     // True when this move started the drag (the selection may have changed).
@@ -68,6 +77,11 @@ public:
     // The answer to AskDrop, with the rectangle it came with.
     void drop(DropChoice choice, const LayoutRect &to);
 
+    // The pointer over window pixel (x, y) while no button is held.
+    PointerShape pointerAt(int x, int y) const;
+    // An object is being moved: Ctrl then makes the move a copy.
+    bool moving() const { return m_track == Track::Move && m_press.dragging(); }
+
     // A rectangle is drawn while a drag tracks one.
     bool tracking() const { return m_track != Track::None && m_press.dragging(); }
     LayoutRect trackRect() const { return m_trackRect.normalized(); }
@@ -75,6 +89,8 @@ public:
 private:
     enum class Track { None, Move, Resize, Trim, Create, RightDrag };
     LayoutPoint at(int x, int y) const { return m_mapping.toLayout(x, y); }
+    // The handles are 8 pixels whatever the zoom.
+    std::int32_t handleUnits() const;
     void startDrag();
     void startSelectDrag(LayoutPoint p, LayoutPoint s);
     void startTrim(LayoutPoint s);
@@ -87,7 +103,6 @@ private:
     const LayoutMapping &m_mapping;
     const GridSettings &m_grid;
     int m_tool = tool::Select;
-    int m_dragDistance = 0;
 
     bool m_down = false;
     MouseButton m_button = MouseButton::Left;

@@ -15,8 +15,6 @@ constexpr std::int64_t kHeld = 300;
 class Gestures : public ::testing::Test
 {
 protected:
-    Gestures() { gestures.setDragDistance(4); }
-
     TextObject *addText(LayoutRect r)
     {
         auto t = std::make_unique<TextObject>();
@@ -52,28 +50,25 @@ protected:
     PageGestures gestures{layout, mapping, grid};
 };
 
-TEST_F(Gestures, AQuickFlickOrAHeldTrembleIsAClick)
+// A quick flick is a click however far it went; once the button was held past the delay, a
+// move of a single pixel is a drag.
+TEST_F(Gestures, AQuickFlickIsAClickAndAnyMoveAfterTheDelayADrag)
 {
     TextObject *t = addText({100, 100, 300, 200});
     layout.setCurrent(nullptr);
-    struct Case
-    {
-        const char *what;
-        std::int64_t moveAt;
-        int dx;
-    };
-    for (const Case c : {Case{"flicked far at once", 50, 80}, Case{"held, trembling", kHeld, 2}}) {
-        SCOPED_TRACE(c.what);
-        layout.setCurrent(nullptr);
-        gestures.press(MouseButton::Left, x({150, 150}), y({150, 150}), 0);
-        EXPECT_FALSE(gestures.move(x({150, 150}) + c.dx, y({150, 150}), c.moveAt));
-        EXPECT_FALSE(gestures.tracking());
-        const GestureAction a =
-            gestures.release(MouseButton::Left, x({150, 150}) + c.dx, y({150, 150}), false);
-        EXPECT_EQ(a.kind, GestureAction::Changed);
-        EXPECT_EQ(layout.current(), t); // selected, not moved
-        EXPECT_EQ(t->rect, (LayoutRect{100, 100, 300, 200}));
-    }
+    gestures.press(MouseButton::Left, x({150, 150}), y({150, 150}), 0);
+    EXPECT_FALSE(gestures.move(x({150, 150}) + 80, y({150, 150}), 50));
+    EXPECT_FALSE(gestures.tracking());
+    EXPECT_EQ(gestures.release(MouseButton::Left, x({150, 150}) + 80, y({150, 150}), false).kind,
+              GestureAction::Changed);
+    EXPECT_EQ(layout.current(), t); // selected, not moved
+    EXPECT_EQ(t->rect, (LayoutRect{100, 100, 300, 200}));
+
+    gestures.press(MouseButton::Left, x({150, 150}), y({150, 150}), 1000);
+    EXPECT_TRUE(gestures.move(x({150, 150}) + 1, y({150, 150}), 1000 + kHeld));
+    EXPECT_TRUE(gestures.tracking());
+    gestures.release(MouseButton::Left, x({150, 150}) + 1, y({150, 150}), false);
+    EXPECT_FALSE(gestures.tracking());
 }
 
 TEST_F(Gestures, AClickWithEachToolAndTheToolsAreOneShot)
@@ -138,6 +133,40 @@ TEST_F(Gestures, PicturesKeepTheirAspectAtACornerAndAreTrimmed)
     EXPECT_EQ(gestures.tool(), tool::Select);
 }
 
+// A copy takes the place and the aim of a frozen picture, not its fixed picture: it is a live
+// picture of its window, whichever way it is made.
+TEST_F(Gestures, ACopyOfAFrozenPictureIsALivePictureOfItsWindow)
+{
+    PictureObject *p = addPicture({100, 100, 300, 200});
+    p->windowIndex = 3;
+    p->view.base = {100, 200, 900, 600, 2.0f};
+    p->freeze(Bytes{1, 2, 3});
+    ASSERT_EQ(p->kind(), kindbit::Picture);
+
+    drag({200, 150}, {200, 350}, MouseButton::Left, true);
+    const GestureAction a = drag({200, 150}, {400, 150}, MouseButton::Right);
+    ASSERT_EQ(a.kind, GestureAction::AskDrop);
+    layout.setCurrent(p);
+    gestures.drop(DropChoice::Copy, a.rect);
+
+    ASSERT_EQ(layout.page().size(), 3u);
+    EXPECT_EQ(p->kind(), kindbit::Picture);
+    EXPECT_EQ(p->picture(), (Bytes{1, 2, 3}));
+    for (const auto &o : layout.page()) {
+        if (o.get() == p)
+            continue;
+        const auto *copy = dynamic_cast<const PictureObject *>(o.get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->kind(), PictureObject::Kind);
+        EXPECT_FALSE(copy->hasPicture());
+        EXPECT_TRUE(copy->canFreeze());
+        EXPECT_EQ(copy->windowIndex, 3);
+        // The view went with the frame.
+        EXPECT_EQ(copy->view.base.originX - p->view.base.originX, copy->rect.left - p->rect.left);
+        EXPECT_EQ(copy->view.base.originY - p->view.base.originY, p->rect.top - copy->rect.top);
+    }
+}
+
 TEST_F(Gestures, RightDragAsksAndRightClickOpensTheMenu)
 {
     EXPECT_EQ(click({150, 120}, MouseButton::Right).kind, GestureAction::Nothing);
@@ -160,18 +189,80 @@ TEST_F(Gestures, RightDragAsksAndRightClickOpensTheMenu)
     EXPECT_EQ(t->rect, a.rect);
 }
 
-TEST_F(Gestures, OnlyTheButtonThatBeganTheGestureEndsIt)
+// With snapping on, the edges of the grabbed handle stand on the grid from the start of the
+// resize, so they end on the grid crossing nearest to where the mouse let go.
+class SnappedResize : public Gestures, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(SnappedResize, GrabbedEdgesEndOnTheGrid)
+{
+    const int handle = GetParam();
+    grid.snap = true;
+    TextObject *t = addText({110, 110, 310, 210});
+    const std::int32_t h = mapping.lengthToLayout(8);
+    const LayoutRect r = t->handleRect(handle, h, h);
+    const LayoutPoint from{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    const LayoutPoint to{from.x + 40, from.y + 40};
+    drag(from, to);
+    const LayoutPoint s = snapToGrid(mapping.toLayout(x(to), y(to)), grid);
+    const LayoutRect moved = grabbedEdgesAt({110, 110, 310, 210}, handle, s).normalized();
+    EXPECT_EQ(t->rect, moved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handles, SnappedResize, ::testing::Range(1, 9),
+                         [](const auto &info) { return "Handle" + std::to_string(info.param); });
+
+// The pointer says what a press would do: the tool's own, a handle's resize arrow, the arrow
+// over the object, the frame's elsewhere.
+TEST_F(Gestures, ThePointerShowsWhatAPressWouldGrab)
+{
+    EXPECT_EQ(gestures.pointerAt(x({50, 50}), y({50, 50})), PointerShape::Frame);
+    TextObject *t = addText({100, 100, 300, 200});
+    const std::int32_t h = mapping.lengthToLayout(8);
+    const struct
+    {
+        int handle;
+        PointerShape shape;
+    } cases[] = {{1, PointerShape::SizeVertical},   {5, PointerShape::SizeVertical},
+                 {2, PointerShape::SizeRising},     {6, PointerShape::SizeRising},
+                 {3, PointerShape::SizeHorizontal}, {7, PointerShape::SizeHorizontal},
+                 {4, PointerShape::SizeFalling},    {8, PointerShape::SizeFalling}};
+    for (const auto &c : cases) {
+        const LayoutRect r = t->handleRect(c.handle, h, h);
+        const LayoutPoint p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        EXPECT_EQ(gestures.pointerAt(x(p), y(p)), c.shape) << c.handle;
+    }
+    EXPECT_EQ(gestures.pointerAt(x({200, 150}), y({200, 150})), PointerShape::Arrow);
+    EXPECT_EQ(gestures.pointerAt(x({600, 600}), y({600, 600})), PointerShape::Frame);
+    gestures.setTool(kMakingTool);
+    EXPECT_EQ(gestures.pointerAt(x({200, 150}), y({200, 150})), PointerShape::Tool);
+}
+
+// The paste tool takes the dragged frame like every making tool.
+TEST_F(Gestures, ThePasteToolTakesTheDraggedFrame)
+{
+    gestures.setTool(tool::Paste);
+    const GestureAction a = drag({300, 200}, {100, 120});
+    EXPECT_EQ(a.kind, GestureAction::Paste);
+    EXPECT_EQ(a.rect, (LayoutRect{100, 120, 300, 200}));
+    gestures.setTool(tool::Paste);
+    EXPECT_EQ(click({40, 60}).rect, (LayoutRect{40, 60, 140, 110}));
+}
+
+// Releasing the other button ends the gesture without a click or a drag's end: nothing moves.
+TEST_F(Gestures, TheOtherButtonsReleaseEndsTheGesture)
 {
     TextObject *t = addText({100, 100, 300, 200});
     gestures.press(MouseButton::Left, x({200, 150}), y({200, 150}), 0);
-    gestures.press(MouseButton::Right, x({200, 150}), y({200, 150}), 10);
     gestures.move(x({250, 150}), y({250, 150}), kHeld);
+    EXPECT_TRUE(gestures.tracking());
     EXPECT_EQ(gestures.release(MouseButton::Right, x({250, 150}), y({250, 150}), false).kind,
               GestureAction::Nothing);
-    EXPECT_TRUE(gestures.tracking());
-    gestures.release(MouseButton::Left, x({250, 150}), y({250, 150}), false);
     EXPECT_FALSE(gestures.tracking());
-    EXPECT_EQ(t->rect.left, 150);
+    EXPECT_EQ(gestures.release(MouseButton::Left, x({250, 150}), y({250, 150}), false).kind,
+              GestureAction::Nothing);
+    EXPECT_EQ(t->rect.left, 100);
 }
 
 } // namespace

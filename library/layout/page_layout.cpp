@@ -73,6 +73,19 @@ std::int32_t LayoutMapping::lengthToLayout(int pixels) const
     return static_cast<std::int32_t>(std::lround(pixels / pixelsPerUnit()));
 }
 
+LayoutRect grabbedEdgesAt(LayoutRect r, int handle, LayoutPoint p)
+{
+    if (handle == 8 || handle == 1 || handle == 2)
+        r.top = p.y;
+    if (handle == 2 || handle == 3 || handle == 4)
+        r.right = p.x;
+    if (handle == 4 || handle == 5 || handle == 6)
+        r.bottom = p.y;
+    if (handle == 6 || handle == 7 || handle == 8)
+        r.left = p.x;
+    return r;
+}
+
 LayoutRect resizeTrack(const PageObject &object, LayoutRect t, int handle, LayoutPoint last,
                        LayoutPoint p)
 {
@@ -346,13 +359,14 @@ PageObject *PageLayout::paste(const Bytes &entry, LayoutPoint at, PrintableSize 
     }
     if (!object)
         return nullptr;
+    // A pasted picture is a copy: live, whatever the copied one was.
+    object = object->copy();
     const LayoutRect r = object->rect;
     const LayoutRect to = r.moved(at.x - r.left, at.y - r.top);
-    if (object->has(kindbit::Picture) && !object->hasPicture())
+    if (object->has(kindbit::Picture))
         object->move(MoveCode::Moved, to);
     else
         object->rect = to;
-    object->selected = false;
     return add(std::move(object), true);
 }
 

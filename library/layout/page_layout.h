@@ -54,6 +54,9 @@ struct LayoutMapping
 // top-left corner at the printable corner. Unchanged while the size is not known.
 LayoutRect keptOnPage(const LayoutRect &r, PrintableSize printable);
 
+// `r` with the edges of `handle` (1..8) at `p`: where a resize with snapping begins.
+LayoutRect grabbedEdgesAt(LayoutRect r, int handle, LayoutPoint p);
+
 // A tracking rectangle's next state during a resize with `handle` (1..8) when the mouse moved
 // from `last` to `p`; `object` gives the aspect rule and its present size.
 LayoutRect resizeTrack(const PageObject &object, LayoutRect track, int handle, LayoutPoint last,

@@ -217,6 +217,21 @@ TEST(LayoutClipboard, CutKeepsTheObjectWhenTheCopyFailed)
     EXPECT_EQ(l.paste(Bytes{1, 2, 3}, {0, 0}), nullptr);
 }
 
+TEST(LayoutClipboard, APastedFrozenPictureIsLive)
+{
+    PageLayout l;
+    PageObject *p = l.add(picture({0, 0, 100, 50}));
+    p->freeze(Bytes{7, 7});
+    const Bytes held = l.copyCurrent();
+    const auto *pasted = dynamic_cast<PictureObject *>(l.paste(held, {200, 100}));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->rect, (LayoutRect{200, 100, 300, 150}));
+    EXPECT_EQ(pasted->kind(), PictureObject::Kind);
+    EXPECT_FALSE(pasted->hasPicture());
+    EXPECT_EQ(pasted->view.base.originX, 300);
+    EXPECT_EQ(p->picture(), (Bytes{7, 7}));
+}
+
 TEST(LayoutLegends, FollowThePicturesOfTheirWindow)
 {
     PageLayout l;

@@ -26,7 +26,31 @@ std::int16_t cut16(double v)
     return static_cast<std::int16_t>(static_cast<std::int32_t>(v));
 }
 
+// A text box's lines end with CR LF in its record, as the platform's edit field gives them; in
+// memory they end with LF alone, as the editor and the painter take them.
+std::string withCrLf(const std::string &text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
 } // namespace
+
+std::string withLf(const std::string &text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            out += text[i];
+    return out;
+}
 
 LayoutRect LayoutRect::normalized() const
 {
@@ -46,6 +70,15 @@ void PageObject::freeze(Bytes picture)
     m_picture = std::move(picture);
     // A frozen picture is drawn from its bytes alone; a fill under it would hide nothing.
     flags = static_cast<std::uint16_t>(flags & ~objflag::Fill);
+}
+
+std::unique_ptr<PageObject> PageObject::copy() const
+{
+    std::unique_ptr<PageObject> c = clone();
+    c->m_kind = m_classKind;
+    c->m_picture.clear();
+    c->selected = false;
+    return c;
 }
 
 LayoutRect PageObject::handleRect(int handle, std::int32_t w, std::int32_t h) const
@@ -159,7 +192,7 @@ void TextObject::save(ByteWriter &w) const
     w.u32(colour);
     const auto fontBytes = font.toBytes();
     w.bytes(fontBytes.data(), fontBytes.size());
-    const std::string bytes = platform::utf8ToCp932(text);
+    const std::string bytes = platform::utf8ToCp932(withCrLf(text));
     w.i32(static_cast<std::int32_t>(bytes.size()));
     w.bytes(bytes.data(), bytes.size());
 }
@@ -180,7 +213,7 @@ void TextObject::load(ByteReader &r)
         r.fail("text of " + std::to_string(n) + " bytes passes the record");
     std::string bytes = r.bytes(static_cast<std::size_t>(n));
     bytes.resize(std::strlen(bytes.c_str()));
-    text = platform::cp932ToUtf8(bytes);
+    text = withLf(platform::cp932ToUtf8(bytes));
 }
 
 // ---- pictures ----

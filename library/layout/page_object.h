@@ -92,7 +92,11 @@ public:
     PageObject &operator=(const PageObject &) = delete;
 
     virtual std::int32_t kindNumber() const = 0;
+    // The object as it is, fixed picture and all (the pages' own copies).
     virtual std::unique_ptr<PageObject> clone() const = 0;
+    // A new object of the class in the same place: the kind and a fixed picture stay with the
+    // original, so the copy of a frozen picture is a live one.
+    std::unique_ptr<PageObject> copy() const;
 
     std::uint16_t kind() const { return m_kind; }
     bool has(std::uint16_t bits) const { return (m_kind & bits) == bits; }
@@ -122,11 +126,12 @@ public:
     virtual void load(ByteReader &r);
 
 protected:
-    explicit PageObject(std::uint16_t kind) : m_kind(kind) {}
+    explicit PageObject(std::uint16_t kind) : m_kind(kind), m_classKind(kind) {}
     void saveBase(ByteWriter &w) const;
     void loadBase(ByteReader &r);
 
     std::uint16_t m_kind;
+    std::uint16_t m_classKind; // what the class's constructor gave
     Bytes m_picture;
 };
 
@@ -144,11 +149,14 @@ public:
     void save(ByteWriter &w) const override;
     void load(ByteReader &r) override;
 
-    // UTF-8 inside; the record holds CP932.
+    // UTF-8 with LF line ends inside; the record holds CP932 with CR LF.
     std::string text;
     LogFont font;
     std::uint32_t colour = 0; // 0x00BBGGRR
 };
+
+// A text with its CR LF line ends made LF, as a text box holds it.
+std::string withLf(const std::string &text);
 
 // The font a text box gets when none was chosen before: 13 units high, Mincho.
 LogFont defaultTextFont();

@@ -23,13 +23,23 @@ QRect placementRect(const std::optional<WindowPlacement> &stored, const QRect &s
     return r;
 }
 
-bool restoreFramePlacement(QWidget *w, const CRegProfile &profile, const char *name, QSize fallback)
+RestoredAs restoreFramePlacement(QWidget *w, const CRegProfile &profile, const char *name,
+                                 QSize fallback)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
     bool maximised = false;
-    w->setGeometry(placementRect(profile.readWindowPlacement(name), area, fallback, &maximised));
-    return maximised;
+    const std::optional<WindowPlacement> stored = profile.readWindowPlacement(name);
+    QRect r = placementRect(stored, area, fallback, &maximised);
+    // A window without a sizing border keeps its size.
+    if (w->minimumSize() == w->maximumSize())
+        r.setSize(w->size());
+    w->setGeometry(r);
+    if (stored && stored->showCmd == showcmd::Hide) {
+        w->hide();
+        return RestoredAs::Hidden;
+    }
+    return maximised ? RestoredAs::Maximised : RestoredAs::Normal;
 }
 
 void saveFramePlacement(const QWidget *w, const CRegProfile &profile, const char *name)

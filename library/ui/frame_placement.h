@@ -17,9 +17,13 @@ namespace kx::ui {
 QRect placementRect(const std::optional<WindowPlacement> &stored, const QRect &screen,
                     QSize fallback, bool *maximised = nullptr);
 
-// Restores `w` from the value `name`; true when it was stored maximised (the caller maximises).
-bool restoreFramePlacement(QWidget *w, const CRegProfile &profile, const char *name,
-                           QSize fallback);
+// How a window was stored: the caller maximises a maximised one and leaves a hidden one hidden.
+enum class RestoredAs { Normal, Maximised, Hidden };
+
+// Restores `w` from the value `name`. A window of fixed size keeps its size (it is only moved);
+// one stored hidden is hidden.
+RestoredAs restoreFramePlacement(QWidget *w, const CRegProfile &profile, const char *name,
+                                 QSize fallback);
 // Writes `w`'s normal rectangle and whether it is maximised to the value `name`.
 void saveFramePlacement(const QWidget *w, const CRegProfile &profile, const char *name);
 

@@ -45,9 +45,8 @@ void CKXMDIChild::gestureMove(QMouseEvent *e)
     const bool left = m_button == Qt::LeftButton;
     const QPoint down(m_press.pressX(), m_press.pressY());
     if (!m_press.dragging()) {
-        // Held long enough and moved far enough: a quick flick of the mouse is still a click.
-        if (!m_press.startsDrag(p.x(), p.y(), std::int64_t(e->timestamp()),
-                                QApplication::startDragDistance()))
+        // A move after the drag delay starts the drag; a quick flick is still a click.
+        if (!m_press.startsDrag(std::int64_t(e->timestamp())))
             return;
         left ? OnLDragStart(e->modifiers(), down) : OnRDragStart(e->modifiers(), down);
     }
@@ -56,9 +55,14 @@ void CKXMDIChild::gestureMove(QMouseEvent *e)
 
 void CKXMDIChild::gestureRelease(QMouseEvent *e)
 {
-    // Only the release of the button that began the gesture ends it.
-    if (m_button == Qt::NoButton || e->button() != m_button)
+    if (m_button == Qt::NoButton)
         return;
+    // The other button's release ends the gesture without a click or a drag's end.
+    if (e->button() != m_button) {
+        m_button = Qt::NoButton;
+        m_press = {};
+        return;
+    }
     const QPoint p = e->position().toPoint();
     const bool left = m_button == Qt::LeftButton;
     const QPoint down(m_press.pressX(), m_press.pressY());

@@ -82,8 +82,13 @@ CErrorDialog::CErrorDialog(const QString &text, const QString &caption, unsigned
             m_answer = answer;
             done(answer);
         });
-        if (index == defaultIndex)
+        // Only the chosen button is the default, whichever has the focus; with fewer buttons
+        // than the default bits count, none is.
+        pb->setAutoDefault(false);
+        if (index == defaultIndex) {
             pb->setDefault(true);
+            m_default = pb;
+        }
         buttons->addWidget(pb);
         ++index;
     }
@@ -101,6 +106,11 @@ void CErrorDialog::reject()
 void CErrorDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The focus is on the default button, or on no button at all.
+    if (m_default)
+        m_default->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
     if (!event->spontaneous())
         host().beep(mb::IconExclamation);
 }

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QPushButton;
 class QWidget;
 
 namespace kx::ui {
@@ -40,6 +41,7 @@ protected:
 
 private:
     int m_answer = errans::Cancel;
+    QPushButton *m_default = nullptr;
 };
 
 class QtHost : public Host

@@ -4,7 +4,9 @@
 // only with the release of the button that began it; the frame's menus and bars show the active
 // window's own part only.
 #include "library/host/scripted_host.h"
+#include "library/settings/settings_backend.h"
 #include "library/ui/command_action.h"
+#include "library/ui/frame_placement.h"
 #include "library/ui/kx_mdi_child.h"
 #include "library/ui/kx_mdi_frame.h"
 #include "library/ui/qt_host.h"
@@ -95,6 +97,58 @@ TEST(ErrorDialog, EscapeAnswersCancelWhateverTheSetAndShowingBeeps)
         EXPECT_EQ(beeps.shown[0].style, unsigned(mb::IconExclamation));
     }
 }
+
+// The default bits choose the default button among those shown, and the focus goes with it:
+// Enter presses it. With fewer buttons than the bits count, none is default and Enter does
+// nothing.
+struct DefaultCase
+{
+    const char *name;
+    unsigned set;
+    const char *button; // "" none
+    int enterAnswer;    // -1: the dialog stays
+};
+
+class ErrorDialogDefault : public ::testing::TestWithParam<DefaultCase>
+{
+};
+
+TEST_P(ErrorDialogDefault, FocusAndEnterFollowTheDefaultBits)
+{
+    const DefaultCase &c = GetParam();
+    ScriptedHost beeps;
+    HostScope scope(beeps);
+    CErrorDialog dlg("読み込みエラー", "エラー", c.set);
+    int answer = -1;
+    std::string focused = "?", defaults;
+    std::function<void()> press = [&] {
+        if (QApplication::activeModalWidget() != &dlg) {
+            QTimer::singleShot(10, press);
+            return;
+        }
+        QWidget *f = dlg.focusWidget();
+        focused = f && qobject_cast<QPushButton *>(f) ? f->objectName().toStdString() : "";
+        for (auto *b : dlg.findChildren<QPushButton *>())
+            if (b->isDefault() || b->autoDefault())
+                defaults += b->objectName().toStdString();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(f ? f : &dlg, &enter);
+        QTimer::singleShot(50, &dlg, [&dlg] { dlg.done(-1); });
+    };
+    QTimer::singleShot(0, press);
+    answer = dlg.exec();
+    EXPECT_EQ(focused, c.button);
+    EXPECT_EQ(defaults, c.button);
+    EXPECT_EQ(answer, c.enterAnswer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, ErrorDialogDefault,
+    ::testing::Values(DefaultCase{"NoBitsFirstButton", 0xE, "retry", errans::Retry},
+                      DefaultCase{"SecondOfThree", 0x1D, "continue", errans::Continue},
+                      DefaultCase{"ThirdOfThree", 0x2E, "cancel", errans::Cancel},
+                      DefaultCase{"FourthOfTwoNone", 0x45, "", -1}),
+    kx::testing_support::CaseName{});
 
 TEST(QtHostUnattended, AnswersAtOnceAsEscapeWouldAndNeverRetries)
 {
@@ -298,7 +352,7 @@ void play(Recorder &r, const std::vector<Step> &steps)
     }
 }
 
-TEST(MdiChild, GestureEndsOnlyWithItsOwnButton)
+TEST(MdiChild, AnotherButtonsReleaseEndsTheGestureWithoutACall)
 {
     Recorder r;
     r.setGesturesEnabled(true);
@@ -307,16 +361,16 @@ TEST(MdiChild, GestureEndsOnlyWithItsOwnButton)
     // A release without its press (the press went to another window) does nothing.
     play(r, {{'r', L, {5, 5}, 0}});
     EXPECT_TRUE(r.calls.empty());
-    // Another button's release leaves the gesture running.
-    play(r, {{'p', L, {5, 5}, 10}, {'r', R, {5, 5}, 20}});
+    // Another button's release ends the gesture: neither it nor the own release calls anything.
+    play(r, {{'p', L, {5, 5}, 10}, {'r', R, {5, 5}, 20}, {'r', L, {5, 5}, 30}});
     EXPECT_TRUE(r.calls.empty());
-    play(r, {{'r', L, {5, 5}, 30}});
+    play(r, {{'p', L, {5, 5}, 100}, {'r', L, {5, 5}, 130}});
     EXPECT_EQ(r.calls, (std::vector<std::string>{"LClick 5,5"}));
 }
 
-// Held longer than the delay and moved beyond the drag distance: a drag; anything less a click
-// at the press point. A second button's press starts its own gesture.
-TEST(MdiChild, GesturesAreDecidedByDelayAndDistance)
+// Held longer than the delay and then moved at all: a drag; anything less a click at the press
+// point. A second button's press starts its own gesture.
+TEST(MdiChild, GesturesAreDecidedByTheDelay)
 {
     constexpr auto L = Qt::LeftButton;
     constexpr auto R = Qt::RightButton;
@@ -331,9 +385,9 @@ TEST(MdiChild, GesturesAreDecidedByDelayAndDistance)
          {{'p', L, {5, 5}, 1000}, {'m', L, {105, 5}, 1100}, {'r', L, {105, 5}, 1150}},
          {"LClick 5,5"}},
         {"HeldStillIsAClick", {{'p', L, {5, 5}, 1000}, {'r', L, {5, 5}, 1300}}, {"LClick 5,5"}},
-        {"HeldAndJiggledIsAClick",
+        {"HeldAndMovedByAPixelDrags",
          {{'p', L, {5, 5}, 1000}, {'m', L, {6, 5}, 1300}, {'r', L, {6, 5}, 1350}},
-         {"LClick 5,5"}},
+         {"LDragStart 5,5", "LDragMove 6,5", "LDragEnd 6,5"}},
         {"HeldThenMovedDrags",
          {{'p', L, {5, 5}, 1000},
           {'m', L, {60, 5}, 1300},
@@ -367,6 +421,35 @@ TEST(MdiChild, GesturesAreDecidedByDelayAndDistance)
         play(r, c.steps);
         EXPECT_EQ(r.calls, c.calls);
     }
+}
+
+// A window closed hidden comes back hidden; a window of fixed size is moved to its place but
+// keeps its own size.
+TEST(FramePlacement, HiddenStaysHiddenAndAFixedSizeIsKept)
+{
+    MemorySettings settings;
+    SettingsBackendScope scope{settings};
+    const CRegProfile profile(RegRoot::CurrentUser, "Software\\Test");
+    QWidget before;
+    before.setGeometry(120, 140, 400, 300);
+    saveFramePlacement(&before, profile, "Hidden"); // never shown
+    before.show();
+    saveFramePlacement(&before, profile, "Shown");
+
+    QWidget hidden;
+    hidden.show();
+    EXPECT_EQ(restoreFramePlacement(&hidden, profile, "Hidden", QSize(300, 200)),
+              RestoredAs::Hidden);
+    EXPECT_FALSE(hidden.isVisible());
+
+    QWidget fixed;
+    fixed.setFixedSize(180, 120);
+    EXPECT_EQ(restoreFramePlacement(&fixed, profile, "Shown", QSize(300, 200)), RestoredAs::Normal);
+    EXPECT_EQ(fixed.size(), QSize(180, 120));
+    EXPECT_EQ(fixed.geometry().topLeft(), before.geometry().topLeft());
+    QWidget sizable;
+    restoreFramePlacement(&sizable, profile, "Shown", QSize(300, 200));
+    EXPECT_EQ(sizable.size(), QSize(400, 300));
 }
 
 } // namespace

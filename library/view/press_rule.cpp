@@ -1,7 +1,5 @@
 #include "library/view/press_rule.h"
 
-#include <cstdlib>
-
 namespace kx::view {
 
 bool pressInClient(int x, int y, int width, int height)
@@ -9,11 +7,9 @@ bool pressInClient(int x, int y, int width, int height)
     return x >= 0 && y >= 0 && x < width && y < height;
 }
 
-bool moveStartsDrag(std::int64_t heldMs, int dx, int dy, int dragDistance)
+bool moveStartsDrag(std::int64_t heldMs)
 {
-    // In 64 bits: a point far outside the client must not wrap round.
-    const std::int64_t moved = std::llabs(std::int64_t(dx)) + std::llabs(std::int64_t(dy));
-    return heldMs > kDragDelayMs && moved >= dragDistance;
+    return heldMs > kDragDelayMs;
 }
 
 void ClickOrDrag::press(int x, int y, std::int64_t timeMs)
@@ -24,9 +20,9 @@ void ClickOrDrag::press(int x, int y, std::int64_t timeMs)
     m_dragging = false;
 }
 
-bool ClickOrDrag::startsDrag(int x, int y, std::int64_t timeMs, int dragDistance)
+bool ClickOrDrag::startsDrag(std::int64_t timeMs)
 {
-    if (m_dragging || !moveStartsDrag(timeMs - m_time, x - m_x, y - m_y, dragDistance))
+    if (m_dragging || !moveStartsDrag(timeMs - m_time))
         return false;
     m_dragging = true;
     return true;

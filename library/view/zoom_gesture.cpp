@@ -46,7 +46,7 @@ ZoomAction ZoomGesture::buttonDown(ZoomTarget target, ScreenPoint p, std::int64_
 void ZoomGesture::move(ScreenPoint p, std::int64_t timeMs)
 {
     // No drag distance: a band thinner than the double-click size is told apart at the release.
-    if (m_mode == InDown && m_press.startsDrag(p.x, p.y, timeMs, 0))
+    if (m_mode == InDown && m_press.startsDrag(timeMs))
         m_mode = Band;
     if (m_mode == Band)
         m_corner = p;

@@ -4,6 +4,7 @@
 #include "library/layout/ui/grid_dialog.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
+#include "library/layout/ui/text_font_dialog.h"
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/command_action.h"
@@ -17,16 +18,19 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QToolBar>
@@ -52,7 +56,7 @@ QRectF toQ(const LayoutRect &r)
 
 PageCanvas::PageCanvas(PageLayoutScreen *screen) : QWidget(screen), m_screen(screen)
 {
-    setMouseTracking(false);
+    setMouseTracking(true); // the pointer shows what a press would grab
     setFocusPolicy(Qt::ClickFocus);
     setAccessibleName(kx::ui::text(libstr::PaperLabel));
 }
@@ -70,7 +74,24 @@ void PageCanvas::mousePressEvent(QMouseEvent *e)
 
 void PageCanvas::mouseMoveEvent(QMouseEvent *e)
 {
-    m_screen->moveTo(e->position().toPoint(), std::int64_t(e->timestamp()));
+    if (e->buttons() == Qt::NoButton)
+        m_screen->hoverAt(e->position().toPoint());
+    else
+        m_screen->moveTo(e->position().toPoint(), std::int64_t(e->timestamp()));
+}
+
+void PageCanvas::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Control)
+        m_screen->controlKey(true);
+    QWidget::keyPressEvent(e);
+}
+
+void PageCanvas::keyReleaseEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Control)
+        m_screen->controlKey(false);
+    QWidget::keyReleaseEvent(e);
 }
 
 void PageCanvas::mouseReleaseEvent(QMouseEvent *e)
@@ -124,6 +145,11 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
         return chosen == move ? lcmd::MoveHere : chosen == copy ? lcmd::CopyHere : lcmd::CancelDrop;
     };
     runPictureSettings = [](PictureSettingsDialog &dlg) { return dlg.exec(); };
+    runFontDialog = [](TextFontDialog &dlg) { return dlg.exec(); };
+    askPrinterSettings = [this](QPrinter &printer) {
+        QPageSetupDialog dlg(&printer, this);
+        return dlg.exec();
+    };
     askExportPath = [this] {
         return QFileDialog::getSaveFileName(this, kx::ui::text(libstr::ExportPicture), QString(),
                                             QStringLiteral("SVG (*.svg)"));
@@ -144,6 +170,7 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
     const PageReadResult read =
         readPageDocument(m_host.pageDocument(), set, m_printable, m_host.pictureForm());
     m_layout = PageLayout(std::move(set));
+    m_enteredPaper = m_layout.pages().paper;
     m_pendingDamage = read.damaged;
 
     auto *box = new QHBoxLayout(this);
@@ -159,8 +186,8 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
     m_canvas = new PageCanvas(this);
     m_scroll->setWidget(m_canvas);
     box->addWidget(m_scroll, 1);
+    setUpScrolling();
     buildTools();
-    m_gestures.setDragDistance(QApplication::startDragDistance());
     int zoom = 50;
     if (const std::string key = m_host.settingsKey(); !key.empty()) {
         const LayoutSettings settings(key);
@@ -172,6 +199,9 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
         m_grid.show = flags & kPersistShowGrid;
     }
     setZoom(zoom);
+    // The paste tool follows what the clipboard offers.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+            [this] { updateCommands(); });
     updateCommands();
 }
 
@@ -310,7 +340,6 @@ void PageLayoutScreen::addTextCommands()
             beginTextEdit(*t);
     });
     addCommand(lcmd::ChooseFont, kx::ui::text(libstr::ChooseFont), [this] { chooseFont(); });
-    addCommand(lcmd::TextColour, kx::ui::text(libstr::TextColour), [this] { chooseColour(); });
     addCommand(lcmd::PasteText, kx::ui::text(libstr::PasteFromClipboard),
                [this] { pasteTextIntoCurrent(); });
 }
@@ -323,6 +352,8 @@ void PageLayoutScreen::addPageCommands()
     addCommand(lcmd::DeletePage, kx::ui::text(libstr::DeletePageButton),
                [this] { onDeletePage(); });
     addCommand(lcmd::Confirm, kx::ui::text(libstr::FreezePageButton), [this] { onConfirm(); });
+    addCommand(lcmd::Invalidate, kx::ui::text(libstr::InvalidateButton),
+               [this] { m_canvas->update(); });
     addCommand(lcmd::Back, kx::ui::text(libstr::BackButton), [this] {
         if (auto *frame = qobject_cast<kx::ui::CKXMDIFrame *>(window()))
             frame->PopModalScreen();
@@ -353,6 +384,9 @@ QToolBar *PageLayoutScreen::createBar()
     m_pageSpin = new QSpinBox(bar);
     m_pageSpin->setAccessibleName(kx::ui::text(libstr::PageName));
     m_pageSpin->setRange(1, kMaxPages);
+    // The number changes by the spin's arrows only.
+    if (auto *field = m_pageSpin->findChild<QLineEdit *>())
+        field->setReadOnly(true);
     m_pageSpin->setValue(m_layout.currentPage());
     pageLabel->setBuddy(m_pageSpin);
     bar->addWidget(m_pageSpin);
@@ -360,6 +394,8 @@ QToolBar *PageLayoutScreen::createBar()
     bar->addAction(action(lcmd::DeletePage));
     bar->addAction(action(lcmd::Back));
     bar->addAction(action(lcmd::Confirm));
+    bar->addAction(action(lcmd::Invalidate));
+    action(lcmd::Invalidate)->setVisible(false);
     m_bar = bar;
     updateCommands();
     return bar;
@@ -385,11 +421,14 @@ void PageLayoutScreen::leave()
         settings.persistFlag.setValue((m_grid.snap ? kPersistSnap : 0) |
                                       (m_grid.show ? kPersistShowGrid : 0));
     }
-    if (!m_changed)
+    // The paper chosen for printing stays with the page document, though it changes nothing
+    // the program must save for it.
+    if (!m_changed && m_layout.pages().paper == m_enteredPaper)
         return;
     m_layout.setCurrent(nullptr);
     m_host.pageDocument() = writePageDocument(m_layout.pages());
-    m_host.layoutChanged();
+    if (m_changed)
+        m_host.layoutChanged();
 }
 
 void PageLayoutScreen::touched()
@@ -416,8 +455,9 @@ void PageLayoutScreen::updateCommands()
     LayoutCommandInput in;
     in.current = m_layout.current();
     in.page = &m_layout.page();
-    in.clipboardHasText =
-        QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText();
+    const QMimeData *held = QApplication::clipboard()->mimeData();
+    in.clipboardHasText = held && held->hasText();
+    in.clipboardHasObject = held && held->hasFormat(kObjectMime);
     in.textCommand = m_host.textSource().command;
     in.activeTool = tool();
     in.tools = m_toolIds;
@@ -451,6 +491,37 @@ void PageLayoutScreen::showZoomEntry()
     m_zoomBox->setCurrentIndex(std::max(i, 0));
 }
 
+void PageLayoutScreen::setUpScrolling()
+{
+    // Arrows scroll by 4 pixels and the page areas by 32, whatever part of the sheet shows.
+    for (QScrollBar *bar : {m_scroll->horizontalScrollBar(), m_scroll->verticalScrollBar()}) {
+        bar->setSingleStep(4);
+        connect(bar, &QAbstractSlider::actionTriggered, bar, [bar](int action) {
+            if (action == QAbstractSlider::SliderPageStepAdd)
+                bar->setSliderPosition(std::min(bar->maximum(), bar->value() + 32));
+            else if (action == QAbstractSlider::SliderPageStepSub)
+                bar->setSliderPosition(std::max(bar->minimum(), bar->value() - 32));
+        });
+    }
+    m_scroll->viewport()->installEventFilter(this);
+}
+
+bool PageLayoutScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(
+            this, [this] { centreSheet(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void PageLayoutScreen::centreSheet()
+{
+    // Narrower than the sheet, the window shows its middle; lower, its top.
+    QScrollBar *h = m_scroll->horizontalScrollBar();
+    h->setValue((h->minimum() + h->maximum()) / 2);
+    m_scroll->verticalScrollBar()->setValue(0);
+}
+
 void PageLayoutScreen::relayout()
 {
     const QPageLayout pl = m_printer->pageLayout();
@@ -467,6 +538,8 @@ void PageLayoutScreen::relayout()
     m_mapping.originY = int(std::lround((kSheetMargin - m_paper.top) * ppu));
     m_canvas->setFixedSize(w, h);
     m_canvas->update();
+    QMetaObject::invokeMethod(
+        this, [this] { centreSheet(); }, Qt::QueuedConnection);
 }
 
 void PageLayoutScreen::paintPage(QPainter &p)
@@ -479,7 +552,7 @@ void PageLayoutScreen::paintPage(QPainter &p)
     // Shadow, sheet, printable area.
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::darkGray);
-    p.drawRect(toQ(m_paper.moved(kSheetMargin / 2, kSheetMargin / 2)));
+    p.drawRect(toQ(m_paper.moved(kSheetMargin, kSheetMargin)));
     p.setPen(QPen(Qt::black, 0));
     p.setBrush(Qt::white);
     p.drawRect(toQ(m_paper));
@@ -569,108 +642,6 @@ void PageLayoutScreen::onGrid()
         m_grid = dlg.settings();
         m_canvas->update();
     }
-}
-
-// ---- gestures ----
-
-void PageLayoutScreen::createToolObject(int tool, LayoutRect r)
-{
-    std::unique_ptr<PageObject> object;
-    const bool fromSource = tool != 0 && tool == m_host.textSource().tool;
-    TextObject *typed = nullptr;
-    if (tool == lcmd::TextTool || fromSource) {
-        auto text = std::make_unique<TextObject>();
-        applyTextDefaults(*text);
-        if (!fromSource)
-            typed = text.get();
-        object = std::move(text);
-    } else if (tool >= lcmd::FirstPictureTool &&
-               tool < lcmd::FirstPictureTool + m_host.pictureWindowCount()) {
-        auto picture = std::make_unique<PictureObject>(m_host.pictureForm());
-        picture->windowIndex = tool - lcmd::FirstPictureTool;
-        picture->view =
-            m_host.fitPicture(picture->windowIndex, r, m_printable.width, m_printable.height);
-        object = std::move(picture);
-    }
-    if (object) {
-        object->rect = r;
-        m_layout.add(std::move(object));
-    }
-    touched();
-    if (fromSource)
-        fillFromSource();
-    // A new text box takes the keys at once.
-    if (typed)
-        beginTextEdit(*typed);
-}
-
-namespace {
-
-MouseButton buttonOf(Qt::MouseButton b)
-{
-    return b == Qt::RightButton ? MouseButton::Right : MouseButton::Left;
-}
-
-} // namespace
-
-void PageLayoutScreen::pressAt(Qt::MouseButton b, QPoint px, std::int64_t timeMs)
-{
-    finishTextEdit();
-    if (b == Qt::LeftButton || b == Qt::RightButton)
-        m_gestures.press(buttonOf(b), px.x(), px.y(), timeMs);
-}
-
-void PageLayoutScreen::moveTo(QPoint px, std::int64_t timeMs)
-{
-    if (m_gestures.move(px.x(), px.y(), timeMs))
-        updateCommands();
-    m_canvas->update();
-}
-
-void PageLayoutScreen::releaseAt(Qt::MouseButton b, QPoint px, Qt::KeyboardModifiers m)
-{
-    if (b != Qt::LeftButton && b != Qt::RightButton)
-        return;
-    const GestureAction a =
-        m_gestures.release(buttonOf(b), px.x(), px.y(), m & Qt::ControlModifier);
-    switch (a.kind) {
-    case GestureAction::Nothing:
-        return;
-    case GestureAction::ContextMenu:
-        contextMenuAt(px);
-        return;
-    case GestureAction::Create:
-        createToolObject(a.tool, a.rect);
-        return;
-    case GestureAction::Paste:
-        pasteTool({a.rect.left, a.rect.top});
-        break;
-    case GestureAction::AskDrop: {
-        const int answer = askDrop(m_canvas->mapToGlobal(px));
-        m_gestures.drop(answer == lcmd::MoveHere   ? DropChoice::Move
-                        : answer == lcmd::CopyHere ? DropChoice::Copy
-                                                   : DropChoice::Cancel,
-                        a.rect);
-        break;
-    }
-    case GestureAction::Changed:
-        break;
-    }
-    touched();
-}
-
-void PageLayoutScreen::doubleClickAt(QPoint px)
-{
-    m_gestures.abandon();
-    PageObject *c = m_layout.current();
-    if (!c || !c->rect.contains(toLayout(px)))
-        c = m_layout.selectAt(toLayout(px));
-    if (auto *t = dynamic_cast<TextObject *>(c); t && (t->kind() & kindbit::Editable))
-        beginTextEdit(*t);
-    else if (auto *p = dynamic_cast<PictureObject *>(c);
-             p && (p->kind() & kindbit::Editable) && !p->legend)
-        editPicture(*p);
-    updateCommands();
 }
 
 } // namespace kx::layout::ui

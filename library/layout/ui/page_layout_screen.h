@@ -22,9 +22,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
+class QPageLayout;
 class QPlainTextEdit;
 class QPrinter;
 class QScrollArea;
@@ -65,6 +67,7 @@ public:
     const LayoutMapping &mapping() const { return m_mapping; }
     PrintableSize printable() const { return m_printable; }
     QPrinter &printer() { return *m_printer; }
+    QScrollArea *scrollArea() const { return m_scroll; }
     int tool() const { return m_gestures.tool(); }
     GridSettings &grid() { return m_grid; }
     QAction *action(int id) const;
@@ -91,12 +94,20 @@ public:
     std::function<QString()> askExportPath;
     // The settings dialog of a window picture: its answer (Accepted to apply).
     std::function<int(class PictureSettingsDialog &)> runPictureSettings;
+    // The font dialog of a text box: its answer (Accepted to apply).
+    std::function<int(class TextFontDialog &)> runFontDialog;
+    // The printer settings dialog: its answer (Accepted when the user chose OK).
+    std::function<int(QPrinter &)> askPrinterSettings;
     // The cancel button of the printing: asked between pages.
     std::function<bool()> printCancelled;
 
     // ---- mouse events of the canvas (window pixels, the events' times in milliseconds) ----
     void pressAt(Qt::MouseButton b, QPoint px, std::int64_t timeMs);
     void moveTo(QPoint px, std::int64_t timeMs);
+    // The mouse over the page with no button held: the pointer shows what a press would do.
+    void hoverAt(QPoint px);
+    // Ctrl went down or up.
+    void controlKey(bool down);
     void releaseAt(Qt::MouseButton b, QPoint px, Qt::KeyboardModifiers m);
     void doubleClickAt(QPoint px);
     // The in-place text editor while a text box is edited.
@@ -122,6 +133,9 @@ private:
                     const QKeySequence &key = {});
     void updateCommands();
     void relayout();
+    void setUpScrolling();
+    void centreSheet();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showZoomEntry();
     void touched(); // after every edit
     LayoutPoint toLayout(QPoint px) const;
@@ -129,7 +143,7 @@ private:
     void contextMenuAt(QPoint px);
     void copyToClipboard();
     void cut();
-    void pasteTool(LayoutPoint at);
+    void pasteTool(const LayoutRect &r);
     void pasteTextIntoCurrent();
     void fillFromSource(); // the current text box from the program's text source
     void beginTextEdit(TextObject &t);
@@ -137,10 +151,10 @@ private:
     void editPicture(PictureObject &picture);
     void chooseFont();
     void applyTextDefaults(TextObject &t) const; // the last chosen font and colour
-    void chooseColour();
     void onPrint();
     void onPrinterSettings();
-    void notePaper(); // the printer's paper becomes the layout's
+    // The printer's paper becomes the layout's when it differs from `before`; true then.
+    bool notePaper(const QPageLayout &before);
     void onGrid();
     void onConfirm();
     void onDeletePage();
@@ -149,7 +163,8 @@ private:
     PageLayout m_layout;
     std::unique_ptr<QPrinter> m_printer;
     PrintableSize m_printable;
-    LayoutRect m_paper; // the sheet around the printable area
+    LayoutRect m_paper;                  // the sheet around the printable area
+    std::optional<Paper> m_enteredPaper; // the document's paper when the screen was entered
     LayoutMapping m_mapping;
     GridSettings m_grid;
     bool m_changed = false;
@@ -182,6 +197,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
     void mouseDoubleClickEvent(QMouseEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
+    void keyReleaseEvent(QKeyEvent *) override;
 
 private:
     PageLayoutScreen *m_screen;

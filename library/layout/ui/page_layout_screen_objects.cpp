@@ -5,22 +5,21 @@
 #include "library/layout/layout_settings.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
+#include "library/layout/ui/text_font_dialog.h"
 #include "library/resources/library_string_ids.h"
 #include "library/ui/ui_text.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QFile>
-#include <QFontDialog>
 #include <QMenu>
 #include <QMimeData>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QSvgGenerator>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
@@ -30,31 +29,15 @@ namespace kx::layout::ui {
 void PageLayoutScreen::contextMenuAt(QPoint px)
 {
     PageObject *c = m_layout.current();
+    if (!c)
+        return;
     QMenu menu(this);
-    if (dynamic_cast<PictureObject *>(c)) {
-        menu.addAction(action(lcmd::PictureSettings));
-        menu.addSeparator();
+    for (int id : contextMenuIds(*c, m_host.textSource().command)) {
+        if (id == 0)
+            menu.addSeparator();
+        else if (QAction *a = action(id))
+            menu.addAction(a);
     }
-    if (dynamic_cast<TextObject *>(c)) {
-        menu.addAction(action(lcmd::ChooseFont));
-        menu.addAction(action(lcmd::TextColour));
-        menu.addAction(action(lcmd::EditText));
-        menu.addAction(action(lcmd::PasteText));
-        if (QAction *fill = action(m_host.textSource().command))
-            menu.addAction(fill);
-        menu.addSeparator();
-    }
-    menu.addAction(action(lcmd::Fill));
-    menu.addAction(action(lcmd::Frame));
-    menu.addSeparator();
-    menu.addAction(action(lcmd::ToFront));
-    menu.addAction(action(lcmd::ToBack));
-    menu.addSeparator();
-    if (!(c->kind() & kindbit::NoCopy)) {
-        menu.addAction(action(lcmd::Copy));
-        menu.addAction(action(lcmd::Cut));
-    }
-    menu.addAction(action(lcmd::Delete));
     updateCommands();
     menu.exec(m_canvas->mapToGlobal(px) + QPoint(4, 0));
 }
@@ -66,12 +49,15 @@ void PageLayoutScreen::copyToClipboard()
     PageObject *c = m_layout.current();
     if (!c)
         return;
-    const Bytes entry = m_layout.copyCurrent();
     auto *data = new QMimeData;
-    data->setData(kObjectMime, QByteArray(reinterpret_cast<const char *>(entry.data()),
-                                          static_cast<qsizetype>(entry.size())));
-    if (auto *t = dynamic_cast<TextObject *>(c))
+    // A text box goes as its text alone; other objects go whole as well, for the paste tool.
+    if (auto *t = dynamic_cast<TextObject *>(c)) {
         data->setText(QString::fromStdString(t->text));
+    } else {
+        const Bytes entry = m_layout.copyCurrent();
+        data->setData(kObjectMime, QByteArray(reinterpret_cast<const char *>(entry.data()),
+                                              static_cast<qsizetype>(entry.size())));
+    }
     if (c->kind() & kindbit::Picture) {
         // Other programs take the picture as an image, at its size on the screen at 100 %.
         LayoutMapping at100;
@@ -98,25 +84,27 @@ void PageLayoutScreen::cut()
     m_layout.cutCurrent([this](const Bytes &) {
         copyToClipboard();
         const QMimeData *held = QApplication::clipboard()->mimeData();
-        return held && held->hasFormat(kObjectMime);
+        return held && (held->hasFormat(kObjectMime) || held->hasText());
     });
     touched();
 }
 
-void PageLayoutScreen::pasteTool(LayoutPoint at)
+void PageLayoutScreen::pasteTool(const LayoutRect &r)
 {
     const QMimeData *data = QApplication::clipboard()->mimeData();
     if (!data)
         return;
-    if (data->hasFormat(kObjectMime)) {
-        const QByteArray b = data->data(kObjectMime);
-        m_layout.paste(Bytes(b.begin(), b.end()), at, m_printable, m_host.pictureForm());
-    } else if (data->hasText()) {
+    if (data->hasText()) {
+        // The clipboard's text in a new text box of the frame, with the font new boxes get.
         auto t = std::make_unique<TextObject>();
         applyTextDefaults(*t);
-        t->rect = {at.x, at.y, at.x + PageGestures::kClickWidth, at.y + PageGestures::kClickHeight};
-        t->text = data->text().toStdString();
+        t->rect = r;
+        t->text = withLf(data->text().toStdString());
         m_layout.add(std::move(t));
+    } else if (data->hasFormat(kObjectMime)) {
+        const QByteArray b = data->data(kObjectMime);
+        m_layout.paste(Bytes(b.begin(), b.end()), {r.left, r.top}, m_printable,
+                       m_host.pictureForm());
     }
 }
 
@@ -126,7 +114,7 @@ void PageLayoutScreen::pasteTextIntoCurrent()
     const QMimeData *data = QApplication::clipboard()->mimeData();
     if (!t || !data || !data->hasText())
         return;
-    t->text = data->text().toStdString();
+    t->text = withLf(data->text().toStdString());
     m_layout.setModified();
     touched();
 }
@@ -139,7 +127,7 @@ void PageLayoutScreen::fillFromSource()
     const QString text = m_host.sourceText();
     if (text.isEmpty())
         return;
-    t->text = text.toStdString();
+    t->text = withLf(text.toStdString());
     m_layout.setModified();
     touched();
 }
@@ -199,10 +187,15 @@ void PageLayoutScreen::chooseFont()
     auto *t = dynamic_cast<TextObject *>(m_layout.current());
     if (!t)
         return;
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, textFont(t->font), this);
-    if (!ok)
+    const QColor was(int(t->colour & 0xFF), int((t->colour >> 8) & 0xFF),
+                     int((t->colour >> 16) & 0xFF));
+    // The dialog speaks points; the box's height is in layout units of 0.3 mm.
+    QFont start = textFont(t->font);
+    start.setPointSizeF(std::max(1.0, start.pixelSize() / kUnitsPerMm / 25.4 * 72.0));
+    TextFontDialog dlg(start, was, this);
+    if (runFontDialog(dlg) != QDialog::Accepted)
         return;
+    const QFont chosen = dlg.chosenFont();
     LogFont f = t->font;
     f.height =
         -std::max(1, chosen.pixelSize() > 0
@@ -214,26 +207,15 @@ void PageLayoutScreen::chooseFont()
     f.strikeOut = chosen.strikeOut();
     f.setFaceNameUtf8(chosen.family().toStdString());
     t->font = f;
-    if (const std::string key = m_host.settingsKey(); !key.empty())
-        LayoutSettings(key).setTextFont(f);
-    m_layout.setModified();
-    touched();
-}
-
-void PageLayoutScreen::chooseColour()
-{
-    auto *t = dynamic_cast<TextObject *>(m_layout.current());
-    if (!t)
-        return;
-    const QColor was(int(t->colour & 0xFF), int((t->colour >> 8) & 0xFF),
-                     int((t->colour >> 16) & 0xFF));
-    const QColor c = QColorDialog::getColor(was, this);
-    if (!c.isValid())
-        return;
+    const QColor c = dlg.chosenColour();
     t->colour =
         std::uint32_t(c.red()) | (std::uint32_t(c.green()) << 8) | (std::uint32_t(c.blue()) << 16);
-    if (const std::string key = m_host.settingsKey(); !key.empty())
-        LayoutSettings(key).textColour.setValue(static_cast<std::int32_t>(t->colour));
+    // New text boxes take this font and colour.
+    if (const std::string key = m_host.settingsKey(); !key.empty()) {
+        const LayoutSettings settings(key);
+        settings.setTextFont(f);
+        settings.textColour.setValue(static_cast<std::int32_t>(t->colour));
+    }
     m_layout.setModified();
     touched();
 }
@@ -282,13 +264,17 @@ void PageLayoutScreen::editPicture(PictureObject &picture)
     QStringList windows;
     for (int i = 0; i < m_host.pictureWindowCount(); ++i)
         windows << m_host.pictureWindowName(i);
-    PictureSettingsDialog dlg(windows, picture.windowIndex, *range, this);
+    // A picture of the model's confirmation window offers the division window, whose drawing
+    // it shows; only another choice than the one offered changes the window.
+    const int offered =
+        picture.form == PictureForm::Model && picture.windowIndex == 5 ? 4 : picture.windowIndex;
+    PictureSettingsDialog dlg(windows, offered, *range, this);
     if (runPictureSettings(dlg) != QDialog::Accepted)
         return;
     const auto frame = picture.frameFor(dlg.range());
     if (!frame)
         return;
-    const bool otherWindow = dlg.window() >= 0 && dlg.window() != picture.windowIndex;
+    const bool otherWindow = dlg.window() >= 0 && dlg.window() != offered;
     if (!otherWindow && *frame == picture.rect)
         return;
     if (otherWindow)
@@ -312,22 +298,24 @@ void PageLayoutScreen::onPrint()
     finishTextEdit();
     if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty())
         m_printer->setOutputFileName(defaultPdfPath(m_host.modelPath()));
-    const QPageSize before = m_printer->pageLayout().pageSize();
-    const auto orientation = m_printer->pageLayout().orientation();
+    const QPageLayout before = m_printer->pageLayout();
     int from = 1, to = m_layout.pageCount();
     if (!askPrint(*m_printer, from, to))
         return;
-    if (!(m_printer->pageLayout().pageSize().isEquivalentTo(before)) ||
-        m_printer->pageLayout().orientation() != orientation) {
-        // Another paper: the page is laid out for it before anything is printed.
-        notePaper();
-        relayout();
-    }
-    // The cancel button between pages.
+    // Another paper: the page is laid out for it before anything is printed.
+    notePaper(before);
+    // While the pages print, the printing dialog is all the user can touch: the window and
+    // its tools rest, so that no command changes the pages under the job.
+    QWidget *main = window();
+    main->setEnabled(false);
+    const bool toolsShown = !m_tools->isHidden();
+    m_tools->hide();
     QProgressDialog progress(kx::ui::text(libstr::Printing), kx::ui::text(libstr::StopButton), 0, 0,
                              this);
     progress.setWindowTitle(kx::ui::text(libstr::GridPrintOk));
     progress.setMinimumDuration(0);
+    progress.setEnabled(true); // a window of its own, usable while its parent rests
+    progress.show();
     bool cancelled = false;
     auto previous = printCancelled;
     printCancelled = [&] {
@@ -338,13 +326,17 @@ void PageLayoutScreen::onPrint()
     const PrintResult r = printRange(from, to);
     printCancelled = previous;
     progress.close();
+    main->setEnabled(true);
+    m_tools->setVisible(toolsShown);
     if (r.outcome == PrintOutcome::Failed)
         ask(r.message, false);
 }
 
-void PageLayoutScreen::notePaper()
+bool PageLayoutScreen::notePaper(const QPageLayout &before)
 {
     const QPageLayout pl = m_printer->pageLayout();
+    if (pl.pageSize().isEquivalentTo(before.pageSize()) && pl.orientation() == before.orientation())
+        return false;
     const QSizeF mm = pl.pageSize().size(QPageSize::Millimeter);
     Paper paper;
     paper.widthTenthMm = static_cast<std::int32_t>(std::lround(mm.width() * 10));
@@ -352,15 +344,15 @@ void PageLayoutScreen::notePaper()
     paper.landscape = pl.orientation() == QPageLayout::Landscape ? 1 : 0;
     m_layout.pages().paper = paper;
     applyPaper(*m_printer, m_layout.pages());
+    relayout();
+    return true;
 }
 
 void PageLayoutScreen::onPrinterSettings()
 {
-    QPageSetupDialog dlg(m_printer.get(), this);
-    if (dlg.exec() != QDialog::Accepted)
+    const QPageLayout before = m_printer->pageLayout();
+    if (askPrinterSettings(*m_printer) != QDialog::Accepted || !notePaper(before))
         return;
-    notePaper();
-    relayout();
     m_layout.setModified();
     touched();
 }

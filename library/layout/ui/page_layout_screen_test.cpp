@@ -6,28 +6,36 @@
 #include "library/layout/ui/grid_dialog.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
+#include "library/layout/ui/text_font_dialog.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/wmf_label.h"
 #include "platform/testing/temp_dir.h"
-#include <QLineEdit>
-
+#include "platform/text/cp932.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace kx::layout::ui {
@@ -38,10 +46,10 @@ class FakeHost : public LayoutHost
 public:
     Bytes &pageDocument() override { return document; }
     void layoutChanged() override { ++changes; }
-    int pictureWindowCount() const override { return 2; }
+    int pictureWindowCount() const override { return windows; }
     QString pictureWindowName(int index) const override
     {
-        return index == 0 ? QStringLiteral("作図") : QStringLiteral("解析域");
+        return index == 0 ? QStringLiteral("作図") : QStringLiteral("窓%1").arg(index);
     }
     PictureView fitPicture(int, const LayoutRect &frame, std::int32_t w, std::int32_t h) override
     {
@@ -65,6 +73,7 @@ public:
 
     std::string key;
     QString model;
+    int windows = 2;
 
     Bytes document;
     int changes = 0;
@@ -364,7 +373,6 @@ TEST_F(LayoutScreen, ToolsAndCommandsHavePrompts)
                    lcmd::Export,
                    lcmd::EditText,
                    lcmd::ChooseFont,
-                   lcmd::TextColour,
                    lcmd::PictureSettings,
                    lcmd::PasteText,
                    lcmd::Print,
@@ -728,6 +736,349 @@ TEST_F(LayoutScreen, TabbedRowsStayRowsOnPaper)
                                                      QRegularExpression::MultilineOption)))
             << row << " in\n"
             << text.toStdString();
+}
+
+// ---- printing what the screen shows ----
+
+// Pixels of `colour` inside layout rectangle `r` of a page printed to `pdf` (its first page at
+// 72 dpi); -1 without poppler.
+int printedInk(const QString &pdf, const QPrinter &printer, const LayoutRect &r, QColor colour)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty())
+        return -1;
+    const QString base = pdf + ".page";
+    run(pdftoppm, {"-r", "72", "-png", "-singlefile", pdf, base});
+    const QImage page(base + ".png");
+    const QPointF corner = printer.pageLayout().paintRect(QPageLayout::Millimeter).topLeft();
+    const auto x = [&](std::int32_t u) { return int((corner.x() + u * 0.3) * 72 / 25.4); };
+    const auto y = [&](std::int32_t u) { return int((corner.y() + u * 0.3) * 72 / 25.4); };
+    int ink = 0;
+    for (int py = y(r.top); py <= y(r.bottom); ++py)
+        for (int px = x(r.left); px <= x(r.right); ++px) {
+            const QColor c = page.pixelColor(px, py);
+            ink += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                       std::abs(c.blue() - colour.blue()) <
+                   60;
+        }
+    return ink;
+}
+
+// A confirmed page draws its fixed pictures into their frames as they are now, on the screen and
+// on paper: one moved after the confirm shows its picture in its new frame, and the printer's
+// resolution does not throw the pictures off the sheet.
+TEST_F(LayoutScreen, AConfirmedPageShowsAndPrintsItsPicturesInTheirFrames)
+{
+    testing_support::TempDir dir;
+    screen->setTool(lcmd::FirstPictureTool);
+    drag({100, 100}, {300, 200});
+    PageObject *blue = screen->layout().current();
+    screen->setTool(lcmd::FirstPictureTool + 1);
+    drag({100, 300}, {300, 400});
+    PageObject *red = screen->layout().current();
+    addText({400, 300, 600, 400});
+    screen->runCommand(lcmd::Confirm);
+    ASSERT_EQ(blue->kind(), kindbit::Picture);
+    ASSERT_EQ(red->kind(), kindbit::Picture);
+    click({200, 150});
+    ASSERT_EQ(screen->layout().current(), blue);
+    drag({200, 150}, {400, 150});
+    ASSERT_GE(blue->rect.left, 290);
+    const int draws = host.draws;
+
+    // On the screen: the block at the bottom-left corner of the moved frame.
+    QImage image(screen->canvas()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    screen->paintPage(painter);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(px(blue->rect.left + 10, blue->rect.bottom - 8)), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(px(red->rect.left + 10, red->rect.bottom - 8)), QColor(Qt::red));
+
+    const QString pdf = QString::fromStdString((dir.path() / "confirmed.pdf").string());
+    screen->printer().setOutputFormat(QPrinter::PdfFormat);
+    screen->printer().setOutputFileName(pdf);
+    ASSERT_EQ(screen->printRange(1, 1).outcome, PrintOutcome::Printed);
+    EXPECT_EQ(host.draws, draws); // fixed pictures do not ask their windows
+    const int blueInk = printedInk(pdf, screen->printer(), blue->rect, Qt::blue);
+    if (blueInk < 0)
+        GTEST_SKIP() << "poppler-utils not installed";
+    EXPECT_GT(blueInk, 100);
+    EXPECT_GT(printedInk(pdf, screen->printer(), red->rect, Qt::red), 100);
+    // Nothing of the picture is left where it was recorded.
+    EXPECT_EQ(printedInk(pdf, screen->printer(), {100, 100, 300, 200}, Qt::blue), 0);
+}
+
+// While pages print, the layout takes no command: a page deleted between two printed pages
+// would pull the page out from under the job. Only the printing dialog can be used.
+TEST_F(LayoutScreen, WhilePrintingOnlyThePrintingDialogCanBeUsed)
+{
+    testing_support::TempDir dir;
+    QMainWindow frame;
+    frame.setCentralWidget(screen.get());
+    frame.addToolBar(bar.get());
+    frame.show();
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1)
+            screen->pageSpin()->setValue(page);
+        auto *t = dynamic_cast<TextObject *>(addText({50, 50, 600, 200}));
+        t->text = "page " + std::to_string(page);
+    }
+    auto *toolBar = screen->findChild<QToolBar *>();
+    ASSERT_NE(toolBar, nullptr);
+    ASSERT_TRUE(toolBar->isVisible());
+    auto *deleteButton =
+        qobject_cast<QToolButton *>(bar->widgetForAction(screen->action(lcmd::DeletePage)));
+    ASSERT_NE(deleteButton, nullptr);
+    screen->printer().setOutputFormat(QPrinter::PdfFormat);
+    screen->printer().setOutputFileName(
+        QString::fromStdString((dir.path() / "three.pdf").string()));
+    screen->askPrint = [](QPrinter &, int &from, int &to) {
+        from = 1;
+        to = 3;
+        return true;
+    };
+    asked.clear();
+    int pages = 0;
+    bool frameUsable = false, toolsShown = false, dialogUsable = false;
+    screen->printCancelled = [&] {
+        ++pages;
+        frameUsable = frameUsable || frame.isEnabled() || deleteButton->isEnabled();
+        toolsShown = toolsShown || toolBar->isVisible();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QProgressDialog *>(w); d && d->isVisible())
+                dialogUsable = dialogUsable || d->isEnabled();
+        deleteButton->click(); // a user's click on the page deletion
+        return false;
+    };
+    screen->runCommand(lcmd::Print);
+    EXPECT_EQ(pages, 3);
+    EXPECT_FALSE(frameUsable);
+    EXPECT_FALSE(toolsShown);
+    EXPECT_TRUE(dialogUsable);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    EXPECT_EQ(screen->layout().pageCount(), 3);
+    EXPECT_TRUE(frame.isEnabled());
+    EXPECT_TRUE(toolBar->isVisible());
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    if (!pdfinfo.isEmpty()) {
+        EXPECT_TRUE(run(pdfinfo, {screen->printer().outputFileName()})
+                        .contains(QRegularExpression("Pages:\\s+3\\n")));
+    }
+    screen->printCancelled = {};
+    frame.takeCentralWidget();
+    frame.removeToolBar(bar.get());
+    screen->setParent(nullptr);
+    bar->setParent(nullptr);
+}
+
+// The paper chosen when printing stays the layout's: it is there again on the next visit.
+TEST_F(LayoutScreen, PaperChosenForPrintingIsKeptForTheNextVisit)
+{
+    testing_support::TempDir dir;
+    const PrintableSize a4 = screen->printable();
+    screen->printer().setOutputFormat(QPrinter::PdfFormat);
+    screen->printer().setOutputFileName(QString::fromStdString((dir.path() / "a3.pdf").string()));
+    screen->askPrint = [](QPrinter &p, int &from, int &to) {
+        p.setPageSize(QPageSize(QPageSize::A3));
+        from = to = 1;
+        return true;
+    };
+    screen->runCommand(lcmd::Print);
+    screen->leave();
+    makeScreen();
+    EXPECT_TRUE(screen->printer().pageLayout().pageSize().isEquivalentTo(QPageSize(QPageSize::A3)));
+    EXPECT_GT(screen->printable().width, a4.width * 13 / 10);
+}
+
+// A text box's lines end with CR LF in the page document: a stored text opened, edited without a
+// change and left is the same text, and the layout stays unmodified.
+TEST_F(LayoutScreen, StoredTextLinesKeepTheirEndsThroughAnUntouchedEdit)
+{
+    PageSet set;
+    auto t = std::make_unique<TextObject>();
+    t->rect = {100, 100, 400, 200};
+    t->text = "一行目\n二行目";
+    set.pages[0].push_back(std::move(t));
+    host.document = writePageDocument(set);
+    const std::string text = platform::utf8ToCp932("一行目\r\n二行目");
+    const Bytes crlf(text.begin(), text.end());
+    EXPECT_NE(std::search(host.document.begin(), host.document.end(), crlf.begin(), crlf.end()),
+              host.document.end());
+    const Bytes before = host.document;
+    makeScreen();
+    doubleClick(px(150, 150));
+    ASSERT_NE(screen->textEditor(), nullptr);
+    EXPECT_EQ(screen->textEditor()->toPlainText(), QStringLiteral("一行目\n二行目"));
+    screen->finishTextEdit();
+    screen->leave();
+    EXPECT_EQ(host.changes, 0);
+    EXPECT_EQ(host.document, before);
+}
+
+// ---- editing as the layout's own rules give it ----
+
+// The paste tool makes a text box of the clipboard's text in the frame dragged or clicked, with
+// the font new boxes get (not the font of a box the text was copied from); it is there only
+// while the clipboard offers something to paste.
+TEST_F(LayoutScreen, PasteToolMakesATextBoxOfTheClipboardText)
+{
+    auto *source = dynamic_cast<TextObject *>(addText({100, 100, 200, 150}));
+    source->text = "写し";
+    source->font.height = -40;
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    EXPECT_FALSE(screen->action(lcmd::PasteTool)->isEnabled());
+    click({150, 120});
+    screen->runCommand(lcmd::Copy);
+    EXPECT_TRUE(screen->action(lcmd::PasteTool)->isEnabled());
+    screen->setTool(lcmd::PasteTool);
+    drag({300, 300}, {500, 420});
+    auto *pasted = dynamic_cast<TextObject *>(screen->layout().current());
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_NE(pasted, source);
+    EXPECT_EQ(pasted->text, "写し");
+    EXPECT_EQ(pasted->rect, (LayoutRect{300, 300, 500, 420}));
+    EXPECT_EQ(pasted->font, defaultTextFont());
+    screen->setTool(lcmd::PasteTool);
+    click({50, 500});
+    EXPECT_EQ(screen->layout().current()->rect, (LayoutRect{50, 500, 150, 550}));
+}
+
+// Over a handle the pointer is the handle's resize arrow; while a move is tracked, Ctrl shows
+// the copy pointer.
+TEST_F(LayoutScreen, PointerShowsResizeArrowsAndTheCopyWhileCtrlIsHeld)
+{
+    PageObject *t = addText({100, 100, 300, 200});
+    const std::int32_t h = screen->mapping().lengthToLayout(8) / 2;
+    screen->hoverAt(px(300 + h, 150));
+    EXPECT_EQ(screen->canvas()->cursor().shape(), Qt::SizeHorCursor);
+    screen->hoverAt(px(300 + h, 200 + h));
+    EXPECT_EQ(screen->canvas()->cursor().shape(), Qt::SizeFDiagCursor);
+    send(QEvent::MouseButtonPress, px(200, 150), Qt::LeftButton, Qt::NoModifier);
+    send(QEvent::MouseMove, px(230, 170), Qt::LeftButton, Qt::NoModifier);
+    screen->controlKey(true);
+    EXPECT_EQ(screen->canvas()->cursor().shape(), Qt::DragCopyCursor);
+    screen->controlKey(false);
+    EXPECT_EQ(screen->canvas()->cursor().shape(), Qt::ArrowCursor);
+    send(QEvent::MouseButtonRelease, px(230, 170), Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(t->rect.left, 130);
+    screen->setTool(lcmd::TextTool);
+    screen->hoverAt(px(600, 600));
+    EXPECT_EQ(screen->canvas()->cursor().shape(), Qt::IBeamCursor);
+}
+
+// The font dialog chooses the colour too; both are the box's and the next new box's.
+TEST_F(LayoutScreen, FontDialogChoosesFontAndColour)
+{
+    MemorySettings settings;
+    SettingsBackendScope scope{settings};
+    host.key = "Software\\Test";
+    makeScreen();
+    auto *t = dynamic_cast<TextObject *>(addText({100, 100, 300, 200}));
+    const int changes = host.changes;
+    screen->runFontDialog = [](TextFontDialog &dlg) {
+        QFont f = dlg.fonts()->currentFont();
+        f.setPointSize(18);
+        f.setUnderline(true);
+        dlg.fonts()->setCurrentFont(f);
+        dlg.askColour = [](QColor) { return QColor(0, 0, 255); };
+        dlg.colourButton()->click();
+        return int(QDialog::Accepted);
+    };
+    screen->runCommand(lcmd::ChooseFont);
+    EXPECT_EQ(t->colour, 0xFF0000u);
+    EXPECT_EQ(t->font.height, -21); // 18 points in layout units
+    EXPECT_TRUE(t->font.underline);
+    EXPECT_GT(host.changes, changes);
+    auto *next = dynamic_cast<TextObject *>(addText({100, 300, 300, 400}));
+    EXPECT_EQ(next->colour, 0xFF0000u);
+    EXPECT_EQ(next->font, t->font);
+    // Cancel changes nothing.
+    screen->runFontDialog = [](TextFontDialog &) { return int(QDialog::Rejected); };
+    click({150, 150});
+    screen->runCommand(lcmd::ChooseFont);
+    EXPECT_EQ(t->colour, 0xFF0000u);
+    // 10216 repaints the page; its button is never seen.
+    ASSERT_NE(screen->action(lcmd::Invalidate), nullptr);
+    EXPECT_FALSE(screen->action(lcmd::Invalidate)->isVisible());
+}
+
+// The sheet: its shadow lies 17 units off, a window narrower than the sheet shows its middle,
+// the scroll bars step by 4 and 32 pixels, and the page number changes by the spin alone.
+TEST_F(LayoutScreen, SheetShadowScrollingAndPageField)
+{
+    QImage image(screen->canvas()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    screen->paintPage(painter);
+    painter.end();
+    const QPageLayout pl = screen->printer().pageLayout();
+    const auto units = [](double mm) { return std::int32_t(mm * kUnitsPerMm + 0.5); };
+    const std::int32_t paperRight = units(pl.fullRect(QPageLayout::Millimeter).width() -
+                                          pl.paintRect(QPageLayout::Millimeter).left());
+    EXPECT_EQ(image.pixelColor(px(paperRight + 13, 300)), QColor(Qt::darkGray));
+
+    screen->show();
+    screen->resize(300, 250);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QScrollBar *h = screen->scrollArea()->horizontalScrollBar();
+    QScrollBar *v = screen->scrollArea()->verticalScrollBar();
+    ASSERT_GT(h->maximum(), 0);
+    EXPECT_NEAR(h->value(), h->maximum() / 2, 1);
+    EXPECT_EQ(v->value(), 0);
+    EXPECT_EQ(h->singleStep(), 4);
+    v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(v->value(), 32);
+    v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(v->value(), 36);
+
+    auto *field = screen->pageSpin()->findChild<QLineEdit *>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isReadOnly());
+    screen->pageSpin()->stepUp();
+    EXPECT_EQ(screen->layout().pageCount(), 2);
+    screen->hide();
+}
+
+// A confirmation-window picture's settings offer the division window; OK without a change keeps
+// the confirmation window, another choice takes that window.
+TEST_F(LayoutScreen, ConfirmationPictureSettingsOfferTheDivisionWindow)
+{
+    host.windows = 6;
+    makeScreen();
+    screen->setTool(lcmd::FirstPictureTool + 5);
+    drag({100, 100}, {300, 200});
+    auto *p = dynamic_cast<PictureObject *>(screen->layout().current());
+    ASSERT_NE(p, nullptr);
+    int offered = -1, choose = -1;
+    screen->runPictureSettings = [&](PictureSettingsDialog &dlg) {
+        offered = dlg.window();
+        if (choose >= 0)
+            dlg.windowBox()->setCurrentIndex(choose);
+        return int(QDialog::Accepted);
+    };
+    screen->runCommand(lcmd::PictureSettings);
+    EXPECT_EQ(offered, 4);
+    EXPECT_EQ(p->windowIndex, 5);
+    choose = 3;
+    screen->runCommand(lcmd::PictureSettings);
+    EXPECT_EQ(p->windowIndex, 3);
+}
+
+// OK in the printer settings marks the layout modified only when the paper changed.
+TEST_F(LayoutScreen, PrinterSettingsMarkTheLayoutOnlyForAnotherPaper)
+{
+    screen->askPrinterSettings = [](QPrinter &) { return int(QDialog::Accepted); };
+    screen->runCommand(lcmd::PrinterSettings);
+    EXPECT_EQ(host.changes, 0);
+    EXPECT_FALSE(screen->changed());
+    screen->askPrinterSettings = [](QPrinter &p) {
+        p.setPageSize(QPageSize(QPageSize::A3));
+        return int(QDialog::Accepted);
+    };
+    screen->runCommand(lcmd::PrinterSettings);
+    EXPECT_GT(host.changes, 0);
+    ASSERT_TRUE(screen->layout().pages().paper);
+    EXPECT_EQ(screen->layout().pages().paper->widthTenthMm, 2970);
 }
 
 } // namespace

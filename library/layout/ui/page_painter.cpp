@@ -13,6 +13,7 @@
 #include <cstring>
 
 Q_GUI_EXPORT int qt_defaultDpiX();
+Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace kx::layout::ui {
 
@@ -101,6 +102,30 @@ void drawLivePicture(QPainter &p, const PictureObject &o, LayoutHost &host, Draw
     p.restore();
 }
 
+// A fixed picture is played into the object's rectangle shrunk by one unit, wherever the frame
+// stands now: its recorded frame (the picture's bounding rectangle) is mapped onto it.
+void drawFixedPicture(QPainter &p, const PageObject &o)
+{
+    QPicture picture;
+    picture.setData(reinterpret_cast<const char *>(o.picture().data()),
+                    static_cast<uint>(o.picture().size()));
+    const QRectF to = toQ(o.rect).adjusted(1, 1, -1, -1);
+    const QRectF from = picture.boundingRect();
+    p.save();
+    p.setClipRect(to, Qt::IntersectClip);
+    p.translate(to.topLeft());
+    if (from.width() > 0 && from.height() > 0)
+        p.scale(to.width() / from.width(), to.height() / from.height());
+    p.translate(-from.topLeft());
+    // Playing a picture scales it by the device's resolution over the screen's; the painter is
+    // in layout units already, so on a printer that threw the picture far off the sheet.
+    if (const QPaintDevice *d = p.device(); d && d->logicalDpiX() > 0 && d->logicalDpiY() > 0)
+        p.scale(qreal(qt_defaultDpiX()) / d->logicalDpiX(),
+                qreal(qt_defaultDpiY()) / d->logicalDpiY());
+    p.drawPicture(QPointF(0, 0), picture);
+    p.restore();
+}
+
 } // namespace
 
 QFont pictureFont()
@@ -145,13 +170,7 @@ void drawObject(QPainter &p, const PageObject &object, LayoutHost &host, const D
     drawDecoration(p, object, o);
     if (object.hasPicture()) {
         if (isDrawablePicture(object.picture())) {
-            QPicture picture;
-            picture.setData(reinterpret_cast<const char *>(object.picture().data()),
-                            static_cast<uint>(object.picture().size()));
-            p.save();
-            p.setClipRect(toQ(object.rect).adjusted(1, 1, -1, -1), Qt::IntersectClip);
-            p.drawPicture(QPointF(0, 0), picture);
-            p.restore();
+            drawFixedPicture(p, object);
         } else {
             drawPlaceholder(p, object.rect, kx::ui::text(libstr::StoredPictureUnshown));
         }
@@ -194,6 +213,10 @@ Bytes recordPicture(const PageObject &object, LayoutHost &host)
     if (!picture || picture->hasPicture())
         return {};
     QPicture recorded;
+    // The frame is the picture's extent, whatever the window draws inside it: it is played into
+    // the frame the object has then.
+    recorded.setBoundingRect(
+        QRect(object.rect.left, object.rect.top, object.rect.width(), object.rect.height()));
     {
         QPainter p(&recorded);
         drawLivePicture(p, *picture, host, DrawTarget::Paper);

@@ -79,7 +79,7 @@ CPostWnd *makeResultWnd(int n, PostDocument &doc)
 }
 
 // A window's placement kept in a setting of the post-processor's key.
-bool restorePlacement(QWidget *w, const BinarySetting &s, QSize fallback)
+kx::ui::RestoredAs restorePlacement(QWidget *w, const BinarySetting &s, QSize fallback)
 {
     return kx::ui::restoreFramePlacement(w, s.profile(), s.name(), fallback);
 }
@@ -137,7 +137,8 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory)
     if (PostMdiMaximized.value() == "TRUE")
         GetResultWnd(WndHenkei)->showMaximized();
     // The frame where the user left it, inside the screen.
-    if (restorePlacement(this, s.WindowPlacement, QSize(1200, 800)))
+    if (restorePlacement(this, s.WindowPlacement, QSize(1200, 800)) ==
+        kx::ui::RestoredAs::Maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
     UpdateStatusBar();
     updateCommands();
@@ -365,10 +366,11 @@ void CMDIPostFrame::showEvent(QShowEvent *e)
     if (CPostWnd *w = GetResultWnd(WndHenkei); w && !w->isMaximized() && !w->isMinimized())
         w->setGeometry(QRect(QPoint(0, 0), usableResultWndSize(mdiArea())));
     const PostProcessorSettings s;
-    if (placementStored(s.TotalViewWndPlace))
-        restorePlacement(overview(), s.TotalViewWndPlace, overview()->size());
-    else
+    if (!placementStored(s.TotalViewWndPlace))
         overview()->move(mapToGlobal(QPoint(width() - overview()->width() - 24, 80)));
+    else if (restorePlacement(overview(), s.TotalViewWndPlace, overview()->size()) ==
+             kx::ui::RestoredAs::Hidden)
+        return; // closed when the program last ended
     overview()->show();
 }
 

@@ -178,7 +178,8 @@ void CPreMainWnd::readSettings()
 void CPreMainWnd::restorePlacement()
 {
     PreProcessorSettings s;
-    if (kx::ui::restoreFramePlacement(this, s.profile(), "WindowPlacement", QSize(1200, 800)))
+    if (kx::ui::restoreFramePlacement(this, s.profile(), "WindowPlacement", QSize(1200, 800)) ==
+        kx::ui::RestoredAs::Maximised)
         setWindowState(Qt::WindowMaximized);
     kx::ui::restoreFramePlacement(m_overview, s.profile(), "TotalViewWndPlace", m_overview->size());
     if (auto state = s.profile().readBinary("CtrlBar State"))
