@@ -30,31 +30,35 @@ namespace kx::layout::ui {
 void PageLayoutScreen::contextMenuAt(QPoint px)
 {
     PageObject *c = m_layout.current();
-    QMenu menu(this);
-    if (dynamic_cast<PictureObject *>(c)) {
-        menu.addAction(action(lcmd::PictureSettings));
-        menu.addSeparator();
-    }
+    if (!c)
+        return;
+    std::vector<int> ids;
+    if (dynamic_cast<PictureObject *>(c))
+        ids.insert(ids.end(), {lcmd::PictureSettings, 0});
     if (dynamic_cast<TextObject *>(c)) {
-        menu.addAction(action(lcmd::ChooseFont));
-        menu.addAction(action(lcmd::TextColour));
-        menu.addAction(action(lcmd::EditText));
-        menu.addAction(action(lcmd::PasteText));
-        if (QAction *fill = action(m_host.textSource().command))
-            menu.addAction(fill);
-        menu.addSeparator();
+        ids.insert(ids.end(),
+                   {lcmd::ChooseFont, lcmd::TextColour, lcmd::EditText, lcmd::PasteText});
+        if (const int fill = m_host.textSource().command)
+            ids.push_back(fill);
+        ids.push_back(0);
     }
-    menu.addAction(action(lcmd::Fill));
-    menu.addAction(action(lcmd::Frame));
-    menu.addSeparator();
-    menu.addAction(action(lcmd::ToFront));
-    menu.addAction(action(lcmd::ToBack));
-    menu.addSeparator();
-    if (!(c->kind() & kindbit::NoCopy)) {
-        menu.addAction(action(lcmd::Copy));
-        menu.addAction(action(lcmd::Cut));
+    ids.insert(ids.end(), {lcmd::Fill, lcmd::Frame, 0, lcmd::ToFront, lcmd::ToBack, 0});
+    if (!(c->kind() & kindbit::NoCopy))
+        ids.insert(ids.end(), {lcmd::Copy, lcmd::Cut});
+    ids.push_back(lcmd::Delete);
+    ids = m_host.contextMenu(*c, std::move(ids));
+    QMenu menu(this);
+    for (int id : ids) {
+        // A separator only between entries.
+        if (id == 0 && !menu.isEmpty() && !menu.actions().back()->isSeparator())
+            menu.addSeparator();
+        else if (QAction *a = id != 0 ? action(id) : nullptr)
+            menu.addAction(a);
     }
-    menu.addAction(action(lcmd::Delete));
+    if (!menu.isEmpty() && menu.actions().back()->isSeparator())
+        menu.removeAction(menu.actions().back());
+    if (menu.isEmpty())
+        return;
     updateCommands();
     menu.exec(m_canvas->mapToGlobal(px) + QPoint(4, 0));
 }
@@ -283,6 +287,8 @@ void PageLayoutScreen::editPicture(PictureObject &picture)
     for (int i = 0; i < m_host.pictureWindowCount(); ++i)
         windows << m_host.pictureWindowName(i);
     PictureSettingsDialog dlg(windows, picture.windowIndex, *range, this);
+    if (const QString caption = m_host.rangeMessageCaption(); !caption.isEmpty())
+        dlg.setRangeCaption(caption);
     if (runPictureSettings(dlg) != QDialog::Accepted)
         return;
     const auto frame = picture.frameFor(dlg.range());
