@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRubberBand>
 #include <QStandardPaths>
 #include <QThread>
@@ -425,12 +426,14 @@ TEST_F(ValueWindow, ANarrowedColumnKeepsItsWidthWhenTheTableComesBack)
     const int title =
         grid->fontMetrics().horizontalAdvance(QString::fromStdString(grid->core().caption(3)));
     ASSERT_GT(grid->columnWidth(3), title) << "first shown: as wide as its title";
-    grid->setColumnWidth(3, title / 3);
+    grid->setColumnWidth(3, title / 3); // as far as the header lets it
+    const int narrowed = grid->columnWidth(3);
+    ASSERT_LT(narrowed, title);
     w->table()->close();
     ASSERT_TRUE(frame->OnCommand(kPickDisplacement)); // picking anew closes the list
     pickAllNodes(*w);
     ASSERT_NE(w->table(), nullptr);
-    EXPECT_EQ(w->table()->grid()->columnWidth(3), title / 3);
+    EXPECT_EQ(w->table()->grid()->columnWidth(3), narrowed);
 }
 
 // 数値の印刷 prints the list as text; without a printer the PDF file is proposed beside the model,
@@ -466,7 +469,12 @@ TEST_F(ValueWindow, PrintingTheValuesProposesAPdfBesideTheModel)
     QProcess info;
     info.start(pdfinfo, {expected});
     ASSERT_TRUE(info.waitForFinished(10000));
-    EXPECT_TRUE(info.readAllStandardOutput().contains("Title:          Output Text by 2D-Quiva"));
+    const QString shown = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Title: +Output Text by 2D-Quiva$"),
+                                   QRegularExpression::MultilineOption)
+                    .match(shown)
+                    .hasMatch())
+        << shown.toStdString();
     QFile::remove(expected);
 }
 

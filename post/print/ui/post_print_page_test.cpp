@@ -195,6 +195,8 @@ struct ScaleCase
     int window;
 };
 
+using kx::testing_support::operator<<;
+
 class PrintedScale : public PostPrintPage, public ::testing::WithParamInterface<ScaleCase>
 {
 };
