@@ -32,9 +32,14 @@ std::unique_ptr<PageObject> readRecord(std::int32_t tag, const Bytes &bytes,
         return nullptr;
     ByteReader r(bytes, std::string(kContext) + " record " + std::to_string(tag));
     object->load(r);
-    if (auto *picture = dynamic_cast<PictureObject *>(object.get());
-        picture && printable.width > 0 && printable.height > 0)
-        picture->adaptToPrintable(printable.width, printable.height);
+    if (auto *picture = dynamic_cast<PictureObject *>(object.get())) {
+        // A picture of no window, or of no scale, is left out like a record of no known kind:
+        // the page keeps its other objects.
+        if (!picture->drawable())
+            return nullptr;
+        if (printable.width > 0 && printable.height > 0)
+            picture->adaptToPrintable(printable.width, printable.height);
+    }
     return object;
 }
 

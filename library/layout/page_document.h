@@ -77,8 +77,8 @@ Bytes writePageDocument(const PageSet &set);
 
 // One object entry as the page document holds it (also the clipboard form of an object).
 Bytes writeObjectEntry(const PageObject &object);
-// The object of one entry, or none when it is not one of a known kind (throws FormatError on a
-// damaged entry).
+// The object of one entry, or none when it is not one of a known kind or a picture that cannot
+// be drawn (throws FormatError on a damaged entry).
 std::unique_ptr<PageObject> readObjectEntry(const Bytes &entry, PrintableSize printable = {},
                                             PictureForm form = PictureForm::Model);
 

@@ -279,13 +279,71 @@ TEST(PageDocument, ResultPicturesAreAllStoredUnderOneCode)
     PageSet asModel;
     ASSERT_FALSE(readPageDocument(image, asModel).damaged);
     EXPECT_TRUE(asModel.pages[0].empty());
-    PageSet outOfRange;
-    EXPECT_TRUE(
-        readPageDocument(concat({ints({kStartMark, 1}), entry(300, resultPictureRecord(8, 0)),
-                                 ints({kEndOfPage, kEndMark})}),
-                         outOfRange, {}, PictureForm::Result)
-            .damaged);
 }
+
+// A picture of a window the program does not have, or a live one whose view has no scale,
+// cannot be drawn: it is left out, and the page keeps everything else.
+struct UndrawableCase
+{
+    const char *name;
+    std::int32_t tag;
+    Bytes record;
+    PictureForm form;
+};
+
+Bytes withScale(Bytes record, std::size_t at, float scale)
+{
+    ByteWriter w(std::move(record));
+    w.seek(at);
+    w.f32(scale);
+    return w.take();
+}
+
+// Offsets of the scale: after the window, the 16-bit rectangle and four view words; after the
+// base record, the kind, the picture size, the window and four view words.
+constexpr std::size_t kModelScaleAt = 4 + 8 + 16, kResultScaleAt = 18 + 2 + 4 + 2 + 16;
+
+const UndrawableCase kUndrawable[] = {
+    {"model_window_beyond_the_last", 205, pictureRecord(9, kRect, PictureObject::Kind, {}),
+     PictureForm::Model},
+    {"model_window_negative", 200, pictureRecord(-1, kRect, PictureObject::Kind, {}),
+     PictureForm::Model},
+    {"model_live_picture_without_scale", 202,
+     withScale(pictureRecord(2, kRect, PictureObject::Kind, {}), kModelScaleAt, 0.0f),
+     PictureForm::Model},
+    {"result_window_beyond_the_last", 300, resultPictureRecord(8, 0), PictureForm::Result},
+    {"result_window_negative", 300, resultPictureRecord(-3, 0), PictureForm::Result},
+    {"result_live_picture_without_scale", 300,
+     withScale(resultPictureRecord(1, 0), kResultScaleAt, 0.0f), PictureForm::Result},
+    {"result_live_picture_with_negative_scale", 300,
+     withScale(resultPictureRecord(4, 0), kResultScaleAt, -2.0f), PictureForm::Result},
+};
+
+class UndrawablePicture : public ::testing::TestWithParam<UndrawableCase>
+{
+};
+
+TEST_P(UndrawablePicture, IsLeftOutAndThePageKeepsTheRest)
+{
+    const UndrawableCase &c = GetParam();
+    const Bytes image = concat(
+        {ints({kStartMark, 2}), entry(kindnum::Text, textRecord(kRect, "a")),
+         entry(c.tag, c.record), entry(kindnum::Text, textRecord(kRect, "b")), ints({kEndOfPage}),
+         entry(kindnum::Text, textRecord(kRect, "c")), ints({kEndOfPage, kEndMark})});
+    PageSet set;
+    const PageReadResult r = readPageDocument(image, set, {}, c.form);
+    ASSERT_FALSE(r.damaged) << r.detail;
+    ASSERT_EQ(set.pages.size(), 2u);
+    ASSERT_EQ(set.pages[0].size(), 2u);
+    EXPECT_EQ(dynamic_cast<const TextObject &>(*set.pages[0][0]).text, "a");
+    EXPECT_EQ(dynamic_cast<const TextObject &>(*set.pages[0][1]).text, "b");
+    ASSERT_EQ(set.pages[1].size(), 1u);
+    // Pasted from the clipboard it gives nothing either.
+    EXPECT_EQ(readObjectEntry(entry(c.tag, c.record), {}, c.form), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndrawablePicture, ::testing::ValuesIn(kUndrawable),
+                         kx::testing_support::CaseName{});
 
 struct DamagedCase
 {
@@ -319,9 +377,6 @@ const DamagedCase kDamaged[] = {
     {"text_length_negative",
      concat({ints({kStartMark, 1}), entry(kindnum::Text, textWithLength(-1)),
              ints({kEndOfPage, kEndMark})})},
-    {"picture_window_out_of_range",
-     concat({ints({kStartMark, 1}), entry(200, pictureRecord(9, kRect, PictureObject::Kind, {})),
-             ints({kEndOfPage, kEndMark})})},
     {"picture_bytes_beyond_record",
      [] {
          Bytes rec = pictureRecord(0, kRect, kindbit::Picture, {});
@@ -330,14 +385,6 @@ const DamagedCase kDamaged[] = {
          w.seek(rec.size());
          w.u32(0xFFFFFFF0u);
          return concat({ints({kStartMark, 1}), entry(200, w.data()), ints({kEndOfPage, kEndMark})});
-     }()},
-    {"live_picture_without_scale",
-     [] {
-         Bytes rec = pictureRecord(2, kRect, PictureObject::Kind, {});
-         ByteWriter w(rec);
-         w.seek(4 + 8 + 16);
-         w.f32(0.0f);
-         return concat({ints({kStartMark, 1}), entry(202, w.data()), ints({kEndOfPage, kEndMark})});
      }()},
 };
 

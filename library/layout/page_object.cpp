@@ -304,17 +304,20 @@ void PictureObject::load(ByteReader &r)
         r.skip(8); // the rectangle cut to 16 bits; the base record holds it whole
         loadView(r, view);
     }
-    const int windows =
-        form == PictureForm::Model ? kindnum::PictureWindows : kindnum::ResultWindows;
-    if (index < 0 || index >= windows)
-        r.fail("picture of window " + std::to_string(index));
     windowIndex = index;
     if (form == PictureForm::Model)
         loadBase(r);
+}
+
+bool PictureObject::drawable() const
+{
+    const int windows =
+        form == PictureForm::Model ? kindnum::PictureWindows : kindnum::ResultWindows;
+    if (windowIndex < 0 || windowIndex >= windows)
+        return false;
     // A live picture is drawn and resized through its view: a scale of nothing is no picture.
-    if (!hasPicture() && !legend && has(kindbit::Picture | kindbit::Corners) &&
-        !(std::isfinite(view.base.scale) && view.base.scale > 0.0f))
-        r.fail("picture scale " + std::to_string(view.base.scale));
+    return hasPicture() || legend || !has(kindbit::Picture | kindbit::Corners) ||
+           (std::isfinite(view.base.scale) && view.base.scale > 0.0f);
 }
 
 std::optional<PictureObject::Range> PictureObject::range() const

@@ -204,6 +204,8 @@ public:
     // The printable size the view was made for: a load under another size keeps the picture's
     // distance from the top of the page.
     void adaptToPrintable(std::int32_t width, std::int32_t height);
+    // Of a window this program has, and, while live, with a view that has a scale.
+    bool drawable() const;
 
     PictureForm form;
     int windowIndex = 0; // 0..5 (model windows) or 0..7 (result windows)

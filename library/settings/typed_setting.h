@@ -68,7 +68,9 @@ public:
         : SettingBase(group, name), m_default(defaultValue), m_min(min), m_max(max)
     {}
     int32_t defaultValue() const { return m_default; }
-    int32_t value() const;
+    int32_t value() const { return valueOr(m_default); }
+    // The stored value, or `fallback` when none is stored (a reader with a default of its own).
+    int32_t valueOr(int32_t fallback) const;
     long setValue(int32_t v) const { return profile().WriteInt(name(), v); }
 
 private:
@@ -114,9 +116,9 @@ public:
     long setValue(std::span<const uint8_t> v) const { return profile().writeBinary(name(), v); }
 };
 
-inline int32_t IntSetting::value() const
+inline int32_t IntSetting::valueOr(int32_t fallback) const
 {
-    int32_t v = profile().ReadInt(name(), m_default);
+    int32_t v = profile().ReadInt(name(), fallback);
     return v < m_min ? m_min : (v > m_max ? m_max : v);
 }
 

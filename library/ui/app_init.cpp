@@ -23,23 +23,25 @@ namespace kx::ui {
 
 namespace {
 
-// The print dialog's texts the catalogue lacks (its page choice and its double-sided printing),
-// from our own table.
-QString printDialogText(const char *source)
+// The print dialog's texts the catalogue lacks (its page choice and its double-sided printing,
+// the printer properties' advanced tab), from our own table.
+QString printDialogText(const char *context, const char *source)
 {
     static constexpr struct
     {
+        const char *context;
         const char *source;
         libstr::Id id;
     } kTexts[] = {
-        {"Pages", libstr::PrintPagesChoice},
-        {"Off", libstr::DuplexOff},
-        {"Double Sided Printing", libstr::DuplexPrinting},
-        {"Long side binding", libstr::LongSideBinding},
-        {"Short side binding", libstr::ShortSideBinding},
+        {"QPrintSettingsOutput", "Pages", libstr::PrintPagesChoice},
+        {"QPrintSettingsOutput", "Off", libstr::DuplexOff},
+        {"QPrintSettingsOutput", "Double Sided Printing", libstr::DuplexPrinting},
+        {"QPrintSettingsOutput", "Long side binding", libstr::LongSideBinding},
+        {"QPrintSettingsOutput", "Short side binding", libstr::ShortSideBinding},
+        {"QPrintPropertiesWidget", "Advanced", libstr::PrinterAdvancedTab},
     };
     for (const auto &t : kTexts)
-        if (std::strcmp(source, t.source) == 0)
+        if (std::strcmp(context, t.context) == 0 && std::strcmp(source, t.source) == 0)
             return kx::ui::text(t.id);
     return {};
 }
@@ -59,8 +61,8 @@ public:
         if (t.isEmpty() && context && source &&
             std::strcmp(context, "QAbstractFileIconProvider") == 0)
             t = QTranslator::translate("QFileDialog", source, nullptr, n);
-        if (t.isEmpty() && context && source && std::strcmp(context, "QPrintSettingsOutput") == 0)
-            t = printDialogText(source);
+        if (t.isEmpty() && context && source)
+            t = printDialogText(context, source);
         return t;
     }
 };

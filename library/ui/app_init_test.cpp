@@ -3,6 +3,7 @@
 #include "library/ui/app_init.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
@@ -110,6 +112,45 @@ TEST(AppInit, ThePrintDialogReadsInJapaneseThroughout)
     // No text of Latin words alone (an accelerator's "&" aside).
     const QRegularExpression english(QStringLiteral("^[A-Za-z][A-Za-z &:]*$"));
     for (const QString &t : texts)
+        EXPECT_FALSE(english.match(t).hasMatch()) << t.toStdString();
+    removeCatalogues();
+}
+
+// The printer's properties, opened from the print dialog: every tab in Japanese.
+TEST(AppInit, ThePrinterPropertiesTabsReadInJapanese)
+{
+    const QString catalogue =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm");
+    if (!QFile::exists(catalogue))
+        GTEST_SKIP() << "Qt's Japanese catalogue is not installed: " << catalogue.toStdString();
+    kx::ui::initApplication();
+    EXPECT_EQ(QCoreApplication::translate("QPrintPropertiesWidget", "Advanced"),
+              QString::fromUtf8("詳細設定"));
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    auto *properties = dialog.findChild<QPushButton *>(QStringLiteral("properties"));
+    if (!properties || !properties->isEnabled()) {
+        removeCatalogues();
+        GTEST_SKIP() << "the print dialog offers no printer properties here";
+    }
+    QStringList tabs;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == &dialog)
+            return;
+        for (const QTabWidget *t : modal->findChildren<QTabWidget *>())
+            for (int i = 0; i < t->count(); ++i)
+                tabs << t->tabText(i);
+        poll.stop();
+        static_cast<QDialog *>(modal)->reject();
+    });
+    poll.start();
+    properties->click();
+    EXPECT_TRUE(tabs.contains(QString::fromUtf8("詳細設定"))) << tabs.join('|').toStdString();
+    const QRegularExpression english(QStringLiteral("^[A-Za-z][A-Za-z &:]*$"));
+    for (const QString &t : tabs)
         EXPECT_FALSE(english.match(t).hasMatch()) << t.toStdString();
     removeCatalogues();
 }

@@ -95,18 +95,20 @@ void CGridEx::SetData(void *records, int rows, bool copy)
     reload();
 }
 
-void CGridEx::SetColumnInfoKey(const std::string &section)
+bool CGridEx::SetColumnInfoKey(const std::string &section)
 {
     m_section = section;
     const auto bytes = controlsProfile().readBinary(section + "\\" + columninfo_layout::ValueName);
     if (!bytes)
-        return;
-    if (auto info = readColumnInfo(*bytes)) {
-        std::vector<int> widths;
-        m_core->applyColumnInfo(*info, &widths);
-        applyWidths(widths);
-        m_model->refresh();
-    }
+        return false;
+    auto info = readColumnInfo(*bytes);
+    if (!info)
+        return false;
+    std::vector<int> widths;
+    m_core->applyColumnInfo(*info, &widths);
+    applyWidths(widths);
+    m_model->refresh();
+    return true;
 }
 
 void CGridEx::saveColumnInfo() const

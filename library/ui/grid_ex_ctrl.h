@@ -44,8 +44,9 @@ public:
 
     void SetColumns(const std::vector<GridColumnDesc> &descriptors);
     void SetData(void *records, int rows, bool copy);
-    // Sets the settings section and loads the saved column information.
-    void SetColumnInfoKey(const std::string &section);
+    // Sets the settings section and loads the saved column information; false when none was
+    // saved (or it could not be read).
+    bool SetColumnInfoKey(const std::string &section);
     void saveColumnInfo() const;
     int GetSelectedRow() const;
     void SelectRow(int row, int column);

@@ -249,20 +249,6 @@ bool formatValue(std::string_view format, long long value, std::string &out)
     return true;
 }
 
-std::string toShortestText(double value)
-{
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
-}
-
-std::string toShortestText(float value)
-{
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
-}
-
 namespace {
 
 // The first character after white space and a '+' sign (from_chars takes only '-'); null

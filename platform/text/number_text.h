@@ -68,10 +68,6 @@ struct NumberFormat
 bool formatValue(std::string_view format, double value, std::string &out);
 bool formatValue(std::string_view format, long long value, std::string &out);
 
-// Shortest text that reads back to the same value ("0.1", "1e+30").
-std::string toShortestText(double value);
-std::string toShortestText(float value);
-
 // Parses a number at the start of `text` as strtod/strtol do in the C locale: leading blanks
 // and tabs are skipped, then an optional sign and the number. Returns the count of characters
 // used (0 when there is no number). A magnitude beyond the type's range gives +-infinity for

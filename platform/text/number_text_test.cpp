@@ -210,21 +210,5 @@ using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Fields, WholeNumber, ::testing::ValuesIn(kWholeCases),
                          kx::testing_support::CaseName{});
 
-TEST(NumberText, ShortestTextReadsBackExactly)
-{
-    for (double v : {0.1, 1.0 / 3.0, 1e300, -2.5e-308, 123456789.0}) {
-        double back = 0;
-        std::string s = toShortestText(v);
-        ASSERT_EQ(parseDouble(s, back), s.size()) << s;
-        EXPECT_EQ(back, v) << s;
-    }
-    for (float v : {0.1f, 3.4028235e38f, 1.17549435e-38f}) {
-        float back = 0;
-        std::string s = toShortestText(v);
-        ASSERT_EQ(parseFloat(s, back), s.size()) << s;
-        EXPECT_EQ(back, v) << s;
-    }
-}
-
 } // namespace
 } // namespace kx::platform

@@ -202,8 +202,12 @@ bool ZoomGesture::move(int x, int y, std::int64_t ms)
 
 ZoomGesture::Result ZoomGesture::release(int x, int y, std::int64_t ms, int dragSize)
 {
-    const view::ZoomAction a = m_gesture.buttonUp({x, y}, ms, dragSize, dragSize);
-    if (a.kind == view::ZoomAction::ZoomInAt)
+    // A band is a click only when it is small both ways: a thin one, however narrow one way,
+    // zooms to its rectangle.
+    const view::ZoomAction a = m_gesture.buttonUp({x, y}, ms, 0, 0);
+    if (a.kind == view::ZoomAction::ZoomInAt ||
+        (a.kind == view::ZoomAction::ZoomInRect && a.rect.right - a.rect.left < dragSize &&
+         a.rect.bottom - a.rect.top < dragSize))
         return {Action::ZoomAt, x, y};
     if (a.kind == view::ZoomAction::ZoomInRect)
         return {Action::ZoomRect, a.rect.left, a.rect.top, a.rect.right, a.rect.bottom};

@@ -65,7 +65,7 @@ public:
     Result press(int where, int x, int y, std::int64_t ms);
     // True when the rubber band is to be shown at (x, y).
     bool move(int x, int y, std::int64_t ms);
-    // `dragSize`: the double-click size below which a band is a click.
+    // `dragSize`: the double-click size below which a band is a click (narrower both ways).
     Result release(int x, int y, std::int64_t ms, int dragSize);
     int anchorX() const { return m_gesture.anchor().x; }
     int anchorY() const { return m_gesture.anchor().y; }

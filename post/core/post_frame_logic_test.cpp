@@ -169,6 +169,42 @@ TEST(ZoomGesture, ReleaseAtTheAnchorIsAClickHoweverLong)
     EXPECT_EQ(g.release(10, 10, 5100, kDrag).action, Action::ZoomAt);
 }
 
+// A band narrower than the double-click size one way only is still a rectangle; only a band
+// small both ways is a click.
+struct BandCase
+{
+    const char *name;
+    int right, bottom; // the release, from a press at (100, 100)
+    Action action;
+};
+
+class ZoomBand : public ::testing::TestWithParam<BandCase>
+{
+};
+
+TEST_P(ZoomBand, IsARectangleUnlessSmallBothWays)
+{
+    ZoomGesture g;
+    g.setMode(ZoomGesture::Mode::In);
+    g.press(2, 100, 100, 0);
+    EXPECT_TRUE(g.move(GetParam().right, GetParam().bottom, 300));
+    const auto r = g.release(GetParam().right, GetParam().bottom, 400, kDrag);
+    EXPECT_EQ(r.action, GetParam().action);
+    if (r.action == Action::ZoomRect) {
+        EXPECT_EQ((std::array{r.x, r.y, r.right, r.bottom}),
+                  (std::array{std::min(100, GetParam().right), std::min(100, GetParam().bottom),
+                              std::max(100, GetParam().right), std::max(100, GetParam().bottom)}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ZoomBand,
+                         ::testing::Values(BandCase{"ThinAcross", 300, 102, Action::ZoomRect},
+                                           BandCase{"ThinDown", 101, 260, Action::ZoomRect},
+                                           BandCase{"FlatAcross", 40, 100, Action::ZoomRect},
+                                           BandCase{"SmallBothWays", 103, 97, Action::ZoomAt},
+                                           BandCase{"Wide", 180, 160, Action::ZoomRect}),
+                         kx::testing_support::CaseName{});
+
 TEST(ZoomGesture, InactiveWindowIsOnlyActivatedAndOutsideEndsTheMode)
 {
     ZoomGesture g;

@@ -20,6 +20,9 @@ inline constexpr const char *PostProfileSection = "PostProcesser";
 // The arrow head of the vector drawings.
 inline constexpr int kDefaultArrowAngle = 20;  // opening angle of the head, degrees
 inline constexpr int kDefaultArrowLength = 70; // head length, per cent of the arrow length
+// What the arrow dialog leaves when nothing is stored, whatever its answer.
+inline constexpr int kArrowAngleAfterDialog = 16;
+inline constexpr int kArrowLengthAfterDialog = 1;
 inline constexpr int kMaxArrowAngle = 90;
 inline constexpr int kMaxArrowLength = 100;
 
@@ -68,9 +71,6 @@ public:
     StringSetting LegendFormat{this, "View Window\\Sample Dialog\\Format", kDefaultLegendFormat};
     StringSetting ConterSamplePos{this, "PostProcesser\\ConterSamplePos", "10,10"};
     StringSetting ColorSamplePos{this, "PostProcesser\\ColorSamplePos", "10,10"};
-    // Levels of the contour and colour-map windows.
-    StringSetting ConterLevels{this, "ConterLevels", ""};
-    StringSetting ColorLevels{this, "ColorLevels", ""};
     IntSetting ColorScheme{this, "ColorScheme", StandardSchemeIndex, StandardSchemeIndex,
                            UserSchemeIndex};
     // 60 numbers: red, green, blue of the 20 user colours.

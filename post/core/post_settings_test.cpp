@@ -32,8 +32,6 @@ const TextCase kTexts[] = {
     {"ContourLegendPlace", &PostProcessorSettings::ConterSamplePos,
      "PostProcesser\\ConterSamplePos"},
     {"ColourLegendPlace", &PostProcessorSettings::ColorSamplePos, "PostProcesser\\ColorSamplePos"},
-    {"ContourLevels", &PostProcessorSettings::ConterLevels, "ConterLevels"},
-    {"ColourLevels", &PostProcessorSettings::ColorLevels, "ColorLevels"},
 };
 
 // The post-processor's key in a store of its own.

@@ -207,9 +207,11 @@ int countAnalysedSteps(const Bytes &msh, int stepCount)
 
 FileKind DetectResultFileType(const std::string &path)
 {
-    const std::uint32_t v = model::file::detectStoredModelFileVersion(path);
-    if (v >= model::file::kFirstCompoundVersion && !(v & model::file::kAnalysedOldSet))
+    // Every compound file is a model file, whatever format version it names; only a plain file
+    // is told apart by its first line.
+    if (StgIsStorageFile(path) == S_OK)
         return FileKind::Compound;
+    const std::uint32_t v = model::file::detectStoredModelFileVersion(path);
     return (v & 0xFFFF) == 3 ? FileKind::PlainText : FileKind::PlainBinary;
 }
 

@@ -149,6 +149,40 @@ TEST(LoadResultFile, RecordLengthFollowsOnlyTheValueOne)
     EXPECT_EQ(l->model.recordLength, 40);
 }
 
+// A compound file is a model file whatever format version it names: one below the first
+// compound version is read as a model file, never looked for as a plain data set beside it.
+struct CompoundVersionCase
+{
+    const char *name;
+    std::uint8_t version;
+};
+
+class CompoundVersion : public ::testing::TestWithParam<CompoundVersionCase>
+{
+};
+
+TEST_P(CompoundVersion, IsReadAsAModelFile)
+{
+    solver::testing::TempDir dir;
+    const std::string path = dir.folder() + "old.pmxl";
+    writeBytes(path, fileBytes(SolvedModel::path(0)));
+    replaceStream(path, "FileVersion", {GetParam().version, 0});
+    EXPECT_EQ(DetectResultFileType(path), FileKind::Compound);
+    const auto l = load(path);
+    EXPECT_EQ(l->model.kind, FileKind::Compound);
+    EXPECT_NE(l->outcome.messageId, msg::OpenFailed) << "not refused as a plain data set";
+    if (l->outcome.loaded) {
+        EXPECT_EQ(l->model.formatVersion, GetParam().version);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CompoundVersion,
+                         ::testing::Values(CompoundVersionCase{"Zero", 0},
+                                           CompoundVersionCase{"One", 1},
+                                           CompoundVersionCase{"Three", 3},
+                                           CompoundVersionCase{"Four", 4}),
+                         kx::testing_support::CaseName{});
+
 // The loading table: each damaged or unsuitable file is refused with its message.
 struct RefusalCase
 {

@@ -77,6 +77,15 @@ void ZoomAbout(PostViewTransform &v, int x, int y, double s)
 
 bool zoomToRect(PostViewTransform &v, ScreenRect r)
 {
+    // The missing extent as one pixel: the other one decides, as it does when the first is
+    // taken as no limit.
+    const bool flatX = r.left == r.right, flatY = r.top == r.bottom;
+    if (flatX != flatY) {
+        if (flatX)
+            r.right = r.left + 1;
+        else
+            r.bottom = r.top + 1;
+    }
     return view::zoomToRect(v, r, scaleBoundsFor(v));
 }
 

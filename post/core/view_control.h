@@ -50,8 +50,8 @@ void takeCommonView(PostViewTransform &v, const PostViewTransform &common, const
 // centre.
 void ZoomAbout(PostViewTransform &v, int x, int y, double s);
 // Zoom so that the client rectangle [left, right) x [top, bottom) fills the client area: its
-// larger relative extent in full, its centre at the client centre. False, and nothing changes,
-// for a rectangle without width or height.
+// larger relative extent in full, its centre at the client centre. A flat rectangle (a drag
+// along one axis) zooms by its one extent; false, and nothing changes, for a point.
 bool zoomToRect(PostViewTransform &v, ScreenRect r);
 
 // Scroll bars in 32-pixel units derived from where the model lies on the screen.

@@ -159,6 +159,22 @@ TEST(ViewControl, RectangleZoomShowsTheLargerRelativeExtentCentred)
     EXPECT_NEAR(WorldToScreenY(centre.y, v), 150, 1);
 }
 
+// A drag along one axis zooms by its one extent; a point changes nothing.
+TEST(ViewControl, FlatRectangleZoomsByItsOneExtent)
+{
+    PostViewTransform v = client(400, 300);
+    fitToClient(v, {0, 0, 40, 30});
+    const double s0 = v.scale;
+    zoomToRect(v, {100, 80, 200, 80}); // 100 pixels across: the width (1/4 of 400) decides
+    EXPECT_NEAR(v.scale, s0 * 4, 1e-3);
+    const double s1 = v.scale;
+    zoomToRect(v, {30, 20, 30, 170}); // 150 pixels down: the height (1/2 of 300) decides
+    EXPECT_NEAR(v.scale, s1 * 2, 1e-3);
+    const PostViewTransform before = v;
+    EXPECT_FALSE(zoomToRect(v, {30, 20, 30, 20}));
+    EXPECT_EQ(v.scale, before.scale);
+}
+
 TEST(ViewControl, EndlessZoomStaysInsideTheIntegerRange)
 {
     PostViewTransform v = client(400, 300);

@@ -12,6 +12,15 @@ ArrowHeadSettings readArrowHead()
             g.ArrowFillHead.value()};
 }
 
+ArrowHeadSettings readArrowHeadAfterDialog()
+{
+    ArrowHeadSettings s = readArrowHead();
+    const PostProcessorSettings g;
+    s.angle = g.ArrowAngle.valueOr(kArrowAngleAfterDialog);
+    s.length = g.ArrowLength.valueOr(kArrowLengthAfterDialog);
+    return s;
+}
+
 long writeArrowHead(const ArrowHeadSettings &s)
 {
     const PostProcessorSettings g;

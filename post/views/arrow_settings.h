@@ -1,6 +1,7 @@
 #pragma once
 // The arrow-head settings of the vector drawings (displacement arrows, load arrows of the
-// result windows) and the head geometry they give. One default for every reader.
+// result windows) and the head geometry they give. The windows start from 20 degrees
+// and 70 per cent; the arrow dialog leaves 16 degrees and 1 per cent where nothing is stored.
 
 #include "post/core/post_settings.h"
 #include "post/core/yield_zone.h"
@@ -21,6 +22,9 @@ struct ArrowHeadSettings
 // From the post key ("Yajirushi\..."); a missing value gives its default and a stored value
 // outside its range reads as the nearest bound.
 ArrowHeadSettings readArrowHead();
+// As the windows read it again after the arrow dialog: a missing angle or length gives 16
+// degrees and 1 per cent.
+ArrowHeadSettings readArrowHeadAfterDialog();
 long writeArrowHead(const ArrowHeadSettings &s);
 
 // The head at `tip` of an arrow coming from `tail`: its two back corners, each `headLength`

@@ -125,8 +125,8 @@ double largestLoad(const PostModel &m)
 }
 
 // Values of a distributed load at the relative positions t (0..1) of travel: a spline over
-// the points' positions along the dominant axis of a straight segment, straight pieces over
-// the points' angles on an arc. Points at one position are merged first.
+// the points' positions along the dominant axis of a straight segment (points at one position
+// merged first); on an arc the first two points' values, straight over the swept angle.
 std::vector<std::array<double, 2>> distributedValues(const PostModel &m, const DistributedLoad &d,
                                                      int s, bool reversed,
                                                      const std::vector<Station> &stations)
@@ -136,11 +136,20 @@ std::vector<std::array<double, 2>> distributedValues(const PostModel &m, const D
     std::vector<std::array<double, 2>> out(stations.size(), {0.0, 0.0});
     if (n == 0)
         return out;
+    if (arcOfSegment(m, s)) {
+        const std::size_t second = n > 1 ? 1 : 0;
+        for (std::size_t i = 0; i < stations.size(); ++i) {
+            const double t = reversed ? 1 - stations[i].t : stations[i].t;
+            for (std::size_t v = 0; v < 2; ++v) {
+                const double first = d.values[2 + v][0];
+                out[i][v] = first + (d.values[2 + v][second] - first) * t;
+            }
+        }
+        return out;
+    }
     const KeyPoint &ka = m.keyPoints[std::size_t(g.startKeyPoint - 1)];
     const KeyPoint &kb = m.keyPoints[std::size_t(g.endKeyPoint - 1)];
-    const std::optional<SegmentArc> arc = arcOfSegment(m, s);
-    // Position parameter of every point: along the dominant axis, or the angle swept from the
-    // arc's start as a fraction of its sweep.
+    // Position parameter of every point along the dominant axis.
     const bool alongX = std::fabs(kb.x - ka.x) > std::fabs(kb.y - ka.y);
     std::vector<double> px, py, index;
     for (int k = 0; k < n; ++k) {
@@ -148,17 +157,7 @@ std::vector<std::array<double, 2>> distributedValues(const PostModel &m, const D
         py.push_back(d.values[1][std::size_t(k)]);
         index.push_back(k);
     }
-    auto param = [&](double x, double y) {
-        if (arc) {
-            double a = VectorAngle(x - arc->cx, y - arc->cy) - arc->startAngle;
-            if (arc->sweep > 0 && a < 0)
-                a += 2 * kPi;
-            if (arc->sweep < 0 && a > 0)
-                a -= 2 * kPi;
-            return a / arc->sweep;
-        }
-        return alongX ? x : y;
-    };
+    auto param = [&](double x, double y) { return alongX ? x : y; };
     std::vector<double> key(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k)
         key[std::size_t(k)] = param(px[std::size_t(k)], py[std::size_t(k)]);
@@ -194,17 +193,12 @@ std::vector<std::array<double, 2>> distributedValues(const PostModel &m, const D
                 return v[i - 1] + (v[i] - v[i - 1]) * (t - keys[i - 1]) / (keys[i] - keys[i - 1]);
         return double(v.back());
     };
-    const bool spline = !arc && keys.size() >= 2;
+    const bool spline = keys.size() >= 2;
     const SplineCoefficients s1 = spline ? makeSpline(keys, v1) : SplineCoefficients{};
     const SplineCoefficients s2 = spline ? makeSpline(keys, v2) : SplineCoefficients{};
     for (std::size_t i = 0; i < stations.size(); ++i) {
         const double t = reversed ? 1 - stations[i].t : stations[i].t;
-        double at;
-        if (arc) {
-            at = t;
-        } else {
-            at = alongX ? ka.x + (kb.x - ka.x) * t : ka.y + (kb.y - ka.y) * t;
-        }
+        const double at = alongX ? ka.x + (kb.x - ka.x) * t : ka.y + (kb.y - ka.y) * t;
         if (spline)
             out[i] = {EvaluateSpline(s1, float(at)), EvaluateSpline(s2, float(at))};
         else

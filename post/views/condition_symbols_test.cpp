@@ -227,6 +227,37 @@ TEST(LoadSymbols, DistributedLoadFollowsTheModelsLoadCurve)
     EXPECT_NEAR(reach - kArrowHead, 11.587 * s.pixelsPerLoad, 0.01);
 }
 
+// On an arc only the first two points count: their values run straight over the swept angle,
+// whatever lies between them or beyond (the largest load still sets the scale).
+TEST(LoadSymbols, DistributedLoadOnAnArcUsesItsFirstTwoPoints)
+{
+    PostModel m = Square();
+    m.segments[0].shape = 2; // the base as a half circle about (5, 0)
+    m.segments[0].circle = 0;
+    m.circles = {{0, 0, 5, 0}};
+    DistributedLoad d;
+    d.segment = 1;
+    d.pointCount = 3;
+    const float xs[] = {1, 9, 5}, ys[] = {4, 4, 5}, v1[] = {10, 30, 100};
+    for (std::size_t k = 0; k < 3; ++k) {
+        d.values[0][k] = xs[k];
+        d.values[1][k] = ys[k];
+        d.values[2][k] = v1[k];
+    }
+    m.distributedLoads = {d};
+    const LoadSymbols s = loadSymbolsOf(m, View(30), false);
+    const double k = 18.0 / 100;
+    ASSERT_DOUBLE_EQ(s.pixelsPerLoad, k);
+    ASSERT_GE(s.arrows.size(), 3u);
+    std::vector<double> shafts;
+    for (const LoadArrow &a : s.arrows)
+        shafts.push_back(std::hypot(a.tip.x - a.tail.x, a.tip.y - a.tail.y) - 9);
+    EXPECT_NEAR(shafts.front(), 10 * k, 1e-6);
+    EXPECT_NEAR(shafts.back(), 30 * k, 1e-6);
+    for (std::size_t i = 1; i < shafts.size(); ++i)
+        EXPECT_GE(shafts[i], shafts[i - 1] - 1e-9) << "straight from the first value to the second";
+}
+
 TEST(LoadArrow, DirectionLengthAndOffset)
 {
     // Angle 0 body to the right: a positive length points left onto (100, 50).

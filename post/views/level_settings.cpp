@@ -4,7 +4,6 @@
 #include "library/text/string_helpers.h"
 #include "platform/text/number_text.h"
 #include "post/resources/post_string_ids.h"
-#include "post/views/setting_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,52 +127,6 @@ double familyLargest(const RangeBlock &range)
 bool isConstantRange(double minimum, double maximum, const RangeBlock &range)
 {
     return std::fabs(maximum - minimum) <= kConstantFraction * familyLargest(range);
-}
-
-namespace {
-
-constexpr std::size_t kHead = 2, kPerComponent = 3;
-
-} // namespace
-
-void loadComponentSettings(ComponentSettings &s, PostTextSetting value, LevelKind kind)
-{
-    const auto n = parseNumberList((PostProcessorSettings().*value).value());
-    if (!n || n->size() != kHead + kPerComponent * kLevelComponents)
-        return;
-    const auto &v = *n;
-    ComponentSettings out = s;
-    if (v[0] < 0 || v[0] >= kLevelComponents || (v[1] != 0 && v[1] != 1))
-        return;
-    out.current = int(v[0]);
-    out.automaticRange = v[1] != 0;
-    const LevelLimits l = limitsOf(kind);
-    for (std::size_t c = 0; c < kLevelComponents; ++c) {
-        const double count = v[kHead + kPerComponent * c];
-        const double lo = v[kHead + kPerComponent * c + 1], hi = v[kHead + kPerComponent * c + 2];
-        if (count != std::floor(count) || count < l.minCount || count > l.maxCount)
-            return;
-        out.count[c] = int(count);
-        out.countAsFloat[c] = float(count);
-        const bool unset = lo >= kUnsetLevel && hi >= kUnsetLevel;
-        if (!unset && checkLevels(lo, hi, int(count), kind) != LevelCheck::Ok)
-            return;
-        out.minimum[c] = unset ? kUnsetLevel : float(lo);
-        out.maximum[c] = unset ? kUnsetLevel : float(hi);
-        out.step[c] = unset || count == 1 ? kUnsetLevel : float((hi - lo) / (count - 1));
-    }
-    s = out;
-}
-
-long saveComponentSettings(const ComponentSettings &s, PostTextSetting value)
-{
-    std::string text = std::to_string(s.current) + (s.automaticRange ? ",1" : ",0");
-    for (std::size_t c = 0; c < kLevelComponents; ++c) {
-        text += ',' + std::to_string(s.count[c]);
-        text += ',' + platform::toShortestText(s.minimum[c]);
-        text += ',' + platform::toShortestText(s.maximum[c]);
-    }
-    return (PostProcessorSettings().*value).setValue(text);
 }
 
 } // namespace kx::post

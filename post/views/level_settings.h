@@ -1,7 +1,8 @@
 #pragma once
 // The component settings of the contour and colour map windows: per component the value range
 // and the number of levels (contour lines) or bands, the current component and whether the
-// range follows the data. Checked as the level dialog enters them and kept between runs.
+// range follows the data. Checked as the level dialog enters them; every run starts from the
+// defaults.
 
 #include "post/core/post_model.h"
 #include "post/core/post_settings.h"
@@ -73,10 +74,5 @@ inline constexpr double kConstantFraction = 1e-4;
 // The largest absolute value of the window components 0-6 in `range`.
 double familyLargest(const RangeBlock &range);
 bool isConstantRange(double minimum, double maximum, const RangeBlock &range);
-
-// Kept between runs in the window's setting `value`: the component, the range flag and each
-// component's count, and the fixed ranges. A damaged value leaves `s` unchanged.
-void loadComponentSettings(ComponentSettings &s, PostTextSetting value, LevelKind kind);
-long saveComponentSettings(const ComponentSettings &s, PostTextSetting value);
 
 } // namespace kx::post

@@ -5,8 +5,6 @@
 #include "post/core/post_settings.h"
 #include "post/views/level_settings.h"
 
-#include "library/settings/reg_profile.h"
-#include "library/settings/settings_backend.h"
 #include "platform/testing/case_names.h"
 
 #include <gtest/gtest.h>
@@ -118,43 +116,6 @@ TEST(LevelSettings, RangeFollowsTheDataUnlessFixed)
     one.count[0] = 1;
     updateRangeFromData(one, range, false);
     EXPECT_EQ(one.step[0], kUnsetLevel);
-}
-
-TEST(LevelSettings, SurviveARestartAndIgnoreDamagedValues)
-{
-    MemorySettings store;
-    SettingsBackendScope scope(store);
-    ComponentSettings s = ComponentSettings::defaults(LevelKind::Contour);
-    ASSERT_EQ(applyLevels(s, 2, -1.5, 2.25, 7, true, LevelKind::Contour), LevelCheck::Ok);
-    ASSERT_EQ(saveComponentSettings(s, &PostProcessorSettings::ConterLevels), 0);
-
-    ComponentSettings back = ComponentSettings::defaults(LevelKind::Contour);
-    loadComponentSettings(back, &PostProcessorSettings::ConterLevels, LevelKind::Contour);
-    EXPECT_EQ(back.current, 2);
-    EXPECT_FALSE(back.automaticRange);
-    EXPECT_EQ(back.count[2], 7);
-    EXPECT_EQ(back.minimum[2], -1.5f);
-    EXPECT_EQ(back.maximum[2], 2.25f);
-    EXPECT_FLOAT_EQ(back.step[2], 0.625f);
-    EXPECT_EQ(back.minimum[0], kUnsetLevel);
-
-    const CRegProfile p(RegRoot::CurrentUser, PostProcessorKey);
-    for (const char *damaged : {"9,1", "x", "0,1,16,0,1", ""}) {
-        ASSERT_EQ(p.WriteString("ConterLevels", damaged), 0);
-        ComponentSettings d = ComponentSettings::defaults(LevelKind::Contour);
-        loadComponentSettings(d, &PostProcessorSettings::ConterLevels, LevelKind::Contour);
-        EXPECT_EQ(d.count, ComponentSettings::defaults(LevelKind::Contour).count) << damaged;
-        EXPECT_EQ(d.current, 0) << damaged;
-    }
-    ASSERT_EQ(saveComponentSettings(ComponentSettings::defaults(LevelKind::Contour),
-                                    &PostProcessorSettings::ColorLevels),
-              0);
-    ComponentSettings tooFew = ComponentSettings::defaults(LevelKind::ColourMap);
-    std::string text = p.ReadString("ColorLevels", "");
-    text.replace(text.find(",15,"), 4, ",1,"); // a one-band colour map
-    ASSERT_EQ(p.WriteString("ColorLevels", text), 0);
-    loadComponentSettings(tooFew, &PostProcessorSettings::ColorLevels, LevelKind::ColourMap);
-    EXPECT_EQ(tooFew.count[0], 20) << "out of the colour map's limits: ignored";
 }
 
 // A range of round-off against the step's largest stress is constant; a real spread, however

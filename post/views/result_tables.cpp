@@ -96,15 +96,17 @@ const std::vector<SheetColumn> &sheetTable(int page)
     return pages[std::clamp(page, 0, kSheetPages - 1)];
 }
 
-// Plane strain results have no zz strain: that column is left out.
-bool shown(const SheetColumn &c, ResultMode mode, bool axisymmetric)
+// Plane strain results have no zz strain: that column stays, untitled and empty.
+bool empty(const SheetColumn &c, ResultMode mode, bool axisymmetric)
 {
-    return !(c.offset == kZ && mode == ResultMode::Strain && !axisymmetric);
+    return c.offset == kZ && mode == ResultMode::Strain && !axisymmetric;
 }
 
 std::string title(const SheetColumn &c, ResultMode mode, bool axisymmetric)
 {
     const bool strain = mode == ResultMode::Strain;
+    if (empty(c, mode, axisymmetric))
+        return kx::text(poststr::Empty);
     if (c.offset == kTheta)
         return "Theta";
     if (c.offset == kOwnTitle)
@@ -117,9 +119,11 @@ std::string title(const SheetColumn &c, ResultMode mode, bool axisymmetric)
 std::vector<ResultColumn> sheetColumns(int page, ResultMode mode, bool axisymmetric)
 {
     std::vector<ResultColumn> out = {{"x", 10, 4, 0}, {"y", 10, 4, 0}};
-    for (const SheetColumn &c : sheetTable(page))
-        if (shown(c, mode, axisymmetric))
-            out.push_back({title(c, mode, axisymmetric), 10, 6, 0, c.offset != kTheta});
+    for (const SheetColumn &c : sheetTable(page)) {
+        const bool blank = empty(c, mode, axisymmetric);
+        out.push_back(
+            {title(c, mode, axisymmetric), 10, 6, 0, c.offset != kTheta && !blank, blank});
+    }
     return out;
 }
 
@@ -127,8 +131,7 @@ std::vector<int> sheetComponents(int page, ResultMode mode, bool axisymmetric)
 {
     std::vector<int> out;
     for (const SheetColumn &c : sheetTable(page))
-        if (shown(c, mode, axisymmetric))
-            out.push_back(c.component);
+        out.push_back(c.component);
     return out;
 }
 
@@ -193,6 +196,9 @@ std::vector<GridColumnDesc> resultGridColumns(const std::vector<ResultColumn> &c
         v.realForm = columns[i].kind;
         v.flags = colflag::ReadOnly | (columns[i].sorts ? 0u : colflag::NoSort);
         v.caption = columns[i].title;
+        // A cell beyond the record is one the grid shows blank.
+        if (columns[i].empty)
+            v.offset = sizeof(ResultRecord);
         d.push_back(v);
     }
     GridColumnDesc end;

@@ -64,6 +64,7 @@ struct ResultColumn
     int precision = 4;
     int kind = 0; // of numericEditFormat
     bool sorts = true;
+    bool empty = false; // a column the analysis has no value for: its cells stay blank
 };
 
 // The value columns of a table (the label column "No." comes first in the grid). The section

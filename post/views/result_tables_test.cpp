@@ -158,9 +158,9 @@ TEST_F(SheetTitles, FollowTheModeAndTheAnalysis)
     EXPECT_EQ(titles(0, ResultMode::Stress, false), (Titles{"x", "y", "σx", "σy", "σz"}));
     EXPECT_EQ(titles(0, ResultMode::Stress, true), (Titles{"x", "y", "σr", "σz", "σθ"}));
     EXPECT_EQ(titles(0, ResultMode::Strain, true), (Titles{"x", "y", "εr", "εz", "εθ"}));
-    // No zz strain in a plane analysis: no empty column for it.
-    EXPECT_EQ(titles(0, ResultMode::Strain, false), (Titles{"x", "y", "εx", "εy"}));
-    EXPECT_EQ(sheetComponents(0, ResultMode::Strain, false), (std::vector<int>{2, 3}));
+    // No zz strain in a plane analysis: its column stays, untitled.
+    EXPECT_EQ(titles(0, ResultMode::Strain, false), (Titles{"x", "y", "εx", "εy", ""}));
+    EXPECT_EQ(sheetComponents(0, ResultMode::Strain, false), (std::vector<int>{2, 3, 5}));
     EXPECT_EQ(sheetComponents(1, ResultMode::Stress, false), (std::vector<int>{4, 6, 7, 9}));
 }
 
@@ -192,6 +192,26 @@ TEST_P(SheetShearPage, TitlesThePrincipalValuesBySymbol)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SheetShearPage, ::testing::ValuesIn(kShearPages),
                          testing_support::CaseName{});
+
+// In plane strain the zz column is there, with blank cells that neither sort nor copy a value;
+// in stress mode it holds σz.
+TEST_F(SheetTitles, PlaneStrainKeepsAnEmptyZzColumn)
+{
+    const std::vector<ResultRecord> rows = {{1, {0.5f, 1.0f, 2.0f, 3.0f, 4.0f}},
+                                            {2, {1.5f, 2.0f, 1.0f, 5.0f, 9.0f}}};
+    CGridExCore strain;
+    fillResultGrid(strain, sheetColumns(0, ResultMode::Strain, false), rows);
+    ASSERT_EQ(strain.columnCount(), 6);
+    EXPECT_EQ(strain.CellText(0, 5), "");
+    EXPECT_NE(strain.CellText(0, 4), "");
+    EXPECT_FALSE(strain.Sort(5));
+    const std::string copied = BuildClipboardText(strain);
+    const std::string firstRow = copied.substr(copied.find("\r\n") + 2);
+    EXPECT_EQ(firstRow.substr(0, firstRow.find("\r\n")).back(), '\t') << "an empty last field";
+    CGridExCore stress;
+    fillResultGrid(stress, sheetColumns(0, ResultMode::Stress, false), rows);
+    EXPECT_NE(stress.CellText(0, 5).find("4.000000"), std::string::npos);
+}
 
 TEST_F(SheetTitles, TheDirectionDoesNotSort)
 {

@@ -2,8 +2,6 @@
 
 #include "platform/text/number_text.h"
 
-#include <cmath>
-
 namespace kx::post {
 namespace {
 
@@ -28,19 +26,6 @@ std::optional<std::vector<int>> parseIntList(std::string_view text)
         int32_t v = 0;
         const std::size_t used = platform::parseInt(f, v);
         if (used == 0 || used != f.size())
-            return std::nullopt;
-        out.push_back(v);
-    }
-    return out;
-}
-
-std::optional<std::vector<double>> parseNumberList(std::string_view text)
-{
-    std::vector<double> out;
-    for (std::string_view f : fields(text)) {
-        double v = 0;
-        const std::size_t used = platform::parseDouble(f, v);
-        if (used == 0 || used != f.size() || !std::isfinite(v))
             return std::nullopt;
         out.push_back(v);
     }

@@ -10,8 +10,6 @@ namespace kx::post {
 
 // The fields of `text` split at commas, each a whole number; none when a field is not one.
 std::optional<std::vector<int>> parseIntList(std::string_view text);
-// The fields of `text` split at commas, each a finite number; none when a field is not one.
-std::optional<std::vector<double>> parseNumberList(std::string_view text);
 std::string joinIntList(const std::vector<int> &values);
 
 } // namespace kx::post

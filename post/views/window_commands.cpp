@@ -115,7 +115,7 @@ constexpr WindowCommandRow kValue[] = {
     {3705, E::Loaded},
     {3706, E::Loaded},
     {3708, E::HasValues},
-    {3707, E::HasValues},
+    {3707, E::Loaded},
 };
 
 constexpr WindowCommandRow kCondition[] = {

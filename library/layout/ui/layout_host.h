@@ -39,15 +39,24 @@ public:
     {
         return {};
     }
-    // Draws window `index` under `view`, in layout units (the painter is set up for them).
+    // Draws window `index` under `view` into the picture's `frame`, in layout units (the painter
+    // is set up for them).
     virtual void drawPicture(QPainter &painter, int index, const PictureView &view,
-                             DrawTarget target)
+                             const LayoutRect &frame, DrawTarget target)
     {}
     // Windows whose pictures come with a legend on the page, and the legend's size (layout units).
     virtual std::vector<int> legendWindows() const { return {}; }
     virtual LayoutRect legendRect(int index) const { return {0, 0, 60, 120}; }
     // Draws the legend of window `index` into `frame` (layout units).
     virtual void drawLegend(QPainter &painter, int index, const LayoutRect &frame) {}
+
+    // The context menu of `object`: command ids in order, 0 a separator. `standard` is the
+    // screen's own; a program may leave entries out. Empty: the object has no menu.
+    virtual std::vector<int> contextMenu(const PageObject & /*object*/,
+                                         std::vector<int> standard) const
+    {
+        return standard;
+    }
 
     // The program's settings key ("Software\\..."); the screen keeps its zoom and grid below it
     // in "Print". Empty: nothing is kept.
@@ -69,6 +78,8 @@ public:
     // The model file the layout belongs to (empty while it has none): it names the print jobs
     // and the PDF file printed by default.
     virtual QString modelPath() const { return {}; }
+    // The caption of the box that refuses a picture's printed range; empty: the library's.
+    virtual QString rangeMessageCaption() const { return {}; }
 };
 
 } // namespace kx::layout::ui

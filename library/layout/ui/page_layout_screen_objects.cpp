@@ -31,13 +31,20 @@ void PageLayoutScreen::contextMenuAt(QPoint px)
     PageObject *c = m_layout.current();
     if (!c)
         return;
+    const std::vector<int> ids =
+        m_host.contextMenu(*c, contextMenuIds(*c, m_host.textSource().command));
     QMenu menu(this);
-    for (int id : contextMenuIds(*c, m_host.textSource().command)) {
-        if (id == 0)
+    for (int id : ids) {
+        // A separator only between entries.
+        if (id == 0 && !menu.isEmpty() && !menu.actions().back()->isSeparator())
             menu.addSeparator();
-        else if (QAction *a = action(id))
+        else if (QAction *a = id != 0 ? action(id) : nullptr)
             menu.addAction(a);
     }
+    if (!menu.isEmpty() && menu.actions().back()->isSeparator())
+        menu.removeAction(menu.actions().back());
+    if (menu.isEmpty())
+        return;
     updateCommands();
     menu.exec(m_canvas->mapToGlobal(px) + QPoint(4, 0));
 }
@@ -269,6 +276,8 @@ void PageLayoutScreen::editPicture(PictureObject &picture)
     const int offered =
         picture.form == PictureForm::Model && picture.windowIndex == 5 ? 4 : picture.windowIndex;
     PictureSettingsDialog dlg(windows, offered, *range, this);
+    if (const QString caption = m_host.rangeMessageCaption(); !caption.isEmpty())
+        dlg.setRangeCaption(caption);
     if (runPictureSettings(dlg) != QDialog::Accepted)
         return;
     const auto frame = picture.frameFor(dlg.range());

@@ -57,7 +57,8 @@ public:
         v.base = {frame.left, h - frame.bottom, h, w, 1.0f};
         return v;
     }
-    void drawPicture(QPainter &p, int index, const PictureView &v, DrawTarget target) override
+    void drawPicture(QPainter &p, int index, const PictureView &v, const LayoutRect &,
+                     DrawTarget target) override
     {
         ++draws;
         lastTarget = target;

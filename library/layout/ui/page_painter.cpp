@@ -98,7 +98,7 @@ void drawLivePicture(QPainter &p, const PictureObject &o, LayoutHost &host, Draw
     if (o.legend)
         host.drawLegend(p, o.windowIndex, o.rect);
     else
-        host.drawPicture(p, o.windowIndex, o.view, target);
+        host.drawPicture(p, o.windowIndex, o.view, o.rect, target);
     p.restore();
 }
 

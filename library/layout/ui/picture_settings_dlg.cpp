@@ -16,7 +16,7 @@ namespace kx::layout::ui {
 
 PictureSettingsDialog::PictureSettingsDialog(const QStringList &windows, int window,
                                              const PictureObject::Range &range, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent), m_rangeCaption(kx::ui::text(libstr::GridPrintOk))
 {
     setWindowTitle(kx::ui::text(libstr::PictureSettingsTitle));
     auto *form = new QFormLayout(this);
@@ -45,7 +45,7 @@ PictureSettingsDialog::PictureSettingsDialog(const QStringList &windows, int win
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     complain = [this](const QString &text) {
         QApplication::beep();
-        QMessageBox::warning(this, kx::ui::text(libstr::GridPrintOk), text);
+        QMessageBox::warning(this, rangeCaption(), text);
     };
 }
 

@@ -30,6 +30,9 @@ public:
     // x max, y max, x min, y min.
     QLineEdit *field(int i) const { return m_fields[i]; }
 
+    // The caption of the message about a bad range.
+    QString rangeCaption() const { return m_rangeCaption; }
+    void setRangeCaption(const QString &caption) { m_rangeCaption = caption; }
     // The message about a bad range (tests answer instead).
     std::function<void(const QString &)> complain;
 
@@ -38,6 +41,7 @@ public:
 private:
     QComboBox *m_window;
     QLineEdit *m_fields[4];
+    QString m_rangeCaption;
 };
 
 } // namespace kx::layout::ui

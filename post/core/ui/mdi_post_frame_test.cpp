@@ -237,6 +237,17 @@ TEST_F(PostFrameTest, ModeChangeReadsOnceAndRedrawsEveryWindow)
     EXPECT_EQ(frame->action(106)->text().toStdString(), kx::text(poststr::StrainMenu));
 }
 
+// The window menus' items with their texts as the windows give them.
+TEST_F(PostFrameTest, WindowMenuItemsHaveTheirTexts)
+{
+    const std::pair<int, const char *> items[] = {
+        {427, "決定"}, {426, "中断"}, {3707, "数値の印刷(&V)"}, {3708, "数値複写(&N)"}};
+    for (const auto &[id, text] : items) {
+        ASSERT_NE(frame->action(id), nullptr) << id;
+        EXPECT_EQ(frame->action(id)->text(), QString::fromUtf8(text)) << id;
+    }
+}
+
 TEST_F(PostFrameTest, StepChangeReadsOnceKeepsTheModeAndRedrawsEveryWindow)
 {
     ASSERT_TRUE(frame->OpenModel(Models::get().solved));

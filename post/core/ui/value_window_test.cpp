@@ -16,17 +16,27 @@
 #include "post/core/post_settings.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/views/axis_lines.h"
+#include "post/views/ui/grid_dialog.h"
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/post_value.h"
+#include "post/views/ui/table_print_dlg.h"
 #include "solver/testing/temp_dir.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QRubberBand>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
@@ -397,6 +407,75 @@ TEST_F(ValueWindow, ADragShowsItsRectangleAndTheTableGoesWithTheWindow)
     EXPECT_TRUE(waitUntil([this] { return !w->table()->isVisible(); }));
     ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndValue));
     EXPECT_TRUE(waitUntil([this] { return w->table()->isVisible(); }));
+}
+
+// Every node inside the window's picture.
+void pickAllNodes(CPostValue &w)
+{
+    const QSize size = w.canvas()->size();
+    w.mouseSelect({1, 1}, {size.width() - 2, size.height() - 2}, false);
+}
+
+// A column the user dragged narrower than its title keeps that width when the table is built
+// again; only a table shown for the first time widens its columns to their texts.
+TEST_F(ValueWindow, ANarrowedColumnKeepsItsWidthWhenTheTableComesBack)
+{
+    pickAllNodes(*w);
+    ASSERT_NE(w->table(), nullptr);
+    CGridList *grid = w->table()->grid();
+    const int title =
+        grid->fontMetrics().horizontalAdvance(QString::fromStdString(grid->core().caption(3)));
+    ASSERT_GT(grid->columnWidth(3), title) << "first shown: as wide as its title";
+    grid->setColumnWidth(3, title / 3); // as far as the header lets it
+    const int narrowed = grid->columnWidth(3);
+    ASSERT_LT(narrowed, title);
+    w->table()->close();
+    ASSERT_TRUE(frame->OnCommand(kPickDisplacement)); // picking anew closes the list
+    pickAllNodes(*w);
+    ASSERT_NE(w->table(), nullptr);
+    EXPECT_EQ(w->table()->grid()->columnWidth(3), narrowed);
+}
+
+// 数値の印刷 prints the list as text; without a printer the PDF file is proposed beside the model,
+// under its name, and the document is named as the text output of the program.
+TEST_F(ValueWindow, PrintingTheValuesProposesAPdfBesideTheModel)
+{
+    pickAllNodes(*w);
+    const QFileInfo model(QString::fromStdString(beamModel()));
+    const QString expected = model.absoluteDir().filePath(model.completeBaseName() + ".pdf");
+    QFile::remove(expected);
+    QString proposed;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *d = qobject_cast<CTTYPropDlg *>(modal)) {
+            d->printer().setOutputFormat(QPrinter::PdfFormat);
+            d->printer().setOutputFileName({});
+            d->accept();
+        } else if (auto *f = qobject_cast<QFileDialog *>(modal); f && f->isVisible()) {
+            proposed = f->selectedFiles().value(0);
+            poll.stop();
+            static_cast<QDialog *>(f)->accept();
+        }
+    });
+    poll.start();
+    ASSERT_TRUE(frame->OnCommand(3707));
+    EXPECT_EQ(proposed, expected);
+    ASSERT_TRUE(QFile::exists(expected));
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    if (pdfinfo.isEmpty())
+        GTEST_SKIP() << "pdfinfo is not installed";
+    QProcess info;
+    info.start(pdfinfo, {expected});
+    ASSERT_TRUE(info.waitForFinished(10000));
+    const QString shown = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Title: +Output Text by 2D-Quiva$"),
+                                   QRegularExpression::MultilineOption)
+                    .match(shown)
+                    .hasMatch())
+        << shown.toStdString();
+    QFile::remove(expected);
 }
 
 } // namespace

@@ -25,6 +25,7 @@ namespace {
 
 using layout::LayoutRect;
 using layout::PictureView;
+namespace lcmd = layout::lcmd;
 
 // The stored view record: the shared view, the model's extents, then bytes the result windows
 // do not use (kept as read).
@@ -90,7 +91,7 @@ public:
             t.scale = 1.0f;
         return fromTransform(t);
     }
-    void drawPicture(QPainter &p, int index, const PictureView &v,
+    void drawPicture(QPainter &p, int index, const PictureView &v, const LayoutRect &frame,
                      layout::ui::DrawTarget target) override
     {
         CPostWnd *w = m_frame.GetResultWnd(index);
@@ -104,6 +105,9 @@ public:
         p.setFont(m_frame.document().numericFont());
         w->Draw(p, t, static_cast<int>(target));
         p.restore();
+        // The scale as the window writes it, in the picture's bottom right.
+        w->DrawScaleBar(p, w->GetScaleValue(),
+                        QRect(frame.left, frame.top, frame.width(), frame.height()));
         w->canvas()->update();
     }
     std::vector<int> legendWindows() const override { return {WndConter, WndColor}; }
@@ -140,6 +144,22 @@ public:
             return {};
         }
         return held->text();
+    }
+    // A legend has no menu; a picture's offers neither copy nor cut, and a text box's no colour.
+    std::vector<int> contextMenu(const layout::PageObject &o,
+                                 std::vector<int> standard) const override
+    {
+        if (layout::isLegend(&o))
+            return {};
+        const bool picture = dynamic_cast<const layout::PictureObject *>(&o) != nullptr;
+        std::erase_if(standard, [picture](int id) {
+            return picture ? id == lcmd::Copy || id == lcmd::Cut : id == lcmd::TextColour;
+        });
+        return standard;
+    }
+    QString rangeMessageCaption() const override
+    {
+        return kx::ui::text(poststr::PrintRangeCaption);
     }
     std::string settingsKey() const override { return PostProcessorKey; }
     QString modelPath() const override { return QString::fromStdString(m_frame.currentPath()); }

@@ -7,10 +7,12 @@
 
 #include "library/host/testing/test_backends.h"
 #include "library/layout/ui/page_layout_screen.h"
+#include "library/layout/ui/picture_settings_dlg.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
+#include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/core/ui/mdi_post_frame.h"
@@ -21,11 +23,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStatusBar>
+#include <QSvgGenerator>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -166,6 +170,143 @@ TEST_F(PostPrintPage, ContourPictureIsDrawnByItsWindowAndKeptInTheImage)
     ASSERT_TRUE(frame->savePrintWorkAs(other));
     ASSERT_TRUE(frame->OpenModel(other));
     EXPECT_EQ(frame->docStore().image(), image1);
+}
+
+// The SVG of the page as the screen shows it: its texts are words of the file.
+QString pageSvg(PageLayoutScreen &s)
+{
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
+    QSvgGenerator gen;
+    gen.setOutputDevice(&svg);
+    gen.setSize(s.canvas()->size());
+    {
+        QPainter p(&gen);
+        s.paintPage(p);
+    }
+    return QString::fromUtf8(svg.data());
+}
+
+// A picture carries the scale value its window writes beside its bracket, in the picture's
+// bottom right, as the window does in its own.
+struct ScaleCase
+{
+    const char *name;
+    int window;
+};
+
+using kx::testing_support::operator<<;
+
+class PrintedScale : public PostPrintPage, public ::testing::WithParamInterface<ScaleCase>
+{
+};
+
+TEST_P(PrintedScale, IsWrittenInThePicture)
+{
+    ASSERT_TRUE(frame->OpenModel(writeSolvedExcavation(tmp.file("excavation.pmxl"))));
+    CPostWnd *w = frame->GetResultWnd(GetParam().window);
+    ASSERT_TRUE(w && w->HasScaleBar() && w->GetScaleValue());
+    const QString value = QString::asprintf("%f", double(*w->GetScaleValue()));
+    ASSERT_TRUE(frame->OnCommand(kPrintPageCommand));
+    auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(pageSvg(*s).contains(value));
+    placeWithTool(*s, lcmd::FirstPictureTool + GetParam().window, {100, 100}, {600, 500});
+    ASSERT_EQ(s->layout().page().size(), 1u);
+    EXPECT_TRUE(pageSvg(*s).contains(value)) << value.toStdString();
+    frame->PopModalScreen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintedScale,
+                         ::testing::Values(ScaleCase{"Deformation", WndHenkei},
+                                           ScaleCase{"PrincipalStresses", WndOhryoku}),
+                         kx::testing_support::CaseName{});
+
+// The entries of the context menu a right click on `o` opens (empty: no menu).
+QStringList contextMenuOf(PageLayoutScreen &s, const layout::PageObject &o)
+{
+    QStringList menu;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            opened = true;
+            for (QAction *a : popup->actions())
+                if (!a->isSeparator())
+                    menu << a->text();
+            popup->close();
+        }
+    });
+    const layout::LayoutPoint centre{(o.rect.left + o.rect.right) / 2,
+                                     (o.rect.top + o.rect.bottom) / 2};
+    EXPECT_EQ(s.layout().selectAt(centre), &o);
+    const QPoint inside(s.mapping().toPixelsX(centre.x), s.mapping().toPixelsY(centre.y));
+    s.pressAt(Qt::RightButton, inside, 0);
+    s.releaseAt(Qt::RightButton, inside, Qt::NoModifier);
+    QApplication::processEvents();
+    return opened ? menu : QStringList();
+}
+
+// A picture's menu: its settings and the object commands, no copy or cut; a text box's: font,
+// text, the two pastes and the object commands (copy and cut among them); a legend has none.
+TEST_F(PostPrintPage, ContextMenusHoldTheirObjectsItems)
+{
+    ASSERT_TRUE(frame->OpenModel(writeSolvedExcavation(tmp.file("excavation.pmxl"))));
+    ASSERT_TRUE(frame->OnCommand(kPrintPageCommand));
+    auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
+    ASSERT_NE(s, nullptr);
+    placeWithTool(*s, lcmd::FirstPictureTool + WndConter, {300, 100}, {700, 400});
+    auto box = std::make_unique<layout::TextObject>();
+    box->rect = {300, 500, 700, 600};
+    s->layout().add(std::move(box));
+    ASSERT_EQ(s->layout().page().size(), 3u);
+    const auto texts = [s](std::initializer_list<int> ids) {
+        QStringList out;
+        for (int id : ids)
+            out << s->action(id)->text();
+        return out;
+    };
+    const layout::PageObject *text = nullptr, *picture = nullptr, *legend = nullptr;
+    for (const auto &o : s->layout().page()) {
+        if (dynamic_cast<const layout::TextObject *>(o.get()))
+            text = o.get();
+        else if (layout::isLegend(o.get()))
+            legend = o.get();
+        else
+            picture = o.get();
+    }
+    ASSERT_TRUE(text && picture && legend);
+    EXPECT_EQ(contextMenuOf(*s, *picture), texts({lcmd::PictureSettings, lcmd::Fill, lcmd::Frame,
+                                                  lcmd::ToFront, lcmd::ToBack, lcmd::Delete}));
+    EXPECT_EQ(
+        contextMenuOf(*s, *text),
+        texts({lcmd::ChooseFont, lcmd::EditText, lcmd::PasteText, kPasteValuesCommand, lcmd::Fill,
+               lcmd::Frame, lcmd::ToFront, lcmd::ToBack, lcmd::Copy, lcmd::Cut, lcmd::Delete}));
+    EXPECT_EQ(contextMenuOf(*s, *legend), QStringList()) << "a legend has no menu";
+    frame->PopModalScreen();
+}
+
+// A printed range whose minimum is not below its maximum is refused under the caption "印刷:".
+TEST_F(PostPrintPage, ARefusedRangeIsToldUnderThePrintCaption)
+{
+    ASSERT_TRUE(frame->OpenModel(writeSolvedExcavation(tmp.file("excavation.pmxl"))));
+    ASSERT_TRUE(frame->OnCommand(kPrintPageCommand));
+    auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
+    ASSERT_NE(s, nullptr);
+    placeWithTool(*s, lcmd::FirstPictureTool + WndHenkei, {100, 100}, {600, 500});
+    QString caption;
+    QStringList complaints;
+    s->runPictureSettings = [&](layout::ui::PictureSettingsDialog &dlg) {
+        caption = dlg.rangeCaption();
+        dlg.complain = [&](const QString &t) { complaints << t; };
+        dlg.field(2)->setText(dlg.field(0)->text()); // x min = x max
+        dlg.accept();
+        return dlg.result();
+    };
+    s->runCommand(lcmd::PictureSettings);
+    EXPECT_EQ(caption, QStringLiteral("印刷:"));
+    ASSERT_EQ(complaints.size(), 1);
+    EXPECT_EQ(complaints[0], QString::fromUtf8(layout::ui::kBadRangeText));
+    frame->PopModalScreen();
 }
 
 class PostNumericList : public PostPrintPage

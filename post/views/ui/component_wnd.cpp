@@ -21,12 +21,11 @@ constexpr kx::poststr::Id kConstantNote = kx::poststr::ConstantNote;
 } // namespace
 
 CComponentWnd::CComponentWnd(PostDocument &doc, poststr::Id titleId, int menuId, LevelKind kind,
-                             PostTextSetting levels, PostTextSetting legendPlace,
-                             LegendStyle legendStyle, int legendCommand, QWidget *parent)
+                             PostTextSetting legendPlace, LegendStyle legendStyle,
+                             int legendCommand, QWidget *parent)
     : CPostWnd(doc, titleId, menuId, false, parent), m_settings(ComponentSettings::defaults(kind)),
-      m_kind(kind), m_levels(levels), m_legendCommand(legendCommand)
+      m_kind(kind), m_legendCommand(legendCommand)
 {
-    loadComponentSettings(m_settings, levels, kind);
     m_legend = new ResultLegend(legendStyle, legendPlace, canvas());
     canvas()->installEventFilter(this);
 }
@@ -105,10 +104,7 @@ bool CComponentWnd::eventFilter(QObject *watched, QEvent *e)
     return CPostWnd::eventFilter(watched, e);
 }
 
-CComponentWnd::~CComponentWnd()
-{
-    saveComponentSettings(m_settings, m_levels);
-}
+CComponentWnd::~CComponentWnd() = default;
 
 bool CComponentWnd::componentAbsent() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 // What the contour and colour map windows share: one stress or strain component averaged to
-// the nodes, its value range and levels per component (checked, kept between runs), the
+// the nodes, its value range and levels per component (checked), the
 // floating legend, and the component commands 132 to 138.
 
 #include "post/core/iso_geometry.h"
@@ -16,10 +16,11 @@ class CComponentWnd : public CPostWnd
 {
     Q_OBJECT
 public:
-    // `levels`: where the level settings are kept; `legendPlace`: the legend's place.
+    // `legendPlace`: where the legend's place is kept. The component, the levels and the range
+    // flag start from their defaults in every run.
     CComponentWnd(PostDocument &doc, poststr::Id titleId, int menuId, LevelKind kind,
-                  PostTextSetting levels, PostTextSetting legendPlace, LegendStyle legendStyle,
-                  int legendCommand, QWidget *parent);
+                  PostTextSetting legendPlace, LegendStyle legendStyle, int legendCommand,
+                  QWidget *parent);
     ~CComponentWnd() override;
 
     void SetViewTransform(const PostViewTransform *v) override;
@@ -81,7 +82,6 @@ protected:
     LevelKind m_kind;
 
 private:
-    PostTextSetting m_levels;
     int m_legendCommand;
     ResultLegend *m_legend = nullptr;
 };

@@ -1,11 +1,13 @@
 #include "post/views/ui/grid_dialog.h"
 
+#include "library/layout/ui/layout_printing.h"
 #include "library/ui/grid_print.h"
 #include "library/ui/ui_text.h"
 #include "library/utilities/window_placement.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/column_format.h"
 #include "post/views/ui/column_form_dlg.h"
+#include "post/views/ui/post_wnd.h"
 #include "post/views/ui/table_print_dlg.h"
 
 #include <QCloseEvent>
@@ -104,6 +106,14 @@ bool CGridList::formatColumn(int column)
     return true;
 }
 
+QString CGridList::modelPath() const
+{
+    for (const QObject *o = parent(); o; o = o->parent())
+        if (const auto *w = qobject_cast<const CPostWnd *>(o))
+            return QString::fromStdString(w->document().modelPath());
+    return {};
+}
+
 bool CGridList::printText()
 {
     CTTYPropDlg dlg(this);
@@ -114,10 +124,14 @@ bool CGridList::printText()
     m_printFont = dlg.printFont();
     m_printTitles = dlg.withTitles();
     QPrinter &printer = dlg.printer();
-    // Without a printer on the system the text goes to a PDF file the user names.
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty() &&
-        !choosePdfFile(printer, this))
-        return false;
+    printer.setDocName(kx::ui::text(poststr::TablePrintDocument));
+    // Without a printer on the system the text goes to a PDF file the user names, proposed
+    // beside the model as the print page's.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
+        printer.setOutputFileName(layout::ui::defaultPdfPath(modelPath()));
+        if (!choosePdfFile(printer, this))
+            return false;
+    }
     return printTableText(printer, m_printFont, tablePrintLines(core(), m_printTitles)) > 0;
 }
 
@@ -146,10 +160,11 @@ void CGridDialog::refill(const std::vector<ResultColumn> &columns, std::vector<R
     m_grid->SetColumns(resultGridColumns(columns));
     m_grid->SetData(rows.data(), int(rows.size()), true);
     m_grid->core().SetStyle(kResultGridStyle);
-    m_grid->SetColumnInfoKey(columnSettingName(m_kind));
+    const bool saved = m_grid->SetColumnInfoKey(columnSettingName(m_kind));
     m_grid->reload();
-    // No column narrower than its texts.
-    for (int c = 0; c < m_grid->core().columnCount(); ++c) {
+    // The widths the user dragged stay, however narrow; a table shown for the first time has
+    // no column narrower than its texts.
+    for (int c = 0; !saved && c < m_grid->core().columnCount(); ++c) {
         const int before = m_grid->columnWidth(c);
         m_grid->resizeColumnToContents(c);
         m_grid->setColumnWidth(c, std::max(before, m_grid->columnWidth(c)));
@@ -163,7 +178,7 @@ bool CGridDialog::copyText()
 
 bool CGridDialog::print()
 {
-    return m_grid->Print(false) > 0;
+    return m_grid->printText();
 }
 
 void CGridDialog::showEvent(QShowEvent *e)

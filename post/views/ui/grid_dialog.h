@@ -32,6 +32,9 @@ public:
     bool printText();
 
 protected:
+    // The model file of the result window the list belongs to (empty when none).
+    QString modelPath() const;
+
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
@@ -55,8 +58,8 @@ public:
     // New rows (and the value column's title), the saved column layout applied.
     void refill(const std::vector<ResultColumn> &columns, std::vector<ResultRecord> rows);
     CGridList *grid() const { return m_grid; }
-    // Commands 20021 (copy as text) and 20018 (print); false when there is nothing to copy or
-    // the print did not happen.
+    // Commands 20021 (copy as text) and 20018 (print as text, as the list's menu does); false
+    // when there is nothing to copy or the print did not happen.
     bool copyText();
     bool print();
 

@@ -21,7 +21,7 @@ constexpr int kMenu = 1604;
 } // namespace
 
 CPostColor::CPostColor(PostDocument &doc, QWidget *parent)
-    : CComponentWnd(doc, kTitle, kMenu, LevelKind::ColourMap, &PostProcessorSettings::ColorLevels,
+    : CComponentWnd(doc, kTitle, kMenu, LevelKind::ColourMap,
                     &PostProcessorSettings::ColorSamplePos, LegendStyle::Box, 1303, parent)
 {
     schemes().load();

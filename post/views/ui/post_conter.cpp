@@ -34,8 +34,8 @@ QColor contourColour(int k)
 }
 
 CPostConter::CPostConter(PostDocument &doc, QWidget *parent)
-    : CComponentWnd(doc, kTitle, kMenu, LevelKind::Contour, &PostProcessorSettings::ConterLevels,
-                    &PostProcessorSettings::ConterSamplePos, LegendStyle::Line, 1701, parent)
+    : CComponentWnd(doc, kTitle, kMenu, LevelKind::Contour, &PostProcessorSettings::ConterSamplePos,
+                    LegendStyle::Line, 1701, parent)
 {}
 
 void CPostConter::Draw(QPainter &p, PostViewTransform &v, int mode)

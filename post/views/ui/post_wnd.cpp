@@ -243,7 +243,9 @@ void CPostWnd::DrawScaleBar(QPainter &p, const float *value, const QRect &client
         std::min(bar.left(), client.right() - p.fontMetrics().horizontalAdvance(text) - 2);
     p.drawText(QPoint(x, bar.bottom() + 2 + p.fontMetrics().ascent()), text);
     p.restore();
-    m_scaleBarRect = bar;
+    // Where the window's own bar lies (a page picture's bar is not the window's).
+    if (p.device() == m_canvas)
+        m_scaleBarRect = bar;
 }
 
 bool CPostWnd::listCommand(int id, CGridDialog *table)

@@ -54,8 +54,8 @@ bool CPostWnd::OnCommand(int id)
     case 147: {
         CArrowSetupDlg dlg(this);
         dlg.exec();
-        // Whatever the dialog's answer: the stored values, or the one default.
-        m_arrowHead = readArrowHead();
+        // Whatever the dialog's answer: the stored values, or those of a reader after the dialog.
+        m_arrowHead = readArrowHeadAfterDialog();
         SetViewTransform(&m_view);
         return true;
     }

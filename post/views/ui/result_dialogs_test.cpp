@@ -123,17 +123,20 @@ TEST_F(ResultDialogs, CancelledKeypadLeavesTheScaleDialogOpenAndTheValue)
     EXPECT_FLOAT_EQ(value, 8.0f);
 }
 
-TEST_F(ResultDialogs, ArrowSettingsSurviveARestartAndACancelKeepsTheDefault)
+TEST_F(ResultDialogs, ArrowSettingsSurviveARestartAndACancelLeavesTheDialogsReading)
 {
     PostDocument doc;
     doc.model().loaded = true;
     {
         CPostWnd w(doc, poststr::DeformationTitle, 2801);
+        EXPECT_EQ(w.arrowHead().angle, 20); // a window starts from 20 degrees, 70 per cent
+        EXPECT_EQ(w.arrowHead().length, 70);
         whenModal<CArrowSetupDlg>([](CArrowSetupDlg &d) { d.reject(); });
         w.OnCommand(147);
-        // Nothing stored and the dialog cancelled: the one default, not a shrunken head.
-        EXPECT_EQ(w.arrowHead().angle, 20);
-        EXPECT_EQ(w.arrowHead().length, 70);
+        // Nothing stored and the dialog cancelled: the values are read again with the reading's
+        // own defaults.
+        EXPECT_EQ(w.arrowHead().angle, 16);
+        EXPECT_EQ(w.arrowHead().length, 1);
     }
     {
         CArrowSetupDlg d;
@@ -482,6 +485,40 @@ TEST_F(ResultDialogs, LevelCommandsOpenTheLevelDialogAndOnlyOkChangesTheLevels)
         ASSERT_TRUE(c.w->OnCommand(c.command));
         EXPECT_EQ(c.w->settings().count[k], std::atoi(c.count));
     }
+}
+
+// Component, level counts, ranges and the fixed-range flag are the window's for one run: a new
+// run (new windows) starts from the defaults again.
+TEST_F(ResultDialogs, ContourAndColourWindowsStartEachRunFromTheDefaults)
+{
+    PostDocument doc;
+    doc.model().loaded = true;
+    doc.model().continuumCount = 1;
+    {
+        CPostConter contour(doc);
+        CPostColor colour(doc);
+        for (CComponentWnd *w :
+             {static_cast<CComponentWnd *>(&contour), static_cast<CComponentWnd *>(&colour)}) {
+            ASSERT_EQ(w->applyLevelEntry(2, -5, 5, 7, true), LevelCheck::Ok);
+            w->selectComponent(2);
+            ASSERT_EQ(w->component(), 2);
+            ASSERT_FALSE(w->settings().automaticRange);
+        }
+    }
+    CPostConter contour(doc);
+    CPostColor colour(doc);
+    const std::pair<CComponentWnd *, LevelKind> windows[] = {{&contour, LevelKind::Contour},
+                                                             {&colour, LevelKind::ColourMap}};
+    for (const auto &[w, kind] : windows) {
+        const ComponentSettings d = ComponentSettings::defaults(kind);
+        EXPECT_EQ(w->component(), 0);
+        EXPECT_TRUE(w->settings().automaticRange);
+        EXPECT_EQ(w->settings().count, d.count);
+        EXPECT_EQ(w->settings().minimum, d.minimum);
+        EXPECT_EQ(w->settings().maximum, d.maximum);
+    }
+    EXPECT_EQ(contour.settings().count[0], 15);
+    EXPECT_EQ(colour.settings().count[0], 20);
 }
 
 // The range's format chosen with the dialog's format button: shown at once, kept in the

@@ -15,6 +15,7 @@
 #include "post/views/ui/post_ohryoku.h"
 #include "post/views/ui/post_value.h"
 #include "post/views/ui/result_painter.h"
+#include "post/views/ui/table_print_dlg.h"
 #include "post/views/ui/total_view.h"
 
 #include "library/host/scripted_host.h"
@@ -48,6 +49,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -851,11 +853,15 @@ TEST_F(SectionWindow, TheTableListsTheSamplesAndCopiesThemAsText)
     EXPECT_NEAR(lines[1].split('\t')[3].trimmed().toDouble(), double(float(s.samples[0].value)),
                 5e-7);
 
-    // Printed through the grid's printer, here a PDF file.
+    // Printed as text through the print dialog 10010, here to a PDF file.
     const std::string pdf = SolvedFiles::get().dir.folder() + "section.pdf";
-    QPrinter &printer = w.table()->grid()->printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
+    QTimer::singleShot(0, [&pdf] {
+        if (auto *d = qobject_cast<CTTYPropDlg *>(QApplication::activeModalWidget())) {
+            d->printer().setOutputFormat(QPrinter::PdfFormat);
+            d->printer().setOutputFileName(QString::fromStdString(pdf));
+            d->accept();
+        }
+    });
     ASSERT_TRUE(w.table()->print());
     const kx::Bytes printed = post::testing::fileBytes(pdf);
     ASSERT_GT(printed.size(), 4u);

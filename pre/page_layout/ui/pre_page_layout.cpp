@@ -66,7 +66,7 @@ public:
     {
         return fitModelPicture(m_frame.store().data(), frame, w, h);
     }
-    void drawPicture(QPainter &p, int index, const PictureView &v,
+    void drawPicture(QPainter &p, int index, const PictureView &v, const LayoutRect &,
                      layout::ui::DrawTarget target) override
     {
         if (index < 0 || index >= kStepWindowCount)
