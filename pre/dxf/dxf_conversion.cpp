@@ -93,14 +93,39 @@ private:
         return m_s.keyPointCount - 1;
     }
 
-    // One segment at most joins two key points: a line or an arc there already is kept alone.
-    bool joined(int a, int b) const { return FindSegmentByEnds0(m_s, a, b) != kNone; }
+    bool straightJoins(int a, int b) const
+    {
+        for (int i = 0; i < m_s.segmentCount; ++i) {
+            const model::segment &g = m_s.SegmentTable[i];
+            if (g.type != model::kSegmentStraight)
+                continue;
+            if ((g.startKeyPoint == a + 1 && g.endKeyPoint == b + 1) ||
+                (g.startKeyPoint == b + 1 && g.endKeyPoint == a + 1))
+                return true;
+        }
+        return false;
+    }
+
+    // The same arc: from a to b about the same centre (the arc from b to a is the other half).
+    bool arcJoins(int a, int b, float cx, float cy) const
+    {
+        for (int i = 0; i < m_s.segmentCount; ++i) {
+            const model::segment &g = m_s.SegmentTable[i];
+            if (g.type != model::kSegmentCurve || g.curve.kind != model::CurveRef::Circle ||
+                g.startKeyPoint != a + 1 || g.endKeyPoint != b + 1)
+                continue;
+            const model::CCircle &c = m_s.CircleTable[g.curve.index];
+            if (std::fabs(c.cx - cx) < kMergeDistance && std::fabs(c.cy - cy) < kMergeDistance)
+                return true;
+        }
+        return false;
+    }
 
     void line(double x1, double y1, double x2, double y2)
     {
         const int a = keyPoint(x1, y1);
         const int b = keyPoint(x2, y2);
-        if (a == b || joined(a, b))
+        if (a == b || straightJoins(a, b))
             return;
         if (!addStraightSegment(m_s, a, b).ok())
             throw Refused{capacityMessage()};
@@ -120,7 +145,7 @@ private:
         if (!model::isStorableFloat(cx) || !model::isStorableFloat(cy))
             throw Refused{kOutOfRange};
         const float fcx = static_cast<float>(cx), fcy = static_cast<float>(cy);
-        if (joined(a, b))
+        if (arcJoins(a, b, fcx, fcy))
             return false;
         if (!AddArcSegment(m_s, fcx, fcy, a, b, e < s ? 1 : 0).ok())
             throw Refused{capacityMessage()};

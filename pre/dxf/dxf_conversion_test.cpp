@@ -127,37 +127,16 @@ TEST(DxfConversion, ZeroLengthLineKeepsItsKeyPointWithoutASegment)
     EXPECT_EQ(s.segmentCount, 0);
 }
 
-// One segment at most joins two key points: the first line or arc there stays alone.
-struct SameEndsCase
+TEST(DxfConversion, ALineAndAnArcBetweenTheSamePointsAreBothKept)
 {
-    const char *name;
-    std::vector<Primitive> primitives;
-    int curved; // the one segment is an arc
-};
-
-class DxfSameEnds : public ::testing::TestWithParam<SameEndsCase>
-{
-};
-
-TEST_P(DxfSameEnds, MakeOneSegment)
-{
-    const SameEndsCase &c = GetParam();
+    // The half circles of a closed two-vertex polyline and the chord are three segments.
     model::ModelData s;
-    ASSERT_TRUE(convert(s, c.primitives).ok);
+    ASSERT_TRUE(convert(s, {arc(1, 0, 1, 180, 0), arc(1, 0, 1, 0, 180), line(0, 0, 2, 0),
+                            line(2, 0, 0, 0), arc(1, 0, 1, 180, 0)})
+                    .ok);
     EXPECT_EQ(s.keyPointCount, 2);
-    ASSERT_EQ(s.segmentCount, 1);
-    EXPECT_EQ(s.SegmentTable[0].type == model::kSegmentCurve, c.curved == 1);
-    EXPECT_EQ(s.circleCount, c.curved);
+    EXPECT_EQ(s.segmentCount, 3);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DxfSameEnds,
-    ::testing::Values(SameEndsCase{"LineThenArc", {line(0, 0, 2, 0), arc(1, 0, 1, 180, 0)}, 0},
-                      SameEndsCase{"ArcThenLine", {arc(1, 0, 1, 180, 0), line(2, 0, 0, 0)}, 1},
-                      SameEndsCase{
-                          "ArcThenTheOtherHalf", {arc(1, 0, 1, 180, 0), arc(1, 0, 1, 0, 180)}, 1},
-                      SameEndsCase{"LineBothWays", {line(0, 0, 2, 0), line(2, 0, 0, 0)}, 0}),
-    kx::testing_support::CaseName{});
 
 TEST(DxfConversion, RefusedImportLeavesTheStoreAsItWas)
 {

@@ -215,11 +215,11 @@ bool sameEnds(const model::ModelData &s, int a, int b)
            (dist(a0, b1) < kSameEnd && dist(a1, b0) < kSameEnd);
 }
 
-// What becomes of two segments joining the same two key points: for the automatic intersections
-// a line beside an arc goes and of two arcs the first is cut at its middle; for a figure crossing
-// the range the arc of a lens is cut at its middle and one of two arcs over each other goes. Two
-// lines are one too many either way.
-enum class SameEnds { LineGoes, ArcCut };
+// What becomes of two segments joining the same two key points: two lines are one too many; a
+// line and an arc (a lens) keep both, the arc cut at its middle, for a deleted line would take
+// away what the user drew; of two arcs the automatic intersections cut the first at its middle,
+// while for a figure crossing the range a second copy of an arc goes.
+enum class SameEnds { FirstArcCut, CopyGoes };
 
 // Returns 1 when something changed.
 int resolveSameEnds(model::ModelData &s, Selection &sel, Pairing &pg, IntersectionResult &r,
@@ -236,9 +236,7 @@ int resolveSameEnds(model::ModelData &s, Selection &sel, Pairing &pg, Intersecti
             int goes = -1;
             if (!ca && !cb)
                 goes = b;
-            else if (rule == SameEnds::LineGoes && ca != cb)
-                goes = ca ? b : a;
-            else if (rule == SameEnds::ArcCut && ca && cb &&
+            else if (rule == SameEnds::CopyGoes && ca && cb &&
                      onSegment(s, a, model::SegmentGeom(s, b).GetReferencePoint(), tol))
                 goes = b;
             if (goes >= 0) {
@@ -331,7 +329,7 @@ IntersectionResult run(model::ModelData &s, Selection &sel, double tolerance, Pa
 
 IntersectionResult generateIntersections(model::ModelData &s, Selection &sel, double tolerance)
 {
-    return run(s, sel, tolerance, Pairing{}, SameEnds::LineGoes);
+    return run(s, sel, tolerance, Pairing{}, SameEnds::FirstArcCut);
 }
 
 IntersectionResult crossWithRange(model::ModelData &s, Selection &sel,
@@ -343,7 +341,7 @@ IntersectionResult crossWithRange(model::ModelData &s, Selection &sel,
             isNew[j] = 1;
             sel.segments.push_back(static_cast<int16_t>(j));
         }
-    return run(s, sel, tolerance, Pairing{&isNew}, SameEnds::ArcCut);
+    return run(s, sel, tolerance, Pairing{&isNew}, SameEnds::CopyGoes);
 }
 
 } // namespace kx::pre::draw

@@ -1,8 +1,8 @@
 #pragma once
 // Automatic intersections of the range (command 4111): wherever two range segments cross, touch
 // or end on one another, both are cut at one key point there. Of two segments left joining the
-// same two key points, a second line goes, a line beside an arc goes, and of two arcs the first
-// is cut at its middle.
+// same two key points, a second line goes, a line beside an arc keeps both (the arc cut at its
+// middle), and of two arcs the first is cut at its middle.
 
 #include "model/model_data.h"
 #include "pre/core/editor_state.h"

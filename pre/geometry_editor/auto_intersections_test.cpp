@@ -80,33 +80,34 @@ const IntersectionCase kCases[] = {
          addLine(s, {5, 0}, {15, 0});
      },
      4, 3, 0},
-    // Both are cut in three; the line's middle piece then joins the ends of the arc's and goes.
+    // Both are cut in three; the line's middle piece and the arc's join the same key points and
+    // stay, the arc's cut at its middle.
     {"line crossing an arc twice",
      [](model::ModelData &s) {
          arc(s, 0, 0, {10, 0}, {-10, 0}); // upper half circle
          addLine(s, {-20, 5}, {20, 5});
      },
-     6, 5, 3},
+     7, 7, 4},
     {"two arcs crossing",
      [](model::ModelData &s) {
          arc(s, 0, 0, {10, 0}, {-10, 0});
          arc(s, 10, 0, {20, 0}, {0, 0});
      },
      5, 4, 4},
-    // Of a line and an arc between the same two key points the line goes, whichever came first.
+    // A line and an arc between the same two key points both stay, whichever came first.
     {"arc and its chord",
      [](model::ModelData &s) {
          arc(s, 0, 0, {10, 0}, {-10, 0});
          testing::internal::addLineBetween(s, 0, 1);
      },
-     2, 1, 1},
+     3, 3, 2},
     {"chord and its arc",
      [](model::ModelData &s) {
          addLine(s, {10, 0}, {-10, 0});
          if (!AddArcSegment(s, 0, 0, 0, 1).ok())
              throw std::logic_error("arc refused");
      },
-     2, 1, 1},
+     3, 3, 2},
     {"two arcs forming a lens",
      [](model::ModelData &s) {
          arc(s, 0, 0, {10, 0}, {-10, 0});
