@@ -167,7 +167,8 @@ TEST_P(LoadArrows, FollowTheLoadsInterpolation)
     for (const Arrow &a : ld.normal) {
         const double t = (a.tip.x - x0) / (x1 - x0);
         const double shaft = std::hypot(a.tip.x - a.tail.x, a.tip.y - a.tail.y) - kArrowHead;
-        EXPECT_NEAR(shaft, GetParam().value(t) * k, 1e-6) << "at t " << t;
+        // The load curve is evaluated in single precision.
+        EXPECT_NEAR(shaft, GetParam().value(t) * k, 1e-4) << "at t " << t;
     }
 }
 INSTANTIATE_TEST_SUITE_P(Interpolations, LoadArrows,
