@@ -34,14 +34,14 @@ def scenario(s):
     right = [abs(float(r[3])) for r in rows[:4]]
     check(max(right) > 1.0, f"the right side's axial forces {right} are nothing")
 
-    # The table copied as text: a title line, then the rows the screen shows, TAB-separated.
+    # The table copied as text: a title line, then the rows the screen shows, comma-separated.
     s.menu(frame, "図(&G)", "数値複写(&N)")
     wait_until("text on the clipboard", lambda: "UTF8_STRING" in s.clipboard_targets() or None)
     copied = open(s.clipboard("UTF8_STRING", s.path("table.txt")), encoding="utf-8", newline="").read()
     lines = [l for l in copied.split("\r\n") if l]
-    titles = [f.strip() for f in lines[0].split("\t")]
+    titles = [f.strip() for f in lines[0].split(",")]
     check(titles[3:] == ["軸力", "モーメント", "せん断力"], f"the copy's titles are {titles}")
-    copied_rows = [[f.strip() for f in l.split("\t")] for l in lines[1:]]
+    copied_rows = [[f.strip() for f in l.split(",")] for l in lines[1:]]
     check(copied_rows == rows, f"the copy {copied_rows} differs from the table {rows}")
 
     # The wire on the left side: the open table follows with its two Gauss points an element.

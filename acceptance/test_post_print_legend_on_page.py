@@ -2,7 +2,8 @@
 # Post's print page on the analysed excavation example: a colour picture dragged out from just
 # right of the sheet's left edge gets its legend at its left, kept inside the printable area;
 # in the printed PDF every word lies inside the printable area, the margins hold no ink, and the
-# legend's values and colour boxes are all there.
+# legend's values and colour boxes are all there, each value beside the picture, not over it
+# (the picture moves right to make room).
 import re
 import subprocess
 
@@ -72,6 +73,17 @@ def scenario(s):
     colours = kxaccept.distinct_colours(boxes)
     print(f"colours beside the legend's values: {colours}")
     check(colours >= 8, f"the legend's colour boxes show {colours} colours")
+
+    # Beside the picture, never over it: each value of the legend is ink on the white page, with
+    # no colour of the picture's bands under or across it.
+    for x0, y0, x1, y1, text in numbers:
+        word = kxaccept.crop(image, x0 / width, y0 / height, (x1 - x0) / width, (y1 - y0) / height)
+        pixels = kxaccept.colours_of(word)
+        ink = sum(1 for c in pixels if c != b"\xff\xff\xff")
+        coloured = sum(1 for c in pixels if max(c) - min(c) > 40)
+        check(ink > 0, f"the legend's value {text!r} shows no ink")
+        check(coloured == 0, f"the legend's value {text!r} lies over the picture "
+                             f"({coloured} coloured pixels in its box)")
 
     s.click(s.find(frame, "push button", "戻る(B)"))
     wait_until("the menu bar back", lambda: s.find_all(frame, "menu bar"))

@@ -59,13 +59,13 @@ def scenario(s):
         check(abs(hits[0] - values["syy"]) <= 1e-4 * max(1.0, abs(values["syy"])),
               f"the table gives {hits[0]} at y = {ny}, postdump {values['syy']}")
 
-    # The table copied as text: a title line, then the rows the screen shows, TAB-separated.
+    # The table copied as text: a title line, then the rows the screen shows, comma-separated.
     s.menu(frame, "図(&G)", "数値複写(&N)")
     wait_until("text on the clipboard", lambda: "UTF8_STRING" in s.clipboard_targets() or None)
     copied = open(s.clipboard("UTF8_STRING", s.path("table.txt")), encoding="utf-8", newline="").read()
     lines = [l for l in copied.split("\r\n") if l]
-    check(lines[0].split("\t")[3].strip() == "σy", f"the copy's titles are {lines[0]!r}")
-    copied_rows = [[f.strip() for f in l.split("\t")] for l in lines[1:]]
+    check(lines[0].split(",")[3].strip() == "σy", f"the copy's titles are {lines[0]!r}")
+    copied_rows = [[f.strip() for f in l.split(",")] for l in lines[1:]]
     check(copied_rows == rows, f"the copy {copied_rows} differs from the table {rows}")
     post.check_running()
 

@@ -49,7 +49,7 @@ def scenario(s):
     wait_until("text on the clipboard", lambda: "UTF8_STRING" in s.clipboard_targets() or None)
     text = open(s.clipboard("UTF8_STRING", s.path("values.txt")), encoding="utf-8").read()
     print("clipboard:", repr(text))
-    lines = [l.split("\t") for l in text.splitlines() if l.strip()]
+    lines = [l.split(",") for l in text.splitlines() if l.strip()]
     check(any(cells[:3] == rows[0][:3] or [c.strip() for c in cells[:3]] == rows[0][:3]
               for cells in lines), f"the clipboard holds {text!r}, not the row {rows[0]}")
 

@@ -290,6 +290,32 @@ LayoutRect keptOnPage(const LayoutRect &r, PrintableSize printable)
                    shift(r.top, r.bottom, printable.height));
 }
 
+namespace {
+
+bool overlaps(const LayoutRect &a, const LayoutRect &b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// A legend of `size` left of `picture`, top edges level, kept on the page. Where the page's left
+// edge leaves no room, the picture moves right with its view, as far as the page allows, so
+// that the legend does not cover it.
+LayoutRect besidePicture(PictureObject &picture, const LayoutRect &size, PrintableSize printable)
+{
+    LayoutRect at = size.moved(picture.rect.left - size.right, picture.rect.top - size.top);
+    if (printable.width > 0 && printable.height > 0 && at.left < 0) {
+        const std::int32_t room = std::max(0, printable.width - picture.rect.right);
+        const std::int32_t shift = std::min(-at.left, room);
+        if (shift > 0) {
+            picture.move(MoveCode::Moved, picture.rect.moved(shift, 0));
+            at = at.moved(shift, 0);
+        }
+    }
+    return keptOnPage(at, printable);
+}
+
+} // namespace
+
 void PageLayout::keepLegendsInStep(const std::vector<int> &windows,
                                    const std::function<LayoutRect(int window)> &legendRect,
                                    PictureForm form, PrintableSize printable)
@@ -311,13 +337,14 @@ void PageLayout::keepLegendsInStep(const std::vector<int> &windows,
             auto made = std::make_unique<PictureObject>(form);
             made->windowIndex = window;
             made->legend = true;
+            made->rect = besidePicture(*firstPicture, r, printable);
             made->view = firstPicture->view;
-            made->rect = keptOnPage(
-                r.moved(firstPicture->rect.left - r.right, firstPicture->rect.top - r.top),
-                printable);
             add(std::move(made), true);
         } else if (legend && firstPicture) {
-            const LayoutRect kept = keptOnPage(legend->rect, printable);
+            LayoutRect kept = keptOnPage(legend->rect, printable);
+            // Brought back onto the page, it goes beside its picture rather than over it.
+            if (!(kept == legend->rect) && overlaps(kept, firstPicture->rect))
+                kept = besidePicture(*firstPicture, kept.moved(-kept.left, -kept.top), printable);
             if (!(kept == legend->rect)) {
                 legend->rect = kept;
                 setModified();

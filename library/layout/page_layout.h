@@ -111,8 +111,10 @@ public:
     // Legends follow the pictures of the windows that have one: a window with pictures on the
     // page but no legend gets one (the size `legendRect` gives, beside the first picture's left
     // edge, at the front, current); a legend without pictures goes. Only pictures of `form`.
-    // A legend is kept on the page: where its place lies off the printable area it is moved
-    // inside (no limit while the printable size is not known).
+    // A legend is kept on the page and off its picture: where the page's left edge leaves no
+    // room beside the picture, the picture moves right with its view; a legend brought back
+    // onto the page over its picture goes beside it again (no limit while the printable size
+    // is not known).
     void keepLegendsInStep(const std::vector<int> &windows,
                            const std::function<LayoutRect(int window)> &legendRect,
                            PictureForm form, PrintableSize printable = {});

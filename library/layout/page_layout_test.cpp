@@ -267,30 +267,35 @@ struct LegendPlaceCase
 {
     const char *name;
     LayoutRect picture;
-    LayoutRect legend; // where it is made
+    LayoutRect legend;       // where it is made
+    LayoutRect pictureAfter; // where the picture is then
 };
 
-// A page 600 x 800 units; legends 40 x 90, made beside the picture's left edge.
+// A page 600 x 800 units; legends 40 x 90, made beside the picture's left edge. Where the page's
+// edge leaves no room there, the picture moves right to make it, never under the legend.
 const LegendPlaceCase kLegendPlaces[] = {
-    {"RoomLeftOfThePicture", {200, 100, 400, 250}, {160, 100, 200, 190}},
-    {"PictureNearTheLeftEdge", {15, 100, 300, 250}, {0, 100, 40, 190}},
-    {"PictureAtTheLeftEdge", {0, 100, 300, 250}, {0, 100, 40, 190}},
-    {"PictureNearTheFoot", {200, 750, 400, 790}, {160, 710, 200, 800}},
-    {"PictureAboveThePage", {200, -50, 400, 250}, {160, 0, 200, 90}},
-    {"PictureOffTheRight", {700, 100, 900, 250}, {560, 100, 600, 190}},
+    {"RoomLeftOfThePicture", {200, 100, 400, 250}, {160, 100, 200, 190}, {200, 100, 400, 250}},
+    {"PictureNearTheLeftEdge", {15, 100, 300, 250}, {0, 100, 40, 190}, {40, 100, 325, 250}},
+    {"PictureAtTheLeftEdge", {0, 100, 300, 250}, {0, 100, 40, 190}, {40, 100, 340, 250}},
+    {"PictureNearTheFoot", {200, 750, 400, 790}, {160, 710, 200, 800}, {200, 750, 400, 790}},
+    {"PictureAboveThePage", {200, -50, 400, 250}, {160, 0, 200, 90}, {200, -50, 400, 250}},
+    {"PictureOffTheRight", {700, 100, 900, 250}, {560, 100, 600, 190}, {700, 100, 900, 250}},
 };
 
 class LayoutLegendPlace : public ::testing::TestWithParam<LegendPlaceCase>
 {
 };
 
-TEST_P(LayoutLegendPlace, MadeInsideThePrintableArea)
+TEST_P(LayoutLegendPlace, MadeInsideThePrintableAreaBesideItsPicture)
 {
     const LegendPlaceCase &c = GetParam();
     PageLayout l;
     auto p = std::make_unique<PictureObject>(PictureForm::Result);
     p->windowIndex = 3;
     p->rect = c.picture;
+    p->view.base.scale = 2;
+    p->view.base.originX = 100;
+    PictureObject &picture = *p;
     l.add(std::move(p));
     l.keepLegendsInStep({3},
                         [](int) {
@@ -300,6 +305,9 @@ TEST_P(LayoutLegendPlace, MadeInsideThePrintableArea)
     auto *legend = dynamic_cast<PictureObject *>(l.current());
     ASSERT_TRUE(legend && legend->legend);
     EXPECT_EQ(legend->rect, c.legend);
+    EXPECT_EQ(picture.rect, c.pictureAfter);
+    // The model moves with its frame.
+    EXPECT_EQ(picture.view.base.originX, 100 + c.pictureAfter.left - c.picture.left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutLegendPlace, ::testing::ValuesIn(kLegendPlaces),
@@ -320,6 +328,15 @@ TEST(LayoutLegends, OneMovedOffThePageComesBack)
     l.keepLegendsInStep({2}, legendRect, PictureForm::Result, {600, 800});
     EXPECT_EQ(legend->rect, (LayoutRect{0, 100, 40, 190}));
     EXPECT_TRUE(l.modified());
+    // Brought back over its picture: beside it again, the picture making room.
+    auto &picture = dynamic_cast<PictureObject &>(*l.page().back());
+    ASSERT_FALSE(picture.legend);
+    picture.rect = {10, 100, 210, 250};
+    legend->rect = {-30, 120, 10, 210};
+    l.keepLegendsInStep({2}, legendRect, PictureForm::Result, {600, 800});
+    EXPECT_EQ(legend->rect, (LayoutRect{0, 100, 40, 190}));
+    EXPECT_EQ(picture.rect, (LayoutRect{40, 100, 240, 250}));
+    picture.rect = {200, 100, 400, 250};
     // Larger than the page: its corner at the printable corner.
     legend->rect = {-30, -40, 670, 60};
     l.keepLegendsInStep({2}, legendRect, PictureForm::Result, {600, 800});

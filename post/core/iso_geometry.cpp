@@ -65,6 +65,20 @@ bool used(const std::vector<std::uint8_t> &flags, int e)
     return flags.empty() || (std::size_t(e) < flags.size() && flags[std::size_t(e)] != 0);
 }
 
+// The band of a triangle whose values all equal `v`: on an inner band edge it takes the band
+// below that edge, as a triangle narrower than one band that reaches the edge from below does.
+int flatBand(double v, const Levels &l)
+{
+    if (v < l.a + l.c)
+        return 0;
+    if (v >= l.b + l.c)
+        return l.n - 1;
+    for (int k = 0; k + 1 <= l.n - 1; ++k)
+        if (l.a + (k + 1) * l.c <= v && v <= l.a + (k + 2) * l.c)
+            return k + 1;
+    return l.n - 1;
+}
+
 } // namespace
 
 IsoPoint edgePoint(const IsoPoint &i, const IsoPoint &j, double t)
@@ -111,6 +125,10 @@ void triangleBands(const IsoTriangle &t, const Levels &l, std::vector<BandPolygo
     std::vector<IsoPoint> rest(t.begin(), t.end());
     if (area2(rest) < 0)
         std::reverse(rest.begin(), rest.end());
+    if (lowest == highest) {
+        out.push_back({flatBand(lowest, l), rest});
+        return;
+    }
     for (int k = 0; k < l.n && rest.size() >= 3; ++k) {
         const double lo = k == 0 ? -std::numeric_limits<double>::infinity() : l.a + k * l.c;
         const double hi =

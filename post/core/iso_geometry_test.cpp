@@ -16,6 +16,8 @@
 namespace kx::post {
 namespace {
 
+using testing_support::operator<<;
+
 double area(const std::vector<IsoPoint> &p)
 {
     double s = 0;
@@ -143,18 +145,44 @@ TEST(ColourBands, TileEveryElementOfRandomMeshes)
         }
 }
 
-TEST(TriangleBands, FlatTriangleIsOneBandAndDrawsNoLine)
+// A triangle whose three values are equal is one band and draws no line. A value on an inner
+// band edge belongs to the band below that edge; below the first edge it is band 0, from the
+// last edge plus one interval on the last band.
+struct FlatCase
 {
+    const char *name;
+    double value;
+    int band;
+};
+
+class FlatTriangle : public ::testing::TestWithParam<FlatCase>
+{
+};
+
+TEST_P(FlatTriangle, IsOneBandAndDrawsNoLine)
+{
+    const FlatCase &c = GetParam();
     const Levels l{0, 10, 1, 11};
-    const IsoTriangle t = {IsoPoint{0, 0, 4.5}, IsoPoint{1, 0, 4.5}, IsoPoint{0, 1, 4.5}};
+    const IsoTriangle t = {IsoPoint{0, 0, c.value}, IsoPoint{1, 0, c.value},
+                           IsoPoint{0, 1, c.value}};
     std::vector<BandPolygon> bands;
     triangleBands(t, l, bands);
     ASSERT_EQ(bands.size(), 1u);
-    EXPECT_EQ(bands[0].band, 4);
+    EXPECT_EQ(bands[0].band, c.band);
+    EXPECT_EQ(bands[0].points.size(), 3u);
     std::vector<IsoSegment> lines;
     triangleIsoLines(t, l, lines);
     EXPECT_TRUE(lines.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands, FlatTriangle,
+    ::testing::Values(FlatCase{"BelowTheFirstEdge", 0.5, 0}, FlatCase{"OnTheFirstEdge", 1, 1},
+                      FlatCase{"OnEdgeTwo", 2, 1}, FlatCase{"OnEdgeThree", 3, 2},
+                      FlatCase{"OnEdgeFour", 4, 3}, FlatCase{"InsideABand", 4.5, 4},
+                      FlatCase{"OnTheLastInnerEdge", 10, 9}, FlatCase{"AboveTheLastEdge", 10.5, 10},
+                      FlatCase{"AtTheTopPlusOneInterval", 11, 10}, FlatCase{"FarAbove", 50, 10}),
+    testing_support::CaseName{});
 
 TEST(TriangleBands, ValuesBeyondTheLevelsFallIntoTheOuterBands)
 {
@@ -193,8 +221,6 @@ TEST(ContourLines, ElementWithoutFlagIsLeftOut)
     for (const IsoSegment &s : first)
         EXPECT_LE(s.from.x, 1.0 + 1e-12);
 }
-
-using testing_support::operator<<;
 
 struct SnapCase
 {

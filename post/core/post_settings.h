@@ -56,6 +56,8 @@ public:
     StringSetting ConditionWindowOption{this, "PostProcesser\\ConditionWindowOption", "1,1,0,0,0"};
     StringSetting LCurveWindowOption{this, "PostProcesser\\LCurveWindowOption", "1,1,1,1,1,1"};
     StringSetting ValueWindowOption{this, "PostProcesser\\ValueWindowOption", "0,0,0,0,0,0"};
+    // The copy options of every result table (kDefaultCopyStatus and its bits).
+    IntSetting GridCBStatus{this, "GridCBStatus", 0x24};
     IntSetting PreDisplaceMesh{this, "PenStyles\\PreDisplaceMesh", 0}; // pen styles
     IntSetting DisplacedMesh{this, "PenStyles\\DisplacedMesh", 0};
     // "r,g,b" of the mesh colours, by kMeshColourEntries.

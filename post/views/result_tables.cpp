@@ -3,6 +3,7 @@
 #include "library/controls/numeric_field.h"
 #include "library/strings/string_table.h"
 #include "library/text/number_format.h"
+#include "post/core/post_settings.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/window_rules.h"
 
@@ -206,6 +207,37 @@ std::vector<GridColumnDesc> resultGridColumns(const std::vector<ResultColumn> &c
     end.offset = sizeof(ResultRecord);
     d.push_back(end);
     return d;
+}
+
+namespace {
+
+constexpr unsigned kStatusTitles = 0x20;
+constexpr unsigned kStatusSeparators = gxstyle::Quote | gxstyle::Comma | gxstyle::Tab;
+
+} // namespace
+
+unsigned resultCopyStatus()
+{
+    return unsigned(PostProcessorSettings().GridCBStatus.value());
+}
+
+void setResultCopyStatus(unsigned status)
+{
+    PostProcessorSettings().GridCBStatus.setValue(std::int32_t(status));
+}
+
+unsigned styleWithCopyStatus(unsigned style, unsigned status)
+{
+    style &= ~gxstyle::CopyMask;
+    style |= status & kStatusSeparators;
+    if (status & kStatusTitles)
+        style |= gxstyle::CopyHeader;
+    return style;
+}
+
+unsigned copyStatusOfStyle(unsigned style)
+{
+    return (style & kStatusSeparators) | ((style & gxstyle::CopyHeader) ? kStatusTitles : 0u);
 }
 
 } // namespace kx::post

@@ -2,7 +2,7 @@
 // The post-processor's result tables apart from their windows: the number format of a real field
 // built from width, precision and kind, the columns of each table (label, position and values,
 // each value column in such a format), the rows as records of the library's editable grid, and
-// the grid set up with them (read-only, copied as tab-separated text with a title line).
+// the grid set up with them (read-only), and the copy options all the tables share.
 
 #include "library/grid/grid_ex_core.h"
 #include "library/settings/reg_profile.h"
@@ -88,10 +88,19 @@ ResultTableKind sheetTableKind(int page);
 // The grid's descriptors: "No." as a 6-wide integer, then the value columns, all read-only.
 std::vector<GridColumnDesc> resultGridColumns(const std::vector<ResultColumn> &columns);
 
-// The style of the result grids: copies with a title line, fields separated by a TAB; printed
-// with the titles and page numbers.
-inline constexpr unsigned kResultGridStyle = gxstyle::Tab | gxstyle::CopyHeader |
-                                             gxstyle::PrintHeader | gxstyle::PrintPageNumbers |
-                                             gxstyle::ReadOnlyCopy;
+// The style of the result grids apart from the copy options: printed with the titles and page
+// numbers.
+inline constexpr unsigned kResultGridStyle =
+    gxstyle::PrintHeader | gxstyle::PrintPageNumbers | gxstyle::ReadOnlyCopy;
+
+// `GridCBStatus`, the copy options that every result table shares: 0x20 a first line of column
+// titles, 0x2 every field in double quotes, 0x4 commas between the fields, else 0x8 TABs, else a
+// blank. By default a title line and commas.
+inline constexpr unsigned kDefaultCopyStatus = 0x24;
+unsigned resultCopyStatus();
+void setResultCopyStatus(unsigned status);
+// A grid style with the copy options of `status`, and the status of a style's copy options.
+unsigned styleWithCopyStatus(unsigned style, unsigned status);
+unsigned copyStatusOfStyle(unsigned style);
 
 } // namespace kx::post

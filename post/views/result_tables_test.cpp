@@ -1,5 +1,6 @@
 // The result tables: the number format of the format setter, cells formatted by it, and the
-// copy text a spreadsheet reads (a title line, TAB between fields, CR LF after each line).
+// copy text a spreadsheet reads (by default a title line, commas between fields, CR LF after
+// each line).
 
 #include "post/views/result_tables.h"
 
@@ -24,7 +25,7 @@ void fillResultGrid(CGridExCore &grid, const std::vector<ResultColumn> &columns,
 {
     grid.SetColumns(resultGridColumns(columns));
     grid.SetData(rows.data(), int(rows.size()), true);
-    grid.SetStyle(kResultGridStyle);
+    grid.SetStyle(styleWithCopyStatus(kResultGridStyle, kDefaultCopyStatus));
 }
 
 using testing_support::operator<<;
@@ -109,15 +110,45 @@ TEST(ResultTable, CellsUseTheFormatSettersFormat)
     }
 }
 
-TEST(ResultTable, CopiesAsTabSeparatedTextWithATitleLine)
+// The copy status every table shares: the default gives a title line and commas; each bit
+// counts on its own, a comma before a TAB.
+struct CopyStatusCase
 {
+    const char *name;
+    unsigned status;
+    const char *text;
+};
+
+const CopyStatusCase kCopyStatusCases[] = {
+    {"DefaultTitlesAndCommas", kDefaultCopyStatus,
+     "   No.,         x,         y,        σy\r\n"
+     "     1,    0.5000,   -2.0000,-19.600000\r\n"},
+    {"TitlesAndTabs", 0x28,
+     "   No.\t         x\t         y\t        σy\r\n"
+     "     1\t    0.5000\t   -2.0000\t-19.600000\r\n"},
+    {"QuotedCommasWithoutTitles", 0x6,
+     "\"     1\",\"    0.5000\",\"   -2.0000\",\"-19.600000\"\r\n"},
+    {"CommaBeforeTab", 0xC, "     1,    0.5000,   -2.0000,-19.600000\r\n"},
+    {"BlanksWithoutEither", 0x0, "     1     0.5000    -2.0000 -19.600000\r\n"},
+};
+
+class CopyStatus : public ::testing::TestWithParam<CopyStatusCase>
+{
+};
+
+TEST_P(CopyStatus, GivesTheCopyText)
+{
+    const CopyStatusCase &c = GetParam();
     CGridExCore grid;
     fillResultGrid(grid, resultColumns(ResultTableKind::Section, "σy"),
-                   {{1, {0.5f, -2.0f, -19.6f}}, {2, {1.25f, -2.0f, 3.0f}}});
-    EXPECT_EQ(BuildClipboardText(grid), "   No.\t         x\t         y\t        σy\r\n"
-                                        "     1\t    0.5000\t   -2.0000\t-19.600000\r\n"
-                                        "     2\t    1.2500\t   -2.0000\t  3.000000\r\n");
+                   {{1, {0.5f, -2.0f, -19.6f}}});
+    grid.SetStyle(styleWithCopyStatus(grid.GetStyle(), c.status));
+    EXPECT_EQ(BuildClipboardText(grid), c.text);
+    EXPECT_EQ(copyStatusOfStyle(grid.GetStyle()), c.status);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopyStatus, ::testing::ValuesIn(kCopyStatusCases),
+                         testing_support::CaseName{});
 
 TEST(ResultTable, RowsAreReadOnlyAndSortByAHeaderClick)
 {

@@ -21,6 +21,7 @@
 #include "post/views/ui/post_value.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/total_view.h"
+#include "post/views/ui/window_lists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -274,6 +275,12 @@ void CMDIPostFrame::modelClosed()
 CPostWnd *CMDIPostFrame::showResultWnd(int number, bool minimised)
 {
     return m_wnds->show(number, minimised, windowIcon());
+}
+
+void CMDIPostFrame::onScreensChanged()
+{
+    for (WindowLists *lists : findChildren<WindowLists *>())
+        lists->place();
 }
 
 void CMDIPostFrame::BroadcastToResultWnds(int message)

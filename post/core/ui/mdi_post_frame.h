@@ -97,6 +97,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dropEvent(QDropEvent *e) override;
+    // A page pushed over the workspace hides the result windows' lists; back on the windows,
+    // the active window's lists show again.
+    void onScreensChanged() override;
 
 private:
     // What the windows ask of the frame through their document.

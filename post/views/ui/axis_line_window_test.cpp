@@ -277,14 +277,14 @@ TEST_F(AxisLineWindow, TheTableHoldsTheStoredMemberRecordsAtTheirElements)
                 EXPECT_GE(found, 1);
             }
 
-        // Copied as text: a title line and one line a record, TAB-separated.
+        // Copied as text: a title line and one line a record, comma-separated.
         ASSERT_TRUE(w.table()->copyText());
         const QStringList lines =
             QApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), grid.rowCount() + 1);
-        EXPECT_EQ(lines[0].split('\t').size(), c.columns);
+        EXPECT_EQ(lines[0].split(',').size(), c.columns);
         const MemberValue &first = w.members()->front().values.front();
-        EXPECT_NEAR(lines[1].split('\t')[3].trimmed().toDouble(), double(first.v[0]),
+        EXPECT_NEAR(lines[1].split(',')[3].trimmed().toDouble(), double(first.v[0]),
                     1e-6 * (1 + std::fabs(first.v[0])));
     }
 }

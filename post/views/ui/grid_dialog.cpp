@@ -10,11 +10,13 @@
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/table_print_dlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPrinter>
 #include <QScreen>
@@ -67,11 +69,41 @@ void CGridList::fillMenu(QMenu &menu, int column)
     QAction *format = add(poststr::ColumnFormatCommand);
     format->setEnabled(column >= 0 && column < core().columnCount());
     connect(format, &QAction::triggered, this, [this, column] { formatColumn(column); });
-    connect(add(poststr::CopyTableCommand), &QAction::triggered, this,
-            [this] { CopyToClipboard(); });
+    connect(add(poststr::CopyTableCommand), &QAction::triggered, this, [this] { copyText(); });
     connect(add(poststr::PrintTableCommand), &QAction::triggered, this, [this] { printText(); });
     connect(add(poststr::CopySettingsCommand), &QAction::triggered, this,
-            [this] { CopyOptionsDialog(this); });
+            [this] { editCopyOptions(); });
+}
+
+void CGridList::takeCopyStatus()
+{
+    core().SetStyle(styleWithCopyStatus(core().GetStyle(), resultCopyStatus()));
+}
+
+bool CGridList::copyText()
+{
+    takeCopyStatus();
+    return CopyToClipboard();
+}
+
+bool CGridList::editCopyOptions()
+{
+    takeCopyStatus();
+    if (CopyOptionsDialog(this) != QDialog::Accepted)
+        return false;
+    // One status serves every table: the open ones take it at once.
+    setResultCopyStatus(copyStatusOfStyle(core().GetStyle()));
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *list = qobject_cast<CGridList *>(w))
+            list->takeCopyStatus();
+    return true;
+}
+
+void CGridList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy))
+        takeCopyStatus();
+    kx::CGridEx::keyPressEvent(event);
 }
 
 void CGridList::openMenu(QPoint global, int column)
@@ -161,6 +193,7 @@ void CGridDialog::refill(const std::vector<ResultColumn> &columns, std::vector<R
     m_grid->SetData(rows.data(), int(rows.size()), true);
     m_grid->core().SetStyle(kResultGridStyle);
     const bool saved = m_grid->SetColumnInfoKey(columnSettingName(m_kind));
+    m_grid->takeCopyStatus();
     m_grid->reload();
     // The widths the user dragged stay, however narrow; a table shown for the first time has
     // no column narrower than its texts.
@@ -173,7 +206,7 @@ void CGridDialog::refill(const std::vector<ResultColumn> &columns, std::vector<R
 
 bool CGridDialog::copyText()
 {
-    return m_grid->CopyToClipboard();
+    return m_grid->copyText();
 }
 
 bool CGridDialog::print()

@@ -1,8 +1,9 @@
 #pragma once
 // CGridDialog: a modeless table of result values over the library's editable grid (list 3800),
 // read-only, sortable by a header click; its menu sets a column's number format, copies the
-// table as TAB-separated text, prints it as text and sets the copy options. The column layout is
-// kept in the settings under the table's own name.
+// table as text (by default comma-separated with a title line), prints it as text and sets the
+// copy options, which every result table shares. The column layout is kept in the settings under
+// the table's own name.
 
 #include "library/ui/grid_ex_ctrl.h"
 #include "post/views/result_tables.h"
@@ -30,12 +31,19 @@ public:
     bool formatColumn(int column);
     // 20018: true when the table was printed.
     bool printText();
+    // 20021: the table as text with the shared copy options; false without rows.
+    bool copyText();
+    // 20017: the copy options dialog; what it sets serves every result table. True on OK.
+    bool editCopyOptions();
+    // The shared copy options into the grid's style.
+    void takeCopyStatus();
 
 protected:
     // The model file of the result window the list belongs to (empty when none).
     QString modelPath() const;
 
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void openMenu(QPoint global, int column);

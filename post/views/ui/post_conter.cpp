@@ -75,8 +75,18 @@ void CPostConter::SetViewTransform(const PostViewTransform *v)
 {
     const bool newFile = fitPending();
     CComponentWnd::SetViewTransform(v);
-    if (newFile || m_settings.step[std::size_t(component())] == kUnsetLevel)
+    // A tag holds a value of the results it was placed on: other results (a new file, another
+    // step or mode) drop them all.
+    const bool newResults = document().isLoaded() && shownResults() != m_tagResults;
+    if (document().isLoaded())
+        m_tagResults = shownResults();
+    if (newFile || newResults || m_settings.step[std::size_t(component())] == kUnsetLevel)
         deleteAllTags();
+}
+
+std::pair<ResultMode, int> CPostConter::shownResults() const
+{
+    return {model().mode, model().shownStep};
 }
 
 void CPostConter::onNotice(int message)

@@ -4,6 +4,8 @@
 
 #include "post/views/ui/component_wnd.h"
 
+#include <utility>
+
 namespace kx::post::ui {
 
 // Line colour of contour level k (0-14).
@@ -16,7 +18,8 @@ public:
     explicit CPostConter(PostDocument &doc, QWidget *parent = nullptr);
 
     void Draw(QPainter &p, PostViewTransform &v, int mode) override;
-    // A new file (fit pending) or levels not yet derived delete every tag.
+    // A new file (fit pending), other results shown (step or mode) or levels not yet derived
+    // delete every tag.
     void SetViewTransform(const PostViewTransform *v) override;
     void onNotice(int message) override;
     // 4520: the current component's tags deleted.
@@ -38,7 +41,11 @@ protected:
     void appendPopupItems(QMenu &menu) override;
 
 private:
+    std::pair<ResultMode, int> shownResults() const;
+
     std::array<std::vector<ContourTag>, kLevelComponents> m_tags;
+    // The mode and step of the results the tags were placed on.
+    std::pair<ResultMode, int> m_tagResults{ResultMode::Stress, 1};
 };
 
 } // namespace kx::post::ui

@@ -85,6 +85,7 @@ CPostDanmen::CPostDanmen(PostDocument &doc, QWidget *parent)
 {
     canvas()->installEventFilter(this);
     canvas()->setMouseTracking(true);
+    m_lists = new WindowLists(*this, doc);
 }
 
 CPostDanmen::~CPostDanmen()
@@ -106,9 +107,21 @@ void CPostDanmen::SetViewTransform(const PostViewTransform *v)
         m_input.abort();
         m_samplesValid = false;
         m_component = 0;
-        refreshTable();
     }
+    // The samples are the values of the results shown: sampled again after every change, so that
+    // another mode, step or model never shows the values before it. Another mode draws another
+    // quantity, whose maximum and steps follow the data again as after a new component.
+    if (document().isLoaded() && model().mode != m_graphMode) {
+        m_graphMode = model().mode;
+        m_steps[0] = m_steps[1] = 0;
+        m_autoMaximum = m_autoSteps = true;
+    }
+    m_samplesValid = false;
     CPostWnd::SetViewTransform(v);
+    if (document().isLoaded())
+        samples();
+    else
+        refreshTable();
 }
 
 poststr::Id CPostDanmen::GetStatusTextId() const
@@ -302,8 +315,9 @@ void CPostDanmen::showTable()
     m_samplesValid = m_samplesValid && m_samples.status == SectionStatus::Ok;
     samples();
     refreshTable();
-    m_table->show();
-    m_table->raise();
+    m_lists->add(m_table);
+    if (m_table->isVisible())
+        m_table->raise();
 }
 
 void CPostDanmen::refreshTable()
@@ -388,20 +402,13 @@ void CPostDanmen::drawGraph(QPainter &p, const PostViewTransform &v, const Secti
     if (s.samples.empty())
         return;
     ResultPainter rp(p, model(), v, document().colourTable());
-    const SectionSample &f = s.samples.front(), &l = s.samples.back();
+    const SectionSample &f = s.samples.front();
     const QPointF origin = rp.toScreen(f.x, f.y);
-    // Along the section from its first sample; values upwards on a horizontal layout, to the
-    // right on a vertical one, and so on the matching side of an inclined line.
-    QPointF dir = s.horizontalLayout ? QPointF(1, 0) : QPointF(0, -1);
-    if (s.inclined) {
-        const QPointF d = QPointF(rp.toScreen(l.x, l.y)) - origin;
-        const double len = std::hypot(d.x(), d.y());
-        if (len > 0)
-            dir = d / len;
-    }
-    QPointF normal(dir.y(), -dir.x());
-    if ((s.horizontalLayout && normal.y() > 0) || (!s.horizontalLayout && normal.x() < 0))
-        normal = -normal;
+    // From the first sample along screen x with the values upwards (horizontal layout), or up
+    // screen y with the values to the right (vertical layout); an inclined section takes the
+    // layout of the way it mostly runs, its distance along the line laid out straight.
+    const QPointF dir = s.horizontalLayout ? QPointF(1, 0) : QPointF(0, -1);
+    const QPointF normal = s.horizontalLayout ? QPointF(0, -1) : QPointF(1, 0);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     if (s.inclined && axes) {

@@ -8,6 +8,7 @@
 #include "post/views/section_sampling.h"
 #include "post/views/ui/grid_dialog.h"
 #include "post/views/ui/post_wnd.h"
+#include "post/views/ui/window_lists.h"
 
 #include <QPointer>
 
@@ -71,7 +72,10 @@ private:
     int m_stepPixels[2] = {1, 1};
     SectionSamples m_samples;
     bool m_samplesValid = false;
+    // The result mode the graph's maximum and steps were derived in.
+    ResultMode m_graphMode = ResultMode::Stress;
     QPointer<CGridDialog> m_table;
+    WindowLists *m_lists = nullptr;
 };
 
 } // namespace kx::post::ui

@@ -87,6 +87,7 @@ CPostLCurve::CPostLCurve(PostDocument &doc, QWidget *parent)
 {
     m_options = parseAxisOptions(PostProcessorSettings().LCurveWindowOption.value());
     canvas()->installEventFilter(this);
+    m_lists = new WindowLists(*this, doc);
 }
 
 CPostLCurve::~CPostLCurve()
@@ -268,8 +269,9 @@ void CPostLCurve::showTable()
     if (!m_table)
         m_table = new CGridDialog(this, axisTableKind(m_kind), kx::ui::text(kTitle));
     refreshTable();
-    m_table->show();
-    m_table->raise();
+    m_lists->add(m_table);
+    if (m_table->isVisible())
+        m_table->raise();
 }
 
 void CPostLCurve::refreshTable()

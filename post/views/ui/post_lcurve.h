@@ -9,6 +9,7 @@
 #include "post/views/ui/grid_dialog.h"
 #include "post/views/ui/lcurve_band.h"
 #include "post/views/ui/post_wnd.h"
+#include "post/views/ui/window_lists.h"
 #include "post/views/window_rules.h"
 
 #include <QPointer>
@@ -81,6 +82,7 @@ private:
     bool m_missingShown = false;
     SegmentWork m_work;
     QPointer<CGridDialog> m_table;
+    WindowLists *m_lists = nullptr;
     LCurveBand m_band;
 };
 

@@ -20,7 +20,6 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -109,18 +108,7 @@ CPostValue::CPostValue(PostDocument &doc, QWidget *parent)
     m_options = parseValueOptions(PostProcessorSettings().ValueWindowOption.value());
     canvas()->installEventFilter(this);
     m_band = new QRubberBand(QRubberBand::Rectangle, canvas());
-    // The lists go with the window: shown when it is activated, hidden when another result
-    // window is (not when the program loses the focus, e.g. to the list itself).
-    connect(this, &QMdiSubWindow::aboutToActivate, this, [this] {
-        if (!m_areaHooked && mdiArea()) {
-            m_areaHooked = true;
-            connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
-                if (w)
-                    showLists(w == this);
-            });
-        }
-        showLists(true);
-    });
+    m_lists = new WindowLists(*this, doc);
 }
 
 CPostValue::~CPostValue()
@@ -135,26 +123,14 @@ void CPostValue::closeLists()
     delete m_sheet;
 }
 
-void CPostValue::showLists(bool show)
-{
-    for (QWidget *list :
-         {static_cast<QWidget *>(m_table.data()), static_cast<QWidget *>(m_sheet.data())}) {
-        if (!list)
-            continue;
-        if (show && !list->isVisible()) {
-            list->setAttribute(Qt::WA_ShowWithoutActivating);
-            list->show();
-        } else if (!show) {
-            list->hide();
-        }
-    }
-}
-
 void CPostValue::SetViewTransform(const PostViewTransform *v)
 {
+    // The lists hold the values and titles of the results as they were: another mode, step or
+    // setting closes them (another step opens them again for the points picked there).
+    if (document().isLoaded())
+        closeLists();
     if (document().isLoaded() && fitPending()) {
         // A new model: node picks from the start.
-        closeLists();
         m_tolerance = PickTolerance(model());
         m_picks.reset(model(), kPickDisplacement, document().elementFlags());
         m_pickedStep = model().shownStep;
@@ -276,6 +252,7 @@ bool CPostValue::valuesCommand(int id)
     // A list closed with its window's model or kind comes back for the picks there are.
     if (!openList())
         picksChanged();
+    m_lists->place();
     return listCommand(id, openList());
 }
 
@@ -364,7 +341,7 @@ void CPostValue::showMemberTable()
     if (!m_table)
         m_table = new CGridDialog(this, kind, kx::ui::text(kTitle));
     m_table->refill(resultColumns(kind), *rows);
-    m_table->show();
+    m_lists->add(m_table);
 }
 
 void CPostValue::picksChanged()
@@ -387,7 +364,7 @@ void CPostValue::picksChanged()
             rows.push_back(r);
         }
         m_table->refill(resultColumns(ResultTableKind::Displacement), std::move(rows));
-        m_table->show();
+        m_lists->add(m_table);
     } else {
         if (!m_sheet)
             m_sheet = new CSampSheet(this);
@@ -395,7 +372,7 @@ void CPostValue::picksChanged()
         for (const Pick &p : m_picks.picks())
             picks.emplace_back(p.candidate, p.label);
         m_sheet->refresh(m, picks);
-        m_sheet->show();
+        m_lists->add(m_sheet);
     }
     // The new labels at once.
     canvas()->repaint();

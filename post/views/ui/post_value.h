@@ -7,6 +7,7 @@
 #include "post/views/ui/grid_dialog.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/samp_sheet.h"
+#include "post/views/ui/window_lists.h"
 #include "post/views/value_selection.h"
 
 #include <QDialog>
@@ -87,7 +88,6 @@ private:
     bool pickAgain(const SavedSelection &s);
     void showMemberTable();
     void closeLists();
-    void showLists(bool show);
     CGridDialog *openList() const;
     bool displacedNodes() const;
     double deformation(bool &relative) const;
@@ -106,7 +106,7 @@ private:
     QRubberBand *m_band = nullptr;
     QPointer<CGridDialog> m_table;
     QPointer<CSampSheet> m_sheet;
-    bool m_areaHooked = false;
+    WindowLists *m_lists = nullptr;
 };
 
 } // namespace kx::post::ui

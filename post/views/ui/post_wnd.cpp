@@ -252,8 +252,8 @@ bool CPostWnd::listCommand(int id, CGridDialog *table)
 {
     if (!table)
         return false;
-    // The list the values come from is shown with them, also after the user closed it.
-    table->window()->show();
+    // The window shows the list when the user sees the window (WindowLists): the print page
+    // takes a numeric list unseen.
     constexpr int kPrintValues = 3707, kCopyValues = 3708;
     if (id == kCopyValues)
         return table->copyText();

@@ -176,9 +176,9 @@ public:
     const ArrowHeadSettings &arrowHead() const { return m_arrowHead; }
 
 protected:
-    // After the table command (2107) or the copy (3708) or print (3707) of its values has shown
-    // the window's table: the copy or the print of `table`, when there is one, with the table
-    // shown. One routine for every window's list; false when nothing was copied or printed.
+    // After the table command (2107) or the copy (3708) or print (3707) of its values has opened
+    // the window's table: the copy or the print of `table`, when there is one. One routine for
+    // every window's list; false when nothing was copied or printed.
     static bool listCommand(int id, CGridDialog *table);
     // A window restored from its icon that never had a size of its own gets a usable one.
     void giveUsableSize();

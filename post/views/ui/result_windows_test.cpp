@@ -849,8 +849,8 @@ TEST_F(SectionWindow, TheTableListsTheSamplesAndCopiesThemAsText)
     ASSERT_TRUE(w.table()->copyText());
     const QStringList lines = QApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), grid.rowCount() + 1);
-    EXPECT_EQ(lines[0].split('\t').size(), 4);
-    EXPECT_NEAR(lines[1].split('\t')[3].trimmed().toDouble(), double(float(s.samples[0].value)),
+    EXPECT_EQ(lines[0].split(',').size(), 4);
+    EXPECT_NEAR(lines[1].split(',')[3].trimmed().toDouble(), double(float(s.samples[0].value)),
                 5e-7);
 
     // Printed as text through the print dialog 10010, here to a PDF file.
@@ -1244,6 +1244,48 @@ TEST_F(SectionWindow, AnInclinedLineIsDrawnWithArrowsAndItsCurveOverTheDistance)
 
 namespace kx::post::ui {
 namespace {
+
+TEST_F(SectionWindow, AnInclinedCurveIsLaidOutHorizontallyOrVertically)
+{
+    // The curve stands on the layout of the way the line mostly runs: along screen x with the
+    // values upwards, or up screen y with the values to the right, over the distance along it.
+    loadFile(SolvedFiles::get().excavation);
+    CPostDanmen w(doc);
+    struct Case
+    {
+        const char *name;
+        WorldPoint a, b;
+        bool horizontal;
+    };
+    const Case cases[] = {{"MostlyAcross", {1, 2}, {9, 7}, true},
+                          {"MostlyUp", {3, 1}, {6, 9}, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        render(w, true, true);
+        w.selectComponent(1);
+        w.OnCommand(2102);
+        w.releaseAt({WorldToScreenX(c.a.x, w.view()), WorldToScreenY(c.a.y, w.view())});
+        w.releaseAt({WorldToScreenX(c.b.x, w.view()), WorldToScreenY(c.b.y, w.view())});
+        ASSERT_TRUE(w.input().defined());
+        const QImage img = render(w, false);
+        const SectionSamples &s = w.samples();
+        ASSERT_EQ(s.status, SectionStatus::Ok);
+        EXPECT_EQ(s.horizontalLayout, c.horizontal);
+        const SectionSample &f = s.samples.front();
+        const QPointF origin(WorldToScreenX(f.x, w.view()), WorldToScreenY(f.y, w.view()));
+        // The curve's end over the last sample, and half way.
+        for (const std::size_t i : {s.samples.size() - 1, s.samples.size() / 2}) {
+            const SectionSample &p = s.samples[i];
+            const double along = (p.position - f.position) * w.view().scale;
+            const double across = p.value / w.graphMaximum() * kGraphHeight;
+            const QPointF at =
+                origin + (c.horizontal ? QPointF(along, -across) : QPointF(across, -along));
+            EXPECT_TRUE(colourNear(img, int(std::lround(at.x())), int(std::lround(at.y())),
+                                   doc.colour(33), 3))
+                << "sample " << i << " at " << at.x() << "," << at.y();
+        }
+    }
+}
 
 TEST_F(SectionWindow, TheDisplacementItemsNameWhatTheyShow)
 {

@@ -1,0 +1,42 @@
+#pragma once
+// The lists of a result window (its tables and sheets): they go with the window, shown while it
+// is the active result window and no page is pushed over the workspace, hidden otherwise, so
+// that no list stands over another window's picture or over the print page. A child of its
+// window; the frame finds them all when a page is pushed or popped.
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class QMdiSubWindow;
+
+namespace kx::post::ui {
+
+class PostDocument;
+
+class WindowLists : public QObject
+{
+    Q_OBJECT
+public:
+    WindowLists(QMdiSubWindow &window, const PostDocument &doc);
+
+    // A list of the window (made again when its values change); shown or hidden at once.
+    void add(QWidget *list);
+    // Whether the user sees the window: it is the active result window (or stands alone) and no
+    // page covers the workspace.
+    bool wanted() const;
+    // Shown when wanted (also a list the user closed), hidden otherwise.
+    void place();
+
+private:
+    void show(bool on);
+
+    QMdiSubWindow &m_window;
+    const PostDocument &m_doc;
+    std::vector<QPointer<QWidget>> m_lists;
+    bool m_areaHooked = false;
+};
+
+} // namespace kx::post::ui
