@@ -1,9 +1,13 @@
 #include "driver/run/model_transfer.h"
 
+#include "driver/run/run_strings.h"
 #include "library/errors/file_reason.h"
 #include "library/strings/library_strings.h"
+#include "library/strings/text_format.h"
+#include "model/file/model_file.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/storage_access.h"
+#include "model/resources/model_string_ids.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/formats/byte_cursor.h"
@@ -30,18 +34,38 @@ using kx::Bytes;
 
 namespace {
 
+// Another run of the same model may be storing its results: `attempt` is tried again a little.
+template <class Attempt> HRESULT waitingForOtherRuns(const Attempt &attempt)
+{
+    HRESULT hr = attempt();
+    for (int tries = 0; hr == STG_E_SHAREVIOLATION && tries < 100; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        hr = attempt();
+    }
+    return hr;
+}
+
 model::file::StoragePtr openModel(const std::string &path, std::uint32_t mode)
 {
     model::file::StoragePtr root;
-    HRESULT hr = StgOpenStorage(path, mode, root);
-    // Another run of the same model may be storing its results: wait for it a little.
-    for (int tries = 0; hr == STG_E_SHAREVIOLATION && tries < 100; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        hr = StgOpenStorage(path, mode, root);
-    }
+    const HRESULT hr = waitingForOtherRuns([&] { return StgOpenStorage(path, mode, root); });
     if (hr < 0 || !root)
-        throw TransferError("the model file cannot be opened: " + path, hr, path);
+        throw TransferError(model::file::storageFailureText(hr, platform::readablePath(path)), hr,
+                            path);
     return root;
+}
+
+// The model file read once into memory with the identity of the file the bytes came from.
+std::shared_ptr<const model::file::OpenedFile> readModel(const std::string &path)
+{
+    auto opened = std::make_shared<model::file::OpenedFile>();
+    opened->path = path;
+    const HRESULT hr =
+        waitingForOtherRuns([&] { return readStorageFile(path, opened->root, &opened->identity); });
+    if (hr < 0 || !opened->root)
+        throw TransferError(model::file::storageFailureText(hr, platform::readablePath(path)), hr,
+                            path);
+    return opened;
 }
 
 std::optional<Bytes> readModelStream(Storage &root, const std::string &name,
@@ -52,7 +76,8 @@ std::optional<Bytes> readModelStream(Storage &root, const std::string &name,
     } catch (const InputError &e) {
         throw TransferError(e.what(), e.code(), e.context());
     } catch (const std::bad_alloc &) {
-        throw TransferError("not enough memory to read " + name + ": " + modelPath);
+        throw TransferError(modelstr::str(modelstr::NoMemoryToOpen) +
+                            platform::readablePath(modelPath));
     }
 }
 
@@ -60,7 +85,8 @@ Bytes requiredStream(Storage &root, const std::string &name, const std::string &
 {
     std::optional<Bytes> bytes = readModelStream(root, name, modelPath);
     if (!bytes)
-        throw TransferError("the model has no " + name + ": " + modelPath);
+        throw TransferError(kx::formatText(runstr::ModelLacksStream, name.c_str()) +
+                            text(libstr::PathLabel) + platform::readablePath(modelPath));
     return std::move(*bytes);
 }
 
@@ -115,7 +141,8 @@ std::optional<Bytes> readFile(const std::string &path)
         return std::nullopt;
     Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad())
-        throw TransferError("a work file cannot be read: " + path);
+        throw TransferError(kx::text(runstr::WorkFileUnreadable) + text(libstr::PathLabel) +
+                            platform::readablePath(path));
     return bytes;
 }
 
@@ -135,7 +162,87 @@ Bytes relayRecords(const Bytes &source, std::size_t from, std::size_t to)
     return out;
 }
 
+// A new file that holds `bytes`, made where no file of that name is (never through a link);
+// 0 or the errno why not, EEXIST when the name is taken.
+int writeNewFile(const std::string &path, const std::vector<std::byte> &bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    for (std::size_t done = 0; error == 0 && done < bytes.size();) {
+        const ssize_t k = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (k < 0 && errno != EINTR)
+            error = errno;
+        else if (k > 0)
+            done += static_cast<std::size_t>(k);
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(path.c_str());
+    return error;
+}
+
+// The model with this run's results as a new file beside the model file ("NAME-results.pmxl",
+// numbered when taken), else in the folder of the work set. The path, or empty with `error`.
+std::string keepResultsAside(Storage &root, const std::string &modelPath, const WorkSet &work,
+                             int &error)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::byte> bytes;
+    if (const HRESULT hr = root.saveToBytes(bytes); hr < 0) {
+        error = ENOMEM;
+        return {};
+    }
+    const fs::path model(modelPath);
+    const fs::path besideModel = model.has_parent_path() ? model.parent_path() : fs::path(".");
+    const fs::path workParent = fs::path(work.folder()).parent_path().parent_path();
+    const std::string stem = model.stem().string() + "-results";
+    const std::string extension = model.extension().string();
+    for (const fs::path &folder : {besideModel, workParent}) {
+        for (int n = 1; n < 100; ++n) {
+            const std::string name =
+                stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + extension;
+            const std::string path = (folder / name).string();
+            error = writeNewFile(path, bytes);
+            if (error == 0)
+                return path;
+            if (error != EEXIST)
+                break;
+        }
+    }
+    return {};
+}
+
+// The failure of a store into a model file that is no longer the one read: the results are
+// kept in a file of their own, and the message names both files.
+ModelChangedDuringRun modelChanged(Storage &root, const std::string &modelPath, const WorkSet &work,
+                                   model::file::FileState state)
+{
+    int error = 0;
+    const std::string kept = keepResultsAside(root, modelPath, work, error);
+    std::string message =
+        kx::text(state == model::file::FileState::Missing ? runstr::ModelDeletedDuringRun
+                                                          : runstr::ModelChangedDuringRun) +
+        text(libstr::PathLabel) + platform::readablePath(modelPath);
+    if (!kept.empty()) {
+        message += kx::formatText(runstr::ResultsKeptIn, platform::readablePath(kept).c_str());
+    } else {
+        message += kx::text(runstr::ResultsNotKept);
+        if (const std::string reason = fileErrorReason(error); !reason.empty())
+            message += "\n" + reason;
+    }
+    return ModelChangedDuringRun(message, kept);
+}
+
 } // namespace
+
+ModelChangedDuringRun::ModelChangedDuringRun(const std::string &message, std::string keptAt)
+    : TransferError(message), m_keptAt(std::move(keptAt))
+{}
 
 std::string modelFolder(const std::string &modelPath)
 {
@@ -195,11 +302,12 @@ CopyOutInfo copyOutSolverInput(const std::string &modelPath, const WorkSet &work
     if (const ModelWriteProblem problem = modelWriteProblem(modelPath, &error);
         problem != ModelWriteProblem::None)
         throw ModelNotWritable(problem, modelPath, error);
-    const model::file::StoragePtr root = openModel(modelPath, STGM_READ | STGM_SHARE_DENY_WRITE);
+    CopyOutInfo info;
+    info.source = readModel(modelPath);
+    Storage *root = info.source->root.get();
     writeFile(work.dataPath(), requiredStream(*root, layout::kSolverData, modelPath));
     writeFile(work.meshPath(), requiredStream(*root, layout::kMesh, modelPath));
 
-    CopyOutInfo info;
     info.sourceLayout = static_cast<int16_t>(
         leadingLe16(readModelStream(*root, layout::kResultVersion, modelPath)).value_or(0));
     if (const std::optional<Bytes> rst = readModelStream(*root, layout::kResults, modelPath)) {
@@ -214,15 +322,17 @@ CopyOutInfo copyOutSolverInput(const std::string &modelPath, const WorkSet &work
     return info;
 }
 
-void StoreResultsBack(const std::string &modelPath, const WorkSet &work, int16_t resultLayout,
-                      bool markAnalysed)
+void StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t resultLayout)
 {
     const std::optional<Bytes> mesh = readFile(work.meshPath());
     const std::optional<Bytes> results = readFile(work.resultPath());
-    if (!mesh || !results)
-        throw TransferError("the solver left no results to store");
-    const model::file::StoragePtr root =
-        openModel(modelPath, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+    if (!mesh || !results || !input.source)
+        throw TransferError(kx::text(runstr::NoResultsLeft));
+    const std::string &modelPath = input.source->path;
+    model::file::StoragePtr root;
+    if (const HRESULT hr = input.source->root->cloneInMemory(root); hr < 0)
+        throw TransferError(
+            modelstr::str(modelstr::NoMemoryToWrite) + platform::readablePath(modelPath), hr);
     try {
         model::file::writeStreamCreate(*root, layout::kMesh, *mesh,
                                        model::file::joinPath(modelPath, layout::kMesh));
@@ -232,21 +342,26 @@ void StoreResultsBack(const std::string &modelPath, const WorkSet &work, int16_t
                             static_cast<uint8_t>((resultLayout >> 8) & 0xFF)};
         model::file::writeStreamCreate(*root, layout::kResultVersion, version,
                                        model::file::joinPath(modelPath, layout::kResultVersion));
-        if (markAnalysed) {
-            const Bytes signature(layout::kSignatureAnalysed,
-                                  layout::kSignatureAnalysed + layout::kSignatureSize);
-            model::file::writeStreamCreate(
-                *root, layout::kHeaderSignature, signature,
-                model::file::joinPath(modelPath, layout::kHeaderSignature));
-        }
+        const Bytes signature(layout::kSignatureAnalysed,
+                              layout::kSignatureAnalysed + layout::kSignatureSize);
+        model::file::writeStreamCreate(*root, layout::kHeaderSignature, signature,
+                                       model::file::joinPath(modelPath, layout::kHeaderSignature));
     } catch (const InputError &e) {
         throw TransferError(e.what(), e.code(), e.context());
     } catch (const std::bad_alloc &) {
-        throw TransferError("not enough memory to store the results: " + modelPath);
+        throw TransferError(modelstr::str(modelstr::NoMemoryToWrite) +
+                            platform::readablePath(modelPath));
     }
+    // Whatever is at the path now gets the results only when it is the file the input came
+    // from, unchanged: a model saved over it meanwhile is not this run's.
+    if (const model::file::FileState state = model::file::checkOpenedFile(*input.source);
+        state != model::file::FileState::Same)
+        throw modelChanged(*root, modelPath, work, state);
     // Room may run out while the solver writes: the reason and the file are told.
     int error = 0;
-    if (HRESULT hr = root->Commit(STGC_DEFAULT, &error); hr < 0)
+    if (HRESULT hr =
+            waitingForOtherRuns([&] { return root->commitAs(modelPath, nullptr, &error); });
+        hr < 0)
         throw TransferError(fileErrorReason(error) + text(libstr::PathLabel) +
                                 platform::readablePath(modelPath),
                             hr, modelPath);

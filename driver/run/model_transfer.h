@@ -7,8 +7,13 @@
 #include "platform/input_error.h"
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
+
+namespace kx::model::file {
+struct OpenedFile;
+}
 
 namespace kx::run {
 
@@ -59,6 +64,22 @@ struct CopyOutInfo
     int16_t fileVersion = 4;  // "FileVersion", 4 when absent: the answer to the solver's query
     int16_t sourceLayout = 0; // "RSTFileVersion" of the model, 0 when absent
     bool hadResults = false;  // a result work file was made from "Quiva.RST"
+    // The model file as the input was read from it, its bytes kept: the results go into that
+    // file only, and only while it is unchanged.
+    std::shared_ptr<const model::file::OpenedFile> source;
+};
+
+// The model file was replaced, rewritten or deleted while the solver ran: it is left as it is,
+// and the results with the input they belong to went into a new file (keptAt(), empty when
+// none could be written).
+class ModelChangedDuringRun : public TransferError
+{
+public:
+    ModelChangedDuringRun(const std::string &message, std::string keptAt);
+    const std::string &keptAt() const { return m_keptAt; }
+
+private:
+    std::string m_keptAt;
 };
 
 // Copies "Quiva.DAT" and "Quiva.MSH" byte for byte and "Quiva.RST" record by record into the
@@ -67,11 +88,12 @@ struct CopyOutInfo
 CopyOutInfo copyOutSolverInput(const std::string &modelPath, const WorkSet &work,
                                int16_t resultLayout);
 
-// Replaces "Quiva.MSH" and "Quiva.RST" by the work files, writes "RSTFileVersion" = the layout
-// the run used and, with `markAnalysed`, the analysed signature; all in one commit, so the model
-// file is either wholly updated or left as it was. Throws TransferError.
-void StoreResultsBack(const std::string &modelPath, const WorkSet &work, int16_t resultLayout,
-                      bool markAnalysed);
+// Replaces "Quiva.MSH" and "Quiva.RST" of the model `input` was copied out of by the work
+// files, writes "RSTFileVersion" = the layout the run used and the analysed signature (the
+// results of finished steps are shown as those of a whole run); all in one commit, so the model
+// file is either wholly updated or left as it was. A model file that is no longer the one read
+// throws ModelChangedDuringRun; other failures TransferError.
+void StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t resultLayout);
 
 // The first (`first`) or second 16-bit value of "ExtendPmodelInfo." + step; 0 when absent.
 int32_t readExtendedModelValue(const std::string &modelPath, int32_t step, int32_t which);

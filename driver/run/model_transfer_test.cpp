@@ -1,6 +1,6 @@
 // The solver input leaves the model file byte for byte and its results record by record in the
 // layout the run uses; the store-back replaces the results in one commit, labels them with the
-// layout the run used and marks the model analysed only when asked; the extended model values
+// layout the run used and marks the model analysed; the extended model values
 // answer 0 when absent.
 
 #include "driver/run/model_transfer.h"
@@ -12,6 +12,8 @@
 
 #include "platform/testing/case_names.h"
 #include <filesystem>
+#include <functional>
+#include <regex>
 
 namespace kx::run {
 namespace {
@@ -98,6 +100,57 @@ TEST(CopyOutTest, AMissingInputStreamOrModelIsAnError)
     EXPECT_THROW(copyOutSolverInput(dir.file("none.pmxl"), *work, 1), TransferError);
 }
 
+// A model the run cannot take is refused in the user's words, with the file: no internal English
+// text in the message.
+struct RefusalCase
+{
+    const char *name;
+    std::function<void(const std::string &path)> arrange;
+};
+
+const RefusalCase kRefusals[] = {
+    {"MissingModel", [](const std::string &) {}},
+    {"NotAModel", [](const std::string &path) { testing_support::writeBytes(path, "garbage"); }},
+    {"NoMesh",
+     [](const std::string &path) {
+         auto streams = plainModel();
+         streams.erase(layout::kMesh);
+         writeModel(path, streams);
+     }},
+    {"NoSolverData",
+     [](const std::string &path) {
+         auto streams = plainModel();
+         streams.erase(layout::kSolverData);
+         writeModel(path, streams);
+     }},
+};
+
+class RefusalTextTest : public ::testing::TestWithParam<RefusalCase>
+{
+};
+
+TEST_P(RefusalTextTest, SaysWhyInTheUsersWordsAndNamesTheFile)
+{
+    TempDir dir;
+    const std::string path = dir.file("m.pmxl");
+    GetParam().arrange(path);
+    auto work = WorkSet::make(PreWorkNames, dir.path().string());
+    ASSERT_TRUE(work);
+    try {
+        (void)copyOutSolverInput(path, *work, 1);
+        ADD_FAILURE() << "copied out";
+    } catch (const TransferError &e) {
+        std::string said = e.what();
+        const std::size_t at = said.find(path);
+        ASSERT_NE(at, std::string::npos) << said;
+        said.erase(at, path.size());
+        EXPECT_FALSE(std::regex_search(said, std::regex("[a-z]+ [a-z]+"))) << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, RefusalTextTest, ::testing::ValuesIn(kRefusals),
+                         kx::testing_support::CaseName{});
+
 // The results could never be stored back: refused before the run, with no work file made. By
 // the mode: CI runs as the superuser, whom permissions do not stop.
 TEST(CopyOutTest, AReadOnlyModelIsRefusedBeforeTheRun)
@@ -123,27 +176,25 @@ TEST(ResultLayoutTest, OnlyOneMeans44ByteRecords)
         EXPECT_EQ(normalResultLayout(v), 0) << v;
 }
 
-TEST(StoreBackTest, ReplacesTheResultsAndMarksOnlyWhenAsked)
+TEST(StoreBackTest, ReplacesTheResultsAndMarksTheModelAnalysed)
 {
-    for (bool mark : {false, true}) {
-        TempDir dir;
-        auto streams = plainModel();
-        streams[layout::kResults] = std::string(440, 'o');
-        streams[layout::kResultVersion] = int16Bytes(1);
-        writeModel(dir.file("m.pmxl"), streams);
-        auto work = WorkSet::make(DriverWorkNames, dir.path().string());
-        testing_support::writeBytes(work->meshPath(), "new mesh");
-        testing_support::writeBytes(work->resultPath(), std::string(80, 'n'));
-        StoreResultsBack(dir.file("m.pmxl"), *work, 0, mark);
+    TempDir dir;
+    auto streams = plainModel();
+    streams[layout::kResults] = std::string(440, 'o');
+    streams[layout::kResultVersion] = int16Bytes(1);
+    writeModel(dir.file("m.pmxl"), streams);
+    auto work = WorkSet::make(DriverWorkNames, dir.path().string());
+    const CopyOutInfo input = copyOutSolverInput(dir.file("m.pmxl"), *work, 0);
+    testing_support::writeBytes(work->meshPath(), "new mesh");
+    testing_support::writeBytes(work->resultPath(), std::string(80, 'n'));
+    StoreResultsBack(input, *work, 0);
 
-        const std::string m = dir.file("m.pmxl");
-        EXPECT_EQ(readModelStream(m, layout::kMesh), "new mesh");
-        EXPECT_EQ(readModelStream(m, layout::kResults), std::string(80, 'n'));
-        EXPECT_EQ(readModelStream(m, layout::kResultVersion), int16Bytes(0));
-        EXPECT_EQ(readModelStream(m, layout::kHeaderSignature),
-                  std::string(mark ? "TKP4" : "PKT4", 5));
-        EXPECT_EQ(readModelStream(m, layout::kSolverData), "DATA-BYTES");
-    }
+    const std::string m = dir.file("m.pmxl");
+    EXPECT_EQ(readModelStream(m, layout::kMesh), "new mesh");
+    EXPECT_EQ(readModelStream(m, layout::kResults), std::string(80, 'n'));
+    EXPECT_EQ(readModelStream(m, layout::kResultVersion), int16Bytes(0));
+    EXPECT_EQ(readModelStream(m, layout::kHeaderSignature), std::string("TKP4", 5));
+    EXPECT_EQ(readModelStream(m, layout::kSolverData), "DATA-BYTES");
 }
 
 TEST(StoreBackTest, NoResultFilesMeansNothingIsWritten)
@@ -151,8 +202,10 @@ TEST(StoreBackTest, NoResultFilesMeansNothingIsWritten)
     TempDir dir;
     writeModel(dir.file("m.pmxl"), plainModel());
     auto work = WorkSet::make(DriverWorkNames, dir.path().string());
+    const CopyOutInfo input = copyOutSolverInput(dir.file("m.pmxl"), *work, 1);
     testing_support::writeBytes(work->meshPath(), "new mesh");
-    EXPECT_THROW(StoreResultsBack(dir.file("m.pmxl"), *work, 1, true), TransferError);
+    std::filesystem::remove(work->resultPath());
+    EXPECT_THROW(StoreResultsBack(input, *work, 1), TransferError);
     EXPECT_EQ(readModelStream(dir.file("m.pmxl"), layout::kMesh), std::string(64, '\x11'));
 }
 

@@ -199,11 +199,15 @@ void SolverRun::finish(std::optional<int> exit, bool killed, RunOutcome failure)
     // and was told the layout that is written beside them.
     if (endedByItself && !stoppedAfterSuccess && (m_success || m_results) && m_layoutAnswered) {
         m_observer->resultsReady(m_work);
-        const bool mark = r.outcome == RunOutcome::Succeeded;
         try {
-            StoreResultsBack(m_settings.modelPath, m_work, m_layout, mark);
+            // Finished steps of a failed run are marked as well: the post-processor shows them.
+            StoreResultsBack(m_copy, m_work, m_layout);
             r.storedBack = true;
-            r.markedAnalysed = mark;
+            r.markedAnalysed = true;
+        } catch (const ModelChangedDuringRun &e) {
+            r.outcome = RunOutcome::StoreFailed;
+            r.detail = e.what();
+            r.keptResults = e.keptAt();
         } catch (const TransferError &e) {
             r.outcome = RunOutcome::StoreFailed;
             r.detail = e.what();

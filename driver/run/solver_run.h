@@ -80,6 +80,7 @@ struct [[nodiscard]] RunResult
     std::optional<int> exitStatus; // the solver's exit status (128 + signal when killed)
     std::string detail;            // what failed, for the outcomes the controller words itself
     int systemError = 0;           // why a path could not be used (errno), 0 when not told
+    std::string keptResults;       // where results that could not be stored were kept instead
 
     bool succeeded() const { return outcome == RunOutcome::Succeeded; }
 };

@@ -1,5 +1,5 @@
 // A run with a scripted solver program: the results are stored back only after a solver that
-// reported them has ended by itself, the model is marked analysed only after success, every
+// reported them has ended by itself, the model is marked analysed whenever they are, every
 // error code reaches the controller with its text, a stop is answered inside the progress
 // message that is being handled, a crashed, hung or missing solver ends the run without
 // storing, a store-back that fails says so, and no path leaves a work file behind.
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/case_names.h"
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -169,9 +170,9 @@ using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(EveryCode, SolverErrorCodeTest, ::testing::Range(100, 167),
                          kx::testing_support::CaseName{});
 
-// Results of finished steps are kept so that the next run resumes after them, but the model
-// is not analysed.
-TEST_F(SolverRunTest, AnUnsuccessfulEndAfterFinishedStepsStoresThemWithoutMarkingTheModel)
+// Results of finished steps are kept so that the next run resumes after them, and the model is
+// marked analysed so that the post-processor shows those steps.
+TEST_F(SolverRunTest, AnUnsuccessfulEndAfterFinishedStepsStoresThemAndMarksTheModel)
 {
     const std::pair<std::string, RunOutcome> endings[] = {
         {msg(P::WM_SOLV_ERROR, 137) + "exit 1", RunOutcome::SolverError},
@@ -183,9 +184,9 @@ TEST_F(SolverRunTest, AnUnsuccessfulEndAfterFinishedStepsStoresThemWithoutMarkin
         const RunResult r = runSolver(settings());
         EXPECT_EQ(r.outcome, outcome);
         EXPECT_TRUE(r.storedBack);
-        EXPECT_FALSE(r.markedAnalysed);
+        EXPECT_TRUE(r.markedAnalysed);
         EXPECT_EQ(readModelStream(model, layout::kResults), std::string(44, '\x05'));
-        EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("PKT4", 5));
+        EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
         EXPECT_TRUE(workFolderEmpty());
     }
 }
@@ -521,8 +522,16 @@ TEST_F(SolverRunTest, RunsAtTheSameTimeNeverShareWorkFiles)
         s.modelPath = models[i];
         runs.push_back(std::async(std::launch::async, [s] { return runSolver(s); }));
     }
+    // The two runs of one model read the same file: the first to end stores into it, and the
+    // other finds it changed and keeps its results aside.
+    std::vector<RunOutcome> outcomes;
     for (auto &r : runs)
-        EXPECT_EQ(r.get().outcome, RunOutcome::Succeeded);
+        outcomes.push_back(r.get().outcome);
+    EXPECT_EQ(outcomes[1], RunOutcome::Succeeded);
+    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), RunOutcome::Succeeded) +
+                  std::count(outcomes.begin(), outcomes.end(), RunOutcome::StoreFailed),
+              3);
+    EXPECT_GE(std::count(outcomes.begin(), outcomes.end(), RunOutcome::Succeeded), 2);
 
     std::set<std::string> folders;
     for (const std::string &line : fake.lines())

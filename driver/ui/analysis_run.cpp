@@ -24,8 +24,8 @@ run::RunSettings preRunSettings(const std::string &modelPath)
     return s;
 }
 
-std::optional<bool> runAnalysisDialogs(QWidget *parent, const std::string &modelPath,
-                                       bool &switchToPost)
+std::optional<run::RunResult> runAnalysisDialogs(QWidget *parent, const std::string &modelPath,
+                                                 bool &switchToPost)
 {
     CStartSolvDlg question(parent);
     question.m_switchToPost = switchToPost ? 1 : 0;
@@ -33,7 +33,8 @@ std::optional<bool> runAnalysisDialogs(QWidget *parent, const std::string &model
         return std::nullopt;
     switchToPost = question.m_switchToPost != 0;
     CDlgSlvExec run(parent, preRunSettings(modelPath));
-    return run.exec() == QDialog::Accepted;
+    run.exec();
+    return run.result();
 }
 
 } // namespace kx::ui

@@ -16,9 +16,9 @@ namespace kx::ui {
 // work folder, result layout); a bare program name is looked up beside this program.
 run::RunSettings preRunSettings(const std::string &modelPath);
 
-// Nothing when the start question was cancelled; otherwise whether the analysis succeeded.
+// Nothing when the start question was cancelled; otherwise how the analysis ended.
 // `switchToPost` goes into the question's check box and comes back unless it was cancelled.
-std::optional<bool> runAnalysisDialogs(QWidget *parent, const std::string &modelPath,
-                                       bool &switchToPost);
+std::optional<run::RunResult> runAnalysisDialogs(QWidget *parent, const std::string &modelPath,
+                                                 bool &switchToPost);
 
 } // namespace kx::ui

@@ -30,6 +30,7 @@ CDriverProgressDlg::CDriverProgressDlg(const QString &modelPath, QWidget *parent
     row->addWidget(new QLabel(kx::ui::text(driverstr::RunningLabel), this));
     m_pathLabel = new QLabel(this);
     m_pathLabel->setObjectName(QStringLiteral("1000"));
+    m_pathLabel->setTextFormat(Qt::PlainText); // a file's name is never markup
     m_pathLabel->setMinimumWidth(320);
     m_pathLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_pathLabel, 1);

@@ -52,6 +52,7 @@ CErrorDialog::CErrorDialog(const QString &text, const QString &caption, unsigned
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *label = new QLabel(text);
     label->setObjectName("message");
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(label, 1);
@@ -192,27 +193,37 @@ void QtHost::echo(const std::string &text, const std::string &caption) const
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
+QMessageBox::StandardButton plainMessageBox(QWidget *parent, QMessageBox::Icon icon,
+                                            const QString &caption, const QString &text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, caption, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 int QtHost::messageBox(const std::string &text, const std::string &caption, unsigned style)
 {
     echo(text, caption);
     if (unattended)
         return unattendedAnswer(style);
     releaseMouseGrab();
-    QMessageBox box(boxOwner());
-    box.setText(q(text));
-    box.setWindowTitle(q(caption));
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (style & mb::IconMask) {
     case mb::IconHand:
-        box.setIcon(QMessageBox::Critical);
+        icon = QMessageBox::Critical;
         break;
     case mb::IconQuestion:
-        box.setIcon(QMessageBox::Question);
+        icon = QMessageBox::Question;
         break;
     case mb::IconExclamation:
-        box.setIcon(QMessageBox::Warning);
+        icon = QMessageBox::Warning;
         break;
     case mb::IconAsterisk:
-        box.setIcon(QMessageBox::Information);
+        icon = QMessageBox::Information;
         break;
     default:
         break;
@@ -250,11 +261,10 @@ int QtHost::messageBox(const std::string &text, const std::string &caption, unsi
     QMessageBox::StandardButtons set;
     for (const auto &b : buttons)
         set |= b.button;
-    box.setStandardButtons(set);
     const std::size_t def = (style & mb::DefButton3) ? 2 : (style & mb::DefButton2) ? 1 : 0;
-    if (def < buttons.size())
-        box.setDefaultButton(buttons[def].button);
-    const int r = box.exec();
+    const QMessageBox::StandardButton r =
+        plainMessageBox(boxOwner(), icon, q(caption), q(text), set,
+                        def < buttons.size() ? buttons[def].button : QMessageBox::NoButton);
     for (const auto &b : buttons)
         if (b.button == r)
             return b.answer;

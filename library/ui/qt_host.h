@@ -7,6 +7,7 @@
 #include "library/host/host.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QString>
 
 #include <functional>
@@ -15,6 +16,14 @@ class QPushButton;
 class QWidget;
 
 namespace kx::ui {
+
+// A message box with `text` as plain text: names and texts that come from files or from other
+// users (a lock's holder, a model's name) may look like markup and must show as they are.
+// Returns the button pressed.
+QMessageBox::StandardButton
+plainMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                const QString &text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // The error dialog: the message and up to four buttons (Quit, Retry, Continue, Cancel) as the
 // button set asks; its result is the errans:: answer of the button pressed. Escape or the close

@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,40 +27,61 @@ bool prefixMatches(std::string_view name, std::string_view prefix)
     return true;
 }
 
-// The numbers whose stem (prefix + 5 digits) is taken, alone or with any extension.
-std::vector<bool> takenNumbers(int dirFd, std::string_view prefix)
+// The number of `name`'s stem (prefix + 5 digits, alone or before an extension); -1 for another
+// name.
+long stemNumber(std::string_view name, std::string_view prefix)
 {
-    std::vector<bool> taken(TempFileLastNumber + 1, false);
+    if (!prefixMatches(name, prefix) || name.size() < prefix.size() + Digits)
+        return -1;
+    if (name.size() > prefix.size() + Digits && name[prefix.size() + Digits] != '.')
+        return -1;
+    long n = 0;
+    for (char c : name.substr(prefix.size(), Digits)) {
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n <= TempFileLastNumber ? n : -1;
+}
+
+// Calls `seen` with each name in the folder `dirFd`.
+template <class Seen> void forEachName(int dirFd, const Seen &seen)
+{
     int fd = ::dup(dirFd);
     if (fd < 0)
-        return taken;
+        return;
     DIR *dir = ::fdopendir(fd);
     if (!dir) {
         ::close(fd);
-        return taken;
+        return;
     }
     ::rewinddir(dir);
-    while (dirent *e = ::readdir(dir)) {
-        std::string_view name(e->d_name);
-        if (!prefixMatches(name, prefix) || name.size() < prefix.size() + Digits)
-            continue;
-        std::string_view digits = name.substr(prefix.size(), Digits);
-        if (name.size() > prefix.size() + Digits && name[prefix.size() + Digits] != '.')
-            continue;
-        long n = 0;
-        bool ok = true;
-        for (char c : digits) {
-            if (c < '0' || c > '9') {
-                ok = false;
-                break;
-            }
-            n = n * 10 + (c - '0');
-        }
-        if (ok && n <= TempFileLastNumber)
-            taken[static_cast<std::size_t>(n)] = true;
-    }
+    while (dirent *e = ::readdir(dir))
+        seen(std::string_view(e->d_name));
     ::closedir(dir);
+}
+
+// The numbers whose stem is taken, alone or with any extension.
+std::vector<bool> takenNumbers(int dirFd, std::string_view prefix)
+{
+    std::vector<bool> taken(TempFileLastNumber + 1, false);
+    forEachName(dirFd, [&](std::string_view name) {
+        if (const long n = stemNumber(name, prefix); n >= 0)
+            taken[static_cast<std::size_t>(n)] = true;
+    });
     return taken;
+}
+
+// Whether a file of stem `n` other than `mine` is in the folder: made by another process
+// between the probe and the create. Each of two such makers lists the folder after its own
+// create, so at least the later one sees the other and gives the stem up.
+bool stemShared(int dirFd, std::string_view prefix, long n, std::string_view mine)
+{
+    bool shared = false;
+    forEachName(dirFd, [&](std::string_view name) {
+        shared = shared || (name != mine && stemNumber(name, prefix) == n);
+    });
+    return shared;
 }
 
 } // namespace
@@ -84,27 +104,37 @@ bool CreateTempFileIn(std::string &result, std::string_view folder, std::string_
     int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return false;
-    // Serializes the probe and the create among our own threads and processes.
-    while (::flock(dirFd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    // No lock on the folder: anybody who may read a shared folder could hold one for ever.
+    // O_EXCL makes each name unique; a stem made twice at once is given up by a maker that
+    // sees the other (stemShared) and taken again from a fresh probe.
     bool made = false;
-    std::vector<bool> taken = takenNumbers(dirFd, prefix);
-    for (long n = 0; n <= TempFileLastNumber && !made; ++n) {
-        if (taken[static_cast<std::size_t>(n)])
-            continue;
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%05ld", n);
-        std::string name = std::string(prefix) + digits + ext;
-        int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
+    bool refused = false;
+    for (int probe = 0; probe < 100 && !made && !refused; ++probe) {
+        const std::vector<bool> taken = takenNumbers(dirFd, prefix);
+        for (long n = 0; n <= TempFileLastNumber && !made; ++n) {
+            if (taken[static_cast<std::size_t>(n)])
+                continue;
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "%05ld", n);
+            std::string name = std::string(prefix) + digits + ext;
+            int fd = ::openat(dirFd, name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                refused = true; // the folder refuses files: no other number will do better
+                break;
+            }
             ::close(fd);
+            if (stemShared(dirFd, prefix, n, name)) {
+                ::unlinkat(dirFd, name.c_str(), 0);
+                break; // probe again
+            }
             result = dir + name;
             made = true;
-        } else if (errno != EEXIST) {
-            break; // the folder refuses files: no other number will do better
         }
     }
-    ::close(dirFd); // releases the lock
+    ::close(dirFd);
     return made;
 }
 

@@ -3,9 +3,10 @@
 // empty to reserve the name. The number taken is the lowest one for which no file with that
 // stem exists under any extension, so a caller may make sibling files of the same stem.
 //
-// Reservation is exclusive: the file is made with O_CREAT|O_EXCL (mode 0600), and the stem
-// probe and the create run under a lock on the folder, so two threads or processes never get
-// the same name or stem.
+// Reservation is exclusive: the file is made with O_CREAT|O_EXCL (mode 0600), never through a
+// link, so two threads or processes never get the same name; a stem two of them made at once
+// under different extensions is given up and taken again, so they never share a stem either.
+// The folder is not locked: in a shared folder anybody could hold that lock for ever.
 
 #include "library/settings/reg_profile.h"
 

@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +67,36 @@ TEST(CreateTempFileIn, RelativeFolderBecomesAbsoluteAndMissingFolderFails)
     std::filesystem::current_path(old);
     ASSERT_TRUE(made);
     EXPECT_EQ(got, (std::filesystem::canonical(dir.path()) / "~TWF00000.TMP").string());
+}
+
+// A lock on the folder (anybody who may read a shared temporary folder can take one and keep
+// it) keeps nobody waiting for a name.
+TEST(CreateTempFileIn, ALockOnTheFolderKeepsNobodyWaiting)
+{
+    TempDir dir;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            ::_exit(1);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    auto taken = std::async(std::launch::async, [&] {
+        std::string got;
+        return CreateTempFileIn(got, dir.path().string(), ".TMP", "~KX") ? got : std::string();
+    });
+    const bool inTime = taken.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ASSERT_TRUE(inTime) << "waited on the lock of another process";
+    EXPECT_EQ(nameOf(taken.get()), "~KX00000.TMP");
 }
 
 // Eight processes take 50 names each from one folder at the same time.

@@ -56,7 +56,7 @@ std::vector<double> stepLoads(const std::string &path)
     return out;
 }
 
-enum class Change { MovedOver, CopiedOver, RewrittenInPlace, Deleted };
+enum class Change { MovedOver, CopiedOver, RewrittenInPlace, ReplacedByLink, Deleted };
 
 struct ChangeCase
 {
@@ -89,6 +89,12 @@ void changeUnder(const std::string &path, const std::string &other, Change chang
             .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
         break;
     }
+    case Change::ReplacedByLink: // to a model in another folder
+        fs::remove(path);
+        fs::create_directory(fs::path(other).parent_path() / "elsewhere");
+        fs::copy_file(other, fs::path(other).parent_path() / "elsewhere" / "other.pmxl");
+        fs::create_symlink(fs::path(other).parent_path() / "elsewhere" / "other.pmxl", path);
+        break;
     case Change::Deleted:
         fs::remove(path);
         break;
@@ -137,6 +143,9 @@ TEST_P(ChangedUnderAnOpenModel, CancelWritesNothing)
     ASSERT_FALSE(h.shown.empty());
     EXPECT_NE(h.shown.back().text.find(saidText()), std::string::npos) << h.shown.back().text;
     EXPECT_NE(h.shown.back().text.find(path), std::string::npos);
+    // The file a Yes would write: the one a link put at the path leads to.
+    EXPECT_NE(h.shown.back().text.find(platform::resolveLinks(path)), std::string::npos)
+        << h.shown.back().text;
     EXPECT_EQ(st.Doc.modified, 1);
     expectLeftAsChanged();
 }
@@ -178,6 +187,7 @@ const ChangeCase kChanges[] = {
     {"MovedOver", Change::MovedOver, libstr::ModelFileChanged},
     {"CopiedOver", Change::CopiedOver, libstr::ModelFileChanged},
     {"RewrittenInPlace", Change::RewrittenInPlace, libstr::ModelFileChanged},
+    {"ReplacedByLink", Change::ReplacedByLink, libstr::ModelFileChanged},
     {"Deleted", Change::Deleted, libstr::ModelFileMissing},
 };
 

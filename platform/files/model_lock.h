@@ -33,8 +33,9 @@ inline constexpr std::size_t kMaxHolderField = 64;
 // The holder a lock file's text names: one field a line (pid, program, host, user, time in
 // seconds since 1970), missing or damaged fields left empty or 0.
 LockHolder parseLockHolder(std::string_view text);
-// `raw` as a field fit for a message: invalid UTF-8 as U+FFFD, control, format and direction
-// characters dropped, cut to `maxBytes` on a character boundary ("..." marks a cut).
+// `raw` as a field fit for a message: invalid UTF-8 as U+FFFD, control characters and those that
+// show nothing of their own (format, direction, default-ignorable) dropped, at most a few
+// combining marks on one letter, cut to `maxBytes` on a character boundary ("..." marks a cut).
 std::string cleanHolderField(std::string_view raw, std::size_t maxBytes = kMaxHolderField);
 
 // The lock file of the model at `modelPath` (links followed).

@@ -1,12 +1,16 @@
 #include "platform/files/model_lock.h"
 
 #include "platform/files/side_name.h"
+#include "platform/text/invisible_characters.h"
 #include "platform/text/utf8.h"
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -14,6 +18,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace kx::platform {
@@ -56,6 +61,17 @@ int openLockFile(const std::string &path, bool create, bool &writable)
     return fd;
 }
 
+// A lock file whose text this program may replace: a regular file of one link (opened without
+// following links). Under more names (a hard link to some file put at the lock's name) a write
+// or a change of mode would reach that file.
+bool singleLinkFile(int fd)
+{
+    struct stat st
+    {
+    };
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
 LockHolder readHolder(int fd)
 {
     char text[kMaxHolderText] = {};
@@ -82,9 +98,9 @@ std::string thisHost()
     return host;
 }
 
-std::string thisUser()
+// The name of the user `uid`, its number where the system knows no name.
+std::string userName(uid_t uid)
 {
-    const uid_t uid = ::geteuid();
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::string buf(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
     struct passwd pw
@@ -94,6 +110,64 @@ std::string thisUser()
     if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found != nullptr)
         return found->pw_name;
     return std::to_string(uid);
+}
+
+// The process that holds a flock on the file of `fd`, as the kernel lists it; 0 when none is
+// seen (a holder in another process namespace is listed as 0).
+long flockHolderPid(int fd)
+{
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0)
+        return 0;
+    char file[64];
+    std::snprintf(file, sizeof file, "%02x:%02x:%llu", ::major(st.st_dev), ::minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream in("/proc/locks");
+    // "1: FLOCK  ADVISORY  WRITE 4123 08:01:393229 0 EOF"; a waiter's line has "->" after the id.
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string id, kind, mode, access, where;
+        long pid = 0;
+        if (!(fields >> id >> kind) || kind == "->" || !(fields >> mode >> access >> pid >> where))
+            continue;
+        if (kind == "FLOCK" && where == file && pid > 0)
+            return pid;
+    }
+    return 0;
+}
+
+// The holder of the lock on `fd`: as its file names it, unless that names a process of this
+// host that has ended (a lock file this holder could neither rewrite nor replace keeps the text
+// of the one before); then as the kernel tells of the process that holds it, or nobody known.
+LockHolder currentHolder(int fd)
+{
+    LockHolder h = readHolder(fd);
+    if (h.pid <= 0 || h.host != cleanHolderField(thisHost()) || ::kill(h.pid, 0) == 0 ||
+        errno != ESRCH)
+        return h;
+    LockHolder found;
+    const long pid = flockHolderPid(fd);
+    struct stat st
+    {
+    };
+    const std::string proc = "/proc/" + std::to_string(pid);
+    if (pid <= 0 || ::stat(proc.c_str(), &st) != 0)
+        return found;
+    std::ifstream comm(proc + "/comm");
+    std::string program;
+    std::getline(comm, program);
+    found.pid = pid;
+    found.program = cleanHolderField(program);
+    found.host = cleanHolderField(thisHost());
+    found.user = cleanHolderField(userName(st.st_uid));
+    return found;
+}
+
+std::string thisUser()
+{
+    return userName(::geteuid());
 }
 
 // Those who may write the model may write its lock, so that they can take over a stale one.
@@ -113,15 +187,17 @@ void shareLikeModel(int fd, const std::string &modelPath)
         ::fchmod(fd, mode);
 }
 
-// Drops what must not reach a message: C0 and C1 controls, DEL, and the invisible format
-// characters that reorder or hide text (direction marks, embeddings, overrides, isolates,
-// zero-width characters, the byte-order mark, line and paragraph separators).
+// Drops what must not reach a message: C0 and C1 controls, DEL, line and paragraph separators,
+// and whatever shows nothing of its own yet reorders, hides or pads text (format characters and
+// the default-ignorable code points: direction marks, joiners, fillers, selectors, tags).
 bool isHiddenCharacter(char32_t c)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x180E ||
-           (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
-           (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 ||
+           isInvisibleCharacter(c);
 }
+
+// Marks piled on one letter beyond what any script stacks only smear over the lines around.
+constexpr int kMaxMarksPerLetter = 4;
 
 } // namespace
 
@@ -129,6 +205,7 @@ std::string cleanHolderField(std::string_view raw, std::size_t maxBytes)
 {
     static constexpr std::string_view kEllipsis = "...";
     std::string out;
+    int marks = 0; // on the last letter kept
     for (std::size_t i = 0; i < raw.size();) {
         char32_t c = 0;
         std::size_t n = utf8Sequence(raw, i, c);
@@ -138,6 +215,10 @@ std::string cleanHolderField(std::string_view raw, std::size_t maxBytes)
         }
         i += n;
         if (isHiddenCharacter(c))
+            continue;
+        if (!isCombiningMark(c))
+            marks = 0;
+        else if (++marks > kMaxMarksPerLetter)
             continue;
         std::string one;
         appendUtf8(one, c);
@@ -211,7 +292,7 @@ std::optional<LockHolder> lockHolder(const std::string &modelPath)
     std::optional<LockHolder> out;
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK)
-            out = readHolder(fd);
+            out = currentHolder(fd);
     } else {
         ::flock(fd, LOCK_UN);
     }
@@ -261,7 +342,7 @@ ModelLock::Result ModelLock::acquire(const std::string &modelPath, const std::st
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int e = errno;
             if (e == EWOULDBLOCK && holder != nullptr)
-                *holder = readHolder(fd);
+                *holder = currentHolder(fd);
             ::close(fd);
             return e == EWOULDBLOCK ? Result::HeldByOther : Result::Unavailable;
         }
@@ -269,9 +350,10 @@ ModelLock::Result ModelLock::acquire(const std::string &modelPath, const std::st
             ::close(fd);
             continue;
         }
-        if (!writable) {
-            // A stale lock of another user that this one may not write: a file of its own in its
-            // place where the folder allows, else the lock holds with the old text.
+        if (!writable || !singleLinkFile(fd)) {
+            // A stale lock of another user that this one may not write, or a file with more
+            // names: a file of its own in its place where the folder allows, else the lock holds
+            // with the old text.
             if (::unlink(path.c_str()) == 0) {
                 ::close(fd);
                 continue;

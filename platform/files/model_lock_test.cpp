@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/files/side_name.h"
+#include "platform/testing/case_names.h"
 
 #include "platform/testing/temp_dir.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -113,6 +115,96 @@ TEST_F(ModelLockTest, AFifoUnderTheLockNameIsNotWaitedOn)
     EXPECT_FALSE(lockHolder(model.string()).has_value());
 }
 
+// Whatever is found under the lock's name: only a regular file of one link gets the holder's
+// text, and only this user's own gets the model's sharing; any other file is never truncated,
+// written or re-moded (a hard link to a private file of the user's stays private and whole).
+struct LockPathCase
+{
+    const char *name;
+    // Puts something at `lockPath`; `victim` is a private file of the user's elsewhere.
+    std::function<void(const std::string &lockPath, const std::string &victim)> arrange;
+    ModelLock::Result result;
+};
+
+const LockPathCase kLockPaths[] = {
+    {"OwnStaleFile",
+     [](const std::string &lock, const std::string &) {
+         kx::testing_support::writeBytes(lock, "99999\nold\nhost\nuser\n1\n");
+     },
+     ModelLock::Result::Acquired},
+    {"AnotherUsersFile",
+     [](const std::string &lock, const std::string &) {
+         kx::testing_support::writeBytes(lock, "99999\nold\nhost\nuser\n1\n");
+         ASSERT_EQ(::chmod(lock.c_str(), 0666), 0);
+         ASSERT_EQ(::chown(lock.c_str(), 60103, 60103), 0);
+     },
+     ModelLock::Result::Acquired},
+    {"HardLink",
+     [](const std::string &lock, const std::string &victim) {
+         ASSERT_EQ(::link(victim.c_str(), lock.c_str()), 0);
+     },
+     ModelLock::Result::Acquired},
+    {"SymbolicLink",
+     [](const std::string &lock, const std::string &victim) { fs::create_symlink(victim, lock); },
+     ModelLock::Result::Unavailable},
+    {"Fifo",
+     [](const std::string &lock, const std::string &) {
+         ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+     },
+     ModelLock::Result::Unavailable},
+    {"Folder", [](const std::string &lock, const std::string &) { fs::create_directory(lock); },
+     ModelLock::Result::Unavailable},
+};
+
+class LockPathTest : public ModelLockTest, public ::testing::WithParamInterface<LockPathCase>
+{
+};
+
+TEST_P(LockPathTest, OnlyARegularFileOfOneLinkGetsTheText)
+{
+    if (std::string_view(GetParam().name) == "AnotherUsersFile" && ::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    // A model others may write: its lock would be shared with them.
+    ASSERT_EQ(::chmod(model.c_str(), 0666), 0);
+    const std::string victim = (dir.path() / "private.txt").string();
+    kx::testing_support::writeBytes(victim, "secret");
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    const std::string lockPath = lockFilePath(model.string());
+    GetParam().arrange(lockPath, victim);
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::lstat(lockPath.c_str(), &before), 0);
+
+    ModelLock lock;
+    EXPECT_EQ(lock.acquire(model.string(), "pre"), GetParam().result);
+
+    EXPECT_EQ(kx::testing_support::readBytes(victim), "secret");
+    struct stat victimNow
+    {
+    };
+    ASSERT_EQ(::stat(victim.c_str(), &victimNow), 0);
+    EXPECT_EQ(victimNow.st_mode & 07777, 0600u);
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::lstat(lockPath.c_str(), &after), 0);
+    if (GetParam().result != ModelLock::Result::Acquired) {
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        return;
+    }
+    const auto holder = lockHolder(model.string());
+    ASSERT_TRUE(holder.has_value());
+    EXPECT_EQ(holder->pid, long(::getpid()));
+    EXPECT_EQ(after.st_nlink, 1u);
+    // Shared as the model is (another user's file already was, and keeps its mode).
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+}
+
+using kx::testing_support::operator<<;
+INSTANTIATE_TEST_SUITE_P(Found, LockPathTest, ::testing::ValuesIn(kLockPaths),
+                         kx::testing_support::CaseName{});
+
 // Names near the file system's limit: the lock file's name stays within it, is the same for
 // every program, and differs between two such models that share a long beginning.
 TEST_F(ModelLockTest, ModelsWithNamesAtTheLimitAreLocked)
@@ -192,6 +284,14 @@ LockHolder holder(long pid, std::string program, std::string host, std::string u
     return LockHolder{pid, std::move(program), std::move(host), std::move(user), since};
 }
 
+std::string repeated(const std::string &piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
 const std::string kLong = std::string(40, 'x') + "あいうえおかきくけこ"; // 70 bytes
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,7 +312,20 @@ INSTANTIATE_TEST_SUITE_P(
         HolderTextCase{"BadNumbers", "12ab\npre\nh\nu\n-5\n", holder(0, "pre", "h", "u", 0)},
         HolderTextCase{"HugeNumbers", "99999999999999999999\npre\nh\nu\n999999999999999\n",
                        holder(0, "pre", "h", "u", 0)},
-        HolderTextCase{"OnlySpacesAndMarks", "1\n  \u200E \n", holder(1, "", "", "", 0)}),
+        HolderTextCase{"OnlySpacesAndMarks", "1\n  \u200E \n", holder(1, "", "", "", 0)},
+        HolderTextCase{"SoftHyphenAndGraphemeJoiner", "1\np\u00ADr\u034Fe\n",
+                       holder(1, "pre", "", "", 0)},
+        HolderTextCase{"ArabicNumberSign", "1\n\u0600pre\u06DD\n", holder(1, "pre", "", "", 0)},
+        HolderTextCase{"HangulFillers", "1\n\u115Fp\u3164r\uFFA0e\u1160\n",
+                       holder(1, "pre", "", "", 0)},
+        HolderTextCase{"VariationSelectors", "1\npr\uFE0Fe\U000E0100\n",
+                       holder(1, "pre", "", "", 0)},
+        HolderTextCase{"TagCharacters", "1\npre\U000E0001\U000E0041\U000E007F\n",
+                       holder(1, "pre", "", "", 0)},
+        HolderTextCase{"CombiningMarksPiledOnALetter", "1\np" + repeated("\u0301", 30) + "re\n",
+                       holder(1, "p\u0301\u0301\u0301\u0301re", "", "", 0)},
+        HolderTextCase{"AccentsOfEveryLetterKept", "1\nre\u0301sume\u0301\nt\u0101ro\u0304\n",
+                       holder(1, "re\u0301sume\u0301", "t\u0101ro\u0304", "", 0)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Two users, each in a process of its own: the model and the lock live in a folder both write
@@ -291,10 +404,11 @@ protected:
         };
     }
 
-    // As `uid`: 1 when told that `holderUid` holds the model, 2 when it took the lock.
-    int askAs(uid_t uid, uid_t holderUid)
+    // As `uid`: 1 when told that `holderUid` holds the model (in the program `program`), 2 when
+    // it took the lock.
+    int askAs(uid_t uid, uid_t holderUid, const std::string &program = "pre")
     {
-        return runAs(uid, [this, holderUid] {
+        return runAs(uid, [this, holderUid, program] {
             ModelLock lock;
             LockHolder h;
             const ModelLock::Result r = lock.acquire(model.string(), "pre", &h);
@@ -302,7 +416,7 @@ protected:
                 return 2;
             const auto seen = lockHolder(model.string());
             return r == ModelLock::Result::HeldByOther && h.user == std::to_string(holderUid) &&
-                           h.program == "pre" && seen && seen->user == h.user
+                           h.program == program && seen && seen->user == h.user
                        ? 1
                        : 3;
         });
@@ -348,9 +462,13 @@ TEST_P(ModelLockTwoUsersTest, AStaleLockOfTheOtherUserBlocksNobody)
     if (GetParam().staleTextRenewed) {
         EXPECT_EQ(parseLockHolder(lockText()).user, std::to_string(kSecond));
     }
-    // The first user, back, is told of the second.
-    const int asked = askAs(kFirst, GetParam().staleTextRenewed ? kSecond : kFirst);
-    EXPECT_EQ(asked, 1);
+    // The first user, back, is told of the second: by the text the second wrote, or where it
+    // could not, by the process the kernel names as the holder (this test's own program), never
+    // by the ended process of the first that the old text names.
+    const std::string program = GetParam().staleTextRenewed
+                                    ? std::string("pre")
+                                    : std::string(program_invocation_short_name).substr(0, 15);
+    EXPECT_EQ(askAs(kFirst, kSecond, program), 1);
     release();
 }
 

@@ -43,8 +43,7 @@ bool CPostDocStore::hasDocument() const
 void CPostDocStore::Reset()
 {
     m_path = kNewDocument;
-    if (!m_temp.empty())
-        std::remove(m_temp.c_str());
+    removePostTempFile(m_temp);
     m_temp.clear();
 }
 

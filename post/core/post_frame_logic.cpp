@@ -4,6 +4,7 @@
 #include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
 #include "library/utilities/temp_file_name.h"
+#include "platform/process/termination_cleanup.h"
 #include "post/core/post_settings.h"
 #include "post/resources/post_string_ids.h"
 
@@ -145,9 +146,19 @@ std::string postTempFolder()
 std::string makePostTempFile(const std::string &folder)
 {
     std::string path;
-    if (CreateTempFileIn(path, folder, ".TMP", "~KX"))
-        return path;
-    return {};
+    if (!CreateTempFileIn(path, folder, ".TMP", "~KX"))
+        return {};
+    platform::removeOnTermination(path);
+    return path;
+}
+
+void removePostTempFile(const std::string &path)
+{
+    if (path.empty())
+        return;
+    // Off the signal's list first: once removed, the name may be another program's.
+    platform::keepOnTermination(path);
+    std::remove(path.c_str());
 }
 
 Limits readLimits()

@@ -39,7 +39,10 @@ std::array<std::string, 8> statusPaneTexts(const PostModel &model, poststr::Id a
 std::string postTempFolder();
 // Makes and reserves a new temporary file "~KX" + five digits + ".TMP" in the folder (the name is
 // taken by an exclusive create, so two programs never share it); empty when none can be made.
+// A signal that ends the program removes it as well.
 std::string makePostTempFile(const std::string &folder);
+// Removes a file makePostTempFile made.
+void removePostTempFile(const std::string &path);
 
 // Limits of the condition tables, read from the same settings as the pre-processor's, so that a
 // model the pre-processor could write fits.

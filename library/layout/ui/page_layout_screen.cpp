@@ -8,6 +8,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/command_action.h"
+#include "library/ui/qt_host.h"
 #include "library/ui/ui_text.h"
 
 #include <QAction>
@@ -112,10 +113,11 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
 {
     setAccessibleName(kx::ui::text(libstr::GridPrintOk));
     ask = [this](const QString &text, bool question) {
+        const QString caption = kx::ui::text(libstr::GridPrintOk);
         if (question)
-            return QMessageBox::question(this, kx::ui::text(libstr::GridPrintOk), text) ==
-                   QMessageBox::Yes;
-        QMessageBox::warning(this, kx::ui::text(libstr::GridPrintOk), text);
+            return kx::ui::plainMessageBox(this, QMessageBox::Question, caption, text,
+                                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        kx::ui::plainMessageBox(this, QMessageBox::Warning, caption, text);
         return true;
     };
     askPrint = [this](QPrinter &printer, int &from, int &to) {

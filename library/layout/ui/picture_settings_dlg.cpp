@@ -1,6 +1,7 @@
 #include "library/layout/ui/picture_settings_dlg.h"
 
 #include "library/resources/library_string_ids.h"
+#include "library/ui/qt_host.h"
 #include "library/ui/ui_text.h"
 #include "library/ui/wmf_label.h"
 
@@ -45,7 +46,7 @@ PictureSettingsDialog::PictureSettingsDialog(const QStringList &windows, int win
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     complain = [this](const QString &text) {
         QApplication::beep();
-        QMessageBox::warning(this, rangeCaption(), text);
+        kx::ui::plainMessageBox(this, QMessageBox::Warning, rangeCaption(), text);
     };
 }
 

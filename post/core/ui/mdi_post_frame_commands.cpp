@@ -60,6 +60,7 @@ void showAbout(QWidget *parent)
                         kx::ui::formatText(poststr::VersionText, KX_VERSION) + "\n" +
                         QString::fromStdString(postTempFolder()),
                     QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setIconPixmap(parent->windowIcon().pixmap(32, 32));
     // The support site, when the suite names one, as a link below the text.
     if (const std::string site = supportSiteAddress(); !site.empty()) {

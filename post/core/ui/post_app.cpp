@@ -70,8 +70,7 @@ void CPostApp::ExitInstance()
     m_ended = true;
     m_frame.reset();
     for (const std::string &t : m_temp)
-        if (!t.empty())
-            std::remove(t.c_str());
+        removePostTempFile(t);
     if (m_previousHost || m_useHost)
         setHost(m_previousHost);
 }

@@ -185,9 +185,14 @@ bool PreFrameShell::benchmarkKeysHeld() const
     return (keys & Qt::ControlModifier) && (keys & Qt::ShiftModifier);
 }
 
-std::optional<bool> PreFrameShell::runAnalysis(const std::string &path, bool &openPostAfter)
+std::optional<AnalysisRunEnd> PreFrameShell::runAnalysis(const std::string &path,
+                                                         bool &openPostAfter)
 {
-    return kx::ui::runAnalysisDialogs(&m_frame, path, openPostAfter);
+    const std::optional<run::RunResult> r =
+        kx::ui::runAnalysisDialogs(&m_frame, path, openPostAfter);
+    if (!r)
+        return std::nullopt;
+    return AnalysisRunEnd{r->succeeded(), r->storedBack};
 }
 
 void PreFrameShell::generateMesh()

@@ -50,7 +50,8 @@ public:
     // ---- the analysis ----
     void runLater(int command) override;
     bool benchmarkKeysHeld() const override;
-    std::optional<bool> runAnalysis(const std::string &path, bool &openPostAfter) override;
+    std::optional<AnalysisRunEnd> runAnalysis(const std::string &path,
+                                              bool &openPostAfter) override;
     void generateMesh() override;
     void exportMesh() override;
 

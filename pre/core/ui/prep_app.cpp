@@ -3,6 +3,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
+#include "library/ui/qt_host.h"
 #include "library/ui/ui_text.h"
 #include "library/utilities/path_utils.h"
 #include "library/utilities/recent_file_list.h"
@@ -62,8 +63,8 @@ bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)
     try {
         m_store = std::make_unique<model::ModelStore>(l);
     } catch (const std::bad_alloc &) {
-        QMessageBox::critical(nullptr, kx::ui::text(prestr::AppTitle),
-                              kx::ui::text(prestr::NoMemoryToStart));
+        kx::ui::plainMessageBox(nullptr, QMessageBox::Critical, kx::ui::text(prestr::AppTitle),
+                                kx::ui::text(prestr::NoMemoryToStart));
         return false;
     }
 

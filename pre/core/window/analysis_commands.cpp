@@ -95,16 +95,19 @@ void AnalysisCommands::start()
         m_benchmark = true;
         m_benchmarkStart = m_shell.now();
     }
-    if (const std::optional<bool> ran = m_shell.runAnalysis(m_store.doc().path, openPostAfterRun))
+    if (const std::optional<AnalysisRunEnd> ran =
+            m_shell.runAnalysis(m_store.doc().path, openPostAfterRun))
         finished(*ran);
 }
 
-void AnalysisCommands::finished(bool succeeded)
+void AnalysisCommands::finished(const AnalysisRunEnd &end)
 {
     // The run stored what it made into the saved model: that file is this model's now, and the
-    // next save keeps it without asking.
-    model::file::keepFileAtPath(m_store.fileAccess());
-    if (!succeeded) {
+    // next save keeps it without asking. A file the run did not write (another program saved
+    // over the model meanwhile) is not this model's: the next save asks about it.
+    if (end.stored)
+        model::file::keepFileAtPath(m_store.fileAccess());
+    if (!end.succeeded) {
         host().messageBox(kx::text(prestr::AnalysisStopped), kx::text(prestr::AnalysisCaption),
                           mb::Ok | mb::IconExclamation);
         return;

@@ -15,6 +15,8 @@
 
 namespace kx::pre {
 
+struct AnalysisRunEnd;
+
 class FileCommands;
 class AnalysisShell;
 
@@ -50,7 +52,7 @@ public:
     void start();
     // The run has ended: its outcome, the timing of a timed run, then the post-processor when
     // the start question asked for it.
-    void finished(bool succeeded);
+    void finished(const AnalysisRunEnd &end);
 
     // The start question's check box, kept for the next run (settings "ExecPostAfterSolv").
     bool openPostAfterRun = true;

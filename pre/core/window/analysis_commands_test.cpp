@@ -3,6 +3,7 @@
 #include "pre/core/window/analysis_commands.h"
 
 #include "library/strings/string_table.h"
+#include "model/file/model_file.h"
 #include "model/file/storage_access.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/window/testing/frame_controllers.h"
@@ -175,7 +176,7 @@ TEST_F(AnalysisCommandsTest, ATimedRunReportsItsMinutesAndSecondsThenSwitchesToP
     shell.benchmarkKeys = true;
     shell.clock = 1000;
     shell.runDuration = 125'400;
-    shell.runOutcome = true;
+    shell.runOutcome = AnalysisRunEnd{true, true};
     shell.openPostAnswer = true;
     host.boxAnswers = {id::Ok, id::Ok};
     rowOf<AnalysisCommands>(cmd::StartAnalysis).run(analysis, cmd::StartAnalysis);
@@ -203,12 +204,27 @@ TEST_F(AnalysisCommandsTest, TheResultsARunStoredAreKeptByTheNextSaveWithoutAQue
         model::file::writeStreamCreate(*root, "Quiva.RST", kx::Bytes{1, 2, 3}, model);
         model::file::commitToFile(*root, model);
     }
-    analysis.finished(true);
+    analysis.finished({true, true});
     change();
     files.save(); // a question about a changed file would throw
     EXPECT_EQ(store.doc().modified, 0);
     auto root = model::file::loadForUpdate(model, false);
     EXPECT_EQ(model::file::readStream(*root, "Quiva.RST", model), (kx::Bytes{1, 2, 3}));
+}
+
+// A run that stored nothing because another program saved over the model meanwhile: that file
+// is not this model's, and the next save still knows it changed.
+TEST_F(AnalysisCommandsTest, AFileTheRunDidNotWriteIsNotTakenForThisModels)
+{
+    {
+        auto root = model::file::loadForUpdate(model, false);
+        model::file::writeStreamCreate(*root, "Quiva.RST", kx::Bytes{4, 5, 6}, model);
+        model::file::commitToFile(*root, model);
+    }
+    host.boxAnswers = {id::Ok};
+    analysis.finished({false, false});
+    ASSERT_TRUE(store.doc().opened);
+    EXPECT_EQ(model::file::checkOpenedFile(*store.doc().opened), model::file::FileState::Changed);
 }
 
 // A value point of a distributed load that lies between the mesh's nodes is told when the
@@ -256,7 +272,7 @@ TEST_P(RunOutcome, SaysHowTheRunEnded)
     analysis.openPostAfterRun = c.openPost;
     if (c.says)
         host.boxAnswers = {id::Ok};
-    analysis.finished(c.succeeded);
+    analysis.finished({c.succeeded, c.succeeded});
     EXPECT_EQ(!host.shown.empty(), c.says);
     if (c.says) {
         EXPECT_EQ(host.shown[0].text, kx::text(prestr::AnalysisStopped));

@@ -48,6 +48,15 @@ public:
     virtual bool startPost(const std::string &path) = 0;
 };
 
+// How an analysis run ended: whether it succeeded, and whether its results went into the model
+// file (a failed run may have stored finished steps; a run whose model file was replaced
+// meanwhile stored nothing).
+struct AnalysisRunEnd
+{
+    bool succeeded = false;
+    bool stored = false;
+};
+
 // What the undo commands ask: the undo timer and its settings dialog.
 class UndoShell
 {
@@ -134,8 +143,9 @@ public:
     // Ctrl and Shift held as the run starts: the hidden timing of the run.
     virtual bool benchmarkKeysHeld() const = 0;
     // The start question and the solver-run dialog: nothing when the question was cancelled,
-    // otherwise whether the run succeeded. `openPostAfter` is the question's check box.
-    virtual std::optional<bool> runAnalysis(const std::string &path, bool &openPostAfter) = 0;
+    // otherwise how the run ended. `openPostAfter` is the question's check box.
+    virtual std::optional<AnalysisRunEnd> runAnalysis(const std::string &path,
+                                                      bool &openPostAfter) = 0;
     // The mesh area's screens: generation, and the mesh view of the export.
     virtual void generateMesh() = 0;
     virtual void exportMesh() = 0;

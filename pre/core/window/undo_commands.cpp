@@ -98,6 +98,13 @@ void UndoCommands::onTimer(const model::file::SaveRequest &request)
         m_shell.startUndoTimer(kUndoShortIntervalMs);
         return;
     }
+    if (!m_snapshots.available() && m_snapshots.changedSinceSnapshot &&
+        m_snapshots.mode != undomode::Off && !m_toldNoFolder) {
+        // Once: every later change would say the same.
+        m_toldNoFolder = true;
+        MessageBoxBeep(kx::text(prestr::UndoNoPrivateFolder), kx::text(prestr::ErrorCaption),
+                       mb::IconExclamation, true);
+    }
     const int next = m_snapshots.onTimer(m_store.fileAccess(), request);
     if (next == 0)
         m_shell.stopUndoTimer();

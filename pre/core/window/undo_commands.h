@@ -64,7 +64,8 @@ public:
     // The timer starts over from its first interval.
     void restart();
     // One tick of the timer. While a command's edit is open (a box inside the command runs the
-    // event loop) the snapshot waits for the edit to end.
+    // event loop) the snapshot waits for the edit to end. The first change that finds no folder
+    // for snapshots tells the user that undo is off for this run.
     void onTimer(const model::file::SaveRequest &request);
     // A change arrived: a resting timer ticks again so that the snapshot follows.
     void wake();
@@ -77,6 +78,7 @@ private:
     UndoShell &m_shell;
     UndoSnapshots m_snapshots;
     std::function<model::file::SaveRequest()> m_saveRequest;
+    bool m_toldNoFolder = false; // that undo is off without a private folder
 };
 
 } // namespace kx::pre

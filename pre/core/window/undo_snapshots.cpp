@@ -63,13 +63,15 @@ UndoSnapshots::UndoSnapshots(const std::string &tmpDir)
                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_ownerFd >= 0)
             ::flock(m_ownerFd, LOCK_EX | LOCK_NB);
-    } else {
-        m_folder = base; // no private folder: undo still works, as the names were before
     }
+    // Without a private folder undo is off for this run: fixed names in a folder others write
+    // could be links to any file of this user's.
 }
 
 UndoSnapshots::~UndoSnapshots()
 {
+    if (!available())
+        return;
     deleteFiles();
     std::error_code ec;
     if (m_ownerFd >= 0) {
@@ -82,8 +84,8 @@ UndoSnapshots::~UndoSnapshots()
 
 bool UndoSnapshots::allowed(const model::ModelData &store) const
 {
-    return mode == undomode::EveryStep ||
-           (mode == undomode::FirstStepOnly && store.CurrentStep == 1);
+    return available() && (mode == undomode::EveryStep ||
+                           (mode == undomode::FirstStepOnly && store.CurrentStep == 1));
 }
 
 int UndoSnapshots::restart()
@@ -124,6 +126,8 @@ bool UndoSnapshots::save(model::ModelData &store, const model::file::SaveRequest
 
 void UndoSnapshots::deleteFiles()
 {
+    if (!available())
+        return;
     std::error_code ec;
     for (const char *name : {kPreviousSnapshot, kCurrentSnapshot, kIntermediateSnapshot})
         fs::remove(m_folder / name, ec);
@@ -137,7 +141,7 @@ bool UndoSnapshots::canUndo(const model::ModelData &store) const
 
 bool UndoSnapshots::canRedo(const model::ModelData &store) const
 {
-    return writableFile(previousPath()) && !undoNotRedo && allowed(store);
+    return !undoNotRedo && allowed(store) && writableFile(previousPath());
 }
 
 bool UndoSnapshots::undo(model::ModelData &store, const model::file::SaveRequest &request,

@@ -38,12 +38,15 @@ class UndoSnapshots
 public:
     // `tmpDir`: the configured temporary folder; empty or unusable takes the system's. The
     // snapshot folders that ended programs left there (their owner lock free) are removed first.
+    // Where no private folder can be made, undo is off for the life of this object.
     explicit UndoSnapshots(const std::string &tmpDir);
     ~UndoSnapshots();
     UndoSnapshots(const UndoSnapshots &) = delete;
     UndoSnapshots &operator=(const UndoSnapshots &) = delete;
 
     const std::filesystem::path &folder() const { return m_folder; }
+    // A private folder holds the snapshots; without one nothing is written and undo is off.
+    bool available() const { return !m_folder.empty(); }
     std::filesystem::path currentPath() const { return m_folder / kCurrentSnapshot; }
     std::filesystem::path previousPath() const { return m_folder / kPreviousSnapshot; }
 
@@ -54,6 +57,7 @@ public:
     bool shortInterval = false;
     bool undoNotRedo = false; // true: undo offered; false: redo offered
 
+    // The settings' mode allows a snapshot of this step, and there is a folder for it.
     bool allowed(const model::ModelData &store) const;
     // A change notice (every kind but the page layout's).
     void noteChange()

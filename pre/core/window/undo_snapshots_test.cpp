@@ -13,9 +13,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kx::pre {
@@ -196,6 +199,55 @@ TEST_F(Undo, TwoRunningCopiesKeepTheirOwnSnapshots)
     const auto folder = undo->folder();
     undo.reset(); // the end of the program removes its folder
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// No private folder can be made (every candidate folder refuses this user): undo is off for the
+// run, and nothing is written under the fixed snapshot names in the shared folder, not even
+// through the links another user put there to a file of this user's.
+TEST_F(Undo, WithoutAPrivateFolderUndoIsOffAndNoLinkInTheSharedFolderIsFollowed)
+{
+    namespace fs = std::filesystem;
+    const bool root = ::geteuid() == 0;
+    const uid_t user = root ? 60104 : ::geteuid();
+    const fs::path shared = tmp.path() / "shared";
+    const fs::path own = tmp.path() / "own";
+    fs::create_directory(shared);
+    fs::create_directory(own);
+    const fs::path victim = own / "report.pmxl";
+    std::ofstream(victim) << "victim";
+    for (const char *name : {kCurrentSnapshot, kPreviousSnapshot})
+        fs::create_symlink(victim, shared / name);
+    ASSERT_EQ(::chmod(tmp.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(own.c_str(), user, user), 0);
+    ASSERT_EQ(::chown(victim.c_str(), user, user), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0555), 0);
+    // In a process of its own: it runs as another user where it may, in the shared folder.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0))
+            ::_exit(90);
+        ::setenv("TMPDIR", shared.c_str(), 1);
+        if (::chdir(shared.c_str()) != 0)
+            ::_exit(91);
+        UndoSnapshots noFolder(shared.string());
+        noFolder.mode = undomode::EveryStep;
+        noFolder.noteChange();
+        if (noFolder.save(store, {}))
+            ::_exit(1);
+        if (noFolder.canUndo(store) || noFolder.allowed(store))
+            ::_exit(2);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ::chmod(shared.c_str(), 0755);
+    std::ifstream in(victim);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == "victim")
+        << "the file a link in the shared folder led to was written";
+    EXPECT_EQ(testing_support::folderListing(own), std::vector<std::string>{"report.pmxl"});
 }
 
 // A folder as an ended program leaves it: its owner lock `ageSeconds` old and held by nobody.

@@ -34,7 +34,7 @@ public:
     int timerInterval = 0;
     std::optional<std::pair<int, int>> undoSettings; // the dialog's mode and seconds
     bool benchmarkKeys = false;
-    std::optional<bool> runOutcome;
+    std::optional<AnalysisRunEnd> runOutcome;
     bool openPostAnswer = false; // the start question's check box as it is left
     int64_t clock = 0;
     int64_t runDuration = 0; // the run advances the clock by this
@@ -125,7 +125,7 @@ public:
     }
 
     bool benchmarkKeysHeld() const override { return benchmarkKeys; }
-    std::optional<bool> runAnalysis(const std::string &path, bool &openPostAfter) override
+    std::optional<AnalysisRunEnd> runAnalysis(const std::string &path, bool &openPostAfter) override
     {
         note("runAnalysis " + path);
         clock += runDuration;
