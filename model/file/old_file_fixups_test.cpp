@@ -60,8 +60,8 @@ TEST_P(MaterialModelFixUp, IsReadAndSavedAsTheReaderRepairsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, MaterialModelFixUp,
-    ::testing::Values(FixUpCase{"elastic_tresca_becomes_the_kept_code", -1, 0, -3, true},
-                      FixUpCase{"elastic_drucker_prager_becomes_the_kept_code", -4, 0, -3, true},
+    ::testing::Values(FixUpCase{"elastic_tresca_as_the_dialog_writes_it", -1, 0, -1, false},
+                      FixUpCase{"elastic_drucker_prager_as_the_dialog_writes_it", -4, 0, -4, false},
                       FixUpCase{"nonlinear_code_without_a_law", 0, 0, -3, true},
                       FixUpCase{"the_kept_elastic_code", -3, 0, -3, false},
                       FixUpCase{"elasto_plastic", 4, 0, 4, false},

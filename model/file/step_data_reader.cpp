@@ -413,10 +413,11 @@ void takeMaterialsAndSets(const StepBlock &b, ModelData &st)
             st.MaterialTable[std::size_t(m) * kMaterialValues + v] =
                 b.materials[std::size_t(m)][std::size_t(v)];
     }
-    // Material model 0 is valid only with a nonlinear law, and -3 is the one elastic code kept:
-    // any other becomes -3, and the strength values (5 and 6) of every material are cleared.
-    if ((st.MaterialModel == 0 && st.NonlinearModel == 0) ||
-        (st.MaterialModel < 0 && st.MaterialModel != -3)) {
+    // Material model 0 is valid only with a nonlinear law: without one it becomes -3 and the
+    // strength values (5 and 6) of every material are cleared. The other elastic codes (-1, -2,
+    // -4) are what the physical-model dialog writes for an elastic model with that criterion;
+    // turning them into -3 would clear the strengths of a model saved so, at every open.
+    if (st.MaterialModel == 0 && st.NonlinearModel == 0) {
         st.MaterialModel = -3;
         for (std::size_t at = 0; at + kMaterialValues <= st.MaterialTable.size();
              at += kMaterialValues)

@@ -3,9 +3,6 @@
 #include "model/file/model_file.h"
 #include "platform/files/owned_folder.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -59,10 +56,7 @@ UndoSnapshots::UndoSnapshots(const std::string &tmpDir)
     std::string tmpl = (base / (std::string(kUndoFolderPrefix) + "XXXXXX")).string();
     if (::mkdtemp(tmpl.data())) {
         m_folder = tmpl;
-        m_ownerFd = ::open((m_folder / kUndoOwnerLock).c_str(),
-                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (m_ownerFd >= 0)
-            ::flock(m_ownerFd, LOCK_EX | LOCK_NB);
+        m_ownerFd = platform::holdFolder(m_folder);
     }
     // Without a private folder undo is off for this run: fixed names in a folder others write
     // could be links to any file of this user's.
