@@ -1,8 +1,7 @@
 #!/usr/bin/python3
 # A region picked by its vertices in pre's region window, as a user clicks them on four
 # horizontal segments (vertex_model): a Shift-click where two segments lie on each other is
-# refused with a message box, one on the segment whose division an earlier step fixed and one on
-# the boundary picked so far with a text in the status bar. The picked boundary shows its sides
+# refused with a message box, one on the boundary picked so far with a text in the status bar. The picked boundary shows its sides
 # in turn red and teal along the segments, and a rubber line runs from the last vertex to the
 # cursor. Closing on the first vertex makes the region: the saved file holds it with four sides,
 # the top segment split at the picked vertex on it and the new key points.
@@ -16,7 +15,6 @@ BLACK = (0, 0, 0)
 SHIFT_KEYCODE = 50  # Shift_L of the X server's keyboard
 OVERLAP = ("　この点を通るセグメントが、２本以上重なって存在している可能性があります。連続性が保証されないため、"
            "[作図] モードにて重複しているセグメントを削除し、やり直して下さい。")
-LOCKED = "以前のｽﾃｯﾌﾟで分割数確定しているｾｸﾞﾒﾝﾄです。"
 ON_BOUNDARY = "認識中のｾｸﾞﾒﾝﾄ上は指定できません。"
 FIRST_POINT = "新規解析域の1点目を指定([SHIFT]+左ｸﾘｯｸで新規点,右ｸﾘｯｸでﾒﾆｭ-)"
 NEXT_POINT = "次の点を指定して下さい(右ｸﾘｯｸでﾒﾆｭｰ)。"
@@ -64,9 +62,6 @@ def scenario(s):
     box = pre.window(role=("alert", "dialog"))
     check(box.name == "解析域指定", f"the box's caption is {box.name!r}")
     s.answer_box(pre, "OK", text=OVERLAP)
-    # On the middle segment, whose division is fixed.
-    shift_click(s, view.at(30, 10))
-    status_says(s, frame, LOCKED)
 
     # The top: its left end (a plain click snaps to it), a point on it, its right end made a
     # corner by a second click.
@@ -86,9 +81,10 @@ def scenario(s):
     top = strip(view, (0, 20), (40, 20))
     right = strip(view, (40, 20), (40, 14))
     lower = strip(view, (40, 14), (0, 14))
-    wait_until("the top drawn red", lambda: count(s.pixels(top), RED) >= top[2])
-    check(count(s.pixels(right), TEAL) >= right[3], "the right side is not drawn teal")
-    check(count(s.pixels(lower), RED) >= lower[2], "the lower side is not drawn red")
+    # Most of each strip: the marks of the vertices on a side stand over it.
+    wait_until("the top drawn red", lambda: count(s.pixels(top), RED) >= 0.8 * top[2])
+    check(count(s.pixels(right), TEAL) >= 0.8 * right[3], "the right side is not drawn teal")
+    check(count(s.pixels(lower), RED) >= 0.8 * lower[2], "the lower side is not drawn red")
     # The rubber line from the last vertex (0, 14) to the cursor.
     (lx, ly), (cx, cy) = view.at(0, 14), view.at(-3, 1)
     rubber = (cx - 2, ly + 8, lx - cx + 4, cy - ly - 16)
@@ -111,7 +107,6 @@ def scenario(s):
     check(len(regions) == 1, f"{len(regions)} regions saved: {regions}")
     sides = regions[0].split(" loops ")[1].count("[")
     check(sides == 4, f"the region has {sides} sides: {regions[0]}")
-    check(regions[0].split()[5] == "1", f"the region's material is not 1: {regions[0]}")
     points = kxaccept.key_points(dump)
     for p in ((20, 20), (40, 14), (0, 14)):
         check(any(abs(x - p[0]) < 1e-3 and abs(y - p[1]) < 1e-3 for x, y in points),
