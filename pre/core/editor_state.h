@@ -29,6 +29,10 @@ struct Selection
     }
 };
 
+// The drawing-state word of the geometry editor while its window stands over an open model: the
+// overview draws the geometry only then.
+constexpr int32_t kCadViewMarker = 4000;
+
 struct EditorState
 {
     EditorState();

@@ -133,6 +133,61 @@ TEST(Arrow, LocalPressurePointsIntoTheRegion)
     }
 }
 
+// A positive local shear points a quarter turn on from the side away from the region: along the
+// segment from start to end, from end to start on a segment that runs reversed in its region.
+TEST(Arrow, LocalShearTurnsWithTheSegmentsSenseInItsRegion)
+{
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        model::ModelData d;
+        Line(d, point(d, 10, 100), point(d, 110, 100)); // left to right
+        d.SegmentTable[0].regionUse = 1;
+        if (reversed)
+            d.SegmentTable[0].flags |= model::segflag::Reversed;
+        model::C2DQLoad l = model::loads::makeSegmentLoad(d, 0);
+        l.values[0].value1 = l.values[1].value1 = 10.0;
+        ASSERT_TRUE(loadcmd::setLinearLoad(d, 0, l).ok());
+        const LoadDrawing ld = loadDrawing(d, view(1.0f), kWindow);
+        ASSERT_GE(ld.shear.size(), 3u);
+        for (const Arrow &arrow : ld.shear) {
+            if (reversed) {
+                EXPECT_LT(arrow.tip.x, arrow.tail.x) << "from end to start";
+            } else {
+                EXPECT_GT(arrow.tip.x, arrow.tail.x) << "from start to end";
+            }
+        }
+    }
+}
+
+// The load list is scaled to its own largest value, whatever the arbitrary loads hold.
+TEST(Arrow, TheListsLargestValueGetsTheFullShaft)
+{
+    model::ModelData d;
+    Line(d, point(d, 10, 100), point(d, 310, 100));
+    Line(d, point(d, 10, 300), point(d, 310, 300));
+    d.SegmentTable[0].regionUse = d.SegmentTable[1].regionUse = 1;
+    model::C2DQLoad l = model::loads::makeSegmentLoad(d, 0);
+    l.values[0].value2 = l.values[1].value2 = 10.0;
+    ASSERT_TRUE(loadcmd::setLinearLoad(d, 0, l).ok());
+    model::ArbitraryLoadRecord &r = d.ArbitraryLoadTable[0];
+    r.segment = 2;
+    r.pointCount = 2;
+    r.x = {10, 310};
+    r.y = {300, 300};
+    r.value1 = {100, 100};
+    d.arbitraryLoadCount = 1;
+    const LoadDrawing ld = loadDrawing(d, view(1.0f), kWindow);
+    int listArrows = 0;
+    for (const Arrow &a : ld.normal) {
+        if (std::abs(a.tip.y - 300.5) > 50) // the list load's, on the first segment
+            continue;
+        ++listArrows;
+        EXPECT_NEAR(std::hypot(a.tip.x - a.tail.x, a.tip.y - a.tail.y), kArrowLength + kArrowHead,
+                    1e-6);
+    }
+    EXPECT_EQ(listArrows, 11);
+}
+
 // The arrows of a load with an inner value point follow its interpolation: the parabola through
 // the three points for a spline load, straight lines through the points for a linear one.
 struct CurveCase
@@ -204,6 +259,26 @@ TEST(Restraints, MarksOnRestrainedSegmentsAndPointsAndPinsAtPinnedEnds)
     ASSERT_EQ(r.pins.size(), 1u);
     EXPECT_NEAR(r.pins[0].corners[0].y, 400 - 200 + 0.5, 1e-9) << "tip at the pinned end";
     EXPECT_GT(r.pins[0].corners[1].y, r.pins[0].corners[0].y) << "base inside the segment";
+}
+
+TEST(MarkedSquares, AlongMarkedSegmentsAndAtMarkedKeyPoints)
+{
+    model::ModelData d;
+    const int a = point(d, 10, 10), b = point(d, 310, 10), c = point(d, 10, 200);
+    Line(d, a, b);
+    Line(d, a, c);
+    d.SegmentTable[0].flags |= model::segflag::Marked | model::segflag::Restraint;
+    d.KeyPointTable[c].flags |= model::kpflag::Marked;
+    const std::vector<RestraintMark> marks = markedSquares(d, view(1.0f), kWindow);
+    ASSERT_EQ(marks.size(), 12u) << "11 stations of the marked segment and the marked key point";
+    for (const RestraintMark &m : marks)
+        EXPECT_EQ(m.flags, kMarkedSquare) << "the square alone, not the restraint";
+    EXPECT_EQ(marks.front().p, (model::DevicePoint{10, 390}));
+    EXPECT_EQ(marks[10].p, (model::DevicePoint{310, 390}));
+    EXPECT_EQ(marks.back().p, (model::DevicePoint{10, 200}));
+    d.SegmentTable[0].flags &= uint16_t(~model::segflag::Marked);
+    d.KeyPointTable[c].flags = 0;
+    EXPECT_TRUE(markedSquares(d, view(1.0f), kWindow).empty());
 }
 
 TEST(Labels, AreTheSameInACommaLocale)

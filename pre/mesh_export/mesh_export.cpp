@@ -3,7 +3,6 @@
 #include "library/files/mem_file.h"
 #include "library/settings/ini_backend.h"
 #include "library/strings/text_format.h"
-#include "model/element_outline.h"
 #include "model/loads/load_ops.h"
 #include "model/solver_input/condition_records.h"
 #include "platform/files/atomic_replace.h"
@@ -149,14 +148,12 @@ void writeRecord(std::string &out, const std::vector<Conversion> &conv,
 // One count line of the file's head: its table text holds the count's conversion.
 using Row = std::array<std::int16_t, 10>;
 
-// The columns of the forms' rows. The generated form keeps the mesh's (eight nodes, material,
+// The values of the forms' rows. The generated form keeps the mesh's (eight nodes, material,
 // type) and adds beams as three-node rows of the beam type; the constant-strain triangles hold
 // three nodes and the material; the quadrilaterals and triangles four nodes (0 for a triangle's
 // fourth), the shape and the material.
-constexpr int kTypeColumn = 9;
 constexpr int kTriangleValues = 4;
 constexpr int kQuadTriValues = 6;
-constexpr int kShapeColumn = 4;
 constexpr std::int16_t kShapeQuad = 1, kShapeTriangle = 2;
 
 // Form 3: a centre node per quadrilateral, numbered next to the corner it takes its number from.
@@ -348,6 +345,9 @@ MeshExportResult buildMeshExport(const model::ModelData &store, MeshExportForm f
         if (MeshExportResult r = insertCentreNodes(rows, out.nodes, centre, nodeMap); !r.ok)
             return r;
     }
+    out.mesh = rows;
+    out.centres = centre;
+    out.centres.resize(rows.size());
     auto add = [&](std::initializer_list<int> v) {
         Row r{};
         std::size_t k = 0;
@@ -414,23 +414,6 @@ MeshExportResult buildMeshExport(const model::ModelData &store, MeshExportForm f
     if (out.elements.size() > 32767)
         return {false, prestr::str(prestr::TooManyElements)};
     return conditionRecords(store, form == MeshExportForm::QuadTri ? &nodeMap : nullptr, out);
-}
-
-std::vector<int> meshExportOutline(const MeshExportData &data, const Row &row)
-{
-    if (data.valuesPerElement == kTriangleValues)
-        return {row[0], row[1], row[2], row[0]};
-    if (data.valuesPerElement == kQuadTriValues) {
-        if (row[kShapeColumn] == kShapeQuad)
-            return {row[0], row[1], row[2], row[3], row[0]};
-        return {row[0], row[1], row[2], row[0]};
-    }
-    if (row[kTypeColumn] == etype::Beam)
-        return {row[0], row[1], row[2]};
-    std::vector<int> nodes;
-    for (int c : model::elementOutlineColumns(row[kTypeColumn]))
-        nodes.push_back(row[std::size_t(c)]);
-    return nodes;
 }
 
 MeshExportResult writeMeshText(const MeshExportFormats &f, const MeshExportData &data,

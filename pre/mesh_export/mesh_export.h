@@ -68,6 +68,10 @@ struct MeshExportData
 {
     int valuesPerElement = 10;
     std::vector<std::array<std::int16_t, 10>> elements; // mesh and line elements
+    // The generated mesh's element rows with the form's node numbers, and the centre node of
+    // each quadrilateral (form 3; 0 otherwise): what the mesh view draws.
+    std::vector<std::array<std::int16_t, 10>> mesh;
+    std::vector<int> centres;
     std::vector<std::array<float, 2>> nodes;
     struct Restraint
     {
@@ -88,12 +92,6 @@ struct MeshExportData
     std::vector<PointLoad> pointLoads;
     std::vector<EdgeLoad> edgeLoads;
 };
-
-// The nodes that bound one element row of `data`, in order and closing on the first node for
-// areas (beams and wires run through their nodes): how a view of the export reads its rows. Each
-// form's rows are read by the layout that form's writer gives them.
-std::vector<int> meshExportOutline(const MeshExportData &data,
-                                   const std::array<std::int16_t, 10> &row);
 
 // A result that nobody filled in is a failure: success is only what the export says it is.
 struct MeshExportResult

@@ -4,6 +4,7 @@
 // and the model store is the same after an export as before.
 
 #include "pre/mesh_export/mesh_export.h"
+#include "pre/mesh_export/mesh_view_picture.h"
 
 #include "library/settings/ini_backend.h"
 #include "model/file/example_models.h"
@@ -192,61 +193,76 @@ using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Forms, GoldenExport, ::testing::ValuesIn(kGolden),
                          kx::testing_support::CaseName{});
 
-// The export's rows read back as outlines, the way the mesh view draws them: by each form's own
-// layout (a beam of the generated form runs through three nodes; the quadrilateral-and-triangle
-// form tells its shapes by their shape column, not by a fourth node).
-struct OutlineCase
+// What the mesh view draws of each form: the generated mesh's outlines with the lines that split
+// its elements into the form's, the wire through its three nodes, neither the stored two-node
+// beam element nor the beam line elements the generated form adds (the beam must not run back
+// to node 1, which fills its unused columns); the numbers of the form's own elements.
+struct PictureCase
 {
     const char *name;
     MeshExportForm form;
-    std::vector<std::vector<int>> outlines;
+    std::vector<std::vector<int>> lines;
+    std::vector<int> numbers;
 };
 
-const OutlineCase kOutlines[] = {
+const PictureCase kPictures[] = {
     {"Generated",
      MeshExportForm::Generated,
-     {{1, 2, 3, 7, 11, 10, 9, 6, 1}, {3, 4, 5, 8, 11, 7, 3}, {11, 10, 9}}},
+     {{1, 2, 3, 7, 11, 10, 9, 6, 1}, {3, 4, 5, 8, 11, 7, 3}, {1, 6, 9}},
+     {1, 2, 4}},
     {"Triangles",
      MeshExportForm::Triangles,
-     {{1, 2, 6, 1},
-      {6, 2, 10, 6},
-      {6, 10, 9, 6},
-      {2, 3, 7, 2},
-      {2, 7, 10, 2},
-      {10, 7, 11, 10},
-      {3, 4, 7, 3},
+     {{1, 2, 3, 7, 11, 10, 9, 6, 1},
+      {10, 6, 2, 10, 7, 2},
+      {3, 4, 5, 8, 11, 7, 3},
       {4, 8, 7, 4},
-      {5, 8, 4, 5},
-      {7, 8, 11, 7}}},
+      {1, 6, 9}},
+     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
     {"QuadTri",
      MeshExportForm::QuadTri,
-     {{6, 1, 2, 9, 6},
-      {2, 3, 7, 9, 2},
-      {7, 12, 11, 9, 7},
-      {11, 10, 6, 9, 11},
-      {5, 8, 4, 5},
-      {7, 8, 12, 7},
-      {3, 4, 8, 7, 3}}},
+     {{1, 2, 3, 7, 12, 11, 10, 6, 1},
+      {2, 9},
+      {7, 9},
+      {11, 9},
+      {6, 9},
+      {3, 4, 5, 8, 12, 7, 3},
+      {4, 8, 7},
+      {1, 6, 10}},
+     {1, 2, 3, 4, 5, 6, 7}},
 };
 
-class ExportOutline : public ::testing::TestWithParam<OutlineCase>
+class MeshPicture : public ::testing::TestWithParam<PictureCase>
 {
 };
 
-TEST_P(ExportOutline, EachRowIsReadByItsFormsLayout)
+TEST_P(MeshPicture, DrawsTheMeshAndItsWiresButNoBeams)
 {
-    const OutlineCase &c = GetParam();
+    const PictureCase &c = GetParam();
     auto st = std::make_unique<model::ModelData>();
     buildTwoElementModel(*st);
+    // A beam element of the mesh (two nodes, the other columns 1) and a wire element.
+    const std::int16_t members[2][10] = {{11, 10, 1, 1, 1, 1, 1, 1, 1, 6},
+                                         {1, 6, 9, 1, 1, 1, 1, 1, 1, 4}};
+    for (int e = 0; e < 2; ++e)
+        for (int k = 0; k < 10; ++k)
+            st->elementAt(2 + e, k) = members[e][k];
+    st->elementCount = 4;
     MeshExportData data;
     ASSERT_TRUE(buildMeshExport(*st, c.form, data).ok);
-    std::vector<std::vector<int>> outlines;
-    for (const auto &row : data.elements)
-        outlines.push_back(meshExportOutline(data, row));
-    EXPECT_EQ(outlines, c.outlines);
+    EXPECT_EQ(data.mesh.size(), 4u) << "the generated mesh, without the beam line elements";
+    const MeshViewPicture picture = meshViewPicture(data, c.form);
+    EXPECT_EQ(picture.lines, c.lines);
+    std::vector<int> numbers;
+    for (const MeshViewPicture::Number &n : picture.numbers)
+        numbers.push_back(n.number);
+    EXPECT_EQ(numbers, c.numbers);
+    // The numbers of the generated form stand at the mean of the element's nodes.
+    if (c.form == MeshExportForm::Generated) {
+        EXPECT_EQ(picture.numbers[2].nodes, (std::vector<int>{1, 6, 9}));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, ExportOutline, ::testing::ValuesIn(kOutlines),
+INSTANTIATE_TEST_SUITE_P(Forms, MeshPicture, ::testing::ValuesIn(kPictures),
                          kx::testing_support::CaseName{});
 
 struct FormatCase

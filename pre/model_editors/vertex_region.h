@@ -17,6 +17,9 @@ struct PickedVertex
 {
     model::FPoint p;
     bool corner = false;
+    // The boundary drawn from the vertex before: along their common segment's points, else the
+    // straight line; empty for the first vertex.
+    std::vector<model::FPoint> piece;
 };
 
 enum class VertexRegionError {

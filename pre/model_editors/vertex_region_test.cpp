@@ -32,7 +32,7 @@ std::vector<PickedVertex> corners(std::initializer_list<model::FPoint> pts)
 {
     std::vector<PickedVertex> v;
     for (model::FPoint p : pts)
-        v.push_back({p, true});
+        v.push_back({p, true, {}});
     return v;
 }
 
@@ -94,12 +94,12 @@ const VertexCase kCases[] = {
     {"twenty one segments on a side",
      [](model::ModelData &) {},
      [] {
-         std::vector<PickedVertex> v{{{0, 0}, true}};
+         std::vector<PickedVertex> v{{{0, 0}, true, {}}};
          for (int i = 1; i <= 21; ++i)
-             v.push_back({{float(i), 0}, false});
-         v.push_back({{22, 0}, true});
-         v.push_back({{22, 10}, true});
-         v.push_back({{0, 10}, true});
+             v.push_back({{float(i), 0}, false, {}});
+         v.push_back({{22, 0}, true, {}});
+         v.push_back({{22, 10}, true, {}});
+         v.push_back({{0, 10}, true, {}});
          return v;
      },
      VertexRegionError::SideTooLong,

@@ -104,11 +104,13 @@ void appendLabel(LoadDrawing &out, DeviceF p, bool local, double v1, double v2, 
 }
 
 // The arrows of a distributed load at one station. Local values: value 2 normal (positive
-// towards the region), value 1 shear (positive from start to end), drawn on the side away from
-// the region. Global values: value 2 vertical, value 1 horizontal force per length, turned by the
-// inclination, each drawn pressing on the station along its direction.
-void stationArrows(LoadDrawing &out, DeviceF at, DeviceF tangent, DeviceF outside, bool local,
-                   double inclinationDeg, double v1, double v2, double k)
+// towards the region), value 1 shear (positive a quarter turn clockwise on the screen from the
+// side away from the region: from start to end, or from end to start on a segment that runs
+// reversed in its region), drawn on the side away from the region. Global values: value 2 vertical,
+// value 1 horizontal force per length, turned by the inclination, each drawn pressing on the
+// station along its direction.
+void stationArrows(LoadDrawing &out, DeviceF at, DeviceF outside, bool local, double inclinationDeg,
+                   double v1, double v2, double k)
 {
     const double a2 = std::abs(v2) * k, a1 = std::abs(v1) * k;
     if (local) {
@@ -116,7 +118,8 @@ void stationArrows(LoadDrawing &out, DeviceF at, DeviceF tangent, DeviceF outsid
             out.normal.push_back(stationArrow(at, outside, a2, v2 > 0));
         if (a1 * 1e6 >= 1.0) {
             const DeviceF base = plus(at, outside, 10.0);
-            const DeviceF dir = v1 > 0 ? tangent : DeviceF{-tangent.x, -tangent.y};
+            const DeviceF along{-outside.y, outside.x};
+            const DeviceF dir = v1 > 0 ? along : DeviceF{-along.x, -along.y};
             out.shear.push_back({base, plus(base, dir, a1 + kArrowHead)});
         }
         return;
@@ -273,12 +276,44 @@ RestraintDrawing restraintDrawing(const model::ModelData &d, const model::ViewTr
     return out;
 }
 
+std::vector<RestraintMark> markedSquares(const model::ModelData &d, const model::ViewTransform &v,
+                                         const model::DeviceRect &clip)
+{
+    std::vector<RestraintMark> out;
+    for (int s = 0; s < d.segmentCount; ++s)
+        if (segmentEndsValid(d, s) && (d.SegmentTable[s].flags & model::segflag::Marked))
+            for (const Station &st : segmentStations(d, s, v, clip))
+                out.push_back({{int(std::floor(st.p.x)), int(std::floor(st.p.y))}, kMarkedSquare});
+    const Box box = inflated(clip);
+    for (int k = 0; k < d.keyPointCount; ++k) {
+        const model::CKeyPoint &kp = d.KeyPointTable[k];
+        const DeviceF p = model::devicePosition(v, kp.x, kp.y);
+        if ((kp.flags & model::kpflag::Marked) && box.contains(p))
+            out.push_back({{int(std::floor(p.x)), int(std::floor(p.y))}, kMarkedSquare});
+    }
+    return out;
+}
+
 double largestLoadValue(const model::ModelData &d)
 {
     double m = 0.0;
     for (const model::C2DQLoad &l : d.LoadList.loads)
         for (const model::C2DQLoadValue &v : l.values)
             m = std::max({m, std::abs(v.value1), std::abs(v.value2)});
+    return std::isfinite(m) ? m : 0.0;
+}
+
+double largestTableLoadValue(const model::ModelData &d)
+{
+    double m = 0.0;
+    for (int i = 0; i < d.pointLoadCount; ++i)
+        m = std::max({m, double(std::abs(d.PointLoadTable[i].fx)),
+                      double(std::abs(d.PointLoadTable[i].fy))});
+    for (int i = 0; i < d.segmentLoadCount; ++i) {
+        const model::SegmentLoadRecord &r = d.SegmentLoadTable[i];
+        for (float f : {r.v1Start, r.v1End, r.v2Start, r.v2End})
+            m = std::max(m, double(std::abs(f)));
+    }
     for (int i = 0; i < d.arbitraryLoadCount; ++i) {
         const model::ArbitraryLoadRecord &r = d.ArbitraryLoadTable[i];
         for (int k = 0; k < std::clamp<int>(r.pointCount, 0, kArbitraryLoadPoints); ++k)
@@ -291,8 +326,10 @@ LoadDrawing loadDrawing(const model::ModelData &d, const model::ViewTransform &v
                         const model::DeviceRect &clip)
 {
     LoadDrawing out;
-    const double largest = largestLoadValue(d);
-    const double k = largest > 0 ? kArrowLength / largest : 0.0;
+    // The load list is scaled to its own largest value, the load tables' arbitrary loads to
+    // theirs.
+    const auto scale = [](double largest) { return largest > 0 ? kArrowLength / largest : 0.0; };
+    const double k = scale(largestLoadValue(d));
     const Box box = inflated(clip);
     for (const model::C2DQLoad &l : d.LoadList.loads) {
         if (l.objects.empty() || l.values.empty())
@@ -333,8 +370,8 @@ LoadDrawing loadDrawing(const model::ModelData &d, const model::ViewTransform &v
                     piece.firstKeyPoint == d.SegmentTable[s].startKeyPoint - 1 ? st.t : 1.0 - st.t;
                 const model::C2DQLoadValue val = model::loads::curveValueAt(piece, pos);
                 const DeviceF tan = tangentAt(d, s, v, st.t);
-                stationArrows(out, st.p, tan, outsideOf(d, s, tan), local,
-                              model::loads::inclination(l), val.value1, val.value2, k);
+                stationArrows(out, st.p, outsideOf(d, s, tan), local, model::loads::inclination(l),
+                              val.value1, val.value2, k);
             }
         }
         for (const model::C2DQLoadValue &val : l.values) {
@@ -346,6 +383,7 @@ LoadDrawing loadDrawing(const model::ModelData &d, const model::ViewTransform &v
             }
         }
     }
+    const double tableK = scale(largestTableLoadValue(d));
     for (int i = 0; i < d.arbitraryLoadCount; ++i) {
         const model::ArbitraryLoadRecord &r = d.ArbitraryLoadTable[i];
         const int s = std::abs(r.segment) - 1;
@@ -368,7 +406,7 @@ LoadDrawing loadDrawing(const model::ModelData &d, const model::ViewTransform &v
                          wy = a.y + st.t * (double(b.y) - a.y);
             const double u = useY ? wy : wx;
             const DeviceF tan = tangentAt(d, s, v, st.t);
-            stationArrows(out, st.p, tan, outsideOf(d, s, tan), true, 0.0, shear(u), normal(u), k);
+            stationArrows(out, st.p, outsideOf(d, s, tan), true, 0.0, shear(u), normal(u), tableK);
         }
     }
     return out;

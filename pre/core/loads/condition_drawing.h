@@ -46,10 +46,13 @@ struct Arrow
 // for an arrow shorter than a millionth of a pixel.
 std::vector<DeviceF> arrowOutline(const Arrow &a);
 
+// The flag of a mark that is a small shadowed square: a marked segment or key point.
+constexpr unsigned kMarkedSquare = 0x10;
+
 struct RestraintMark
 {
     model::DevicePoint p;
-    unsigned flags = 0; // bit 0 x fixed, bit 1 y fixed
+    unsigned flags = 0; // bit 0 x fixed, bit 1 y fixed, kMarkedSquare
 };
 struct Triangle
 {
@@ -63,6 +66,10 @@ struct RestraintDrawing
 // Surface restraints, pins and point restraints of the model.
 RestraintDrawing restraintDrawing(const model::ModelData &d, const model::ViewTransform &v,
                                   const model::DeviceRect &clip);
+// The squares of the marked segments (flag 0x10), along each one at its stations, and of the
+// marked key points (flag 0x10), all with flags kMarkedSquare.
+std::vector<RestraintMark> markedSquares(const model::ModelData &d, const model::ViewTransform &v,
+                                         const model::DeviceRect &clip);
 // The pin triangles of one segment: tips at its pinned end key points, bases 16 pixels inside.
 std::vector<Triangle> pinTriangles(const model::ModelData &d, int seg,
                                    const model::ViewTransform &v);
@@ -80,10 +87,13 @@ struct LoadDrawing
     std::vector<DeviceF> squares; // point-load squares
     std::vector<Label> labels;
 };
-// The largest absolute load value of the list and the arbitrary-load table.
+// The largest absolute load value of the load list.
 double largestLoadValue(const model::ModelData &d);
-// Every load of the list and every arbitrary load, scaled so that the largest value gets an
-// 18-pixel shaft.
+// The largest absolute load value of the load tables: point loads, segment loads and arbitrary
+// loads.
+double largestTableLoadValue(const model::ModelData &d);
+// Every load of the list and every arbitrary load, the list scaled so that its largest value
+// gets an 18-pixel shaft, the arbitrary loads so that the load tables' largest does.
 LoadDrawing loadDrawing(const model::ModelData &d, const model::ViewTransform &v,
                         const model::DeviceRect &clip);
 

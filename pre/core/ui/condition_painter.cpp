@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPolygon>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -88,6 +89,28 @@ void paintRestraintMark(QPainter &p, model::DevicePoint at, unsigned flags)
         p.drawLine(x - r, y - r, x + r, y - r);
         p.drawLine(x - r, y + r, x + r, y + r);
     }
+    if (flags & drawing::kMarkedSquare) {
+        const int h = r / 2;
+        const QPolygon square({QPoint(x - h, y - h), QPoint(x - h, y + h), QPoint(x + h, y + h),
+                               QPoint(x + h, y - h), QPoint(x - h, y - h)});
+        const QPen pen = p.pen();
+        p.setPen(QPen(Qt::black, 1));
+        p.drawPolyline(square.translated(1, 1));
+        p.setPen(pen);
+        p.drawPolyline(square);
+    }
+}
+
+void paintMarkedSquares(QPainter &p, const EditorState &editor,
+                        const std::vector<drawing::RestraintMark> &marks)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(colourRef(editor.colours[colour::RestraintFill]), 1));
+    p.setBrush(Qt::NoBrush);
+    for (const drawing::RestraintMark &m : marks)
+        paintRestraintMark(p, m.p, m.flags);
+    p.restore();
 }
 
 void paintRestraints(QPainter &p, const EditorState &editor, const drawing::RestraintDrawing &r)

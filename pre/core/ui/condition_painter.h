@@ -11,8 +11,12 @@ class QRect;
 namespace kx::pre::ui {
 
 // The marks of one restraint: a filled circle for a fixed point, bars for the fixed directions
-// (a circle in a square when both are fixed).
+// (a circle in a square when both are fixed); with drawing::kMarkedSquare a small square in the
+// pen's colour over a black shadow one pixel right and down.
 void paintRestraintMark(QPainter &p, model::DevicePoint at, unsigned flags);
+// The squares of the marked segments and key points, in the colour of entry 8.
+void paintMarkedSquares(QPainter &p, const EditorState &editor,
+                        const std::vector<drawing::RestraintMark> &marks);
 // Every restraint and pin of the model, in the fill colour of entry 8.
 void paintRestraints(QPainter &p, const EditorState &editor, const drawing::RestraintDrawing &r);
 // Every load: normal arrows in entry 6, shear in entry 7, point loads in entry 28, labels. The

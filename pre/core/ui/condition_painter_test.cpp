@@ -2,6 +2,8 @@
 // meeting at a key point) must not overprint one another.
 #include "pre/core/ui/condition_painter.h"
 
+#include "pre/core/loads/condition_drawing.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -39,6 +41,32 @@ Ink paintedInk(const drawing::LoadDrawing &l, QRect area = QRect(0, 0, 400, 300)
                 ++ink.pixels;
             }
     return ink;
+}
+
+// One restraint mark painted at (20, 20) on white with a red pen and a green brush.
+QImage paintedMark(unsigned flags)
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(QPen(Qt::red, 1));
+    p.setBrush(Qt::green);
+    paintRestraintMark(p, {20, 20}, flags);
+    return image;
+}
+
+TEST(RestraintMark, AMarkedSquareStandsOverABlackShadow)
+{
+    const QImage marked = paintedMark(drawing::kMarkedSquare);
+    const int h = drawing::kMarkRadius / 2;
+    for (const QPoint corner : {QPoint(20 - h, 20 - h), QPoint(20 + h, 20 - h),
+                                QPoint(20 - h, 20 + h), QPoint(20 + h, 20 + h)})
+        EXPECT_EQ(marked.pixelColor(corner), QColor(Qt::red)) << corner.x() << ',' << corner.y();
+    EXPECT_EQ(marked.pixelColor(20 + h + 1, 20), QColor(Qt::black)) << "shadow on the right";
+    EXPECT_EQ(marked.pixelColor(20, 20 + h + 1), QColor(Qt::black)) << "shadow below";
+    EXPECT_EQ(marked.pixelColor(20 - h - 1, 20), QColor(Qt::white)) << "none on the left";
+    EXPECT_EQ(marked.pixelColor(20, 20), QColor(Qt::white)) << "an outline, not filled";
+    EXPECT_EQ(paintedMark(0x20), paintedMark(0)) << "a pin flag draws nothing";
 }
 
 std::pair<int, int> inkedRows(const drawing::LoadDrawing &l)

@@ -241,6 +241,13 @@ void CPreMainWnd::ActivateStepWnd(int index)
     updateCommands();
 }
 
+void CPreMainWnd::setHighlightMode(int mode)
+{
+    m_highlightMode = mode;
+    if (CSubWnd *w = activeModelWindow())
+        w->canvas()->update();
+}
+
 CSubWnd *CPreMainWnd::activeModelWindow() const
 {
     if (pushedCount() > 0)

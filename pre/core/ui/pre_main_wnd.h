@@ -45,6 +45,14 @@ class CTotalView;
 // The frame's command ids are those of its headless command tables.
 namespace cmd = pre::cmd;
 
+// What the active model window paints while a member dialog of the frame is open (0 normally):
+// the regions by material, or the wires or beams in their set colours.
+namespace highlight {
+constexpr int Materials = 20;
+constexpr int Wires = 0x100;
+constexpr int Beams = 0x80;
+} // namespace highlight
+
 // Makes the step window of one index when an editor area supplies its own class (the frame
 // makes a plain model window otherwise). Set before the frame is built.
 using StepWindowFactory = std::function<CSubWnd *(CPreMainWnd *, model::ModelStore &)>;
@@ -69,6 +77,9 @@ public:
     // The active MDI child when it is a model window.
     CSubWnd *activeModelWindow() const;
     CTotalView *overview() const { return m_overview; }
+    // The highlight mode (highlight::); setting it repaints the active model window.
+    int highlightMode() const { return m_highlightMode; }
+    void setHighlightMode(int mode);
 
     // ---- commands ----
     QAction *action(int id) const;
@@ -183,6 +194,7 @@ private:
     kx::ui::CPDVStatusBar *m_promptBar = nullptr;
     kx::ui::CPDVStatusBar *m_modelBar = nullptr;
     int m_prompt = prestr::Ready;
+    int m_highlightMode = 0;
     bool m_enableOnGrid = false;
     QString m_appTitle;
     QTimer m_flashTimer; // the flashed status text's end

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
 #include <vector>
 
 namespace kx::pre::ui {
@@ -146,6 +147,33 @@ void PaintModel(QPainter &p, const model::ModelData &store, const EditorState &e
         p.setPen(QPen(colourRef(editor.colours[3]), 0));
         for (int k = 0; k < store.keyPointCount; ++k)
             g.Draw(store, model::ObjRef{model::kObjKeyPoint, k}, v);
+    }
+    p.restore();
+}
+
+void paintMemberSets(QPainter &p, const model::ModelData &store, const EditorState &editor,
+                     const model::ViewTransform &v, uint16_t members)
+{
+    constexpr int kRegionFill = 19, kBoundary = 2;
+    QtGeometryPainter g(p, editor);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colourRef(editor.colours[kRegionFill]));
+    for (int r = 0; r < store.regionCount; ++r)
+        g.Draw(store, model::ObjRef{model::kObjRegion, r}, v);
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < store.segmentCount; ++i) {
+        const model::segment &s = store.SegmentTable[i];
+        if (s.flags & members) {
+            const int set = std::clamp<int>(s.memberSet, 1, kx::kMaxMemberSets) - 1;
+            p.setPen(QPen(colourRef(editor.memberSetColours[set]), 3));
+        } else if (s.regionUse == 1) {
+            p.setPen(QPen(colourRef(editor.colours[kBoundary]), 1));
+        } else {
+            continue;
+        }
+        g.Draw(store, model::ObjRef{model::kObjSegment, i}, v);
     }
     p.restore();
 }

@@ -48,4 +48,10 @@ constexpr unsigned KeyPoints = 4; // key-point marks (when the store shows them)
 void PaintModel(QPainter &p, const model::ModelData &store, const EditorState &editor,
                 const model::ViewTransform &v, unsigned what);
 
+// The members of one kind while their set dialog is open: the regions filled plain, the segments
+// with a flag of `members` (segflag::Wire, segflag::Beam) wide in their set colours, the region
+// boundaries thin.
+void paintMemberSets(QPainter &p, const model::ModelData &store, const EditorState &editor,
+                     const model::ViewTransform &v, uint16_t members);
+
 } // namespace kx::pre::ui

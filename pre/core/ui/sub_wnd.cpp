@@ -158,7 +158,13 @@ void CSubWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
 void CSubWnd::paintCanvas(QPainter &p)
 {
     p.fillRect(m_canvas->rect(), colourRef(editor().colours[14]));
-    OnDraw(p, m_view.transform(), 0);
+    const int highlight = m_frame->highlightMode();
+    if (highlight == 0 || m_frame->activeModelWindow() != this)
+        OnDraw(p, m_view.transform(), 0);
+    else if (highlight == highlight::Materials)
+        PaintModel(p, m_store.data(), editor(), m_view.transform(), paint::Regions);
+    else
+        paintMemberSets(p, m_store.data(), editor(), m_view.transform(), uint16_t(highlight));
     if (!m_band.isNull()) {
         p.setPen(QPen(Qt::black, 0, Qt::DotLine));
         p.setBrush(Qt::NoBrush);

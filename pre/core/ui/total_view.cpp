@@ -3,6 +3,7 @@
 #include "library/strings/string_table.h"
 #include "library/ui/ui_text.h"
 #include "model/view_transform.h"
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sub_wnd.h"
@@ -16,6 +17,12 @@
 #include <algorithm>
 
 namespace kx::pre::ui {
+
+namespace {
+
+const QColor kSelectedRed(180, 0, 0);
+
+} // namespace
 
 CTotalView::CTotalView(CPreMainWnd *frame, model::ModelStore &store)
     : OverviewWindow(frame, model::kPixelRule), m_frame(frame), m_store(store)
@@ -73,8 +80,18 @@ void CTotalView::paintMiniature(QPainter &p, const view::View &miniature, const 
     // Marks of the overview are small whatever the pick size; the windows' own is untouched.
     EditorState small = m_frame->editor();
     small.pickSize = 2;
-    p.setPen(Qt::black);
-    PaintModel(p, m_store.data(), small, v, 0);
+    // The segments, while the drawing window keeps its state over the model; those selected in
+    // it red.
+    if (small.cadCommand == kCadViewMarker) {
+        const model::ModelData &d = m_store.data();
+        QtGeometryPainter g(p, small);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setBrush(Qt::NoBrush);
+        for (int i = 0; i < d.segmentCount; ++i) {
+            p.setPen(IsSegmentSelected(small.selection, i) ? kSelectedRed : Qt::black);
+            g.Draw(d, model::ObjRef{model::kObjSegment, i}, v);
+        }
+    }
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(100, 100, 100, 90));
     p.drawRect(frame);

@@ -14,6 +14,7 @@
 #include "pre/core/ui/sub_wnd.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -94,6 +95,65 @@ TEST(PreOverview, DragToTheEdgeScrollsAndTheReleaseMovesTheWindowByTheScrollToo)
     mouse(o, QEvent::MouseButtonRelease, again);
     EXPECT_EQ(v.originX, ox);
     EXPECT_EQ(v.originY, oy);
+}
+
+// The overview draws the segments while the drawing window keeps its state over the model, those
+// selected in it red.
+TEST(PreOverview, DrawsTheSegmentsByTheDrawingWindowsStateAndTheSelectedOnesRed)
+{
+    testing_support::TempDir tmp;
+    MemorySettings settings;
+    SettingsBackendScope scope(settings);
+    ScriptedHost host;
+    const std::string path = tmp.file("square.pmxl");
+    {
+        model::ModelData st;
+        model::file::buildSquareModel(st, false);
+        st.Doc.path = path;
+        ASSERT_TRUE(model::file::writeModelFile(st, path, {}).ok);
+    }
+    CPrepApp app(&host);
+    ASSERT_TRUE(app.InitInstance({QString::fromStdString(path)}, false));
+    CPreMainWnd *frame = app.frame();
+    frame->resize(1000, 700);
+    frame->show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    CSubWnd *active = frame->activeModelWindow();
+    ASSERT_NE(active, nullptr);
+    // Zoomed in about the middle: the view frame, drawn over the miniature, leaves the sides
+    // free.
+    const model::ViewTransform &v = active->view().transform();
+    for (int i = 0; i < 4; ++i)
+        active->zoomInAt(QPoint(v.width / 2, v.height / 2));
+    CTotalView *o = frame->overview();
+    o->resize(240, 200);
+    o->show();
+    const auto count = [&](QColor colour) {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QImage shown = o->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                n += shown.pixelColor(x, y) == colour;
+        return n;
+    };
+    const QColor red(180, 0, 0);
+    EditorState &editor = frame->editor();
+    ASSERT_GT(app.store().data().segmentCount, 1);
+    editor.selection.segments = {2}; // the top: the axes run along the base and the left side
+    editor.cadCommand = 0;
+    o->update();
+    EXPECT_EQ(count(Qt::black), 0) << "no drawing window state: no segments";
+    EXPECT_EQ(count(red), 0);
+    editor.cadCommand = kCadViewMarker;
+    o->update();
+    EXPECT_GT(count(Qt::black), 20);
+    EXPECT_GT(count(red), 20);
+    editor.selection.clear();
+    o->update();
+    EXPECT_EQ(count(red), 0);
 }
 
 } // namespace

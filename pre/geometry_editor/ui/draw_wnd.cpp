@@ -25,8 +25,6 @@ namespace kx::pre::ui {
 
 namespace {
 
-constexpr int32_t kCadViewMarker = 4000;
-
 // The drawing window's own values under the pre-processor's key.
 class DrawWindowSettings : public SettingsGroup
 {

@@ -186,6 +186,7 @@ void CConfWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
         p.save();
         paintLoads(p, ed, drawing::loadDrawing(d, v, clip), QRect(0, 0, v.width, v.height));
         paintRestraints(p, ed, drawing::restraintDrawing(d, v, clip));
+        paintMarkedSquares(p, ed, drawing::markedSquares(d, v, clip));
         p.restore();
     }
     const QPen black(Qt::black, 0);

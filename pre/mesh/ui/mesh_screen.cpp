@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cmath>
+
 namespace kx::pre::ui {
 
 CMeshScreen::CMeshScreen(CPreMainWnd *frame, model::ModelStore &store, prestr::Id titleId)
@@ -97,8 +99,30 @@ void CMeshScreen::paintEvent(QPaintEvent *)
     paintScreen(p, m_view.transform());
 }
 
+void CMeshScreen::takeView(const model::ViewTransform &v)
+{
+    m_viewTaken = true;
+    m_takenScale = v.scale;
+    m_takenCentre = model::deviceToWorld(v, model::DevicePoint{v.width / 2, v.height / 2});
+}
+
 void CMeshScreen::resizeEvent(QResizeEvent *)
 {
+    if (m_viewTaken) {
+        if (width() <= 0 || height() <= 0)
+            return;
+        model::ViewTransform &v = m_view.transform();
+        // After the first size the centre is the user's, at the user's zoom.
+        if (m_fitted)
+            m_takenCentre = model::deviceToWorld(v, model::DevicePoint{v.width / 2, v.height / 2});
+        else
+            v.scale = m_takenScale;
+        m_fitted = true;
+        m_view.setClientSize(width(), height());
+        m_view.setOrigin(int32_t(std::lround(width() / 2 - m_takenCentre.x * v.scale)),
+                         int32_t(std::lround(height() - height() / 2 - m_takenCentre.y * v.scale)));
+        return;
+    }
     if (!m_fitted && width() > 0 && height() > 0) {
         m_view.fitInitial(width(), height());
         m_fitted = true;

@@ -7,8 +7,10 @@
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/core/ui/sub_wnd.h"
 #include "pre/core/window/frame_logic.h"
 #include "pre/mesh/ui/mesh_painting.h"
+#include "pre/mesh_export/mesh_view_picture.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>
@@ -79,6 +81,9 @@ CMshWnd::CMshWnd(CPreMainWnd *frame, model::ModelStore &store)
     if (const auto record = MeshViewSettings().MshOutWndFont.value())
         m_font = kx::mesh::decodeNumberFont(*record);
     addViewButtons();
+    // The mesh as the active step window shows it.
+    if (CSubWnd *active = frame->activeModelWindow())
+        takeView(active->view().transform());
 }
 
 void CMshWnd::onPushed()
@@ -141,13 +146,19 @@ void CMshWnd::output()
     frame()->SetPrompt(previous);
 }
 
+std::size_t CMshWnd::formElementCount() const
+{
+    // The generated form's beam line elements are the export's own, not the mesh's.
+    return m_form == MeshExportForm::Generated ? m_data.mesh.size() : m_data.elements.size();
+}
+
 void CMshWnd::showFormCounts()
 {
     // The model status bar counts the form's elements and nodes, as the export will write them.
     const model::ModelData &model = store().data();
     const auto texts =
         m_refused.empty()
-            ? modelStatusTexts(model, int(std::min<size_t>(m_data.elements.size(), INT16_MAX)),
+            ? modelStatusTexts(model, int(std::min<size_t>(formElementCount(), INT16_MAX)),
                                int(std::min<size_t>(m_data.nodes.size(), INT16_MAX)))
             : modelStatusTexts(model);
     for (int i = 0; i < int(texts.size()); ++i)
@@ -200,32 +211,30 @@ void CMshWnd::paintScreen(QPainter &p, const model::ViewTransform &v)
                            centre.y() - fm.height() / 2.0 + fm.ascent()),
                    t);
     };
-    int e = 0;
-    for (const auto &row : m_data.elements) {
-        ++e;
+    const MeshViewPicture picture = meshViewPicture(m_data, m_form);
+    for (const std::vector<int> &nodes : picture.lines) {
         QPolygon line;
-        QPointF sum;
-        int corners = 0;
-        for (int n : meshExportOutline(m_data, row)) {
-            if (auto q = at(n)) {
+        for (int n : nodes)
+            if (auto q = at(n))
                 line << *q;
-                sum += *q;
-                ++corners;
-            }
-        }
         if (line.size() >= 2)
             p.drawPolyline(line);
-        // A closed outline counts its first point once.
-        if (line.size() > 2 && line.front() == line.back()) {
-            sum -= line.front();
-            --corners;
+    }
+    if (m_elementNumbers) {
+        p.save();
+        p.setPen(colourRef(ed.colours[kNumberColour]));
+        for (const MeshViewPicture::Number &label : picture.numbers) {
+            QPointF sum;
+            int count = 0;
+            for (int n : label.nodes)
+                if (auto q = at(n)) {
+                    sum += *q;
+                    ++count;
+                }
+            if (count > 0)
+                number(label.number, sum / count);
         }
-        if (m_elementNumbers && corners > 0) {
-            p.save();
-            p.setPen(colourRef(ed.colours[kNumberColour]));
-            number(e, sum / corners);
-            p.restore();
-        }
+        p.restore();
     }
     if (m_nodeNumbers) {
         p.setPen(colourRef(ed.colours[kNumberColour]));

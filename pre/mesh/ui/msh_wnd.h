@@ -43,6 +43,8 @@ protected:
     void paintScreen(QPainter &p, const model::ViewTransform &v) override;
 
 private:
+    // The form's elements as the model status bar counts them.
+    std::size_t formElementCount() const;
     void showFormCounts();
     // A refused form or export: beep and tell why.
     void refuse(const std::string &message);

@@ -8,6 +8,8 @@
 #include "model/geometry/angles.h"
 #include "model/geometry/geometry_object.h"
 #include "model/material_table.h"
+#include "pre/core/loads/condition_drawing.h"
+#include "pre/core/ui/condition_painter.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/window_popup.h"
@@ -293,68 +295,6 @@ void CFukWnd::report(const std::vector<int> &reasons)
         3000);
 }
 
-// ---------------------------------------------------------------- regions by vertices
-
-void CFukWnd::vertexClick(Qt::KeyboardModifiers m, QPoint p)
-{
-    const model::ViewTransform &v = view().transform();
-    const double tol = model::PickTolerance(v, editor().pickSize);
-    const model::FPoint w = model::deviceToWorld(v, model::DevicePoint{p.x(), p.y()});
-    const bool free = m & (Qt::ShiftModifier | Qt::ControlModifier);
-    const VertexPick::Result r = m_pick.click(store(), w, free, tol);
-    const auto refuse = [this](const char *text) {
-        host().beep(mb::IconExclamation);
-        frame()->FlashStatusText(QString::fromUtf8(text), 3000);
-    };
-    switch (r.outcome) {
-    case VertexPick::Outcome::Started:
-        frame()->SetPrompt(prestr::PromptNextPoint);
-        break;
-    case VertexPick::Outcome::Added:
-    case VertexPick::Outcome::CornerToggled:
-        break;
-    case VertexPick::Outcome::Built:
-    case VertexPick::Outcome::BuildRefused:
-        if (r.error == VertexRegionError::SideTooLong)
-            refuse(prestr::str(prestr::TooManyPointsOnSide));
-        else if (r.error != VertexRegionError::None)
-            refuse(prestr::str(prestr::RegionCannotBeMade));
-        frame()->SetPrompt(prestr::RegionFirstPointPrompt);
-        break;
-    case VertexPick::Outcome::PointInUse:
-        refuse(prestr::str(prestr::PointBeingRecognized));
-        break;
-    case VertexPick::Outcome::NoKeyPoint:
-        refuse(prestr::str(prestr::NoKeyPointYet));
-        return;
-    case VertexPick::Outcome::InsideRegion:
-        refuse(prestr::str(prestr::InsideRegionRefused));
-        return;
-    }
-    canvas()->update();
-    frame()->updateCommands();
-}
-
-void CFukWnd::abortVertices()
-{
-    if (m_pick.vertices().empty())
-        return;
-    m_pick.abort();
-    if (m_mode == BandMode)
-        frame()->SetPrompt(prestr::RegionFirstPointPrompt);
-    canvas()->update();
-}
-
-void CFukWnd::stepBackVertex()
-{
-    if (m_pick.vertices().empty())
-        return;
-    m_pick.stepBack();
-    if (m_pick.vertices().empty())
-        frame()->SetPrompt(prestr::RegionFirstPointPrompt);
-    canvas()->update();
-}
-
 // ---------------------------------------------------------------- the edits
 
 void CFukWnd::recognizeAll()
@@ -427,16 +367,21 @@ void CFukWnd::cancelMembers()
 
 void CFukWnd::materialValues()
 {
+    // The active window shows the regions by material while the dialog is open.
+    frame()->setHighlightMode(highlight::Materials);
     const MaterialLibrary library;
     CSetMatVal dlg(frame(), store(), &library, 0);
     dlg.exec();
+    frame()->setHighlightMode(0);
     canvas()->update();
 }
 
 void CFukWnd::memberSets(bool wires)
 {
+    frame()->setHighlightMode(wires ? highlight::Wires : highlight::Beams);
     CMemberSetDlg dlg(frame(), store(), wires ? CMemberSetDlg::Wires : CMemberSetDlg::Beams);
     dlg.exec();
+    frame()->setHighlightMode(0);
 }
 
 // ---------------------------------------------------------------- painting and notices
@@ -456,6 +401,8 @@ void CFukWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
         p.setPen(QPen(colourRef(editor().memberSetColours[set]), 3));
         g.Draw(d, model::ObjRef{model::kObjSegment, i}, v);
     }
+    const model::DeviceRect clip{0, 0, v.width, v.height};
+    paintMarkedSquares(p, editor(), drawing::markedSquares(d, v, clip));
     if (target == 0 && m_mode == ClickMode && m_shownRegion >= 0) {
         // The shown region's vertices: side starts large and red, the others small.
         const RegionVertices rv = regionVertices(d, m_shownRegion);
@@ -474,24 +421,8 @@ void CFukWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
             p.drawRect(m_dragAt.x() - h, m_dragAt.y() - h, 2 * h, 2 * h);
         }
     }
-    if (target == 0 && !m_pick.vertices().empty()) {
-        // The boundary picked so far and its vertices: corners red, others teal.
-        QPolygon line;
-        for (const PickedVertex &pv : m_pick.vertices()) {
-            const model::DevicePoint dp = model::worldToDevice(v, pv.p);
-            line << QPoint(dp.x, dp.y);
-        }
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(0, 128, 128), 2));
-        p.drawPolyline(line);
-        const int h = editor().pickSize + 1;
-        for (std::size_t i = 0; i < m_pick.vertices().size(); ++i) {
-            p.setPen(Qt::black);
-            p.setBrush(m_pick.vertices()[i].corner ? QColor(255, 0, 0) : QColor(0, 128, 128));
-            p.drawRect(line[int(i)].x() - h, line[int(i)].y() - h, 2 * h, 2 * h);
-        }
-    }
     if (target == 0) {
+        paintVertices(p, v);
         for (const model::ObjRef &o : view().selection()) {
             if (o.kind == model::kObjRegion) {
                 p.setPen(Qt::NoPen);

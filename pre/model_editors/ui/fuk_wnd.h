@@ -67,6 +67,7 @@ protected:
     void OnLDragMove(Qt::KeyboardModifiers m, QPoint p) override;
     void OnLDragEnd(Qt::KeyboardModifiers m, QPoint p) override;
     void canvasPress(QMouseEvent *e) override;
+    void canvasMove(QMouseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
@@ -83,6 +84,8 @@ private:
     int nearestShownVertex(QPoint p) const;
     void abortVertices();
     void stepBackVertex();
+    // The picked boundary, its vertices' marks and the rubber line to the cursor.
+    void paintVertices(QPainter &p, const model::ViewTransform &v) const;
 
     void recognizeAll();
     void deleteRegions();
@@ -99,6 +102,8 @@ private:
     int m_shownRegion = -1; // click mode: the region whose vertices are shown
     int m_dragCorner = -1;  // its side start being dragged (key point), -1 none
     QPoint m_dragAt;
+    QPoint m_rubberEnd; // the cursor the rubber line runs to from the last vertex
+    bool m_rubberShown = false;
 };
 
 } // namespace kx::pre::ui
