@@ -126,9 +126,7 @@ def scenario(s):
             "削除しますか" in s.text_of(l) for l in s.find_all(w, "label"))]
         return "asked" if asks else None
     outcome = wait_until("the job to end", settled)
-    if outcome == "asked":
-        s.answer_box(pre, "いいえ(N)", text="このページを削除しますか？")
-        check(False, "the page deletion was taken while the pages printed")
+    check(outcome == "printed", "the page deletion was taken while the pages printed")
     info = pdf_info(printed)
     check(re.search(r"^Pages:\s+3$", info, re.M), f"the job did not end whole:\n{info}")
     text = " ".join(subprocess.run(["pdftotext", printed, "-"], capture_output=True, text=True,

@@ -382,7 +382,8 @@ TEST_F(PostNumericList, TheToolPlacesTheValuesWindowsCopyAndTheSavedPageKeepsIt)
     ASSERT_EQ(s->layout().page().size(), 1u);
     layout::TextObject *list = currentText(*s);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(QString::fromStdString(list->text), copied);
+    // A text box holds its lines with LF; the record writes them CR LF.
+    EXPECT_EQ(list->text, layout::withLf(copied.toStdString()));
     EXPECT_EQ(list->kindNumber(), layout::kindnum::Text);
 
     // Fewer picks: the paste command refills the box from the values window as it is now.
@@ -394,7 +395,7 @@ TEST_F(PostNumericList, TheToolPlacesTheValuesWindowsCopyAndTheSavedPageKeepsIt)
     QAction *paste = s->action(kPasteValuesCommand);
     ASSERT_TRUE(paste && paste->isEnabled());
     paste->trigger();
-    EXPECT_EQ(QString::fromStdString(list->text), fewer);
+    EXPECT_EQ(list->text, layout::withLf(fewer.toStdString()));
 
     // The text box's context menu offers the paste after the clipboard's.
     QStringList menu;
@@ -423,7 +424,7 @@ TEST_F(PostNumericList, TheToolPlacesTheValuesWindowsCopyAndTheSavedPageKeepsIt)
     ASSERT_EQ(s->layout().page().size(), 1u);
     const auto *kept = dynamic_cast<const layout::TextObject *>(s->layout().page()[0].get());
     ASSERT_NE(kept, nullptr) << "a numeric list reads back as a text box";
-    EXPECT_EQ(QString::fromStdString(kept->text), fewer);
+    EXPECT_EQ(kept->text, layout::withLf(fewer.toStdString()));
 }
 
 TEST_F(PostNumericList, WithNoValuesTheClipboardIsNotTakenForThem)
