@@ -253,7 +253,8 @@ int CPreMainWnd::SetPrompt(int id)
 {
     const int prev = m_prompt;
     if (id != 0) {
-        if (m_promptBar)
+        // The prompt that follows a refusal must not wipe its message: the flash's end shows it.
+        if (m_promptBar && !(m_flashFresh && m_flashTimer.isActive()))
             m_promptBar->setPaneText(0, kx::ui::numberedText(id));
         m_prompt = id;
     }
@@ -291,6 +292,9 @@ void CPreMainWnd::FlashStatusText(const QString &text, int ms)
 {
     m_promptBar->setPaneText(0, text);
     m_flashTimer.start(ms);
+    // Until the event loop runs again: what the user does next may set its prompt at once.
+    m_flashFresh = true;
+    QTimer::singleShot(0, this, [this] { m_flashFresh = false; });
 }
 
 void CPreMainWnd::showCoordinates(const std::string &x, const std::string &y)
