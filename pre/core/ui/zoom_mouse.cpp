@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleHints>
@@ -31,8 +30,9 @@ bool ZoomMouse::filter(QObject *watched, QEvent *e)
         auto *w = qobject_cast<QWidget *>(watched);
         if (!w || !w->isWidgetType() || w->window() != &m_frame)
             return false;
-        // Menus of the frame stay usable; only clicks on the frame's own widgets count.
-        if (qobject_cast<QMenu *>(w) || qobject_cast<QMenuBar *>(w))
+        // Popup menus (the mode's own) stay usable; a click on the menu bar is a click outside
+        // the step windows, which ends the mode.
+        if (qobject_cast<QMenu *>(w))
             return false;
         auto *me = static_cast<QMouseEvent *>(e);
         return mouse(e->type(), me->button(), w, me->position().toPoint(),
@@ -109,7 +109,8 @@ void ZoomMouse::apply(const ZoomAction &a, QWidget *under)
     case ZoomAction::Activate:
         if (auto *w = dynamic_cast<CSubWnd *>(under))
             m_frame.mdiArea()->setActiveSubWindow(w);
-        m_frame.SetPrompt(a.prompt);
+        // The activated window has shown its prompt: the end of the mode gives that one back.
+        m_zoom.mode().activated(m_frame.SetPrompt(a.prompt));
         break;
     case ZoomAction::ZoomInAt:
         if (active)

@@ -52,6 +52,8 @@ public:
     bool changedSinceSnapshot = false;
     bool shortInterval = false;
     bool undoNotRedo = false; // true: undo offered; false: redo offered
+    // Why the last snapshot could not be written; empty after a written one.
+    std::string writeFailure;
 
     bool allowed(const model::ModelData &store) const;
     // A change notice (every kind but the page layout's).
