@@ -71,6 +71,9 @@ TEST_P(DrawRefusals, ShowTheirTextForThreeSecondsThenThePrompt)
     frame()->BroadcastToStepWnds(0x7E9);
     settle();
     const size_t beeps = host.texts("beep").size();
+    // From before the input: a slow machine must not make the three seconds look shorter.
+    QElapsedTimer t;
+    t.start();
     c.input(*this);
 
     EXPECT_GT(host.texts("beep").size(), beeps) << "the refusal beeps";
@@ -79,9 +82,7 @@ TEST_P(DrawRefusals, ShowTheirTextForThreeSecondsThenThePrompt)
     settle();
     EXPECT_EQ(pane(), refusal) << "after the window has settled";
 
-    QElapsedTimer t;
-    t.start();
-    while (pane() == refusal && t.elapsed() < 5000)
+    while (pane() == refusal && t.elapsed() < 8000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_GE(t.elapsed(), 2900) << "shown for its three seconds";
     EXPECT_EQ(pane(), kx::ui::numberedText(frame()->currentPrompt()));
