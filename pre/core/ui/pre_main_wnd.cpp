@@ -153,6 +153,8 @@ void CPreMainWnd::buildStepWindows()
 
 void CPreMainWnd::connectSignals()
 {
+    // A coarse timer may end the flashed text up to 5 % early: it stands its full time.
+    m_flashTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_flashTimer, &QTimer::timeout, this, [this] {
         m_flashTimer.stop();
         m_promptBar->setPaneText(0, kx::ui::numberedText(m_prompt));
