@@ -503,9 +503,8 @@ TEST_F(PreFrame, ZoomModeThroughTheMouse)
 }
 
 // A click of the zoom mode on another step window activates it; the prompt that window shows
-// is the one the end of the mode gives back. A click on the menu bar ends the mode as any click
-// outside the step windows does, and opens no menu.
-TEST_F(PreFrame, ZoomModeGivesBackTheActivatedWindowsPromptAndEndsOnTheMenuBar)
+// is the one the end of the mode gives back.
+TEST_F(PreFrame, ZoomModeGivesBackTheActivatedWindowsPrompt)
 {
     start();
     settle();
@@ -531,16 +530,6 @@ TEST_F(PreFrame, ZoomModeGivesBackTheActivatedWindowsPromptAndEndsOnTheMenuBar)
     EXPECT_TRUE(frame()->zoomMode().active());
     frame()->runCommand(cmd::EndZoom);
     EXPECT_EQ(frame()->currentPrompt(), kOwn);
-
-    frame()->runCommand(cmd::ZoomOut);
-    QMenuBar *bar = frame()->menuBar();
-    const QList<QAction *> items = bar->actions();
-    ASSERT_FALSE(items.isEmpty());
-    press(bar, bar->actionGeometry(items.first()).center());
-    settle();
-    EXPECT_FALSE(frame()->zoomMode().active());
-    EXPECT_EQ(frame()->currentPrompt(), kOwn);
-    EXPECT_EQ(bar->activeAction(), nullptr) << "no menu opened";
 }
 
 TEST_F(PreFrame, EachStepWindowBringsItsKeysAndTheZoomModeItsOwn)

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleHints>
@@ -30,9 +31,8 @@ bool ZoomMouse::filter(QObject *watched, QEvent *e)
         auto *w = qobject_cast<QWidget *>(watched);
         if (!w || !w->isWidgetType() || w->window() != &m_frame)
             return false;
-        // Popup menus (the mode's own) stay usable; a click on the menu bar is a click outside
-        // the step windows, which ends the mode.
-        if (qobject_cast<QMenu *>(w))
+        // Menus of the frame stay usable; only clicks on the frame's own widgets count.
+        if (qobject_cast<QMenu *>(w) || qobject_cast<QMenuBar *>(w))
             return false;
         auto *me = static_cast<QMouseEvent *>(e);
         return mouse(e->type(), me->button(), w, me->position().toPoint(),
