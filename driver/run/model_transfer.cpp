@@ -113,6 +113,20 @@ std::uint64_t roomForResults(const std::string &modelPath)
     return (ec ? 0 : model) + 9 * mesh + directory;
 }
 
+// Writes every byte to `fd`; 0 or the errno of the write that failed.
+int writeAll(int fd, const void *data, std::size_t size)
+{
+    const auto *bytes = static_cast<const char *>(data);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t k = ::write(fd, bytes + done, size - done);
+        if (k < 0 && errno != EINTR)
+            return errno;
+        if (k > 0)
+            done += static_cast<std::size_t>(k);
+    }
+    return 0;
+}
+
 // A work file that cannot be written says why (a full or read-only temporary folder).
 void writeFile(const std::string &path, const Bytes &bytes)
 {
@@ -120,13 +134,8 @@ void writeFile(const std::string &path, const Bytes &bytes)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         error = errno;
-    for (std::size_t done = 0; error == 0 && done < bytes.size();) {
-        const ssize_t k = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (k < 0 && errno != EINTR)
-            error = errno;
-        else if (k > 0)
-            done += static_cast<std::size_t>(k);
-    }
+    else
+        error = writeAll(fd, bytes.data(), bytes.size());
     if (fd >= 0 && ::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0)
@@ -169,14 +178,7 @@ int writeNewFile(const std::string &path, const std::vector<std::byte> &bytes)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
-    int error = 0;
-    for (std::size_t done = 0; error == 0 && done < bytes.size();) {
-        const ssize_t k = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (k < 0 && errno != EINTR)
-            error = errno;
-        else if (k > 0)
-            done += static_cast<std::size_t>(k);
-    }
+    int error = writeAll(fd, bytes.data(), bytes.size());
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)

@@ -238,7 +238,7 @@ TEST_F(SheetTitles, PlaneStrainKeepsAnEmptyZzColumn)
     EXPECT_FALSE(strain.Sort(5));
     const std::string copied = BuildClipboardText(strain);
     const std::string firstRow = copied.substr(copied.find("\r\n") + 2);
-    EXPECT_EQ(firstRow.substr(0, firstRow.find("\r\n")).back(), '\t') << "an empty last field";
+    EXPECT_EQ(firstRow.substr(0, firstRow.find("\r\n")).back(), ',') << "an empty last field";
     CGridExCore stress;
     fillResultGrid(stress, sheetColumns(0, ResultMode::Stress, false), rows);
     EXPECT_NE(stress.CellText(0, 5).find("4.000000"), std::string::npos);

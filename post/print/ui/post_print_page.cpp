@@ -145,16 +145,18 @@ public:
         }
         return held->text();
     }
-    // A legend has no menu; a picture's offers neither copy nor cut, and a text box's no colour.
+    // A legend has no menu; a picture's offers neither copy nor cut and ends with 削除.
     std::vector<int> contextMenu(const layout::PageObject &o,
                                  std::vector<int> standard) const override
     {
         if (layout::isLegend(&o))
             return {};
-        const bool picture = dynamic_cast<const layout::PictureObject *>(&o) != nullptr;
-        std::erase_if(standard, [picture](int id) {
-            return picture ? id == lcmd::Copy || id == lcmd::Cut : id == lcmd::TextColour;
-        });
+        if (dynamic_cast<const layout::PictureObject *>(&o) != nullptr) {
+            std::erase_if(standard, [](int id) {
+                return id == lcmd::Copy || id == lcmd::Cut || id == lcmd::Delete;
+            });
+            standard.insert(standard.end(), {0, lcmd::Delete});
+        }
         return standard;
     }
     QString rangeMessageCaption() const override
