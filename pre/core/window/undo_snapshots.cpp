@@ -112,12 +112,8 @@ bool UndoSnapshots::save(model::ModelData &store, const model::file::SaveRequest
         fs::remove(previousPath(), ec);
         fs::rename(currentPath(), previousPath(), ec);
     }
-    writeFailure.clear();
-    if (!model::file::writeModelSnapshot(store, currentPath().string(), request, &writeFailure)) {
-        if (writeFailure.empty())
-            writeFailure = currentPath().string();
+    if (!model::file::writeModelSnapshot(store, currentPath().string(), request))
         return false;
-    }
     restart();
     return true;
 }
