@@ -73,7 +73,8 @@ def scenario(s):
     check(os.path.islink(link) and os.readlink(link) == outside, "the link was replaced")
     with open(outside, "rb") as f:
         check(f.read() == b"keep", "the file outside the library was written")
-    check(sorted(os.listdir(library)) == ["clay.quivat", "sand.quivat"],
+    # OK writes every material's file, the model's own unchanged one too.
+    check(sorted(os.listdir(library)) == ["clay.quivat", "sand.quivat", "粘性土.quivat"],
           f"the library holds {sorted(os.listdir(library))}")
 
     saved = s.path("materials.pmxl")
