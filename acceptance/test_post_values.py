@@ -71,11 +71,21 @@ def scenario(s):
         check(abs(float(row[4]) + 17.0 * depth) <= 0.01 * 170,
               f"sigma_y {row[4]} at the depth {depth}")
 
-    # Step 2 has dug out the upper layer: the sheet keeps the picks of the lower one, with their
-    # labels, and shows their values of step 2.
+    # Step 2 has dug out the upper layer: the sheet, made anew with the new results, keeps the
+    # picks of the lower one, with their labels, and shows their values of step 2.
     s.menu(frame, "表示(&V)", "次のステップ(&N)")
-    lower = wait_until("the lower layer's Gauss points on the sheet",
-                       lambda: (lambda r: r if len(r) == 4 else None)(table_cells(page)))
+
+    def lower_layer():
+        sheets = [w for w in post.windows() if w.name == "ｻﾝﾌﾟﾘﾝｸﾞ点での値"]
+        for w in sheets:
+            tables = s.find_all(w, "table", "直応力")
+            for t in tables:
+                rows = table_cells(t)
+                if len(rows) == 4:
+                    return rows
+        return None
+
+    lower = wait_until("the lower layer's Gauss points on the sheet", lower_layer)
     s.screenshot("value-sheet-step-2")
     before = {row[0]: row for row in gauss}
     for row in lower:
