@@ -27,10 +27,10 @@ void CSpin::paintEvent(QPaintEvent *)
         spinArrows(client(), m_orientation, {m_repeat.isPressed(0), m_repeat.isPressed(1)});
     const QPalette &pal = palette();
     for (int i = 0; i < 2; ++i) {
+        // The face's frame lies on the rectangle's right and bottom: the rectangles already
+        // leave out the client's last column and row.
         const SpinRect &r = rects[i];
-        const QRect box(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        ui::DrawButtonFace(p, pal, box.left(), box.top(), box.right(), box.bottom(),
-                           m_repeat.isPressed(i));
+        ui::DrawButtonFace(p, pal, r.left, r.top, r.right, r.bottom, m_repeat.isPressed(i));
         QPolygon tri;
         for (const SpinPoint &pt : arrows[i].points)
             tri << QPoint(pt.x, pt.y);
