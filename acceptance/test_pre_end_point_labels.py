@@ -73,6 +73,8 @@ def scenario(s):
         wait_until("the pointer's x in the status bar", lambda: s.move_to(*view.at(4.6, 2.6))
                    or any(near(s.text_of(l), 4.6) for l in s.find_all(frame, "label",
                                                                       showing=False)))
+        # The hand rests there past the edit's 400 ms, before which moves show nothing.
+        kxaccept._tremble(s.atspi.Registry.generateMouseEvent, view.at(4.6, 2.6), 0.6)
         boxes = wait_until(f"{count} labels with {mode}", lambda: (
             lambda b: b if len(b) == count else None)(label_boxes(s, view.area, LABEL)))
         s.screenshot("held-" + mode.split()[0])

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # A line drawn in one pre, taken as a range and copied to the clipboard, is pasted into a second
 # pre (another process) through the clipboard's own geometry format; there it is rotated a
-# quarter turn about its end, with the angle shown beside the cursor, and moved; saved, reopened
+# quarter turn about its end, with the angle shown below the centre, and moved; saved, reopened
 # and saved again, the file holds the one line, upright and as long as it was drawn.
 import math
 
@@ -81,15 +81,17 @@ def scenario(s):
 
     select_range(s, frame2, (p[0] - 20, p[1] - 20), (q[0] + 20, q[1] + 20))
     edit_command(s, frame2, "回転(&R)")
+    # The hand goes back to the drawing: over the palette the buttons' tips fill the prompt pane.
+    s.move_to(*p)
     wait_prompt(s, frame2, "左ボタンで、回転円心を指定して下さい。")
     s.click_at(*p)  # the centre: the line's left end
     wait_prompt(s, frame2, "選択された範囲を回転する。")
     up = (p[0], p[1] - (q[0] - p[0]) // 2)
     s.move_to(up[0] + 3, up[1])
     s.move_to(*up)
-    # The angle is written beside the cursor: dark text on a light box.
-    wait_until("the angle beside the cursor",
-               lambda: dark_pixels(s, (up[0] + 12, up[1] + 4, 70, 18)) > 20)
+    # The angle is written 5 pixels below the centre: dark text on a light box.
+    wait_until("the angle below the centre",
+               lambda: dark_pixels(s, (p[0], p[1] + 5, 70, 18)) > 20)
     s.screenshot("rotation-with-angle")
     s.click_at(*up)
     wait_prompt(s, frame2, "レディ")
@@ -97,13 +99,15 @@ def scenario(s):
     top = p[1] - (q[0] - p[0])
     select_range(s, frame2, (p[0] - 20, top - 20), (p[0] + 20, p[1] + 20))
     edit_command(s, frame2, "移動(&M)")
+    s.move_to(*p)
     wait_prompt(s, frame2, "左クリック或は右クリックメニューで目標点を指定して下さい。")
     # The default reference point (the range's lower-left) follows the cursor to the target.
     target = (p[0] + 60, p[1] - 10)
     s.move_to(target[0] + 3, target[1])
     s.move_to(*target)
-    wait_until("the distance beside the cursor",
-               lambda: dark_pixels(s, (target[0] + 12, target[1] + 4, 70, 18)) > 20)
+    # The displacement is written 5 pixels below the point that is moved, the line's lower end.
+    wait_until("the displacement below the moved point",
+               lambda: dark_pixels(s, (p[0], p[1] + 5, 70, 18)) > 20)
     s.screenshot("move-with-length")
     s.click_at(*target)
     wait_prompt(s, frame2, "レディ")

@@ -26,8 +26,7 @@ def scenario(s):
     said = item.name
     s.screenshot("undo-off")
     s.key("Escape")
-    check("使用しない" in said and "UNDO機能の設定" in said,
-          f"the undo item does not say that undo is off: {said!r}")
+    check(kxaccept.plain(said) == "元に戻す(U)", f"the undo item reads {said!r}, not as its menu")
 
     s.menu(frame, "編集(&E)", "UNDO機能の設定(&U)...")
     dlg = pre.window(role="dialog")

@@ -33,6 +33,8 @@ public:
     bool urlOpens = true; // whether a browser takes the addresses
     // Called from a long operation's inner loops (on its thread), e.g. to cancel it midway.
     std::function<void()> whileBusy;
+    // Also hands a status text on, e.g. to the program's status bar in a window test.
+    std::function<void(const std::string &, int)> onStatus;
     std::vector<Shown> shown;
 
     // The texts shown, in order; of one kind ("box", "error", ...) when given.
@@ -93,6 +95,8 @@ public:
     void statusText(const std::string &text, int ms) override
     {
         shown.push_back({"status", text, {}, static_cast<unsigned>(ms)});
+        if (onStatus)
+            onStatus(text, ms);
     }
 
 private:

@@ -75,11 +75,33 @@ WriteResult failureOf(const InputError &e, const std::string &target)
     return {false, writeFailureText(e), 0};
 }
 
+// Tells the request's listener that the file is being written, for as long as it is.
+class WritingGuard
+{
+public:
+    explicit WritingGuard(const SaveRequest &r) : m_r(r)
+    {
+        if (m_r.writing)
+            m_r.writing(true);
+    }
+    ~WritingGuard()
+    {
+        if (m_r.writing)
+            m_r.writing(false);
+    }
+    WritingGuard(const WritingGuard &) = delete;
+    WritingGuard &operator=(const WritingGuard &) = delete;
+
+private:
+    const SaveRequest &m_r;
+};
+
 } // namespace
 
 WriteResult writeSteps(ModelData &st, const std::string &source, const std::string &target,
                        bool keepLater, const SaveRequest &request)
 {
+    const WritingGuard writing(request);
     const int step = st.CurrentStep;
     const int steps = st.StepCount;
     try {

@@ -9,6 +9,7 @@
 #include "model/model_data.h"
 #include "model/resources/model_string_ids.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,9 @@ struct SaveRequest
     model::SolverView view;                   // view record of the model part
     std::optional<std::uint16_t> confirmFlag; // confirmation window's flag word
     int writeVersion = 7;                     // the layout written (the ini override)
+    // Told true when the file is about to be written and false when the write has ended (the
+    // frame's prompt while the program is busy writing).
+    std::function<void(bool)> writing;
 };
 
 enum class [[nodiscard]] SaveOutcome{

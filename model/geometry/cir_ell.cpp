@@ -587,4 +587,34 @@ void CCirEll::GetPoints(std::vector<FPoint> &out, unsigned flags) const
         out.push_back(last);
 }
 
+void CCirEll::arcDrawingPoints(std::vector<FPoint> &out, double scale, FPoint p1, FPoint p2,
+                               float offset) const
+{
+    if (!isValid() || !(scale > 0.0))
+        return;
+    float w = static_cast<float>(offset / scale);
+    double a1 = AngleOfPoint(p1), a2 = AngleOfPoint(p2);
+    if (wrapFlag() != 0)
+        (a1 < a2 ? a1 : a2) += kTwoPiF;
+    if (a2 < a1) {
+        std::swap(a1, a2);
+        w = -w;
+    }
+    double h = kTenDegreesF;
+    if (const double k = (Radius() / 50.0) * (scale / 3.7); k > 1.0)
+        h = kTenDegreesF / k;
+    // At the view's deepest zoom a chord of a pixel or two is the same picture as a shorter one.
+    constexpr double kMostChords = 8192.0;
+    h = std::max(h, (a2 - a1) / kMostChords);
+    out.push_back(PointAtAngle(a1, w));
+    if (std::isfinite(a1) && std::isfinite(a2) && h > 0.0)
+        for (long n = 1;; ++n) {
+            const double a = a1 + double(n) * h;
+            if (!(a <= a2))
+                break;
+            out.push_back(PointAtAngle(a, w));
+        }
+    out.push_back(PointAtAngle(a2, w));
+}
+
 } // namespace kx::model

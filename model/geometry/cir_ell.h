@@ -51,6 +51,11 @@ public:
     FPoint PointAtXY(float x, float y, int mode) const;
     FPoint ProjectInMiddle(FPoint &foot, FPoint &p, float fraction) const;
     void GetPoints(std::vector<FPoint> &out, unsigned flags) const;
+    // The points of the arc from p1 to p2 as it is drawn at `scale` pixels per unit, `offset`
+    // pixels to the right of the direction p1 -> p2: chords of 10 degrees, shorter as the arc
+    // grows on screen (about 32 pixels at most on the radius).
+    void arcDrawingPoints(std::vector<FPoint> &out, double scale, FPoint p1, FPoint p2,
+                          float offset) const;
 
     // +1 for a counter-clockwise arc, -1 otherwise; angles adjusted by the wrap flag.
     int GetArcAngles(double &angle1, double &angle2, int order) const;

@@ -354,6 +354,46 @@ TEST(CirclePoints, QuarterHasItsEndsAndTheGridBetween)
     EXPECT_EQ(rev.front(), (model::FPoint{0, 1}));
 }
 
+// The chords an arc is drawn with: 10 degrees while the arc is small on screen, shorter as it
+// grows (radius 100 at scale 10: about 1.85 degrees), the ends exact.
+struct ArcStepCase
+{
+    const char *name;
+    double scale;
+    double stepDeg;
+};
+
+class ArcDrawingStep : public ::testing::TestWithParam<ArcStepCase>
+{
+};
+
+TEST_P(ArcDrawingStep, ChordsFollowTheZoom)
+{
+    const ArcStepCase &c = GetParam();
+    model::ModelData s;
+    ASSERT_NO_THROW(circleArc(s, 0, 0, point(s, 100, 0), point(s, 0, 100), 0));
+    const model::SegmentGeom g(s, 0);
+    std::vector<model::FPoint> pts;
+    g.curve().arcDrawingPoints(pts, c.scale, g.A(), g.B(), 0.0f);
+    ASSERT_GE(pts.size(), 3u);
+    EXPECT_EQ(pts.front(), g.A());
+    EXPECT_NEAR(pts.back().x, 0.0, 1e-3);
+    EXPECT_NEAR(pts.back().y, 100.0, 1e-3);
+    for (size_t i = 1; i + 1 < pts.size(); ++i) {
+        const double step =
+            (std::atan2(pts[i].y, pts[i].x) - std::atan2(pts[i - 1].y, pts[i - 1].x)) * 180.0 /
+            M_PI;
+        EXPECT_NEAR(step, c.stepDeg, 0.01) << i;
+        EXPECT_NEAR(std::hypot(pts[i].x, pts[i].y), 100.0, 1e-3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ArcDrawingStep,
+                         ::testing::Values(ArcStepCase{"SmallOnScreen", 1.0, 10.0},
+                                           ArcStepCase{"RadiusHundredAtScaleTen", 10.0,
+                                                       10.0 / (2.0 * 10.0 / 3.7)}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 class EllipseArc : public ::testing::Test
 {
 protected:

@@ -144,15 +144,16 @@ Outcome createEllipseFromInput(model::ModelData &s, const EllipseInput &in, floa
     e.axisY = static_cast<float>(in.axisY);
     e.ratio = static_cast<float>(in.ratio);
 
-    // Both angles into one turn: 0 and 360 degrees name one point, and an "arc" between them
-    // would join a key point to itself.
+    // Angles 2 degrees apart or closer, as typed, ask for the whole ellipse. Angles a whole
+    // number of turns apart (0 and 360) name one point: an "arc" between them would join a key
+    // point to itself, so they give the whole ellipse too.
     auto oneTurn = [](double deg) {
         double d = std::fmod(deg, 360.0);
         return d < 0.0 ? d + 360.0 : d;
     };
     const double start = oneTurn(in.startAngle);
     const double end = oneTurn(in.endAngle);
-    if (std::fabs(start - end) <= 2.0)
+    if (std::fabs(in.startAngle - in.endAngle) <= 2.0 || start == end)
         return CreateFullEllipse(s, e);
 
     const model::CCirEll curve(e);

@@ -330,6 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"ThreeDegreesApartAnArc", {0, 0, 10, 0, 0.5, 0, 3}, 0, 1},
                       InputCase{"ZeroAndFullTurnWhole", {0, 0, 10, 0, 0.5, 0, 360}, 0, 4},
                       InputCase{"TenAndTenPlusATurnWhole", {0, 0, 10, 0, 0.5, 10, 370}, 0, 4},
+                      InputCase{"ATurnAndADegreeApartAnArc", {0, 0, 10, 0, 0.5, 1, 362}, 0, 1},
+                      InputCase{"ATurnLessADegreeApartAnArc", {0, 0, 10, 0, 0.5, 359, 0}, 0, 1},
                       InputCase{"NegativeAnglesAnArc", {0, 0, 10, 0, 0.5, -90, 0}, 0, 1},
                       InputCase{"RatioBelowAHundredth", {0, 0, 10, 0, 0.005, 0, 0}, 63, 0},
                       InputCase{"SemiAxisOfTwoPixels", {0, 0, 2, 0, 1, 0, 0}, 63, 0},

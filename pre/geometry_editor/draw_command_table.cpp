@@ -72,7 +72,9 @@ const std::array kCommands = {
                 false, R::RangeSet},
     DrawCommand{cmd::DeleteKey, nullptr, nullptr, "Del", false, R::None},
     DrawCommand{cmd::CancelLastAction, nullptr, nullptr, "Esc", false, R::None},
-    DrawCommand{cmd::NumericInput, nullptr, nullptr, nullptr, false, R::None},
+    // An item of the right-button menu only.
+    DrawCommand{cmd::NumericInput, nullptr, prestr::str(prestr::NumericInputItem), nullptr, false,
+                R::None},
     DrawCommand{cmd::GridSettings, kSettings, prestr::str(prestr::GridSettingsItem), nullptr, false,
                 R::None},
     DrawCommand{cmd::DrawingModes, kSettings, prestr::str(prestr::DrawingModesItem), nullptr, true,

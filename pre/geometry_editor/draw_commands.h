@@ -80,6 +80,8 @@ constexpr int SegmentLocked = 32;
 constexpr int ArcSweepFormat = 62; // "%6.2f°"
 constexpr int GuideLineFirstPoint = 4039;
 constexpr int GuideLineSecondPoint = 4040;
+// After a guide line was picked: "左ボタンで移動したい点を指定してから、…"
+constexpr int GuideLinePicked = 4041;
 } // namespace text
 
 } // namespace kx::pre::draw

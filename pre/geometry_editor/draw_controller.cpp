@@ -257,11 +257,11 @@ ToolOutcome DrawController::dispatch(const PointInput &p)
         return ToolOutcome::ignored();
     ToolOutcome out;
     {
-        // A refusal part-way (a corner on a locked segment, a full table) puts the model back as
-        // it was before the click: half a box or a stray key point is worth nothing to the user.
+        // A refusal part-way (a full table) keeps the corners or the start key point that the
+        // click had made, where the command's rules say so; otherwise the model is put back.
         model::EditScope edit(*m_store, model::kRefusable);
         out = m_tool->acceptPoint(edit.data(), env(p.mouse), p);
-        if (out.result == ToolOutcome::Result::Refused)
+        if (out.result == ToolOutcome::Result::Refused && !m_tool->keepsPartOnRefusal())
             edit.rollback();
     }
     if (out.nextCommand != cmd::None) {
@@ -291,10 +291,25 @@ ToolOutcome DrawController::rangeToolPoint(const PointInput &p)
     return out;
 }
 
-ToolOutcome DrawController::click(model::DevicePoint device, bool shift)
+bool DrawController::soonAfterPick(std::optional<int64_t> timeMs) const
 {
+    // The hand is still settling on the point it picked.
+    constexpr int64_t kHoldMs = 400;
+    return m_command == cmd::ModifyEndPoint && step() == 1 && timeMs && m_pickTime &&
+           *timeMs - *m_pickTime < kHoldMs;
+}
+
+ToolOutcome DrawController::click(model::DevicePoint device, bool shift,
+                                  std::optional<int64_t> timeMs)
+{
+    if (soonAfterPick(timeMs))
+        return ToolOutcome::ignored();
     m_shift = shift;
-    return dispatch({model::deviceToWorld(*m_view, device), device, true, shift});
+    const int before = step();
+    const ToolOutcome out = dispatch({model::deviceToWorld(*m_view, device), device, true, shift});
+    if (m_command == cmd::ModifyEndPoint && before == 0 && step() == 1)
+        m_pickTime = timeMs;
+    return out;
 }
 
 ToolOutcome DrawController::typedPoint(double x, double y)
@@ -325,17 +340,56 @@ ToolOutcome DrawController::typedRadius(double r)
     return typedPoint(double(centre.x) + r, double(centre.y));
 }
 
-void DrawController::move(model::DevicePoint device, bool shift)
+void DrawController::move(model::DevicePoint device, bool shift, std::optional<int64_t> timeMs)
 {
+    if (soonAfterPick(timeMs))
+        return;
     m_shift = shift;
     if (m_tool && (m_rangeClick || m_tool->step() > 0))
         m_tool->moveTo(env(false), device, shift);
 }
 
-void DrawController::doubleClick(model::DevicePoint)
+DrawController::DoubleClick DrawController::doubleClick(model::DevicePoint device)
 {
     if (m_command == cmd::Segment || m_command == cmd::CrossingLine)
         cancel();
+    auto *edit = dynamic_cast<ModifyEndPointTool *>(m_tool.get());
+    if (m_command != cmd::ModifyEndPoint || !edit)
+        return {};
+    const model::ModelData &s = m_store->data();
+    if (HitKeyPoint(s, device.x, device.y, *m_view, m_editor->pickSize, 0) == kNone)
+        return {};
+    DoubleClick out;
+    // The double click's first press has picked the point already, as a click does.
+    if (edit->step() == 0) {
+        out.outcome = click(device);
+        if (out.outcome.result != ToolOutcome::Result::Taken)
+            return out;
+    }
+    if (edit->keyPoint() >= 0)
+        out.editPoint = s.KeyPointTable[edit->keyPoint()].point();
+    return out;
+}
+
+ToolOutcome DrawController::typedEndPoint(double x, double y)
+{
+    auto *edit = dynamic_cast<ModifyEndPointTool *>(m_tool.get());
+    if (!edit || edit->step() == 0)
+        return ToolOutcome::ignored();
+    if (!model::isStorableFloat(x) || !model::isStorableFloat(y)) {
+        edit->cancel();
+        host().beep(0);
+        return ToolOutcome::refused(kRefusedBadValue);
+    }
+    const model::FPoint to{static_cast<float>(x), static_cast<float>(y)};
+    ToolOutcome out;
+    {
+        model::EditScope scope(*m_store, model::kRefusable);
+        out = edit->typedEdit(scope.data(), env(false), to);
+        if (out.result == ToolOutcome::Result::Refused)
+            scope.rollback();
+    }
+    return out;
 }
 
 void DrawController::back()

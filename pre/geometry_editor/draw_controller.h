@@ -5,13 +5,16 @@
 // events into these calls (device coordinates) and paints preview() in its overlay.
 //
 // Every call that may change the model is one command: one edit scope, so one undo step and one
-// change notice, and none when nothing changed. A refused click leaves the model as it was: the
-// edit is refusable and rolled back.
+// change notice, and none when nothing changed. A refused click leaves the model as it was (the
+// edit is refusable and rolled back), but for the segment, box and arc commands, whose click
+// keeps the key points and sides it made before the refusal.
 //
 // The controller owns the one tool of the current command, the click tools of the range commands
 // (range_commands.h starts them) included.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "model/model_store.h"
 #include "pre/core/editor_state.h"
@@ -72,8 +75,10 @@ public:
     int prompt() const;
 
     // A left press at a device point of the window. Under a range click tool a refusal takes
-    // the whole command back, the range included, and beeps with its message.
-    ToolOutcome click(model::DevicePoint device, bool shift = false);
+    // the whole command back, the range included, and beeps with its message. `timeMs`: the
+    // press's time, when known: the end-point edit takes no drop within 400 ms of its pick.
+    ToolOutcome click(model::DevicePoint device, bool shift = false,
+                      std::optional<int64_t> timeMs = std::nullopt);
     // A typed point (numeric input): never snapped to the grid; refused unless finite.
     ToolOutcome typedPoint(double x, double y);
     // After the centre of a circle, numeric input asks for the radius rather than a point.
@@ -84,9 +89,26 @@ public:
     ToolOutcome typedRadius(double r);
     // The mouse moved: only the preview changes. A range click tool follows the mouse from its
     // start; the others once their sequence is open.
-    void move(model::DevicePoint device, bool shift = false);
-    // A double click: under the line commands it abandons the leg its first click began.
-    void doubleClick(model::DevicePoint device);
+    // Under the end-point edit the moves within 400 ms of the pick show nothing.
+    void move(model::DevicePoint device, bool shift = false,
+              std::optional<int64_t> timeMs = std::nullopt);
+    // Where the current tool holds the pointer after the last move (the window puts it there).
+    std::optional<model::DevicePoint> heldCursor() const
+    {
+        return m_tool ? m_tool->heldCursor() : std::nullopt;
+    }
+    // A double click: under the line commands it abandons the leg its first click began. Under
+    // the end-point edit (4012) on a key point it picks the point (unless its first click did)
+    // for a typed position: `editPoint` is where the point stands, the dialog's preset.
+    struct DoubleClick
+    {
+        ToolOutcome outcome; // of the pick, when the double click made it
+        std::optional<model::FPoint> editPoint;
+    };
+    DoubleClick doubleClick(model::DevicePoint device);
+    // The position typed for the point the double click picked (typedEdit of the tool); the edit
+    // ends either way. Ignored when no point is picked.
+    ToolOutcome typedEndPoint(double x, double y);
     // One step back (right click on a tool).
     void back();
     // Command 4027: abandons the sequence; what earlier clicks made stays.
@@ -155,6 +177,10 @@ private:
     AskIncrement m_askIncrement;
     AskConfirm m_askConfirm;
     bool m_shift = false;
+    // When the end-point edit picked its point (the press's time), if known.
+    std::optional<int64_t> m_pickTime;
+    // The press or move at `timeMs` comes too soon after the end-point edit's pick.
+    bool soonAfterPick(std::optional<int64_t> timeMs) const;
 };
 
 } // namespace kx::pre::draw

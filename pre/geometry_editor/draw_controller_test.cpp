@@ -1,7 +1,8 @@
 // Invariant: clicks, moves and typed points into the drawing controller make exactly the key
 // points and segments the command's rules give, refuse with their message and a beep, keep the
 // store consistent after every event, and change the model in one undo step per command (none
-// when nothing changed); a refused click leaves the store byte for byte as it was.
+// when nothing changed); a refused click leaves the store byte for byte as it was, but for what a
+// segment, box or arc click had made before its refusal.
 
 #include "pre/geometry_editor/draw_controller.h"
 
@@ -180,7 +181,9 @@ TEST_F(DrawControllerTest, EachClickIsOneUndoStepAndOneNotice)
     EXPECT_EQ(d.data().keyPointCount, 2);
 }
 
-TEST_F(DrawControllerTest, BoxThatSplitsAndThenRunsOutOfRoomLeavesStoreUntouched)
+// A click refused part-way keeps what it had made: the box's corners and the sides that found
+// room, a segment's start key point. Each is still one command: one notice, one undo step.
+TEST_F(DrawControllerTest, BoxThatSplitsAndThenRunsOutOfRoomKeepsItsCorners)
 {
     // Room for the four sides the pre-check asks for, but the corners on existing segments
     // take part of it by splitting them.
@@ -188,7 +191,7 @@ TEST_F(DrawControllerTest, BoxThatSplitsAndThenRunsOutOfRoomLeavesStoreUntouched
     testing::internal::addLine(s, {50, 100}, {150, 100});
     testing::internal::addLine(s, {50, 200}, {150, 200});
     testing::internal::fillSegments(s, kMaxSegments - 4);
-    const std::vector<uint8_t> before = pre::testing::Snapshot(d.data(), d.editor.selection);
+    const int keyPoints = d.data().keyPointCount;
 
     d.controller.selectCommand(cmd::Box);
     d.controller.click({100, 300});
@@ -196,10 +199,33 @@ TEST_F(DrawControllerTest, BoxThatSplitsAndThenRunsOutOfRoomLeavesStoreUntouched
 
     EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
     EXPECT_EQ(out.messageId, text::CapacityExceeded);
-    EXPECT_EQ(pre::testing::Snapshot(d.data(), d.editor.selection), before);
-    EXPECT_EQ(d.notices, 0);
-    EXPECT_EQ(d.snapshots, 0);
-    EXPECT_TRUE(checkStore(d.data()).ok());
+    EXPECT_EQ(d.data().keyPointCount, keyPoints + 4) << "the corners stay";
+    EXPECT_EQ(d.data().segmentCount, kMaxSegments) << "two splits and the two sides that fit";
+    EXPECT_EQ(d.notices, 1);
+    EXPECT_EQ(d.snapshots, 1);
+    EXPECT_TRUE(checkStore(d.data()).ok()) << checkStore(d.data()).text();
+}
+
+TEST_F(DrawControllerTest, SegmentWhoseEndFindsNoRoomKeepsItsStart)
+{
+    // The start splits one line, which takes the last room; the end on the other is refused.
+    model::ModelData &s = d.model();
+    testing::internal::addLine(s, {50, 100}, {150, 100});
+    testing::internal::addLine(s, {50, 200}, {150, 200});
+    testing::internal::fillSegments(s, kMaxSegments - 1);
+    const int keyPoints = d.data().keyPointCount;
+
+    d.controller.selectCommand(cmd::Segment);
+    d.controller.click({100, 300});
+    const ToolOutcome out = d.controller.click({100, 200});
+
+    EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
+    EXPECT_EQ(out.messageId, text::CapacityExceeded);
+    EXPECT_EQ(d.data().keyPointCount, keyPoints + 1) << "the start key point stays";
+    EXPECT_EQ(d.data().KeyPointTable[keyPoints].point(), (model::FPoint{100, 100}));
+    EXPECT_EQ(d.data().segmentCount, kMaxSegments);
+    EXPECT_EQ(d.snapshots, 1);
+    EXPECT_TRUE(checkStore(d.data()).ok()) << checkStore(d.data()).text();
 }
 
 TEST_F(DrawControllerTest, PressRefusedForCapacityLeavesStoreUntouched)
@@ -430,6 +456,64 @@ TEST_F(DrawControllerTest, GuideLineRefusesLengthsBeyondFloatRange)
     EXPECT_EQ(d.controller.click({200, 300}).result, ToolOutcome::Result::Refused);
     EXPECT_EQ(d.data().keyPointCount, 0);
     EXPECT_EQ(d.snapshots, 0);
+}
+
+// A picked guide line is followed by its prompt (4041), in every mode that picks one; the
+// second point's prompt (4040) comes before it.
+struct GuidePromptCase
+{
+    const char *name;
+    int command;
+    int lineMode;
+    int arcMode;
+};
+
+class GuideLinePrompt : public DrawControllerTest,
+                        public ::testing::WithParamInterface<GuidePromptCase>
+{
+};
+
+TEST_P(GuideLinePrompt, FollowsThePickedGuideLine)
+{
+    const GuidePromptCase &c = GetParam();
+    d.controller.settings().lineInputMode = c.lineMode;
+    d.controller.settings().arcInputMode = c.arcMode;
+    d.controller.setAskLengthAngle([](double) { return std::optional<LengthAngle>{}; });
+    d.controller.selectCommand(c.command);
+    EXPECT_EQ(d.controller.prompt(), c.command);
+    d.controller.click({100, 300});
+    EXPECT_EQ(d.controller.prompt(), text::GuideLineSecondPoint);
+    d.controller.click({200, 300});
+    EXPECT_EQ(d.controller.prompt(), text::GuideLinePicked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GuideLinePrompt,
+                         ::testing::Values(GuidePromptCase{"LineBasedSegment", cmd::Segment,
+                                                           mode::LineGuideLine,
+                                                           mode::ArcTwoPointsCentre},
+                                           GuidePromptCase{"ArcByGuideLine", cmd::Arc,
+                                                           mode::LineNormal, mode::ArcGuideLine},
+                                           GuidePromptCase{"ArcByCentreAndEnds", cmd::Arc,
+                                                           mode::LineNormal, mode::ArcCentreEnds}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The end-point edit waits 400 ms after its pick: a move before then shows no figure, and a
+// second click before then is no drop (the point stays picked); at 400 ms both count.
+TEST_F(DrawControllerTest, EndPointEditTakesNothingWithin400MsOfThePick)
+{
+    testing::internal::addLine(d.model(), {100, 100}, {200, 100});
+    d.controller.selectCommand(cmd::ModifyEndPoint);
+    ASSERT_EQ(d.controller.click({100, 300}, false, 1000).result, ToolOutcome::Result::Taken);
+    auto lines = [&] { return d.controller.preview().count(PreviewShape::Kind::Line); };
+    d.controller.move({120, 250}, false, 1399);
+    EXPECT_EQ(lines(), 0) << "a move within 400 ms";
+    EXPECT_EQ(d.controller.click({120, 250}, false, 1399).result, ToolOutcome::Result::Ignored);
+    EXPECT_EQ(d.controller.step(), 1) << "still picked";
+    EXPECT_EQ(d.data().KeyPointTable[0].point(), (model::FPoint{100, 100}));
+    d.controller.move({120, 250}, false, 1400);
+    EXPECT_EQ(lines(), 1) << "the move at 400 ms";
+    EXPECT_EQ(d.controller.click({120, 250}, false, 1400).result, ToolOutcome::Result::Taken);
+    EXPECT_EQ(d.data().KeyPointTable[0].point(), (model::FPoint{120, 150}));
 }
 
 // ---- range selection

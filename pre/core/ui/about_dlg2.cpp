@@ -9,6 +9,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStorageInfo>
 #include <QVBoxLayout>
@@ -28,7 +29,20 @@ QString CAboutDlg2::versionText(const QString &version)
 
 QString CAboutDlg2::freeSpaceText(double bytes)
 {
-    return kx::ui::formatText(prestr::AvailableMegabytes, bytes / (1024.0 * 1024.0));
+    // The free megabytes before the template text, which begins with a blank.
+    const QString tmpl = kx::ui::text(prestr::FreeSpaceTemplate);
+    if (!(bytes >= 0.0))
+        return tmpl;
+    return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + ' ' + tmpl;
+}
+
+QString CAboutDlg2::freeSpaceTextOf(const QString &folder)
+{
+    // Without the folder there is no file system to ask: the template text stays.
+    const QStorageInfo info(folder);
+    if (!QFileInfo(folder).isDir() || !info.isValid() || !info.isReady())
+        return freeSpaceText(-1.0);
+    return freeSpaceText(double(info.bytesAvailable()));
 }
 
 CAboutDlg2::CAboutDlg2(QWidget *parent, const std::string &tmpDir) : QDialog(parent)
@@ -46,9 +60,7 @@ CAboutDlg2::CAboutDlg2(QWidget *parent, const std::string &tmpDir) : QDialog(par
     version->setObjectName("version");
     l->addWidget(version);
     const QString folder = tmpDir.empty() ? QDir::tempPath() : QString::fromStdString(tmpDir);
-    QStorageInfo info(folder);
-    auto *space = new QLabel(kx::ui::text(prestr::WorkDriveLabel) +
-                             freeSpaceText(double(info.bytesAvailable())));
+    auto *space = new QLabel(kx::ui::text(prestr::WorkDriveLabel) + freeSpaceTextOf(folder));
     space->setObjectName("freeSpace");
     l->addWidget(space);
     auto *nodes = new QLabel(kx::ui::formatText(prestr::NodeLimit, model::kNodeLimit));

@@ -36,11 +36,22 @@ TEST(AboutBox, NamesTheWorkDrivesFreeSpace)
     CAboutDlg2 dlg(nullptr, tmp.file(""));
     const auto *space = dlg.findChild<QLabel *>("freeSpace");
     ASSERT_TRUE(space);
-    EXPECT_TRUE(QRegularExpression(QString::fromUtf8("^作業用ドライブ：\\d+\\.\\d MB 使用可能$"))
+    // The number, a blank, and the template text that begins with a blank.
+    EXPECT_TRUE(QRegularExpression(QString::fromUtf8("^作業用ドライブ：\\d+\\.\\d  MB 使用可能$"))
                     .match(space->text())
                     .hasMatch())
         << space->text().toStdString();
-    EXPECT_EQ(CAboutDlg2::freeSpaceText(1.5 * 1024 * 1024), QString::fromUtf8("1.5 MB 使用可能"));
+    EXPECT_EQ(CAboutDlg2::freeSpaceText(1.5 * 1024 * 1024), QString::fromUtf8("1.5  MB 使用可能"));
+}
+
+TEST(AboutBox, KeepsTheTemplateTextWhenTheTemporaryFolderIsMissing)
+{
+    ASSERT_GT(pre::testing::loadPreStrings(), 0);
+    testing_support::TempDir tmp;
+    CAboutDlg2 dlg(nullptr, tmp.file("gone"));
+    const auto *space = dlg.findChild<QLabel *>("freeSpace");
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->text(), QString::fromUtf8("作業用ドライブ： MB 使用可能"));
 }
 
 } // namespace

@@ -65,6 +65,14 @@ void PreFrameShell::flashStatus(const std::string &text, int ms)
     m_frame.FlashStatusText(QString::fromStdString(text), ms);
 }
 
+int PreFrameShell::showPromptNow(int stringId)
+{
+    const int previous = m_frame.SetPrompt(stringId);
+    if (kx::ui::CPDVStatusBar *bar = m_frame.promptBar())
+        bar->repaint();
+    return previous;
+}
+
 void PreFrameShell::waitCursor(bool on)
 {
     if (on)

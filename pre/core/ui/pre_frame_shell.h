@@ -24,6 +24,7 @@ public:
     void refreshTitle() override;
     void refreshCommands() override;
     void flashStatus(const std::string &text, int ms) override;
+    int showPromptNow(int stringId) override;
     void waitCursor(bool on) override;
     void modelReplaced() override;
     int64_t now() const override;

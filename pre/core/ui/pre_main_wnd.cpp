@@ -153,6 +153,8 @@ void CPreMainWnd::buildStepWindows()
 
 void CPreMainWnd::connectSignals()
 {
+    // A coarse timer may end the flashed text up to 5 % early: it stands its full time.
+    m_flashTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_flashTimer, &QTimer::timeout, this, [this] {
         m_flashTimer.stop();
         m_promptBar->setPaneText(0, kx::ui::numberedText(m_prompt));
@@ -261,7 +263,8 @@ int CPreMainWnd::SetPrompt(int id)
 {
     const int prev = m_prompt;
     if (id != 0) {
-        if (m_promptBar)
+        // The prompt that follows a refusal must not wipe its message: the flash's end shows it.
+        if (m_promptBar && !(m_flashFresh && m_flashTimer.isActive()))
             m_promptBar->setPaneText(0, kx::ui::numberedText(id));
         m_prompt = id;
     }
@@ -299,6 +302,9 @@ void CPreMainWnd::FlashStatusText(const QString &text, int ms)
 {
     m_promptBar->setPaneText(0, text);
     m_flashTimer.start(ms);
+    // Until the event loop runs again: what the user does next may set its prompt at once.
+    m_flashFresh = true;
+    QTimer::singleShot(0, this, [this] { m_flashFresh = false; });
 }
 
 void CPreMainWnd::showCoordinates(const std::string &x, const std::string &y)

@@ -96,6 +96,8 @@ public:
     kx::ui::InstalledMenus installStepMenus(CSubWnd *window, const kx::ui::WindowMenus &menus);
 
     // ---- status texts ----
+    // Shows the prompt at once, but for a text flashed while the same event is handled (a
+    // refusal's message): that stays for its time and the prompt follows it.
     int SetPrompt(int stringId);
     // A held bar button's prompt; the idle message shows the current prompt again.
     void SetMessageText(int id) override;
@@ -197,7 +199,8 @@ private:
     int m_highlightMode = 0;
     bool m_enableOnGrid = false;
     QString m_appTitle;
-    QTimer m_flashTimer; // the flashed status text's end
+    QTimer m_flashTimer;       // the flashed status text's end
+    bool m_flashFresh = false; // flashed while the current event is handled
     bool m_closing = false;
     // The collaborators, in the order they depend on each other.
     FrameActions m_actions{*this, [this] { updateCommands(); }};

@@ -502,6 +502,36 @@ TEST_F(PreFrame, ZoomModeThroughTheMouse)
     EXPECT_EQ(shown ? int(shown->shape()) : -1, cursorBefore);
 }
 
+// A click of the zoom mode on another step window activates it; the prompt that window shows
+// is the one the end of the mode gives back.
+TEST_F(PreFrame, ZoomModeGivesBackTheActivatedWindowsPrompt)
+{
+    start();
+    settle();
+    constexpr int kBefore = prestr::NothingToSave, kOwn = prestr::PromptWritingData;
+    frame()->ActivateStepWnd(0);
+    frame()->SetPrompt(kBefore);
+    // The activated window shows its own prompt, as a step window does.
+    QObject::connect(frame()->mdiArea(), &QMdiArea::subWindowActivated, frame(),
+                     [this] { frame()->SetPrompt(kOwn); });
+    auto press = [](QWidget *target, QPoint p) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), target->mapToGlobal(QPointF(p)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, QPointF(p), target->mapToGlobal(QPointF(p)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &r);
+    };
+    frame()->runCommand(cmd::ZoomIn);
+    CSubWnd *other = frame()->GetStepWnd(1);
+    press(other->canvas(), QPoint(20, 20));
+    ASSERT_EQ(frame()->activeModelWindow(), other);
+    EXPECT_EQ(frame()->currentPrompt(), kPromptZoomIn);
+    EXPECT_TRUE(frame()->zoomMode().active());
+    frame()->runCommand(cmd::EndZoom);
+    EXPECT_EQ(frame()->currentPrompt(), kOwn);
+}
+
 TEST_F(PreFrame, EachStepWindowBringsItsKeysAndTheZoomModeItsOwn)
 {
     start();

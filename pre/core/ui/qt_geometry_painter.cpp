@@ -1,6 +1,7 @@
 #include "pre/core/ui/qt_geometry_painter.h"
 
 #include "model/element_outline.h"
+#include "model/geometry/segment_geometry.h"
 
 #include <QPainter>
 #include <QPolygon>
@@ -28,7 +29,16 @@ QPolygon devicePolygon(const model::ModelData &store, const model::ObjRef &obj,
                        const model::ViewTransform &v)
 {
     std::vector<model::FPoint> pts;
-    model::GetPoints(store, obj, pts, 0);
+    const bool arc = obj.kind == model::kObjSegment && obj.index >= 0 &&
+                     obj.index < store.segmentCount &&
+                     model::SegmentGeom(store, obj.index).isCurve();
+    if (arc) {
+        // An arc is drawn in chords that shorten as it grows on screen.
+        const model::SegmentGeom g(store, obj.index);
+        g.curve().arcDrawingPoints(pts, v.scale, g.A(), g.B(), 0.0f);
+    } else {
+        model::GetPoints(store, obj, pts, 0);
+    }
     QPolygon poly;
     poly.reserve(int(pts.size()));
     for (const model::FPoint &f : pts) {

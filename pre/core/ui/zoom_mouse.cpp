@@ -109,7 +109,8 @@ void ZoomMouse::apply(const ZoomAction &a, QWidget *under)
     case ZoomAction::Activate:
         if (auto *w = dynamic_cast<CSubWnd *>(under))
             m_frame.mdiArea()->setActiveSubWindow(w);
-        m_frame.SetPrompt(a.prompt);
+        // The activated window has shown its prompt: the end of the mode gives that one back.
+        m_zoom.mode().activated(m_frame.SetPrompt(a.prompt));
         break;
     case ZoomAction::ZoomInAt:
         if (active)

@@ -17,10 +17,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 namespace kx::pre {
 
 namespace {
+
+constexpr prestr::Id kPromptWritingData = prestr::PromptWritingData;
 
 // The extension of a path's file name with its dot, lower case ("" without one).
 std::string lowerExtension(const std::string &path)
@@ -105,6 +108,13 @@ model::file::SaveRequest FileCommands::saveRequest() const
     model::file::SaveRequest r;
     r.writeVersion = m_overrides.writeVersion;
     r.view = model::toSolverView(m_shell.viewToSave());
+    // The prompt says so while the file is written; the one before comes back after.
+    r.writing = [this, before = std::make_shared<int>(0)](bool on) {
+        if (on)
+            *before = m_shell.showPromptNow(kPromptWritingData);
+        else
+            m_shell.showPromptNow(*before);
+    };
     return r;
 }
 

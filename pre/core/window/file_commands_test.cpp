@@ -188,6 +188,26 @@ TEST_F(FileCommandsTest, SaveOfANewModelAsksForItsName)
     EXPECT_EQ(check.segmentCount, store.data().segmentCount);
 }
 
+// While the file is written the prompt says so; the question for the name comes before it, and
+// the prompt shown before comes back after it.
+TEST_F(FileCommandsTest, SaveShowsTheWritingPromptWhileItWrites)
+{
+    model::file::buildSquareModel(store.fileAccess(), true);
+    shell.fileNames = {tmp.file("named.pmxl")};
+    shell.prompt = prestr::Ready;
+    shell.calls.clear();
+    files.save();
+    const std::vector<std::string> &c = shell.calls;
+    const auto asked = std::find(c.begin(), c.end(), "askFileName save");
+    const auto writing = std::find(c.begin(), c.end(), "showPromptNow 380");
+    ASSERT_NE(writing, c.end());
+    EXPECT_LT(asked, writing);
+    EXPECT_NE(std::find(writing, c.end(), "showPromptNow " + std::to_string(prestr::Ready)),
+              c.end());
+    EXPECT_EQ(shell.prompt, prestr::Ready);
+    EXPECT_EQ(kx::text(prestr::PromptWritingData), "データを書込み中…");
+}
+
 TEST_F(FileCommandsTest, RecentFileItemsFollowTheListAndOpenTheirModel)
 {
     const std::string square = writeSquare("square.pmxl");

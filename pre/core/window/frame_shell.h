@@ -20,6 +20,9 @@ class FileShell
 public:
     virtual ~FileShell() = default;
     virtual void flashStatus(const std::string &text, int ms) = 0;
+    // Shows a prompt and paints it at once (before a write that holds the program); returns the
+    // prompt shown before.
+    virtual int showPromptNow(int stringId) = 0;
     virtual void waitCursor(bool on) = 0;
     virtual void refreshTitle() = 0;
     virtual void refreshCommands() = 0;

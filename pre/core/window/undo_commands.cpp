@@ -19,7 +19,7 @@ CommandState evaluateUndoRule(UndoRule rule, const UndoFacts &f)
         break;
     case UndoRule::CanUndo:
         s.enabled = f.canUndo;
-        s.text = kx::text(f.off ? undotext::ItemWhileOff : undotext::Item);
+        s.text = kx::text(undotext::Item);
         break;
     case UndoRule::CanRedo:
         s.enabled = f.canRedo;
@@ -51,8 +51,7 @@ std::span<const UndoCommands::Row> UndoCommands::commands()
 
 UndoFacts UndoCommands::facts() const
 {
-    return {m_snapshots.canUndo(m_store.data()), m_snapshots.canRedo(m_store.data()),
-            m_snapshots.mode == undomode::Off};
+    return {m_snapshots.canUndo(m_store.data()), m_snapshots.canRedo(m_store.data())};
 }
 
 void UndoCommands::undo()
@@ -106,6 +105,12 @@ void UndoCommands::onTimer(const model::file::SaveRequest &request)
                        mb::IconExclamation, true);
     }
     const int next = m_snapshots.onTimer(m_store.fileAccess(), request);
+    // A folder that takes no snapshot fails at every change: the user hears of it once.
+    if (!m_snapshots.writeFailure.empty() && !m_toldWriteFailure) {
+        m_toldWriteFailure = true;
+        MessageBoxBeep(m_snapshots.writeFailure, kx::text(prestr::ErrorCaption),
+                       mb::IconExclamation, true);
+    }
     if (next == 0)
         m_shell.stopUndoTimer();
     else if (m_shell.undoTimerInterval() != next || !m_shell.undoTimerRunning())

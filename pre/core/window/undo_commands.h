@@ -22,17 +22,15 @@ enum class UndoRule : uint8_t {
     CanRedo, // the previous snapshot is offered as redo
 };
 
-// The undo item's texts: while undo is off the item says so and where to switch it on.
+// The undo item's text, the same whether undo is on or off.
 namespace undotext {
 constexpr prestr::Id Item = prestr::UndoItem;
-constexpr prestr::Id ItemWhileOff = prestr::UndoItemWhileOff;
 } // namespace undotext
 
 struct UndoFacts
 {
     bool canUndo = false;
     bool canRedo = false;
-    bool off = false; // the settings switch undo off (or the model holds results)
 };
 
 CommandState evaluateUndoRule(UndoRule rule, const UndoFacts &f);
@@ -78,7 +76,8 @@ private:
     UndoShell &m_shell;
     UndoSnapshots m_snapshots;
     std::function<model::file::SaveRequest()> m_saveRequest;
-    bool m_toldNoFolder = false; // that undo is off without a private folder
+    bool m_toldNoFolder = false;     // that undo is off without a private folder
+    bool m_toldWriteFailure = false; // a snapshot that could not be written was told
 };
 
 } // namespace kx::pre

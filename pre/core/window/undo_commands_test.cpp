@@ -41,19 +41,6 @@ TEST_P(UndoRules, Enable)
     EXPECT_EQ(evaluateUndoRule(c.rule, c.facts).enabled, c.enabled);
 }
 
-// Undo off by the settings (the default) is said on the undo item itself, with where to switch
-// it on; switched on, the item reads as its menu does.
-TEST(UndoItem, SaysWhileUndoIsOffAndWhereToSwitchItOn)
-{
-    ASSERT_GT(testing::loadPreStrings(), 40);
-    UndoFacts off;
-    off.off = true;
-    const std::string offText = evaluateUndoRule(UndoRule::CanUndo, off).text;
-    EXPECT_NE(offText.find("使用しない"), std::string::npos) << offText;
-    EXPECT_NE(offText.find("UNDO機能の設定"), std::string::npos) << offText;
-    EXPECT_EQ(evaluateUndoRule(UndoRule::CanUndo, {}).text, "元に戻す(&U)");
-}
-
 INSTANTIATE_TEST_SUITE_P(Cases, UndoRules, ::testing::ValuesIn(kRules),
                          kx::testing_support::CaseName{});
 
@@ -68,6 +55,16 @@ protected:
         edit.changed(model::ChangeKind::Geometry);
     }
 };
+
+// The undo item reads as its menu does, also while the settings switch undo off (the default).
+TEST_F(UndoCommandsTest, UndoItemReadsAsItsMenuWhetherUndoIsOnOrOff)
+{
+    ASSERT_GT(kx::pre::testing::loadPreStrings(), 40);
+    for (int mode : {undomode::Off, undomode::FirstStepOnly, undomode::EveryStep}) {
+        undo.snapshots().mode = mode;
+        EXPECT_EQ(undo.state(rowOf<UndoCommands>(cmd::Undo)).text, "元に戻す(&U)") << mode;
+    }
+}
 
 TEST_F(UndoCommandsTest, UndoAndRedoSwapTheTwoNewestStates)
 {
@@ -103,6 +100,29 @@ TEST_F(UndoCommandsTest, RedoBringsBackAChangeTheTimerHadNotWritten)
     ASSERT_TRUE(enabled(cmd::Redo));
     rowOf<UndoCommands>(cmd::Redo).run(undo, cmd::Redo);
     EXPECT_EQ(store.data().KeyPointTable[0].x, x0 + 5.0f);
+}
+
+// A snapshot that cannot be written (a folder stands at its name) is told, once: later changes
+// that fail alike do not ask again.
+TEST_F(UndoCommandsTest, ASnapshotThatCannotBeWrittenIsToldOnce)
+{
+    namespace fs = std::filesystem;
+    undo.snapshots().mode = undomode::EveryStep;
+    ASSERT_TRUE(files.openModel(writeSquare("square.pmxl")));
+    undo.snapshots().deleteFiles();
+    // Neither name can be cleared for the new snapshot.
+    fs::create_directories(undo.snapshots().currentPath() / "x");
+    fs::create_directories(undo.snapshots().previousPath() / "x");
+    host.boxAnswers.push_back(id::Ok);
+    for (float x : {3.0f, 4.0f}) {
+        moveKeyPoint(x);
+        undo.onTimer(files.saveRequest());
+        undo.onTimer(files.saveRequest());
+    }
+    EXPECT_EQ(host.texts("box").size(), 1u);
+    EXPECT_FALSE(undo.snapshots().writeFailure.empty());
+    fs::remove_all(undo.snapshots().currentPath());
+    fs::remove_all(undo.snapshots().previousPath());
 }
 
 TEST_F(UndoCommandsTest, TheTimerWaitsWhileACommandsEditIsOpen)

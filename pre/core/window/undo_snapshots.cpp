@@ -112,8 +112,12 @@ bool UndoSnapshots::save(model::ModelData &store, const model::file::SaveRequest
         fs::remove(previousPath(), ec);
         fs::rename(currentPath(), previousPath(), ec);
     }
-    if (!model::file::writeModelSnapshot(store, currentPath().string(), request))
+    writeFailure.clear();
+    if (!model::file::writeModelSnapshot(store, currentPath().string(), request, &writeFailure)) {
+        if (writeFailure.empty())
+            writeFailure = currentPath().string();
         return false;
+    }
     restart();
     return true;
 }

@@ -56,6 +56,8 @@ public:
     bool changedSinceSnapshot = false;
     bool shortInterval = false;
     bool undoNotRedo = false; // true: undo offered; false: redo offered
+    // Why the last snapshot could not be written; empty after a written one.
+    std::string writeFailure;
 
     // The settings' mode allows a snapshot of this step, and there is a folder for it.
     bool allowed(const model::ModelData &store) const;

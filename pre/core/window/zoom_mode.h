@@ -44,6 +44,8 @@ public:
     int armOut(int currentPrompt);
     // Ends the mode from any state; returns the prompt to restore.
     int end();
+    // The mode activated another window: its prompt, `windowPrompt`, is the one to restore.
+    void activated(int windowPrompt) { m_savedPrompt = windowPrompt; }
 
     ZoomAction buttonDown(ZoomTarget target, model::DevicePoint p, int64_t timeMs)
     {

@@ -224,6 +224,7 @@ ToolOutcome ArcTool::firstEnd(const model::ModelData &model, const DrawEnv &env,
     m_endAngle = m_startAngle;
     m_direction = 1;
     m_step = 2;
+    m_guidePicked = true;
     return {ToolOutcome::Result::Taken, 0, {}};
 }
 
@@ -299,14 +300,34 @@ ToolOutcome ArcTool::crossArc(model::ModelData &model, const DrawEnv &env, model
 
 void ArcTool::moveTo(const DrawEnv &env, model::DevicePoint p, bool shift)
 {
-    move(p, shift);
-    if (m_mode != mode::ArcCentreEnds || m_step != 2)
+    // The pointer arriving where the last move put it changes nothing.
+    if (m_held && p == *m_held && m_step == 2)
         return;
+    move(p, shift);
+    m_held.reset();
+    if (m_step != 2)
+        return;
+    if (m_mode != mode::ArcCentreEnds) {
+        m_held = centreDevice(env);
+        return;
+    }
     const model::FPoint w = model::deviceToWorld(env.view, p);
     const double e = model::VectorAngle(w.x - m_anchor.x, w.y - m_anchor.y);
     m_direction = arcDirectionAfterMove(m_previousAngle, e, m_startAngle, m_direction);
     m_previousAngle = e;
     m_endAngle = e;
+    model::FPoint end;
+    PointAtDistanceAngle(end.x, end.y, m_anchor.x, m_anchor.y, m_radius, e);
+    m_held = model::worldToDevice(env.view, end);
+}
+
+std::optional<model::DevicePoint> ArcTool::centreDevice(const DrawEnv &env) const
+{
+    float cx = 0, cy = 0, r = 0;
+    const model::FPoint g = model::deviceToWorld(env.view, m_cursor);
+    if (!CircleFromPoints(m_anchor.x, m_anchor.y, m_second.x, m_second.y, g, cx, cy, r))
+        return std::nullopt;
+    return model::worldToDevice(env.view, {cx, cy});
 }
 
 void ArcTool::back()
@@ -335,7 +356,9 @@ void ArcTool::cancel()
 int ArcTool::prompt() const
 {
     if (m_mode == mode::ArcCentreEnds)
-        return m_step == 1 ? kPromptSecondGuidePoint : command();
+        return m_step == 1     ? kPromptSecondGuidePoint
+               : m_guidePicked ? text::GuideLinePicked
+                               : command();
     return m_step == 2 ? kPromptCentre : command();
 }
 

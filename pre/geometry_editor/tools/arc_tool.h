@@ -38,6 +38,7 @@ public:
 
     int command() const override { return m_range ? cmd::CrossingArc : cmd::Arc; }
     int step() const override { return m_step; }
+    bool keepsPartOnRefusal() const override { return m_range == nullptr; }
     ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
                             const PointInput &p) override;
     void moveTo(const DrawEnv &env, model::DevicePoint p, bool shift) override;
@@ -45,6 +46,9 @@ public:
     void cancel() override;
     Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
     int prompt() const override;
+    // In the centre phase of mode 1034 the pointer stays on the chord's perpendicular bisector
+    // (on the arc's centre); after the first end in mode 1037 on the circle (on the arc's end).
+    std::optional<model::DevicePoint> heldCursor() const override { return m_held; }
 
     int direction() const { return m_direction; }
     bool finished() const override { return m_finished; }
@@ -57,6 +61,8 @@ private:
     Preview chordPreview(const DrawEnv &env) const;
     Preview centrePreview(const DrawEnv &env) const;
     Preview endsPreview(const DrawEnv &env) const;
+    // The centre of the arc through the chord and the pointer (mode 1034), on the device.
+    std::optional<model::DevicePoint> centreDevice(const DrawEnv &env) const;
 
     ToolOutcome crossArc(model::ModelData &model, const DrawEnv &env, model::FPoint second);
 
@@ -64,8 +70,9 @@ private:
     Selection *m_range; ///< Not owned; null for the plain arc.
     bool m_finished = false;
     int m_step = 0;
-    model::FPoint m_anchor; // 1034: the first chord end; 1037: the centre
-    model::FPoint m_second; // 1034: the second chord end; 1037: the first end
+    bool m_guidePicked = false; // 1037: a centre and first end were picked
+    model::FPoint m_anchor;     // 1034: the first chord end; 1037: the centre
+    model::FPoint m_second;     // 1034: the second chord end; 1037: the first end
     model::DevicePoint m_anchorDevice;
     model::DevicePoint m_secondDevice;
     SnapRecord m_startSnap;
@@ -76,6 +83,7 @@ private:
     double m_previousAngle = 0.0;
     double m_endAngle = 0.0;
     int m_direction = 1;
+    std::optional<model::DevicePoint> m_held; // where the last move put the pointer
 };
 
 } // namespace kx::pre::draw

@@ -122,5 +122,63 @@ INSTANTIATE_TEST_SUITE_P(
                        text::SegmentLocked}),
     kx::testing_support::CaseName{});
 
+// The pointer is held where the arc needs it: in the centre phase of the two-point arc on the
+// arc's centre (so on the chord's perpendicular bisector), after the first end of the arc by
+// centre and ends on the circle. A move to where it was put changes nothing.
+struct HeldCase
+{
+    const char *name;
+    int mode;
+    std::vector<model::DevicePoint> clicks;
+    model::DevicePoint pointer;
+    model::DevicePoint held;
+};
+
+class HeldPointer : public ::testing::TestWithParam<HeldCase>
+{
+};
+
+TEST_P(HeldPointer, StaysOnTheBisectorOrTheCircle)
+{
+    const HeldCase &c = GetParam();
+    ScriptedHost host;
+    HostScope hostScope{host};
+    model::ModelData s;
+    ArcTool tool(c.mode);
+    const model::ViewTransform view = testing::scriptView();
+    const DrawEnv env{view, 3, true, false, cmd::Arc};
+    for (model::DevicePoint at : c.clicks)
+        tool.acceptPoint(s, env, {model::deviceToWorld(view, at), at, true, false});
+    ASSERT_EQ(tool.step(), 2);
+    EXPECT_FALSE(tool.heldCursor().has_value()) << "nothing held before a move";
+    tool.moveTo(env, c.pointer, false);
+    ASSERT_TRUE(tool.heldCursor().has_value());
+    EXPECT_EQ(*tool.heldCursor(), c.held);
+    const Preview shown = tool.preview(s, env);
+    tool.moveTo(env, c.held, false);
+    EXPECT_EQ(tool.preview(s, env).shapes.size(), shown.shapes.size());
+    EXPECT_EQ(tool.heldCursor(), c.held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, HeldPointer,
+    ::testing::Values(
+        // The chord (100, 100)-(200, 100); the pointer at (180, 180) off its bisector x = 150:
+        // the centre is the bisector's point at the pointer's height, (150, 180), device
+        // (150, 220).
+        HeldCase{"TwoPointsCentrePhase",
+                 mode::ArcTwoPointsCentre,
+                 {{100, 300}, {200, 300}},
+                 {180, 220},
+                 {150, 220}},
+        // The centre (200, 200), the first end (300, 200); the pointer straight above the centre
+        // is held on the circle at (200, 300), device (200, 100).
+        HeldCase{"CentreAndEndsOnTheCircle",
+                 mode::ArcCentreEnds,
+                 {{200, 200}, {300, 200}},
+                 {200, 150},
+                 {200, 100}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace kx::pre::draw

@@ -17,6 +17,7 @@ public:
     ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
                             const PointInput &p) override;
     void back() override { cancel(); }
+    bool keepsPartOnRefusal() const override { return true; }
     void cancel() override;
     Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
 

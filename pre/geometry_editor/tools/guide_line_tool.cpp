@@ -57,6 +57,7 @@ ToolOutcome GuideLineTool::acceptPoint(model::ModelData &model, const DrawEnv &e
     SnapRecord rec;
     SnapClickPoint(model, env, second, rec, true, false);
     m_guide = makeGuideLine(m_guide.first, second.world);
+    m_guidePicked = true;
     // The click that completes the guide line is also the line's own click.
     return lineFromGuideLine(model, env, p.world);
 }
@@ -128,7 +129,10 @@ void GuideLineTool::cancel()
 
 int GuideLineTool::prompt() const
 {
-    return m_step == 1 ? kPromptSecondGuidePoint : command();
+    if (m_step == 1)
+        return kPromptSecondGuidePoint;
+    // Once a guide line was picked its prompt stays until the next one is begun.
+    return m_guidePicked ? text::GuideLinePicked : command();
 }
 
 Preview GuideLineTool::preview(const model::ModelData &, const DrawEnv &env) const

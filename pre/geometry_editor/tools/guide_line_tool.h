@@ -67,6 +67,7 @@ private:
     int m_command = cmd::Segment;
     const Selection *m_range = nullptr; ///< Not owned.
     int m_step = 0;
+    bool m_guidePicked = false; // a guide line was completed
     GuideLine m_guide;
 };
 

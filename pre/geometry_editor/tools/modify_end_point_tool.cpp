@@ -102,7 +102,8 @@ model::FPoint ModifyEndPointTool::target(const model::ModelData &model, model::F
     return first.PointAtAngle(first.ParamOfAngle(t), 0.0f);
 }
 
-bool ModifyEndPointTool::dropAt(model::ModelData &model, const DrawEnv &env, model::FPoint to) const
+bool ModifyEndPointTool::MoveEndPointTo(model::ModelData &model, const DrawEnv &env,
+                                        model::FPoint to) const
 {
     const model::FPoint old = model.KeyPointTable[m_key].point();
     if (to == old)
@@ -191,17 +192,56 @@ ToolOutcome ModifyEndPointTool::acceptPoint(model::ModelData &model, const DrawE
     if (m_step == 0)
         return pick(model, env, p);
     // The pointer is led along the arc; a typed point is taken only where the arc runs.
-    if (!p.mouse && !onFirstArc(model, env, p.world)) {
+    model::FPoint to = p.world;
+    if (p.mouse) {
+        to = target(model, p.world);
+    } else if (const int refusal = CheckTypedEndPoint(model, env, to)) {
         cancel();
-        beepMessageId(text::TypedPointOffArc);
-        return ToolOutcome::refused(text::TypedPointOffArc);
+        beepMessageId(refusal);
+        return ToolOutcome::refused(refusal);
     }
-    const model::FPoint to = target(model, p.world);
-    const bool moved = dropAt(model, env, to);
+    const bool moved = MoveEndPointTo(model, env, to);
     cancel(); // dropped or refused, the point is let go
     if (!moved) {
         beepMessageId(text::CannotMoveOntoExisting);
         return ToolOutcome::refused(text::CannotMoveOntoExisting);
+    }
+    return {ToolOutcome::Result::Taken, 0, {}};
+}
+
+int ModifyEndPointTool::CheckTypedEndPoint(const model::ModelData &model, const DrawEnv &env,
+                                           model::FPoint &to) const
+{
+    if (m_arcs.empty())
+        return 0;
+    if (!onFirstArc(model, env, to))
+        return text::TypedPointOffArc;
+    const double tol = env.tolerance();
+    auto onOtherKeyPoint = [&](model::FPoint q) {
+        for (int i = 0; i < model.keyPointCount; ++i)
+            if (i != m_key && model::distance(model.KeyPointTable[i].point(), q) < tol)
+                return true;
+        return false;
+    };
+    if (onOtherKeyPoint(to))
+        return text::CannotMoveOntoExisting;
+    // Where the preview takes it: onto the arc, clear of the far ends of two arcs.
+    to = target(model, to);
+    return onOtherKeyPoint(to) ? text::CannotMoveOntoExisting : 0;
+}
+
+ToolOutcome ModifyEndPointTool::typedEdit(model::ModelData &model, const DrawEnv &env,
+                                          model::FPoint to)
+{
+    if (m_step == 0)
+        return ToolOutcome::ignored();
+    int refusal = CheckTypedEndPoint(model, env, to);
+    if (refusal == 0 && !MoveEndPointTo(model, env, to))
+        refusal = text::TypedPointOffArc;
+    cancel();
+    if (refusal != 0) {
+        beepMessageId(refusal);
+        return ToolOutcome::refused(refusal);
     }
     return {ToolOutcome::Result::Taken, 0, {}};
 }

@@ -45,11 +45,23 @@ public:
     // arc the point lands on the curve. Refused as the pick and the drop are (35 or 6).
     ToolOutcome moveKeyPoint(model::ModelData &model, const DrawEnv &env, int k, model::FPoint to);
 
+    // A typed position for the picked point: on an arc it must lie on the arc within the pick
+    // tolerance (20), and neither it nor the point of the arc it is taken to may lie on another
+    // key point (6). `to` becomes the point of the arc. Returns 0, or the message of the refusal.
+    int CheckTypedEndPoint(const model::ModelData &model, const DrawEnv &env,
+                           model::FPoint &to) const;
+    // Puts the picked point at `to`: false when another key point lies there, a segment that
+    // does not end at the point, or the far end of one of its segments. Arcs at the point keep
+    // their sense.
+    bool MoveEndPointTo(model::ModelData &model, const DrawEnv &env, model::FPoint to) const;
+    // The position typed for the picked point in the double click's dialog: checked, then the
+    // point is moved there; a move that fails is refused with 20. The edit ends either way.
+    ToolOutcome typedEdit(model::ModelData &model, const DrawEnv &env, model::FPoint to);
+
 private:
     ToolOutcome pick(const model::ModelData &model, const DrawEnv &env, const PointInput &p);
     // Where the point goes for a pointer at `w`: on the first arc's curve when arcs end there.
     model::FPoint target(const model::ModelData &model, model::FPoint w) const;
-    bool dropAt(model::ModelData &model, const DrawEnv &env, model::FPoint to) const;
     // A typed drop lies on the first arc within the pick tolerance (always, without arcs).
     bool onFirstArc(const model::ModelData &model, const DrawEnv &env, model::FPoint to) const;
     // Whether a drop at `to` turns the arcs' sense: the first arc's ends change angular order.

@@ -17,7 +17,8 @@ namespace kx::pre::draw {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / 3.1415929794311523;
+// The rotation's readout turns radians into degrees with pi to six places.
+constexpr double kReadoutDegreesPerRadian = 180.0 / 3.141593;
 // The cursor is put this far to the right of a rotation's centre, so the turn starts at 0.
 constexpr int kRotationHandle = 100;
 
@@ -247,21 +248,24 @@ std::vector<Readout> RangeTransformTool::readouts(const model::ModelData &,
         return out;
     const model::FPoint at = cursorWorld(env);
     const model::DevicePoint labelAt{m_cursor.x + 12, m_cursor.y + 4};
-    const model::DevicePoint secondLine{m_cursor.x + 12, m_cursor.y + 22};
     switch (m_command) {
     case cmd::MoveRange:
     case cmd::CopyRange: {
-        const double dx = at.x - m_reference.x, dy = at.y - m_reference.y;
-        const double len = std::hypot(dx, dy);
-        const double dir = len > 0 ? model::NormalizeAngle(std::atan2(dy, dx)) : 0.0;
-        out.push_back({formatValues(prestr::LengthLabel, len), labelAt});
-        out.push_back({formatValues(prestr::AngleLabel, dir * kDegreesPerRadian), secondLine});
+        // The displacement, 5 pixels below the point that is moved.
+        const model::DevicePoint a = model::worldToDevice(env.view, m_reference);
+        out.push_back({formatValues(prestr::MoveReadout, double(at.x) - m_reference.x,
+                                    double(at.y) - m_reference.y),
+                       {a.x, a.y + 5}});
         break;
     }
-    case cmd::RotateRange:
+    case cmd::RotateRange: {
+        // The angle, 5 pixels below the centre of the rotation.
+        const model::DevicePoint c = model::worldToDevice(env.view, m_reference);
         out.push_back(
-            {formatValues(prestr::AngleLabel, rotationAngle(at) * kDegreesPerRadian), labelAt});
+            {formatValues(prestr::RotationReadout, rotationAngle(at) * kReadoutDegreesPerRadian),
+             {c.x, c.y + 5}});
         break;
+    }
     case cmd::Paste:
         out.push_back({formatValues("[%.2f %.2f]", {at.x, at.y}), labelAt});
         break;

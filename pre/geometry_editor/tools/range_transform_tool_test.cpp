@@ -87,6 +87,37 @@ TEST(RangeTransformTool, MoveAndCopyPutTheReferencePointOnTheTarget)
     }
 }
 
+// While the pointer moves, a move or copy shows its displacement 5 pixels below the point that
+// moves (the default reference, the line's left end at device (100, 300)), and a rotation its
+// angle 5 pixels below the centre.
+TEST(RangeTransformTool, ReadoutsStandBelowTheReferenceAndTheCentre)
+{
+    registerStrings();
+    struct
+    {
+        const char *name;
+        int command;
+        std::vector<model::DevicePoint> clicks;
+        model::DevicePoint pointer;
+        std::string text;
+    } rows[] = {
+        {"move", cmd::MoveRange, {}, {130, 280}, "dx:30.00,dy:20.00  "},
+        {"copy", cmd::CopyRange, {}, {90, 310}, "dx:-10.00,dy:-10.00  "},
+        {"rotation", cmd::RotateRange, {{100, 300}}, {100, 200}, "<90.00°  "},
+    };
+    for (const auto &row : rows) {
+        Fixture f;
+        RangeTransformTool t(row.command, f.sel, f.s);
+        for (const model::DevicePoint &c : row.clicks)
+            f.click(t, c.x, c.y);
+        t.move(row.pointer, false);
+        const std::vector<Readout> r = t.readouts(f.s, f.env);
+        ASSERT_EQ(r.size(), 1u) << row.name;
+        EXPECT_EQ(r[0].text, row.text) << row.name;
+        EXPECT_EQ(r[0].at, (model::DevicePoint{100, 305})) << row.name;
+    }
+}
+
 TEST(RangeTransformTool, RotationStartsAtAngleZeroAndShowsItsAngle)
 {
     registerStrings();

@@ -21,6 +21,7 @@ public:
     SegmentTool(int command, const Selection *range) : m_command(command), m_range(range) {}
 
     int command() const override { return m_command; }
+    bool keepsPartOnRefusal() const override { return m_command == cmd::Segment; }
     int step() const override { return m_step; }
     ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
                             const PointInput &p) override;

@@ -71,6 +71,11 @@ public:
     virtual Preview preview(const model::ModelData &model, const DrawEnv &env) const = 0;
     // String id of the status-bar prompt for the current step.
     virtual int prompt() const { return command(); }
+    // A click refused part-way keeps what it had made (the key points of a segment, a box's
+    // corners, an arc's first end); other tools' refusals leave the model as it was.
+    virtual bool keepsPartOnRefusal() const { return false; }
+    // Where the tool holds the pointer after the last move (the window puts it there), if at all.
+    virtual std::optional<model::DevicePoint> heldCursor() const { return std::nullopt; }
 
 protected:
     // The first point of a sequence: found (grid, key point, segment) but not created yet, so a

@@ -88,6 +88,7 @@ ToolOutcome TypedArcTool::acceptPoint(model::ModelData &model, const DrawEnv &en
         SnapRecord rec;
         SnapClickPoint(model, env, second, rec, true, false);
         const GuideLine g = makeGuideLine(m_first, second.world);
+        m_guidePicked = true;
         const double preset = std::hypot(std::fabs(double(g.first.y) - p.world.y),
                                          std::fabs(double(g.first.x) - p.world.x));
         const std::optional<LengthAngle> answer =
@@ -161,7 +162,9 @@ void TypedArcTool::cancel()
 
 int TypedArcTool::prompt() const
 {
-    return m_step == 1 ? kPromptSecondGuidePoint : command();
+    if (m_step == 1)
+        return kPromptSecondGuidePoint;
+    return m_guidePicked ? text::GuideLinePicked : command();
 }
 
 Preview TypedArcTool::preview(const model::ModelData &, const DrawEnv &env) const

@@ -81,6 +81,7 @@ private:
     const AskLengthAngle *m_askRadiusAngle; ///< Not owned.
     Selection *m_range;                     ///< Not owned.
     int m_step = 0;
+    bool m_guidePicked = false; // a guide line was completed
     bool m_finished = false;
     model::FPoint m_first; // the guide line's first point: the centre
 };

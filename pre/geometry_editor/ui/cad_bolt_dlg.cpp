@@ -11,9 +11,12 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -26,6 +29,29 @@ constexpr prestr::Id kWiresLabel = prestr::BoltWiresLabel;
 constexpr prestr::Id kPointsLabel = prestr::BoltPointsLabel;
 constexpr prestr::Id kSpacingLabel = prestr::BoltSpacingLabel;
 constexpr prestr::Id kAngleLabel = prestr::BoltAngleLabel;
+
+// The pictures of the two modes: a path cut into equal pieces, and the same path with a wire
+// at each division point; two wires at the middle point lie on top of each other.
+QPixmap modePicture(bool wires)
+{
+    QPixmap pix(96, 40);
+    pix.fill(Qt::white);
+    QPainter p(&pix);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(6, 30, 90, 30);
+    const int points[] = {6, 27, 48, 69, 90};
+    for (int x : points) {
+        p.fillRect(x - 2, 28, 5, 5, Qt::blue);
+        if (wires && x != points[0] && x != points[4]) {
+            p.setPen(QPen(QColor(0, 160, 0), 2));
+            p.drawLine(x, 30, x, 8);
+            if (x == points[2])
+                p.drawLine(x + 1, 30, x + 1, 8);
+            p.setPen(QPen(Qt::black, 1));
+        }
+    }
+    return pix;
+}
 
 } // namespace
 
@@ -71,6 +97,19 @@ CCADBoltDlg::CCADBoltDlg(QWidget *parent, PreviewFn preview)
     m_segmentsOnly->setObjectName("730");
     connect(m_segmentsOnly, &QCheckBox::clicked, this, [this] { toggleSegmentsOnly(); });
     l->addWidget(m_segmentsOnly);
+    auto *pictures = new QHBoxLayout;
+    pictures->addWidget(new QLabel(kx::ui::text(prestr::DivisionPictureNote)));
+    m_divisionPicture = new QLabel;
+    m_divisionPicture->setObjectName("1082");
+    m_divisionPicture->setPixmap(modePicture(false));
+    m_wirePicture = new QLabel;
+    m_wirePicture->setObjectName("1083");
+    m_wirePicture->setPixmap(modePicture(true));
+    pictures->addWidget(m_divisionPicture);
+    pictures->addWidget(m_wirePicture);
+    pictures->addStretch(1);
+    l->addLayout(pictures);
+    m_divisionPicture->hide();
 
     auto *buttons = new QDialogButtonBox;
     m_ok = buttons->addButton(QDialogButtonBox::Ok);
@@ -117,6 +156,8 @@ void CCADBoltDlg::toggleSegmentsOnly()
     const bool only = m_segmentsOnly->isChecked();
     m_wireLabel->setVisible(!only);
     m_wire->setVisible(!only);
+    m_divisionPicture->setVisible(only);
+    m_wirePicture->setVisible(!only);
     relabel();
     if (m_previewMade)
         runPreview();

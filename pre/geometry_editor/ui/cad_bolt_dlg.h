@@ -56,6 +56,8 @@ private:
     QLineEdit *m_count;
     QLineEdit *m_pitch;
     QLabel *m_wireLabel;
+    QLabel *m_divisionPicture; // 1082: shown while the segments are only divided
+    QLabel *m_wirePicture;     // 1083: shown while wires are placed
     QLineEdit *m_wire;
     QCheckBox *m_segmentsOnly;
     QPushButton *m_ok;

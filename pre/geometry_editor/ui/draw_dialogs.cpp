@@ -137,10 +137,16 @@ NumericAnswer DrawDialogs::numericInput(draw::NumericInput kind, const model::Vi
             a = {NumericAnswer::Kind::Point, dlg.x(), dlg.y(), 0.0, dlg.vertical()};
         return a;
     }
+    return askPoint(at);
+}
+
+NumericAnswer DrawDialogs::askPoint(model::FPoint at)
+{
+    m_mouse.release();
     CXYInput dlg(&m_window, at.x, at.y);
-    if (dlg.exec() == QDialog::Accepted)
-        a = {NumericAnswer::Kind::Point, dlg.x(), dlg.y(), 0.0, std::nullopt};
-    return a;
+    if (dlg.exec() != QDialog::Accepted)
+        return {};
+    return {NumericAnswer::Kind::Point, dlg.x(), dlg.y(), 0.0, std::nullopt};
 }
 
 } // namespace kx::pre::ui

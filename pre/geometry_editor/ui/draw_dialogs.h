@@ -46,6 +46,8 @@ public:
     NumericAnswer numericInput(draw::NumericInput kind, const model::ViewTransform &v,
                                model::DevicePoint lastPress, model::DevicePoint lastMove,
                                bool mirrorVertical);
+    // The coordinate dialog preset with `at`: the point typed, or Cancelled.
+    NumericAnswer askPoint(model::FPoint at);
     // A new model: a typed target is absolute again.
     void reset() { m_targetInputAbsolute = true; }
 

@@ -289,7 +289,7 @@ void CDrawWnd::canvasPress(QMouseEvent *e)
         canvas()->update();
         break;
     case draw::DrawPointer::Press::ToolPoint: {
-        const draw::ToolOutcome out = m_controller->click(d, shift);
+        const draw::ToolOutcome out = m_controller->click(d, shift, int64_t(e->timestamp()));
         afterInput(out);
         noticePointOnArcs(out, model::deviceToWorld(view().transform(), d));
         break;
@@ -311,6 +311,7 @@ void CDrawWnd::canvasMove(QMouseEvent *e)
     switch (m_pointer.move(pointerFacts(), e->buttons() & Qt::LeftButton)) {
     case draw::DrawPointer::Move::FollowRangeTool:
         m_controller->move(m_mouse->clientPoint(p), shift);
+        holdCursor();
         canvas()->update();
         break;
     case draw::DrawPointer::Move::DragRange:
@@ -324,12 +325,20 @@ void CDrawWnd::canvasMove(QMouseEvent *e)
         m_lastMove = m_mouse->clientPoint(p);
         if (edgeScroll(p))
             return;
-        m_controller->move(m_lastMove, shift);
+        m_controller->move(m_lastMove, shift, int64_t(e->timestamp()));
+        holdCursor();
         canvas()->update();
         break;
     case draw::DrawPointer::Move::Nothing:
         break;
     }
+}
+
+void CDrawWnd::holdCursor()
+{
+    // An arc's centre stays on the chord's bisector, its end on the circle.
+    if (const std::optional<model::DevicePoint> held = m_controller->heldCursor())
+        m_mouse->moveCursorTo(*held);
 }
 
 bool CDrawWnd::edgeScroll(QPoint p)
@@ -388,8 +397,22 @@ void CDrawWnd::canvasDoubleClick(QMouseEvent *e)
     // The second press of a double click is no click of its own.
     if (e->button() != Qt::LeftButton)
         return;
-    m_controller->doubleClick(m_mouse->clientPoint(e->position().toPoint()));
-    afterInput({});
+    const model::DevicePoint d = m_mouse->clientPoint(e->position().toPoint());
+    const draw::DrawController::DoubleClick dc = m_controller->doubleClick(d);
+    if (!dc.editPoint) {
+        afterInput(dc.outcome);
+        noticePointOnArcs(dc.outcome, model::deviceToWorld(view().transform(), d));
+        return;
+    }
+    // The end point picked for its coordinates: typed in the dialog, preset with where it is.
+    afterInput(dc.outcome);
+    const NumericAnswer a = m_dialogs->askPoint(*dc.editPoint);
+    if (a.kind == NumericAnswer::Kind::Point) {
+        afterInput(m_controller->typedEndPoint(a.x, a.y));
+    } else {
+        m_controller->cancel();
+        afterInput({});
+    }
 }
 
 void CDrawWnd::showRightMenu(QPoint p)

@@ -86,6 +86,8 @@ private:
     void updateCapture();
     draw::PointerFacts pointerFacts() const;
     bool edgeScroll(QPoint p);
+    // Puts the pointer where the tool holds it after a move.
+    void holdCursor();
     void showRightMenu(QPoint p);
     // The copy cursor while a drag of the range is armed and Shift or Ctrl is held.
     void updateDragCursor(Qt::KeyboardModifiers mods);

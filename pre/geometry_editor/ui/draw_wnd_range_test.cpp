@@ -135,14 +135,13 @@ TEST_F(RangeWindow, RotationShowsItsAngleAndTurnsTheRange)
     command(dcmd::RotateRange);
     click({100, 300}); // the centre: the line's left end
     send(QEvent::MouseMove, {100, 200}, Qt::NoButton, Qt::NoButton); // straight up
-    // The readout is painted on the drawing: something other than the background and the line
-    // lies right of the cursor.
+    // The readout is painted on the drawing: text lies 5 pixels below the centre.
     const QImage img = canvas()->grab().toImage();
     bool text = false;
-    for (int x = 112; x < 160 && !text; ++x)
-        for (int y = 204; y < 220 && !text; ++y)
+    for (int x = 102; x < 150 && !text; ++x)
+        for (int y = 306; y < 322 && !text; ++y)
             text = img.pixelColor(x, y) == QColor(Qt::black);
-    EXPECT_TRUE(text) << "the angle beside the cursor";
+    EXPECT_TRUE(text) << "the angle below the centre";
     click({100, 200});
     EXPECT_NEAR(model().KeyPointTable[1].x, 100.0f, 1e-3);
     EXPECT_NEAR(model().KeyPointTable[1].y, 200.0f, 1e-3);

@@ -709,6 +709,8 @@ TEST_F(DrawWindow, RightButtonOffersNumericInputCancelAndIntersections)
     const QList<QAction *> items = menu->actions();
     ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[0], wnd->commandAction(dcmd::NumericInput));
+    EXPECT_EQ(items[0]->text(), QString::fromUtf8("数値入力"));
+    EXPECT_EQ(items[1]->text(), QString::fromUtf8("前動作解消"));
     EXPECT_EQ(items[1], wnd->commandAction(dcmd::CancelLastAction));
     EXPECT_TRUE(items[2]->isSeparator());
     EXPECT_EQ(items[3], wnd->commandAction(dcmd::AutoIntersections));

@@ -6,12 +6,15 @@
 #include "pre/core/testing/pre_strings.h"
 #include "pre/geometry_editor/ui/abs_coor_dlg.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
+#include "pre/geometry_editor/ui/cad_bolt_dlg.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 #include "pre/geometry_editor/ui/testing/typing.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -148,6 +151,30 @@ TEST(TargetDialog, PresetsReadLikeTheOtherFieldsAndRelativeAddsTheReference)
     EXPECT_FALSE(relative.absolute());
     EXPECT_EQ(relative.x(), 11.0);
     EXPECT_EQ(relative.y(), 9.0);
+}
+
+// The division and wire dialog shows the picture of its mode beside the note on the two wires
+// that lie on top of each other: the wires' picture (1083) at first, the division's (1082) while
+// the segments are only divided.
+TEST(DivisionDialog, ShowsThePictureOfItsModeBesideTheNote)
+{
+    ASSERT_GT(pre::testing::loadPreStrings(), 0);
+    CCADBoltDlg dlg(nullptr, [](const draw::DivisionValues &) { return 0; });
+    dlg.show();
+    auto *division = dlg.findChild<QLabel *>("1082");
+    auto *wires = dlg.findChild<QLabel *>("1083");
+    ASSERT_TRUE(division && wires);
+    EXPECT_FALSE(division->pixmap().isNull());
+    EXPECT_FALSE(wires->pixmap().isNull());
+    bool note = false;
+    for (const QLabel *l : dlg.findChildren<QLabel *>())
+        note = note || (l->text() == QString::fromUtf8("２枚重なっている→") && l->isVisible());
+    EXPECT_TRUE(note);
+    EXPECT_TRUE(wires->isVisible());
+    EXPECT_FALSE(division->isVisible());
+    dlg.findChild<QCheckBox *>("730")->click();
+    EXPECT_TRUE(division->isVisible());
+    EXPECT_FALSE(wires->isVisible());
 }
 
 } // namespace

@@ -62,6 +62,11 @@ public:
         return previous;
     }
     int shownPrompt() const override { return prompt; }
+    int showPromptNow(int id) override
+    {
+        note("showPromptNow", id);
+        return std::exchange(prompt, id);
+    }
     void importDrawing(const std::string &path) override { note("importDrawing " + path); }
     void flashStatus(const std::string &text, int ms) override
     {

@@ -56,6 +56,9 @@ public:
               Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QMouseEvent e(type, QPointF(p), QPointF(canvas()->mapToGlobal(p)), button, buttons, mods);
+        // Events a second apart, as a hand gives them, unless a test sets its own pace.
+        eventTime += eventStep;
+        e.setTimestamp(eventTime);
         QApplication::sendEvent(canvas(), &e);
     }
     void click(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -64,6 +67,8 @@ public:
         send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
     }
 
+    quint64 eventTime = 0;
+    quint64 eventStep = 1000; // ms between two events sent
     MemorySettings settings;
     SettingsBackendScope settingsScope{settings};
     ScriptedHost host;
