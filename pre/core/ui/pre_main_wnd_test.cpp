@@ -503,8 +503,8 @@ TEST_F(PreFrame, ZoomModeThroughTheMouse)
 }
 
 // A click of the zoom mode on another step window activates it; the prompt that window shows
-// is the one the end of the mode gives back.
-TEST_F(PreFrame, ZoomModeGivesBackTheActivatedWindowsPrompt)
+// is the one the end of the mode gives back. A press on the menu bar ends the mode.
+TEST_F(PreFrame, ZoomModeGivesBackTheActivatedWindowsPromptAndEndsOnTheMenuBar)
 {
     start();
     settle();
@@ -530,6 +530,19 @@ TEST_F(PreFrame, ZoomModeGivesBackTheActivatedWindowsPrompt)
     EXPECT_TRUE(frame()->zoomMode().active());
     frame()->runCommand(cmd::EndZoom);
     EXPECT_EQ(frame()->currentPrompt(), kOwn);
+
+    // A press on the menu bar is a click outside the step windows: the mode ends, the menu opens.
+    frame()->runCommand(cmd::ZoomOut);
+    QMenuBar *bar = frame()->menuBar();
+    const QList<QAction *> items = bar->actions();
+    ASSERT_FALSE(items.isEmpty());
+    press(bar, bar->actionGeometry(items.first()).center());
+    settle();
+    EXPECT_FALSE(frame()->zoomMode().active());
+    EXPECT_EQ(frame()->currentPrompt(), kOwn);
+    EXPECT_NE(bar->activeAction(), nullptr) << "the menu asked for opens";
+    if (QMenu *open = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+        open->close();
 }
 
 TEST_F(PreFrame, EachStepWindowBringsItsKeysAndTheZoomModeItsOwn)

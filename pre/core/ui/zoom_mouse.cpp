@@ -31,9 +31,15 @@ bool ZoomMouse::filter(QObject *watched, QEvent *e)
         auto *w = qobject_cast<QWidget *>(watched);
         if (!w || !w->isWidgetType() || w->window() != &m_frame)
             return false;
-        // Menus of the frame stay usable; only clicks on the frame's own widgets count.
-        if (qobject_cast<QMenu *>(w) || qobject_cast<QMenuBar *>(w))
+        // Popup menus (the mode's own) stay usable. A press on the menu bar is a click outside
+        // the step windows: it ends the mode, and the menu it asked for opens.
+        if (qobject_cast<QMenu *>(w))
             return false;
+        if (qobject_cast<QMenuBar *>(w)) {
+            if (e->type() == QEvent::MouseButtonPress)
+                m_zoom.end();
+            return false;
+        }
         auto *me = static_cast<QMouseEvent *>(e);
         return mouse(e->type(), me->button(), w, me->position().toPoint(),
                      int64_t(me->timestamp()));
