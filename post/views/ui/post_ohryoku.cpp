@@ -6,6 +6,7 @@
 #include "post/views/scale_settings.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/ui/scale_dialog.h"
+#include "post/views/window_command_ids.h"
 #include "post/views/window_rules.h"
 
 #include <QApplication>
@@ -45,7 +46,7 @@ bool CPostOhryoku::IsElementVisible(const DrawTarget &t, int element) const
 
 bool CPostOhryoku::OnCommand(int id)
 {
-    if (id != 131)
+    if (id != cmd::DisplayScale)
         return CPostWnd::OnCommand(id);
     if (!document().isLoaded())
         return false;

@@ -10,6 +10,7 @@
 #include "post/views/arrow_settings.h"
 #include "post/views/condition_symbols.h"
 #include "post/views/scale_settings.h"
+#include "post/views/window_command_ids.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -254,10 +255,9 @@ bool CPostWnd::listCommand(int id, CGridDialog *table)
         return false;
     // The window shows the list when the user sees the window (WindowLists): the print page
     // takes a numeric list unseen.
-    constexpr int kPrintValues = 3707, kCopyValues = 3708;
-    if (id == kCopyValues)
+    if (id == cmd::CopyValues)
         return table->copyText();
-    if (id == kPrintValues)
+    if (id == cmd::PrintValues)
         return table->print();
     return false;
 }

@@ -127,7 +127,7 @@ public:
     const ScrollState &scrollState() const { return m_scroll; }
 
     // The menu-bar texts of this window for the analysis type and result mode: command id ->
-    // text, for the component commands and items 106 and 138.
+    // text, for the component commands and the principal stress window's item.
     virtual std::vector<std::pair<int, QString>> menuTexts() const;
     // Applies menuTexts to the actions of the frame's menus.
     virtual void RebuildMenu();
@@ -145,7 +145,7 @@ public:
     // An item of a right-button menu for command `id`: enabled and checked as queryCommand says,
     // routed to OnCommand.
     QAction *addCommandItem(QMenu &menu, int id, const QString &text);
-    // Command 115: the magnification through the scale dialog, 0.1 to 99 (message 705 else).
+    // Magnification: the magnification through the scale dialog, 0.1 to 99 (message 705 else).
     bool magnify();
     // Notices sent to every window (mode changed, repaint).
     virtual void onNotice(int message);
@@ -176,7 +176,7 @@ public:
     const ArrowHeadSettings &arrowHead() const { return m_arrowHead; }
 
 protected:
-    // After the table command (2107) or the copy (3708) or print (3707) of its values has opened
+    // After the table command (ValueTable) or the copy or print of its values has opened
     // the window's table: the copy or the print of `table`, when there is one. One routine for
     // every window's list; false when nothing was copied or printed.
     static bool listCommand(int id, CGridDialog *table);
