@@ -165,8 +165,7 @@ protected:
         CPostApp::registerStrings();
         host.boxAnswers = {id::Ok, id::Ok, id::Ok};
         frame = std::make_unique<CMDIPostFrame>([](int n, PostDocument &doc) -> CPostWnd * {
-            return new CountingWnd(doc, kx::textAt(poststr::DeformationTitle, n), 815 + n,
-                                   n == 1 || n == 6);
+            return new CountingWnd(doc, kx::textAt(poststr::DeformationTitle, n), n == 1 || n == 6);
         });
         frame->resize(1000, 700);
         frame->show();

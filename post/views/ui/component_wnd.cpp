@@ -21,10 +21,10 @@ namespace {
 constexpr kx::poststr::Id kConstantNote = kx::poststr::ConstantNote;
 } // namespace
 
-CComponentWnd::CComponentWnd(PostDocument &doc, poststr::Id titleId, int menuId, LevelKind kind,
+CComponentWnd::CComponentWnd(PostDocument &doc, poststr::Id titleId, LevelKind kind,
                              PostTextSetting legendPlace, LegendStyle legendStyle,
                              int legendCommand, QWidget *parent)
-    : CPostWnd(doc, titleId, menuId, false, parent), m_settings(ComponentSettings::defaults(kind)),
+    : CPostWnd(doc, titleId, false, parent), m_settings(ComponentSettings::defaults(kind)),
       m_kind(kind), m_legendCommand(legendCommand)
 {
     m_legend = new ResultLegend(legendStyle, legendPlace, canvas());

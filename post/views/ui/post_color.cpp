@@ -17,14 +17,12 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kTitle = poststr::ColourTitle;
-constexpr int kMenu = 1604;
 
 } // namespace
 
 CPostColor::CPostColor(PostDocument &doc, QWidget *parent)
-    : CComponentWnd(doc, kTitle, kMenu, LevelKind::ColourMap,
-                    &PostProcessorSettings::ColorSamplePos, LegendStyle::Box, cmd::ColourLegend,
-                    parent)
+    : CComponentWnd(doc, kTitle, LevelKind::ColourMap, &PostProcessorSettings::ColorSamplePos,
+                    LegendStyle::Box, cmd::ColourLegend, parent)
 {
     schemes().load();
     document().SetColourScheme(schemes().current());

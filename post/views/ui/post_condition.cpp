@@ -16,7 +16,6 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kTitle = poststr::ConditionsTitle;
-constexpr int kMenu = 1201;
 constexpr int kUnselectedEntry = 41, kMeshEntry = 33, kConditionEntry = 7;
 
 int materialOrder(const PostModel &m, int material)
@@ -29,7 +28,7 @@ int materialOrder(const PostModel &m, int material)
 } // namespace
 
 CPostCondition::CPostCondition(PostDocument &doc, QWidget *parent)
-    : CPostWnd(doc, kTitle, kMenu, false, parent)
+    : CPostWnd(doc, kTitle, false, parent)
 {
     m_options = parseConditionOptions(PostProcessorSettings().ConditionWindowOption.value());
     canvas()->installEventFilter(this);

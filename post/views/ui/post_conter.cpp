@@ -18,7 +18,6 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kTitle = poststr::ContourTitle;
-constexpr int kMenu = 2002;
 // How near a line a click must be to pin a tag on it.
 constexpr int kPickPixels = 4;
 
@@ -35,7 +34,7 @@ QColor contourColour(int k)
 }
 
 CPostConter::CPostConter(PostDocument &doc, QWidget *parent)
-    : CComponentWnd(doc, kTitle, kMenu, LevelKind::Contour, &PostProcessorSettings::ConterSamplePos,
+    : CComponentWnd(doc, kTitle, LevelKind::Contour, &PostProcessorSettings::ConterSamplePos,
                     LegendStyle::Line, cmd::ContourLegend, parent)
 {}
 

@@ -30,7 +30,6 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kTitle = poststr::SectionTitle;
-constexpr int kMenu = 2401;
 constexpr kx::poststr::Id kNoSectionYet = kx::poststr::NoSectionYet; // "define a section first"
 constexpr kx::poststr::Id kTooManySamples = kx::poststr::TooManySamples;
 constexpr kx::poststr::Id kMaximumCaption = kx::poststr::MaximumCaption;
@@ -78,8 +77,7 @@ private:
 
 } // namespace
 
-CPostDanmen::CPostDanmen(PostDocument &doc, QWidget *parent)
-    : CPostWnd(doc, kTitle, kMenu, false, parent)
+CPostDanmen::CPostDanmen(PostDocument &doc, QWidget *parent) : CPostWnd(doc, kTitle, false, parent)
 {
     canvas()->installEventFilter(this);
     canvas()->setMouseTracking(true);

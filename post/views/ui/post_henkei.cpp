@@ -22,12 +22,10 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kTitle = poststr::DeformationTitle;
-constexpr int kMenu = 2801;
 
 } // namespace
 
-CPostHenkei::CPostHenkei(PostDocument &doc, QWidget *parent)
-    : CPostWnd(doc, kTitle, kMenu, false, parent)
+CPostHenkei::CPostHenkei(PostDocument &doc, QWidget *parent) : CPostWnd(doc, kTitle, false, parent)
 {
     m_options = parseDeformationOptions(PostProcessorSettings().HenkeiWindowOption.value());
     loadMeshColours(doc.colourTable());

@@ -29,7 +29,6 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kTitle = poststr::AxisLineTitle;
-constexpr int kMenu = 3201;
 constexpr kx::poststr::Id kScaleCaption = kx::poststr::ScaleCaptionText;
 constexpr poststr::Id kNoResults = poststr::ResultFileMissing;
 // Pen colours of the axial force, the moment and the shear force; member axes by kind;
@@ -75,8 +74,7 @@ private:
 
 } // namespace
 
-CPostLCurve::CPostLCurve(PostDocument &doc, QWidget *parent)
-    : CPostWnd(doc, kTitle, kMenu, false, parent)
+CPostLCurve::CPostLCurve(PostDocument &doc, QWidget *parent) : CPostWnd(doc, kTitle, false, parent)
 {
     m_options = parseAxisOptions(PostProcessorSettings().LCurveWindowOption.value());
     canvas()->installEventFilter(this);

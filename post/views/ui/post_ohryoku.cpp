@@ -17,13 +17,11 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kTitle = poststr::PrincipalTitle;
-constexpr int kMenu = 3600;
 constexpr int kTensionEntry = 32, kCompressionEntry = 31;
 
 } // namespace
 
-CPostOhryoku::CPostOhryoku(PostDocument &doc, QWidget *parent)
-    : CPostWnd(doc, kTitle, kMenu, true, parent)
+CPostOhryoku::CPostOhryoku(PostDocument &doc, QWidget *parent) : CPostWnd(doc, kTitle, true, parent)
 {}
 
 QString CPostOhryoku::titleText() const

@@ -35,7 +35,6 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kTitle = poststr::ValuesTitle;
-constexpr int kMenu = 4000;
 // A press and release nearer than this are a click, farther a rectangle.
 constexpr int kClickPixels = 12;
 // The rubber band shows once the button has been held this long.
@@ -101,8 +100,7 @@ int CWordEditDlg::value() const
     return m_edit->text().toInt();
 }
 
-CPostValue::CPostValue(PostDocument &doc, QWidget *parent)
-    : CPostWnd(doc, kTitle, kMenu, true, parent)
+CPostValue::CPostValue(PostDocument &doc, QWidget *parent) : CPostWnd(doc, kTitle, true, parent)
 {
     m_options = parseValueOptions(PostProcessorSettings().ValueWindowOption.value());
     canvas()->installEventFilter(this);

@@ -113,10 +113,8 @@ void PostCanvas::mouseMoveEvent(QMouseEvent *e)
     QWidget::mouseMoveEvent(e);
 }
 
-CPostWnd::CPostWnd(PostDocument &doc, poststr::Id titleId, int menuId, bool selectsGaussPoints,
-                   QWidget *parent)
-    : CKXMDIChild(parent), m_doc(doc), m_titleId(titleId), m_menuId(menuId),
-      m_gaussUnit(selectsGaussPoints),
+CPostWnd::CPostWnd(PostDocument &doc, poststr::Id titleId, bool selectsGaussPoints, QWidget *parent)
+    : CKXMDIChild(parent), m_doc(doc), m_titleId(titleId), m_gaussUnit(selectsGaussPoints),
       m_flags(std::size_t(selectsGaussPoints ? kMaxElements * kGaussSlots : kMaxElements), 0)
 {
     m_view.scale = kFitPending;

@@ -73,8 +73,8 @@ public:
     static const int kRoomBeyondModel;
 
     // `selectsGaussPoints`: the flag array holds four entries per element (principal stresses,
-    // values). `titleId` and `menuId` are the window's string and menu ids.
-    CPostWnd(PostDocument &doc, poststr::Id titleId, int menuId, bool selectsGaussPoints = false,
+    // values). `titleId` is the window's string id.
+    CPostWnd(PostDocument &doc, poststr::Id titleId, bool selectsGaussPoints = false,
              QWidget *parent = nullptr);
     ~CPostWnd() override;
 
@@ -109,7 +109,6 @@ public:
     const PostViewTransform &view() const { return m_view; }
     PostCanvas *canvas() const { return m_canvas; }
     poststr::Id titleId() const { return m_titleId; }
-    int menuId() const { return m_menuId; }
     const std::vector<std::uint8_t> &flags() const { return m_flags; }
     // Fit at the next paint or activation (set by the frame at creation and after each load).
     void setFitPending(bool on) { m_fitPending = on; }
@@ -206,7 +205,6 @@ private:
 
     PostDocument &m_doc;
     poststr::Id m_titleId;
-    int m_menuId;
     bool m_gaussUnit;
     bool m_fitPending = false;
     std::optional<PostViewTransform> m_firstView;

@@ -57,8 +57,7 @@ void CFukWnd::Register()
 }
 
 CFukWnd::CFukWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, prestr::RegionsTitle, 800, accel::FukWnd,
-              paint::Regions | paint::KeyPoints)
+    : CSubWnd(frame, store, prestr::RegionsTitle, accel::FukWnd, paint::Regions | paint::KeyPoints)
 {
     buildCommands();
     buildMenus();
