@@ -23,11 +23,6 @@ constexpr FrameCommand shown(int id, O owner, P p)
     return {id, owner, R::PartShown, int(p)};
 }
 
-constexpr FrameCommand ofWindow(int id)
-{
-    return {id, O::ActiveWindow, R::WindowAnswer};
-}
-
 constexpr FrameCommand recent(int slot)
 {
     return {cmd::FirstRecent + slot, O::File, R::RecentFile, slot};
@@ -64,69 +59,6 @@ constexpr std::array kCommands = {
     FrameCommand{cmd::NumericFont, O::Windows, R::Always},
     FrameCommand{cmd::ScaleFont, O::Windows, R::Always},
     FrameCommand{cmd::About, O::Windows, R::Always},
-    // Every window: magnification, arrows, mesh colours.
-    ofWindow(cmd::Magnification),
-    ofWindow(cmd::ArrowSettings),
-    ofWindow(cmd::MeshColours),
-    // Display scale, vectors, scale mode, display settings.
-    ofWindow(131),
-    ofWindow(148),
-    ofWindow(2500),
-    ofWindow(402),
-    // Components.
-    ofWindow(132),
-    ofWindow(133),
-    ofWindow(134),
-    ofWindow(135),
-    ofWindow(136),
-    ofWindow(137),
-    ofWindow(138),
-    // Level settings, legends, tags, colour scheme.
-    ofWindow(1700),
-    ofWindow(1701),
-    ofWindow(1302),
-    ofWindow(1303),
-    ofWindow(4520),
-    ofWindow(4524),
-    // The element choice of the conditions window.
-    ofWindow(421),
-    ofWindow(422),
-    ofWindow(425),
-    ofWindow(427),
-    ofWindow(426),
-    // The section window: the line's kind, its input, the displacements, the graph's maximum
-    // and the table of the samples.
-    ofWindow(2101),
-    ofWindow(2100),
-    ofWindow(2102),
-    ofWindow(2103),
-    ofWindow(2106),
-    ofWindow(2105),
-    ofWindow(139),
-    ofWindow(140),
-    ofWindow(141),
-    ofWindow(2107),
-    ofWindow(3707),
-    ofWindow(3708),
-    // The values window: what is picked, and the saved selection.
-    ofWindow(3701),
-    ofWindow(4600),
-    ofWindow(3702),
-    ofWindow(3703),
-    ofWindow(3710),
-    ofWindow(3705),
-    ofWindow(3706),
-    // The axis-line window: the member kind (wires, beams, a band of solid elements) and the
-    // side of the curves.
-    ofWindow(2900),
-    ofWindow(2901),
-    ofWindow(2903),
-    ofWindow(3204),
-    // The axis-line window: the contact surfaces, the choice of beams and their reversed curves.
-    ofWindow(2902),
-    ofWindow(878),
-    ofWindow(879),
-    ofWindow(2904),
     FrameCommand{cmd::PreviousStep, O::Results, R::PreviousStep},
     FrameCommand{cmd::NextStep, O::Results, R::NextStep},
     FrameCommand{cmd::ChooseStep, O::Results, R::ChooseStep},
@@ -182,9 +114,18 @@ std::span<const FrameCommand> frameCommands()
     return kCommands;
 }
 
-const FrameCommand *findFrameCommand(int id)
+std::vector<FrameCommand> frameCommands(std::span<const int> windowIds)
 {
-    for (const FrameCommand &c : kCommands)
+    std::vector<FrameCommand> table(kCommands.begin(), kCommands.end());
+    for (int id : windowIds)
+        if (!findFrameCommand(table, id))
+            table.push_back({id, O::ActiveWindow, R::WindowAnswer});
+    return table;
+}
+
+const FrameCommand *findFrameCommand(std::span<const FrameCommand> table, int id)
+{
+    for (const FrameCommand &c : table)
         if (c.id == id)
             return &c;
     return nullptr;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kx::post {
 
@@ -37,7 +38,6 @@ inline constexpr int CopyVector = 104;
 inline constexpr int FirstResultWnd = 105; // 105 to 112, by window number
 inline constexpr int ZoomInMode = 113;
 inline constexpr int ZoomOutMode = 114;
-inline constexpr int Magnification = 115;
 inline constexpr int LinkViews = 116;
 inline constexpr int Overview = 121;
 inline constexpr int About = 124;
@@ -47,10 +47,8 @@ inline constexpr int StatusBar = 129;
 inline constexpr int PopScreen = 142;
 inline constexpr int StartPre = 144;
 inline constexpr int ZoomBack = 145;
-inline constexpr int ArrowSettings = 147;
 inline constexpr int SavePrintWork = 405;
 inline constexpr int PrintPage = 130;
-inline constexpr int MeshColours = 419;
 inline constexpr int ToolTips = 434;
 inline constexpr int CopyBitmap = 441;
 inline constexpr int NumericFont = 442;
@@ -138,10 +136,13 @@ struct FrameFacts
 // The model's part of the facts.
 FrameFacts modelFacts(const PostModel &model);
 
-// The whole table, in the order the frame makes its commands.
+// The frame's own commands, in the order the frame makes them.
 std::span<const FrameCommand> frameCommands();
-// The entry of `id`; nullptr when the frame has no such command.
-const FrameCommand *findFrameCommand(int id);
+// The frame's whole table: its own commands, then one passed to the active window for each id of
+// `windowIds` (the result windows' commands) that is not the frame's own.
+std::vector<FrameCommand> frameCommands(std::span<const int> windowIds);
+// The entry of `id` in `table`; nullptr when it has no such command.
+const FrameCommand *findFrameCommand(std::span<const FrameCommand> table, int id);
 
 CommandState evaluateCommand(const FrameCommand &c, const FrameFacts &f);
 

@@ -21,6 +21,11 @@ namespace {
 using testing_support::operator<<;
 using Mode = ZoomGesture::Mode;
 
+// Ids the result windows have: the frame passes them on, but for one of its own.
+constexpr int kWindowCommand = 148, kOtherWindowCommand = 2500;
+const std::vector<FrameCommand> kTable =
+    frameCommands(std::vector<int>{kWindowCommand, cmd::Open, kOtherWindowCommand});
+
 FrameFacts loadedModel()
 {
     FrameFacts f;
@@ -162,14 +167,14 @@ const RuleCase kRuleCases[] = {
      cmd::FirstRecent + 1,
      with(kEmpty, [](FrameFacts &f) { f.recentFiles[1] = "/m/a.pmx"; }),
      {true, true, false, false}},
-    {"WindowCommandHiddenWithoutAWindow", 148, kEmpty, {false, false, false, false}},
+    {"WindowCommandHiddenWithoutAWindow", kWindowCommand, kEmpty, {false, false, false, false}},
     {"WindowCommandAsTheWindowAnswers",
-     148,
+     kWindowCommand,
      with(kLoaded,
           [](FrameFacts &f) {
               f.windowAnswer = [](int id) {
                   CommandState s;
-                  s.enabled = s.checked = id == 148;
+                  s.enabled = s.checked = id == kWindowCommand;
                   s.checkable = true;
                   return s;
               };
@@ -184,7 +189,7 @@ class FrameCommandRule : public testing::TestWithParam<RuleCase>
 TEST_P(FrameCommandRule, ShowsEnablesAndChecksFromTheFacts)
 {
     const RuleCase &c = GetParam();
-    const FrameCommand *command = findFrameCommand(c.id);
+    const FrameCommand *command = findFrameCommand(kTable, c.id);
     ASSERT_NE(command, nullptr);
     const CommandState s = evaluateCommand(*command, c.facts);
     EXPECT_EQ((RuleCase::Item{s.visible, s.enabled, s.checkable, s.checked}), c.expected);
@@ -196,11 +201,18 @@ INSTANTIATE_TEST_SUITE_P(PostFrame, FrameCommandRule, testing::ValuesIn(kRuleCas
 TEST(PostFrameCommands, EveryCommandIsFoundByItsIdOnce)
 {
     std::set<int> ids;
-    for (const FrameCommand &c : frameCommands()) {
+    for (const FrameCommand &c : kTable) {
         EXPECT_TRUE(ids.insert(c.id).second) << c.id;
-        EXPECT_EQ(findFrameCommand(c.id), &c);
+        EXPECT_EQ(findFrameCommand(kTable, c.id), &c);
     }
-    EXPECT_EQ(findFrameCommand(4504), nullptr); // past the four recent files
+    EXPECT_EQ(findFrameCommand(kTable, 4504), nullptr); // past the four recent files
+    // The window commands follow the frame's own; an id of the frame's stays the frame's.
+    EXPECT_EQ(kTable.size(), frameCommands().size() + 2);
+    EXPECT_EQ(findFrameCommand(kTable, cmd::Open)->owner, CommandOwner::File);
+    for (int id : {kWindowCommand, kOtherWindowCommand}) {
+        EXPECT_EQ(findFrameCommand(kTable, id)->owner, CommandOwner::ActiveWindow) << id;
+        EXPECT_EQ(findFrameCommand(kTable, id)->rule, CommandRule::WindowAnswer) << id;
+    }
     for (int id : toolBarButtons()) {
         if (id != 0) {
             EXPECT_TRUE(ids.count(id)) << id;
@@ -260,7 +272,7 @@ TEST_P(AxisLineCommand, EnabledForWiresOrBeamsInStressMode)
     m.beamCount = c.beams;
     m.mode = c.mode;
     const CommandState s =
-        evaluateCommand(*findFrameCommand(cmd::FirstResultWnd + WndLCurve), modelFacts(m));
+        evaluateCommand(*findFrameCommand(kTable, cmd::FirstResultWnd + WndLCurve), modelFacts(m));
     EXPECT_TRUE(s.visible);
     EXPECT_EQ(s.enabled, c.enabled);
 }

@@ -102,7 +102,8 @@ void readLoadTables(model::file::DatValues &src, PostModel &m)
 void readLoadExtract(PostModel &m, Storage *root)
 {
     bool found = false;
-    const Bytes b = streamOf(root, "Step_" + std::to_string(m.shownStep), "Load.EXT", found);
+    const Bytes b = streamOf(root, model::file::layout::stepStorage(m.shownStep),
+                             model::file::layout::kLoadExtract, found);
     if (!found)
         return;
     model::file::DatValues src(b, false);
@@ -113,10 +114,11 @@ void readLoadExtract(PostModel &m, Storage *root)
 void readSegmentFlags(PostModel &m, Storage *root)
 {
     bool found = false;
-    const Bytes b = streamOf(root, "Step_" + std::to_string(m.shownStep), "Segment.DAT", found);
+    const Bytes b = streamOf(root, model::file::layout::stepStorage(m.shownStep),
+                             model::file::layout::kSegmentFlags, found);
     if (!found)
         return;
-    ByteReader r(b, "Segment.DAT");
+    ByteReader r(b, model::file::layout::kSegmentFlags);
     const int n = r.i16();
     checkCount(n, kMaxSegments, "segment flag");
     for (int i = 0; i < n; ++i) {

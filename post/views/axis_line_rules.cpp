@@ -1,4 +1,5 @@
 #include "post/views/axis_line_rules.h"
+#include "post/views/window_command_ids.h"
 
 #include <algorithm>
 
@@ -19,14 +20,14 @@ struct AxisKindRule
 constexpr int kChosenBeamEntry = 28, kUnchosenBeamEntry = 48;
 
 constexpr AxisKindRule kKinds[] = {
-    {kMemberWire, 2900, ResultTableKind::WireForces, 29,
+    {kMemberWire, cmd::WireMembers, ResultTableKind::WireForces, 29,
      [](const AxisLineFacts &f) { return f.wires > 0; }},
-    {kMemberBeam, 2901, ResultTableKind::BeamForces, kChosenBeamEntry,
+    {kMemberBeam, cmd::BeamMembers, ResultTableKind::BeamForces, kChosenBeamEntry,
      [](const AxisLineFacts &f) { return f.beams > 0; }},
-    {kMemberContact, 2902, ResultTableKind::ContactStresses, 27,
+    {kMemberContact, cmd::ContactMembers, ResultTableKind::ContactStresses, 27,
      [](const AxisLineFacts &f) { return f.contactElements > 0 && f.contactChains; }},
     // A band is picked from the solid elements, which every model has.
-    {kMemberBand, 2903, ResultTableKind::BandForces, kChosenBeamEntry,
+    {kMemberBand, cmd::BandMembers, ResultTableKind::BandForces, kChosenBeamEntry,
      [](const AxisLineFacts &) { return true; }},
 };
 

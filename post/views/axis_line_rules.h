@@ -27,7 +27,7 @@ AxisLineFacts axisLineFacts(const PostModel &m, bool loaded);
 // shown: only in stress mode, and only for members the model has; 0 and any other number never.
 bool axisKindAvailable(int kind, const AxisLineFacts &f);
 
-// The kind a kind command (2900 wires, 2901 beams, 2902 contact surfaces, 2903 band) chooses;
+// The kind a kind command (WireMembers, BeamMembers, ContactMembers, BandMembers) chooses;
 // 0 for another command.
 int axisKindOfCommand(int id);
 

@@ -1,6 +1,7 @@
 #include "post/views/axis_line_rules.h"
 
 #include "platform/testing/case_names.h"
+#include "post/views/window_command_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -74,10 +75,10 @@ TEST(AxisKinds, CommandsTablesAndColoursBelongToTheirKind)
         int entry, unchosenEntry;
     };
     const Row rows[] = {
-        {2900, kMemberWire, ResultTableKind::WireForces, 29, 29},
-        {2901, kMemberBeam, ResultTableKind::BeamForces, 28, 48},
-        {2902, kMemberContact, ResultTableKind::ContactStresses, 27, 27},
-        {2903, kMemberBand, ResultTableKind::BandForces, 28, 48},
+        {cmd::WireMembers, kMemberWire, ResultTableKind::WireForces, 29, 29},
+        {cmd::BeamMembers, kMemberBeam, ResultTableKind::BeamForces, 28, 48},
+        {cmd::ContactMembers, kMemberContact, ResultTableKind::ContactStresses, 27, 27},
+        {cmd::BandMembers, kMemberBand, ResultTableKind::BandForces, 28, 48},
     };
     for (const Row &r : rows) {
         EXPECT_EQ(axisKindOfCommand(r.command), r.kind) << r.command;
@@ -85,7 +86,7 @@ TEST(AxisKinds, CommandsTablesAndColoursBelongToTheirKind)
         EXPECT_EQ(axisMemberEntry(r.kind, true), r.entry) << r.kind;
         EXPECT_EQ(axisMemberEntry(r.kind, false), r.unchosenEntry) << r.kind;
     }
-    EXPECT_EQ(axisKindOfCommand(2904), 0);
+    EXPECT_EQ(axisKindOfCommand(cmd::ReverseCurves), 0);
 }
 
 struct LabelCase

@@ -17,9 +17,9 @@ class SectionInput
 public:
     enum class Outcome { Ignored, FirstPoint, Defined };
 
-    // Commands 2101, 2100 and 2102: a new kind, any section forgotten.
+    // HorizontalSection, VerticalSection, InclinedSection: a new kind, any section forgotten.
     void start(SectionKind kind);
-    // Command 2103 and a new file: no kind, no section.
+    // AbortSection and a new file: no kind, no section.
     void abort();
 
     // A mouse move at a client point: input is in progress from the first move after a kind

@@ -6,6 +6,7 @@
 #include "post/views/section_input.h"
 #include "post/views/section_sampling.h"
 #include "post/views/value_selection.h"
+#include "post/views/window_command_ids.h"
 #include "post/views/window_rules.h"
 
 #include <algorithm>
@@ -22,28 +23,28 @@ using C = WndCheck;
 
 // Every window: magnification, arrow settings, mesh colours.
 constexpr WindowCommandRow kEveryWindow[] = {
-    {115, E::Loaded},
-    {147, E::Loaded},
-    {419, E::Always},
+    {cmd::Magnification, E::Loaded},
+    {cmd::ArrowSettings, E::Loaded},
+    {cmd::MeshColours, E::Always},
 };
 
 constexpr std::array<WindowCommandRow, 7> components()
 {
     std::array<WindowCommandRow, 7> rows{};
     for (int c = 0; c < 7; ++c)
-        rows[std::size_t(c)] = {132 + c, E::Component, C::Current, c};
+        rows[std::size_t(c)] = {cmd::component(c), E::Component, C::Current, c};
     return rows;
 }
 
 constexpr WindowCommandRow kHenkei[] = {
-    {131, E::Loaded},
-    {2500, E::Loaded},
-    {148, E::Loaded, C::Toggle},
-    {402, E::Loaded},
+    {cmd::DisplayScale, E::Loaded},
+    {cmd::ScaleMode, E::Loaded},
+    {cmd::Vectors, E::Loaded, C::Toggle},
+    {cmd::DisplayOptions, E::Loaded},
 };
 
 constexpr WindowCommandRow kOhryoku[] = {
-    {131, E::Loaded},
+    {cmd::DisplayScale, E::Loaded},
 };
 
 constexpr auto kComponents = components();
@@ -62,69 +63,71 @@ constexpr auto componentWindow(int levels, int legend, WindowCommandRow own)
     return rows;
 }
 
-constexpr auto kConter = componentWindow<10>(1700, 1701, {4520, E::Loaded});
-constexpr auto kColor = componentWindow<10>(1302, 1303, {4524, E::Always});
+constexpr auto kConter =
+    componentWindow<10>(cmd::ContourLevels, cmd::ContourLegend, {cmd::DeleteTags, E::Loaded});
+constexpr auto kColor =
+    componentWindow<10>(cmd::ColourLevels, cmd::ColourLegend, {cmd::ColourScheme, E::Always});
 
 constexpr WindowCommandRow kDanmen[] = {
-    {131, E::HasValues},
-    {132, E::Component, C::Current, 0},
-    {133, E::Component, C::Current, 1},
-    {134, E::Component, C::Current, 2},
-    {135, E::Component, C::Current, 3},
-    {136, E::Component, C::Current, 4},
-    {137, E::Component, C::Current, 5},
-    {2101, E::Regions, C::Kind, int(SectionKind::Horizontal)},
-    {2100, E::Regions, C::Kind, int(SectionKind::Vertical)},
-    {2102, E::Regions, C::Kind, int(SectionKind::Inclined)},
-    {2106, E::Busy},
-    {2105, E::Busy},
-    {2103, E::Loaded},
-    {139, E::Solids, C::Current, kSectionUx},
-    {140, E::Solids, C::Current, kSectionUy},
-    {141, E::HasValues},
-    {2107, E::HasValues},
-    {3708, E::HasValues},
-    {3707, E::HasValues},
+    {cmd::DisplayScale, E::HasValues},
+    {cmd::component(0), E::Component, C::Current, 0},
+    {cmd::component(1), E::Component, C::Current, 1},
+    {cmd::component(2), E::Component, C::Current, 2},
+    {cmd::component(3), E::Component, C::Current, 3},
+    {cmd::component(4), E::Component, C::Current, 4},
+    {cmd::component(5), E::Component, C::Current, 5},
+    {cmd::HorizontalSection, E::Regions, C::Kind, int(SectionKind::Horizontal)},
+    {cmd::VerticalSection, E::Regions, C::Kind, int(SectionKind::Vertical)},
+    {cmd::InclinedSection, E::Regions, C::Kind, int(SectionKind::Inclined)},
+    {cmd::SectionByValues, E::Busy},
+    {cmd::SectionPointHere, E::Busy},
+    {cmd::AbortSection, E::Loaded},
+    {cmd::SectionUx, E::Solids, C::Current, kSectionUx},
+    {cmd::SectionUy, E::Solids, C::Current, kSectionUy},
+    {cmd::GraphMaximum, E::HasValues},
+    {cmd::ValueTable, E::HasValues},
+    {cmd::CopyValues, E::HasValues},
+    {cmd::PrintValues, E::HasValues},
 };
 
 constexpr WindowCommandRow kLCurve[] = {
-    {131, E::Loaded},
-    {427, E::Busy},
-    {426, E::Loaded},
-    {402, E::Loaded},
-    {2107, E::HasValues},
-    {3708, E::HasValues},
-    {3707, E::HasValues},
-    {2900, E::Available, C::Kind, kMemberWire},
-    {2901, E::Available, C::Kind, kMemberBeam},
-    {2902, E::Available, C::Kind, kMemberContact},
-    {2903, E::Available, C::Kind, kMemberBand},
-    {3204, E::Always, C::Toggle},
-    {878, E::KindIs, C::None, kMemberBeam},
-    {879, E::KindIs, C::None, kMemberBeam},
-    {2904, E::KindIs, C::None, kMemberBeam},
+    {cmd::DisplayScale, E::Loaded},
+    {cmd::Decide, E::Busy},
+    {cmd::Abort, E::Loaded},
+    {cmd::DisplayOptions, E::Loaded},
+    {cmd::ValueTable, E::HasValues},
+    {cmd::CopyValues, E::HasValues},
+    {cmd::PrintValues, E::HasValues},
+    {cmd::WireMembers, E::Available, C::Kind, kMemberWire},
+    {cmd::BeamMembers, E::Available, C::Kind, kMemberBeam},
+    {cmd::ContactMembers, E::Available, C::Kind, kMemberContact},
+    {cmd::BandMembers, E::Available, C::Kind, kMemberBand},
+    {cmd::ReverseSide, E::Always, C::Toggle},
+    {cmd::InvertBeams, E::KindIs, C::None, kMemberBeam},
+    {cmd::ClearBeams, E::KindIs, C::None, kMemberBeam},
+    {cmd::ReverseCurves, E::KindIs, C::None, kMemberBeam},
 };
 
 constexpr WindowCommandRow kValue[] = {
-    {402, E::Loaded},
+    {cmd::DisplayOptions, E::Loaded},
     {kPickDisplacement, E::Loaded, C::Current, kPickDisplacement},
     {kPickGauss, E::Solids, C::Current, kPickGauss},
     {kPickWire, E::Wires, C::Current, kPickWire},
     {kPickBeam, E::Beams, C::Current, kPickBeam},
-    {3710, E::Nodes},
-    {3705, E::Loaded},
-    {3706, E::Loaded},
-    {3708, E::HasValues},
-    {3707, E::Loaded},
+    {cmd::NextLabel, E::Nodes},
+    {cmd::SaveSelection, E::Loaded},
+    {cmd::LoadSelection, E::Loaded},
+    {cmd::CopyValues, E::HasValues},
+    {cmd::PrintValues, E::Loaded},
 };
 
 constexpr WindowCommandRow kCondition[] = {
-    {421, E::Regions, C::Current, RegionSelection::ByMaterial},
-    {422, E::Regions, C::Current, RegionSelection::ByRegion},
-    {425, E::Busy},
-    {427, E::Busy},
-    {426, E::Loaded},
-    {402, E::Loaded},
+    {cmd::SelectByMaterial, E::Regions, C::Current, RegionSelection::ByMaterial},
+    {cmd::SelectByRegion, E::Regions, C::Current, RegionSelection::ByRegion},
+    {cmd::SelectAll, E::Busy},
+    {cmd::Decide, E::Busy},
+    {cmd::Abort, E::Loaded},
+    {cmd::DisplayOptions, E::Loaded},
 };
 
 std::span<const WindowCommandRow> ownRows(int window)
@@ -207,6 +210,20 @@ WindowFacts modelWindowFacts(const PostModel &model, bool loaded)
     f.wires = model.wireCount > 0;
     f.beams = model.beamCount > 0;
     return f;
+}
+
+std::vector<int> windowCommandIds()
+{
+    std::vector<int> ids;
+    const auto add = [&ids](std::span<const WindowCommandRow> rows) {
+        for (const WindowCommandRow &r : rows)
+            if (std::find(ids.begin(), ids.end(), r.id) == ids.end())
+                ids.push_back(r.id);
+    };
+    add(kEveryWindow);
+    for (int n = 0; n < ResultWndCount; ++n)
+        add(ownRows(n));
+    return ids;
 }
 
 CommandState evaluateWindowCommand(int window, int id, const WindowFacts &f)

@@ -67,6 +67,9 @@ struct WindowFacts
 // The model's part of the facts.
 WindowFacts modelWindowFacts(const PostModel &model, bool loaded);
 
+// Every id of the windows' tables, once: the commands the frame passes to the active window.
+std::vector<int> windowCommandIds();
+
 // The item of command `id` in window `window`; absent when the window has no such command.
 CommandState evaluateWindowCommand(int window, int id, const WindowFacts &f);
 

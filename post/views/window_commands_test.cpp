@@ -9,12 +9,15 @@
 #include "post/views/axis_lines.h"
 #include "post/views/section_sampling.h"
 #include "post/views/value_selection.h"
+#include "post/views/window_command_ids.h"
 #include "post/views/window_rules.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -23,18 +26,33 @@ namespace {
 
 using kx::testing_support::operator<<;
 
-// The items of the result windows' menu (図) in the frame's menu text.
-std::vector<int> figureMenuItems()
+// The items of a popup of the frame's menu text (`popup` empty: of every popup).
+std::vector<int> menuItems(const std::string &popup)
 {
     std::ifstream in(KX_SOURCE_DIR "/post/resources/post_menus.txt");
     std::vector<int> ids;
     bool inside = false;
     for (std::string line; std::getline(in, line);) {
         if (line.starts_with("popup\t"))
-            inside = line.ends_with("\tfigureMenu");
+            inside = popup.empty() || line.ends_with("\t" + popup);
         else if (inside && !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
             ids.push_back(std::stoi(line));
     }
+    return ids;
+}
+
+// The items of the result windows' menu (図).
+std::vector<int> figureMenuItems()
+{
+    return menuItems("figureMenu");
+}
+
+// The component commands 0 to count - 1, then `others`.
+std::set<int> componentsAnd(int count, std::initializer_list<int> others)
+{
+    std::set<int> ids(others);
+    for (int c = 0; c < count; ++c)
+        ids.insert(cmd::component(c));
     return ids;
 }
 
@@ -55,19 +73,32 @@ struct MenuCase
 };
 
 const MenuCase kMenus[] = {
-    {"deformation", WndHenkei, {131, 2500, 148, 402}},
-    {"principal stresses", WndOhryoku, {131}},
-    {"contours", WndConter, {132, 133, 134, 135, 136, 137, 138, 1700, 1701, 4520}},
-    {"colour map", WndColor, {132, 133, 134, 135, 136, 137, 138, 1302, 1303, 4524}},
-    {"sections",
-     WndDanmen,
-     {131, 132, 133, 134, 135, 136, 137, 2101, 2100, 2102, 2106, 2103, 139, 140, 141, 2107, 3708,
-      3707}},
+    {"deformation",
+     WndHenkei,
+     {cmd::DisplayScale, cmd::ScaleMode, cmd::Vectors, cmd::DisplayOptions}},
+    {"principal stresses", WndOhryoku, {cmd::DisplayScale}},
+    {"contours", WndConter,
+     componentsAnd(7, {cmd::ContourLevels, cmd::ContourLegend, cmd::DeleteTags})},
+    {"colour map", WndColor,
+     componentsAnd(7, {cmd::ColourLevels, cmd::ColourLegend, cmd::ColourScheme})},
+    {"sections", WndDanmen,
+     componentsAnd(6, {cmd::DisplayScale, cmd::HorizontalSection, cmd::VerticalSection,
+                       cmd::InclinedSection, cmd::SectionByValues, cmd::AbortSection,
+                       cmd::SectionUx, cmd::SectionUy, cmd::GraphMaximum, cmd::ValueTable,
+                       cmd::CopyValues, cmd::PrintValues})},
     {"axis lines",
      WndLCurve,
-     {131, 427, 426, 402, 2107, 3708, 3707, 2900, 2901, 2902, 2903, 3204, 878, 879, 2904}},
-    {"values", WndValue, {402, 3701, 4600, 3702, 3703, 3710, 3705, 3706, 3708, 3707}},
-    {"conditions", WndCondition, {421, 422, 425, 427, 426, 402}},
+     {cmd::DisplayScale, cmd::Decide, cmd::Abort, cmd::DisplayOptions, cmd::ValueTable,
+      cmd::CopyValues, cmd::PrintValues, cmd::WireMembers, cmd::BeamMembers, cmd::ContactMembers,
+      cmd::BandMembers, cmd::ReverseSide, cmd::InvertBeams, cmd::ClearBeams, cmd::ReverseCurves}},
+    {"values",
+     WndValue,
+     {cmd::DisplayOptions, kPickDisplacement, kPickGauss, kPickWire, kPickBeam, cmd::NextLabel,
+      cmd::SaveSelection, cmd::LoadSelection, cmd::CopyValues, cmd::PrintValues}},
+    {"conditions",
+     WndCondition,
+     {cmd::SelectByMaterial, cmd::SelectByRegion, cmd::SelectAll, cmd::Decide, cmd::Abort,
+      cmd::DisplayOptions}},
     {"another window", kOtherWindow, {}},
 };
 
@@ -96,6 +127,27 @@ TEST_P(WindowMenus, HoldTheWindowsOwnCommandsOnly)
 INSTANTIATE_TEST_SUITE_P(Cases, WindowMenus, ::testing::ValuesIn(kMenus),
                          kx::testing_support::CaseName{});
 
+// The menu text names a command by its number: every item of the figure menu must be a command of
+// some window's table, which the frame passes to the active window, and every other item one the
+// frame makes an action for.
+TEST(WindowCommandIds, EveryFigureMenuItemIsACommandOfSomeWindow)
+{
+    const std::vector<int> windowIds = windowCommandIds();
+    EXPECT_EQ(std::set<int>(windowIds.begin(), windowIds.end()).size(), windowIds.size());
+    const std::vector<FrameCommand> table = frameCommands(windowIds);
+    const std::vector<int> figure = figureMenuItems();
+    ASSERT_GT(figure.size(), 40u);
+    for (int id : figure) {
+        EXPECT_NE(std::find(windowIds.begin(), windowIds.end(), id), windowIds.end()) << id;
+        const FrameCommand *c = findFrameCommand(table, id);
+        ASSERT_NE(c, nullptr) << id;
+        EXPECT_EQ(c->owner, CommandOwner::ActiveWindow) << id;
+        EXPECT_EQ(c->rule, CommandRule::WindowAnswer) << id;
+    }
+    for (int id : menuItems(""))
+        EXPECT_NE(findFrameCommand(table, id), nullptr) << id;
+}
+
 struct RuleCase
 {
     const char *name;
@@ -107,70 +159,73 @@ struct RuleCase
 };
 
 const RuleCase kRules[] = {
-    {"zz strain of a plane analysis", WndConter, 135,
+    {"zz strain of a plane analysis", WndConter, cmd::component(3),
      [](WindowFacts &f) {
          f.mode = ResultMode::Strain;
          f.planeAnalysis = true;
      },
      false, false},
-    {"zz strain of an axisymmetric analysis", WndConter, 135,
+    {"zz strain of an axisymmetric analysis", WndConter, cmd::component(3),
      [](WindowFacts &f) { f.mode = ResultMode::Strain; }, true, false},
-    {"zz stress of a plane analysis", WndDanmen, 135,
+    {"zz stress of a plane analysis", WndDanmen, cmd::component(3),
      [](WindowFacts &f) { f.planeAnalysis = true; }, true, false},
-    {"the seventh component without Gauss results", WndColor, 138,
+    {"the seventh component without Gauss results", WndColor, cmd::component(6),
      [](WindowFacts &f) { f.gaussResults = false; }, false, false},
-    {"the current component is checked", WndConter, 134, [](WindowFacts &f) { f.current = 2; },
-     true, true},
-    {"components need solid elements", WndColor, 132, [](WindowFacts &f) { f.solids = false; },
-     false, false},
-    {"the legend follows its option", WndColor, 1303, [](WindowFacts &f) { f.toggled = true; },
-     true, true},
-    {"vectors follow their option", WndHenkei, 148, [](WindowFacts &f) { f.toggled = true; }, true,
-     true},
-    {"the display scale needs a model", WndHenkei, 131, [](WindowFacts &f) { f.loaded = false; },
-     false, false},
-    {"a section's kind is checked", WndDanmen, 2100,
+    {"the current component is checked", WndConter, cmd::component(2),
+     [](WindowFacts &f) { f.current = 2; }, true, true},
+    {"components need solid elements", WndColor, cmd::component(0),
+     [](WindowFacts &f) { f.solids = false; }, false, false},
+    {"the legend follows its option", WndColor, cmd::ColourLegend,
+     [](WindowFacts &f) { f.toggled = true; }, true, true},
+    {"vectors follow their option", WndHenkei, cmd::Vectors,
+     [](WindowFacts &f) { f.toggled = true; }, true, true},
+    {"the display scale needs a model", WndHenkei, cmd::DisplayScale,
+     [](WindowFacts &f) { f.loaded = false; }, false, false},
+    {"a section's kind is checked", WndDanmen, cmd::VerticalSection,
      [](WindowFacts &f) {
          f.kind = int(SectionKind::Vertical);
          f.current = int(SectionKind::Vertical); // a component of the same number is no kind
      },
      true, true},
-    {"sections need materials", WndDanmen, 2101, [](WindowFacts &f) { f.materials = false; }, false,
+    {"sections need materials", WndDanmen, cmd::HorizontalSection,
+     [](WindowFacts &f) { f.materials = false; }, false, false},
+    {"the section's table needs a line", WndDanmen, cmd::ValueTable, [](WindowFacts &) {}, false,
      false},
-    {"the section's table needs a line", WndDanmen, 2107, [](WindowFacts &) {}, false, false},
-    {"the displacement across the section", WndDanmen, 139,
+    {"the displacement across the section", WndDanmen, cmd::SectionUx,
      [](WindowFacts &f) { f.current = kSectionUx; }, true, true},
-    {"a member kind the model lacks", WndLCurve, 2901,
+    {"a member kind the model lacks", WndLCurve, cmd::BeamMembers,
      [](WindowFacts &f) { f.available = {kMemberWire}; }, false, false},
-    {"the member kind shown", WndLCurve, 2900,
+    {"the member kind shown", WndLCurve, cmd::WireMembers,
      [](WindowFacts &f) {
          f.available = {kMemberWire};
          f.kind = kMemberWire;
      },
      true, true},
-    {"the beams' choice outside the beams", WndLCurve, 878,
+    {"the beams' choice outside the beams", WndLCurve, cmd::InvertBeams,
      [](WindowFacts &f) { f.kind = kMemberWire; }, false, false},
-    {"the beams' choice with the beams", WndLCurve, 879,
+    {"the beams' choice with the beams", WndLCurve, cmd::ClearBeams,
      [](WindowFacts &f) { f.kind = kMemberBeam; }, true, false},
-    {"the band's decision while picking", WndLCurve, 427, [](WindowFacts &f) { f.busy = true; },
-     true, false},
+    {"the band's decision while picking", WndLCurve, cmd::Decide,
+     [](WindowFacts &f) { f.busy = true; }, true, false},
     {"wire values in strain mode", WndValue, kPickWire,
      [](WindowFacts &f) { f.mode = ResultMode::Strain; }, false, false},
     {"beam values in stress mode", WndValue, kPickBeam,
      [](WindowFacts &f) { f.current = kPickBeam; }, true, true},
     {"Gauss values without solids", WndValue, kPickGauss, [](WindowFacts &f) { f.solids = false; },
      false, false},
-    {"copying values without picks", WndValue, 3708, [](WindowFacts &) {}, false, false},
-    {"printing values without picks", WndValue, 3707, [](WindowFacts &) {}, true, false},
-    {"printing values without a model", WndValue, 3707, [](WindowFacts &f) { f.loaded = false; },
-     false, false},
-    {"the next label without nodes", WndValue, 3710, [](WindowFacts &f) { f.nodes = false; }, false,
+    {"copying values without picks", WndValue, cmd::CopyValues, [](WindowFacts &) {}, false, false},
+    {"printing values without picks", WndValue, cmd::PrintValues, [](WindowFacts &) {}, true,
      false},
-    {"choosing by material", WndCondition, 421,
+    {"printing values without a model", WndValue, cmd::PrintValues,
+     [](WindowFacts &f) { f.loaded = false; }, false, false},
+    {"the next label without nodes", WndValue, cmd::NextLabel,
+     [](WindowFacts &f) { f.nodes = false; }, false, false},
+    {"choosing by material", WndCondition, cmd::SelectByMaterial,
      [](WindowFacts &f) { f.current = RegionSelection::ByMaterial; }, true, true},
-    {"the choice's end while choosing", WndCondition, 427, [](WindowFacts &f) { f.busy = true; },
-     true, false},
-    {"the choice's end outside a choice", WndCondition, 425, [](WindowFacts &) {}, false, false},
+    {"the choice's end while choosing", WndCondition, cmd::Decide,
+     [](WindowFacts &f) { f.busy = true; }, true, false},
+    {"the choice's end outside a choice", WndCondition, cmd::SelectAll, [](WindowFacts &) {}, false,
+     false},
     {"mesh colours without a model", WndOhryoku, cmd::MeshColours,
      [](WindowFacts &f) { f.loaded = false; }, true, false},
     {"magnification without a model", WndOhryoku, cmd::Magnification,

@@ -104,6 +104,25 @@ TEST(Beam, UnchangedMaterialReleasesNothing)
         EXPECT_EQ(v, 0.0);
 }
 
+TEST(Beam, ForcesFromTheEndDisplacements)
+{
+    const BeamRecord beam{{200.0, 2.0, 3.0, 0.3, 3.0}};
+    // Axial stretch of a horizontal beam: N = E A d / L, no shear or moment.
+    BeamForces f = BMSTFL(false, {0, 0, 0, 0.02, 0, 0}, 0, 0, 2, 0, beam);
+    EXPECT_NEAR(f.axial, 200.0 * 3.0 * 0.02 / 2.0, 1e-9);
+    EXPECT_NEAR(f.shear, 0.0, 1e-9);
+    EXPECT_NEAR(f.moment, 0.0, 1e-9);
+    // The same stretch along a vertical beam.
+    f = BMSTFL(false, {0, 0, 0, 0, 0.02, 0}, 0, 0, 0, 2, beam);
+    EXPECT_NEAR(f.axial, 200.0 * 3.0 * 0.02 / 2.0, 1e-9);
+    // A pinned beam carries 0.001 of the bending of a plain one for a transverse end offset.
+    const std::array<double, 6> bend = {0, 0, 0, 0, 0.01, 0};
+    const BeamForces plain = BMSTFL(false, bend, 0, 0, 2, 0, beam);
+    const BeamForces pinned = BMSTFL(true, bend, 0, 0, 2, 0, beam);
+    ASSERT_NE(plain.shear, 0.0);
+    EXPECT_LT(std::abs(pinned.shear), std::abs(plain.shear) * 0.01);
+}
+
 TEST(Bolt, StraightBoltMatchesAThreeNodeBar)
 {
     BoltRecord bolt;

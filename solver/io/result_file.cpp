@@ -2,6 +2,7 @@
 
 #include "platform/formats/little_endian.h"
 #include "platform/formats/solver_input_layout.h"
+#include "solver/elements/beam.h"
 #include "solver/elements/continuum.h"
 #include "solver/elements/element_library.h"
 #include "solver/io/result_layout.h"
@@ -118,38 +119,6 @@ void TYPOUT(RecordFile &rst, const StepRecord &step, const SolverModel &model)
         fail();
     if (!writeResultEntry(rst, nstep, {base, record, record, record, record}))
         fail();
-}
-
-BeamForces BMSTFL(bool pinned, const std::array<double, 6> &u, double x1, double y1, double x2,
-                  double y2, const BeamRecord &beam)
-{
-    BeamForces f;
-    const double l2 = (x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1);
-    const double l = std::sqrt(l2);
-    if (!(l > 0.0))
-        return f; // a beam of no length carries nothing
-    const double c = (x2 - x1) / l;
-    const double s = (y2 - y1) / l;
-    const double e = beam.modulus();
-    const double inertia = pinned ? beam.inertia() * static_cast<double>(0.001f) : beam.inertia();
-    const double g = e / (2.0 * (1.0 + beam.poisson()));
-    const double phi =
-        beam.shearArea() > 0.0 ? 12.0 * e * inertia / (g * beam.shearArea() * l2) : 0.0;
-    f.axial = e * beam.area() / l * ((u[3] - u[0]) * c + (u[4] - u[1]) * s);
-    const double w1 = u[1] * c - u[0] * s;
-    const double w2 = u[4] * c - u[3] * s;
-    const double k = e * inertia / (l2 * l * (1.0 + phi));
-    const double d[4] = {w1, u[2], w2, u[5]};
-    const double m[2][4] = {{12.0, 6.0 * l, -12.0, 6.0 * l},
-                            {6.0 * l, (4.0 + phi) * l2, -6.0 * l, (2.0 - phi) * l2}};
-    double f1 = 0.0, f2 = 0.0;
-    for (int j = 0; j < 4; ++j) {
-        f1 += k * m[0][j] * d[j];
-        f2 += k * m[1][j] * d[j];
-    }
-    f.shear = -f1;
-    f.moment = 0.5 * l * f1 - f2;
-    return f;
 }
 
 namespace {

@@ -30,16 +30,6 @@ std::size_t stateBytes(int type);
 // TYPOUT: element-type block and words 0..4 := base, L, L, L, L. Error 117.
 void TYPOUT(RecordFile &rst, const StepRecord &step, const SolverModel &model);
 
-// Member forces of one beam from its end displacements (u1, v1, r1, u2, v2, r2).
-struct BeamForces
-{
-    double axial = 0.0;  // tension positive
-    double moment = 0.0; // at mid-length
-    double shear = 0.0;
-};
-BeamForces BMSTFL(bool pinned, const std::array<double, 6> &u, double x1, double y1, double x2,
-                  double y2, const BeamRecord &beam);
-
 // Everything OUTPUT writes or reads.
 struct OutputFiles
 {

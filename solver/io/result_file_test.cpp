@@ -17,8 +17,6 @@ namespace {
 namespace R = result_layout;
 using testing::TempDir;
 
-constexpr double kForceTol = 1e-9;
-
 // A model of `quads` unit squares in a row (type 1) followed by `beams` beams along y = 0.
 SolverModel rowModel(int quads, int beams)
 {
@@ -232,25 +230,6 @@ TEST(ResultFile, StepTwentyWritesTheBaseIntoRecord22)
     OUTPUT(1, s, 0, m, total, 0, {rst, stn, msh}, console);
     OUTPUT(2, s, 0, m, total, 0, {rst, stn, msh}, console);
     EXPECT_EQ(word(rst, 22, 0), word(rst, 21, 4) + 4);
-}
-
-TEST(ResultFile, BeamForces)
-{
-    const BeamRecord beam{{200.0, 2.0, 3.0, 0.3, 3.0}};
-    // Axial stretch of a horizontal beam: N = E A d / L, no shear or moment.
-    BeamForces f = BMSTFL(false, {0, 0, 0, 0.02, 0, 0}, 0, 0, 2, 0, beam);
-    EXPECT_NEAR(f.axial, 200.0 * 3.0 * 0.02 / 2.0, kForceTol);
-    EXPECT_NEAR(f.shear, 0.0, kForceTol);
-    EXPECT_NEAR(f.moment, 0.0, kForceTol);
-    // The same stretch along a vertical beam.
-    f = BMSTFL(false, {0, 0, 0, 0, 0.02, 0}, 0, 0, 0, 2, beam);
-    EXPECT_NEAR(f.axial, 200.0 * 3.0 * 0.02 / 2.0, kForceTol);
-    // A pinned beam carries 0.001 of the bending of a plain one for a transverse end offset.
-    const std::array<double, 6> bend = {0, 0, 0, 0, 0.01, 0};
-    const BeamForces plain = BMSTFL(false, bend, 0, 0, 2, 0, beam);
-    const BeamForces pinned = BMSTFL(true, bend, 0, 0, 2, 0, beam);
-    ASSERT_NE(plain.shear, 0.0);
-    EXPECT_LT(std::abs(pinned.shear), std::abs(plain.shear) * 0.01);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -140,6 +141,8 @@ private:
     std::unique_ptr<ResultWndSet> m_wnds;
     std::unique_ptr<OverviewLink> m_views;
     std::unique_ptr<ZoomGestures> m_gestures;
+    // The frame's own commands and those it passes to the active result window.
+    std::vector<FrameCommand> m_commands;
     std::map<int, QAction *> m_actions;
     int m_pickTolerance = 8;
     QToolBar *m_toolBar = nullptr;

@@ -13,6 +13,7 @@
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/total_view.h"
+#include "post/views/window_commands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,7 +86,8 @@ QAction *CMDIPostFrame::action(int id) const
 
 void CMDIPostFrame::buildCommands()
 {
-    for (const FrameCommand &c : frameCommands()) {
+    m_commands = frameCommands(windowCommandIds());
+    for (const FrameCommand &c : m_commands) {
         auto *a = new QAction(this);
         a->setObjectName(QString("cmd%1").arg(c.id));
         a->setData(c.id);
@@ -129,7 +131,7 @@ FrameFacts CMDIPostFrame::commandFacts() const
 void CMDIPostFrame::updateCommands()
 {
     const FrameFacts f = commandFacts();
-    for (const FrameCommand &c : frameCommands())
+    for (const FrameCommand &c : m_commands)
         kx::ui::applyCommandState(m_actions.at(c.id), evaluateCommand(c, f));
     for (int slot = 0; slot < int(f.recentFiles.size()); ++slot) {
         QAction *a = action(cmd::FirstRecent + slot);
@@ -165,7 +167,7 @@ void CMDIPostFrame::refreshStepBox()
 
 void CMDIPostFrame::runCommand(int id)
 {
-    const FrameCommand *c = findFrameCommand(id);
+    const FrameCommand *c = findFrameCommand(m_commands, id);
     if (!c)
         return;
     if (id == cmd::PrintPage) {

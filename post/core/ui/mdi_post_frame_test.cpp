@@ -36,6 +36,7 @@
 #include "post/views/ui/result_painter.h"
 #include "post/views/ui/scale_dialog.h"
 #include "post/views/ui/total_view.h"
+#include "post/views/window_command_ids.h"
 #include "post/views/window_rules.h"
 #include "solver/testing/temp_dir.h"
 
@@ -164,8 +165,7 @@ protected:
         CPostApp::registerStrings();
         host.boxAnswers = {id::Ok, id::Ok, id::Ok};
         frame = std::make_unique<CMDIPostFrame>([](int n, PostDocument &doc) -> CPostWnd * {
-            return new CountingWnd(doc, kx::textAt(poststr::DeformationTitle, n), 815 + n,
-                                   n == 1 || n == 6);
+            return new CountingWnd(doc, kx::textAt(poststr::DeformationTitle, n), n == 1 || n == 6);
         });
         frame->resize(1000, 700);
         frame->show();
@@ -240,8 +240,10 @@ TEST_F(PostFrameTest, ModeChangeReadsOnceAndRedrawsEveryWindow)
 // The window menus' items with their texts as the windows give them.
 TEST_F(PostFrameTest, WindowMenuItemsHaveTheirTexts)
 {
-    const std::pair<int, const char *> items[] = {
-        {427, "決定"}, {426, "中断"}, {3707, "数値の印刷(&V)"}, {3708, "数値複写(&N)"}};
+    const std::pair<int, const char *> items[] = {{cmd::Decide, "決定"},
+                                                  {cmd::Abort, "中断"},
+                                                  {cmd::PrintValues, "数値の印刷(&V)"},
+                                                  {cmd::CopyValues, "数値複写(&N)"}};
     for (const auto &[id, text] : items) {
         ASSERT_NE(frame->action(id), nullptr) << id;
         EXPECT_EQ(frame->action(id)->text(), QString::fromUtf8(text)) << id;
@@ -364,17 +366,17 @@ protected:
 TEST_F(PostFrameWindows, WindowCommandsReachTheActiveWindowThroughTheMenus)
 {
     // Nothing loaded: the deformation window has its commands, disabled.
-    EXPECT_EQ(item(*frame, 148), (Shown{true, false, false}));
+    EXPECT_EQ(item(*frame, cmd::Vectors), (Shown{true, false, false}));
     ASSERT_TRUE(frame->OpenModel(Models::get().solved));
 
     auto *henkei = static_cast<CPostHenkei *>(frame->GetResultWnd(WndHenkei));
-    EXPECT_EQ(item(*frame, 148), (Shown{true, true, false}));
-    EXPECT_FALSE(item(*frame, 132).visible);
-    EXPECT_FALSE(item(*frame, 421).visible);
-    ASSERT_TRUE(frame->OnCommand(148));
+    EXPECT_EQ(item(*frame, cmd::Vectors), (Shown{true, true, false}));
+    EXPECT_FALSE(item(*frame, cmd::component(0)).visible);
+    EXPECT_FALSE(item(*frame, cmd::SelectByMaterial).visible);
+    ASSERT_TRUE(frame->OnCommand(cmd::Vectors));
     EXPECT_TRUE(henkei->vectorMode());
-    EXPECT_EQ(item(*frame, 148), (Shown{true, true, true}));
-    // 131 opens the display scale dialog of the active window.
+    EXPECT_EQ(item(*frame, cmd::Vectors), (Shown{true, true, true}));
+    // DisplayScale opens the display scale dialog of the active window.
     QString dialog;
     QTimer::singleShot(0, [&dialog] {
         if (QWidget *m = QApplication::activeModalWidget()) {
@@ -382,38 +384,39 @@ TEST_F(PostFrameWindows, WindowCommandsReachTheActiveWindowThroughTheMenus)
             m->close();
         }
     });
-    ASSERT_TRUE(frame->OnCommand(131));
+    ASSERT_TRUE(frame->OnCommand(cmd::DisplayScale));
     EXPECT_TRUE(dialog.endsWith("CScaleDialog")) << dialog.toStdString();
 
     // The contour window: components and the legend.
     ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndConter));
     auto *conter = static_cast<CComponentWnd *>(frame->GetResultWnd(WndConter));
-    EXPECT_FALSE(item(*frame, 148).visible);
-    ASSERT_TRUE(frame->OnCommand(134));
+    EXPECT_FALSE(item(*frame, cmd::Vectors).visible);
+    ASSERT_TRUE(frame->OnCommand(cmd::component(2)));
     EXPECT_EQ(conter->component(), 2);
-    EXPECT_TRUE(item(*frame, 134).checked);
-    EXPECT_FALSE(item(*frame, 132).checked);
-    EXPECT_EQ(frame->action(134)->text().toStdString(), kx::text(poststr::ComponentTauXy));
+    EXPECT_TRUE(item(*frame, cmd::component(2)).checked);
+    EXPECT_FALSE(item(*frame, cmd::component(0)).checked);
+    EXPECT_EQ(frame->action(cmd::component(2))->text().toStdString(),
+              kx::text(poststr::ComponentTauXy));
     const bool legend = conter->legend()->wanted();
-    EXPECT_EQ(item(*frame, 1701), (Shown{true, true, legend}));
-    ASSERT_TRUE(frame->OnCommand(1701));
+    EXPECT_EQ(item(*frame, cmd::ContourLegend), (Shown{true, true, legend}));
+    ASSERT_TRUE(frame->OnCommand(cmd::ContourLegend));
     EXPECT_EQ(conter->legend()->wanted(), !legend);
-    EXPECT_EQ(item(*frame, 1701).checked, !legend);
-    EXPECT_FALSE(item(*frame, 1303).visible);
+    EXPECT_EQ(item(*frame, cmd::ContourLegend).checked, !legend);
+    EXPECT_FALSE(item(*frame, cmd::ColourLegend).visible);
 
     // The conditions window: a choice by material, then abort with every element shown again.
     ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndCondition));
     auto *condition = static_cast<CPostCondition *>(frame->GetResultWnd(WndCondition));
-    EXPECT_FALSE(item(*frame, 427).enabled);
-    ASSERT_TRUE(frame->OnCommand(421));
+    EXPECT_FALSE(item(*frame, cmd::Decide).enabled);
+    ASSERT_TRUE(frame->OnCommand(cmd::SelectByMaterial));
     EXPECT_EQ(condition->selectionMode(), RegionSelection::ByMaterial);
-    EXPECT_TRUE(item(*frame, 421).checked);
-    EXPECT_TRUE(item(*frame, 427).enabled);
+    EXPECT_TRUE(item(*frame, cmd::SelectByMaterial).checked);
+    EXPECT_TRUE(item(*frame, cmd::Decide).enabled);
     EXPECT_EQ(frame->document().elementFlags()[0], 0);
-    ASSERT_TRUE(frame->OnCommand(426));
+    ASSERT_TRUE(frame->OnCommand(cmd::Abort));
     EXPECT_EQ(condition->selectionMode(), RegionSelection::None);
     EXPECT_EQ(frame->document().elementFlags()[0], 1);
-    EXPECT_FALSE(frame->OnCommand(427)); // nothing to decide
+    EXPECT_FALSE(frame->OnCommand(cmd::Decide)); // nothing to decide
 }
 
 // The text of a file another process writes whole, once it exists.
@@ -644,7 +647,9 @@ TEST_F(PostFrameWindows, EachWindowsMenusHoldItsOwnCommandsOnly)
         EXPECT_EQ(held, own) << n;
         EXPECT_EQ(ids(settings).front(), cmd::ArrowSettings) << n;
     }
-    EXPECT_EQ(ids(figure), (std::vector<int>{421, 422, 425, 427, 426, 0, 402}));
+    EXPECT_EQ(ids(figure),
+              (std::vector<int>{cmd::SelectByMaterial, cmd::SelectByRegion, cmd::SelectAll,
+                                cmd::Decide, cmd::Abort, 0, cmd::DisplayOptions}));
 }
 
 TEST_F(PostFrameWindows, DeformationWindowShowsTheShownStepsDisplacements)
@@ -700,7 +705,7 @@ TEST_F(PostFrameWindows, ConstantComponentIsOneLevelSaidSoInTheLegend)
         ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n));
         auto *w = static_cast<CComponentWnd *>(frame->GetResultWnd(n));
         ASSERT_TRUE(waitUntil([&] { return settled(w); }));
-        ASSERT_TRUE(frame->OnCommand(134)); // τxy
+        ASSERT_TRUE(frame->OnCommand(cmd::component(2))); // τxy
         ASSERT_LT(range.max[4] - range.min[4], 1e-6f);
         ASSERT_GT(range.max[3] - range.min[3], 100.0f);
         ASSERT_EQ(w->legend()->rows().size(), 1u);
@@ -722,7 +727,7 @@ TEST_F(PostFrameWindows, ConstantComponentIsOneLevelSaidSoInTheLegend)
                 EXPECT_EQ(pixelsOf(image, toQColor(scheme[k])), 0) << "band " << k;
         }
         // σy varies: its levels are all there.
-        ASSERT_TRUE(frame->OnCommand(133));
+        ASSERT_TRUE(frame->OnCommand(cmd::component(1)));
         EXPECT_GT(w->legend()->rows().size(), 1u);
     }
 }
@@ -891,9 +896,9 @@ TEST_F(PostFrameWindows, TiledWindowsShowTheirWholeLegend)
         auto *w = static_cast<CComponentWnd *>(frame->GetResultWnd(n));
         ASSERT_FALSE(w->isMinimized());
         ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n)); // active, on σy
-        ASSERT_TRUE(frame->OnCommand(133));
+        ASSERT_TRUE(frame->OnCommand(cmd::component(1)));
         if (!w->legend()->wanted()) {
-            ASSERT_TRUE(frame->OnCommand(n == WndConter ? 1701 : 1303));
+            ASSERT_TRUE(frame->OnCommand(n == WndConter ? cmd::ContourLegend : cmd::ColourLegend));
         }
         ASSERT_TRUE(waitUntil([&] {
             return w->legend()->isVisible() && w->view().width == w->canvas()->width() &&
@@ -921,7 +926,7 @@ TEST_F(PostFrameWindows, CopiesCarryTheLegendAndComeAsSvgAndPng)
     auto *w = static_cast<CComponentWnd *>(frame->GetResultWnd(WndConter));
     ASSERT_TRUE(waitUntil([&] { return settled(w); }));
     if (!w->legend()->wanted()) {
-        ASSERT_TRUE(frame->OnCommand(1701));
+        ASSERT_TRUE(frame->OnCommand(cmd::ContourLegend));
     }
     ASSERT_TRUE(w->legend()->isVisible());
     const QPoint o = w->legend()->pos();

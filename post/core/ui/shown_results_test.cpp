@@ -17,6 +17,7 @@
 #include "post/views/ui/post_conter.h"
 #include "post/views/ui/post_danmen.h"
 #include "post/views/ui/post_value.h"
+#include "post/views/window_command_ids.h"
 #include "solver/testing/temp_dir.h"
 
 #include <QAbstractButton>
@@ -91,10 +92,10 @@ protected:
     {
         auto *w = activate<CPostDanmen>(WndDanmen);
         w->selectComponent(1);
-        w->OnCommand(2100);
+        w->OnCommand(cmd::VerticalSection);
         w->releaseAt({WorldToScreenX(5.3, w->view()), 10});
         EXPECT_TRUE(w->input().defined());
-        w->OnCommand(2107);
+        w->OnCommand(cmd::ValueTable);
         return w;
     }
 
@@ -179,7 +180,7 @@ TEST_F(ShownResults, ContourTagsGoWithTheResultsTheyWerePlacedOn)
 TEST_F(ShownResults, TheValueSheetClosesWithTheModeAndACopyListsTheModeShown)
 {
     auto *w = activate<CPostValue>(WndValue);
-    ASSERT_TRUE(w->setKind(4600));
+    ASSERT_TRUE(w->setKind(kPickGauss));
     w->mouseSelect({2, 2}, {w->canvas()->width() - 2, w->canvas()->height() - 2}, false);
     ASSERT_NE(w->sheet(), nullptr);
     ASSERT_TRUE(w->copyValues());

@@ -20,6 +20,7 @@
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/post_value.h"
 #include "post/views/ui/table_print_dlg.h"
+#include "post/views/window_command_ids.h"
 #include "solver/testing/temp_dir.h"
 
 #include <QApplication>
@@ -213,10 +214,10 @@ TEST_F(ValueWindow, AMemberSelectionComesBackFromTheModelFile)
     click(2, true);
     const auto before = tableRows();
     ASSERT_EQ(before.size(), 3u);
-    ASSERT_TRUE(frame->OnCommand(3705));
+    ASSERT_TRUE(frame->OnCommand(cmd::SaveSelection));
     ASSERT_TRUE(frame->OnCommand(kPickDisplacement));
     EXPECT_EQ(w->table() ? w->table()->grid()->core().columnCount() : 0, 0);
-    ASSERT_TRUE(frame->OnCommand(3706));
+    ASSERT_TRUE(frame->OnCommand(cmd::LoadSelection));
     EXPECT_EQ(w->picks().kind(), kPickBeam);
     EXPECT_EQ(tableRows(), before);
     EXPECT_TRUE(host.texts("box").empty());
@@ -236,8 +237,9 @@ TEST_F(ValueWindow, TheNextLabelDialogNumbersTheNextShiftPick)
         }
     });
     frame->updateCommands();
-    ASSERT_TRUE(frame->action(3710)->isVisible() && frame->action(3710)->isEnabled());
-    ASSERT_TRUE(frame->OnCommand(3710));
+    ASSERT_TRUE(frame->action(cmd::NextLabel)->isVisible() &&
+                frame->action(cmd::NextLabel)->isEnabled());
+    ASSERT_TRUE(frame->OnCommand(cmd::NextLabel));
     EXPECT_EQ(start.toStdString(), "3") << "one past the highest label";
     click(4, true);
     ASSERT_EQ(w->picks().picks().size(), 3u);
@@ -267,7 +269,7 @@ TEST_F(ValueWindow, TheDeformedMeshOptionDrawsItAndIsKept)
             static_cast<QDialog *>(d)->accept();
         }
     });
-    ASSERT_TRUE(frame->OnCommand(402));
+    ASSERT_TRUE(frame->OnCommand(cmd::DisplayOptions));
     EXPECT_EQ(boxes, (QStringList{"選択点のみ印刷", "変位後の座標に節点を表示",
                                   "変形後メッシュの表示", "変形前メッシュの表示"}));
     EXPECT_EQ(w->options(), (ValueOptions{0, 0, 1, 0, 0}));
@@ -460,7 +462,7 @@ TEST_F(ValueWindow, PrintingTheValuesProposesAPdfBesideTheModel)
         }
     });
     poll.start();
-    ASSERT_TRUE(frame->OnCommand(3707));
+    ASSERT_TRUE(frame->OnCommand(cmd::PrintValues));
     EXPECT_EQ(proposed, expected);
     ASSERT_TRUE(QFile::exists(expected));
     const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");

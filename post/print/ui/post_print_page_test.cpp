@@ -20,6 +20,7 @@
 #include "post/core/view_geometry.h"
 #include "post/views/ui/post_value.h"
 #include "post/views/ui/total_view.h"
+#include "post/views/window_command_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -366,7 +367,7 @@ protected:
 TEST_F(PostNumericList, TheToolPlacesTheValuesWindowsCopyAndTheSavedPageKeepsIt)
 {
     pickAllNodes();
-    ASSERT_TRUE(values->OnCommand(3708));
+    ASSERT_TRUE(values->OnCommand(cmd::CopyValues));
     const QString copied = QApplication::clipboard()->text();
     ASSERT_FALSE(copied.isEmpty());
     QApplication::clipboard()->setText(QStringLiteral("something else"));
@@ -389,7 +390,7 @@ TEST_F(PostNumericList, TheToolPlacesTheValuesWindowsCopyAndTheSavedPageKeepsIt)
     // Fewer picks: the paste command refills the box from the values window as it is now.
     const QSize size = values->canvas()->size();
     values->mouseSelect({1, 1}, {size.width() / 2, size.height() / 2}, false);
-    ASSERT_TRUE(values->OnCommand(3708));
+    ASSERT_TRUE(values->OnCommand(cmd::CopyValues));
     const QString fewer = QApplication::clipboard()->text();
     ASSERT_NE(fewer, copied);
     QAction *paste = s->action(kPasteValuesCommand);

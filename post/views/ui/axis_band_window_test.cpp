@@ -12,6 +12,7 @@
 #include "post/core/testing/post_fixtures.h"
 #include "post/core/view_control.h"
 #include "post/resources/post_string_ids.h"
+#include "post/views/window_command_ids.h"
 #include "solver/testing/temp_dir.h"
 
 #include <QApplication>
@@ -128,14 +129,14 @@ TEST_F(AxisBandWindow, PickedRegionsBecomeOneBandWithTheAxialForceOfTheStress)
     host.boxAnswers = {id::Ok};
     CPostLCurve w(doc);
     render(w, true);
-    EXPECT_TRUE(w.queryCommand(2903).enabled);
-    w.OnCommand(2903);
+    EXPECT_TRUE(w.queryCommand(cmd::BandMembers).enabled);
+    w.OnCommand(cmd::BandMembers);
     ASSERT_EQ(w.kind(), kMemberBand);
-    EXPECT_TRUE(w.queryCommand(2903).checked);
+    EXPECT_TRUE(w.queryCommand(cmd::BandMembers).checked);
     EXPECT_FALSE(w.HasScaleBar());
 
     // Deciding with nothing picked says so and keeps picking.
-    w.OnCommand(427);
+    w.OnCommand(cmd::Decide);
     EXPECT_EQ(host.texts("box"), std::vector<std::string>{"領域が選択されていません。"});
     EXPECT_EQ(w.band().state(), LCurveBand::Picking);
 
@@ -187,7 +188,7 @@ TEST_F(AxisBandWindow, PickedRegionsBecomeOneBandWithTheAxialForceOfTheStress)
     EXPECT_EQ(img.pixelColor(middle), doc.colour(34));
 
     // The side of member curves leaves the band as it is.
-    w.OnCommand(3204);
+    w.OnCommand(cmd::ReverseSide);
     EXPECT_EQ(render(w), img);
 
     // The scale dialog sets the band's value drawn over the reference length: half the value,
@@ -197,7 +198,7 @@ TEST_F(AxisBandWindow, PickedRegionsBecomeOneBandWithTheAxialForceOfTheStress)
         if (auto *d = dynamic_cast<CScaleDialog *>(QApplication::activeModalWidget()))
             d->change();
     });
-    w.OnCommand(131);
+    w.OnCommand(cmd::DisplayScale);
     EXPECT_FLOAT_EQ(*w.GetScaleValue(), float(-kStress / 2));
     img = render(w);
     found = false;
@@ -217,7 +218,7 @@ TEST_F(AxisBandWindow, PickedRegionsBecomeOneBandWithTheAxialForceOfTheStress)
     w.SetViewTransform(&w.view());
 
     // The table lists the samples.
-    w.OnCommand(2107);
+    w.OnCommand(cmd::ValueTable);
     ASSERT_NE(w.table(), nullptr);
     const CGridExCore &grid = w.table()->grid()->core();
     ASSERT_EQ(grid.rowCount(), 14);
@@ -226,7 +227,7 @@ TEST_F(AxisBandWindow, PickedRegionsBecomeOneBandWithTheAxialForceOfTheStress)
     EXPECT_EQ(grid.CellText(0, 3), QString::asprintf("%12.6f", kStress).toStdString());
 
     // Cancelling ends the band: no kind, picking again from nothing.
-    w.OnCommand(426);
+    w.OnCommand(cmd::Abort);
     EXPECT_EQ(w.kind(), 0);
     EXPECT_EQ(w.band().state(), LCurveBand::Picking);
     EXPECT_EQ(w.band().pickCount(), 0);
@@ -241,16 +242,16 @@ TEST_F(AxisBandWindow, ABandOfTooFewSamplesIsRefusedAndPickingStops)
     doc.model().regions[1].lastElement = 4;
     CPostLCurve w(doc);
     render(w, true);
-    w.OnCommand(2903);
+    w.OnCommand(cmd::BandMembers);
     mouse(w, QEvent::MouseButtonPress, screenOf(w, 3.5, 0.5), Qt::LeftButton);
     EXPECT_EQ(w.band().pickCount(), 0);
     mouse(w, QEvent::MouseButtonPress, screenOf(w, 0.5, 0.5), Qt::LeftButton);
     ASSERT_EQ(w.band().pickCount(), 1);
-    w.OnCommand(427);
+    w.OnCommand(cmd::Decide);
     EXPECT_EQ(w.band().samples().size(), 6u);
     EXPECT_TRUE(host.shown.empty());
 
-    w.OnCommand(2903);
+    w.OnCommand(cmd::BandMembers);
     EXPECT_EQ(w.band().state(), LCurveBand::Picking);
     EXPECT_EQ(w.band().pickCount(), 0);
     mouse(w, QEvent::MouseButtonPress, screenOf(w, 0.5, 0.5), Qt::LeftButton);
@@ -262,7 +263,7 @@ TEST_F(AxisBandWindow, ABandOfTooFewSamplesIsRefusedAndPickingStops)
     mouse(w, QEvent::MouseButtonDblClick, screenOf(w, 0.5, 0.5), Qt::LeftButton);
     EXPECT_EQ(host.texts("box"), std::vector<std::string>{"サンプリング点が６未満です。"});
     EXPECT_EQ(w.band().state(), LCurveBand::Stopped);
-    EXPECT_FALSE(w.queryCommand(427).enabled);
+    EXPECT_FALSE(w.queryCommand(cmd::Decide).enabled);
     // No more picking until the kind is chosen again.
     mouse(w, QEvent::MouseButtonPress, screenOf(w, 0.5, 0.5), Qt::LeftButton);
     EXPECT_EQ(w.band().pickCount(), 0);
@@ -288,7 +289,7 @@ TEST_F(AxisBandWindow, TheRightButtonOffersDecideAndCancelWhilePicking)
     EXPECT_TRUE(offered.contains(QString::fromUtf8("要素帯の梁化(&T)")))
         << offered.join(",").toStdString();
     offered.clear();
-    w.OnCommand(2903);
+    w.OnCommand(cmd::BandMembers);
     readMenu();
     mouse(w, QEvent::MouseButtonPress, screenOf(w, 1.5, 0.5), Qt::RightButton);
     EXPECT_EQ(offered, (QStringList{QString::fromUtf8("決定"), QString::fromUtf8("中断")}));
@@ -298,11 +299,11 @@ TEST_F(AxisBandWindow, StrainValuesOfferNoBand)
 {
     CPostLCurve w(doc);
     render(w, true);
-    w.OnCommand(2903);
+    w.OnCommand(cmd::BandMembers);
     doc.model().mode = ResultMode::Strain;
     w.SetViewTransform(&w.view());
     EXPECT_EQ(w.kind(), 0);
-    EXPECT_FALSE(w.queryCommand(2903).enabled);
+    EXPECT_FALSE(w.queryCommand(cmd::BandMembers).enabled);
 }
 
 } // namespace

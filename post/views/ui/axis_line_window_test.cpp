@@ -17,6 +17,7 @@
 #include "post/core/testing/post_fixtures.h"
 #include "post/core/view_control.h"
 #include "post/resources/post_string_ids.h"
+#include "post/views/window_command_ids.h"
 #include "solver/testing/temp_dir.h"
 
 #include <QApplication>
@@ -195,9 +196,9 @@ TEST_F(AxisLineWindow, TheTableHoldsTheStoredMemberRecordsAtTheirElements)
         int kind;
         int columns;
     } cases[] = {
-        {"beams_40_byte_records", false, 2901, kMemberBeam, 6},
-        {"beams_44_byte_records", true, 2901, kMemberBeam, 6},
-        {"wire", false, 2900, kMemberWire, 4},
+        {"beams_40_byte_records", false, cmd::BeamMembers, kMemberBeam, 6},
+        {"beams_44_byte_records", true, cmd::BeamMembers, kMemberBeam, 6},
+        {"wire", false, cmd::WireMembers, kMemberWire, 4},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,11 +206,11 @@ TEST_F(AxisLineWindow, TheTableHoldsTheStoredMemberRecordsAtTheirElements)
         const PostModel &m = doc.model();
         CPostLCurve w(doc);
         render(w);
-        EXPECT_FALSE(w.queryCommand(2107).enabled);
+        EXPECT_FALSE(w.queryCommand(cmd::ValueTable).enabled);
         w.OnCommand(c.command);
         ASSERT_EQ(w.kind(), c.kind);
         ASSERT_TRUE(w.members().has_value());
-        w.OnCommand(2107);
+        w.OnCommand(cmd::ValueTable);
         ASSERT_NE(w.table(), nullptr);
         const CGridExCore &grid = w.table()->grid()->core();
 
@@ -294,7 +295,7 @@ TEST_F(AxisLineWindow, TheLargestValueStandsTheReferenceLengthOffTheAxisOnTheCho
     loadFile(BeamFiles::get().beams44);
     CPostLCurve w(doc);
     render(w);
-    w.OnCommand(2901);
+    w.OnCommand(cmd::BeamMembers);
     w.setOptions({0, 1, 0, 0, 0, 0}); // the moment only
     const QImage img = render(w, false);
     ASSERT_EQ(w.curves().size(), 1u);
@@ -330,8 +331,8 @@ TEST_F(AxisLineWindow, TheLargestValueStandsTheReferenceLengthOffTheAxisOnTheCho
     // The other side: the same point mirrored about the axis.
     const WorldPoint before = peak->graph;
     const WorldPoint axis{peak->x, peak->y};
-    w.OnCommand(3204);
-    EXPECT_TRUE(w.queryCommand(3204).checked);
+    w.OnCommand(cmd::ReverseSide);
+    EXPECT_TRUE(w.queryCommand(cmd::ReverseSide).checked);
     render(w, false);
     const AxisCurve &flipped = w.curves()[0].second[0];
     bool mirrored = false;
@@ -347,11 +348,11 @@ TEST_F(AxisLineWindow, AnOpenTableFollowsTheChosenKind)
     loadFile(BeamFiles::get().beams40);
     CPostLCurve w(doc);
     render(w);
-    w.OnCommand(2901);
-    w.OnCommand(2107);
+    w.OnCommand(cmd::BeamMembers);
+    w.OnCommand(cmd::ValueTable);
     ASSERT_NE(w.table(), nullptr);
     EXPECT_EQ(w.table()->grid()->core().rowCount(), doc.model().beamCount);
-    w.OnCommand(2900);
+    w.OnCommand(cmd::WireMembers);
     ASSERT_NE(w.table(), nullptr);
     ASSERT_TRUE(w.table()->isVisible());
     const CGridExCore &grid = w.table()->grid()->core();
@@ -370,14 +371,14 @@ TEST_F(AxisLineWindow, UnreadableMemberRecordsShowTheModelAndOneMessage)
     host.boxAnswers = {id::Ok, id::Ok};
     CPostLCurve w(doc);
     render(w);
-    w.OnCommand(2901);
+    w.OnCommand(cmd::BeamMembers);
     EXPECT_EQ(w.kind(), kMemberBeam);
     EXPECT_FALSE(w.members().has_value());
     render(w, false);
     render(w, false);
     EXPECT_TRUE(w.curves().empty());
     EXPECT_FALSE(w.HasScaleBar());
-    EXPECT_FALSE(w.queryCommand(2107).enabled);
+    EXPECT_FALSE(w.queryCommand(cmd::ValueTable).enabled);
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     ASSERT_EQ(host.shown.size(), 1u);
@@ -389,15 +390,15 @@ TEST_F(AxisLineWindow, StrainValuesAndModelsWithoutTheMembersOfferNoKind)
     loadFile(BeamFiles::get().beams40);
     CPostLCurve w(doc);
     render(w);
-    EXPECT_TRUE(w.queryCommand(2901).enabled);
-    EXPECT_TRUE(w.queryCommand(2900).enabled);
-    w.OnCommand(2901);
+    EXPECT_TRUE(w.queryCommand(cmd::BeamMembers).enabled);
+    EXPECT_TRUE(w.queryCommand(cmd::WireMembers).enabled);
+    w.OnCommand(cmd::BeamMembers);
     ASSERT_TRUE(changeResultMode(doc.model(), ResultMode::Strain));
     render(w, false);
     w.SetViewTransform(&w.view());
     EXPECT_EQ(w.kind(), 0);
-    EXPECT_FALSE(w.queryCommand(2901).enabled);
-    EXPECT_FALSE(w.queryCommand(2900).enabled);
+    EXPECT_FALSE(w.queryCommand(cmd::BeamMembers).enabled);
+    EXPECT_FALSE(w.queryCommand(cmd::WireMembers).enabled);
     EXPECT_FALSE(w.HasScaleBar());
 }
 
@@ -406,12 +407,12 @@ TEST_F(AxisLineWindow, ContactStressesStandAlongTheContactAndTheTableListsThem)
     loadFile(ContactFile::get().path);
     CPostLCurve w(doc);
     render(w);
-    EXPECT_TRUE(w.queryCommand(2902).enabled);
-    EXPECT_FALSE(w.queryCommand(878).enabled);
+    EXPECT_TRUE(w.queryCommand(cmd::ContactMembers).enabled);
+    EXPECT_FALSE(w.queryCommand(cmd::InvertBeams).enabled);
     w.setOptions({1, 1, 1, 1, 1, 0});
-    w.OnCommand(2902);
+    w.OnCommand(cmd::ContactMembers);
     ASSERT_EQ(w.kind(), kMemberContact);
-    EXPECT_TRUE(w.queryCommand(2902).checked);
+    EXPECT_TRUE(w.queryCommand(cmd::ContactMembers).checked);
     ASSERT_TRUE(w.members().has_value());
 
     // Two Gauss points of the one joint element, on the contact, at the closed form.
@@ -459,7 +460,7 @@ TEST_F(AxisLineWindow, ContactStressesStandAlongTheContactAndTheTableListsThem)
                            WorldToScreenY(p.graph.y, w.view()), doc.colour(35), 1));
 
     // The table: x, y, shear and normal stress of each record.
-    w.OnCommand(2107);
+    w.OnCommand(cmd::ValueTable);
     ASSERT_NE(w.table(), nullptr);
     const CGridExCore &grid = w.table()->grid()->core();
     ASSERT_EQ(grid.rowCount(), 2);
@@ -478,12 +479,12 @@ TEST_F(AxisLineWindow, BeamsAreChosenByTheCommandsAndByAClick)
     const PostModel &m = doc.model();
     CPostLCurve w(doc);
     render(w);
-    w.OnCommand(2901);
+    w.OnCommand(cmd::BeamMembers);
     w.setOptions({1, 0, 0, 0, 0, 0}); // the axial force only
     QImage img = render(w, false);
     ASSERT_EQ(w.curves().size(), 1u);
     ASSERT_EQ(w.curves()[0].second.size(), 1u); // the two beams meet: one line
-    for (int id : {878, 879, 2904})
+    for (int id : {cmd::InvertBeams, cmd::ClearBeams, cmd::ReverseCurves})
         EXPECT_TRUE(w.queryCommand(id).enabled) << id;
 
     const KeyPoint &a = m.keyPoints[std::size_t(m.segments[1].startKeyPoint - 1)];
@@ -494,7 +495,7 @@ TEST_F(AxisLineWindow, BeamsAreChosenByTheCommandsAndByAClick)
     EXPECT_TRUE(colourNear(img, mid.x(), mid.y(), doc.colour(28), 0));
 
     // None chosen: no curves, the beams drawn in the colour of unchosen ones.
-    w.OnCommand(879);
+    w.OnCommand(cmd::ClearBeams);
     img = render(w, false);
     ASSERT_EQ(w.curves().size(), 1u);
     EXPECT_TRUE(w.curves()[0].second.empty());
@@ -516,13 +517,13 @@ TEST_F(AxisLineWindow, BeamsAreChosenByTheCommandsAndByAClick)
     EXPECT_TRUE(colourNear(img, mid.x(), mid.y(), doc.colour(28), 0));
 
     // Inverted: the top's beam alone; its curve then turned to the other side.
-    w.OnCommand(878);
+    w.OnCommand(cmd::InvertBeams);
     render(w, false);
     ASSERT_EQ(w.curves()[0].second.size(), 1u);
     const std::vector<AxisPoint> top = w.curves()[0].second[0].points;
     for (const AxisPoint &p : top)
         EXPECT_NEAR(p.y, 10.0, 1e-4);
-    w.OnCommand(2904);
+    w.OnCommand(cmd::ReverseCurves);
     EXPECT_TRUE(w.segmentWork()[2] & work::Reversed);
     EXPECT_FALSE(w.segmentWork()[1] & work::Reversed);
     render(w, false);
@@ -532,8 +533,8 @@ TEST_F(AxisLineWindow, BeamsAreChosenByTheCommandsAndByAClick)
         EXPECT_NEAR(turned[i].graph.y - 10.0, -(top[i].graph.y - 10.0), 1e-6) << i;
 
     // Not for wires.
-    w.OnCommand(2900);
-    for (int id : {878, 879, 2904})
+    w.OnCommand(cmd::WireMembers);
+    for (int id : {cmd::InvertBeams, cmd::ClearBeams, cmd::ReverseCurves})
         EXPECT_FALSE(w.queryCommand(id).enabled) << id;
 }
 

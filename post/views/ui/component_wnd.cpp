@@ -4,6 +4,7 @@
 #include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/conter_dlg1.h"
+#include "post/views/window_command_ids.h"
 #include "post/views/window_rules.h"
 
 #include <QContextMenuEvent>
@@ -20,10 +21,10 @@ namespace {
 constexpr kx::poststr::Id kConstantNote = kx::poststr::ConstantNote;
 } // namespace
 
-CComponentWnd::CComponentWnd(PostDocument &doc, poststr::Id titleId, int menuId, LevelKind kind,
+CComponentWnd::CComponentWnd(PostDocument &doc, poststr::Id titleId, LevelKind kind,
                              PostTextSetting legendPlace, LegendStyle legendStyle,
                              int legendCommand, QWidget *parent)
-    : CPostWnd(doc, titleId, menuId, false, parent), m_settings(ComponentSettings::defaults(kind)),
+    : CPostWnd(doc, titleId, false, parent), m_settings(ComponentSettings::defaults(kind)),
       m_kind(kind), m_legendCommand(legendCommand)
 {
     m_legend = new ResultLegend(legendStyle, legendPlace, canvas());
@@ -35,7 +36,7 @@ bool CComponentWnd::OnCommand(int id)
     if (IsComponentCommand(id)) {
         if (!document().isLoaded() || model().continuumCount == 0)
             return false;
-        selectComponent(id - 132);
+        selectComponent(id - cmd::FirstComponent);
         return true;
     }
     if (id == m_legendCommand) {
@@ -53,7 +54,7 @@ bool CComponentWnd::OnCommand(int id)
 
 int CComponentWnd::levelsCommand() const
 {
-    return m_kind == LevelKind::Contour ? 1700 : 1302;
+    return m_kind == LevelKind::Contour ? cmd::ContourLevels : cmd::ColourLevels;
 }
 
 void CComponentWnd::editLevels()
@@ -84,7 +85,7 @@ std::vector<std::pair<int, QString>> CComponentWnd::componentMenuTexts() const
     // The seventh component: the Mises stress or the largest shear strain.
     const bool strain = model().mode == ResultMode::Strain;
     for (auto &[id, text] : out)
-        if (id == 138)
+        if (id == cmd::MisesComponent)
             text = kx::ui::text(strain ? poststr::ComponentGammaMax : poststr::ComponentMises);
     return out;
 }

@@ -1,12 +1,13 @@
 #pragma once
 // What the contour and colour map windows share: one stress or strain component averaged to
 // the nodes, its value range and levels per component (checked), the
-// floating legend, and the component commands 132 to 138.
+// floating legend, and the component commands.
 
 #include "post/core/iso_geometry.h"
 #include "post/views/level_settings.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/result_legend.h"
+#include "post/views/window_command_ids.h"
 
 class QMenu;
 
@@ -18,19 +19,22 @@ class CComponentWnd : public CPostWnd
 public:
     // `legendPlace`: where the legend's place is kept. The component, the levels and the range
     // flag start from their defaults in every run.
-    CComponentWnd(PostDocument &doc, poststr::Id titleId, int menuId, LevelKind kind,
+    CComponentWnd(PostDocument &doc, poststr::Id titleId, LevelKind kind,
                   PostTextSetting legendPlace, LegendStyle legendStyle, int legendCommand,
                   QWidget *parent);
     ~CComponentWnd() override;
 
     void SetViewTransform(const PostViewTransform *v) override;
-    bool IsComponentCommand(int id) const override { return id >= 132 && id <= 138; }
+    bool IsComponentCommand(int id) const override
+    {
+        return id >= cmd::FirstComponent && id <= cmd::MisesComponent;
+    }
     poststr::Id GetStatusTextId() const override;
     QRect GetLegendRect() const override;
     std::optional<QPoint> shownLegendOrigin() const override;
     void DrawLegend(QPainter &p, const QPoint *origin) override;
     void onNotice(int message) override;
-    // 132-138 (component) and the legend toggle.
+    // The components and the legend toggle.
     bool OnCommand(int id) override;
     WindowFacts commandFacts() const override;
     // The component popup of a right click: command id -> text.
@@ -38,12 +42,12 @@ public:
 
     const ComponentSettings &settings() const { return m_settings; }
     int component() const { return m_settings.current; }
-    // Commands 132-138.
+    // The component commands.
     void selectComponent(int component);
     // The level dialog's OK: applied only when the entry passes its check.
     LevelCheck applyLevelEntry(int component, double minimum, double maximum, int count,
                                bool fixRange);
-    // Commands 1701 / 1303.
+    // ContourLegend / ColourLegend.
     void toggleLegend();
     ResultLegend *legend() const { return m_legend; }
     // The levels of the current component as the core's iso routines take them.
@@ -67,7 +71,7 @@ protected:
     virtual void appendPopupItems(QMenu & /*menu*/) {}
     // The level entry was applied.
     virtual void levelsApplied() {}
-    // The level dialog of the window (1700 for contour lines, 1302 for colour bands).
+    // The level dialog of the window (ContourLevels or ColourLevels).
     int levelsCommand() const;
     void editLevels();
     // Whether the legend may show at all (the failure zone has none).

@@ -8,6 +8,7 @@
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_lcurve.h"
 #include "post/views/ui/result_painter.h"
+#include "post/views/window_command_ids.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -19,7 +20,6 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kCaption = poststr::AppTitle;
-constexpr int kDecideCommand = 427, kCancelCommand = 426;
 constexpr poststr::Id kNothingPicked = poststr::BandNothingPicked,
                       kTooFewSamples = poststr::BandTooFewSamples,
                       kTooManyElements = poststr::BandTooManyElements,
@@ -219,8 +219,8 @@ bool CPostLCurve::bandMouse(QEvent *e)
     }
     if (me->button() == Qt::RightButton) {
         QMenu menu;
-        addCommandItem(menu, kDecideCommand, kx::ui::text(poststr::DecideButton));
-        addCommandItem(menu, kCancelCommand, kx::ui::text(libstr::AbortButton));
+        addCommandItem(menu, cmd::Decide, kx::ui::text(poststr::DecideButton));
+        addCommandItem(menu, cmd::Abort, kx::ui::text(libstr::AbortButton));
         menu.exec(me->globalPosition().toPoint());
         return true;
     }

@@ -7,6 +7,7 @@
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/col_div_prop.h"
 #include "post/views/ui/result_painter.h"
+#include "post/views/window_command_ids.h"
 #include "post/views/window_rules.h"
 
 #include <QApplication>
@@ -16,13 +17,12 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kTitle = poststr::ColourTitle;
-constexpr int kMenu = 1604;
 
 } // namespace
 
 CPostColor::CPostColor(PostDocument &doc, QWidget *parent)
-    : CComponentWnd(doc, kTitle, kMenu, LevelKind::ColourMap,
-                    &PostProcessorSettings::ColorSamplePos, LegendStyle::Box, 1303, parent)
+    : CComponentWnd(doc, kTitle, LevelKind::ColourMap, &PostProcessorSettings::ColorSamplePos,
+                    LegendStyle::Box, cmd::ColourLegend, parent)
 {
     schemes().load();
     document().SetColourScheme(schemes().current());
@@ -79,7 +79,7 @@ std::vector<std::pair<int, QString>> CPostColor::componentMenuTexts() const
     std::vector<std::pair<int, QString>> out = CComponentWnd::componentMenuTexts();
     if (model().mode == ResultMode::Stress && model().signClass == 1)
         for (auto &[id, text] : out)
-            if (id == 138)
+            if (id == cmd::MisesComponent)
                 text = kx::ui::text(poststr::YieldZone);
     return out;
 }
@@ -104,7 +104,7 @@ bool CPostColor::chooseColourScheme()
 
 bool CPostColor::OnCommand(int id)
 {
-    if (id == 4524) {
+    if (id == cmd::ColourScheme) {
         chooseColourScheme();
         return true;
     }

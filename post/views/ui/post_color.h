@@ -26,7 +26,7 @@ public:
     PostColourSchemes &schemes() { return document().colourSchemes(); }
     const PostColourSchemes &schemes() const { return document().colourSchemes(); }
     void schemesChanged();
-    // 4524: the scheme dialog; 441 is the frame's bitmap copy.
+    // ColourScheme: the scheme dialog; CopyBitmap is the frame's.
     bool OnCommand(int id) override;
     bool chooseColourScheme();
     // Whether component 6 shows the failure zone.

@@ -6,6 +6,7 @@
 #include "library/resources/library_string_ids.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/option_dialog.h"
+#include "post/views/window_command_ids.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -15,7 +16,6 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kTitle = poststr::ConditionsTitle;
-constexpr int kMenu = 1201;
 constexpr int kUnselectedEntry = 41, kMeshEntry = 33, kConditionEntry = 7;
 
 int materialOrder(const PostModel &m, int material)
@@ -28,7 +28,7 @@ int materialOrder(const PostModel &m, int material)
 } // namespace
 
 CPostCondition::CPostCondition(PostDocument &doc, QWidget *parent)
-    : CPostWnd(doc, kTitle, kMenu, false, parent)
+    : CPostWnd(doc, kTitle, false, parent)
 {
     m_options = parseConditionOptions(PostProcessorSettings().ConditionWindowOption.value());
     canvas()->installEventFilter(this);
@@ -66,7 +66,7 @@ WindowFacts CPostCondition::commandFacts() const
 bool CPostCondition::OnCommand(int id)
 {
     switch (id) {
-    case 402: {
+    case cmd::DisplayOptions: {
         std::vector<bool> on(m_options.begin(), m_options.end());
         if (editOptions(this, poststr::str(poststr::DisplaySettings),
                         {poststr::str(poststr::ShowConditions), poststr::str(poststr::ShowMesh),
@@ -77,19 +77,19 @@ bool CPostCondition::OnCommand(int id)
             setOptions({on[0], on[1], on[2], on[3], on[4]});
         return true;
     }
-    case 421:
+    case cmd::SelectByMaterial:
         beginSelection(RegionSelection::ByMaterial);
         return true;
-    case 422:
+    case cmd::SelectByRegion:
         beginSelection(RegionSelection::ByRegion);
         return true;
-    case 425:
+    case cmd::SelectAll:
         selectAll();
         return true;
-    case 426:
+    case cmd::Abort:
         Abort();
         return true;
-    case 427:
+    case cmd::Decide:
         decide();
         return true;
     default:
@@ -228,16 +228,17 @@ bool CPostCondition::eventFilter(QObject *watched, QEvent *e)
             const bool choosing = m_selection != RegionSelection::None;
             const std::vector<std::pair<int, const char *>> items =
                 choosing
-                    ? std::vector<std::pair<int, const char *>>{{427, poststr::str(
-                                                                          poststr::DecideButton)},
-                                                                {425,
+                    ? std::vector<std::pair<int, const char *>>{{cmd::Decide,
+                                                                 poststr::str(
+                                                                     poststr::DecideButton)},
+                                                                {cmd::SelectAll,
                                                                  poststr::str(poststr::SelectAll)},
-                                                                {426,
+                                                                {cmd::Abort,
                                                                  libstr::str(libstr::AbortButton)}}
                     : std::vector<std::pair<int, const char *>>{
-                          {421, poststr::str(poststr::SelectByMaterial)},
-                          {422, poststr::str(poststr::SelectByRegion)},
-                          {426, libstr::str(libstr::AbortButton)}};
+                          {cmd::SelectByMaterial, poststr::str(poststr::SelectByMaterial)},
+                          {cmd::SelectByRegion, poststr::str(poststr::SelectByRegion)},
+                          {cmd::Abort, libstr::str(libstr::AbortButton)}};
             for (const auto &[id, text] : items)
                 connect(menu.addAction(QString::fromUtf8(text)), &QAction::triggered, this,
                         [this, id = id] { OnCommand(id); });

@@ -19,22 +19,22 @@ public:
     void SetViewTransform(const PostViewTransform *v) override;
     void Draw(QPainter &p, PostViewTransform &v, int mode) override;
 
-    // Command 402.
+    // DisplayOptions.
     const ConditionOptions &options() const { return m_options; }
     void setOptions(const ConditionOptions &o);
-    // 402 and the selection commands 421, 422, 425, 426, 427.
+    // DisplayOptions and the selection commands.
     bool OnCommand(int id) override;
     int windowNumber() const override { return WndCondition; }
     WindowFacts commandFacts() const override;
 
-    // Commands 421 / 422: every element off, then clicks toggle regions.
+    // SelectByMaterial / SelectByRegion: every element off, then clicks toggle regions.
     RegionSelection::Mode selectionMode() const { return m_selection; }
     void beginSelection(RegionSelection::Mode mode);
     // A click at a client point: the region under it changes its state. False when none is hit.
     bool clickRegion(QPoint client);
-    void selectAll(); // 425
-    void decide();    // 427
-    void Abort();     // 426
+    void selectAll(); // SelectAll
+    void decide();    // Decide
+    void Abort();     // Abort
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;

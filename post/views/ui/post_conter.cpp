@@ -6,6 +6,7 @@
 #include "library/strings/string_table.h"
 #include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
+#include "post/views/window_command_ids.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -17,7 +18,6 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kTitle = poststr::ContourTitle;
-constexpr int kMenu = 2002;
 // How near a line a click must be to pin a tag on it.
 constexpr int kPickPixels = 4;
 
@@ -34,8 +34,8 @@ QColor contourColour(int k)
 }
 
 CPostConter::CPostConter(PostDocument &doc, QWidget *parent)
-    : CComponentWnd(doc, kTitle, kMenu, LevelKind::Contour, &PostProcessorSettings::ConterSamplePos,
-                    LegendStyle::Line, 1701, parent)
+    : CComponentWnd(doc, kTitle, LevelKind::Contour, &PostProcessorSettings::ConterSamplePos,
+                    LegendStyle::Line, cmd::ContourLegend, parent)
 {}
 
 void CPostConter::Draw(QPainter &p, PostViewTransform &v, int mode)
@@ -99,7 +99,7 @@ void CPostConter::onNotice(int message)
 
 bool CPostConter::OnCommand(int id)
 {
-    if (id == 4520) {
+    if (id == cmd::DeleteTags) {
         deleteTags(component());
         return true;
     }
@@ -146,7 +146,7 @@ void CPostConter::appendPopupItems(QMenu &menu)
 {
     menu.addSeparator();
     connect(menu.addAction(kx::ui::text(poststr::DeleteContourTexts)), &QAction::triggered, this,
-            [this] { OnCommand(4520); });
+            [this] { OnCommand(cmd::DeleteTags); });
 }
 
 bool CPostConter::eventFilter(QObject *watched, QEvent *e)

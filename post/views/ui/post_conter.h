@@ -22,7 +22,7 @@ public:
     // delete every tag.
     void SetViewTransform(const PostViewTransform *v) override;
     void onNotice(int message) override;
-    // 4520: the current component's tags deleted.
+    // DeleteTags: the current component's tags deleted.
     bool OnCommand(int id) override;
     int windowNumber() const override { return WndConter; }
 
@@ -37,7 +37,7 @@ protected:
     QColor rowColour(int k) const override { return contourColour(k); }
     bool eventFilter(QObject *watched, QEvent *e) override;
     void levelsApplied() override { deleteTags(component()); }
-    // A separator and the tags' delete command (4520).
+    // A separator and the tags' delete command.
     void appendPopupItems(QMenu &menu) override;
 
 private:

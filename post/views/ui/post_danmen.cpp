@@ -9,6 +9,7 @@
 #include "post/views/ui/grid_dialog.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/ui/scale_dialog.h"
+#include "post/views/window_command_ids.h"
 #include "post/views/window_rules.h"
 
 #include <QApplication>
@@ -29,13 +30,9 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kTitle = poststr::SectionTitle;
-constexpr int kMenu = 2401;
 constexpr kx::poststr::Id kNoSectionYet = kx::poststr::NoSectionYet; // "define a section first"
 constexpr kx::poststr::Id kTooManySamples = kx::poststr::TooManySamples;
 constexpr kx::poststr::Id kMaximumCaption = kx::poststr::MaximumCaption;
-constexpr int kTableCommand = 2107;
-// The table's text to the clipboard and to the printer.
-constexpr int kPrintValues = 3707, kCopyValues = 3708;
 // Pixels of the axes' ticks and end marks, and of the arrows of an inclined line.
 constexpr int kTick = 5, kEndMark = 7, kArrow = 10;
 
@@ -80,8 +77,7 @@ private:
 
 } // namespace
 
-CPostDanmen::CPostDanmen(PostDocument &doc, QWidget *parent)
-    : CPostWnd(doc, kTitle, kMenu, false, parent)
+CPostDanmen::CPostDanmen(PostDocument &doc, QWidget *parent) : CPostWnd(doc, kTitle, false, parent)
 {
     canvas()->installEventFilter(this);
     canvas()->setMouseTracking(true);
@@ -140,8 +136,9 @@ std::vector<std::pair<int, QString>> CPostDanmen::menuTexts() const
     std::vector<std::pair<int, QString>> out = CPostWnd::menuTexts();
     // The displacements; an axisymmetric model's first one is the radial displacement.
     const bool plane = std::abs(model().analysisType) < 3;
-    out.emplace_back(139, kx::ui::text(plane ? poststr::ComponentUx : poststr::ComponentUr));
-    out.emplace_back(140,
+    out.emplace_back(cmd::SectionUx,
+                     kx::ui::text(plane ? poststr::ComponentUx : poststr::ComponentUr));
+    out.emplace_back(cmd::SectionUy,
                      kx::ui::text(plane ? poststr::ComponentUy : poststr::ComponentUyAxisymmetric));
     return out;
 }
@@ -165,47 +162,47 @@ void CPostDanmen::selectComponent(int component)
 bool CPostDanmen::OnCommand(int id)
 {
     switch (id) {
-    case 2101:
+    case cmd::HorizontalSection:
         startInput(SectionKind::Horizontal);
         return true;
-    case 2100:
+    case cmd::VerticalSection:
         startInput(SectionKind::Vertical);
         return true;
-    case 2102:
+    case cmd::InclinedSection:
         startInput(SectionKind::Inclined);
         return true;
-    case 2103:
+    case cmd::AbortSection:
         m_input.abort();
         m_samplesValid = false;
         SetViewTransform(&view());
         return true;
-    case 2106:
+    case cmd::SectionByValues:
         numericInput();
         return true;
-    case 2105: {
+    case cmd::SectionPointHere: {
         const view::ScreenPoint c = m_input.current();
         releaseAt({c.x, c.y});
         return true;
     }
-    case 141:
+    case cmd::GraphMaximum:
         setMaximum();
         return true;
-    case 131:
+    case cmd::DisplayScale:
         setSteps();
         return true;
-    case kTableCommand:
-    case kCopyValues:
-    case kPrintValues:
+    case cmd::ValueTable:
+    case cmd::CopyValues:
+    case cmd::PrintValues:
         showTable();
         listCommand(id, m_table);
         return true;
-    case 139:
-    case 140:
-        selectComponent(id == 139 ? kSectionUx : kSectionUy);
+    case cmd::SectionUx:
+    case cmd::SectionUy:
+        selectComponent(id == cmd::SectionUx ? kSectionUx : kSectionUy);
         return true;
     default:
-        if (id >= 132 && id <= 137) {
-            selectComponent(id - 132);
+        if (id >= cmd::component(0) && id <= cmd::component(5)) {
+            selectComponent(id - cmd::FirstComponent);
             return true;
         }
         return CPostWnd::OnCommand(id);
@@ -529,9 +526,9 @@ bool CPostDanmen::eventFilter(QObject *watched, QEvent *e)
         QMenu menu;
         if (m_input.inProgress() && !m_input.defined()) {
             connect(menu.addAction(kx::ui::text(poststr::NumericInput)), &QAction::triggered, this,
-                    [this] { OnCommand(2106); });
+                    [this] { OnCommand(cmd::SectionByValues); });
             connect(menu.addAction(kx::ui::text(libstr::AbortButton)), &QAction::triggered, this,
-                    [this] { OnCommand(2103); });
+                    [this] { OnCommand(cmd::AbortSection); });
         } else {
             for (const auto &[id, text] : menuTexts()) {
                 if (IsComponentCommand(id))

@@ -9,6 +9,7 @@
 #include "post/views/ui/grid_dialog.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/window_lists.h"
+#include "post/views/window_command_ids.h"
 
 #include <QPointer>
 
@@ -27,7 +28,11 @@ public:
     const float *GetScaleValue() const override { return m_steps; }
     void DrawScaleBar(QPainter &p, const float *value, const QRect &client) override;
     void ResetForNewFile() override;
-    bool IsComponentCommand(int id) const override { return id >= 132 && id <= 140 && id != 138; }
+    bool IsComponentCommand(int id) const override
+    {
+        return (id >= cmd::component(0) && id <= cmd::component(5)) || id == cmd::SectionUx ||
+               id == cmd::SectionUy;
+    }
     poststr::Id GetStatusTextId() const override;
     std::vector<std::pair<int, QString>> menuTexts() const override;
     bool OnCommand(int id) override;
@@ -35,14 +40,15 @@ public:
     WindowFacts commandFacts() const override;
 
     const SectionInput &input() const { return m_input; }
-    // 0-5 stress or strain components, 6 and 7 the displacements (commands 132-137, 139, 140).
+    // 0-5 stress or strain components, 6 and 7 the displacements (the
+    // component commands, SectionUx and SectionUy).
     int component() const { return m_component; }
     void selectComponent(int component);
     // The samples of the current section (computed at the next paint when stale).
     const SectionSamples &samples();
     // The graph's maximum value and the scale bar's steps (x step, value step).
     float graphMaximum() const { return m_maximum; }
-    // Command 2107: the table of the samples, opened or brought up to date.
+    // ValueTable: the table of the samples, opened or brought up to date.
     CGridDialog *table() const { return m_table; }
     void showTable();
 

@@ -12,6 +12,7 @@
 #include "post/views/ui/henkei_scale_opt_dlg.h"
 #include "post/views/ui/option_dialog.h"
 #include "post/views/ui/scale_dialog.h"
+#include "post/views/window_command_ids.h"
 
 #include <QApplication>
 
@@ -21,12 +22,10 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kTitle = poststr::DeformationTitle;
-constexpr int kMenu = 2801;
 
 } // namespace
 
-CPostHenkei::CPostHenkei(PostDocument &doc, QWidget *parent)
-    : CPostWnd(doc, kTitle, kMenu, false, parent)
+CPostHenkei::CPostHenkei(PostDocument &doc, QWidget *parent) : CPostWnd(doc, kTitle, false, parent)
 {
     m_options = parseDeformationOptions(PostProcessorSettings().HenkeiWindowOption.value());
     loadMeshColours(doc.colourTable());
@@ -109,16 +108,16 @@ void CPostHenkei::DrawScaleBar(QPainter &p, const float *value, const QRect &cli
 bool CPostHenkei::OnCommand(int id)
 {
     switch (id) {
-    case 148:
+    case cmd::Vectors:
         toggleVectorMode();
         return true;
-    case 131:
+    case cmd::DisplayScale:
         changeDeformationValue();
         return true;
-    case 2500:
+    case cmd::ScaleMode:
         chooseScaleMode();
         return true;
-    case 402: {
+    case cmd::DisplayOptions: {
         std::vector<bool> on{m_options.conditions, m_options.undeformedMesh};
         if (editOptions(
                 this, poststr::str(poststr::DisplaySettings),

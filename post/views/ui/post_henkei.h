@@ -20,26 +20,26 @@ public:
     bool HasScaleBar() const override { return true; }
     const float *GetScaleValue() const override;
     void DrawScaleBar(QPainter &p, const float *value, const QRect &client) override;
-    // 131 (display scale), 148 (vectors), 2500 (scale mode) and 402 (display settings).
+    // DisplayScale, Vectors, ScaleMode and DisplayOptions.
     bool OnCommand(int id) override;
     int windowNumber() const override { return WndHenkei; }
     WindowFacts commandFacts() const override;
 
-    // Command 131: a new deformation value from the scale dialog; false (nothing changes)
+    // DisplayScale: a new deformation value from the scale dialog; false (nothing changes)
     // for a value the drawing cannot use.
     bool setDeformationValue(float value);
     float deformationValue() const { return model().largestDisplacement; }
-    // Command 2500: relative or multiplier mode through the mode dialog; each mode keeps its
+    // ScaleMode: relative or multiplier mode through the mode dialog; each mode keeps its
     // own value.
     bool relativeScale() const { return document().deformationMode().relative(); }
     void setRelativeScale(bool relative);
     void chooseScaleMode();
-    // Command 131: the deformation value through the scale dialog, captioned by the mode.
+    // DisplayScale: the deformation value through the scale dialog, captioned by the mode.
     void changeDeformationValue();
-    // Command 148.
+    // Vectors.
     bool vectorMode() const { return m_vectorMode; }
     void toggleVectorMode();
-    // Command 402.
+    // DisplayOptions.
     const DeformationOptions &options() const { return m_options; }
     void setOptions(const DeformationOptions &o);
 

@@ -12,6 +12,7 @@
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/ui/scale_dialog.h"
+#include "post/views/window_command_ids.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,11 +29,6 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kTitle = poststr::AxisLineTitle;
-constexpr int kMenu = 3201;
-constexpr int kWireCommand = 2900, kBeamCommand = 2901, kSideCommand = 3204;
-constexpr int kBandCommand = 2903, kDecideCommand = 427, kCancelCommand = 426;
-constexpr int kOptionsCommand = 402, kScaleCommand = 131;
-constexpr int kTableCommand = 2107, kPrintValues = 3707, kCopyValues = 3708;
 constexpr kx::poststr::Id kScaleCaption = kx::poststr::ScaleCaptionText;
 constexpr poststr::Id kNoResults = poststr::ResultFileMissing;
 // Pen colours of the axial force, the moment and the shear force; member axes by kind;
@@ -40,10 +36,6 @@ constexpr poststr::Id kNoResults = poststr::ResultFileMissing;
 constexpr int kComponentEntries[kMemberComponents] = {35, 36, 34};
 constexpr int kOutlineEntry = 33;
 constexpr int kLabelOption = 5;
-
-// Contact surfaces and the choice of beams.
-constexpr int kContactCommand = 2902;
-constexpr int kInvertBeams = 878, kClearBeams = 879, kReverseCurves = 2904;
 
 // The options dialog: one check box per option.
 class CLCurveDispOptDlg : public QDialog
@@ -82,8 +74,7 @@ private:
 
 } // namespace
 
-CPostLCurve::CPostLCurve(PostDocument &doc, QWidget *parent)
-    : CPostWnd(doc, kTitle, kMenu, false, parent)
+CPostLCurve::CPostLCurve(PostDocument &doc, QWidget *parent) : CPostWnd(doc, kTitle, false, parent)
 {
     m_options = parseAxisOptions(PostProcessorSettings().LCurveWindowOption.value());
     canvas()->installEventFilter(this);
@@ -182,47 +173,47 @@ void CPostLCurve::showMissingOnce()
 bool CPostLCurve::OnCommand(int id)
 {
     switch (id) {
-    case kWireCommand:
-    case kBeamCommand:
-    case kContactCommand:
-    case kBandCommand:
+    case cmd::WireMembers:
+    case cmd::BeamMembers:
+    case cmd::ContactMembers:
+    case cmd::BandMembers:
         selectKind(axisKindOfCommand(id));
         return true;
-    case kDecideCommand:
+    case cmd::Decide:
         decideBand();
         return true;
-    case kCancelCommand:
+    case cmd::Abort:
         selectKind(0);
         return true;
-    case kInvertBeams:
-    case kClearBeams:
+    case cmd::InvertBeams:
+    case cmd::ClearBeams:
         if (m_kind != kMemberBeam)
             return true;
-        if (id == kInvertBeams)
+        if (id == cmd::InvertBeams)
             invertBeamSelection(model(), m_work);
         else
             clearBeamSelection(model(), m_work);
         SetViewTransform(&view());
         return true;
-    case kReverseCurves:
+    case cmd::ReverseCurves:
         if (m_kind != kMemberBeam)
             return true;
         toggleReversedCurves(m_work);
         canvas()->update();
         return true;
-    case kSideCommand:
+    case cmd::ReverseSide:
         m_side = -m_side;
         canvas()->update();
         return true;
-    case kOptionsCommand:
+    case cmd::DisplayOptions:
         editOptions();
         return true;
-    case kScaleCommand:
+    case cmd::DisplayScale:
         editScale();
         return true;
-    case kTableCommand:
-    case kCopyValues:
-    case kPrintValues:
+    case cmd::ValueTable:
+    case cmd::CopyValues:
+    case cmd::PrintValues:
         showTable();
         listCommand(id, m_table);
         return true;
@@ -391,16 +382,16 @@ bool CPostLCurve::eventFilter(QObject *watched, QEvent *e)
         static_cast<QMouseEvent *>(e)->button() == Qt::RightButton && document().isLoaded()) {
         QMenu menu;
         static const std::pair<int, const char *> kItems[] = {
-            {kWireCommand, poststr::str(poststr::Wire)},
-            {kBeamCommand, poststr::str(poststr::Beam)},
-            {kContactCommand, poststr::str(poststr::Contact)},
-            {kBandCommand, poststr::str(poststr::BandToBeam)},
-            {kCancelCommand, libstr::str(libstr::AbortButton)},
-            {kSideCommand, poststr::str(poststr::ReverseCurve)},
-            {kTableCommand, poststr::str(poststr::ValueTable)},
-            {kInvertBeams, poststr::str(poststr::InvertBeamSelection)},
-            {kClearBeams, poststr::str(poststr::ClearBeamSelection)},
-            {kReverseCurves, poststr::str(poststr::ReverseGraph)}};
+            {cmd::WireMembers, poststr::str(poststr::Wire)},
+            {cmd::BeamMembers, poststr::str(poststr::Beam)},
+            {cmd::ContactMembers, poststr::str(poststr::Contact)},
+            {cmd::BandMembers, poststr::str(poststr::BandToBeam)},
+            {cmd::Abort, libstr::str(libstr::AbortButton)},
+            {cmd::ReverseSide, poststr::str(poststr::ReverseCurve)},
+            {cmd::ValueTable, poststr::str(poststr::ValueTable)},
+            {cmd::InvertBeams, poststr::str(poststr::InvertBeamSelection)},
+            {cmd::ClearBeams, poststr::str(poststr::ClearBeamSelection)},
+            {cmd::ReverseCurves, poststr::str(poststr::ReverseGraph)}};
         for (const auto &[id, text] : kItems)
             addCommandItem(menu, id, QString::fromUtf8(text));
         menu.exec(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());

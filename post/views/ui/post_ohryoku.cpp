@@ -6,6 +6,7 @@
 #include "post/views/scale_settings.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/ui/scale_dialog.h"
+#include "post/views/window_command_ids.h"
 #include "post/views/window_rules.h"
 
 #include <QApplication>
@@ -16,13 +17,11 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kTitle = poststr::PrincipalTitle;
-constexpr int kMenu = 3600;
 constexpr int kTensionEntry = 32, kCompressionEntry = 31;
 
 } // namespace
 
-CPostOhryoku::CPostOhryoku(PostDocument &doc, QWidget *parent)
-    : CPostWnd(doc, kTitle, kMenu, true, parent)
+CPostOhryoku::CPostOhryoku(PostDocument &doc, QWidget *parent) : CPostWnd(doc, kTitle, true, parent)
 {}
 
 QString CPostOhryoku::titleText() const
@@ -45,7 +44,7 @@ bool CPostOhryoku::IsElementVisible(const DrawTarget &t, int element) const
 
 bool CPostOhryoku::OnCommand(int id)
 {
-    if (id != 131)
+    if (id != cmd::DisplayScale)
         return CPostWnd::OnCommand(id);
     if (!document().isLoaded())
         return false;

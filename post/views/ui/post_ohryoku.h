@@ -18,11 +18,11 @@ public:
     const float *GetScaleValue() const override { return &model().largestPrincipal; }
     bool IsElementVisible(const DrawTarget &t, int element) const override;
     void onNotice(int message) override;
-    // 131 (display scale).
+    // DisplayScale.
     bool OnCommand(int id) override;
     int windowNumber() const override { return WndOhryoku; }
 
-    // Command 131: the value drawn 33 pixels long; 0 derives it from the ranges again.
+    // DisplayScale: the value drawn 33 pixels long; 0 derives it from the ranges again.
     bool setPrincipalReference(float value);
     // The window title for the result mode.
     QString titleText() const;

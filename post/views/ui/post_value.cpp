@@ -12,6 +12,7 @@
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/option_dialog.h"
 #include "post/views/ui/result_painter.h"
+#include "post/views/window_command_ids.h"
 #include "post/views/window_rules.h"
 
 #include <QApplication>
@@ -34,13 +35,10 @@ namespace kx::post::ui {
 namespace {
 
 constexpr poststr::Id kTitle = poststr::ValuesTitle;
-constexpr int kMenu = 4000;
 // A press and release nearer than this are a click, farther a rectangle.
 constexpr int kClickPixels = 12;
 // The rubber band shows once the button has been held this long.
 constexpr auto kBandDelay = std::chrono::milliseconds(200);
-constexpr int kSave = 3705, kLoad = 3706, kPrintValues = 3707, kCopyValues = 3708;
-constexpr int kDisplayOptions = 402, kNextLabel = 3710;
 constexpr int kCandidateEntry = 21, kPickedEntry = 22, kOutlineEntry = 17, kDeformedEntry = 15;
 // Messages when the member elements or their records cannot be read.
 constexpr poststr::Id kDamagedMesh = poststr::DamagedModel, kNoResults = poststr::ResultFileMissing,
@@ -102,8 +100,7 @@ int CWordEditDlg::value() const
     return m_edit->text().toInt();
 }
 
-CPostValue::CPostValue(PostDocument &doc, QWidget *parent)
-    : CPostWnd(doc, kTitle, kMenu, true, parent)
+CPostValue::CPostValue(PostDocument &doc, QWidget *parent) : CPostWnd(doc, kTitle, true, parent)
 {
     m_options = parseValueOptions(PostProcessorSettings().ValueWindowOption.value());
     canvas()->installEventFilter(this);
@@ -216,23 +213,23 @@ bool CPostValue::OnCommand(int id)
     case kPickGauss:
         setKind(id);
         return true;
-    case kSave:
+    case cmd::SaveSelection:
         saveSelection();
         return true;
-    case kLoad:
+    case cmd::LoadSelection:
         loadSelection();
         return true;
-    case kCopyValues:
-    case kPrintValues:
+    case cmd::CopyValues:
+    case cmd::PrintValues:
         valuesCommand(id);
         return true;
-    case kDisplayOptions: {
+    case cmd::DisplayOptions: {
         ValueOptions o = m_options;
         if (CValWndDispOptDlg::edit(this, o))
             setOptions(o);
         return true;
     }
-    case kNextLabel:
+    case cmd::NextLabel:
         editNextLabel();
         return true;
     default:
@@ -258,7 +255,7 @@ bool CPostValue::valuesCommand(int id)
 
 bool CPostValue::copyValues()
 {
-    return valuesCommand(kCopyValues);
+    return valuesCommand(cmd::CopyValues);
 }
 
 WindowFacts CPostValue::commandFacts() const

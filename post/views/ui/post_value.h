@@ -54,24 +54,24 @@ public:
     WindowFacts commandFacts() const override;
 
     const PickSet &picks() const { return m_picks; }
-    // Commands 3701, 3702, 3703 and 4600; false (no candidates) when the mesh data of the wires
+    // The pick commands; false (no candidates) when the mesh data of the wires
     // or beams cannot be read.
     bool setKind(int kind);
     // A click (press and release within 12 pixels) or a drag at client points; `add` with Shift
     // or Ctrl held.
     void mouseSelect(QPoint press, QPoint release, bool add);
-    // Commands 3705 and 3706.
+    // SaveSelection and LoadSelection.
     bool saveSelection();
     bool loadSelection();
-    // Command 3708: the text of the open list to the clipboard; false when no list holds values.
+    // CopyValues: the text of the open list to the clipboard; false when no list holds values.
     bool copyValues();
-    // Commands 3708 (copy) and 3707 (print) of the picks' list, through the windows' one
+    // CopyValues and PrintValues of the picks' list, through the windows' one
     // routine for their lists.
     bool valuesCommand(int id);
-    // Command 402 through its dialog, or set directly.
+    // DisplayOptions through its dialog, or set directly.
     const ValueOptions &options() const { return m_options; }
     void setOptions(const ValueOptions &o);
-    // Command 3710: the next label through its dialog.
+    // NextLabel: the next label through its dialog.
     void editNextLabel();
     CGridDialog *table() const { return m_table; }
     CSampSheet *sheet() const { return m_sheet; }

@@ -10,6 +10,7 @@
 #include "post/views/arrow_settings.h"
 #include "post/views/condition_symbols.h"
 #include "post/views/scale_settings.h"
+#include "post/views/window_command_ids.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -112,10 +113,8 @@ void PostCanvas::mouseMoveEvent(QMouseEvent *e)
     QWidget::mouseMoveEvent(e);
 }
 
-CPostWnd::CPostWnd(PostDocument &doc, poststr::Id titleId, int menuId, bool selectsGaussPoints,
-                   QWidget *parent)
-    : CKXMDIChild(parent), m_doc(doc), m_titleId(titleId), m_menuId(menuId),
-      m_gaussUnit(selectsGaussPoints),
+CPostWnd::CPostWnd(PostDocument &doc, poststr::Id titleId, bool selectsGaussPoints, QWidget *parent)
+    : CKXMDIChild(parent), m_doc(doc), m_titleId(titleId), m_gaussUnit(selectsGaussPoints),
       m_flags(std::size_t(selectsGaussPoints ? kMaxElements * kGaussSlots : kMaxElements), 0)
 {
     m_view.scale = kFitPending;
@@ -254,10 +253,9 @@ bool CPostWnd::listCommand(int id, CGridDialog *table)
         return false;
     // The window shows the list when the user sees the window (WindowLists): the print page
     // takes a numeric list unseen.
-    constexpr int kPrintValues = 3707, kCopyValues = 3708;
-    if (id == kCopyValues)
+    if (id == cmd::CopyValues)
         return table->copyText();
-    if (id == kPrintValues)
+    if (id == cmd::PrintValues)
         return table->print();
     return false;
 }

@@ -73,8 +73,8 @@ public:
     static const int kRoomBeyondModel;
 
     // `selectsGaussPoints`: the flag array holds four entries per element (principal stresses,
-    // values). `titleId` and `menuId` are the window's string and menu ids.
-    CPostWnd(PostDocument &doc, poststr::Id titleId, int menuId, bool selectsGaussPoints = false,
+    // values). `titleId` is the window's string id.
+    CPostWnd(PostDocument &doc, poststr::Id titleId, bool selectsGaussPoints = false,
              QWidget *parent = nullptr);
     ~CPostWnd() override;
 
@@ -109,7 +109,6 @@ public:
     const PostViewTransform &view() const { return m_view; }
     PostCanvas *canvas() const { return m_canvas; }
     poststr::Id titleId() const { return m_titleId; }
-    int menuId() const { return m_menuId; }
     const std::vector<std::uint8_t> &flags() const { return m_flags; }
     // Fit at the next paint or activation (set by the frame at creation and after each load).
     void setFitPending(bool on) { m_fitPending = on; }
@@ -127,7 +126,7 @@ public:
     const ScrollState &scrollState() const { return m_scroll; }
 
     // The menu-bar texts of this window for the analysis type and result mode: command id ->
-    // text, for the component commands and items 106 and 138.
+    // text, for the component commands and the principal stress window's item.
     virtual std::vector<std::pair<int, QString>> menuTexts() const;
     // Applies menuTexts to the actions of the frame's menus.
     virtual void RebuildMenu();
@@ -145,7 +144,7 @@ public:
     // An item of a right-button menu for command `id`: enabled and checked as queryCommand says,
     // routed to OnCommand.
     QAction *addCommandItem(QMenu &menu, int id, const QString &text);
-    // Command 115: the magnification through the scale dialog, 0.1 to 99 (message 705 else).
+    // Magnification: the magnification through the scale dialog, 0.1 to 99 (message 705 else).
     bool magnify();
     // Notices sent to every window (mode changed, repaint).
     virtual void onNotice(int message);
@@ -176,7 +175,7 @@ public:
     const ArrowHeadSettings &arrowHead() const { return m_arrowHead; }
 
 protected:
-    // After the table command (2107) or the copy (3708) or print (3707) of its values has opened
+    // After the table command (ValueTable) or the copy or print of its values has opened
     // the window's table: the copy or the print of `table`, when there is one. One routine for
     // every window's list; false when nothing was copied or printed.
     static bool listCommand(int id, CGridDialog *table);
@@ -206,7 +205,6 @@ private:
 
     PostDocument &m_doc;
     poststr::Id m_titleId;
-    int m_menuId;
     bool m_gaussUnit;
     bool m_fitPending = false;
     std::optional<PostViewTransform> m_firstView;

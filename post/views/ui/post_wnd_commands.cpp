@@ -14,6 +14,7 @@
 #include "post/views/ui/arrow_setup_dlg.h"
 #include "post/views/ui/color_set_dlg.h"
 #include "post/views/ui/scale_dialog.h"
+#include "post/views/window_command_ids.h"
 #include "post/views/window_rules.h"
 
 #include <QMenu>
@@ -29,10 +30,10 @@ std::vector<std::pair<int, QString>> CPostWnd::menuTexts() const
     const bool strain = m.mode == ResultMode::Strain;
     const poststr::Id first = firstComponentText(m);
     std::vector<std::pair<int, QString>> out;
-    for (int id = 132; id <= 138; ++id)
-        if (IsComponentCommand(id))
-            out.emplace_back(id, kx::ui::text(kx::textAt(first, id - 132)));
-    out.emplace_back(106,
+    for (int c = 0; c <= 6; ++c)
+        if (IsComponentCommand(cmd::component(c)))
+            out.emplace_back(cmd::component(c), kx::ui::text(kx::textAt(first, c)));
+    out.emplace_back(cmd::FirstResultWnd + WndOhryoku,
                      kx::ui::text(strain ? poststr::StrainMenu : poststr::PrincipalStressMenu));
     return out;
 }
@@ -48,10 +49,10 @@ bool CPostWnd::OnCommand(int id)
 {
     const QPoint centre(m_view.width / 2, m_view.height / 2);
     switch (id) {
-    case 115:
+    case cmd::Magnification:
         magnify();
         return true;
-    case 147: {
+    case cmd::ArrowSettings: {
         CArrowSetupDlg dlg(this);
         dlg.exec();
         // Whatever the dialog's answer: the stored values, or those of a reader after the dialog.
@@ -59,7 +60,7 @@ bool CPostWnd::OnCommand(int id)
         SetViewTransform(&m_view);
         return true;
     }
-    case 419: {
+    case cmd::MeshColours: {
         std::array<Rgb, 6> six;
         for (std::size_t i = 0; i < six.size(); ++i)
             six[i] = m_doc.colourTable()[std::size_t(kMeshColourEntries[i])];
@@ -72,22 +73,22 @@ bool CPostWnd::OnCommand(int id)
         SetViewTransform(&m_view);
         return true;
     }
-    case 9993:
+    case cmd::ScrollUp:
         scrollBy(false, ScrollRequest::LineBack);
         return true;
-    case 9998:
+    case cmd::ScrollDown:
         scrollBy(false, ScrollRequest::LineForward);
         return true;
-    case 9997:
+    case cmd::ScrollLeft:
         scrollBy(true, ScrollRequest::LineBack);
         return true;
-    case 9994:
+    case cmd::ScrollRight:
         scrollBy(true, ScrollRequest::LineForward);
         return true;
-    case 9995:
+    case cmd::ZoomInAtCentre:
         ZoomInAt(centre);
         return true;
-    case 9996:
+    case cmd::ZoomOutAtCentre:
         ZoomOutAt(centre);
         return true;
     default:

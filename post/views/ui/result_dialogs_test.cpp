@@ -34,6 +34,7 @@
 
 #include "platform/testing/case_names.h"
 #include "post/resources/post_string_ids.h"
+#include "post/views/window_command_ids.h"
 
 #include <cstdlib>
 #include <tuple>
@@ -90,7 +91,7 @@ TEST_P(Magnification, AcceptsOnlyTheRange)
     const double entered = GetParam().value;
     host.numberAnswers.push_back(entered);
     whenModal<CScaleDialog>([](CScaleDialog &d) { d.change(); });
-    EXPECT_EQ(w.OnCommand(115), true);
+    EXPECT_EQ(w.OnCommand(cmd::Magnification), true);
     if (GetParam().accepted) {
         EXPECT_FLOAT_EQ(w.view().scale, float(entered));
         EXPECT_TRUE(boxes().empty());
@@ -132,7 +133,7 @@ TEST_F(ResultDialogs, ArrowSettingsSurviveARestartAndACancelLeavesTheDialogsRead
         EXPECT_EQ(w.arrowHead().angle, 20); // a window starts from 20 degrees, 70 per cent
         EXPECT_EQ(w.arrowHead().length, 70);
         whenModal<CArrowSetupDlg>([](CArrowSetupDlg &d) { d.reject(); });
-        w.OnCommand(147);
+        w.OnCommand(cmd::ArrowSettings);
         // Nothing stored and the dialog cancelled: the values are read again with the reading's
         // own defaults.
         EXPECT_EQ(w.arrowHead().angle, 16);
@@ -165,14 +166,14 @@ TEST_F(ResultDialogs, MeshColoursChangeOnlyOnOkAndAreKept)
         d.change(1);
         d.reject();
     });
-    w.OnCommand(419);
+    w.OnCommand(cmd::MeshColours);
     EXPECT_EQ(doc.colourTable(), before);
 
     whenModal<CColorSetDlg>([](CColorSetDlg &d) {
         d.change(1);
         d.accept();
     });
-    w.OnCommand(419);
+    w.OnCommand(cmd::MeshColours);
     EXPECT_EQ(doc.colourTable()[15], (Rgb{1, 2, 3})); // the deformed mesh
     ColourTable fresh = defaultColourTable();
     loadMeshColours(fresh);
@@ -239,7 +240,7 @@ TEST_F(ResultDialogs, ScaleModeDialogSwitchesOnOkOnlyAndEachModeKeepsItsValue)
         d.radio(1)->click();
         d.reject();
     });
-    w.OnCommand(2500);
+    w.OnCommand(cmd::ScaleMode);
     EXPECT_TRUE(shownRelative);
     EXPECT_TRUE(w.relativeScale());
     EXPECT_FLOAT_EQ(w.deformationValue(), 0.25f);
@@ -249,25 +250,25 @@ TEST_F(ResultDialogs, ScaleModeDialogSwitchesOnOkOnlyAndEachModeKeepsItsValue)
         d.radio(1)->click();
         pressOk(d);
     });
-    w.OnCommand(2500);
+    w.OnCommand(cmd::ScaleMode);
     EXPECT_FALSE(w.relativeScale());
     EXPECT_FLOAT_EQ(w.deformationValue(), 10.0f);
 
-    // The multiplier through the scale dialog (131), captioned for the mode; a negative entry
-    // is refused with a message and changes nothing.
+    // The multiplier through the scale dialog (DisplayScale), captioned for the mode; a negative
+    // entry is refused with a message and changes nothing.
     QString caption;
     host.numberAnswers.push_back(-3);
     whenModal<CScaleDialog>([&](CScaleDialog &d) {
         caption = d.findChild<QLabel *>("601")->text();
         d.change();
     });
-    w.OnCommand(131);
+    w.OnCommand(cmd::DisplayScale);
     EXPECT_EQ(caption.toStdString(), kx::text(poststr::DeformationScaleCaption));
     EXPECT_EQ(boxes(), std::vector<std::string>{ScaleReferenceMessage});
     EXPECT_FLOAT_EQ(w.deformationValue(), 10.0f);
     host.numberAnswers.push_back(40);
     whenModal<CScaleDialog>([](CScaleDialog &d) { d.change(); });
-    w.OnCommand(131);
+    w.OnCommand(cmd::DisplayScale);
     EXPECT_FLOAT_EQ(w.deformationValue(), 40.0f);
 
     // Back to relative: the relative value comes back; the dialog opened on index 1.
@@ -277,7 +278,7 @@ TEST_F(ResultDialogs, ScaleModeDialogSwitchesOnOkOnlyAndEachModeKeepsItsValue)
         d.radio(0)->click();
         pressOk(d);
     });
-    w.OnCommand(2500);
+    w.OnCommand(cmd::ScaleMode);
     EXPECT_TRUE(shownMultiplier);
     EXPECT_TRUE(w.relativeScale());
     EXPECT_FLOAT_EQ(w.deformationValue(), 0.25f);
@@ -460,7 +461,8 @@ TEST_F(ResultDialogs, LevelCommandsOpenTheLevelDialogAndOnlyOkChangesTheLevels)
         int command;
         const char *count;
     };
-    for (const Window &c : {Window{&contour, 1700, "7"}, Window{&colour, 1302, "12"}}) {
+    for (const Window &c :
+         {Window{&contour, cmd::ContourLevels, "7"}, Window{&colour, cmd::ColourLevels, "12"}}) {
         SCOPED_TRACE(c.command);
         const CommandState ui = c.w->queryCommand(c.command);
         EXPECT_TRUE(ui.visible);
@@ -553,7 +555,7 @@ TEST_F(ResultDialogs, TheLevelRangeFormatIsChosenThroughTheFormatButtonAndKept)
                                       (i ? d.maximumEdit() : d.minimumEdit())->formatValueName());
         d.reject();
     });
-    ASSERT_TRUE(contour.OnCommand(1700));
+    ASSERT_TRUE(contour.OnCommand(cmd::ContourLevels));
     EXPECT_EQ(first.toStdString(), "0.000000") << "the first time in \"%4.6f\"";
     EXPECT_EQ(cancelled, first);
     EXPECT_EQ(chosen.toStdString(), "0.000e+00");
@@ -563,7 +565,7 @@ TEST_F(ResultDialogs, TheLevelRangeFormatIsChosenThroughTheFormatButtonAndKept)
         again = d.maximumEdit()->text();
         d.reject();
     });
-    ASSERT_TRUE(contour.OnCommand(1700));
+    ASSERT_TRUE(contour.OnCommand(cmd::ContourLevels));
     EXPECT_EQ(again, chosen);
 }
 
@@ -609,7 +611,7 @@ TEST_F(ResultDialogs, ColourSchemeSetsTheDrawingPaletteOnOkOnlyAndIsKept)
             d.editUser();
             d.reject();
         });
-        w.OnCommand(4524);
+        w.OnCommand(cmd::ColourScheme);
         EXPECT_EQ(doc.palette(), standardScheme());
         EXPECT_EQ(doc.colourSchemes().user(), standardScheme());
 
@@ -618,7 +620,7 @@ TEST_F(ResultDialogs, ColourSchemeSetsTheDrawingPaletteOnOkOnlyAndIsKept)
             d.choose(GreySchemeIndex);
             pressOk(d);
         });
-        w.OnCommand(4524);
+        w.OnCommand(cmd::ColourScheme);
         EXPECT_EQ(doc.colourSchemes().current(), GreySchemeIndex);
         EXPECT_EQ(doc.palette(), greyScheme());
         EXPECT_EQ(w.currentBandColours().front(), greyScheme().front());
@@ -634,7 +636,7 @@ TEST_F(ResultDialogs, ColourSchemeSetsTheDrawingPaletteOnOkOnlyAndIsKept)
             d.editUser();
             pressOk(d);
         });
-        w.OnCommand(4524);
+        w.OnCommand(cmd::ColourScheme);
         EXPECT_EQ(doc.palette()[0], (Rgb{1, 2, 3}));
         EXPECT_EQ(doc.palette()[1], standardScheme()[1]);
     }

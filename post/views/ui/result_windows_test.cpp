@@ -31,6 +31,7 @@
 #include "post/core/testing/post_fixtures.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/condition_symbols.h"
+#include "post/views/window_command_ids.h"
 #include "solver/io/console.h"
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/run_control.h"
@@ -555,7 +556,7 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
     EXPECT_TRUE(w.tags(1).empty());
     EXPECT_FALSE(w.tags(0).empty());
     w.selectComponent(0);
-    ASSERT_TRUE(w.OnCommand(4520));
+    ASSERT_TRUE(w.OnCommand(cmd::DeleteTags));
     EXPECT_TRUE(w.tags(0).empty());
     ASSERT_TRUE(w.placeTagAt(clicks.begin()->second));
     ASSERT_EQ(w.applyLevelEntry(0, -12, -2, 11, true), LevelCheck::Ok);
@@ -791,7 +792,7 @@ protected:
     {
         render(w, true, true);
         w.selectComponent(component);
-        w.OnCommand(kind == SectionKind::Vertical ? 2100 : 2101);
+        w.OnCommand(kind == SectionKind::Vertical ? cmd::VerticalSection : cmd::HorizontalSection);
         const int sx = kind == SectionKind::Vertical ? WorldToScreenX(at, w.view()) : 10;
         const int sy = kind == SectionKind::Vertical ? 10 : WorldToScreenY(at, w.view());
         w.releaseAt({sx, sy});
@@ -831,7 +832,7 @@ TEST_F(SectionWindow, TheTableListsTheSamplesAndCopiesThemAsText)
     loadFile(SolvedFiles::get().excavation);
     CPostDanmen w(doc);
     lay(w, SectionKind::Horizontal, 2.7, 1);
-    w.OnCommand(2107);
+    w.OnCommand(cmd::ValueTable);
     ASSERT_NE(w.table(), nullptr);
     const SectionSamples &s = w.samples();
     ASSERT_EQ(s.status, SectionStatus::Ok);
@@ -868,7 +869,7 @@ TEST_F(SectionWindow, TheTableListsTheSamplesAndCopiesThemAsText)
     EXPECT_EQ(std::string(printed.begin(), printed.begin() + 4), "%PDF");
 
     // Another component refills the open table.
-    w.OnCommand(139);
+    w.OnCommand(cmd::SectionUx);
     w.samples();
     EXPECT_EQ(grid.caption(3), "ｕx");
 }
@@ -878,7 +879,7 @@ TEST_F(SectionWindow, ScaleCommandsWantASectionFirst)
     loadFile(SolvedFiles::get().excavation);
     CPostDanmen w(doc);
     render(w);
-    for (const int command : {131, 141}) {
+    for (const int command : {cmd::DisplayScale, cmd::GraphMaximum}) {
         ScriptedHost host;
         host.boxAnswers = {id::Ok};
         HostScope scope(host);
@@ -1212,7 +1213,7 @@ TEST_F(SectionWindow, AnInclinedLineIsDrawnWithArrowsAndItsCurveOverTheDistance)
     CPostDanmen w(doc);
     render(w, true, true);
     w.selectComponent(1);
-    w.OnCommand(2102);
+    w.OnCommand(cmd::InclinedSection);
     const QPoint a(WorldToScreenX(1.0, w.view()), WorldToScreenY(2.0, w.view()));
     const QPoint b(WorldToScreenX(9.0, w.view()), WorldToScreenY(7.0, w.view()));
     w.releaseAt(a);
@@ -1263,7 +1264,7 @@ TEST_F(SectionWindow, AnInclinedCurveIsLaidOutHorizontallyOrVertically)
         SCOPED_TRACE(c.name);
         render(w, true, true);
         w.selectComponent(1);
-        w.OnCommand(2102);
+        w.OnCommand(cmd::InclinedSection);
         w.releaseAt({WorldToScreenX(c.a.x, w.view()), WorldToScreenY(c.a.y, w.view())});
         w.releaseAt({WorldToScreenX(c.b.x, w.view()), WorldToScreenY(c.b.y, w.view())});
         ASSERT_TRUE(w.input().defined());
@@ -1297,12 +1298,12 @@ TEST_F(SectionWindow, TheDisplacementItemsNameWhatTheyShow)
                 return text;
         return QString();
     };
-    EXPECT_EQ(textOf(139), "ｕx");
-    EXPECT_EQ(textOf(140), "ｕy");
+    EXPECT_EQ(textOf(cmd::SectionUx), "ｕx");
+    EXPECT_EQ(textOf(cmd::SectionUy), "ｕy");
     // An axisymmetric model: the first is the radial displacement, as it samples.
     doc.model().analysisType = 3;
-    EXPECT_EQ(textOf(139), "ｕr");
-    EXPECT_EQ(textOf(140), "ｕy");
+    EXPECT_EQ(textOf(cmd::SectionUx), "ｕr");
+    EXPECT_EQ(textOf(cmd::SectionUy), "ｕy");
     w.selectComponent(kSectionUx);
     EXPECT_EQ(w.GetStatusTextId(), poststr::ComponentUr);
 }

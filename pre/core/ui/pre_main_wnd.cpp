@@ -33,27 +33,26 @@ using kx::ui::resourceText;
 
 namespace {
 
-// Step windows: title, menu and accelerator ids, what they draw, what a click may pick.
+// Step windows: title and accelerator ids, what they draw, what a click may pick.
 struct StepSpec
 {
     const char *className;
     prestr::Id titleId;
-    int menuId;
     int accelId;
     unsigned draw;
     uint32_t pickMask;
 };
 constexpr StepSpec kSteps[kStepWindowCount] = {
-    {"CDrawWnd", prestr::DrawCaption, 4000, accel::DrawWnd, paint::KeyPoints,
+    {"CDrawWnd", prestr::DrawCaption, accel::DrawWnd, paint::KeyPoints,
      pick::KeyPoints | pick::Segments},
-    {"CFukWnd", prestr::RegionsTitle, 800, accel::FukWnd, paint::Regions | paint::KeyPoints,
+    {"CFukWnd", prestr::RegionsTitle, accel::FukWnd, paint::Regions | paint::KeyPoints,
      pick::Segments | pick::Regions},
-    {"CPrscWnd", prestr::RestraintsTitle, 2200, accel::PrscWnd, paint::KeyPoints,
+    {"CPrscWnd", prestr::RestraintsTitle, accel::PrscWnd, paint::KeyPoints,
      pick::KeyPoints | pick::Segments},
-    {"CLoadWnd", prestr::LoadsTitle, 1700, accel::LoadWnd, paint::KeyPoints,
+    {"CLoadWnd", prestr::LoadsTitle, accel::LoadWnd, paint::KeyPoints,
      pick::KeyPoints | pick::Segments | pick::Single},
-    {"CCenWnd", prestr::DivisionsTitle, 2400, accel::CenWnd, paint::Mesh | paint::KeyPoints, 0},
-    {"CConfWnd", prestr::ConfirmTitle, 0, accel::ConfWnd, paint::Regions | paint::Mesh, 0},
+    {"CCenWnd", prestr::DivisionsTitle, accel::CenWnd, paint::Mesh | paint::KeyPoints, 0},
+    {"CConfWnd", prestr::ConfirmTitle, accel::ConfWnd, paint::Regions | paint::Mesh, 0},
 };
 // The back button of a pushed screen's bar is a row of the window commands.
 static_assert(cmd::PopScreen == kx::ui::kPopScreenCommand);
@@ -132,8 +131,8 @@ void CPreMainWnd::buildStepWindows()
     for (int i = 0; i < kStepWindowCount; ++i) {
         const StepSpec &s = kSteps[i];
         const StepWindowFactory &make = stepFactories()[i];
-        auto *w = make ? make(this, m_store)
-                       : new CSubWnd(this, m_store, s.titleId, s.menuId, s.accelId, s.draw);
+        auto *w =
+            make ? make(this, m_store) : new CSubWnd(this, m_store, s.titleId, s.accelId, s.draw);
         w->setObjectName(s.className);
         w->view().setPickMask(s.pickMask);
         w->setWindowIcon(QIcon(":/pre/icons/app.svg"));

@@ -77,10 +77,9 @@ void ModelCanvas::wheelEvent(QWheelEvent *e)
         m_owner->vScroll(steps > 0 ? scroll::LineUp : scroll::LineDown);
 }
 
-CSubWnd::CSubWnd(CPreMainWnd *frame, model::ModelStore &store, prestr::Id titleId, int menuId,
-                 int accelId, unsigned drawWhat)
-    : m_frame(frame), m_store(store), m_titleId(titleId), m_menuId(menuId), m_accelId(accelId),
-      m_drawWhat(drawWhat)
+CSubWnd::CSubWnd(CPreMainWnd *frame, model::ModelStore &store, prestr::Id titleId, int accelId,
+                 unsigned drawWhat)
+    : m_frame(frame), m_store(store), m_titleId(titleId), m_accelId(accelId), m_drawWhat(drawWhat)
 {
     setWindowTitle(kx::ui::text(titleId));
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -45,10 +45,10 @@ class CSubWnd : public kx::ui::CKXMDIChild
 {
     Q_OBJECT
 public:
-    // `titleId`: string id of the title; `menuId`, `accelId`: the window's own resources;
-    // `drawWhat`: paint:: bits of the model drawing.
-    CSubWnd(CPreMainWnd *frame, model::ModelStore &store, prestr::Id titleId, int menuId,
-            int accelId, unsigned drawWhat);
+    // `titleId`: string id of the title; `accelId`: the window's own key table; `drawWhat`:
+    // paint:: bits of the model drawing.
+    CSubWnd(CPreMainWnd *frame, model::ModelStore &store, prestr::Id titleId, int accelId,
+            unsigned drawWhat);
 
     ModelView &view() { return m_view; }
     const ModelView &view() const { return m_view; }
@@ -56,7 +56,6 @@ public:
     model::ModelStore &store() { return m_store; }
     CPreMainWnd *frame() const { return m_frame; }
     const EditorState &editor() const;
-    int menuId() const { return m_menuId; }
     int GetAccelId() const { return m_accelId; }
     prestr::Id titleId() const { return m_titleId; }
 
@@ -126,7 +125,7 @@ private:
     CPreMainWnd *m_frame; // not owned
     model::ModelStore &m_store;
     prestr::Id m_titleId;
-    int m_menuId, m_accelId;
+    int m_accelId;
     unsigned m_drawWhat;
     ModelView m_view;
     ModelCanvas *m_canvas;

@@ -45,7 +45,7 @@ void CDrawWnd::Register()
 }
 
 CDrawWnd::CDrawWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, prestr::DrawCaption, 4000, accel::DrawWnd, 0)
+    : CSubWnd(frame, store, prestr::DrawCaption, accel::DrawWnd, 0)
 {
     m_controller =
         std::make_unique<draw::DrawController>(store, frame->editor(), view().transform());

@@ -56,7 +56,7 @@ void CLoadWnd::Register()
 }
 
 CLoadWnd::CLoadWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, prestr::LoadsTitle, 1700, accel::LoadWnd, paint::KeyPoints)
+    : CSubWnd(frame, store, prestr::LoadsTitle, accel::LoadWnd, paint::KeyPoints)
 {
     m_adjustMode = loadcmd::adjustModeFromSetting(LoadWindowSettings().LoadXAdjustMode.value());
     buildCommands();

@@ -41,7 +41,7 @@ void CPrscWnd::Register()
 }
 
 CPrscWnd::CPrscWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, prestr::RestraintsTitle, 2200, accel::PrscWnd, paint::KeyPoints)
+    : CSubWnd(frame, store, prestr::RestraintsTitle, accel::PrscWnd, paint::KeyPoints)
 {
     buildCommands();
 }

@@ -52,7 +52,7 @@ void CCenWnd::Register()
 }
 
 CCenWnd::CCenWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, prestr::DivisionsTitle, 2400, accel::CenWnd, 0)
+    : CSubWnd(frame, store, prestr::DivisionsTitle, accel::CenWnd, 0)
 {
     buildCommands();
     canvas()->installEventFilter(this);

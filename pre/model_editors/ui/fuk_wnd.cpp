@@ -57,8 +57,7 @@ void CFukWnd::Register()
 }
 
 CFukWnd::CFukWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, prestr::RegionsTitle, 800, accel::FukWnd,
-              paint::Regions | paint::KeyPoints)
+    : CSubWnd(frame, store, prestr::RegionsTitle, accel::FukWnd, paint::Regions | paint::KeyPoints)
 {
     buildCommands();
     buildMenus();
@@ -332,11 +331,11 @@ void CFukWnd::assignMaterial()
             break;
         }
     const int old = frame()->SetPrompt(prestr::PromptMaterialName);
-    {
+    CMatNameDlg dlg(frame(), store().data(), preset);
+    if (dlg.exec() == QDialog::Accepted) {
         model::EditScope edit(store());
-        CMatNameDlg dlg(frame(), edit.data(), preset);
-        if (dlg.exec() == QDialog::Accepted)
-            pre::assignMaterial(edit.data(), regions, dlg.chosen() + 1);
+        dlg.registerChosen(edit.data());
+        pre::assignMaterial(edit.data(), regions, dlg.chosen() + 1);
     }
     frame()->SetPrompt(old);
     canvas()->update();

@@ -466,7 +466,7 @@ void CSetMatVal::accept()
 
 // ---------------------------------------------------------------- choosing a material
 
-CMatNameDlg::CMatNameDlg(QWidget *parent, model::ModelData &store, int preset)
+CMatNameDlg::CMatNameDlg(QWidget *parent, const model::ModelData &store, int preset)
     : QDialog(parent), m_store(store)
 {
     setObjectName("CMatNameDlg");
@@ -518,11 +518,16 @@ void CMatNameDlg::accept()
             reject();
             return;
         }
-        // Registered in the model at once, with the row's defaults (the caller's edit).
-        ed.apply(m_store, nullptr);
+        m_registered = std::move(ed);
     }
     m_chosen = index;
     QDialog::accept();
+}
+
+void CMatNameDlg::registerChosen(model::ModelData &store) const
+{
+    if (m_registered)
+        m_registered->apply(store, nullptr);
 }
 
 } // namespace kx::pre::ui

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -82,15 +83,19 @@ class CMatNameDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CMatNameDlg(QWidget *parent, model::ModelData &store, int preset);
+    CMatNameDlg(QWidget *parent, const model::ModelData &store, int preset);
     // The chosen material's index (material number - 1), -1 before OK.
     int chosen() const { return m_chosen; }
     void accept() override;
+    // After OK, in the caller's edit: a name the dialog registered goes into the model with the
+    // row's defaults (the dialog asks its questions with no edit open).
+    void registerChosen(model::ModelData &store) const;
 
 private:
-    model::ModelData &m_store;
+    const model::ModelData &m_store;
     QComboBox *m_names = nullptr;
     int m_chosen = -1;
+    std::optional<MaterialEditor> m_registered; // the model's materials with the new name
 };
 
 // The display brushes as icons, for the colour lists.

@@ -335,6 +335,37 @@ TEST_F(ModelByHand, ExcavationGeometryBecomesAModelTheSolverTakes)
     EXPECT_EQ(data().RegionTable[regionAtPoint(data(), {5, 7.5f})].materialNumber, 2);
 }
 
+// A name typed into the choice of a material is registered by the question's Yes and assigned at
+// OK: the dialog and its question run with no edit open, and the model changes in one command.
+TEST_F(ModelByHand, ANewNameInTheChoiceIsRegisteredAndAssignedAfterOk)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    regions()->fitModel();
+    settle();
+    frame()->runCommand(fukcmd::RecognizeAll);
+    ASSERT_EQ(data().regionCount, 2);
+    clickAt({5.0f, 2.5f});
+    ASSERT_EQ(regions()->selectedRegions().size(), 1u);
+    notices = 0;
+    bool editOpenInDialog = true;
+    EXPECT_TRUE(inDialog<CMatNameDlg>([&] { frame()->runCommand(fukcmd::AssignMaterial); },
+                                      [&](CMatNameDlg *d) {
+                                          editOpenInDialog = store().editOpen();
+                                          auto *names = d->findChild<QComboBox *>("1400");
+                                          type(names->lineEdit(), "sand");
+                                          host.boxAnswers.push_back(id::Yes);
+                                          clickOk(d);
+                                      }));
+    EXPECT_FALSE(editOpenInDialog);
+    EXPECT_FALSE(store().editOpen());
+    ASSERT_EQ(data().materialCount, 1);
+    EXPECT_EQ(data().MaterialNames[0].name, "sand");
+    EXPECT_EQ(data().RegionTable[regionAtPoint(data(), {5, 2.5f})].materialNumber, 1);
+    EXPECT_EQ(notices, 1);
+}
+
 TEST_F(ModelByHand, ACancelledEditorLeavesTheModelAndTheLibraryAlone)
 {
     ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
@@ -589,8 +620,7 @@ TEST_P(MaterialNameBeforeTheQuestion, InTheChoiceOfAMaterial)
 {
     ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
     host.boxAnswers = {id::Yes, id::Ok, id::Ok};
-    model::ModelData &model = const_cast<model::ModelData &>(data());
-    CMatNameDlg dlg(frame(), model, 0);
+    CMatNameDlg dlg(frame(), data(), 0);
     dlg.show();
     auto *names = dlg.findChild<QComboBox *>("1400");
     type(names->lineEdit(), QString::fromStdString(GetParam().text));
