@@ -2,11 +2,15 @@
 // pictures, and printing.
 #include "library/layout/ui/page_layout_screen.h"
 
+#include "library/errors/file_reason.h"
 #include "library/layout/layout_settings.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/layout/ui/text_font_dialog.h"
 #include "library/resources/library_string_ids.h"
+#include "library/strings/string_table.h"
+#include "library/ui/path_text.h"
+#include "library/ui/pdf_output.h"
 #include "library/ui/ui_text.h"
 
 #include <QApplication>
@@ -305,12 +309,13 @@ PrintResult PageLayoutScreen::printRange(int from, int to)
 void PageLayoutScreen::onPrint()
 {
     finishTextEdit();
-    if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty())
-        m_printer->setOutputFileName(defaultPdfPath(m_host.modelPath()));
+    const std::string pdf = kx::ui::pathBytes(defaultPdfPath(m_host.modelPath()));
+    kx::ui::PdfOutput::propose(*m_printer, pdf);
     const QPageLayout before = m_printer->pageLayout();
     int from = 1, to = m_layout.pageCount();
     if (!askPrint(*m_printer, from, to))
         return;
+    kx::ui::PdfOutput output(*m_printer, pdf);
     // Another paper: the page is laid out for it before anything is printed.
     notePaper(before);
     // While the pages print, the printing dialog is all the user can touch: the window and
@@ -332,7 +337,11 @@ void PageLayoutScreen::onPrint()
         cancelled = cancelled || progress.wasCanceled() || (previous && previous());
         return cancelled;
     };
-    const PrintResult r = printRange(from, to);
+    PrintResult r = printRange(from, to);
+    if (const int error = output.finish(); error != 0 && r.outcome != PrintOutcome::Failed)
+        r = {
+            PrintOutcome::Failed, 0,
+            QString::fromStdString(withFileErrorReason(kx::text(libstr::PrintFailed), error, pdf))};
     printCancelled = previous;
     progress.close();
     main->setEnabled(true);
