@@ -18,9 +18,28 @@ def alerts(program):
     return [w for w in program.windows() if w.getRoleName() == "alert"]
 
 
+def type_path(s, program, path):
+    """Types `path` into the shown file dialog's name field and accepts it with Return. A
+    character outside the keyboard map is typed alone: the synthesised keys of two such
+    characters in a row share one key code and the second would come out as the first."""
+    dlg = program.window(role="dialog")
+    field = wait_until("the file name field", lambda: next(
+        (t for t in s.find_all(dlg, "text") if t.getState().contains(
+            s.atspi.STATE_EDITABLE) and s.extents(t)[2] > 0), None))
+    s.click(field)
+    typed = ""
+    for part in re.findall(r"[\x00-\x7f]+|[^\x00-\x7f]", path):
+        s.type_text(part)
+        typed += part
+        wait_until(f"{typed!r} in the name field", lambda: s.text_of(field) == typed)
+    s.screenshot("typed-into-" + program.name)
+    s.key("Return")
+    wait_until("the file dialog to close", lambda: not s.showing(dlg))
+
+
 def open_through_dialog(s, program, frame, readable, opened):
     s.menu(frame, "ファイル(&F)", "開く(&O)...")
-    s.file_dialog(program, readable)
+    type_path(s, program, readable)
     wait_until("the model opened", lambda: opened(frame.name) or alerts(program))
     check(not alerts(program), "the program showed a message box instead of the model")
 
