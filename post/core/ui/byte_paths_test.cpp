@@ -14,12 +14,12 @@
 #include "post/core/ui/post_app.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QDropEvent>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
@@ -140,7 +140,7 @@ void fromTheRecentFiles(BytePaths &t)
     ASSERT_NE(file, nullptr);
     emit file->aboutToShow();
     QAction *first = t.frame().action(cmd::FirstRecent);
-    EXPECT_EQ(first->text(), "&1 " + t.readable());
+    EXPECT_EQ(first->text().toStdString(), ("&1 " + t.readable()).toStdString());
     first->trigger();
 }
 

@@ -15,10 +15,10 @@
 #include "pre/core/window/frame_commands.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -122,7 +122,7 @@ void fromTheRecentFiles(BytePaths &t)
     ASSERT_EQ(t.app->store().doc().hasFile, 0);
     t.frame().updateCommands();
     QAction *first = t.frame().action(cmd::FirstRecent);
-    EXPECT_EQ(first->text(), "&1 " + t.readable());
+    EXPECT_EQ(first->text().toStdString(), ("&1 " + t.readable()).toStdString());
     first->trigger();
 }
 
