@@ -14,8 +14,8 @@
 #include "library/ui/ui_text.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
-#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace kx::layout::ui {
 
@@ -241,9 +242,11 @@ void PageLayoutScreen::exportPicture()
     const QString path = askExportPath();
     if (path.isEmpty())
         return;
-    // The file first: the picture is frozen only when it was written.
+    // The file first: the picture is frozen only when it was written. The picture is made in
+    // memory and written under the path's bytes, which Qt's files would not keep.
+    QBuffer picture;
     QSvgGenerator svg;
-    svg.setFileName(path);
+    svg.setOutputDevice(&picture);
     svg.setSize(QSize(c->rect.width(), c->rect.height()));
     svg.setViewBox(QRect(0, 0, c->rect.width(), c->rect.height()));
     QPainter p;
@@ -255,9 +258,15 @@ void PageLayoutScreen::exportPicture()
         drawObject(p, *c, m_host, o);
         ok = p.end();
     }
-    ok = ok && QFile(path).size() > 0;
+    if (ok) {
+        std::ofstream out(kx::ui::pathBytes(path), std::ios::binary | std::ios::trunc);
+        out.write(picture.data().constData(), picture.data().size());
+        ok = picture.size() > 0 && out.flush().good();
+    }
     if (!ok) {
-        ask(kx::ui::text(libstr::ExportFailed).arg(path), false);
+        ask(kx::ui::text(libstr::ExportFailed)
+                .arg(kx::ui::readablePathText(kx::ui::pathBytes(path))),
+            false);
         return;
     }
     if (c->canFreeze()) {

@@ -451,6 +451,14 @@ TEST_F(LayoutScreen, ExportFreezesOnlyAfterTheFileWasWritten)
     EXPECT_FALSE(p->canFreeze());
     EXPECT_EQ(p->kind(), kindbit::Picture);
 
+    // Into a folder named in Shift_JIS ("ダム"), under the bytes chosen.
+    const std::filesystem::path dam = dir.path() / "\x83\x5f\x83\x80";
+    std::filesystem::create_directory(dam);
+    path = kx::ui::pathText((dam / "p.svg").string());
+    screen->runCommand(lcmd::Export);
+    EXPECT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+    EXPECT_NE(testing_support::readBytes((dam / "p.svg").string()).find("<svg"), std::string::npos);
+
     // A copy of the picture offers an image too.
     screen->runCommand(lcmd::Copy);
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
