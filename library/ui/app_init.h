@@ -23,7 +23,7 @@ void initApplication();
 void endOnTerminationSignal();
 
 // The program's arguments after the QApplication took its own, each with its bytes kept
-// (platform::keepFileNameBytes): a model path that is not UTF-8 still names the file.
+// (as pathText keeps them): a model path that is not UTF-8 still names the file.
 QStringList commandLineArguments(int argc, char **argv);
 
 } // namespace kx::ui

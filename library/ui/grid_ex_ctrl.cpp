@@ -9,6 +9,7 @@
 #include "library/ui/grid_print.h"
 #include "library/ui/num_format_dlg.h"
 #include "library/ui/num_input_dlg.h"
+#include "library/ui/pdf_output.h"
 #include "library/ui/ui_text.h"
 
 #include <QApplication>
@@ -264,7 +265,8 @@ int CGridEx::Print(bool countOnly)
         return 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int pages = 0;
-    const bool ok = printGrid(*m_core, *m_printer, &pages);
+    kx::ui::PdfOutput output(*m_printer, {});
+    const bool ok = printGrid(*m_core, *m_printer, &pages) && output.finish() == 0;
     QApplication::restoreOverrideCursor();
     if (!ok) {
         host().messageBox(kx::text(libstr::PrintFailed), {}, mb::Ok | mb::IconExclamation);

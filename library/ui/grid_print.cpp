@@ -4,6 +4,8 @@
 #include "library/strings/library_strings.h"
 #include "library/ui/grid_model.h"
 #include "library/ui/grid_option_dlgs.h"
+#include "library/ui/path_file_dialog.h"
+#include "library/ui/path_text.h"
 #include "library/ui/ui_text.h"
 
 #include <QBuffer>
@@ -145,17 +147,19 @@ void drawGridPages(QPainter &painter, const CGridExCore &grid, const Pagination 
     }
 }
 
-bool choosePdfFile(QPrinter &printer, QWidget *parent)
+bool choosePdfFile(QPrinter &printer, QWidget *parent, std::string_view proposal)
 {
-    const QString start = printer.outputFileName().isEmpty()
-                              ? QDir::home().filePath(QStringLiteral("grid.pdf"))
-                              : printer.outputFileName();
-    const QString file =
-        QFileDialog::getSaveFileName(parent, QString(), start, QString::fromUtf8("PDF (*.pdf)"));
-    if (file.isEmpty())
+    std::string start(proposal);
+    if (start.empty())
+        start = printer.outputFileName().isEmpty()
+                    ? QDir::home().filePath(QStringLiteral("grid.pdf")).toStdString()
+                    : ui::typedPath(printer.outputFileName());
+    const std::string file =
+        ui::askSavePath(parent, QString(), start, QString::fromUtf8("PDF (*.pdf)"));
+    if (file.empty())
         return false;
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
+    printer.setOutputFileName(ui::readablePathText(file));
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -30,9 +31,10 @@ LogFont logFontOf(const QFont &font);
 
 // The page plan of a grid on a printer.
 Pagination paginateGrid(const CGridExCore &grid, QPrinter &printer);
-// Asks where the PDF goes (a save dialog) and makes the printer write it there; false, the
-// printer unchanged, on Cancel.
-bool choosePdfFile(QPrinter &printer, QWidget *parent);
+// Asks where the PDF goes (a save dialog proposing `proposal`, bytes; without one the printer's
+// file or "grid.pdf" at home) and makes the printer name it as it reads; false, the printer
+// unchanged, on Cancel. A name Qt cannot write is written through PdfOutput.
+bool choosePdfFile(QPrinter &printer, QWidget *parent, std::string_view proposal = {});
 // Prints; false (with nothing claimed as printed) when the printer could not be started.
 bool printGrid(const CGridExCore &grid, QPrinter &printer, int *pages = nullptr);
 // Draws pages [0, plan.pages) with `newPage` called between them; `widths` are the printed

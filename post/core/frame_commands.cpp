@@ -1,5 +1,6 @@
 #include "post/core/frame_commands.h"
 
+#include "platform/text/file_name_text.h"
 #include "post/resources/post_string_ids.h"
 
 namespace kx::post {
@@ -207,7 +208,7 @@ std::span<const int> windowsDrawingWith(bool numericFont)
 
 std::string recentFileText(int slot, const std::string &path)
 {
-    return "&" + std::to_string(slot + 1) + " " + path;
+    return "&" + std::to_string(slot + 1) + " " + platform::readablePath(path);
 }
 
 std::string stepName(int step)

@@ -155,7 +155,7 @@ ZoomGesture::Mode toggledZoomMode(ZoomGesture::Mode current, ZoomGesture::Mode c
 // The result windows that draw with the numeric font, or with the scale font.
 std::span<const int> windowsDrawingWith(bool numericFont);
 
-// The text of a recent file's item: its number as the mnemonic, then the path.
+// The text of a recent file's item: its number as the mnemonic, then the path as people read it.
 std::string recentFileText(int slot, const std::string &path);
 
 // The name of an analysed step in the step list and box.

@@ -5,6 +5,7 @@
 #include "library/strings/text_format.h"
 #include "library/utilities/temp_file_name.h"
 #include "platform/process/termination_cleanup.h"
+#include "platform/text/file_name_text.h"
 #include "post/core/post_settings.h"
 #include "post/resources/post_string_ids.h"
 
@@ -36,14 +37,14 @@ RecentFiles readRecentFiles()
 {
     RecentFiles files;
     for (std::size_t i = 0; i < files.size(); ++i)
-        files[i] = PostRecentFiles[i].value();
+        files[i] = platform::fileNameBytes(PostRecentFiles[i].value());
     return files;
 }
 
 void writeRecentFiles(const RecentFiles &files)
 {
     for (std::size_t i = 0; i < files.size(); ++i)
-        PostRecentFiles[i].setValue(files[i]);
+        PostRecentFiles[i].setValue(platform::keepFileNameBytes(files[i]));
 }
 
 int pickToleranceOf(const std::string &text)

@@ -14,7 +14,8 @@
 namespace kx::post {
 
 // File1 ... File4 of the ini section "PostProcesser": the opened path goes to the top, the entry
-// it matched (exactly) or the first empty one, else the last, is taken out.
+// it matched (exactly) or the first empty one, else the last, is taken out. The ini is text: a
+// path's bytes that are not UTF-8 are kept in it as platform::keepFileNameBytes keeps them.
 using RecentFiles = std::array<std::string, 4>;
 void UpdateRecentFileIni(RecentFiles &files, const std::string &path);
 RecentFiles readRecentFiles();

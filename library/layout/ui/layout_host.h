@@ -75,8 +75,8 @@ public:
     // The source's text now; empty when it has none, and then nothing is changed.
     virtual QString sourceText() { return {}; }
 
-    // The model file the layout belongs to (empty while it has none): it names the print jobs
-    // and the PDF file printed by default.
+    // The model file the layout belongs to (empty while it has none), its bytes kept
+    // (kx::ui::pathText): it names the print jobs and the PDF file printed by default.
     virtual QString modelPath() const { return {}; }
     // The caption of the box that refuses a picture's printed range; empty: the library's.
     virtual QString rangeMessageCaption() const { return {}; }

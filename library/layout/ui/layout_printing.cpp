@@ -1,6 +1,7 @@
 #include "library/layout/ui/layout_printing.h"
 
 #include "library/layout/ui/page_painter.h"
+#include "library/ui/path_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace kx::layout::ui {
 
@@ -23,17 +26,21 @@ constexpr double kMarginMm = 10.0;
 QString printJobName(const QString &modelPath)
 {
     const QString name = QFileInfo(modelPath).fileName();
-    return name.isEmpty() ? QStringLiteral("layout") : name;
+    return name.isEmpty() ? QStringLiteral("layout")
+                          : kx::ui::readablePathText(kx::ui::pathBytes(name));
 }
 
 QString defaultPdfPath(const QString &modelPath)
 {
-    const QFileInfo model(modelPath);
-    const QString base = model.completeBaseName();
-    const QDir folder = model.absoluteDir();
-    if (modelPath.isEmpty() || base.isEmpty() || !folder.exists())
-        return QDir::home().filePath((base.isEmpty() ? printJobName({}) : base) + ".pdf");
-    return folder.filePath(base + ".pdf");
+    // On the path's bytes: Qt would find no folder named in bytes that are not UTF-8.
+    const std::filesystem::path model(kx::ui::pathBytes(modelPath));
+    const std::string base = model.has_filename() ? model.stem().string() : std::string();
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(model, ec).parent_path();
+    if (modelPath.isEmpty() || base.empty() || ec || !std::filesystem::is_directory(folder, ec))
+        return QDir::home().filePath((base.empty() ? printJobName({}) : kx::ui::pathText(base)) +
+                                     ".pdf");
+    return kx::ui::pathText((folder / (base + ".pdf")).string());
 }
 
 void applyPaper(QPrinter &printer, const PageSet &set)

@@ -32,7 +32,8 @@ PrintResult printPages(QPrinter &printer, const PageSet &set, int from, int to, 
                        const std::function<bool()> &cancelled = {});
 
 // A layout's print job is named after the model file it belongs to ("excavation.pmxl"; "layout"
-// for a model not saved yet).
+// for a model not saved yet), as people read it. The model's path keeps its bytes
+// (kx::ui::pathText), as does the PDF's path.
 QString printJobName(const QString &modelPath);
 // Where a layout prints to PDF unless the user says otherwise: beside the model, under its
 // base name ("excavation.pdf"); in the home folder when the model's folder does not exist or

@@ -8,6 +8,8 @@
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/command_action.h"
+#include "library/ui/path_file_dialog.h"
+#include "library/ui/path_text.h"
 #include "library/ui/qt_host.h"
 #include "library/ui/ui_text.h"
 
@@ -15,8 +17,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,8 +153,8 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
         return dlg.exec();
     };
     askExportPath = [this] {
-        return QFileDialog::getSaveFileName(this, kx::ui::text(libstr::ExportPicture), QString(),
-                                            QStringLiteral("SVG (*.svg)"));
+        return kx::ui::pathText(kx::ui::askSavePath(this, kx::ui::text(libstr::ExportPicture), {},
+                                                    QStringLiteral("SVG (*.svg)")));
     };
 
     // No printer installed (the usual case here): the layout is made for PDF output.

@@ -90,7 +90,7 @@ public:
     std::function<bool(QPrinter &, int &from, int &to)> askPrint;
     // The drop menu after a right drag: MoveHere, CopyHere or CancelDrop.
     std::function<int(QPoint global)> askDrop;
-    // The file a picture is exported to; empty: cancelled.
+    // The file a picture is exported to, its bytes kept (kx::ui::pathText); empty: cancelled.
     std::function<QString()> askExportPath;
     // The settings dialog of a window picture: its answer (Accepted to apply).
     std::function<int(class PictureSettingsDialog &)> runPictureSettings;

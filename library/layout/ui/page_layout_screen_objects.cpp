@@ -2,16 +2,20 @@
 // pictures, and printing.
 #include "library/layout/ui/page_layout_screen.h"
 
+#include "library/errors/file_reason.h"
 #include "library/layout/layout_settings.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/layout/ui/text_font_dialog.h"
 #include "library/resources/library_string_ids.h"
+#include "library/strings/string_table.h"
+#include "library/ui/path_text.h"
+#include "library/ui/pdf_output.h"
 #include "library/ui/ui_text.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
-#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -23,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace kx::layout::ui {
 
@@ -237,9 +242,11 @@ void PageLayoutScreen::exportPicture()
     const QString path = askExportPath();
     if (path.isEmpty())
         return;
-    // The file first: the picture is frozen only when it was written.
+    // The file first: the picture is frozen only when it was written. The picture is made in
+    // memory and written under the path's bytes, which Qt's files would not keep.
+    QBuffer picture;
     QSvgGenerator svg;
-    svg.setFileName(path);
+    svg.setOutputDevice(&picture);
     svg.setSize(QSize(c->rect.width(), c->rect.height()));
     svg.setViewBox(QRect(0, 0, c->rect.width(), c->rect.height()));
     QPainter p;
@@ -251,9 +258,15 @@ void PageLayoutScreen::exportPicture()
         drawObject(p, *c, m_host, o);
         ok = p.end();
     }
-    ok = ok && QFile(path).size() > 0;
+    if (ok) {
+        std::ofstream out(kx::ui::pathBytes(path), std::ios::binary | std::ios::trunc);
+        out.write(picture.data().constData(), picture.data().size());
+        ok = picture.size() > 0 && out.flush().good();
+    }
     if (!ok) {
-        ask(kx::ui::text(libstr::ExportFailed).arg(path), false);
+        ask(kx::ui::text(libstr::ExportFailed)
+                .arg(kx::ui::readablePathText(kx::ui::pathBytes(path))),
+            false);
         return;
     }
     if (c->canFreeze()) {
@@ -305,12 +318,13 @@ PrintResult PageLayoutScreen::printRange(int from, int to)
 void PageLayoutScreen::onPrint()
 {
     finishTextEdit();
-    if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty())
-        m_printer->setOutputFileName(defaultPdfPath(m_host.modelPath()));
+    const std::string pdf = kx::ui::pathBytes(defaultPdfPath(m_host.modelPath()));
+    kx::ui::PdfOutput::propose(*m_printer, pdf);
     const QPageLayout before = m_printer->pageLayout();
     int from = 1, to = m_layout.pageCount();
     if (!askPrint(*m_printer, from, to))
         return;
+    kx::ui::PdfOutput output(*m_printer, pdf);
     // Another paper: the page is laid out for it before anything is printed.
     notePaper(before);
     // While the pages print, the printing dialog is all the user can touch: the window and
@@ -332,7 +346,11 @@ void PageLayoutScreen::onPrint()
         cancelled = cancelled || progress.wasCanceled() || (previous && previous());
         return cancelled;
     };
-    const PrintResult r = printRange(from, to);
+    PrintResult r = printRange(from, to);
+    if (const int error = output.finish(); error != 0 && r.outcome != PrintOutcome::Failed)
+        r = {
+            PrintOutcome::Failed, 0,
+            QString::fromStdString(withFileErrorReason(kx::text(libstr::PrintFailed), error, pdf))};
     printCancelled = previous;
     progress.close();
     main->setEnabled(true);

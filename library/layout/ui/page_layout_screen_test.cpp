@@ -8,6 +8,7 @@
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/layout/ui/text_font_dialog.h"
 #include "library/settings/settings_backend.h"
+#include "library/ui/path_text.h"
 #include "library/ui/wmf_label.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text/cp932.h"
@@ -450,6 +451,14 @@ TEST_F(LayoutScreen, ExportFreezesOnlyAfterTheFileWasWritten)
     EXPECT_FALSE(p->canFreeze());
     EXPECT_EQ(p->kind(), kindbit::Picture);
 
+    // Into a folder named in Shift_JIS ("ダム"), under the bytes chosen.
+    const std::filesystem::path dam = dir.path() / "\x83\x5f\x83\x80";
+    std::filesystem::create_directory(dam);
+    path = kx::ui::pathText((dam / "p.svg").string());
+    screen->runCommand(lcmd::Export);
+    EXPECT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+    EXPECT_NE(testing_support::readBytes((dam / "p.svg").string()).find("<svg"), std::string::npos);
+
     // A copy of the picture offers an image too.
     screen->runCommand(lcmd::Copy);
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
@@ -655,6 +664,36 @@ TEST_F(LayoutScreen, PrintsByDefaultBesideTheModelUnderItsOwnName)
     // The job (the PDF's title) is the model file's name.
     EXPECT_TRUE(run(pdfinfo, {pdf}).contains(QRegularExpression("Title:\\s+excavation.pmxl\\n")))
         << run(pdfinfo, {pdf}).toStdString();
+}
+
+// A model named in Shift_JIS under a folder so named ("ダム/堤体.pmxl"): the PDF is proposed
+// beside it under its own name, read as such, and written there with the model's bytes.
+TEST_F(LayoutScreen, PrintsBesideAModelWhoseFolderAndNameAreNotUtf8)
+{
+    testing_support::TempDir dir;
+    const std::filesystem::path folder = dir.path() / "\x83\x5f\x83\x80";
+    std::filesystem::create_directory(folder);
+    host.model = kx::ui::pathText((folder / "\x92\xe7\x91\xcc.pmxl").string());
+    makeScreen();
+    addText({50, 50, 600, 200});
+    screen->printer().setOutputFormat(QPrinter::PdfFormat);
+    QString offered;
+    screen->askPrint = [&](QPrinter &p, int &from, int &to) {
+        offered = p.outputFileName();
+        from = to = 1;
+        return true;
+    };
+    screen->runCommand(lcmd::Print);
+    EXPECT_EQ(offered.toStdString(), dir.path().string() + "/ダム/堤体.pdf");
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    const std::string pdf = (folder / "\x92\xe7\x91\xcc.pdf").string();
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(testing_support::readBytes(pdf).substr(0, 5), "%PDF-");
+    EXPECT_EQ(testing_support::folderListing(folder),
+              (std::vector<std::string>{"\x92\xe7\x91\xcc.pdf"}));
+    // The next print proposes the same file again.
+    screen->runCommand(lcmd::Print);
+    EXPECT_EQ(offered.toStdString(), dir.path().string() + "/ダム/堤体.pdf");
 }
 
 struct DefaultPdfCase

@@ -4,11 +4,12 @@
 #include "library/ui/command_action.h"
 #include "library/ui/frame_placement.h"
 #include "library/ui/hp_link.h"
+#include "library/ui/path_file_dialog.h"
+#include "library/ui/path_text.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
 #include "library/utilities/support_site.h"
-#include "platform/text/file_name_text.h"
 #include "post/core/post_settings.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_color.h"
@@ -171,9 +172,8 @@ void CMDIPostFrame::writeSettings()
 
 std::string CMDIPostFrame::chooseModel(const std::string &folder)
 {
-    return QFileDialog::getOpenFileName(this, {}, QString::fromStdString(folder),
-                                        kx::ui::text(poststr::ModelFileFilter) + ";;* (*)")
-        .toStdString();
+    return kx::ui::askOpenPath(this, {}, folder,
+                               kx::ui::text(poststr::ModelFileFilter) + ";;* (*)");
 }
 
 namespace {
@@ -197,21 +197,19 @@ void showWholeColumns(QFileDialog &dlg)
 
 std::string CMDIPostFrame::choosePrintWorkFile(const std::string &suggested)
 {
-    QFileDialog dlg(this, {}, QString::fromStdString(suggested),
-                    kx::ui::text(poststr::ModelFileSaveFilter));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    kx::ui::PathFileDialog dlg(this, {}, suggested, kx::ui::text(poststr::ModelFileSaveFilter),
+                               QFileDialog::AcceptSave);
     dlg.setDefaultSuffix("pmx");
     showWholeColumns(dlg);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().first().toStdString();
+    dlg.exec();
+    return dlg.chosenPath();
 }
 
 bool CMDIPostFrame::startSuiteProgram(const std::string &name, const std::vector<std::string> &args)
 {
     QStringList list;
     for (const std::string &a : args)
-        list << QString::fromStdString(a);
+        list << kx::ui::pathText(a);
     const QString program =
         QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromStdString(name));
     return startProgram(program, list);
@@ -304,7 +302,7 @@ void CMDIPostFrame::onSubWindowActivated()
 void CMDIPostFrame::refreshTitle()
 {
     if (m_doc.isLoaded() && !currentPath().empty())
-        setWindowTitle(QString::fromStdString(platform::readablePath(currentPath())) + " - " +
+        setWindowTitle(kx::ui::readablePathText(currentPath()) + " - " +
                        kx::ui::text(poststr::AppTitle));
     else
         setWindowTitle(kx::ui::text(poststr::AppTitle));
@@ -320,7 +318,7 @@ void CMDIPostFrame::dropEvent(QDropEvent *e)
 {
     const QList<QUrl> urls = e->mimeData()->urls();
     if (!urls.isEmpty() && urls.first().isLocalFile())
-        OpenModel(urls.first().toLocalFile().toStdString());
+        OpenModel(kx::ui::droppedFilePath(urls.first()));
 }
 
 bool CMDIPostFrame::eventFilter(QObject *watched, QEvent *e)

@@ -3,7 +3,7 @@
 #include "library/controls/numeric_field.h"
 #include "library/settings/reg_profile.h"
 #include "library/strings/string_table.h"
-#include "platform/text/file_name_text.h"
+#include "library/ui/path_text.h"
 #include "post/core/post_frame_logic.h"
 #include "post/core/post_settings.h"
 #include "post/core/ui/mdi_post_frame.h"
@@ -57,7 +57,7 @@ bool CPostApp::InitInstance(const QStringList &args, bool showWindow)
         m_frame->show();
     if (!args.isEmpty()) {
         // The model is opened once the frame and its windows are up.
-        const std::string path = platform::fileNameBytes(args.first().toStdString());
+        const std::string path = kx::ui::pathBytes(args.first());
         QTimer::singleShot(0, m_frame.get(), [this, path] { m_frame->OpenModel(path); });
     }
     return true;

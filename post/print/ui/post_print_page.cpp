@@ -1,6 +1,7 @@
 #include "post/print/ui/post_print_page.h"
 
 #include "library/layout/ui/page_layout_screen.h"
+#include "library/ui/path_text.h"
 #include "library/ui/ui_text.h"
 #include "post/core/post_settings.h"
 #include "post/core/ui/mdi_post_frame.h"
@@ -164,7 +165,7 @@ public:
         return kx::ui::text(poststr::PrintRangeCaption);
     }
     std::string settingsKey() const override { return PostProcessorKey; }
-    QString modelPath() const override { return QString::fromStdString(m_frame.currentPath()); }
+    QString modelPath() const override { return kx::ui::pathText(m_frame.currentPath()); }
 
 private:
     CMDIPostFrame &m_frame;

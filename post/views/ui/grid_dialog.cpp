@@ -2,6 +2,8 @@
 
 #include "library/layout/ui/layout_printing.h"
 #include "library/ui/grid_print.h"
+#include "library/ui/path_text.h"
+#include "library/ui/pdf_output.h"
 #include "library/ui/ui_text.h"
 #include "library/utilities/window_placement.h"
 #include "post/resources/post_string_ids.h"
@@ -142,7 +144,7 @@ QString CGridList::modelPath() const
 {
     for (const QObject *o = parent(); o; o = o->parent())
         if (const auto *w = qobject_cast<const CPostWnd *>(o))
-            return QString::fromStdString(w->document().modelPath());
+            return kx::ui::pathText(w->document().modelPath());
     return {};
 }
 
@@ -159,12 +161,13 @@ bool CGridList::printText()
     printer.setDocName(kx::ui::text(poststr::TablePrintDocument));
     // Without a printer on the system the text goes to a PDF file the user names, proposed
     // beside the model as the print page's.
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
-        printer.setOutputFileName(layout::ui::defaultPdfPath(modelPath()));
-        if (!choosePdfFile(printer, this))
-            return false;
-    }
-    return printTableText(printer, m_printFont, tablePrintLines(core(), m_printTitles)) > 0;
+    const std::string pdf = kx::ui::pathBytes(layout::ui::defaultPdfPath(modelPath()));
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty() &&
+        !choosePdfFile(printer, this, pdf))
+        return false;
+    kx::ui::PdfOutput output(printer, pdf);
+    return printTableText(printer, m_printFont, tablePrintLines(core(), m_printTitles)) > 0 &&
+           output.finish() == 0;
 }
 
 CGridDialog::CGridDialog(QWidget *parent, ResultTableKind kind, const QString &title)

@@ -2,6 +2,7 @@
 
 #include "driver/ui/analysis_run.h"
 #include "library/settings/pre_processor_settings.h"
+#include "library/ui/path_text.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/tool_tips.h"
 #include "library/ui/ui_text.h"
@@ -150,8 +151,7 @@ void PreFrameShell::showOpenedModel(const model::SolverView &stored)
 void PreFrameShell::openInNewCopy(const std::string &path)
 {
     // A model file beside a named model opens in another copy of the program.
-    QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                            {QString::fromStdString(path)});
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), {kx::ui::pathText(path)});
 }
 
 void PreFrameShell::importDrawing(const std::string &path)
@@ -167,7 +167,7 @@ bool PreFrameShell::startPost(const std::string &path)
     const QString post = m_frame.postProgram.isEmpty()
                              ? QDir(QCoreApplication::applicationDirPath()).filePath("Post")
                              : m_frame.postProgram;
-    return QProcess::startDetached(post, {QString::fromStdString(path)});
+    return QProcess::startDetached(post, {kx::ui::pathText(path)});
 }
 
 // ---------------------------------------------------------------- undo and analysis

@@ -3,6 +3,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
 #include "library/ui/frame_placement.h"
+#include "library/ui/path_text.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
@@ -461,7 +462,7 @@ void CPreMainWnd::dropEvent(QDropEvent *e)
     std::vector<std::string> paths;
     for (const QUrl &u : e->mimeData()->urls())
         if (u.isLocalFile())
-            paths.push_back(u.toLocalFile().toStdString());
+            paths.push_back(kx::ui::droppedFilePath(u));
     e->acceptProposedAction();
     dropFiles(paths);
 }

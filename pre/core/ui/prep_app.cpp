@@ -2,18 +2,17 @@
 
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
+#include "library/ui/path_file_dialog.h"
+#include "library/ui/path_text.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/qt_host.h"
 #include "library/ui/ui_text.h"
 #include "library/utilities/path_utils.h"
 #include "library/utilities/recent_file_list.h"
-#include "platform/text/file_name_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
 
@@ -71,17 +70,16 @@ bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)
     m_frame = std::make_unique<CPreMainWnd>(*m_store);
     m_frame->chooseFile = [this](bool forSave) {
         const QString filter = kx::ui::text(prestr::ModelFileFilter);
-        QString path =
-            forSave ? QFileDialog::getSaveFileName(m_frame.get(), QString(), QString(), filter)
-                    : QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(), filter);
-        if (forSave && !path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        std::string path = forSave ? kx::ui::askSavePath(m_frame.get(), QString(), {}, filter)
+                                   : kx::ui::askOpenPath(m_frame.get(), QString(), {}, filter);
+        if (forSave && !path.empty() && GetPathExt(path).empty())
             path += ".pmxl";
-        return path.toStdString();
+        return path;
     };
     if (showWindow)
         m_frame->show();
     if (!args.isEmpty() && !args.first().isEmpty())
-        m_frame->OpenModel(GetFullPath(platform::fileNameBytes(args.first().toStdString())));
+        m_frame->OpenModel(GetFullPath(kx::ui::pathBytes(args.first())));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
+#include "library/ui/path_file_dialog.h"
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sub_wnd.h"
@@ -9,7 +10,6 @@
 #include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QPointer>
 
 namespace kx::pre::ui {
@@ -32,9 +32,8 @@ DxfImportDialogs makeDialogs()
 {
     DxfImportDialogs d;
     d.chooseFile = [](QWidget *parent) {
-        return QFileDialog::getOpenFileName(parent, kx::ui::text(prestr::ChooseDxfFile), QString(),
-                                            kx::ui::text(prestr::DxfFileFilter))
-            .toStdString();
+        return kx::ui::askOpenPath(parent, kx::ui::text(prestr::ChooseDxfFile), {},
+                                   kx::ui::text(prestr::DxfFileFilter));
     };
     d.chooseLayers = [](QWidget *parent, const std::vector<std::string> &layers,
                         std::vector<std::string> &chosen, dxf::Scales &settings) {

@@ -208,7 +208,8 @@ void CMshOutDlg::accept()
 }
 
 CMshOutFileDlg::CMshOutFileDlg(QWidget *parent, MeshExportForm form)
-    : QFileDialog(parent, kx::ui::text(prestr::OtherSolverExportTitle)),
+    : PathFileDialog(parent, kx::ui::text(prestr::OtherSolverExportTitle), {}, QString(),
+                     QFileDialog::AcceptSave),
       m_formats(new CMshOutDlg(this, static_cast<int>(form) - 1)),
       m_formatButton(new QPushButton(kx::ui::text(prestr::FormatButton), this))
 {
@@ -232,12 +233,6 @@ CMshOutFileDlg::CMshOutFileDlg(QWidget *parent, MeshExportForm form)
     if (auto *grid = qobject_cast<QGridLayout *>(layout()))
         grid->addWidget(m_formatButton, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
     connect(m_formatButton, &QPushButton::clicked, this, [this] { runFormatDialog(); });
-}
-
-std::string CMshOutFileDlg::chosenPath() const
-{
-    const QStringList files = selectedFiles();
-    return result() == Accepted && !files.isEmpty() ? files.first().toStdString() : std::string();
 }
 
 void CMshOutFileDlg::runFormatDialog()

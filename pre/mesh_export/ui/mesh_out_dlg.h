@@ -4,10 +4,10 @@
 // carries it behind its format button. The values live in a MeshExportFormats; OK accepts them
 // only as the export's own check does, and stores them for the form's preset.
 
+#include "library/ui/path_file_dialog.h"
 #include "pre/mesh_export/mesh_export.h"
 
 #include <QDialog>
-#include <QFileDialog>
 
 class QCheckBox;
 class QLineEdit;
@@ -71,7 +71,7 @@ private:
 
 // The save dialog of the export: a file name, and "書式指定(&F)" for the format dialog, which
 // lives as long as this dialog.
-class CMshOutFileDlg : public QFileDialog
+class CMshOutFileDlg : public kx::ui::PathFileDialog
 {
     Q_OBJECT
 public:
@@ -79,8 +79,6 @@ public:
 
     CMshOutDlg &formatDialog() { return *m_formats; }
     QPushButton *formatButton() const { return m_formatButton; }
-    // The chosen path (empty before OK).
-    std::string chosenPath() const;
 
 protected:
     // Runs the format dialog; tests replace it.

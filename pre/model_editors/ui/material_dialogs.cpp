@@ -4,6 +4,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/path_file_dialog.h"
 #include "library/ui/ui_text.h"
 #include "model/file/model_check.h"
 #include "model/material_table.h"
@@ -13,7 +14,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -236,11 +236,11 @@ void CSetMatVal::addButtons(QVBoxLayout *top)
     connect(box, &QDialogButtonBox::accepted, this, &CSetMatVal::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(read, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(
-            this, {}, m_library ? q(m_library->folder().string()) : QString(),
-            "Material file(*.quivat)");
-        if (!path.isEmpty())
-            readMaterialFile(path.toStdString());
+        const std::string path =
+            kx::ui::askOpenPath(this, {}, m_library ? m_library->folder().string() : std::string(),
+                                "Material file(*.quivat)");
+        if (!path.empty())
+            readMaterialFile(path);
     });
     connect(paste, &QAction::triggered, this, [this] {
         const QClipboard *clip = QGuiApplication::clipboard();

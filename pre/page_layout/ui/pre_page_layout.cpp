@@ -2,6 +2,7 @@
 
 #include "library/layout/ui/page_layout_screen.h"
 #include "library/settings/pre_processor_settings.h"
+#include "library/ui/path_text.h"
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sub_wnd.h"
@@ -74,10 +75,7 @@ public:
         m_frame.GetStepWnd(index)->OnDraw(p, toTransform(v), static_cast<int>(target));
     }
     std::string settingsKey() const override { return PreProcessorKey; }
-    QString modelPath() const override
-    {
-        return QString::fromStdString(m_frame.store().doc().path);
-    }
+    QString modelPath() const override { return kx::ui::pathText(m_frame.store().doc().path); }
 
 private:
     CPreMainWnd &m_frame;

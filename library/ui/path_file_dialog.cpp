@@ -1,0 +1,106 @@
+#include "library/ui/path_file_dialog.h"
+
+#include "library/ui/path_text.h"
+#include "platform/text/cp932.h"
+
+#include <QMessageBox>
+
+#include <sys/stat.h>
+
+namespace kx::ui {
+
+namespace {
+
+// The deepest folder of `bytes` (itself included) that Qt can list: its path is UTF-8.
+std::string listableFolder(std::string bytes)
+{
+    while (!bytes.empty() && !platform::isValidUtf8(bytes)) {
+        const std::size_t slash = bytes.rfind('/');
+        bytes = slash == std::string::npos ? std::string() : bytes.substr(0, slash ? slash : 1);
+    }
+    return bytes;
+}
+
+bool isFile(const std::string &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+PathFileDialog::PathFileDialog(QWidget *parent, const QString &caption, std::string_view start,
+                               const QString &filter, AcceptMode mode)
+    : QFileDialog(parent, caption, QString(), filter)
+{
+    setAcceptMode(mode);
+    setFileMode(mode == AcceptOpen ? ExistingFile : AnyFile);
+    if (start.empty())
+        return;
+    if (mode == AcceptOpen) {
+        setDirectory(QString::fromStdString(listableFolder(std::string(start))));
+        return;
+    }
+    m_proposal = start;
+    const std::size_t slash = m_proposal.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : m_proposal.substr(0, slash);
+    const std::string listed = listableFolder(folder);
+    setDirectory(QString::fromStdString(listed));
+    // The proposal below the folder listed, as it reads: "堤体.pmx", or "ダム/堤体.pmx" when its
+    // own folder cannot be listed.
+    const std::string below =
+        listed.empty() ? m_proposal
+                       : m_proposal.substr(std::min(m_proposal.size(), listed.size() + 1));
+    selectFile(readablePathText(below));
+}
+
+std::string PathFileDialog::chosenPath() const
+{
+    const QStringList files = selectedFiles();
+    if (result() != Accepted || files.isEmpty())
+        return {};
+    return typedPath(files.first(), m_proposal);
+}
+
+void PathFileDialog::accept()
+{
+    const QStringList files = selectedFiles();
+    const std::string typed = files.size() == 1 ? files.first().toStdString() : std::string();
+    const std::string disk = typed.empty() ? typed : typedPath(files.first(), m_proposal);
+    if (disk == typed) {
+        QFileDialog::accept(); // Qt sees what was typed: its own checks hold
+        return;
+    }
+    if (fileMode() == ExistingFile && !isFile(disk)) {
+        QFileDialog::accept(); // Qt says it is not there
+        return;
+    }
+    if (acceptMode() == AcceptSave && isFile(disk) &&
+        QMessageBox::warning(this, windowTitle(),
+                             QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                 .arg(readablePathText(disk)),
+                             QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) != QMessageBox::Yes)
+        return;
+    QDialog::accept();
+}
+
+std::string askOpenPath(QWidget *parent, const QString &caption, std::string_view folder,
+                        const QString &filter)
+{
+    PathFileDialog dlg(parent, caption, folder, filter, QFileDialog::AcceptOpen);
+    dlg.exec();
+    return dlg.chosenPath();
+}
+
+std::string askSavePath(QWidget *parent, const QString &caption, std::string_view proposal,
+                        const QString &filter)
+{
+    PathFileDialog dlg(parent, caption, proposal, filter, QFileDialog::AcceptSave);
+    dlg.exec();
+    return dlg.chosenPath();
+}
+
+} // namespace kx::ui

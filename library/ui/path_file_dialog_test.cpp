@@ -1,0 +1,101 @@
+// Guards: the file dialogs find a folder or file named in bytes that are not UTF-8 (which Qt
+// lists nowhere) from its name typed or proposed as the programs show it, and answer its bytes.
+#include "library/ui/path_file_dialog.h"
+
+#include "library/ui/path_text.h"
+#include "library/ui/testing/answer_modal.h"
+#include "platform/testing/case_names.h"
+#include "platform/testing/temp_dir.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace kx::ui {
+namespace {
+
+using kx::testing_support::operator<<;
+
+const std::string kDam = "\x83\x5f\x83\x80";         // ダム
+const std::string kBody = "\x92\xe7\x91\xcc.pmxl";   // 堤体.pmxl
+const std::string kBodyPdf = "\x92\xe7\x91\xcc.pdf"; // 堤体.pdf
+
+struct DialogCase
+{
+    const char *name;
+    QFileDialog::AcceptMode mode;
+    std::string start;  // below the folder; "" for none
+    const char *typed;  // what the name field reads when Open or Save is pressed; "" as proposed
+    bool replace;       // the answer to the question whether to replace a file
+    std::string chosen; // below the folder; "" when the dialog stays open or is cancelled
+    bool boxShown;      // Qt's refusal of a missing file, or the question whether to replace
+};
+
+class PathDialogTest : public ::testing::TestWithParam<DialogCase>
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directory(tmp.path() / kDam);
+        std::ofstream(tmp.path() / kDam / kBody) << "x";
+    }
+    std::string below(const std::string &name) const
+    {
+        return name.empty() ? std::string() : tmp.path().string() + "/" + name;
+    }
+
+    testing_support::TempDir tmp;
+};
+
+TEST_P(PathDialogTest, AnswersTheBytesOfWhatWasTypedOrProposed)
+{
+    const DialogCase &c = GetParam();
+    PathFileDialog dlg(nullptr, {}, below(c.start), QString(), c.mode);
+    if (c.mode == QFileDialog::AcceptOpen)
+        dlg.setDirectory(QString::fromStdString(tmp.path().string()));
+    bool asked = false;
+    auto answer = testing::answerNextModal<QFileDialog>([&](QFileDialog *d) {
+        if (*c.typed)
+            d->findChild<QLineEdit *>("fileNameEdit")
+                ->setText(QString::fromStdString(below(c.typed)));
+        auto question = testing::answerNextModal<QMessageBox>([&](QMessageBox *box) {
+            asked = true;
+            // Qt's refusal has OK alone; the question Yes and No.
+            QAbstractButton *b = box->button(c.replace ? QMessageBox::Yes : QMessageBox::No);
+            (b ? b : box->button(QMessageBox::Ok))->click();
+        });
+        static_cast<QDialog *>(d)->accept(); // as its Open or Save button
+        if (d->isVisible())
+            d->reject();
+    });
+    dlg.exec();
+    EXPECT_EQ(dlg.chosenPath(), below(c.chosen));
+    EXPECT_EQ(asked, c.boxShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, PathDialogTest,
+    ::testing::Values(DialogCase{"OpenTypedAsShown", QFileDialog::AcceptOpen, "", "ダム/堤体.pmxl",
+                                 false, kDam + "/" + kBody, false},
+                      DialogCase{"OpenOfNothingIsRefused", QFileDialog::AcceptOpen, "",
+                                 "ダム/無い.pmxl", false, "", true},
+                      DialogCase{"SaveAsProposed", QFileDialog::AcceptSave, kDam + "/" + kBodyPdf,
+                                 "", false, kDam + "/" + kBodyPdf, false},
+                      DialogCase{"SaveUnderANewName", QFileDialog::AcceptSave,
+                                 kDam + "/" + kBodyPdf, "ダム/別.pdf", false, kDam + "/別.pdf",
+                                 false},
+                      DialogCase{"SaveOverAFileAnsweredYes", QFileDialog::AcceptSave,
+                                 kDam + "/" + kBodyPdf, "ダム/堤体.pmxl", true, kDam + "/" + kBody,
+                                 true},
+                      DialogCase{"SaveOverAFileAnsweredNo", QFileDialog::AcceptSave,
+                                 kDam + "/" + kBodyPdf, "ダム/堤体.pmxl", false, "", true}),
+    kx::testing_support::CaseName{});
+
+} // namespace
+} // namespace kx::ui

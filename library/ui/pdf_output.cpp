@@ -1,0 +1,63 @@
+#include "library/ui/pdf_output.h"
+
+#include "library/ui/path_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace kx::ui {
+
+void PdfOutput::propose(QPrinter &printer, std::string_view proposal)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
+        printer.setOutputFileName(readablePathText(proposal));
+}
+
+PdfOutput::PdfOutput(QPrinter &printer, std::string_view proposal)
+    : m_printer(printer), m_shown(printer.outputFileName())
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || m_shown.isEmpty())
+        return;
+    m_path = typedPath(m_shown, proposal);
+    if (m_path == m_shown.toStdString())
+        return;
+    QTemporaryFile temp(QDir::temp().filePath(QStringLiteral("kx-pdf-XXXXXX.pdf")));
+    temp.setAutoRemove(false);
+    if (!temp.open())
+        return; // Qt's own failure to write will tell
+    m_temp = temp.fileName();
+    printer.setOutputFileName(m_temp);
+}
+
+PdfOutput::~PdfOutput()
+{
+    if (m_temp.isEmpty())
+        return;
+    QFile::remove(m_temp);
+    m_printer.setOutputFileName(m_shown);
+}
+
+int PdfOutput::finish()
+{
+    if (m_temp.isEmpty())
+        return 0;
+    // The printer lets go of its file when it is told another one.
+    m_printer.setOutputFileName(m_shown);
+    const std::filesystem::path from(m_temp.toStdString()), to(m_path);
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    if (ec == std::errc::cross_device_link &&
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec))
+        std::filesystem::remove(from, ec);
+    m_temp.clear();
+    if (ec)
+        QFile::remove(QString::fromStdString(from.string()));
+    return ec.value();
+}
+
+} // namespace kx::ui

@@ -1,0 +1,136 @@
+// A model under a folder and a name whose bytes are not UTF-8 (Shift_JIS, as older systems and
+// shares name them) is reached through every way the frame offers, not only the command line:
+// the open dialog (its name typed as the program shows it), a drop from a file manager and the
+// recent-file list, which names it readably.
+#include "library/host/scripted_host.h"
+#include "library/settings/settings_backend.h"
+#include "library/ui/path_text.h"
+#include "library/ui/testing/answer_modal.h"
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+#include "platform/testing/case_names.h"
+#include "platform/testing/temp_dir.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/prep_app.h"
+#include "pre/core/window/frame_commands.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace kx::pre::ui {
+namespace {
+
+using kx::testing_support::operator<<;
+
+const std::string kFolder = "\x83\x5f\x83\x80";    // ダム
+const std::string kName = "\x92\xe7\x91\xcc.pmxl"; // 堤体.pmxl
+
+class BytePaths;
+
+struct WayCase
+{
+    const char *name;
+    std::function<void(BytePaths &)> reach;
+};
+
+class BytePaths : public ::testing::TestWithParam<WayCase>
+{
+public:
+    void SetUp() override
+    {
+        std::filesystem::create_directory(tmp.path() / kFolder);
+        model = (tmp.path() / kFolder / kName).string();
+        model::ModelData st;
+        model::file::buildSquareModel(st, true);
+        st.Doc.path = model;
+        ASSERT_TRUE(model::file::writeModelFile(st, model, {}).ok);
+    }
+    void start(const QStringList &args = {})
+    {
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance(args, false));
+        app->frame()->show();
+        QApplication::processEvents();
+    }
+    CPreMainWnd &frame() { return *app->frame(); }
+    // The model's path as the program shows it.
+    QString readable() const { return kx::ui::readablePathText(model); }
+
+    testing_support::TempDir tmp;
+    std::string model;
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    std::unique_ptr<CPrepApp> app;
+    QStringList refused; // what a box said instead
+};
+
+TEST_P(BytePaths, OpensTheModelAndNamesItReadably)
+{
+    GetParam().reach(*this);
+    EXPECT_TRUE(refused.isEmpty()) << refused.join('\n').toStdString();
+    EXPECT_EQ(app->store().doc().path, model);
+    EXPECT_GT(app->store().data().segmentCount, 0);
+    EXPECT_TRUE(frame().windowTitle().startsWith(QString::fromUtf8("堤体 - ")))
+        << frame().windowTitle().toStdString();
+}
+
+void throughTheOpenDialog(BytePaths &t)
+{
+    t.start();
+    // The name typed as the title and the recent files show it, then the dialog's Open.
+    auto answer = kx::ui::testing::answerNextModal<QFileDialog>([&t](QFileDialog *d) {
+        d->findChild<QLineEdit *>("fileNameEdit")->setText(t.readable());
+        auto refusal = kx::ui::testing::answerNextModal<QMessageBox>([&t, d](QMessageBox *box) {
+            t.refused << box->text();
+            box->reject();
+            d->reject();
+        });
+        static_cast<QDialog *>(d)->accept(); // as its Open button
+    });
+    t.frame().runCommand(cmd::Open);
+}
+
+void droppedFromAFileManager(BytePaths &t)
+{
+    t.start();
+    QMimeData data;
+    data.setData("text/uri-list",
+                 "file://" + QByteArray::fromStdString(t.model).toPercentEncoding("/") + "\r\n");
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Delivered as the drag manager delivers it at the end of a drag (QApplication would
+    // refuse a drop outside one).
+    static_cast<QObject &>(t.frame()).event(&drop);
+}
+
+void fromTheRecentFiles(BytePaths &t)
+{
+    t.start({kx::ui::pathText(t.model)});
+    ASSERT_EQ(t.app->store().doc().path, t.model);
+    t.app.reset();
+    t.start();
+    ASSERT_EQ(t.app->store().doc().hasFile, 0);
+    t.frame().updateCommands();
+    QAction *first = t.frame().action(cmd::FirstRecent);
+    EXPECT_EQ(first->text().toStdString(), ("&1 " + t.readable()).toStdString());
+    first->trigger();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BytePaths,
+                         ::testing::Values(WayCase{"OpenDialog", throughTheOpenDialog},
+                                           WayCase{"Drop", droppedFromAFileManager},
+                                           WayCase{"RecentFile", fromTheRecentFiles}),
+                         kx::testing_support::CaseName{});
+
+} // namespace
+} // namespace kx::pre::ui
