@@ -544,9 +544,9 @@ class ReadOnlyFolderProgram(Program):
     """A program started in a mount namespace of its own where `folder` is a read-only bind of
     itself (unshare and the shell exec into the program, so the process id is the program's)."""
 
-    def __init__(self, session, name, folder, args):
+    def __init__(self, session, name, folder, args, cwd=None, env=None):
         self.folder = folder
-        super().__init__(session, name, args, None)
+        super().__init__(session, name, args, cwd, env)
 
     def _popen(self, argv, cwd, env, out):
         script = 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"'

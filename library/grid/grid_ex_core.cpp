@@ -570,8 +570,9 @@ void CGridExCore::applyColumnInfo(const ColumnInfo &info, std::vector<int> *pixe
             GridColumnDesc &d = m_columns[static_cast<std::size_t>(c)];
             if (columnInfoName(d.caption, c) != r.name)
                 continue;
-            d.width = r.width;
-            d.precision = r.precision;
+            // Digits the column's format dialog could not have set come into its range.
+            d.width = std::min<int>(r.width, MaxFormatDigits);
+            d.precision = std::min<int>(r.precision, MaxFormatDigits);
             d.realForm = r.realForm;
             d.flags = (d.flags & ~colflag::Saved) | (r.flags & colflag::Saved);
             if (pixelWidths)

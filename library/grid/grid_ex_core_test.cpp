@@ -268,6 +268,48 @@ TEST(GridExColumnInfo, SaveAndLoadRoundTrip)
     EXPECT_EQ(other.printFont.height, 105);
 }
 
+// A stored width or precision beyond what the column's format dialog offers (0 to 20) is brought
+// into that range: a settings file edited by hand or damaged never sets a format the grid
+// cannot show.
+struct StoredDigitsCase
+{
+    const char *name;
+    uint8_t width, precision;
+    int shownWidth, shownPrecision;
+    const char *text; // of 1.5
+};
+
+class GridExStoredDigits : public ::testing::TestWithParam<StoredDigitsCase>
+{
+};
+
+TEST_P(GridExStoredDigits, AreBroughtIntoTheFormatDialogsRange)
+{
+    const StoredDigitsCase &c = GetParam();
+    float cell = 1.5f;
+    CGridExCore grid;
+    grid.SetColumns({{coltype::Float, 0, 10, 3, 0, 0, "F"}, {coltype::End, 4, 0, 0, 0, 0, ""}});
+    grid.SetData(&cell, 1, false);
+    ColumnInfo stored = grid.columnInfo({80});
+    stored.columns[0].width = c.width;
+    stored.columns[0].precision = c.precision;
+    const auto info = readColumnInfo(writeColumnInfo(stored));
+    ASSERT_TRUE(info);
+    grid.applyColumnInfo(*info, nullptr);
+    EXPECT_EQ(grid.GetColumn(0).width, c.shownWidth);
+    EXPECT_EQ(grid.GetColumn(0).precision, c.shownPrecision);
+    EXPECT_EQ(grid.CellText(0, 0), c.text);
+}
+
+const StoredDigitsCase kStoredDigits[] = {
+    {"InRange", 8, 2, 8, 2, "    1.50"},
+    {"Largest", 255, 255, 20, 20, "1.50000000000000000000"},
+    {"JustBeyond", 21, 21, 20, 20, "1.50000000000000000000"},
+    {"Zero", 0, 0, 0, 0, "2"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, GridExStoredDigits, ::testing::ValuesIn(kStoredDigits),
+                         testing_support::CaseName{});
+
 TEST(GridExColumnInfo, JapaneseCaptionsAreStoredAsCp932AndMatchedBack)
 {
     CGridExCore grid;

@@ -204,6 +204,8 @@ struct PostModel
     int analysedSteps = 0; // consecutive analysed steps from step 1
     bool loaded = false;
     FileKind kind = FileKind::PlainBinary;
+    // The file the model was read from, links followed (empty: read from memory).
+    std::string file;
     int formatVersion = 4;
     int recordLength = 40;
     Limits limits;

@@ -6,6 +6,7 @@
 #include "model/file/model_version.h"
 #include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/files/regular_file.h"
 #include "platform/formats/byte_cursor.h"
 #include "platform/formats/solver_input_layout.h"
@@ -215,7 +216,9 @@ FileKind DetectResultFileType(const std::string &path)
     return (v & 0xFFFF) == 3 ? FileKind::PlainText : FileKind::PlainBinary;
 }
 
-LoadOutcome LoadResultFile(PostModel &model, const std::string &path, const LoadOptions &options)
+namespace {
+
+LoadOutcome loadFile(PostModel &model, const std::string &path, const LoadOptions &options)
 {
     resetModel(model);
     FileKind kind;
@@ -241,6 +244,16 @@ LoadOutcome LoadResultFile(PostModel &model, const std::string &path, const Load
     const bool hasResults = rst.has_value();
     return loadPlainBytes(model, kind, std::move(*dat), std::move(*msh),
                           hasResults ? std::move(*rst) : Bytes{}, hasResults, options);
+}
+
+} // namespace
+
+LoadOutcome LoadResultFile(PostModel &model, const std::string &path, const LoadOptions &options)
+{
+    LoadOutcome outcome = loadFile(model, path, options);
+    if (outcome.loaded)
+        model.file = platform::resolveLinks(path);
+    return outcome;
 }
 
 LoadOutcome loadCompoundBytes(PostModel &model, std::span<const std::byte> file,

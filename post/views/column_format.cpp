@@ -154,6 +154,17 @@ void applyColumnFormat(CGridExCore &grid, int column, const ColumnFormat &f)
     grid.SetColumn(column, d);
 }
 
+void keepFormatsInRange(CGridExCore &grid)
+{
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        GridColumnDesc d = grid.GetColumn(c);
+        d.width = std::clamp(d.width, kMinFormatDigits, kMaxFormatDigits);
+        if (grid.cellState(c) & cellstate::Real)
+            d.precision = std::clamp(d.precision, kMinFormatDigits, kMaxFormatDigits);
+        grid.SetColumn(c, d);
+    }
+}
+
 std::vector<std::string> tablePrintLines(const CGridExCore &grid, bool titles)
 {
     std::vector<std::string> lines;

@@ -44,6 +44,9 @@ std::string defaultTestValue(FormatType type);
 // flag is kept with the column, its other flags (left alignment) stay.
 ColumnFormat columnFormatOf(const CGridExCore &grid, int column);
 void applyColumnFormat(CGridExCore &grid, int column, const ColumnFormat &f);
+// Every column's width and (real columns) precision brought into the column dialog's range, as
+// the settings file may hold any: a table never shows a format its dialog could not make.
+void keepFormatsInRange(CGridExCore &grid);
 
 // The table as printed text: with `titles` a first line of the titles, each right-aligned to the
 // width of its column, then a blank line; then each row's cells as shown with their blanks. Every

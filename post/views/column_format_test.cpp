@@ -132,6 +132,51 @@ TEST_F(ColumnFormatGrid, PrintedLinesStartWithTheTitlesAlignedToTheirColumns)
     EXPECT_EQ(tablePrintLines(grid, false).front(), lines[2]);
 }
 
+// What the settings file may hold for a column, read as the table reads it: digits beyond the
+// column dialog's range (1 to 16) come into it, so the cells keep their numbers and a small
+// negative value never shows as "-0".
+struct StoredFormatCase
+{
+    const char *name;
+    std::uint8_t width, precision;
+    const char *format; // of the value column, as its dialog shows it
+    const char *text;   // of -0.079
+};
+
+class ColumnFormatStored : public ::testing::TestWithParam<StoredFormatCase>
+{
+};
+
+TEST_P(ColumnFormatStored, IsBroughtIntoTheDialogsRange)
+{
+    const StoredFormatCase &c = GetParam();
+    CGridExCore grid;
+    grid.SetColumns(resultGridColumns(resultColumns(ResultTableKind::Displacement)));
+    ResultRecord row;
+    row.label = 1;
+    row.values = {1.0f, 2.0f, 0.5f, -0.079f};
+    grid.SetData(&row, 1, true);
+    ColumnInfo stored = grid.columnInfo({});
+    stored.columns[4].width = c.width;
+    stored.columns[4].precision = c.precision;
+    const auto info = readColumnInfo(writeColumnInfo(stored));
+    ASSERT_TRUE(info);
+    grid.applyColumnInfo(*info, nullptr);
+    keepFormatsInRange(grid);
+    EXPECT_EQ(columnFormatText(columnFormatOf(grid, 4)), c.format);
+    EXPECT_EQ(grid.CellText(0, 4), c.text);
+    EXPECT_EQ(grid.CellText(0, 0), "     1") << "the number column as it was";
+}
+
+const StoredFormatCase kStoredFormats[] = {
+    {"AsTheDialogLeftIt", 10, 3, "%10.3f", "    -0.079"},
+    {"WidestAndLongest", 255, 255, "%16.16f", "-0.0790000036358833"},
+    {"NoDecimals", 10, 0, "%10.1f", "      -0.1"},
+    {"NoWidth", 0, 2, "%1.2f", "-0.08"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, ColumnFormatStored, ::testing::ValuesIn(kStoredFormats),
+                         testing_support::CaseName{});
+
 class TableCommandTexts : public ::testing::Test
 {
 protected:

@@ -1,9 +1,16 @@
 #include "post/views/value_selection.h"
 
 #include "library/files/lock_holder_text.h"
+#include "library/strings/library_strings.h"
+#include "library/strings/string_table.h"
+#include "library/strings/text_format.h"
+#include "library/text/string_helpers.h"
 #include "model/file/model_file.h"
 #include "model/file/storage_access.h"
+#include "model/resources/model_string_ids.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/files/model_lock.h"
+#include "platform/text/file_name_text.h"
 #include "post/core/model_reader.h"
 #include "post/views/setting_text.h"
 
@@ -57,10 +64,19 @@ bool near(WorldPoint a, double x, double y, double tolerance)
 
 } // namespace
 
-SelectionSave saveSelectionInto(const std::string &path, const SavedSelection &s,
-                                const std::function<bool(const std::string &holder)> &confirm)
+SelectionSave saveSelectionInto(const std::string &path, const std::string &shown,
+                                const SavedSelection &s, const SaveQuestion &ask)
 {
-    if (const auto holder = platform::lockHolder(path); holder && !confirm(lockHolderText(*holder)))
+    // The write follows links: one put at the path since the model was read leads it into a
+    // file the user does not see here, and the question names that file.
+    if (const std::string written = platform::resolveLinks(path);
+        !shown.empty() && written != shown &&
+        !ask(kx::text(libstr::ModelFileChanged) + "\n" + platform::readablePath(path) +
+             kx::formatText(modelstr::WritesLinkTarget, platform::readablePath(written).c_str()) +
+             "\n\n" + kx::text(poststr::SaveSelectionQuestion)))
+        return SelectionSave::Declined;
+    if (const auto holder = platform::lockHolder(path);
+        holder && !ask(withArgs(kx::text(kModelOpenElsewhere), {lockHolderText(*holder)})))
         return SelectionSave::Declined;
     auto root = model::file::loadForUpdate(path, false);
     model::file::writeStreamCreate(*root, kSelectionStream, writeSelection(s), path);

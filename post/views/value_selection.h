@@ -61,12 +61,16 @@ kx::Bytes writeSelection(const SavedSelection &s);
 inline constexpr poststr::Id kModelOpenElsewhere = poststr::ModelOpenElsewhere;
 
 enum class SelectionSave { Saved, Declined };
-// Writes the selection's stream into the model file at `path`, the rest of the file as it is.
-// When another program has the model open (its lock is held), `confirm` is asked first with
-// that program's description: its save would otherwise overwrite the selection unasked (it is
-// told instead, as the file changed under it). Throws what the model file layer throws.
-SelectionSave saveSelectionInto(const std::string &path, const SavedSelection &s,
-                                const std::function<bool(const std::string &holder)> &confirm);
+// A question before a save, by its text; true to go on.
+using SaveQuestion = std::function<bool(const std::string &text)>;
+// Writes the selection's stream into the model file at `path`, the rest of the file as it is;
+// `shown` is the file the model shown was read from (PostModel::file). The user is asked first
+// when a link put at the path since leads the write to another file (the question names it),
+// and when another program has the model open (its lock is held; the question names that
+// program): its save would otherwise overwrite the selection unasked (it is told instead, as the
+// file changed under it). Throws what the model file layer throws.
+SelectionSave saveSelectionInto(const std::string &path, const std::string &shown,
+                                const SavedSelection &s, const SaveQuestion &ask);
 // None for a stream that is damaged in any way: an unknown kind, fewer than 2 or more than
 // kMaxPicks points, more than kMaxCoincident coincident records, counts the stream's length does
 // not hold, bytes left over, or a position that is not a finite number.

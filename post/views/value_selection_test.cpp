@@ -467,13 +467,13 @@ TEST(SavedSelection, AModelOpenInAnotherProgramIsSavedIntoOnlyWhenTheUserSaysSo)
     s.points = {{1, 0.0f, 0.0f}, {2, 1.0f, 1.0f}};
     std::vector<std::string> asked;
     const auto answer = [&](bool yes) {
-        return [&asked, yes](const std::string &holder) {
-            asked.push_back(holder);
+        return [&asked, yes](const std::string &question) {
+            asked.push_back(question);
             return yes;
         };
     };
     // Nobody has it open: saved without a question.
-    EXPECT_EQ(saveSelectionInto(path, s, answer(false)), SelectionSave::Saved);
+    EXPECT_EQ(saveSelectionInto(path, path, s, answer(false)), SelectionSave::Saved);
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(readSelection(testing::streamOf(path, kSelectionStream)), s);
 
@@ -481,11 +481,11 @@ TEST(SavedSelection, AModelOpenInAnotherProgramIsSavedIntoOnlyWhenTheUserSaysSo)
     ASSERT_EQ(pre.acquire(path, "pre"), platform::ModelLock::Result::Acquired);
     SavedSelection other = s;
     other.points[1].label = 7;
-    EXPECT_EQ(saveSelectionInto(path, other, answer(false)), SelectionSave::Declined);
+    EXPECT_EQ(saveSelectionInto(path, path, other, answer(false)), SelectionSave::Declined);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].find("pre"), std::string::npos);
     EXPECT_EQ(readSelection(testing::streamOf(path, kSelectionStream)), s);
-    EXPECT_EQ(saveSelectionInto(path, other, answer(true)), SelectionSave::Saved);
+    EXPECT_EQ(saveSelectionInto(path, path, other, answer(true)), SelectionSave::Saved);
     EXPECT_EQ(readSelection(testing::streamOf(path, kSelectionStream)), other);
 }
 

@@ -44,6 +44,60 @@ std::string notACode(long line)
     return kx::formatText(prestr::DxfNotAGroupCode, line);
 }
 
+// Enough of the start to tell an encoding by: the longest byte-order mark, or a group code's
+// first line in EBCDIC.
+constexpr std::size_t kSniffBytes = 16;
+
+// The name of the encoding a text starting with `start` is in when it is one the reader cannot
+// take; null for UTF-8, Shift_JIS or ASCII.
+const char *dxfTextEncoding(std::string_view start)
+{
+    struct Mark
+    {
+        std::string_view bytes;
+        const char *name;
+    };
+    // Longer marks first: a UTF-32 mark begins as a UTF-16 one.
+    static constexpr Mark kMarks[] = {
+        {{"\x00\x00\xFE\xFF", 4}, "UTF-32"},
+        {{"\xFF\xFE\x00\x00", 4}, "UTF-32"},
+        {"\xDD\x73\x66\x73", "UTF-EBCDIC"},
+        {"\x84\x31\x95\x33", "GB18030"},
+        {"+/v8", "UTF-7"},
+        {"+/v9", "UTF-7"},
+        {"+/v+", "UTF-7"},
+        {"+/v/", "UTF-7"},
+        {"\xF7\x64\x4C", "UTF-1"},
+        {"\x0E\xFE\xFF", "SCSU"},
+        {"\xFB\xEE\x28", "BOCU-1"},
+        {"\xFE\xFF", "UTF-16"},
+        {"\xFF\xFE", "UTF-16"},
+    };
+    for (const Mark &m : kMarks)
+        if (start.starts_with(m.bytes))
+            return m.name;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(start[i]); };
+    // A group code's digit or blank with zero bytes beside it: three for UTF-32, one for UTF-16.
+    const auto ascii = [](unsigned char c) { return c >= 0x09 && c < 0x7F; };
+    if (start.size() >= 4 && ((ascii(byte(0)) && byte(1) == 0 && byte(2) == 0 && byte(3) == 0) ||
+                              (byte(0) == 0 && byte(1) == 0 && byte(2) == 0 && ascii(byte(3)))))
+        return "UTF-32";
+    if (start.size() >= 2 && ((ascii(byte(0)) && byte(1) == 0) || (byte(0) == 0 && ascii(byte(1)))))
+        return "UTF-16";
+    // EBCDIC: blanks (0x40), a minus (0x60) and digits (0xF0 to 0xF9) up to its line end.
+    bool digit = false;
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        const unsigned char c = byte(i);
+        if (c >= 0xF0 && c <= 0xF9)
+            digit = true;
+        else if (c == 0x15 || c == 0x25 || c == 0x0D)
+            return digit ? "EBCDIC" : nullptr;
+        else if (c != 0x40 && c != 0x60)
+            return nullptr;
+    }
+    return nullptr;
+}
+
 class GroupReader
 {
 public:
@@ -94,23 +148,18 @@ private:
 
     bool atEnd() { return m_at == m_end && !fill(); }
 
-    // UTF-16 text: a byte-order mark, or an ASCII character beside a zero byte (a group code's
-    // digit or space, with the zero high byte on either side).
-    bool isUtf16Start()
+    // The encoding of a text the reader cannot take, told by its start (dxfTextEncoding); null
+    // for one it can.
+    const char *foreignEncoding()
     {
-        // The source may hand the text over a byte at a time: the first two bytes are gathered.
-        while (m_end - m_at < 2 && !m_done) {
+        // The source may hand the text over a byte at a time: the first bytes are gathered.
+        while (m_end - m_at < kSniffBytes && !m_done) {
             const std::size_t n = m_source(m_buffer.data() + m_end, m_buffer.size() - m_end);
             m_done = n == 0;
             m_end += n;
         }
-        if (m_end - m_at < 2)
-            return false;
-        const auto a = static_cast<unsigned char>(m_buffer[m_at]);
-        const auto b = static_cast<unsigned char>(m_buffer[m_at + 1]);
-        const auto ascii = [](unsigned char c) { return c >= 0x09 && c < 0x7F; };
-        return (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) || (ascii(a) && b == 0) ||
-               (a == 0 && ascii(b));
+        const std::string_view start(m_buffer.data() + m_at, std::min(m_end - m_at, kSniffBytes));
+        return dxfTextEncoding(start);
     }
 
     // The next line without its line feed, its first kMaxLineBytes bytes kept (`cut` says when
@@ -121,8 +170,9 @@ private:
         cut = false;
         if (atEnd())
             return false;
-        if (m_line == 0 && isUtf16Start())
-            throw Damaged{prestr::str(prestr::DxfUtf16)};
+        if (m_line == 0)
+            if (const char *encoding = foreignEncoding())
+                throw Damaged{kx::formatText(prestr::DxfTextEncoding, encoding)};
         for (;;) {
             if (atEnd())
                 break; // a last line without a line feed

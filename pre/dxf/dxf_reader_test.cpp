@@ -167,6 +167,42 @@ const DamageCase kDamage[] = {
                  "0\0\r\0\n",
                  10),
      "UTF-16"},
+    // Other encodings are named as such, never as UTF-16 or a binary drawing.
+    {"Utf32LittleEndianWithMark",
+     std::string("\xFF\xFE\0\0"
+                 "0\0\0\0\n\0\0\0",
+                 12),
+     "UTF-32 形式"},
+    {"Utf32BigEndianWithMark",
+     std::string("\0\0\xFE\xFF\0\0\0"
+                 "0\0\0\0\n",
+                 12),
+     "UTF-32 形式"},
+    {"Utf32LittleEndian", std::string("0\0\0\0\n\0\0\0", 8), "UTF-32 形式"},
+    {"Utf32BigEndian",
+     std::string("\0\0\0"
+                 "0\0\0\0\n",
+                 8),
+     "UTF-32 形式"},
+    {"Utf7WithMark", "+/v8-0\nSECTION\n", "UTF-7 形式"},
+    {"Utf1WithMark",
+     "\xF7\x64\x4C"
+     "0\nSECTION\n",
+     "UTF-1 形式"},
+    {"UtfEbcdicWithMark", "\xDD\x73\x66\x73\xF0\x15", "UTF-EBCDIC 形式"},
+    {"ScsuWithMark",
+     "\x0E\xFE\xFF"
+     "0\nSECTION\n",
+     "SCSU 形式"},
+    {"Bocu1WithMark",
+     "\xFB\xEE\x28"
+     "0\nSECTION\n",
+     "BOCU-1 形式"},
+    {"Gb18030WithMark",
+     "\x84\x31\x95\x33"
+     "0\nSECTION\n",
+     "GB18030 形式"},
+    {"Ebcdic", "\x40\x40\xF0\x25\xE2\xC5\xC3\xE3\xC9\xD6\xD5\x25", "EBCDIC 形式"},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, DxfReaderDamage, ::testing::ValuesIn(kDamage),
                          kx::testing_support::CaseName{});

@@ -196,6 +196,7 @@ void CGridDialog::refill(const std::vector<ResultColumn> &columns, std::vector<R
     m_grid->SetData(rows.data(), int(rows.size()), true);
     m_grid->core().SetStyle(kResultGridStyle);
     const bool saved = m_grid->SetColumnInfoKey(columnSettingName(m_kind));
+    keepFormatsInRange(m_grid->core());
     m_grid->takeCopyStatus();
     m_grid->reload();
     // The widths the user dragged stay, however narrow; a table shown for the first time has

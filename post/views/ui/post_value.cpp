@@ -41,8 +41,7 @@ constexpr int kClickPixels = 12;
 constexpr auto kBandDelay = std::chrono::milliseconds(200);
 constexpr int kCandidateEntry = 21, kPickedEntry = 22, kOutlineEntry = 17, kDeformedEntry = 15;
 // Messages when the member elements or their records cannot be read.
-constexpr poststr::Id kDamagedMesh = poststr::DamagedModel, kNoResults = poststr::ResultFileMissing,
-                      kCaption = poststr::AppTitle;
+constexpr poststr::Id kDamagedMesh = poststr::DamagedModel, kNoResults = poststr::ResultFileMissing;
 const char *const kNothingToSave = poststr::str(poststr::NoRangeSelected);
 const char *const kNothingSaved = poststr::str(poststr::NoSelectionSaved);
 const char *const kSaveCaption = poststr::str(poststr::ValueOutput);
@@ -154,7 +153,8 @@ std::vector<std::pair<int, QString>> CPostValue::menuTexts() const
 
 void CPostValue::problem(poststr::Id messageId) const
 {
-    host().messageBox(kx::text(messageId), kx::text(kCaption), mb::Ok | mb::IconExclamation);
+    // The values cannot be shown: the caption of showing them, as the load's boxes have.
+    host().messageBox(kx::text(messageId), kLoadCaption, mb::Ok | mb::IconExclamation);
 }
 
 std::optional<std::vector<Element>> CPostValue::membersOf(int kind) const
@@ -383,12 +383,12 @@ bool CPostValue::saveSelection()
     }
     const std::string path = document().modelPath();
     try {
-        const auto confirm = [](const std::string &holder) {
-            const std::string text = withArgs(kx::text(kModelOpenElsewhere), {holder});
+        const auto ask = [](const std::string &text) {
             return host().messageBox(text, kSaveCaption, mb::YesNo | mb::IconExclamation) ==
                    id::Yes;
         };
-        if (saveSelectionInto(path, m_picks.saved(model()), confirm) == SelectionSave::Declined)
+        if (saveSelectionInto(path, model().file, m_picks.saved(model()), ask) ==
+            SelectionSave::Declined)
             return false;
     } catch (const model::file::StorageFailure &e) {
         // The message as it was, then why the file could not be written and which it is.

@@ -25,6 +25,7 @@
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/testing/input_events.h"
 #include "model/file/example_models.h"
+#include "platform/testing/case_names.h"
 #include "post/core/iso_geometry.h"
 #include "post/core/result_loader.h"
 #include "post/core/testing/hole_mesh.h"
@@ -62,6 +63,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <numbers>
 #include <set>
@@ -1145,6 +1147,138 @@ TEST_F(ValuesWindow, ASelectionSaveThatCannotWriteSaysWhy)
     EXPECT_EQ(host.shown[0].text,
               "ﾌｧｲﾙｵｰﾌﾟﾝ失敗\n" + kx::text(libstr::ReasonInUse) + "\n対象: " + file.path);
 }
+
+using testing_support::operator<<;
+
+// What stands at the model's path when the selection is saved. A link put there leads the write
+// to another file: the user is asked first, told which file that is; No writes nothing anywhere.
+enum class AtThePath { Unchanged, RegularFile, Link };
+
+struct AtThePathCase
+{
+    const char *name;
+    AtThePath at;
+    int answer;         // to the question, when one is asked
+    bool asked;         // a question before the save
+    bool savedAtTarget; // the selection is in the file the path leads to
+};
+
+class ValuesWindowSaveOverAReplacedModel : public ValuesWindow,
+                                           public ::testing::WithParamInterface<AtThePathCase>
+{
+protected:
+    void TearDown() override
+    {
+        // The next test writes its model at the path: never through a link into the other file.
+        std::filesystem::remove(file.path);
+    }
+};
+
+TEST_P(ValuesWindowSaveOverAReplacedModel, AsksWhereALinkLeadsTheWrite)
+{
+    registerStringTable(ProgramModule, poststr::table);
+    const AtThePathCase &c = GetParam();
+    click(3, false);
+    click(13, true);
+    const std::string other = SolvedFiles::get().dir.folder() + "elsewhere/other.pmxl";
+    std::filesystem::create_directories(std::filesystem::path(other).parent_path());
+    post::testing::writeBytes(other, post::testing::fileBytes(SolvedFiles::get().excavation));
+    if (c.at == AtThePath::RegularFile) {
+        std::filesystem::remove(file.path);
+        std::filesystem::copy_file(other, file.path);
+    } else if (c.at == AtThePath::Link) {
+        std::filesystem::remove(file.path);
+        std::filesystem::create_symlink(other, file.path);
+    }
+    ScriptedHost host;
+    host.boxAnswers = {c.answer};
+    HostScope scope(host);
+    EXPECT_EQ(window->saveSelection(), c.savedAtTarget);
+
+    const std::vector<std::string> boxes = host.texts("box");
+    ASSERT_EQ(boxes.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+        EXPECT_NE(boxes[0].find(kx::text(libstr::ModelFileChanged)), std::string::npos);
+        EXPECT_NE(boxes[0].find(file.path), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(other), std::string::npos) << "the file a Yes writes";
+        EXPECT_EQ(host.shown.back().caption, "値の出力");
+    }
+    const std::string written = c.at == AtThePath::Link ? other : file.path;
+    EXPECT_EQ(post::testing::streamOf(written, kSelectionStream).empty(), !c.savedAtTarget);
+    EXPECT_TRUE(post::testing::streamOf(other, kSelectionStream).empty() ||
+                (c.at == AtThePath::Link && c.savedAtTarget))
+        << "written where the user did not say";
+    EXPECT_EQ(std::filesystem::is_symlink(file.path), c.at == AtThePath::Link);
+}
+
+const AtThePathCase kAtThePath[] = {
+    {"Unchanged", AtThePath::Unchanged, id::Ok, false, true},
+    {"ReplacedByARegularFile", AtThePath::RegularFile, id::Ok, false, true},
+    {"ReplacedByALinkAndDeclined", AtThePath::Link, id::No, true, false},
+    {"ReplacedByALinkAndConfirmed", AtThePath::Link, id::Yes, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValuesWindowSaveOverAReplacedModel, ::testing::ValuesIn(kAtThePath),
+                         testing_support::CaseName{});
+
+// The values window's boxes: those of the selection's save under the save's caption, every other
+// one (the load, a kind or a table that cannot be shown) under the caption of showing values.
+enum class ValuesBox { NothingToSave, NothingSaved, DamagedSelection, MembersUnreadable };
+
+struct ValuesBoxCase
+{
+    const char *name;
+    ValuesBox box;
+    const char *caption;
+};
+
+class ValuesWindowBoxes : public ValuesWindow, public ::testing::WithParamInterface<ValuesBoxCase>
+{
+};
+
+TEST_P(ValuesWindowBoxes, ShowTheCaptionOfTheirCommand)
+{
+    registerStringTable(ProgramModule, poststr::table);
+    ScriptedHost host;
+    host.boxAnswers = {id::Ok};
+    HostScope scope(host);
+    switch (GetParam().box) {
+    case ValuesBox::NothingToSave:
+        click(3, false);
+        EXPECT_FALSE(window->saveSelection());
+        break;
+    case ValuesBox::NothingSaved:
+        EXPECT_FALSE(window->loadSelection());
+        break;
+    case ValuesBox::DamagedSelection: {
+        click(3, false);
+        click(13, true);
+        ASSERT_TRUE(window->saveSelection());
+        kx::Bytes damaged = post::testing::streamOf(file.path, kSelectionStream);
+        damaged[4] = 0xFF;
+        post::testing::replaceStream(file.path, kSelectionStream, damaged);
+        EXPECT_FALSE(window->loadSelection());
+        break;
+    }
+    case ValuesBox::MembersUnreadable:
+        // The element table lacks the members and no mesh data lies beside the model.
+        file.model().elementCount = int(file.model().elements.size()) + 1;
+        EXPECT_FALSE(window->setKind(kPickWire));
+        break;
+    }
+    ASSERT_EQ(host.texts("box").size(), 1u);
+    EXPECT_EQ(host.shown.back().caption, GetParam().caption) << host.shown.back().text;
+}
+
+const ValuesBoxCase kValuesBoxes[] = {
+    {"NothingToSave", ValuesBox::NothingToSave, "値の出力"},
+    {"NothingSaved", ValuesBox::NothingSaved, "値表示"},
+    {"DamagedSelection", ValuesBox::DamagedSelection, "値表示"},
+    {"MembersUnreadable", ValuesBox::MembersUnreadable, "値表示"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValuesWindowBoxes, ::testing::ValuesIn(kValuesBoxes),
+                         testing_support::CaseName{});
 
 TEST_F(ValuesWindow, GaussPointsInARectangleFillTheSheet)
 {
