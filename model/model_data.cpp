@@ -54,7 +54,6 @@ ModelData::ModelData(StoreLimits limits)
     PointRestraintTable.resize(m_limits.M_0);
     SurfaceRestraintTable.resize(m_limits.M_1);
     SegmentLoadTable.resize(m_limits.M_1);
-    StepSegmentLoadTable.resize(m_limits.M_1);
     ArbitraryLoadTable.resize(m_limits.M_x);
     Doc.Reset();
 

@@ -128,6 +128,7 @@ struct CKeyPoint
         flags = o.flags;
     }
     FPoint point() const { return {x, y}; }
+    bool operator==(const CKeyPoint &) const = default;
 };
 
 // Segment table element.
@@ -184,6 +185,7 @@ struct segment
         curve = o.curve;
     }
     bool isCurve() const { return type == kSegmentCurve; }
+    bool operator==(const segment &) const = default;
 };
 
 // Circle table element.
@@ -202,6 +204,7 @@ struct CCircle
         cx = 0.0f;
         cy = 0.0f;
     }
+    bool operator==(const CCircle &) const = default;
 };
 
 // Ellipse table element.
@@ -230,6 +233,7 @@ struct CEllipse
         ratio = 0.0f;
         cachedLength = 0.0;
     }
+    bool operator==(const CEllipse &) const = default;
 };
 
 // Region table element.
@@ -255,6 +259,7 @@ struct fukur
         *this = o;
         work = w;
     }
+    bool operator==(const fukur &) const = default;
 };
 
 // Condition and load records (natural layout equals the stored record widths).
@@ -263,12 +268,14 @@ struct PointRestraintRecord
     int16_t keyPoint = 0; // signed 1-based key-point number
     float value1 = 0.0f;
     float value2 = 0.0f;
+    bool operator==(const PointRestraintRecord &) const = default;
 };
 struct PointLoadRecord
 {
     int16_t keyPoint = 0;
     float fx = 0.0f;
     float fy = 0.0f;
+    bool operator==(const PointLoadRecord &) const = default;
 };
 // Values in memory: first component at start and end, then second component at start and end.
 // (Files carry start values first; the readers and writers reorder.)
@@ -279,6 +286,7 @@ struct SurfaceRestraintRecord
     float v1End = 0.0f;
     float v2Start = 0.0f;
     float v2End = 0.0f;
+    bool operator==(const SurfaceRestraintRecord &) const = default;
 };
 struct SegmentLoadRecord
 {
@@ -289,6 +297,7 @@ struct SegmentLoadRecord
     float v2End = 0.0f;
     float extra1 = 0.0f;
     float extra2 = 0.0f;
+    bool operator==(const SegmentLoadRecord &) const = default;
 };
 struct ArbitraryLoadRecord
 {
@@ -298,6 +307,7 @@ struct ArbitraryLoadRecord
     std::array<float, kArbitraryLoadPoints> y{};
     std::array<float, kArbitraryLoadPoints> value1{};
     std::array<float, kArbitraryLoadPoints> value2{};
+    bool operator==(const ArbitraryLoadRecord &) const = default;
 };
 static_assert(sizeof(PointRestraintRecord) == 12);
 static_assert(sizeof(PointLoadRecord) == 12);
@@ -312,6 +322,7 @@ struct C2DQLoadValue
     double value1 = 0.0;
     double value2 = 0.0;
     double value3 = 0.0;
+    bool operator==(const C2DQLoadValue &) const = default;
 };
 
 // A load of the global load list: a chain of key points or segments with value points.
@@ -332,6 +343,7 @@ struct C2DQLoad
     int32_t setting1 = 0;
     int32_t setting2 = 0;
     double setting3 = 0.0;
+    bool operator==(const C2DQLoad &) const = default;
 };
 
 // The global list of loads; emptied by every reset.
@@ -341,6 +353,7 @@ struct C2DQLoadList
     double factor = 1.0;
     std::vector<C2DQLoad> loads;
     void DeleteAll() { loads.clear(); }
+    bool operator==(const C2DQLoadList &) const = default;
 };
 
 // An entry of the material name list.
@@ -348,6 +361,7 @@ struct MaterialName
 {
     std::string name; // UTF-8
     int32_t brushIndex = 0;
+    bool operator==(const MaterialName &) const = default;
 };
 
 // The current-document record.
@@ -363,6 +377,7 @@ struct CPreDoc
     // The model file as the open read it (or the last save wrote it): what a save keeps.
     std::shared_ptr<const model::file::OpenedFile> opened;
     void Reset();
+    bool operator==(const CPreDoc &) const = default;
 };
 
 // Text of a new model's path.
@@ -374,6 +389,7 @@ struct StoreLimits
     int32_t M_0 = kDefaultM0;
     int32_t M_1 = kDefaultM1;
     int32_t M_x = kDefaultMx;
+    bool operator==(const StoreLimits &) const = default;
 };
 
 class ModelData
@@ -453,7 +469,6 @@ public:
     std::vector<PointRestraintRecord> PointRestraintTable;     // M_0
     std::vector<SurfaceRestraintRecord> SurfaceRestraintTable; // M_1
     std::vector<SegmentLoadRecord> SegmentLoadTable;           // M_1
-    std::vector<SegmentLoadRecord> StepSegmentLoadTable;       // M_1, not reset
     std::vector<ArbitraryLoadRecord> ArbitraryLoadTable;       // M_x
     int16_t pointRestraintCount = 0;
     int16_t surfaceRestraintCount = 0;
@@ -461,8 +476,6 @@ public:
     int16_t segmentLoadCount = 0;
     int16_t arbitraryLoadCount = 0;
     int16_t sixthConditionCount = 0;
-    std::array<int16_t, 3>
-        stepLoadCounts{};  // point, segment, arbitrary entries of the split; not reset
     C2DQLoadList LoadList; // the global load list
 
     // ---- analysis settings ----

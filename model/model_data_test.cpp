@@ -52,19 +52,15 @@ TEST(ModelData, ResetEmptiesEveryTableAndRestoresDefaults)
     EXPECT_EQ(s.Doc.fileVersion, 7);
 }
 
-TEST(ModelData, ResetKeepsTheStepSplit)
+TEST(ModelData, ResetKeepsTheIncrementRatios)
 {
     model::ModelData s;
-    s.stepLoadCounts = {1, 2, 3};
-    s.StepSegmentLoadTable[0].segment = 4;
     s.LoadIncrementRatios = {0.5f, 0.5f};
     int hooks = 0;
     s.resetHooks.push_back([&] { ++hooks; });
 
     s.StoreReset();
 
-    EXPECT_EQ(s.stepLoadCounts, (std::array<int16_t, 3>{1, 2, 3}));
-    EXPECT_EQ(s.StepSegmentLoadTable[0].segment, 4);
     EXPECT_EQ(s.LoadIncrementRatios.size(), 2u);
     EXPECT_EQ(hooks, 1); // the page-layout memory file is emptied with every reset
 }
@@ -92,7 +88,6 @@ TEST_P(StoreLimitsTest, LimitSizesItsTables)
     EXPECT_EQ(s.PointRestraintTable.size(), c.capacity);
     EXPECT_EQ(s.SurfaceRestraintTable.size(), c.capacity);
     EXPECT_EQ(s.SegmentLoadTable.size(), c.capacity);
-    EXPECT_EQ(s.StepSegmentLoadTable.size(), c.capacity);
     EXPECT_EQ(s.ArbitraryLoadTable.size(), c.capacity);
     EXPECT_EQ(static_cast<std::size_t>(s.M_1()), c.capacity);
 }

@@ -374,16 +374,19 @@ OpenResult openModelBytes(ModelData &st, const Bytes &bytes, const ReadOptions &
 namespace {
 
 // The solver input streams of the current step, written by the solver-input writer over the
-// steps already in the file; a cut drops the later steps' data and records.
-WriteResult writeSolverInputStreams(ModelData &st, Storage &root, const WriteOptions &opt)
+// steps already in the file; a cut drops the later steps' data and records. The model keeps
+// what the written step changes in it.
+WriteResult writeSolverInputStreams(ModelData &st, const loads::SolverLoads &split, Storage &root,
+                                    const WriteOptions &opt)
 {
     const std::string path = st.Doc.path;
     const int step = st.CurrentStep;
     Bytes dat = readStream(root, L::kSolverData, path).value_or(Bytes{});
     Bytes msh = step > 1 ? readStream(root, L::kMesh, path).value_or(Bytes{}) : Bytes{};
-    SolverInputResult si = WriteSolverInput(st, dat, msh, opt.view, opt.writeVersion);
+    SolverInputResult si = WriteSolverInput(st, split, dat, msh, opt.view, opt.writeVersion);
     if (!si.ok)
         return {false, si.message, si.stringId};
+    keepWrittenStep(st, si.step);
     // The end of this step's data is the offset prepared for the next step.
     std::size_t end = dat.size();
     if (step < L::kMaxSteps) {
@@ -498,7 +501,7 @@ void writeConfirmAndHeader(const ModelData &st, Storage &root, const WriteOption
     }
 }
 
-void writeLoadStreams(ModelData &st, Storage &root)
+void writeLoadStreams(const ModelData &st, const loads::SolverLoads &split, Storage &root)
 {
     const std::string path = st.Doc.path;
     const int step = st.CurrentStep;
@@ -510,9 +513,8 @@ void writeLoadStreams(ModelData &st, Storage &root)
     w.u16(L::kLoadTagEnd);
     writeStreamCreate(*sp, L::kLoadList, w.data(), sub);
     // The extract always follows the load list being saved.
-    LoadExtract x;
-    if (buildLoadExtract(st, x))
-        writeStreamCreate(*sp, L::kLoadExtract, encodeLoadExtract(x), sub);
+    if (split.refusal.empty())
+        writeStreamCreate(*sp, L::kLoadExtract, encodeLoadExtract(split), sub);
 }
 
 } // namespace
@@ -526,8 +528,10 @@ WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
     // A file without solver input gets it whatever the flags say.
     const bool writeInput =
         st.Doc.modified || !hasStream(root, L::kSolverData) || !hasStream(root, L::kMesh);
+    // Split once: the solver input and the step's load extract hold the same loads.
+    const loads::SolverLoads split = loads::splitLoads(st);
     if (writeInput) {
-        if (WriteResult w = writeSolverInputStreams(st, root, opt); !w.ok)
+        if (WriteResult w = writeSolverInputStreams(st, split, root, opt); !w.ok)
             return w;
         writeStepTables(st, root);
         writeMaterialNames(st, root);
@@ -535,7 +539,7 @@ WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
         WriteHeaderSignature(root);
     }
     writeConfirmAndHeader(st, root, opt);
-    writeLoadStreams(st, root);
+    writeLoadStreams(st, split, root);
     writePageStreams(st, root, st.Doc.path);
     return WriteResult::done();
 }

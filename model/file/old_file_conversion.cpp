@@ -160,9 +160,11 @@ bool convertStorageInPlace(ModelData &st, Storage &root, const std::function<voi
         SolverView view;
         ReadStepData(st, *oldDat, *oldMsh, oldVersion, &view);
         model::loads::ConvertOldLoadTables(st);
-        const SolverInputResult r = WriteSolverInput(st, dat, msh, view, L::kWriteVersion);
+        const SolverInputResult r =
+            WriteSolverInput(st, loads::splitLoads(st), dat, msh, view, L::kWriteVersion);
         if (!r.ok)
             throw FormatError("step " + std::to_string(k) + ": " + r.message);
+        keepWrittenStep(st, r.step);
     }
     written();
     writeStreamCreate(root, L::kSolverData, dat, path);
@@ -286,13 +288,14 @@ void convertSteps(ModelData &st, const std::string &dataPath, Bytes &msh, std::u
                 st.RegionTable[r - 1].turningSense = std::int16_t(OrientRegionSegments(st, r));
         // The loads stay in the tables of the model part: an old set has no load list, and the
         // open turns the tables into list loads.
-        const SolverInputResult check = checkSolverInput(st, msh);
+        const loads::SolverLoads split = loads::splitLoads(st);
+        const SolverInputResult check = checkSolverInput(st, split, msh);
         if (!check.ok)
             throw FormatError("step " + std::to_string(k) + ": " + check.message);
         StepShape shape = shapeOfStep(st);
         shape.openNodes = values.openNodes;
         std::string why;
-        if (!WriteStepInput(dat, st, shape, view, L::kWriteVersion, why))
+        if (!WriteStepInput(dat, st, split, shape, view, L::kWriteVersion, why))
             throw FormatError("step " + std::to_string(k) + ": " + why);
         const std::uint32_t end = dat.Tell();
         if (end > msh::kMaxExactOffset)

@@ -30,7 +30,8 @@ WrittenStep squareStep()
     model::ModelData st;
     buildSquareModel(st, true);
     WrittenStep w;
-    const model::SolverInputResult r = model::WriteSolverInput(st, w.dat, w.msh, exampleView());
+    const model::SolverInputResult r =
+        model::WriteSolverInput(st, model::loads::splitLoads(st), w.dat, w.msh, exampleView());
     EXPECT_TRUE(r.ok) << r.message;
     return w;
 }
@@ -72,7 +73,8 @@ std::string asText(const WrittenStep &w, const char *firstReal = nullptr)
 Bytes rewritten(model::ModelData &st)
 {
     Bytes dat, msh;
-    const model::SolverInputResult r = model::WriteSolverInput(st, dat, msh, exampleView());
+    const model::SolverInputResult r =
+        model::WriteSolverInput(st, model::loads::splitLoads(st), dat, msh, exampleView());
     EXPECT_TRUE(r.ok) << r.message;
     return dat;
 }

@@ -136,7 +136,7 @@ Bytes buildFlags(const std::vector<std::uint16_t> &flags)
     return w.take();
 }
 
-Bytes encodeLoadExtract(const LoadExtract &x)
+Bytes encodeLoadExtract(const loads::SolverLoads &x)
 {
     ByteWriter w;
     w.i16(std::int16_t(x.points.size()));
@@ -149,7 +149,7 @@ Bytes encodeLoadExtract(const LoadExtract &x)
     }
     for (std::size_t i = 0; i < x.stepSegments.size(); ++i) {
         const SegmentLoadRecord &r = x.stepSegments[i];
-        w.u16(std::uint16_t(x.segmentNumbers[i]));
+        w.u16(std::uint16_t(x.segments[i].segment));
         w.f32(r.v1Start);
         w.f32(r.v2Start);
         w.f32(r.v1End);

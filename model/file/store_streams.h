@@ -2,8 +2,8 @@
 // The model file's streams that hold the store's own tables beside the solver input: the
 // segment objects of a step, the flag lists, the load list and its extract.
 
+#include "model/loads/load_ops.h"
 #include "model/model_data.h"
-#include "model/solver_input/step_counts.h"
 #include "platform/formats/byte_cursor.h"
 
 #include <cstdint>
@@ -18,7 +18,8 @@ void readSegmentObjects(ModelData &st, const Bytes &b);
 
 Bytes buildFlags(const std::vector<std::uint16_t> &flags);
 
-Bytes encodeLoadExtract(const LoadExtract &x);
+// The step's load extract ("Load.EXT"): the counts and records of the step's split loads.
+Bytes encodeLoadExtract(const loads::SolverLoads &x);
 void readLoadListStream(ModelData &st, const Bytes &b);
 
 } // namespace kx::model::file

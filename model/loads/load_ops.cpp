@@ -393,35 +393,41 @@ std::pair<double, double> componentsAt(const model::ModelData &st, const C2DQLoa
     return {normal, reversed ? shear : -shear};
 }
 
-int writePointLoad(model::ModelData &st, const C2DQLoad &l, double factor)
+// The first `count` records of a store table (none for a count below 0).
+template <class Record>
+std::vector<Record> usedRecords(const std::vector<Record> &table, std::int16_t count)
 {
-    if (st.pointLoadCount >= st.M_0())
+    const auto n = std::clamp<std::ptrdiff_t>(count, 0, std::ssize(table));
+    return {table.begin(), table.begin() + n};
+}
+
+int writePointLoad(const model::ModelData &st, SolverLoads &out, const C2DQLoad &l, double factor)
+{
+    if (std::ssize(out.points) >= st.M_0())
         return 0;
     if (factor == 0.0)
         return 1;
     const double incl = l.setting3 * kPi / 180.0;
     const double c = std::cos(incl), s = std::sin(incl);
     const double p = l.values[0].value1, q = l.values[0].value2;
-    model::PointLoadRecord &r = st.PointLoadTable[st.pointLoadCount];
+    model::PointLoadRecord &r = out.points.emplace_back();
     r.keyPoint = static_cast<std::int16_t>(l.objects[0].index + 1);
     r.fx = static_cast<float>((p * c - q * s) * factor);
     r.fy = static_cast<float>((p * s + q * c) * factor);
-    ++st.pointLoadCount;
     return 1;
 }
 
-int writeOneSegmentLoad(model::ModelData &st, const C2DQLoad &l, double factor)
+int writeOneSegmentLoad(const model::ModelData &st, SolverLoads &out, const C2DQLoad &l,
+                        double factor)
 {
-    if (st.segmentLoadCount >= st.M_1())
+    if (std::ssize(out.segments) >= st.M_1())
         return 0;
     if (factor == 0.0)
         return 1;
     const int seg = l.objects[0].index;
     const double incl = l.setting3 * kPi / 180.0;
-    model::SegmentLoadRecord &r = st.SegmentLoadTable[st.segmentLoadCount];
-    model::SegmentLoadRecord &p = st.StepSegmentLoadTable[st.segmentLoadCount];
-    r = model::SegmentLoadRecord{};
-    p = model::SegmentLoadRecord{};
+    model::SegmentLoadRecord &r = out.segments.emplace_back();
+    model::SegmentLoadRecord &p = out.stepSegments.emplace_back();
     const bool global = l.setting1 == 1;
     // The record holds the segment's two ends; value points inside it are taken by the edge
     // records from the load itself (pieceComponentsAt).
@@ -441,18 +447,23 @@ int writeOneSegmentLoad(model::ModelData &st, const C2DQLoad &l, double factor)
         p.extra1 = static_cast<float>(-1.5707964897155762 - incl);
         p.extra2 = static_cast<float>(-3.1415929794311523 - incl);
     }
-    ++st.segmentLoadCount;
     return 1;
 }
 
 } // namespace
 
-int WriteLoadsToSolverInput(model::ModelData &st)
+SolverLoads splitLoads(const model::ModelData &st)
 {
+    SolverLoads out;
+    if (out.refusal = checkLoadsForSolverInput(st); !out.refusal.empty())
+        return out;
+    out.points = usedRecords(st.PointLoadTable, st.pointLoadCount);
+    out.segments = usedRecords(st.SegmentLoadTable, st.segmentLoadCount);
+    // The store's own segment records were never entered through the list: no values as entered.
+    out.stepSegments.resize(out.segments.size());
+    out.arbitrary = usedRecords(st.ArbitraryLoadTable, st.arbitraryLoadCount);
     const double factor = st.LoadList.factor;
-    // Copies: splitting reads the store while records are appended to it.
-    const std::vector<C2DQLoad> loads = st.LoadList.loads;
-    for (const C2DQLoad &l : loads) {
+    for (const C2DQLoad &l : st.LoadList.loads) {
         if (l.objects.empty())
             continue;
         int ok = 1;
@@ -460,21 +471,21 @@ int WriteLoadsToSolverInput(model::ModelData &st)
         case ShapeNone:
             break;
         case ShapePoint:
-            ok = writePointLoad(st, l, factor);
+            ok = writePointLoad(st, out, l, factor);
             break;
         default:
             if (l.objects.size() == 1)
-                ok = writeOneSegmentLoad(st, l, factor);
+                ok = writeOneSegmentLoad(st, out, l, factor);
             else
                 for (const C2DQLoad &piece : SplitLoadPerSegment(st, l))
-                    if (!(ok = writeOneSegmentLoad(st, piece, factor)))
+                    if (!(ok = writeOneSegmentLoad(st, out, piece, factor)))
                         break;
             break;
         }
         if (!ok)
-            return 0;
+            break; // the check above lets every load fit
     }
-    return 1;
+    return out;
 }
 
 std::map<int, C2DQLoad> piecesWithInnerPoints(const model::ModelData &st)

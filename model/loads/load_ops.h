@@ -78,12 +78,21 @@ void ConvertOldLoadTables(model::ModelData &store);
 // Checked before anything of a save is written.
 std::string checkLoadsForSolverInput(const model::ModelData &store);
 
-// Appends the loads of the list to the point and segment load tables (and the per-step segment
-// load table). A distributed load over several segments gives one record per segment, with the
-// values at the segment's ends; the edge records take value points inside a segment from
-// piecesWithInnerPoints.
-// Returns 1 when every load was written, 0 when one could not be (see the check above).
-int WriteLoadsToSolverInput(model::ModelData &store);
+// The loads of a step as the solver takes them: the store's own load tables, then the loads of
+// the list by shape. A distributed load over several segments gives one record per segment, with
+// the values at the segment's ends (the edge records take value points inside a segment from
+// piecesWithInnerPoints); beside each segment record, at the same index, the values as entered
+// and the display directions of the step's load extract. Written into the solver input, the
+// step's "Load.EXT" and the mesh export; the store never holds them.
+struct SolverLoads
+{
+    std::vector<model::PointLoadRecord> points;
+    std::vector<model::SegmentLoadRecord> segments;
+    std::vector<model::SegmentLoadRecord> stepSegments; // as entered, beside `segments`
+    std::vector<model::ArbitraryLoadRecord> arbitrary;
+    std::string refusal; // checkLoadsForSolverInput's message; then nothing is split
+};
+SolverLoads splitLoads(const model::ModelData &store);
 
 // The per-segment pieces of the list's distributed loads that have value points inside their
 // segment, by 0-based segment.

@@ -201,14 +201,16 @@ TEST(LoadRecords, SegmentRecordsFollowModeAndSide)
             v.value2 = c.q;
         }
         st.LoadList.loads.push_back(l);
-        ASSERT_EQ(WriteLoadsToSolverInput(st), 1);
-        ASSERT_EQ(st.segmentLoadCount, 1);
-        const model::SegmentLoadRecord &r = st.SegmentLoadTable[0];
+        const SolverLoads split = splitLoads(st);
+        ASSERT_EQ(split.refusal, "");
+        ASSERT_EQ(split.segments.size(), 1u);
+        ASSERT_EQ(split.stepSegments.size(), 1u);
+        const model::SegmentLoadRecord &r = split.segments[0];
         EXPECT_EQ(r.segment, 1);
         EXPECT_NEAR(r.v1Start, c.normal, kFloatTol);
         EXPECT_NEAR(r.v1End, c.normal, kFloatTol);
         EXPECT_NEAR(r.v2Start, c.shear, kFloatTol);
-        const model::SegmentLoadRecord &p = st.StepSegmentLoadTable[0];
+        const model::SegmentLoadRecord &p = split.stepSegments[0];
         EXPECT_NEAR(p.v1Start, c.q, kFloatTol);
         EXPECT_NEAR(p.extra1, c.mode == 1 ? -1.5707964897155762 : 0.0, kFloatTol);
     }
@@ -223,10 +225,11 @@ TEST(LoadRecords, PointLoadIsTurnedByItsInclinationWithTheProgramsPi)
     l.values[0].value1 = 1;
     l.setting3 = 90;
     st.LoadList.loads.push_back(l);
-    ASSERT_EQ(WriteLoadsToSolverInput(st), 1);
-    EXPECT_EQ(st.PointLoadTable[0].keyPoint, 2);
-    EXPECT_NEAR(st.PointLoadTable[0].fx, -1.6e-7f, 1e-8f);
-    EXPECT_NEAR(st.PointLoadTable[0].fy, 1.0f, kFloatTol);
+    const SolverLoads split = splitLoads(st);
+    ASSERT_EQ(split.points.size(), 1u);
+    EXPECT_EQ(split.points[0].keyPoint, 2);
+    EXPECT_NEAR(split.points[0].fx, -1.6e-7f, 1e-8f);
+    EXPECT_NEAR(split.points[0].fy, 1.0f, kFloatTol);
 }
 
 TEST(LoadRecords, NoLoadIsSilentlyLeftOut)
@@ -237,13 +240,15 @@ TEST(LoadRecords, NoLoadIsSilentlyLeftOut)
     st.LoadList.loads.clear();
     st.LoadList.loads.push_back(makeChainLoad(st, {0, 1, 2}));
     EXPECT_EQ(checkLoadsForSolverInput(st), "");
-    ASSERT_EQ(WriteLoadsToSolverInput(st), 1);
-    EXPECT_EQ(st.segmentLoadCount, 3);
-    // A full table is refused before anything is written, not cut short.
+    EXPECT_EQ(splitLoads(st).segments.size(), 3u);
+    // A full table is refused before anything is split, not cut short.
     st.LoadList.loads.clear();
     for (int i = 0; i <= st.M_0(); ++i)
         st.LoadList.loads.push_back(makeKeyPointLoad(0));
     EXPECT_NE(checkLoadsForSolverInput(st), "");
+    const SolverLoads refused = splitLoads(st);
+    EXPECT_EQ(refused.refusal, checkLoadsForSolverInput(st));
+    EXPECT_TRUE(refused.points.empty());
 }
 
 // A value point inside a segment: the record holds the segment's ends, the edge values between
@@ -272,9 +277,9 @@ TEST_P(InnerValuePoint, ReachesTheEdgeValuesByTheInterpolation)
     interpolation(l) = GetParam().interpolation;
     st.LoadList.loads.push_back(l);
     EXPECT_EQ(checkLoadsForSolverInput(st), "");
-    ASSERT_EQ(WriteLoadsToSolverInput(st), 1);
-    ASSERT_EQ(st.segmentLoadCount, 1);
-    const model::SegmentLoadRecord &r = st.SegmentLoadTable[0];
+    const SolverLoads split = splitLoads(st);
+    ASSERT_EQ(split.segments.size(), 1u);
+    const model::SegmentLoadRecord &r = split.segments[0];
     EXPECT_NEAR(r.v1Start, 2, kFloatTol) << "the end values, not the inner point's";
     EXPECT_NEAR(r.v1End, 2, kFloatTol);
     const std::map<int, C2DQLoad> curves = piecesWithInnerPoints(st);

@@ -67,7 +67,7 @@ bool keyPointOk(const ModelData &st, int signedKeyPoint)
 
 } // namespace
 
-std::string checkConditionReferences(const ModelData &st)
+std::string checkConditionReferences(const ModelData &st, const loads::SolverLoads &split)
 {
     for (int i = 0; i < st.pointRestraintCount; ++i)
         if (!keyPointOk(st, st.PointRestraintTable[i].keyPoint))
@@ -79,18 +79,18 @@ std::string checkConditionReferences(const ModelData &st)
             return missing(modelstr::str(modelstr::SurfaceRestraintWord), i + 1,
                            modelstr::str(modelstr::SegmentWord),
                            st.SurfaceRestraintTable[i].segment);
-    for (int i = 0; i < st.pointLoadCount; ++i)
-        if (!keyPointOk(st, st.PointLoadTable[i].keyPoint))
-            return missing(modelstr::str(modelstr::PointLoadWord), i + 1,
-                           modelstr::str(modelstr::KeyPointWord), st.PointLoadTable[i].keyPoint);
-    for (int i = 0; i < st.segmentLoadCount; ++i)
-        if (!segmentIndexOk(st, st.SegmentLoadTable[i].segment))
-            return missing(modelstr::str(modelstr::SegmentLoadWord), i + 1,
-                           modelstr::str(modelstr::SegmentWord), st.SegmentLoadTable[i].segment);
-    for (int i = 0; i < st.arbitraryLoadCount; ++i)
-        if (!segmentIndexOk(st, st.ArbitraryLoadTable[i].segment))
-            return missing(modelstr::str(modelstr::ArbitraryLoadWord), i + 1,
-                           modelstr::str(modelstr::SegmentWord), st.ArbitraryLoadTable[i].segment);
+    for (std::size_t i = 0; i < split.points.size(); ++i)
+        if (!keyPointOk(st, split.points[i].keyPoint))
+            return missing(modelstr::str(modelstr::PointLoadWord), int(i) + 1,
+                           modelstr::str(modelstr::KeyPointWord), split.points[i].keyPoint);
+    for (std::size_t i = 0; i < split.segments.size(); ++i)
+        if (!segmentIndexOk(st, split.segments[i].segment))
+            return missing(modelstr::str(modelstr::SegmentLoadWord), int(i) + 1,
+                           modelstr::str(modelstr::SegmentWord), split.segments[i].segment);
+    for (std::size_t i = 0; i < split.arbitrary.size(); ++i)
+        if (!segmentIndexOk(st, split.arbitrary[i].segment))
+            return missing(modelstr::str(modelstr::ArbitraryLoadWord), int(i) + 1,
+                           modelstr::str(modelstr::SegmentWord), split.arbitrary[i].segment);
     return {};
 }
 
@@ -122,11 +122,11 @@ void WriteRestraintRecords(Cfile &out, const ModelData &st, const std::vector<in
     restraintRecord(out, 0, 0, 0.0f, 0.0f);
 }
 
-void WriteLoadRecords(Cfile &out, const ModelData &st, const std::vector<int> *map)
+void WriteLoadRecords(Cfile &out, const ModelData &st, const loads::SolverLoads &split,
+                      const std::vector<int> *map)
 {
     const std::vector<int> orient = segmentOrientation(st);
-    for (int i = 0; i < st.pointLoadCount; ++i) {
-        const PointLoadRecord &rec = st.PointLoadTable[i];
+    for (const PointLoadRecord &rec : split.points) {
         pointLoadRecord(out, mapNode(st.KeyPointTable[std::abs(rec.keyPoint) - 1].nodeNumber, map),
                         rec.fx, rec.fy);
     }
@@ -169,8 +169,7 @@ void WriteLoadRecords(Cfile &out, const ModelData &st, const std::vector<int> *m
         }
     };
     const std::map<int, C2DQLoad> curves = kx::model::loads::piecesWithInnerPoints(st);
-    for (int i = 0; i < st.segmentLoadCount; ++i) {
-        const SegmentLoadRecord &rec = st.SegmentLoadTable[i];
+    for (const SegmentLoadRecord &rec : split.segments) {
         // A load with value points inside the segment: its own values at each node.
         if (const auto c = curves.find(std::abs(rec.segment) - 1); c != curves.end()) {
             edges(rec.segment, [&](XY p, XY a, XY b, double &v1, double &v2) {
@@ -185,8 +184,7 @@ void WriteLoadRecords(Cfile &out, const ModelData &st, const std::vector<int> *m
             v2 = (1 - t) * rec.v2Start + t * rec.v2End;
         });
     }
-    for (int i = 0; i < st.arbitraryLoadCount; ++i) {
-        const ArbitraryLoadRecord &rec = st.ArbitraryLoadTable[i];
+    for (const ArbitraryLoadRecord &rec : split.arbitrary) {
         XY a, b;
         segmentEnds(st, rec.segment, a, b);
         const bool useY = kx::model::loads::arbitraryLoadOverY(a.x, a.y, b.x, b.y);

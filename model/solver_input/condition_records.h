@@ -6,6 +6,7 @@
 // every node number n written is replaced by map[n - 1].
 
 #include "library/files/file.h"
+#include "model/loads/load_ops.h"
 #include "model/model_data.h"
 
 #include <string>
@@ -13,18 +14,18 @@
 
 namespace kx::model {
 
-// Empty when every condition and load refers to an existing key point or segment; otherwise a
-// message naming the first record that does not. The writers below require this.
-std::string checkConditionReferences(const ModelData &store);
+// Empty when every condition of the store and every load of its split refers to an existing key
+// point or segment; otherwise a message naming the first record that does not. The writers below
+// require this.
+std::string checkConditionReferences(const ModelData &store, const loads::SolverLoads &split);
 
 // Restraint records (pair table, surface restraints node by node, point restraints), ended by
 // a record of zeros.
 void WriteRestraintRecords(Cfile &out, const ModelData &store,
                            const std::vector<int> *nodeMap = nullptr);
 // Point-load records ended by a zero record, then edge-load records (segment loads, then
-// arbitrary loads) ended by a zero record. Takes the load tables as they stand, so the global
-// load list must have been split into them first.
-void WriteLoadRecords(Cfile &out, const ModelData &store,
+// arbitrary loads) ended by a zero record, of the step's split loads (loads::splitLoads).
+void WriteLoadRecords(Cfile &out, const ModelData &store, const loads::SolverLoads &split,
                       const std::vector<int> *nodeMap = nullptr);
 
 } // namespace kx::model

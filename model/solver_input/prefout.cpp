@@ -35,36 +35,6 @@ std::string checkGroupMembers(const ModelData &st)
     return {};
 }
 
-// The load tables that the split of the global load list appends to, kept so that a step
-// refused after the split leaves the store as it was.
-struct LoadTables
-{
-    explicit LoadTables(const ModelData &st)
-        : points(st.PointLoadTable), segments(st.SegmentLoadTable),
-          stepSegments(st.StepSegmentLoadTable),
-          arbitrary(st.ArbitraryLoadTable), counts{st.pointLoadCount, st.segmentLoadCount,
-                                                   st.arbitraryLoadCount},
-          stepCounts(st.stepLoadCounts)
-    {}
-    void restore(ModelData &st) const
-    {
-        st.PointLoadTable = points;
-        st.SegmentLoadTable = segments;
-        st.StepSegmentLoadTable = stepSegments;
-        st.ArbitraryLoadTable = arbitrary;
-        st.pointLoadCount = counts[0];
-        st.segmentLoadCount = counts[1];
-        st.arbitraryLoadCount = counts[2];
-        st.stepLoadCounts = stepCounts;
-    }
-    decltype(ModelData::PointLoadTable) points;
-    decltype(ModelData::SegmentLoadTable) segments;
-    decltype(ModelData::StepSegmentLoadTable) stepSegments;
-    decltype(ModelData::ArbitraryLoadTable) arbitrary;
-    std::int16_t counts[3];
-    decltype(ModelData::stepLoadCounts) stepCounts;
-};
-
 void writeHeader(Cfile &out, const ModelData &st, const StepShape &shape)
 {
     const LineElementCounts &c = shape.counts;
@@ -159,10 +129,11 @@ Bytes contents(CMemfile &f)
 
 } // namespace
 
-SolverInputResult checkSolverInput(const ModelData &st, const Bytes &m)
+SolverInputResult checkSolverInput(const ModelData &st, const loads::SolverLoads &split,
+                                   const Bytes &m)
 {
     auto refuse = [](int id, std::string text) {
-        return SolverInputResult{false, std::move(text), id};
+        return SolverInputResult::refused(std::move(text), id);
     };
     const int s = st.CurrentStep;
     if (s < 1 || s > msh::kMaxSteps)
@@ -182,15 +153,14 @@ SolverInputResult checkSolverInput(const ModelData &st, const Bytes &m)
         if (anyMarked(st) && CollectOpenNodes(st).overflow)
             return refuse(modelstr::ExcavationTooLarge,
                           modelstr::str(modelstr::ExcavationTooLarge));
-        std::string loads = model::loads::checkLoadsForSolverInput(st);
-        if (!loads.empty())
-            return refuse(0, modelstr::str(modelstr::CannotWriteLoads) + loads);
+        if (!split.refusal.empty())
+            return refuse(0, modelstr::str(modelstr::CannotWriteLoads) + split.refusal);
         for (int i = 0; i < st.segmentCount; ++i)
             if (st.SegmentTable[i].divisionCount < 0 ||
                 st.SegmentTable[i].divisionCount > kMaxDivisions)
                 return refuse(0, withArgs(modelstr::str(modelstr::DivisionsOutOfRange),
                                           {std::to_string(i + 1)}));
-        for (const std::string &bad : {checkConditionReferences(st), checkGroupMembers(st)})
+        for (const std::string &bad : {checkConditionReferences(st, split), checkGroupMembers(st)})
             if (!bad.empty())
                 return refuse(0, modelstr::str(modelstr::CannotWriteInput) + bad);
     }
@@ -213,25 +183,19 @@ StepShape shapeOfStep(const ModelData &st)
     return shape;
 }
 
-bool WriteStepInput(Cfile &out, ModelData &st, const StepShape &shape, const SolverView &view,
-                    int version, std::string &message)
+bool WriteStepInput(Cfile &out, const ModelData &st, const loads::SolverLoads &split,
+                    const StepShape &shape, const SolverView &view, int version,
+                    std::string &message)
 {
     writeHeader(out, st, shape);
     writeMaterialsAndSets(out, st, shape, version);
     if (shape.mesh) {
         out.Fixed();
         WriteRestraintRecords(out, st, nullptr);
-        const std::int16_t saved[3] = {st.pointLoadCount, st.segmentLoadCount,
-                                       st.arbitraryLoadCount};
-        model::loads::WriteLoadsToSolverInput(st); // checked beforehand: every load fits
-        message = checkConditionReferences(st);
+        message = checkConditionReferences(st, split);
         if (!message.empty())
             return false;
-        WriteLoadRecords(out, st, nullptr);
-        st.stepLoadCounts = {st.pointLoadCount, st.segmentLoadCount, st.arbitraryLoadCount};
-        st.pointLoadCount = saved[0];
-        st.segmentLoadCount = saved[1];
-        st.arbitraryLoadCount = saved[2];
+        WriteLoadRecords(out, st, split, nullptr);
     }
     WriteModelPart(out, st, view, version, shape.mesh);
     if (shape.mesh && shape.counts.contact != 0)
@@ -267,17 +231,18 @@ SolverInputResult readStepStart(const MeshImage &m, int s, std::size_t datSize, 
         out.valueRecord[w] = m.word(msh::stepValueRecord(s), w);
     const float startF = std::bit_cast<float>(out.valueRecord[msh::kValOffset]);
     if (!(startF >= 0.0f) || startF > float(msh::kMaxExactOffset))
-        return {false, withArgs(modelstr::str(modelstr::BadStepOffset), {std::to_string(s)}), 0};
+        return SolverInputResult::refused(
+            withArgs(modelstr::str(modelstr::BadStepOffset), {std::to_string(s)}));
     out.datOffset = static_cast<std::size_t>(startF);
     if (out.datOffset > datSize)
-        return {false, withArgs(modelstr::str(modelstr::StepOffsetOutside), {std::to_string(s)}),
-                0};
+        return SolverInputResult::refused(
+            withArgs(modelstr::str(modelstr::StepOffsetOutside), {std::to_string(s)}));
     return SolverInputResult::success();
 }
 
 // The step's elements, nodes, groups and open nodes from `cursor` on, which moves past them;
 // without a mesh an empty mesh section. Returns the number of group records.
-int writeStepMesh(MeshImage &m, int s, ModelData &st, StepShape &shape, int &cursor)
+int writeStepMesh(MeshImage &m, int s, const ModelData &st, StepShape &shape, int &cursor)
 {
     if (!shape.mesh) {
         for (int w : {msh::kDirNodes, msh::kDirGroups, msh::kDirOpenNodes})
@@ -298,25 +263,20 @@ int writeStepMesh(MeshImage &m, int s, ModelData &st, StepShape &shape, int &cur
 }
 
 // The step's data section on its own, laid over the image at the commit, so that a memory file
-// never grows step by step behind the megabytes of the earlier steps. A refusal restores the
-// load tables; `position` is where the step ends in the data stream.
-SolverInputResult writeStepData(ModelData &st, const StepShape &shape, const SolverView &view,
-                                int version, std::size_t datStart, Bytes &step,
-                                std::size_t &position)
+// never grows step by step behind the megabytes of the earlier steps; `position` is where the
+// step ends in the data stream.
+SolverInputResult writeStepData(const ModelData &st, const loads::SolverLoads &split,
+                                const StepShape &shape, const SolverView &view, int version,
+                                std::size_t datStart, Bytes &step, std::size_t &position)
 {
-    const LoadTables before(st);
     CMemfile dat;
     std::string why;
-    if (!WriteStepInput(dat, st, shape, view, version, why)) {
-        before.restore(st);
-        return {false, modelstr::str(modelstr::CannotWriteInput) + why, 0};
-    }
+    if (!WriteStepInput(dat, st, split, shape, view, version, why))
+        return SolverInputResult::refused(modelstr::str(modelstr::CannotWriteInput) + why);
     position = datStart + dat.Tell();
-    if (position > msh::kMaxExactOffset) {
-        before.restore(st);
-        return {false, withArgs(modelstr::str(modelstr::InputTooLarge), {std::to_string(position)}),
-                0};
-    }
+    if (position > msh::kMaxExactOffset)
+        return SolverInputResult::refused(
+            withArgs(modelstr::str(modelstr::InputTooLarge), {std::to_string(position)}));
     step = contents(dat);
     return SolverInputResult::success();
 }
@@ -342,33 +302,37 @@ void writeStepRecords(MeshImage &m, int s, const StepStart &start, const StepSha
     m.setWord(msh::directoryRecord(s), msh::kDirStatus, 0);
 }
 
-// The stream images and the store's changes (set counts lowered, no-mesh counts).
-void commitStep(ModelData &st, const StepShape &shape, const Bytes &step, std::size_t datStart,
-                std::size_t position, Bytes &datImage, Bytes mesh, Bytes &mshImage, int cursor,
-                std::int32_t step0)
+// The stream images of the written step.
+void commitStep(const Bytes &step, std::size_t datStart, std::size_t position, Bytes &datImage,
+                Bytes mesh, Bytes &mshImage)
 {
     if (datImage.size() < position)
         datImage.resize(position);
     std::copy(step.begin(), step.end(), datImage.begin() + std::ptrdiff_t(datStart));
     mshImage = std::move(mesh);
-    st.wireSetCount = shape.wireSets;
-    st.beamSetCount = shape.beamSets;
-    st.contactSetCount = shape.contactSets;
-    if (!hasAnalysisDomain(st)) {
-        st.elementCount = 0;
-        st.nodeCount = 0;
-    }
-    st.STEP_0 = step0;
-    st.meshRecordCursor = cursor;
 }
 
 } // namespace
 
-SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshImage,
-                                   const SolverView &view, int version)
+void keepWrittenStep(ModelData &st, const WrittenStep &step)
+{
+    st.wireSetCount = step.wireSets;
+    st.beamSetCount = step.beamSets;
+    st.contactSetCount = step.contactSets;
+    if (step.dropMesh) {
+        st.elementCount = 0;
+        st.nodeCount = 0;
+    }
+    st.STEP_0 = step.step0;
+    st.meshRecordCursor = step.meshRecordCursor;
+}
+
+SolverInputResult WriteSolverInput(const ModelData &st, const loads::SolverLoads &split,
+                                   Bytes &datImage, Bytes &mshImage, const SolverView &view,
+                                   int version)
 {
     const int s = st.CurrentStep;
-    SolverInputResult result = checkSolverInput(st, mshImage);
+    SolverInputResult result = checkSolverInput(st, split, mshImage);
     if (!result.ok)
         return result;
     StepShape shape = shapeOfStep(st);
@@ -381,13 +345,16 @@ SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshIma
     const int groupRecords = writeStepMesh(m, s, st, shape, cursor);
     Bytes step;
     std::size_t position = 0;
-    if (!(result = writeStepData(st, shape, view, version, start.datOffset, step, position)).ok)
+    if (!(result = writeStepData(st, split, shape, view, version, start.datOffset, step, position))
+             .ok)
         return result;
     const std::int32_t step0 = s == 1 ? 1 : st.STEP_0;
     writeStepRecords(m, s, start, shape, groupRecords, position, cursor, step0, st.T_open);
-    commitStep(st, shape, step, start.datOffset, position, datImage, m.take(), mshImage, cursor,
-               step0);
-    return SolverInputResult::success();
+    commitStep(step, start.datOffset, position, datImage, m.take(), mshImage);
+    result = SolverInputResult::success();
+    result.step = {shape.wireSets,         shape.beamSets, shape.contactSets,
+                   !hasAnalysisDomain(st), step0,          cursor};
+    return result;
 }
 
 } // namespace kx::model

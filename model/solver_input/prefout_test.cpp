@@ -3,6 +3,7 @@
 #include "model/solver_input/prefout.h"
 
 #include "model/file/example_models.h"
+#include "model/file/testing/model_difference.h"
 #include "model/loads/load_ops.h"
 #include "platform/formats/solver_input_layout.h"
 
@@ -48,10 +49,11 @@ struct Written
     }
 };
 
-Written write(ModelData &st, int version = 7)
+Written write(const ModelData &st, int version = 7)
 {
     Written w;
-    w.result = WriteSolverInput(st, w.dat, w.msh, model::file::exampleView(), version);
+    w.result = WriteSolverInput(st, loads::splitLoads(st), w.dat, w.msh, model::file::exampleView(),
+                                version);
     return w;
 }
 
@@ -162,9 +164,10 @@ TEST(SolverInput, SplineLoadWithInnerPointsGivesEveryNodeTheCurvesValue)
     ASSERT_EQ(l.objects.front().index, 2);
     l.values = {{0.0, 0, 10, 0}, {0.3, 0, 40, 0}, {0.6, 0, 20, 0}, {1.0, 0, 30, 0}};
     ASSERT_EQ(loads::interpolation(l), 1);
-    ASSERT_EQ(loads::WriteLoadsToSolverInput(st), 1);
+    const loads::SolverLoads split = loads::splitLoads(st);
+    ASSERT_EQ(split.refusal, "");
     CMemfile out;
-    WriteLoadRecords(out, st);
+    WriteLoadRecords(out, st, split);
     const Bytes bytes(out.GetBuffer(), out.GetBuffer() + out.GetLength());
     ByteReader r(bytes, "loads");
     while (r.i16() != 0)
@@ -253,6 +256,7 @@ TEST(SolverInput, WithoutAnAnalysisDomainTheMeshGoesButConditionsStay)
     st.regionCount = 0;
     Written w = write(st);
     ASSERT_TRUE(w.result.ok);
+    keepWrittenStep(st, w.result.step);
     EXPECT_EQ(st.elementCount, 0);
     EXPECT_EQ(st.pointRestraintCount, 1);
     ByteReader r(w.dat, "dat");
@@ -273,7 +277,8 @@ TEST(SolverInput, ContactSegmentContinuesTheContactOfThePreviousStep)
     Written w1 = write(st);
     ASSERT_TRUE(w1.result.ok);
     st.CurrentStep = 2;
-    SolverInputResult r = WriteSolverInput(st, w1.dat, w1.msh, model::file::exampleView(), 7);
+    SolverInputResult r =
+        WriteSolverInput(st, loads::splitLoads(st), w1.dat, w1.msh, model::file::exampleView(), 7);
     ASSERT_TRUE(r.ok) << r.message;
     const int g1 = w1.word(1, msh::kDirGroups), g2 = w1.word(2, msh::kDirGroups);
     EXPECT_EQ(w1.fword(g1 + 1, 0), 0.0f);
@@ -296,6 +301,67 @@ TEST(SolverInput, NumberingClearsExcavationMarksOnlyAtFullRelease)
     }
 }
 
+// Writing the solver input leaves the model as it was: the loads are split into the writer's
+// own records, and what a written step changes in the model (member-set counts cut to the
+// format's limit, the mesh of a model without analysis domain, the step's first step and mesh
+// cursor) is handed back for the save to keep.
+struct UnchangedCase
+{
+    const char *name;
+    void (*build)(ModelData &, Bytes &dat, Bytes &msh); // the model, and the steps before it
+};
+
+class SolverInputModel : public ::testing::TestWithParam<UnchangedCase>
+{
+};
+
+TEST_P(SolverInputModel, WritingLeavesTheModelEqualToACopyTakenBefore)
+{
+    ModelData st;
+    Bytes dat, msh;
+    GetParam().build(st, dat, msh);
+    const ModelData before = st;
+    const SolverInputResult r =
+        WriteSolverInput(st, loads::splitLoads(st), dat, msh, model::file::exampleView(), 7);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(model::file::testing::modelDifference(st, before), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SolverInputModel,
+    ::testing::Values(UnchangedCase{"SquareWithPointAndDistributedLoads",
+                                    [](ModelData &st, Bytes &, Bytes &) {
+                                        model::file::buildSquareModel(st, true, 1.0, true);
+                                    }},
+                      UnchangedCase{
+                          "ChainLoadAfterAPointLoadOfTheTable",
+                          [](ModelData &st, Bytes &, Bytes &) {
+                              model::file::buildSquareModel(st, true);
+                              st.LoadList.loads.push_back(loads::makeChainLoad(st, {0, 1, 2}));
+                              st.PointLoadTable[0] = {3, 1.5f, -2.0f};
+                              st.pointLoadCount = 1;
+                          }},
+                      UnchangedCase{"MoreBeamSetsThanTheFormatHolds",
+                                    [](ModelData &st, Bytes &, Bytes &) {
+                                        model::file::buildSquareModel(st, true);
+                                        st.beamSetCount = kMaxMemberSets + 1;
+                                    }},
+                      UnchangedCase{"MeshWithoutAnalysisDomain",
+                                    [](ModelData &st, Bytes &, Bytes &) {
+                                        model::file::buildSquareModel(st, true);
+                                        st.regionCount = 0;
+                                    }},
+                      UnchangedCase{"ExcavationSecondStep",
+                                    [](ModelData &st, Bytes &dat, Bytes &msh) {
+                                        model::file::buildExcavationStep(st, 1, 100.0f);
+                                        const SolverInputResult first =
+                                            WriteSolverInput(st, loads::splitLoads(st), dat, msh,
+                                                             model::file::exampleView(), 7);
+                                        ASSERT_TRUE(first.ok) << first.message;
+                                        model::file::buildExcavationStep(st, 2, 40.0f);
+                                    }}),
+    kx::testing_support::CaseName{});
+
 // A condition, load or contact group that names a key point or segment the model does not have
 // refuses the whole step with a message that names it; the streams and the store stay as they
 // were (a silently shorter solver input would be analysed as a different model).
@@ -317,17 +383,13 @@ TEST_P(SolverInputReference, RefusesTheStepAndChangesNothing)
     Written first = write(st);
     ASSERT_TRUE(first.result.ok) << first.result.message;
     GetParam().breakIt(st);
-    const ModelData before = st;
     Bytes dat = first.dat, msh = first.msh;
-    const SolverInputResult r = WriteSolverInput(st, dat, msh, model::file::exampleView(), 7);
+    const SolverInputResult r =
+        WriteSolverInput(st, loads::splitLoads(st), dat, msh, model::file::exampleView(), 7);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find(GetParam().named), std::string::npos) << r.message;
     EXPECT_EQ(dat, first.dat);
     EXPECT_EQ(msh, first.msh);
-    EXPECT_EQ(st.pointLoadCount, before.pointLoadCount);
-    EXPECT_EQ(st.segmentLoadCount, before.segmentLoadCount);
-    EXPECT_EQ(st.stepLoadCounts, before.stepLoadCounts);
-    EXPECT_EQ(st.meshRecordCursor, before.meshRecordCursor);
 }
 
 using kx::testing_support::operator<<;
@@ -393,9 +455,6 @@ TEST(SolverInputRecords, TextRecordsAreOneALineWithTheNodeMap)
 {
     ModelData st;
     model::file::buildSquareModel(st, true);
-    st.pointLoadCount = 0;
-    st.segmentLoadCount = 0;
-    st.arbitraryLoadCount = 0;
     std::vector<int> map(std::size_t(st.nodeCount));
     for (std::size_t i = 0; i < map.size(); ++i)
         map[i] = int(i) + 101;
@@ -405,7 +464,7 @@ TEST(SolverInputRecords, TextRecordsAreOneALineWithTheNodeMap)
         Cfile text(path, fmode::Write);
         text.Fixed();
         WriteRestraintRecords(text, st, &map);
-        WriteLoadRecords(text, st, &map);
+        WriteLoadRecords(text, st, loads::SolverLoads{}, &map);
     }
     std::ifstream in(path);
     std::vector<std::string> lines;

@@ -1,7 +1,5 @@
 #include "model/solver_input/step_counts.h"
 
-#include "model/loads/load_ops.h"
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -79,27 +77,6 @@ int NumberRegionsAndMembers(ModelData &st)
         return 0;
     }
     return n;
-}
-
-bool buildLoadExtract(ModelData &st, LoadExtract &out)
-{
-    if (!model::loads::checkLoadsForSolverInput(st).empty())
-        return false;
-    const std::int16_t saved[3] = {st.pointLoadCount, st.segmentLoadCount, st.arbitraryLoadCount};
-    model::loads::WriteLoadsToSolverInput(st);
-    out = {};
-    out.points.assign(st.PointLoadTable.begin(), st.PointLoadTable.begin() + st.pointLoadCount);
-    for (int i = 0; i < st.segmentLoadCount; ++i) {
-        out.segmentNumbers.push_back(st.SegmentLoadTable[i].segment);
-        out.stepSegments.push_back(st.StepSegmentLoadTable[i]);
-    }
-    out.arbitrary.assign(st.ArbitraryLoadTable.begin(),
-                         st.ArbitraryLoadTable.begin() + st.arbitraryLoadCount);
-    st.stepLoadCounts = {st.pointLoadCount, st.segmentLoadCount, st.arbitraryLoadCount};
-    st.pointLoadCount = saved[0];
-    st.segmentLoadCount = saved[1];
-    st.arbitraryLoadCount = saved[2];
-    return true;
 }
 
 } // namespace kx::model

@@ -1,7 +1,6 @@
 #pragma once
 // What the solver-input writer derives from the store before writing: element counts of a step,
-// the segment kinds, the load factor of a segment, the numbering before mesh generation and the
-// loads as split for the solver.
+// the segment kinds, the load factor of a segment and the numbering before mesh generation.
 
 #include "model/model_data.h"
 
@@ -45,17 +44,5 @@ float SegmentLoadFactor(const ModelData &store, int segment);
 // Numbering run before mesh generation: regions 1..n, then groups, then wire and beam members.
 // With T_open0 exactly 100.0 every excavation mark is cleared. Returns the count numbered.
 int NumberRegionsAndMembers(ModelData &store);
-
-// The loads of the step as split for the solver (the records of "Load.EXT").
-struct LoadExtract
-{
-    std::vector<PointLoadRecord> points;
-    std::vector<std::int16_t> segmentNumbers;    // from SegmentLoadTable
-    std::vector<SegmentLoadRecord> stepSegments; // from StepSegmentLoadTable
-    std::vector<ArbitraryLoadRecord> arbitrary;
-};
-// Splits the load list as the writer does (store counts restored afterwards). False when a load
-// cannot be split (the message of checkLoadsForSolverInput applies).
-bool buildLoadExtract(ModelData &store, LoadExtract &out);
 
 } // namespace kx::model

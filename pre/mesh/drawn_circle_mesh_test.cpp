@@ -74,8 +74,8 @@ TEST(DrawnCircle, IsMeshedAndWrittenAsSolverInput)
     EXPECT_EQ(onCircle, 4 * 4 * 2) << "the 16 sides of the rim, each with a mid-side node";
 
     kx::Bytes dat, msh;
-    const model::SolverInputResult w =
-        model::WriteSolverInput(st, dat, msh, model::file::exampleView(), 7);
+    const model::SolverInputResult w = model::WriteSolverInput(
+        st, model::loads::splitLoads(st), dat, msh, model::file::exampleView(), 7);
     EXPECT_TRUE(w.ok) << w.message;
     EXPECT_FALSE(dat.empty());
     EXPECT_FALSE(msh.empty());

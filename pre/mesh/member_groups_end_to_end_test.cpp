@@ -45,8 +45,8 @@ struct Read
 Read writeAndRead(model::ModelData &st)
 {
     kx::Bytes dat, msh;
-    const model::SolverInputResult r =
-        model::WriteSolverInput(st, dat, msh, model::file::exampleView(), 7);
+    const model::SolverInputResult r = model::WriteSolverInput(
+        st, model::loads::splitLoads(st), dat, msh, model::file::exampleView(), 7);
     EXPECT_TRUE(r.ok) << r.message;
     // Reference step word of step 1 (record 21, word 4) := 0.
     constexpr std::size_t kReferenceStepAt = 21 * 40 + 4 * 4;

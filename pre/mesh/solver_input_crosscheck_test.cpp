@@ -158,8 +158,8 @@ struct Written
 Written writerOutput(model::ModelData &st)
 {
     kx::Bytes dat, msh;
-    const model::SolverInputResult r =
-        model::WriteSolverInput(st, dat, msh, model::file::exampleView(), 7);
+    const model::SolverInputResult r = model::WriteSolverInput(
+        st, model::loads::splitLoads(st), dat, msh, model::file::exampleView(), 7);
     EXPECT_TRUE(r.ok) << r.message;
     return {toBytes(dat), toBytes(msh)};
 }

@@ -16,7 +16,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <span>
 
 namespace kx::pre {
@@ -205,16 +204,15 @@ MeshExportResult insertCentreNodes(std::vector<Row> &rows, std::vector<std::arra
 MeshExportResult conditionRecords(const model::ModelData &store, const std::vector<int> *nodeMap,
                                   MeshExportData &out)
 {
-    // The loads of the list go into the load tables of a copy, as for the solver input.
-    auto copy = std::make_unique<model::ModelData>(store);
-    if (std::string why = model::loads::checkLoadsForSolverInput(*copy); !why.empty())
-        return {false, kx::formatText(prestr::LoadsNotExported, why.c_str())};
-    model::loads::WriteLoadsToSolverInput(*copy);
-    if (std::string why = model::checkConditionReferences(*copy); !why.empty())
+    // The loads split as for the solver input.
+    const model::loads::SolverLoads split = model::loads::splitLoads(store);
+    if (!split.refusal.empty())
+        return {false, kx::formatText(prestr::LoadsNotExported, split.refusal.c_str())};
+    if (std::string why = model::checkConditionReferences(store, split); !why.empty())
         return {false, why};
     CMemfile m;
-    model::WriteRestraintRecords(m, *copy, nodeMap);
-    model::WriteLoadRecords(m, *copy, nodeMap);
+    model::WriteRestraintRecords(m, store, nodeMap);
+    model::WriteLoadRecords(m, store, split, nodeMap);
     const std::uint8_t *p = m.GetBuffer();
     ByteReader in(p, p ? m.GetLength() : 0, "conditions");
     for (;;) {

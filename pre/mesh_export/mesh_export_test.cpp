@@ -8,6 +8,7 @@
 
 #include "library/settings/ini_backend.h"
 #include "model/file/example_models.h"
+#include "model/file/testing/model_difference.h"
 #include "model/file/testing/model_file_testing.h"
 #include "model/loads/load_ops.h"
 #include "platform/files/atomic_replace.h"
@@ -182,9 +183,7 @@ TEST_P(GoldenExport, WritesTheHandWorkedFileAndLeavesTheStore)
     std::ifstream in(path, std::ios::binary);
     const std::string written{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(platform::cp932ToUtf8(written), c.expected);
-    model::file::testing::expectSameModel(*before, *st);
-    EXPECT_EQ(st->pointLoadCount, 0);
-    EXPECT_EQ(st->segmentLoadCount, 0);
+    EXPECT_EQ(model::file::testing::modelDifference(*st, *before), "");
     EXPECT_EQ(st->nodeCount, 11);
     EXPECT_EQ(st->elementCount, 2);
 }

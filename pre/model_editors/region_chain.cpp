@@ -106,10 +106,8 @@ void reverseSegment(model::ModelData &s, int seg)
     };
     if (const int r = FindSurfaceRestraint(s, seg); r >= 0)
         swapEnds(s.SurfaceRestraintTable[r]);
-    if (const int r = FindSegmentLoad(s, seg); r >= 0) {
+    if (const int r = FindSegmentLoad(s, seg); r >= 0)
         swapEnds(s.SegmentLoadTable[r]);
-        swapEnds(s.StepSegmentLoadTable[r]); // kept at the same index
-    }
     if (const int r = FindArbitraryLoad(s, seg); r >= 0) {
         model::ArbitraryLoadRecord &a = s.ArbitraryLoadTable[r];
         // The sampling points run from the start key point to the end key point.

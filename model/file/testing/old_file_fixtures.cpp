@@ -9,6 +9,7 @@
 #include "model/loads/load_ops.h"
 #include "platform/formats/solver_input_layout.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -70,18 +71,24 @@ void writePlainSetFixture(const std::string &dataPath, const std::string &signat
             store->CurrentStep = k;
             // The binary writer lays out the mesh file; the text form of the same writer gives
             // the data file.
-            const model::SolverInputResult r =
-                model::WriteSolverInput(*store, dat, msh, exampleView(), L::kVersionWithoutStream);
+            const model::loads::SolverLoads split = model::loads::splitLoads(*store);
+            const model::SolverInputResult r = model::WriteSolverInput(
+                *store, split, dat, msh, exampleView(), L::kVersionWithoutStream);
             if (!r.ok)
                 throw std::runtime_error("fixture not written: " + r.message);
+            model::keepWrittenStep(*store, r.step);
             // The old sets kept loads in the load tables of the model part (no load list).
-            model::loads::WriteLoadsToSolverInput(*store);
+            std::copy(split.points.begin(), split.points.end(), store->PointLoadTable.begin());
+            std::copy(split.segments.begin(), split.segments.end(),
+                      store->SegmentLoadTable.begin());
+            store->pointLoadCount = std::int16_t(split.points.size());
+            store->segmentLoadCount = std::int16_t(split.segments.size());
             store->LoadList.loads.clear();
             offsets.push_back(text.Tell());
             model::StepShape shape = model::shapeOfStep(*store);
             std::string why;
-            if (!model::WriteStepInput(text, *store, shape, exampleView(), L::kVersionWithoutStream,
-                                       why))
+            if (!model::WriteStepInput(text, *store, model::loads::splitLoads(*store), shape,
+                                       exampleView(), L::kVersionWithoutStream, why))
                 throw std::runtime_error("fixture not written: " + why);
         }
     }

@@ -132,9 +132,9 @@ std::vector<uint8_t> Snapshot(const model::ModelData &s, const Selection &select
     for (const auto &r : s.ContactSetTable)
         w << r;
     w << s.PointLoadTable << s.PointRestraintTable << s.SurfaceRestraintTable << s.SegmentLoadTable
-      << s.StepSegmentLoadTable << s.ArbitraryLoadTable;
+      << s.ArbitraryLoadTable;
     w << s.pointRestraintCount << s.surfaceRestraintCount << s.pointLoadCount << s.segmentLoadCount
-      << s.arbitraryLoadCount << s.sixthConditionCount << s.stepLoadCounts;
+      << s.arbitraryLoadCount << s.sixthConditionCount;
     w << s.LoadList.name << s.LoadList.factor << s.LoadList.loads;
     w << selection.segments << selection.keyPoints;
     return out;
