@@ -38,7 +38,7 @@ def scenario(s):
     s.screenshot("finer-grid")
     check(after < 2.6 * before, f"{after} grid pixels after halving the pitch, {before} before")
 
-    tool = s.find(frame, ("push button", "check box"), "線分")
+    tool = s.tool_button(frame, "線分")
     s.click(tool)
     wait_until("the segment tool chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
     x, y, w, h = s.extents(area)

@@ -13,7 +13,7 @@ DOWN_KEY = 0xFF54  # the X key symbol of the down arrow: the menu's first item
 
 
 def choose(s, frame, name, stays_checked=True):
-    tool = s.find(frame, ("push button", "check box"), name)
+    tool = s.tool_button(frame, name)
     wait_until(f"the {name} button enabled", lambda: s.has_state(tool, s.atspi.STATE_ENABLED))
     s.click(tool)
     if stays_checked:
