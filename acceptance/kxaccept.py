@@ -863,6 +863,17 @@ class Session:
             return None
         return wait_until(f"the palette button {name!r}", first)
 
+    def palette_aside(self, frame, area):
+        """Drags the floating drawing palette by its title from the drawing's upper left corner,
+        where it comes at first, to the right of the drawing, far enough from the frame's edges
+        not to dock there."""
+        app = frame.getApplication()
+        palette = self.find(app, name="ツールパレット表示")
+        px, py, pw, _ = self.extents(palette)
+        ax, ay, aw, _ = self.extents(area)
+        self.drag((px + pw // 4, py + 8), (ax + aw - 200, ay + 120))
+        wait_until("the palette moved aside", lambda: self.extents(palette)[0] > ax + aw // 2)
+
     def choose_tool(self, frame, name, stays_checked=True):
         """Clicks the drawing window's palette button `name` once it is enabled."""
         tool = self.tool_button(frame, name)

@@ -9,7 +9,9 @@ PITCH = 5.0
 
 
 def grid_pixels(s, area):
-    image = s.pixels(s.extents(area))
+    # The drawing's right half: the palette floats over its upper left corner.
+    x, y, w, h = s.extents(area)
+    image = s.pixels((x + w // 2, y, w - w // 2, h))
     return kxaccept.count_unlike(image, kxaccept.commonest_colour(image))
 
 
