@@ -192,16 +192,13 @@ void DrawMenus::addPalette()
     m_palette->setWidget(body);
     m_palette->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                            QDockWidget::DockWidgetFloatable);
-    frame->addDockWidget(Qt::LeftDockWidgetArea, m_palette);
+    // Aligned to the top when docked without a place of its own.
+    frame->addDockWidget(Qt::TopDockWidgetArea, m_palette);
     // Floated at once; it is placed over the drawing when first shown, unless the frame's
     // restored layout has placed it by then.
     m_palette->setFloating(true);
     m_palette->hide();
     m_floatGeometry = m_palette->geometry();
-    QObject::connect(m_palette, &QDockWidget::topLevelChanged, frame, [this](bool floating) {
-        if (!floating)
-            m_placed = true;
-    });
     // A bar docked at the top or bottom lies in one row; at a side or floating, three wide.
     QObject::connect(
         m_palette, &QDockWidget::dockLocationChanged, frame, [this](Qt::DockWidgetArea area) {
@@ -212,6 +209,8 @@ void DrawMenus::addPalette()
     QObject::connect(m_palette, &QDockWidget::topLevelChanged, frame, [this](bool floating) {
         if (floating)
             arrangeButtons(kFloatingColumns);
+        else
+            m_placed = true; // docked by the restored layout or the user: it stays there
     });
     // The palette's own close box is the toggle command.
     QObject::connect(m_palette, &QDockWidget::visibilityChanged, frame,
