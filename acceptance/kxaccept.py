@@ -508,6 +508,7 @@ class Program:
         def find():
             self.check_running()
             app = self.app()
+            hits = []
             for i in range(app.childCount):
                 w = app.getChildAtIndex(i)
                 if w is None or not self.session.showing(w):
@@ -516,8 +517,11 @@ class Program:
                     continue
                 if name and not _matches(w.name, name):
                     continue
-                return w
-            return None
+                hits.append(w)
+            if not hits:
+                return None
+            # A floating tool window is a frame too: the main window is the largest.
+            return max(hits, key=lambda w: self.session.extents(w)[2] * self.session.extents(w)[3])
         return wait_until(f"{self.name}'s window {name or ''} {role or ''}".strip(), find, timeout)
 
     def windows(self):
@@ -844,9 +848,35 @@ class Session:
         self.save_model_as(program, frame, path)
         return sorted(key_points(run_tool("pmxldump", path)))
 
+    def tool_button(self, frame, name):
+        """The drawing palette's button `name`: in the frame while the palette is docked, in the
+        palette's own window while it floats."""
+        def first():
+            app = frame.getApplication()
+            tops = [app.getChildAtIndex(i) for i in range(app.childCount)]
+            floating = [t for t in tops if t is not None and t.getRoleName() in ("frame", "window")]
+            for w in [frame] + [t for t in floating if t != frame]:
+                if self.showing(w):
+                    hits = self.find_all(w, ("push button", "check box"), name)
+                    if hits:
+                        return hits[0]
+            return None
+        return wait_until(f"the palette button {name!r}", first)
+
+    def palette_aside(self, frame, area):
+        """Drags the floating drawing palette by its title from the drawing's upper left corner,
+        where it comes at first, to the right of the drawing, far enough from the frame's edges
+        not to dock there."""
+        app = frame.getApplication()
+        palette = self.find(app, name="ツールパレット表示")
+        px, py, pw, _ = self.extents(palette)
+        ax, ay, aw, _ = self.extents(area)
+        self.drag((px + pw // 4, py + 8), (ax + aw - 200, ay + 120))
+        wait_until("the palette moved aside", lambda: self.extents(palette)[0] > ax + aw // 2)
+
     def choose_tool(self, frame, name, stays_checked=True):
         """Clicks the drawing window's palette button `name` once it is enabled."""
-        tool = self.find(frame, ("push button", "check box"), name)
+        tool = self.tool_button(frame, name)
         wait_until(f"the {name} button enabled",
                    lambda: self.has_state(tool, self.atspi.STATE_ENABLED))
         self.click(tool)
@@ -950,7 +980,7 @@ class Session:
         """Chooses pre's segment tool in the drawing window's palette; returns the drawing
         area's extents."""
         area = self.find(frame, name="作図", role=DRAWING_ROLES)
-        tool = self.find(frame, ("push button", "check box"), "線分")
+        tool = self.tool_button(frame, "線分")
         self.click(tool)
         wait_until("the segment tool chosen", lambda: self.has_state(tool, self.atspi.STATE_CHECKED))
         return self.extents(area)
@@ -1157,7 +1187,7 @@ def add_segment(s, frame, ends=((31, 19), (43, 17))):
     (two key points more), its ends at percentages of the drawing area; waits for the change to
     show in the title."""
     area = s.find(frame, name="作図", role=DRAWING_ROLES)
-    tool = s.find(frame, ("push button", "check box"), "線分")
+    tool = s.tool_button(frame, "線分")
     s.click(tool)
     wait_until("the segment tool chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
     x, y, w, h = s.extents(area)

@@ -8,7 +8,7 @@ from kxaccept import check, wait_until
 
 
 def choose(s, frame, name):
-    tool = s.find(frame, ("push button", "check box"), name)
+    tool = s.tool_button(frame, name)
     wait_until(f"the tool {name} enabled", lambda: s.has_state(tool, s.atspi.STATE_ENABLED))
     s.click(tool)
     return tool

@@ -10,7 +10,7 @@ DOWN_KEY = 0xFF54  # the X key symbol of the down arrow: the menu's first item
 
 
 def choose(s, frame, name):
-    tool = s.find(frame, ("push button", "check box"), name)
+    tool = s.tool_button(frame, name)
     s.click(tool)
     wait_until(f"the tool {name} chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
 

@@ -9,7 +9,7 @@ def scenario(s):
     pre = s.start("pre")
     frame = pre.window(role="frame")
     area = s.find(frame, name="作図", role=kxaccept.DRAWING_ROLES)
-    tool = s.find(frame, ("push button", "check box"), "線分")
+    tool = s.tool_button(frame, "線分")
     s.click(tool)
     wait_until("the segment tool chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
     x, y, w, h = s.extents(area)

@@ -9,7 +9,7 @@ from kxaccept import check, wait_until
 
 
 def choose(s, frame, name, stays_checked=True):
-    tool = s.find(frame, ("push button", "check box"), name)
+    tool = s.tool_button(frame, name)
     wait_until(f"the {name} button enabled", lambda: s.has_state(tool, s.atspi.STATE_ENABLED))
     s.click(tool)
     if stays_checked:
@@ -41,7 +41,8 @@ def scenario(s):
     s.click_at(*at(0.7, 0.5))
     s.key("Escape")
     choose(s, frame, "範囲選択")
-    s.drag((x + 5, y + 5), (x + w - 5, y + h - 5))
+    # From the lower right: the palette floats over the upper left corner.
+    s.drag((x + w - 5, y + h - 5), (x + 5, y + 5))
 
     arc_mode(s, pre, frame, "中心2端点モード (&R)")
     choose(s, frame, "交円弧", stays_checked=False)

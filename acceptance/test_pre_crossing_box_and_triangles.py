@@ -23,6 +23,7 @@ def polyline(s, view, points):
 
 def draw(s, pre, frame):
     view = kxaccept.StepView(s, pre, frame, "作図(&D)", "作図", RANGE)
+    s.palette_aside(frame, view.area)  # the first triangle lies under it
     s.choose_tool(frame, "線分")
     polyline(s, view, [(0, 0), (20, 10)])  # outside the range
     polyline(s, view, [(25, 0), (25, 15)])  # the range

@@ -24,7 +24,7 @@ def scenario(s):
     s.click(s.find(sheet, "push button", "OK"))
     wait_until("the sheet to close", lambda: not s.showing(sheet))
 
-    tool = s.find(frame, ("push button", "check box"), "線分")
+    tool = s.tool_button(frame, "線分")
     s.click(tool)
     wait_until("the segment tool chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
     x, y, w, h = s.extents(area)

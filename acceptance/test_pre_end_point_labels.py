@@ -20,7 +20,7 @@ def near(text, value):
 
 
 def choose(s, frame, name):
-    tool = s.find(frame, ("push button", "check box"), name)
+    tool = s.tool_button(frame, name)
     s.click(tool)
     wait_until(f"the tool {name} chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
 

@@ -9,7 +9,9 @@ PITCH = 5.0
 
 
 def grid_pixels(s, area):
-    image = s.pixels(s.extents(area))
+    # The drawing's right half: the palette floats over its upper left corner.
+    x, y, w, h = s.extents(area)
+    image = s.pixels((x + w // 2, y, w - w // 2, h))
     return kxaccept.count_unlike(image, kxaccept.commonest_colour(image))
 
 
@@ -38,7 +40,7 @@ def scenario(s):
     s.screenshot("finer-grid")
     check(after < 2.6 * before, f"{after} grid pixels after halving the pitch, {before} before")
 
-    tool = s.find(frame, ("push button", "check box"), "線分")
+    tool = s.tool_button(frame, "線分")
     s.click(tool)
     wait_until("the segment tool chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
     x, y, w, h = s.extents(area)

@@ -37,7 +37,8 @@ def scenario(s):
     check(len(drawn) == 2, f"{len(drawn)} key points drawn, not 2")
 
     s.choose_tool(frame, "範囲選択")
-    s.drag((x + 5, y + 5), (x + w - 5, y + h - 5))
+    # From the lower right: the palette floats over the upper left corner.
+    s.drag((x + w - 5, y + h - 5), (x + 5, y + 5))
     s.choose_tool(frame, "軸対称コピー", stays_checked=False)
     wait_for_axis_prompt(s, frame)
     s.click_at(x + w // 2, y + h * 8 // 10)

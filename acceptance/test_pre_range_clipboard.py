@@ -13,7 +13,7 @@ EDIT = "編集(&E)"
 
 
 def choose(s, frame, name):
-    tool = s.find(frame, ("push button", "check box"), name)
+    tool = s.tool_button(frame, name)
     wait_until(f"the {name} button enabled", lambda: s.has_state(tool, s.atspi.STATE_ENABLED))
     s.click(tool)
     return tool

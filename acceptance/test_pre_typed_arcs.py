@@ -11,7 +11,7 @@ from kxaccept import check, wait_until
 
 
 def choose(s, frame, name):
-    tool = s.find(frame, ("push button", "check box"), name)
+    tool = s.tool_button(frame, name)
     s.click(tool)
     wait_until(f"the tool {name} chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
 

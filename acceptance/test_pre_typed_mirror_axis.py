@@ -10,7 +10,7 @@ DOWN_KEY = 0xFF54  # the X key symbol of the down arrow: the menu's first item
 
 
 def choose(s, frame, name, stays_checked=True):
-    tool = s.find(frame, ("push button", "check box"), name)
+    tool = s.tool_button(frame, name)
     wait_until(f"the {name} button enabled", lambda: s.has_state(tool, s.atspi.STATE_ENABLED))
     s.click(tool)
     if stays_checked:
@@ -37,7 +37,8 @@ def scenario(s):
     axis = drawn[0][1] - 10.0  # a horizontal axis below the line
 
     choose(s, frame, "範囲選択")
-    s.drag((x + 5, y + 5), (x + w - 5, y + h - 5))
+    # From the lower right: the palette floats over the upper left corner.
+    s.drag((x + w - 5, y + h - 5), (x + 5, y + 5))
     choose(s, frame, "軸対称コピー", stays_checked=False)
     wait_until(f"the prompt {AXIS_PROMPT!r}",
                lambda: any(l.name == AXIS_PROMPT for l in s.find_all(frame, "label",

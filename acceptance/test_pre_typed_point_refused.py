@@ -34,7 +34,7 @@ def scenario(s):
     frame = pre.window(role="frame")
     area = s.find(frame, name="作図", role=kxaccept.DRAWING_ROLES)
     x, y, w, h = s.extents(area)
-    tool = s.find(frame, "check box", "線分")
+    tool = s.tool_button(frame, "線分")
     s.click(tool)
     wait_until("the segment tool chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
     at = (x + w - 20, y + h - 20)  # near the drawing's lower right corner

@@ -13,7 +13,7 @@ DOWN_KEY = 0xFF54  # the X key symbol of the down arrow: the menu's first item
 
 
 def choose(s, frame, name, stays_checked=True):
-    tool = s.find(frame, ("push button", "check box"), name)
+    tool = s.tool_button(frame, name)
     wait_until(f"the {name} button enabled", lambda: s.has_state(tool, s.atspi.STATE_ENABLED))
     s.click(tool)
     if stays_checked:
@@ -63,7 +63,8 @@ def scenario(s):
     s.click_at(*b)
     s.key("Escape")
     drawn = line_ends(s, pre, frame, "drawn.pmxl")
-    everything = ((x + 5, y + 5), (x + w - 5, y + h - 5))
+    # From the lower right: the palette floats over the upper left corner.
+    everything = ((x + w - 5, y + h - 5), (x + 5, y + 5))
 
     # Five to the right and five down from the reference point.
     choose(s, frame, "範囲選択")

@@ -51,7 +51,7 @@ def draw(s, pre, frame):
     close_with(s, dialog, "OK", "grid dialog")
 
     view = kxaccept.StepView(s, pre, frame, "作図(&D)", "作図", RANGE)
-    tool = s.find(frame, ("push button", "check box"), "線分")
+    tool = s.tool_button(frame, "線分")
     s.click(tool)
     wait_until("the segment tool chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
     for x, y in ((0, 0), (10, 0), (10, 10), (0, 10), (0, 0)):

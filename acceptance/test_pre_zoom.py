@@ -2,8 +2,8 @@
 # pre's view of the excavation example, zoomed as a user zooms with the Zoom menu and clicks.
 # Deep zoom: far past the scale where the drawing's integer coordinates would run out, pre
 # stays alive, and zooming out brings the model back where it was. Linked views: with the step
-# windows maximised and linked, going from the drawing window (which shows its palette beside
-# the workspace) to another step window and back leaves the model in place on the screen.
+# windows maximised and linked, going from the drawing window (its palette docked beside the
+# workspace) to another step window and back leaves the model in place on the screen.
 import os
 
 import kxaccept
@@ -142,6 +142,14 @@ def linked_views(s):
     wait_until("the grid unticked", lambda: not s.has_state(shown, s.atspi.STATE_CHECKED))
     s.click(s.find(dialog, "push button", "OK"))
     wait_until("the grid dialog to close", lambda: not s.showing(dialog))
+
+    # The palette, floating over the drawing at first, docked at the frame's left edge by its
+    # title: beside the drawing window's workspace, not over the model.
+    palette = s.find(pre.app(), name="ツールパレット表示")
+    px, py, pw, _ = s.extents(palette)
+    ax, ay, _, ah = s.extents(area)
+    s.drag((px + pw // 4, py + 8), (ax + 5, ay + ah // 2))
+    wait_until("the palette docked beside the drawing", lambda: s.extents(area)[0] > ax + pw // 2)
 
     # Zoomed out once about a point off the centre: the linked windows take the new view.
     box = s.extents(area)

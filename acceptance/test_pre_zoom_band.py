@@ -46,7 +46,7 @@ def settled_box(s, area):
 
 def draw_rectangle(s, frame):
     area = s.find(frame, name="作図", role=kxaccept.DRAWING_ROLES)
-    tool = s.find(frame, ("push button", "check box"), "線分")
+    tool = s.tool_button(frame, "線分")
     s.click(tool)
     wait_until("the segment tool chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
     x, y, w, h = s.extents(area)

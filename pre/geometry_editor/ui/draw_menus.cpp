@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QGridLayout>
+#include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
 #include <QRegularExpression>
@@ -34,6 +35,55 @@ QString buttonText(const char *menuText)
     t.remove("...");
     return t.trimmed();
 }
+
+// The palette's images by command, in ":/pre/icons/NAME.svg".
+struct PaletteImage
+{
+    int id;
+    const char *name;
+};
+
+constexpr PaletteImage kPaletteImages[] = {
+    {draw::cmd::EndPoint, "draw_point"},
+    {draw::cmd::Segment, "draw_segment"},
+    {draw::cmd::Box, "draw_box"},
+    {draw::cmd::Arc, "draw_arc"},
+    {draw::cmd::Circle, "draw_circle"},
+    {draw::cmd::Ellipse, "draw_ellipse"},
+    {draw::cmd::CrossingLine, "crossing_line"},
+    {draw::cmd::CrossingLineInRange, "crossing_line_range"},
+    {draw::cmd::CrossingBox, "crossing_box"},
+    {draw::cmd::CrossingArc, "crossing_arc"},
+    {draw::cmd::CrossingCircle, "crossing_circle"},
+    {draw::cmd::DivideOrWire, "divide"},
+    {draw::cmd::ModifyEndPoint, "edit_end_point"},
+    {draw::cmd::MoveOntoGuideLine, "onto_guide_line"},
+    {draw::cmd::Extend, "extend"},
+    {draw::cmd::RangeSelect, "range_select"},
+    {draw::cmd::MoveRange, "move_range"},
+    {draw::cmd::CopyRange, "copy_range"},
+    {draw::cmd::MirrorCopy, "mirror_copy"},
+    {draw::cmd::CollapseRange, "collapse_range"},
+    {draw::cmd::RotateRange, "rotate_range"},
+    {draw::cmd::Cut, "cut"},
+    {draw::cmd::CopyToClipboard, "clipboard_copy"},
+    {draw::cmd::Paste, "paste"},
+    {draw::cmd::DeleteRange, "delete_range"},
+    {draw::cmd::ShowValues, "show_values"},
+    {draw::cmd::DrawingModes, "drawing_modes"},
+};
+
+QIcon paletteIcon(int id)
+{
+    for (const PaletteImage &i : kPaletteImages)
+        if (i.id == id)
+            return QIcon(QString(":/pre/icons/%1.svg").arg(i.name));
+    return {};
+}
+
+// The images are drawn 16 x 15 and shown at the main tool bar's scale (16 to 20 pixels).
+constexpr QSize kPaletteIconSize(20, 19);
+constexpr int kFloatingColumns = 3;
 
 } // namespace
 
@@ -118,35 +168,81 @@ void DrawMenus::addPalette()
     m_palette->setObjectName("drawPalette");
     m_palette->setAllowedAreas(Qt::AllDockWidgetAreas);
     auto *body = new QWidget;
-    // The buttons keep their own size at the top of the dock, however tall the frame is.
+    // The buttons keep their own size at the top of a side dock, however tall the frame is.
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(2, 2, 2, 2);
-    auto *grid = new QGridLayout;
-    grid->setSpacing(1);
-    column->addLayout(grid);
+    m_grid = new QGridLayout;
+    m_grid->setSpacing(1);
+    column->addLayout(m_grid);
     column->addStretch(1);
-    int n = 0;
     for (int id : paletteButtons()) {
+        QAction *a = action(id);
+        a->setIcon(paletteIcon(id));
+        a->setIconVisibleInMenu(false); // the menus stay text only
         auto *b = new QToolButton;
         b->setObjectName(QString("palette%1").arg(id));
-        b->setDefaultAction(action(id));
+        b->setDefaultAction(a);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setIconSize(kPaletteIconSize);
         b->setAutoRaise(true);
-        grid->addWidget(b, n / 3, n % 3);
-        ++n;
+        m_buttons.push_back(b);
     }
+    arrangeButtons(kFloatingColumns);
     m_palette->setWidget(body);
-    // Docked at the frame's left edge, beside the drawing area rather than over the model; the
-    // user may still float it or dock it elsewhere.
     m_palette->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                            QDockWidget::DockWidgetFloatable);
-    frame->addDockWidget(Qt::LeftDockWidgetArea, m_palette);
+    // Aligned to the top when docked without a place of its own.
+    frame->addDockWidget(Qt::TopDockWidgetArea, m_palette);
+    // Floated at once; it is placed over the drawing when first shown, unless the frame's
+    // restored layout has placed it by then.
+    m_palette->setFloating(true);
     m_palette->hide();
+    m_floatGeometry = m_palette->geometry();
+    // A bar docked at the top or bottom lies in one row; at a side or floating, three wide.
+    QObject::connect(
+        m_palette, &QDockWidget::dockLocationChanged, frame, [this](Qt::DockWidgetArea area) {
+            const bool row = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+            arrangeButtons(row && !m_palette->isFloating() ? int(m_buttons.size())
+                                                           : kFloatingColumns);
+        });
+    QObject::connect(m_palette, &QDockWidget::topLevelChanged, frame, [this](bool floating) {
+        if (floating)
+            arrangeButtons(kFloatingColumns);
+        else
+            m_placed = true; // docked by the restored layout or the user: it stays there
+    });
     // The palette's own close box is the toggle command.
     QObject::connect(m_palette, &QDockWidget::visibilityChanged, frame,
                      &CPreMainWnd::updateCommands);
+}
+
+void DrawMenus::arrangeButtons(int columns)
+{
+    for (QToolButton *b : m_buttons)
+        m_grid->removeWidget(b);
+    for (int n = 0; n < int(m_buttons.size()); ++n)
+        m_grid->addWidget(m_buttons[n], n / columns, n % columns);
+    if (m_palette && m_palette->isFloating())
+        m_palette->resize(m_palette->sizeHint());
+}
+
+bool DrawMenus::placePalette()
+{
+    if (m_placed)
+        return true;
+    if (m_palette->isFloating() && m_palette->geometry() != m_floatGeometry) {
+        m_placed = true; // the restored layout's place
+        return true;
+    }
+    QWidget *canvas = m_wnd.canvas();
+    if (!canvas->isVisible())
+        return false;
+    m_palette->setFloating(true);
+    m_palette->resize(m_palette->sizeHint());
+    m_palette->move(canvas->mapToGlobal(QPoint(0, 0)));
+    m_placed = true;
+    return true;
 }
 
 bool DrawMenus::paletteVisible() const
@@ -158,6 +254,8 @@ void DrawMenus::showPalette()
 {
     if (!m_palette)
         return;
+    if (m_paletteShown && !placePalette())
+        return; // the drawing is not on the screen yet: the window shows the palette with it
     m_palette->setVisible(m_paletteShown);
 }
 

@@ -3,11 +3,16 @@
 // window's menus, the right-button menu, the floating tool palette and the command keys.
 
 #include <QPoint>
+#include <QRect>
+
+#include <vector>
 
 class QAction;
 class QDockWidget;
+class QGridLayout;
 class QKeySequence;
 class QMenu;
+class QToolButton;
 
 namespace kx::pre::ui {
 
@@ -29,17 +34,27 @@ public:
     // Whether the window's setting shows the palette.
     bool paletteShown() const { return m_paletteShown; }
     void setPaletteShown(bool shown) { m_paletteShown = shown; }
-    // Shows or hides the palette by the setting.
+    // Shows or hides the palette by the setting; the first time, once the drawing is on the
+    // screen, the palette floats over its upper left corner.
     void showPalette();
+    bool palettePlaced() const { return m_placed; }
     void hidePalette();
 
 private:
     void addCommands();
     void addMenus();
     void addPalette();
+    void arrangeButtons(int columns);
+    // Floats the palette at the drawing's client origin unless it has its place; false while
+    // the drawing is not on the screen.
+    bool placePalette();
 
     CDrawWnd &m_wnd;
     QDockWidget *m_palette = nullptr; // owned by the frame
+    QGridLayout *m_grid = nullptr;
+    std::vector<QToolButton *> m_buttons;
+    QRect m_floatGeometry; // where the palette floated before anyone placed it
+    bool m_placed = false;
     QMenu *m_rightMenu = nullptr;
     bool m_paletteShown = true;
     bool m_frameImportsDxf = false; // the frame's row runs the import: its item is the frame's

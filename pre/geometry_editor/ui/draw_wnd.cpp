@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <cstring>
 
@@ -80,6 +81,13 @@ bool CDrawWnd::eventFilter(QObject *watched, QEvent *e)
         if (k->key() == Qt::Key_Control || k->key() == Qt::Key_Shift)
             updateDragCursor(k->modifiers());
     }
+    if (watched == canvas() && e->type() == QEvent::Paint && m_active && m_menus->paletteShown() &&
+        !m_menus->palettePlaced())
+        // The palette waits for the drawing to be on the screen to float over it.
+        QTimer::singleShot(0, this, [this] {
+            if (m_active)
+                ShowPalette();
+        });
     if (watched == canvas() && e->type() == QEvent::KeyPress &&
         m_menus->runKey(QKeySequence(static_cast<QKeyEvent *>(e)->keyCombination())))
         return true;

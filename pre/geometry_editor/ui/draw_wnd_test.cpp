@@ -19,6 +19,7 @@
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
 #include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/geometry_editor/draw_command_table.h"
 #include "pre/geometry_editor/testing/curve_scripts.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/testing/script_expectations.h"
@@ -58,6 +59,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <span>
+#include <vector>
 
 namespace kx::pre::ui {
 namespace {
@@ -862,29 +865,138 @@ TEST_F(DrawWindow, KeyPointMarksAreBlueAndSelectedOnesRed)
     EXPECT_EQ(g.pixel(200, 100) & 0xFFFFFF, 0xFF0000u); // the selected segment
 }
 
-TEST_F(DrawWindow, PaletteSitsBesideTheDrawingArea)
+// The program as it starts: the frame shown with its drawing window, nothing resized after.
+class PaletteAtStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CDrawWnd::Register();
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance({}, false));
+        app->frame()->resize(900, 700);
+        app->frame()->show();
+        DrawWindowFixture::settle();
+        wnd = dynamic_cast<CDrawWnd *>(app->frame()->GetStepWnd(0));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        setStepWindowFactory(0, {});
+    }
+
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    std::unique_ptr<CPrepApp> app;
+    CDrawWnd *wnd = nullptr;
+};
+
+TEST_F(PaletteAtStart, FloatsAtTheDrawingsClientOrigin)
+{
+    ASSERT_NE(wnd, nullptr);
+    QDockWidget *palette = wnd->palette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_TRUE(palette->isFloating());
+    // Placed where the client origin was on the screen: the frame's border may have come after.
+    const QPoint origin = wnd->canvas()->mapToGlobal(QPoint(0, 0));
+    const QPoint border = app->frame()->geometry().topLeft() - app->frame()->pos();
+    const QPoint off = origin - palette->pos();
+    EXPECT_TRUE(off == QPoint() || off == border) << off.x() << "," << off.y();
+    const QRect drawing(wnd->canvas()->mapToGlobal(QPoint(0, 0)), wnd->canvas()->size());
+    EXPECT_TRUE(drawing.contains(palette->geometry().center()));
+}
+
+// Started with the palette set hidden: the first showing floats it over the drawing.
+TEST(PaletteSetHidden, FloatsOverTheDrawingWhenFirstShown)
+{
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    CRegProfile(RegRoot::CurrentUser, PreProcessorKey).WriteInt("DrawPalette", 0);
+    ScriptedHost host;
+    CDrawWnd::Register();
+    auto app = std::make_unique<CPrepApp>(&host);
+    ASSERT_TRUE(app->InitInstance({}, false));
+    app->frame()->resize(900, 700);
+    app->frame()->show();
+    DrawWindowFixture::settle();
+    auto *wnd = dynamic_cast<CDrawWnd *>(app->frame()->GetStepWnd(0));
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_FALSE(wnd->palette()->isVisible());
+    wnd->commandAction(draw::cmd::TogglePalette)->trigger();
+    EXPECT_TRUE(wnd->palette()->isVisible());
+    EXPECT_TRUE(wnd->palette()->isFloating());
+    EXPECT_EQ(wnd->palette()->pos(), wnd->canvas()->mapToGlobal(QPoint(0, 0)));
+    app.reset();
+    setStepWindowFactory(0, {});
+}
+
+TEST_F(DrawWindow, PaletteFloatsOverTheDrawingThreeImagesWide)
 {
     QDockWidget *palette = wnd->palette();
     ASSERT_NE(palette, nullptr);
     ASSERT_TRUE(palette->isVisible());
-    EXPECT_FALSE(palette->isFloating());
-    EXPECT_EQ(frame()->dockWidgetArea(palette), Qt::LeftDockWidgetArea);
-    const QRect paletteRect(palette->mapToGlobal(QPoint(0, 0)), palette->size());
-    const QRect drawingRect(canvas()->mapToGlobal(QPoint(0, 0)), canvas()->size());
-    EXPECT_FALSE(paletteRect.intersects(drawingRect));
-    // Three buttons wide and no wider than its buttons need.
-    const auto buttons = palette->findChildren<QToolButton *>();
-    ASSERT_FALSE(buttons.empty());
-    int widest = 0;
-    for (const QToolButton *b : buttons)
-        widest = std::max(widest, b->sizeHint().width());
-    EXPECT_LE(palette->width(), 3 * widest + 40);
-    EXPECT_EQ(buttons[0]->height(), buttons[0]->sizeHint().height());
-    // Shown again after another window had the frame, it is still beside the drawing.
+    EXPECT_TRUE(palette->isFloating());
+    // Still dockable on every side.
+    EXPECT_EQ(palette->allowedAreas(), Qt::AllDockWidgetAreas);
+    EXPECT_TRUE(palette->features().testFlag(QDockWidget::DockWidgetMovable));
+
+    const std::span<const int> ids = draw::paletteButtons();
+    std::vector<QToolButton *> buttons;
+    for (int id : ids) {
+        auto *b = palette->findChild<QToolButton *>(QString("palette%1").arg(id));
+        ASSERT_NE(b, nullptr) << id;
+        buttons.push_back(b);
+    }
+    // Each button shows its command's image and keeps the command's name and tip.
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const QToolButton *b = buttons[i];
+        EXPECT_FALSE(b->icon().isNull()) << ids[i];
+        EXPECT_FALSE(b->icon().pixmap(b->iconSize()).isNull()) << ids[i];
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_GE(b->iconSize().width(), 16);
+        EXPECT_FALSE(b->text().isEmpty()) << ids[i];
+        EXPECT_TRUE(b->toolTip().startsWith(b->text())) << ids[i];
+    }
+    EXPECT_EQ(buttons[1]->text(), QString::fromUtf8("線分"));
+    EXPECT_EQ(buttons[15]->text(), QString::fromUtf8("範囲選択"));
+    // Three in a row, the fourth below the first; no room for a fourth column.
+    EXPECT_EQ(buttons[1]->y(), buttons[0]->y());
+    EXPECT_EQ(buttons[2]->y(), buttons[0]->y());
+    EXPECT_GT(buttons[3]->y(), buttons[0]->y());
+    EXPECT_EQ(buttons[3]->x(), buttons[0]->x());
+    EXPECT_LT(palette->width(), 4 * buttons[0]->width());
+    // The menus keep their text-only items.
+    EXPECT_FALSE(wnd->commandAction(dcmd::Segment)->isIconVisibleInMenu());
+    // Shown again after another window had the frame, it floats where it was.
+    const QPoint at = palette->pos();
     frame()->ActivateStepWnd(1);
     frame()->ActivateStepWnd(0);
     settle();
-    EXPECT_FALSE(palette->isFloating());
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_TRUE(palette->isFloating());
+    EXPECT_EQ(palette->pos(), at);
+}
+
+TEST_F(DrawWindow, PaletteDockedAtTheTopLiesInOneRow)
+{
+    QDockWidget *palette = wnd->palette();
+    ASSERT_NE(palette, nullptr);
+    frame()->addDockWidget(Qt::TopDockWidgetArea, palette);
+    palette->setFloating(false);
+    settle();
+    ASSERT_EQ(frame()->dockWidgetArea(palette), Qt::TopDockWidgetArea);
+    const auto *first = palette->findChild<QToolButton *>(QString("palette%1").arg(dcmd::EndPoint));
+    const auto *last =
+        palette->findChild<QToolButton *>(QString("palette%1").arg(dcmd::DrawingModes));
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(last->y(), first->y());
+    // Floated again, three wide.
+    palette->setFloating(true);
+    settle();
+    const auto *fourth = palette->findChild<QToolButton *>(QString("palette%1").arg(dcmd::Arc));
+    EXPECT_GT(fourth->y(), first->y());
 }
 
 TEST_F(DrawWindow, PaletteGoesWhileAScreenCoversTheWorkspace)
@@ -894,6 +1006,7 @@ TEST_F(DrawWindow, PaletteGoesWhileAScreenCoversTheWorkspace)
     QDockWidget *palette = wnd->palette();
     ASSERT_NE(palette, nullptr);
     ASSERT_TRUE(palette->isVisible());
+    const QPoint at = palette->pos();
     auto *screen = new QWidget;
     frame()->PushModalScreen(screen);
     settle();
@@ -901,9 +1014,8 @@ TEST_F(DrawWindow, PaletteGoesWhileAScreenCoversTheWorkspace)
     ASSERT_TRUE(frame()->PopModalScreen());
     settle();
     EXPECT_TRUE(palette->isVisible());
-    const QRect paletteRect(palette->mapToGlobal(QPoint(0, 0)), palette->size());
-    const QRect drawingRect(canvas()->mapToGlobal(QPoint(0, 0)), canvas()->size());
-    EXPECT_FALSE(paletteRect.intersects(drawingRect));
+    EXPECT_TRUE(palette->isFloating());
+    EXPECT_EQ(palette->pos(), at);
 }
 
 TEST_F(DrawWindow, CtrlShowsTheCopyCursorAndReleasingWithItCopiesTheRange)

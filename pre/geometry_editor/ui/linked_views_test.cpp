@@ -79,6 +79,10 @@ TEST_F(LinkedViews, KeepTheWorldInPlaceWhenThePaletteMovesTheWorkspace)
     ASSERT_EQ(frame()->activeModelWindow(), draw);
     ASSERT_TRUE(draw->isMaximized());
     ASSERT_TRUE(draw->palette()->isVisible());
+    // Docked at the left by the user, the palette takes its width from the workspace.
+    frame()->addDockWidget(Qt::LeftDockWidgetArea, draw->palette());
+    draw->palette()->setFloating(false);
+    deliver();
     draw->zoomInAt(QPoint(100, 100));
     deliver();
     const float scale = draw->view().transform().scale;
