@@ -111,6 +111,18 @@ protected:
             screen->setZoom(100);
         screen->resize(900, 700);
     }
+    // Page 1 printed to PDF through the print command; the file name the dialog offered.
+    QString printFirstPageToPdf()
+    {
+        screen->printer().setOutputFormat(QPrinter::PdfFormat);
+        screen->askPrint = [this](QPrinter &p, int &from, int &to) {
+            offeredPdf = p.outputFileName();
+            from = to = 1;
+            return true;
+        };
+        screen->runCommand(lcmd::Print);
+        return offeredPdf;
+    }
     // Window pixels of a layout point.
     QPoint px(std::int32_t x, std::int32_t y) const
     {
@@ -172,6 +184,7 @@ protected:
     FakeHost host;
     std::unique_ptr<PageLayoutScreen> screen;
     std::unique_ptr<QToolBar> bar;
+    QString offeredPdf; // what the print dialog offered
     QStringList asked;
     bool answer = true;
     std::uint64_t clockMs = 1000;
@@ -649,14 +662,7 @@ TEST_F(LayoutScreen, PrintsByDefaultBesideTheModelUnderItsOwnName)
     host.model = QString::fromStdString((dir.path() / "excavation.pmxl").string());
     makeScreen();
     addText({50, 50, 600, 200});
-    screen->printer().setOutputFormat(QPrinter::PdfFormat);
-    QString offered;
-    screen->askPrint = [&](QPrinter &p, int &from, int &to) {
-        offered = p.outputFileName();
-        from = to = 1;
-        return true;
-    };
-    screen->runCommand(lcmd::Print);
+    const QString offered = printFirstPageToPdf();
     const QString pdf = QString::fromStdString((dir.path() / "excavation.pdf").string());
     EXPECT_EQ(offered, pdf);
     EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
@@ -676,14 +682,7 @@ TEST_F(LayoutScreen, PrintsBesideAModelWhoseFolderAndNameAreNotUtf8)
     host.model = kx::ui::pathText((folder / "\x92\xe7\x91\xcc.pmxl").string());
     makeScreen();
     addText({50, 50, 600, 200});
-    screen->printer().setOutputFormat(QPrinter::PdfFormat);
-    QString offered;
-    screen->askPrint = [&](QPrinter &p, int &from, int &to) {
-        offered = p.outputFileName();
-        from = to = 1;
-        return true;
-    };
-    screen->runCommand(lcmd::Print);
+    const QString offered = printFirstPageToPdf();
     EXPECT_EQ(offered.toStdString(), dir.path().string() + "/ダム/堤体.pdf");
     EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
     const std::string pdf = (folder / "\x92\xe7\x91\xcc.pdf").string();

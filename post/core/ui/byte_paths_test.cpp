@@ -4,7 +4,7 @@
 // recent-file list, which names it readably and keeps its bytes in the ini.
 #include "library/host/testing/test_backends.h"
 #include "library/ui/path_text.h"
-#include "library/ui/testing/answer_modal.h"
+#include "library/ui/testing/file_gestures.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 #include "post/core/frame_commands.h"
@@ -14,13 +14,8 @@
 #include "post/core/ui/post_app.h"
 
 #include <QApplication>
-#include <QDropEvent>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -105,28 +100,14 @@ void throughTheOpenDialog(BytePaths &t)
 {
     t.start();
     // The name typed as the title and the recent files show it, then the dialog's Open.
-    auto answer = kx::ui::testing::answerNextModal<QFileDialog>([&t](QFileDialog *d) {
-        d->findChild<QLineEdit *>("fileNameEdit")->setText(t.readable());
-        auto refusal = kx::ui::testing::answerNextModal<QMessageBox>([&t, d](QMessageBox *box) {
-            t.refused << box->text();
-            box->reject();
-            d->reject();
-        });
-        static_cast<QDialog *>(d)->accept(); // as its Open button
-    });
+    auto answer = kx::ui::testing::answerFileDialogWith(t.readable(), t.refused);
     t.frame().OnCommand(cmd::Open);
 }
 
 void droppedFromAFileManager(BytePaths &t)
 {
     t.start();
-    QMimeData data;
-    data.setData("text/uri-list",
-                 "file://" + QByteArray::fromStdString(t.model).toPercentEncoding("/") + "\r\n");
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    // Delivered as the drag manager delivers it at the end of a drag (QApplication would
-    // refuse a drop outside one).
-    static_cast<QObject &>(t.frame()).event(&drop);
+    kx::ui::testing::dropFileOn(t.frame(), t.model);
 }
 
 void fromTheRecentFiles(BytePaths &t)

@@ -5,7 +5,7 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/path_text.h"
-#include "library/ui/testing/answer_modal.h"
+#include "library/ui/testing/file_gestures.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "platform/testing/case_names.h"
@@ -15,11 +15,6 @@
 #include "pre/core/window/frame_commands.h"
 
 #include <QApplication>
-#include <QDropEvent>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QMimeData>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -89,28 +84,14 @@ void throughTheOpenDialog(BytePaths &t)
 {
     t.start();
     // The name typed as the title and the recent files show it, then the dialog's Open.
-    auto answer = kx::ui::testing::answerNextModal<QFileDialog>([&t](QFileDialog *d) {
-        d->findChild<QLineEdit *>("fileNameEdit")->setText(t.readable());
-        auto refusal = kx::ui::testing::answerNextModal<QMessageBox>([&t, d](QMessageBox *box) {
-            t.refused << box->text();
-            box->reject();
-            d->reject();
-        });
-        static_cast<QDialog *>(d)->accept(); // as its Open button
-    });
+    auto answer = kx::ui::testing::answerFileDialogWith(t.readable(), t.refused);
     t.frame().runCommand(cmd::Open);
 }
 
 void droppedFromAFileManager(BytePaths &t)
 {
     t.start();
-    QMimeData data;
-    data.setData("text/uri-list",
-                 "file://" + QByteArray::fromStdString(t.model).toPercentEncoding("/") + "\r\n");
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    // Delivered as the drag manager delivers it at the end of a drag (QApplication would
-    // refuse a drop outside one).
-    static_cast<QObject &>(t.frame()).event(&drop);
+    kx::ui::testing::dropFileOn(t.frame(), t.model);
 }
 
 void fromTheRecentFiles(BytePaths &t)
