@@ -1,6 +1,7 @@
 #include "library/ui/path_file_dialog.h"
 
 #include "library/ui/path_text.h"
+#include "library/ui/qt_host.h"
 #include "platform/text/cp932.h"
 
 #include <QMessageBox>
@@ -78,11 +79,10 @@ void PathFileDialog::accept()
         return;
     }
     if (acceptMode() == AcceptSave && isFile(disk) &&
-        QMessageBox::warning(this, windowTitle(),
-                             QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                                 .arg(readablePathText(disk)),
-                             QMessageBox::Yes | QMessageBox::No,
-                             QMessageBox::No) != QMessageBox::Yes)
+        plainMessageBox(this, QMessageBox::Warning, windowTitle(),
+                        QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                            .arg(readablePathText(disk)),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     QDialog::accept();
 }

@@ -66,6 +66,10 @@ TEST_P(PathDialogTest, AnswersTheBytesOfWhatWasTypedOrProposed)
                 ->setText(QString::fromStdString(below(c.typed)));
         auto question = testing::answerNextModal<QMessageBox>([&](QMessageBox *box) {
             asked = true;
+            // Our question shows a name from the file system: as it is, never as markup.
+            if (box->button(QMessageBox::Yes)) {
+                EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            }
             // Qt's refusal has OK alone; the question Yes and No.
             QAbstractButton *b = box->button(c.replace ? QMessageBox::Yes : QMessageBox::No);
             (b ? b : box->button(QMessageBox::Ok))->click();
