@@ -6,9 +6,11 @@
 #include "library/utilities/command_state.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "pre/geometry_editor/draw_commands.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 
@@ -33,10 +35,10 @@ enum class UpdateRule : uint8_t {
 struct DrawCommand
 {
     int id;
-    const char *popup;    // object name of the popup the item sits in; nullptr: no menu item
-    const char *menuText; // nullptr: no menu item (a key or the right-button menu only)
-    const char *shortcut; // nullptr: none
-    bool palette;         // has a palette button
+    const char *popup; // object name of the popup the item sits in; nullptr: no menu item
+    std::optional<prestr::Id> text; // none: no menu text (a key only)
+    const char *shortcut;           // nullptr: none
+    bool palette;                   // has a palette button
     UpdateRule rule;
 };
 

@@ -40,7 +40,7 @@ TEST(DrawCommandTable, EveryCommandOnceWithItsPrompt)
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(LoadStringFrom(cmd::Segment), "線分を描く");
     EXPECT_EQ(LoadStringFrom(cmd::CancelLastAction), "前動作解消");
-    EXPECT_EQ(std::string(findDrawCommand(cmd::Box)->menuText), "ＢＯＸ(&B)");
+    EXPECT_EQ(kx::text(*findDrawCommand(cmd::Box)->text), "ＢＯＸ(&B)");
     EXPECT_EQ(findDrawCommand(9999), nullptr);
 }
 
@@ -211,7 +211,7 @@ class CommandRules : public ::testing::TestWithParam<RuleCase>
 TEST_P(CommandRules, EnableAndCheck)
 {
     const RuleCase &c = GetParam();
-    const DrawCommand command{kSelf, nullptr, nullptr, nullptr, false, c.rule};
+    const DrawCommand command{kSelf, nullptr, std::nullopt, nullptr, false, c.rule};
     const CommandState s = evaluateCommand(command, c.facts);
     EXPECT_EQ(s.enabled, c.expected.enabled);
     EXPECT_EQ(s.checkable, c.expected.checkable);

@@ -94,6 +94,12 @@ bool arbitraryLoadFits(const model::ModelData &d)
     return d.arbitraryLoadCount < d.M_x();
 }
 
+bool segmentHasLoad(const model::ModelData &d, int seg)
+{
+    return validSegment(d, seg) && (d.SegmentTable[seg].flags &
+                                    (model::segflag::LinearLoad | model::segflag::ArbitraryLoad));
+}
+
 const model::C2DQLoad *loadOn(const model::ModelData &d, const model::ObjRef &o)
 {
     return loads::FindLoadOn(const_cast<model::C2DQLoadList &>(d.LoadList), o);
@@ -152,12 +158,10 @@ Result deletePointLoad(model::ModelData &d, const model::ObjRef &o)
 
 Result deleteSegmentLoad(model::ModelData &d, const model::ObjRef &o)
 {
-    if (o.kind != model::kObjSegment || !validSegment(d, o.index))
+    if (o.kind != model::kObjSegment || !segmentHasLoad(d, o.index))
         return {msg::NoSegmentLoad, false};
-    const uint16_t bits = model::segflag::LinearLoad | model::segflag::ArbitraryLoad;
-    if (!(d.SegmentTable[o.index].flags & bits) && !loadOn(d, o))
-        return {msg::NoSegmentLoad, false};
-    conditions::removeSegmentConditions(d, bits, o.index);
+    conditions::removeSegmentConditions(
+        d, model::segflag::LinearLoad | model::segflag::ArbitraryLoad, o.index);
     d.noteChange(model::ChangeKind::DataOnly);
     return {0, true};
 }

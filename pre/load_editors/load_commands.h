@@ -39,6 +39,10 @@ bool pointLoadFits(const model::ModelData &d);
 bool segmentLoadFits(const model::ModelData &d, int records);
 bool arbitraryLoadFits(const model::ModelData &d);
 
+// Whether segment `seg` carries a linear or an arbitrary load (its flags say so): the unload
+// command's rule and the segment-load deletion ask it.
+bool segmentHasLoad(const model::ModelData &d, int seg);
+
 // The load of the list on `o`, null when none.
 const model::C2DQLoad *loadOn(const model::ModelData &d, const model::ObjRef &o);
 

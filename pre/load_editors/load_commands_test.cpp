@@ -8,6 +8,7 @@
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/load_editors/linear_load_edit.h"
+#include "pre/load_editors/load_window_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,65 @@ TEST(DeleteLoad, ActsOnTheSelectedObjectOnly)
     EXPECT_TRUE(m.d.LoadList.loads.empty());
     EXPECT_FALSE(m.d.KeyPointTable[1].flags & model::kpflag::PointLoad);
 }
+
+// "The segment has a load" is one rule, its flags' linear or arbitrary bit: the unload command's
+// rule and the deletion read it alike, and a load of the list on a segment without the bit is
+// no load of the segment.
+struct SegmentLoadCase
+{
+    const char *name;
+    std::function<void(model::ModelData &)> prepare; // on segment 0
+    bool loaded;
+};
+class SegmentLoad : public ::testing::TestWithParam<SegmentLoadCase>
+{
+};
+
+TEST_P(SegmentLoad, IsOneRuleForTheUnloadCommandAndTheDeletion)
+{
+    Model m;
+    GetParam().prepare(m.d);
+    const bool loaded = GetParam().loaded;
+    EXPECT_EQ(segmentHasLoad(m.d, 0), loaded);
+    const loadwnd::MenuFacts facts =
+        loadwnd::menuFacts(m.d, {sg(0)}, loadwnd::State::AfterSampling);
+    EXPECT_EQ(loadwnd::isEnabled(loadwnd::Unload, facts), loaded);
+    const auto before = Snapshot(m.d);
+    const Result r = deleteSegmentLoad(m.d, sg(0));
+    EXPECT_EQ(r.changed, loaded);
+    if (loaded) {
+        EXPECT_FALSE(m.d.SegmentTable[0].flags &
+                     (model::segflag::LinearLoad | model::segflag::ArbitraryLoad));
+        EXPECT_EQ(loadOn(m.d, sg(0)), nullptr);
+    } else {
+        EXPECT_EQ(r.messageId, msg::NoSegmentLoad);
+        EXPECT_TRUE(Snapshot(m.d) == before);
+    }
+}
+
+void linearLoadOn0(model::ModelData &d)
+{
+    ASSERT_TRUE(
+        setLinearLoad(d, 0, LinearLoadEdit(d, model::loads::makeSegmentLoad(d, 0)).result()).ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Segments, SegmentLoad,
+    ::testing::Values(SegmentLoadCase{"WithoutALoad", [](model::ModelData &) {}, false},
+                      SegmentLoadCase{"WithALinearLoad", linearLoadOn0, true},
+                      SegmentLoadCase{"FlaggedArbitrary",
+                                      [](model::ModelData &d) {
+                                          d.SegmentTable[0].flags |= model::segflag::ArbitraryLoad;
+                                      },
+                                      true},
+                      SegmentLoadCase{"AListLoadWithoutItsBit",
+                                      [](model::ModelData &d) {
+                                          linearLoadOn0(d);
+                                          d.SegmentTable[0].flags &=
+                                              static_cast<uint16_t>(~model::segflag::LinearLoad);
+                                      },
+                                      false}),
+    kx::testing_support::CaseName{});
 
 // Each kind of load is refused when the solver input could not take one more, and the refusal
 // changes nothing.

@@ -32,8 +32,7 @@ MenuFacts menuFacts(const model::ModelData &d, const std::vector<model::ObjRef> 
         f.keyPointLoaded = loadcmd::loadOn(d, o) != nullptr;
     } else if (o.kind == model::kObjSegment && o.index >= 0 && o.index < d.segmentCount) {
         f.segment = o.index;
-        f.segmentLoaded = d.SegmentTable[o.index].flags &
-                          (model::segflag::LinearLoad | model::segflag::ArbitraryLoad);
+        f.segmentLoaded = loadcmd::segmentHasLoad(d, o.index);
         f.segmentArbitrary = FindArbitraryLoad(d, o.index) >= 0;
     }
     f.arbitraryLoadFits = loadcmd::arbitraryLoadFits(d);

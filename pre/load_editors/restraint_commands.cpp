@@ -161,12 +161,16 @@ bool hasUnpinnedKeyPoint(const model::ModelData &d, const std::vector<model::Obj
     });
 }
 
-bool hasBeamSegment(const model::ModelData &d, const std::vector<model::ObjRef> &sel)
+BeamChoice chosenBeams(const model::ModelData &d, const std::vector<model::ObjRef> &sel)
 {
-    return std::any_of(sel.begin(), sel.end(), [&](const model::ObjRef &o) {
-        return o.kind == model::kObjSegment && validSegment(d, o.index) &&
-               (d.SegmentTable[o.index].flags & model::segflag::Beam);
-    });
+    BeamChoice c;
+    for (const model::ObjRef &o : sel)
+        if (o.kind == model::kObjSegment && validSegment(d, o.index) &&
+            (d.SegmentTable[o.index].flags & model::segflag::Beam)) {
+            if (c.count++ == 0)
+                c.first = o.index;
+        }
+    return c;
 }
 
 bool canRelease(const model::ModelData &d, const std::vector<model::ObjRef> &sel, bool ctrlShift)

@@ -48,7 +48,16 @@ unsigned restraintMenuBits(const model::ModelData &d, const std::vector<model::O
 bool hasRestrainableSegment(const model::ModelData &d, const std::vector<model::ObjRef> &sel,
                             bool ctrlShift);
 bool hasUnpinnedKeyPoint(const model::ModelData &d, const std::vector<model::ObjRef> &sel);
-bool hasBeamSegment(const model::ModelData &d, const std::vector<model::ObjRef> &sel);
+// The beams among the selected segments: the pin command is enabled while there is one and pins
+// the only one (with two or more it does nothing).
+struct BeamChoice
+{
+    int first = -1; // the first selected beam
+    int count = 0;
+    bool any() const { return count > 0; }
+    int only() const { return count == 1 ? first : -1; }
+};
+BeamChoice chosenBeams(const model::ModelData &d, const std::vector<model::ObjRef> &sel);
 bool canRelease(const model::ModelData &d, const std::vector<model::ObjRef> &sel, bool ctrlShift);
 
 // Prescribed displacements of a point restraint (Ux, Uy).

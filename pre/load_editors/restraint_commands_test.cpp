@@ -323,7 +323,7 @@ TEST(RestraintMenu, CollectsWhatTheSelectionHolds)
     EXPECT_EQ(restraintMenuBits(m.d, {sg(7)}), menubit::Segment | menubit::Beam);
     EXPECT_EQ(restraintMenuBits(m.d, {kp(0), sg(1)}),
               menubit::KeyPoint | menubit::Segment | menubit::Restrained);
-    EXPECT_TRUE(hasBeamSegment(m.d, {kp(0), sg(7)}));
+    EXPECT_TRUE(chosenBeams(m.d, {kp(0), sg(7)}).any());
     EXPECT_TRUE(hasRestrainableSegment(m.d, {sg(7)}, false)) << "a free beam";
     EXPECT_FALSE(hasRestrainableSegment(m.d, {sg(6)}, false));
 }

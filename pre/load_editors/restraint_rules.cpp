@@ -21,6 +21,14 @@ std::span<const RestraintCommand> restraintCommands()
     return rows;
 }
 
+std::optional<RestraintRule> restraintRuleOf(int id)
+{
+    for (const RestraintCommand &c : restraintCommands())
+        if (c.id == id)
+            return c.rule;
+    return std::nullopt;
+}
+
 bool restraintRuleHolds(RestraintRule rule, const RestraintFacts &f)
 {
     switch (rule) {
@@ -29,7 +37,7 @@ bool restraintRuleHolds(RestraintRule rule, const RestraintFacts &f)
     case RestraintRule::UnpinnedKeyPoint:
         return hasUnpinnedKeyPoint(f.model, f.selection);
     case RestraintRule::BeamSegment:
-        return hasBeamSegment(f.model, f.selection);
+        return chosenBeams(f.model, f.selection).any();
     case RestraintRule::Releasable:
         return canRelease(f.model, f.selection, f.ctrlShift);
     case RestraintRule::Always:

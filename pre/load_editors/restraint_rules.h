@@ -4,6 +4,7 @@
 
 #include "model/model_data.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -48,6 +49,8 @@ struct RestraintCommand
 
 // The window's popup, in menu order (a separator after each group of three directions).
 std::span<const RestraintCommand> restraintCommands();
+// The rule of command `id`; none for an id the window does not have.
+std::optional<RestraintRule> restraintRuleOf(int id);
 bool restraintRuleHolds(RestraintRule rule, const RestraintFacts &facts);
 
 } // namespace conditions

@@ -69,5 +69,38 @@ const RuleCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, RestraintCommandRules, ::testing::ValuesIn(kCases),
                          kx::testing_support::CaseName{});
 
+// The pin command's rule and its action read the selection through one choice: enabled by any
+// beam, it pins only the one beam chosen and does nothing with two.
+struct BeamCase
+{
+    const char *name;
+    std::vector<model::ObjRef> selection;
+    bool enabled;
+    int pinned; // the beam the command pins, -1 none
+};
+
+class PinCommand : public ::testing::TestWithParam<BeamCase>
+{
+};
+
+TEST_P(PinCommand, PinsTheOnlyBeamItsRuleSees)
+{
+    const BeamCase &c = GetParam();
+    model::ModelData d = testing_models::TwoBlocks().d;
+    d.SegmentTable[kInner.index].flags |= model::segflag::Beam; // a second beam
+    EXPECT_EQ(restraintRuleHolds(*restraintRuleOf(prsc::Pin), {d, c.selection, false}), c.enabled);
+    EXPECT_EQ(chosenBeams(d, c.selection).only(), c.pinned);
+}
+
+const BeamCase kBeamCases[] = {
+    {"NothingChosen", {}, false, -1},
+    {"NoBeamChosen", {kCorner, kOuter}, false, -1},
+    {"OneBeamAmongOthers", {kCorner, kOuter, kBeam}, true, kBeam.index},
+    {"TwoBeams", {kBeam, kInner}, true, -1},
+    {"ASegmentPastTheTable", {kBeam, {model::kObjSegment, 999}}, true, kBeam.index},
+};
+INSTANTIATE_TEST_SUITE_P(Selections, PinCommand, ::testing::ValuesIn(kBeamCases),
+                         kx::testing_support::CaseName{});
+
 } // namespace
 } // namespace kx::pre::conditions

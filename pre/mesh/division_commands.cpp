@@ -11,6 +11,14 @@ std::span<const DivisionCommand> divisionCommands()
     return rows;
 }
 
+std::optional<DivisionRule> divisionRuleOf(int id)
+{
+    for (const DivisionCommand &c : divisionCommands())
+        if (c.id == id)
+            return c.rule;
+    return std::nullopt;
+}
+
 bool divisionRuleHolds(DivisionRule rule, const DivisionFacts &facts)
 {
     switch (rule) {

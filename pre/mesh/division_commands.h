@@ -3,6 +3,7 @@
 // the window asks its table which rule a command follows and gives the facts.
 
 #include <cstddef>
+#include <optional>
 #include <span>
 
 namespace kx::mesh {
@@ -32,6 +33,8 @@ struct DivisionCommand
 
 // The window's popup, in menu order.
 std::span<const DivisionCommand> divisionCommands();
+// The rule of command `id`; none for an id the window does not have.
+std::optional<DivisionRule> divisionRuleOf(int id);
 bool divisionRuleHolds(DivisionRule rule, const DivisionFacts &facts);
 
 } // namespace kx::mesh

@@ -1,8 +1,8 @@
 #include "pre/geometry_editor/ui/draw_menus.h"
 
-#include "library/strings/string_table.h"
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/step_commands.h"
 #include "pre/core/ui/window_popup.h"
 #include "pre/geometry_editor/draw_command_table.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
@@ -28,9 +28,8 @@ using draw::paletteButtons;
 namespace {
 
 // The menu text without its accelerator mark and ellipsis, for a palette button.
-QString buttonText(const char *menuText)
+QString buttonText(QString t)
 {
-    QString t = QString::fromUtf8(menuText);
     t.remove(QRegularExpression(R"(\s*\(&.\))"));
     t.remove("...");
     return t.trimmed();
@@ -89,34 +88,8 @@ constexpr int kFloatingColumns = 3;
 
 DrawMenus::DrawMenus(CDrawWnd &wnd) : m_wnd(wnd)
 {
-    addCommands();
     addMenus();
     addPalette();
-}
-
-void DrawMenus::addCommands()
-{
-    CPreMainWnd *f = m_wnd.frame();
-    for (const DrawCommand &c : drawCommands()) {
-        const int id = c.id;
-        if (id == draw::cmd::DxfImport && f->action(id)) {
-            m_frameImportsDxf = true;
-            continue; // the frame's row runs it (installDxfImport), enabled in every step window
-        }
-        CDrawWnd *wnd = &m_wnd;
-        std::function<void()> run = [wnd, id] { wnd->runDrawCommand(id); };
-        auto update = [wnd, id] {
-            return evaluateCommand(*findDrawCommand(id), wnd->commandFacts());
-        };
-        QAction *a = f->addCommand(id, std::move(run), update);
-        if (c.menuText) {
-            a->setText(QString::fromUtf8(c.menuText));
-            a->setIconText(buttonText(c.menuText)); // the palette's button text
-        } else {
-            a->setText(kx::ui::numberedText(id));
-        }
-        a->setStatusTip(kx::ui::numberedText(id));
-    }
 }
 
 bool DrawMenus::runKey(const QKeySequence &key) const
@@ -139,13 +112,29 @@ void DrawMenus::addMenus()
 {
     // The window's own popup goes before the zoom menu, as in its menu resource; its edit,
     // settings and window items join the frame's popups.
-    kx::ui::WindowMenus table;
-    table.popups.push_back({"drawMenu", kx::ui::text(prestr::DrawMenu), kZoomMenu});
+    CPreMainWnd *f = m_wnd.frame();
+    CDrawWnd *wnd = &m_wnd;
+    StepCommandTable table;
+    table.popup = "drawMenu";
+    table.popupTitle = prestr::DrawMenu;
     for (const DrawCommand &c : drawCommands()) {
-        const bool own = c.id != draw::cmd::DxfImport || !m_frameImportsDxf;
-        table.items.push_back({c.menuText ? c.popup : nullptr, c.id, own});
+        const int id = c.id;
+        // With the frame's row the import is enabled in every step window; the item is its.
+        const bool own = id != draw::cmd::DxfImport || !f->action(id);
+        table.rows.push_back(
+            {id,
+             c.popup,
+             c.text,
+             [wnd, id] { wnd->runDrawCommand(id); },
+             [wnd, id] { return evaluateCommand(*findDrawCommand(id), wnd->commandFacts()); },
+             StatusText::OwnString,
+             {},
+             own});
     }
-    m_wnd.frame()->installStepMenus(&m_wnd, table);
+    installStepCommands(&m_wnd, table);
+    for (const StepCommand &row : table.rows)
+        if (row.own && row.text)
+            action(row.id)->setIconText(buttonText(kx::ui::text(*row.text))); // a palette button's
 
     // The right-button menu: numeric input, cancel, automatic intersections.
     m_rightMenu = new QMenu(&m_wnd);

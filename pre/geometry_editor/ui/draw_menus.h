@@ -41,7 +41,6 @@ public:
     void hidePalette();
 
 private:
-    void addCommands();
     void addMenus();
     void addPalette();
     void arrangeButtons(int columns);
@@ -57,7 +56,6 @@ private:
     bool m_placed = false;
     QMenu *m_rightMenu = nullptr;
     bool m_paletteShown = true;
-    bool m_frameImportsDxf = false; // the frame's row runs the import: its item is the frame's
 };
 
 } // namespace kx::pre::ui

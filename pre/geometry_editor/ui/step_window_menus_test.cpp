@@ -8,10 +8,18 @@
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
 #include "pre/core/window/frame_commands.h"
+#include "pre/geometry_editor/draw_commands.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
+#include "pre/load_editors/load_window_rules.h"
+#include "pre/load_editors/restraint_rules.h"
+#include "pre/load_editors/testing/two_blocks.h"
 #include "pre/load_editors/ui/register.h"
+#include "pre/mesh/division_commands.h"
 #include "pre/mesh/ui/mesh_windows.h"
 #include "pre/model_editors/ui/fuk_wnd.h"
+#include "pre/resources/pre_string_ids.h"
+
+#include "library/ui/ui_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +33,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kx::pre::ui {
 namespace {
@@ -52,7 +61,8 @@ const WindowMenuCase kWindowMenus[] = {
     {"Confirmation", 5, nullptr, nullptr, false},
 };
 
-class PreWindowMenus : public ::testing::TestWithParam<WindowMenuCase>
+// The program's frame with every step window, in memory settings and a scripted host.
+class StepWindowsProgram
 {
 protected:
     // The program's step windows, as its start-up registers them.
@@ -68,7 +78,7 @@ protected:
         frame()->show();
         settle();
     }
-    void TearDown() override
+    ~StepWindowsProgram()
     {
         app.reset();
         for (int i = 0; i < kStepWindowCount; ++i)
@@ -106,6 +116,10 @@ protected:
     SettingsBackendScope settingsScope{settings};
     ScriptedHost host;
     std::unique_ptr<CPrepApp> app;
+};
+
+class PreWindowMenus : public StepWindowsProgram, public ::testing::TestWithParam<WindowMenuCase>
+{
 };
 
 TEST_P(PreWindowMenus, HoldTheActiveWindowsOwnCommandsOnly)
@@ -148,6 +162,158 @@ TEST_P(PreWindowMenus, HoldTheActiveWindowsOwnCommandsOnly)
     }
 }
 INSTANTIATE_TEST_SUITE_P(Windows, PreWindowMenus, ::testing::ValuesIn(kWindowMenus),
+                         kx::testing_support::CaseName{});
+
+// Each step window's command rows as the one installer puts them into the window's popup: their
+// ids and separators in order, their texts and their enable states, in the two blocks' model
+// (with a beam above them) with nothing chosen, or with every segment chosen by a band over the
+// whole drawing.
+struct Row
+{
+    int id; // 0: a separator
+    prestr::Id text = {};
+    bool enabled = false;
+};
+
+const Row kSeparator{0, {}, false};
+
+struct CommandRowsCase
+{
+    const char *name;
+    int step;
+    const char *menu; // the window's own popup
+    bool chooseAll;   // a band over the whole drawing
+    std::vector<Row> rows;
+};
+
+class StepCommandRows : public StepWindowsProgram, public ::testing::TestWithParam<CommandRowsCase>
+{
+};
+
+TEST_P(StepCommandRows, ShowTheirIdsTextsAndRules)
+{
+    const CommandRowsCase &c = GetParam();
+    start();
+    {
+        model::EditScope edit(frame()->store());
+        edit.data() = conditions::testing_models::TwoBlocks().d;
+    }
+    frame()->ActivateStepWnd(c.step);
+    settle();
+    CSubWnd *w = frame()->GetStepWnd(c.step);
+    w->fitModel();
+    settle();
+    if (c.chooseAll)
+        w->PickInRect(0, {0, 0, w->canvas()->width(), w->canvas()->height()});
+    frame()->updateCommands();
+
+    auto *menu = frame()->menuBar()->findChild<QMenu *>(c.menu);
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction *> items = menu->actions();
+    ASSERT_EQ(items.size(), qsizetype(c.rows.size()));
+    for (std::size_t n = 0; n < c.rows.size(); ++n) {
+        const Row &r = c.rows[n];
+        QAction *a = items[qsizetype(n)];
+        if (r.id == 0) {
+            EXPECT_TRUE(a->isSeparator()) << "item " << n;
+            continue;
+        }
+        EXPECT_EQ(a, frame()->action(r.id)) << "item " << n << " is command " << r.id;
+        EXPECT_EQ(a->text(), kx::ui::text(r.text)) << r.id;
+        EXPECT_EQ(a->isEnabled(), r.enabled) << r.id;
+    }
+}
+
+const CommandRowsCase kCommandRows[] = {
+    {"Drawing",
+     0,
+     "drawMenu",
+     false,
+     {{draw::cmd::EndPoint, prestr::EndPointItem, true},
+      {draw::cmd::Segment, prestr::SegmentItem, true},
+      {draw::cmd::Box, prestr::BoxItem, true},
+      {draw::cmd::Arc, prestr::ArcItem, true},
+      {draw::cmd::Circle, prestr::CircleItem, true},
+      {draw::cmd::Ellipse, prestr::EllipseItem, true},
+      {draw::cmd::CrossingLine, prestr::CrossingLineItem, true},
+      {draw::cmd::CrossingLineInRange, prestr::CrossingLineInRangeItem, false},
+      {draw::cmd::CrossingBox, prestr::CrossingBoxItem, false},
+      {draw::cmd::CrossingArc, prestr::CrossingArcItem, false},
+      {draw::cmd::CrossingCircle, prestr::CrossingCircleItem, false},
+      {draw::cmd::DivideOrWire, prestr::DivideOrWireItem, false},
+      {draw::cmd::ModifyEndPoint, prestr::ModifyEndPointItem, true},
+      {draw::cmd::Extend, prestr::ExtendItem, false},
+      {draw::cmd::MoveOntoGuideLine, prestr::MoveOntoGuideLineItem, false},
+      {draw::cmd::RangeSelect, prestr::RangeSelectItem, true},
+      {draw::cmd::ShowValues, prestr::ShowValuesItem, true},
+      {draw::cmd::DxfImport, prestr::DxfImportItem, true}}},
+    {"Regions",
+     1,
+     "regionMenu",
+     false,
+     {{fukcmd::Select, prestr::RegionSelectMenu, true},
+      {fukcmd::MethodBand, prestr::RegionByDragMenu, true},
+      {fukcmd::ClickInside, prestr::RegionByClickMenu, true},
+      {fukcmd::RecognizeAll, prestr::RecognizeAllRegionsMenu, true},
+      kSeparator,
+      {fukcmd::AssignMaterial, prestr::AssignRegionMaterialMenu, false},
+      {fukcmd::DeleteRegions, prestr::DeleteRegionsMenu, false},
+      kSeparator,
+      {fukcmd::Wire, prestr::AssignWireMenu, false},
+      {fukcmd::Beam, prestr::AssignBeamMenu, false},
+      {fukcmd::CancelMembers, prestr::CancelMembersMenu, false},
+      kSeparator,
+      {fukcmd::StepBack, prestr::RegionStepBackMenu, false},
+      {fukcmd::Abort, prestr::AbortItem, true}}},
+    {"RestraintsWithNothingChosen",
+     2,
+     "prscMenu",
+     false,
+     {{prsc::SurfaceX, prestr::SurfaceRestraintXItem, false},
+      {prsc::SurfaceY, prestr::SurfaceRestraintYItem, false},
+      {prsc::SurfaceXY, prestr::SurfaceRestraintXYItem, false},
+      kSeparator,
+      {prsc::PointX, prestr::PointRestraintXItem, false},
+      {prsc::PointY, prestr::PointRestraintYItem, false},
+      {prsc::PointXY, prestr::PointRestraintXYItem, false},
+      kSeparator,
+      {prsc::Pin, prestr::PinItem, false},
+      {prsc::Release, prestr::ReleaseRestraintItem, false},
+      {prsc::Auto, prestr::AutoRestraintItem, true}}},
+    {"RestraintsWithEverySegmentChosen",
+     2,
+     "prscMenu",
+     true,
+     {{prsc::SurfaceX, prestr::SurfaceRestraintXItem, true},
+      {prsc::SurfaceY, prestr::SurfaceRestraintYItem, true},
+      {prsc::SurfaceXY, prestr::SurfaceRestraintXYItem, true},
+      kSeparator,
+      {prsc::PointX, prestr::PointRestraintXItem, false},
+      {prsc::PointY, prestr::PointRestraintYItem, false},
+      {prsc::PointXY, prestr::PointRestraintXYItem, false},
+      kSeparator,
+      {prsc::Pin, prestr::PinItem, true},
+      {prsc::Release, prestr::ReleaseRestraintItem, false},
+      {prsc::Auto, prestr::AutoRestraintItem, true}}},
+    {"Loads",
+     3,
+     "loadMenu",
+     false,
+     {{loadwnd::PointLoad, prestr::PointLoadItem, false},
+      {loadwnd::LinearLoad, prestr::LinearLoadItem, false},
+      {loadwnd::ArbitraryLoad, prestr::ArbitraryLoadItem, false},
+      kSeparator,
+      {loadwnd::Unload, prestr::UnloadItem, false},
+      {loadwnd::DeletePointLoad, prestr::DeleteLoadItem, false},
+      {loadwnd::DeleteSegmentLoad, prestr::DeleteLoadItem, false}}},
+    {"Divisions",
+     4,
+     "divisionMenu",
+     false,
+     {{mesh::divcmd::SetCount, prestr::SetDivisionCountItem, false},
+      {mesh::divcmd::OverallLevel, prestr::OverallLevelItem, true}}},
+};
+INSTANTIATE_TEST_SUITE_P(Windows, StepCommandRows, ::testing::ValuesIn(kCommandRows),
                          kx::testing_support::CaseName{});
 
 } // namespace

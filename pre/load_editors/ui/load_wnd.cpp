@@ -11,7 +11,7 @@
 #include "pre/core/ui/condition_painter.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
-#include "pre/core/ui/step_menu.h"
+#include "pre/core/ui/step_commands.h"
 #include "pre/load_editors/load_commands.h"
 #include "pre/load_editors/ui/condition_dlgs.h"
 #include "pre/load_editors/ui/load_dlgs.h"
@@ -70,48 +70,36 @@ bool CLoadWnd::SaveSettings()
 
 void CLoadWnd::buildCommands()
 {
-    m_menu = new StepMenu(this, prestr::str(prestr::LoadMenu), "loadMenu");
-    m_menu->onActivated = [this](bool active) {
-        if (active)
-            frame()->SetPrompt(prompt::Select);
+    const auto rule = [this](int id) {
+        return enabledWhile([this, id] { return loadwnd::isEnabled(id, facts()); });
     };
-    m_menu->add(
-        loadwnd::PointLoad, kx::ui::text(prestr::PointLoadItem),
-        kx::ui::text(prestr::PromptPointLoad), [this] { pointLoad(); },
-        [this] { return enabled(loadwnd::PointLoad); });
-    m_menu->add(
-        loadwnd::LinearLoad, kx::ui::text(prestr::LinearLoadItem),
-        kx::ui::text(prestr::PromptLinearLoad), [this] { linearLoad(); },
-        [this] { return enabled(loadwnd::LinearLoad); });
-    m_menu->add(
-        loadwnd::ArbitraryLoad, kx::ui::text(prestr::ArbitraryLoadItem),
-        kx::ui::text(prestr::PromptArbitraryClick), [this] { arbitraryLoad(); },
-        [this] { return enabled(loadwnd::ArbitraryLoad); });
-    m_menu->addSeparator();
-    m_menu->add(
-        loadwnd::Unload, kx::ui::text(prestr::UnloadItem),
-        kx::ui::text(prestr::PromptDeleteSegmentLoad), [this] { deleteSegmentLoad(); },
-        [this] { return enabled(loadwnd::Unload); });
-    m_menu->add(
-        loadwnd::DeletePointLoad, kx::ui::text(prestr::DeleteLoadItem),
-        kx::ui::text(prestr::PromptDeletePointLoad), [this] { deletePointLoad(); },
-        [this] { return enabled(loadwnd::DeletePointLoad); });
-    m_menu->add(
-        loadwnd::DeleteSegmentLoad, kx::ui::text(prestr::DeleteLoadItem),
-        kx::ui::text(prestr::PromptDeleteSegmentLoad), [this] { deleteSegmentLoad(); },
-        [this] { return enabled(loadwnd::DeleteSegmentLoad); });
-    m_menu->install();
+    constexpr const char *kMenu = "loadMenu";
+    using S = StatusText;
+    StepCommandTable table;
+    table.popup = kMenu;
+    table.popupTitle = prestr::LoadMenu;
+    table.rows = {
+        {loadwnd::PointLoad, kMenu, prestr::PointLoadItem, [this] { pointLoad(); },
+         rule(loadwnd::PointLoad), S::Named, prestr::PromptPointLoad},
+        {loadwnd::LinearLoad, kMenu, prestr::LinearLoadItem, [this] { linearLoad(); },
+         rule(loadwnd::LinearLoad), S::Named, prestr::PromptLinearLoad},
+        {loadwnd::ArbitraryLoad, kMenu, prestr::ArbitraryLoadItem, [this] { arbitraryLoad(); },
+         rule(loadwnd::ArbitraryLoad), S::Named, prestr::PromptArbitraryClick},
+        separatorIn(kMenu),
+        {loadwnd::Unload, kMenu, prestr::UnloadItem, [this] { deleteSegmentLoad(); },
+         rule(loadwnd::Unload), S::Named, prestr::PromptDeleteSegmentLoad},
+        {loadwnd::DeletePointLoad, kMenu, prestr::DeleteLoadItem, [this] { deletePointLoad(); },
+         rule(loadwnd::DeletePointLoad), S::Named, prestr::PromptDeletePointLoad},
+        {loadwnd::DeleteSegmentLoad, kMenu, prestr::DeleteLoadItem, [this] { deleteSegmentLoad(); },
+         rule(loadwnd::DeleteSegmentLoad), S::Named, prestr::PromptDeleteSegmentLoad},
+    };
+    table.activated = [this] { frame()->SetPrompt(prompt::Select); };
+    installStepCommands(this, table);
 }
 
-bool CLoadWnd::enabled(int id)
+loadwnd::MenuFacts CLoadWnd::facts()
 {
-    return loadwnd::isEnabled(id, loadwnd::menuFacts(store().data(), view().selection(), m_state));
-}
-
-int CLoadWnd::selected(int32_t kind) const
-{
-    const auto &sel = view().selection();
-    return sel.size() == 1 && sel[0].kind == kind ? sel[0].index : -1;
+    return loadwnd::menuFacts(store().data(), view().selection(), m_state);
 }
 
 bool CLoadWnd::CanPick(const model::ObjRef &o)
@@ -141,7 +129,7 @@ void CLoadWnd::showRefusal(int messageId)
 
 void CLoadWnd::pointLoad()
 {
-    const int kp = selected(model::kObjKeyPoint);
+    const int kp = facts().keyPoint;
     if (kp < 0)
         return;
     frame()->SetPrompt(prestr::PromptPointLoad);
@@ -171,7 +159,7 @@ void CLoadWnd::pointLoad()
 
 void CLoadWnd::linearLoad()
 {
-    const int seg = selected(model::kObjSegment);
+    const int seg = facts().segment;
     if (seg < 0)
         return;
     frame()->SetPrompt(prestr::PromptLinearLoad);
@@ -214,7 +202,7 @@ void CLoadWnd::setFrameInputEnabled(bool enabled)
 
 void CLoadWnd::arbitraryLoad()
 {
-    const int seg = selected(model::kObjSegment);
+    const int seg = facts().segment;
     const model::ModelData &d = store().data();
     if (seg < 0 || !loadcmd::isArbitraryLoadAllowed(d, seg, ctrlShiftHeld())) {
         BeepMessage(kx::text(loadcmd::msg::NotAllowed));
@@ -269,7 +257,7 @@ void CLoadWnd::arbitraryLoad()
 
 void CLoadWnd::deletePointLoad()
 {
-    const int kp = selected(model::kObjKeyPoint);
+    const int kp = facts().keyPoint;
     if (kp < 0)
         return;
     frame()->SetPrompt(prestr::PromptDeletePointLoad);
@@ -286,13 +274,8 @@ void CLoadWnd::deletePointLoad()
 
 void CLoadWnd::deleteSegmentLoad()
 {
-    const int seg = selected(model::kObjSegment);
-    const model::ModelData &d = store().data();
-    const bool loaded =
-        seg >= 0 && ((d.SegmentTable[seg].flags &
-                      (model::segflag::LinearLoad | model::segflag::ArbitraryLoad)) ||
-                     loadcmd::loadOn(d, model::ObjRef{model::kObjSegment, seg}));
-    if (!loaded) {
+    const int seg = facts().segment;
+    if (!loadcmd::segmentHasLoad(store().data(), seg)) {
         BeepMessage(kx::numberedText(loadcmd::msg::NoSegmentLoad));
         resetPick();
         canvas()->update();

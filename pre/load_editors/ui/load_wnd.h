@@ -15,8 +15,6 @@ class QMenu;
 
 namespace kx::pre::ui {
 
-class StepMenu;
-
 class CLoadWnd : public CSubWnd
 {
     Q_OBJECT
@@ -58,14 +56,11 @@ private:
     void deleteSegmentLoad();
     void resetPick();
     void showRefusal(int messageId);
-    // The one selected object of a kind, -1 when the selection holds no such object.
-    int selected(int32_t kind) const;
-    // The rule of command `id` on the current selection and state.
-    bool enabled(int id);
+    // What the commands' rules and handlers read of the selection, the model and the state.
+    loadwnd::MenuFacts facts();
     void changeState(loadwnd::Event e) { m_state = loadwnd::nextState(m_state, e); }
     void setFrameInputEnabled(bool enabled);
 
-    StepMenu *m_menu = nullptr;
     loadwnd::State m_state = loadwnd::State::Idle;
     int m_highlighted = 0;
     int m_adjustMode = 2;

@@ -10,7 +10,7 @@
 #include "pre/core/ui/condition_painter.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
-#include "pre/core/ui/step_menu.h"
+#include "pre/core/ui/step_commands.h"
 #include "pre/load_editors/ui/condition_dlgs.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -48,64 +48,52 @@ CPrscWnd::CPrscWnd(CPreMainWnd *frame, model::ModelStore &store)
 
 void CPrscWnd::buildCommands()
 {
-    m_menu = new StepMenu(this, prestr::str(prestr::RestraintMenu), "prscMenu");
-    m_menu->onActivated = [this](bool active) {
-        if (active)
-            frame()->SetPrompt(prompt::Select);
+    using namespace conditions;
+    const auto rule = [this](int id) {
+        return enabledWhile([this, r = *restraintRuleOf(id)] {
+            return restraintRuleHolds(r, {store().data(), view().selection(), ctrlShiftHeld()});
+        });
     };
-    // The window's part of each row of the headless table: the item's text, its status text
-    // (the text without its ellipsis when none of its own) and what it runs.
-    struct Item
-    {
-        const char *text;
-        const char *tip;
-        std::function<void()> run;
+    const auto surface = [this](int code) { return [this, code] { setSurfaceRestraint(code); }; };
+    const auto point = [this](int code) { return [this, code] { setPointRestraint(code); }; };
+    constexpr const char *kMenu = "prscMenu";
+    using S = StatusText;
+    StepCommandTable table;
+    table.popup = kMenu;
+    table.popupTitle = prestr::RestraintMenu;
+    // The surface and the point directions each form a group; the status text of an item
+    // without one of its own is its text without the ellipsis.
+    table.rows = {
+        {prsc::SurfaceX, kMenu, prestr::SurfaceRestraintXItem, surface(kRestrainX),
+         rule(prsc::SurfaceX), S::MenuText},
+        {prsc::SurfaceY, kMenu, prestr::SurfaceRestraintYItem, surface(kRestrainY),
+         rule(prsc::SurfaceY), S::MenuText},
+        {prsc::SurfaceXY, kMenu, prestr::SurfaceRestraintXYItem, surface(kRestrainXY),
+         rule(prsc::SurfaceXY), S::MenuText},
+        separatorIn(kMenu),
+        {prsc::PointX, kMenu, prestr::PointRestraintXItem, point(kRestrainX), rule(prsc::PointX),
+         S::MenuText},
+        {prsc::PointY, kMenu, prestr::PointRestraintYItem, point(kRestrainY), rule(prsc::PointY),
+         S::MenuText},
+        {prsc::PointXY, kMenu, prestr::PointRestraintXYItem, point(kRestrainXY),
+         rule(prsc::PointXY), S::MenuText},
+        separatorIn(kMenu),
+        {prsc::Pin, kMenu, prestr::PinItem, [this] { pinConnection(); }, rule(prsc::Pin), S::Named,
+         prestr::PinCaption},
+        {prsc::Release, kMenu, prestr::ReleaseRestraintItem, [this] { release(); },
+         rule(prsc::Release), S::Named, prestr::ReleaseRestraintButton},
+        {prsc::Auto, kMenu, prestr::AutoRestraintItem, [this] { autoRestraint(); },
+         rule(prsc::Auto), S::Named, prestr::AutoRestraintButton},
+        // The Esc key's command, without an item.
+        {prsc::Escape,
+         nullptr,
+         prestr::ReleaseSelectionButton,
+         [this] { ClearSelection(); },
+         {},
+         S::None},
     };
-    const auto item = [this](int id) -> Item {
-        using namespace conditions;
-        const auto surface = [this](int code) {
-            return [this, code] { setSurfaceRestraint(code); };
-        };
-        const auto point = [this](int code) { return [this, code] { setPointRestraint(code); }; };
-        switch (id) {
-        case prsc::SurfaceX:
-            return {prestr::str(prestr::SurfaceRestraintXItem), nullptr, surface(kRestrainX)};
-        case prsc::SurfaceY:
-            return {prestr::str(prestr::SurfaceRestraintYItem), nullptr, surface(kRestrainY)};
-        case prsc::SurfaceXY:
-            return {prestr::str(prestr::SurfaceRestraintXYItem), nullptr, surface(kRestrainXY)};
-        case prsc::PointX:
-            return {prestr::str(prestr::PointRestraintXItem), nullptr, point(kRestrainX)};
-        case prsc::PointY:
-            return {prestr::str(prestr::PointRestraintYItem), nullptr, point(kRestrainY)};
-        case prsc::PointXY:
-            return {prestr::str(prestr::PointRestraintXYItem), nullptr, point(kRestrainXY)};
-        case prsc::Pin:
-            return {prestr::str(prestr::PinItem), prestr::str(prestr::PinCaption),
-                    [this] { pinConnection(); }};
-        case prsc::Release:
-            return {prestr::str(prestr::ReleaseRestraintItem),
-                    prestr::str(prestr::ReleaseRestraintButton), [this] { release(); }};
-        default:
-            return {prestr::str(prestr::AutoRestraintItem),
-                    prestr::str(prestr::AutoRestraintButton), [this] { autoRestraint(); }};
-        }
-    };
-    for (const conditions::RestraintCommand &c : conditions::restraintCommands()) {
-        const Item i = item(c.id);
-        const QString text = QString::fromUtf8(i.text);
-        m_menu->add(c.id, text, i.tip ? QString::fromUtf8(i.tip) : QString(text).remove("..."),
-                    i.run, [this, rule = c.rule] {
-                        return conditions::restraintRuleHolds(
-                            rule, {store().data(), view().selection(), ctrlShiftHeld()});
-                    });
-        // The surface and the point directions each form a group.
-        if (c.id == prsc::SurfaceXY || c.id == prsc::PointXY)
-            m_menu->addSeparator();
-    }
-    m_menu->install();
-    QAction *esc = frame()->addCommand(prsc::Escape, [this] { ClearSelection(); });
-    esc->setText(kx::ui::text(prestr::ReleaseSelectionButton));
+    table.activated = [this] { frame()->SetPrompt(prompt::Select); };
+    installStepCommands(this, table);
 }
 
 bool CPrscWnd::CanPick(const model::ObjRef &o)
@@ -190,14 +178,8 @@ void CPrscWnd::setSurfaceRestraint(int code)
 void CPrscWnd::pinConnection()
 {
     const model::ModelData &d = store().data();
-    int beam = -1;
-    for (const model::ObjRef &o : view().selection())
-        if (o.kind == model::kObjSegment &&
-            (d.SegmentTable[o.index].flags & model::segflag::Beam)) {
-            if (beam >= 0)
-                return; // exactly one beam
-            beam = o.index;
-        }
+    // The command's own rule: enabled by any beam, it pins the only one.
+    const int beam = conditions::chosenBeams(d, view().selection()).only();
     if (beam < 0)
         return;
     const model::segment &g = d.SegmentTable[beam];

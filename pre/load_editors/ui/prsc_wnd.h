@@ -12,8 +12,6 @@ class QMenu;
 
 namespace kx::pre::ui {
 
-class StepMenu;
-
 class CPrscWnd : public CSubWnd
 {
     Q_OBJECT
@@ -46,7 +44,6 @@ private:
     void apply(const std::function<conditions::Result(model::ModelData &)> &op);
     void resetEndLabels();
 
-    StepMenu *m_menu = nullptr;
     int m_editedSegment = -1;
     int m_highlightedEnd = -1;
 };

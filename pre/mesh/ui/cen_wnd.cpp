@@ -6,7 +6,7 @@
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
-#include "pre/core/ui/step_menu.h"
+#include "pre/core/ui/step_commands.h"
 #include "pre/mesh/division_counts.h"
 #include "pre/mesh/ui/dv_num_dlg.h"
 #include "pre/mesh/ui/mesh_commands.h"
@@ -61,23 +61,24 @@ CCenWnd::CCenWnd(CPreMainWnd *frame, model::ModelStore &store)
 void CCenWnd::buildCommands()
 {
     // The window's popup, shown in the frame's menu bar while the window is active.
-    m_menu = new StepMenu(this, prestr::str(prestr::DivisionMenu), "divisionMenu");
-    m_menu->onActivated = [this](bool active) {
-        if (active)
-            activated();
+    const auto rule = [this](int id) {
+        return enabledWhile([this, r = *kx::mesh::divisionRuleOf(id)] {
+            return kx::mesh::divisionRuleHolds(
+                r, {m_selection.segments().size(), store().data().StepCount});
+        });
     };
-    for (const kx::mesh::DivisionCommand &c : kx::mesh::divisionCommands()) {
-        const bool setCount = c.id == kSetCount;
-        m_menu->add(
-            c.id, kx::ui::text(setCount ? prestr::SetDivisionCountItem : prestr::OverallLevelItem),
-            kx::ui::numberedText(c.id).section('\n', 0, 0),
-            [this, setCount] { setCount ? setDivisionCount() : overallLevel(); },
-            [this, rule = c.rule] {
-                return kx::mesh::divisionRuleHolds(
-                    rule, {m_selection.segments().size(), store().data().StepCount});
-            });
-    }
-    m_menu->install();
+    constexpr const char *kMenu = "divisionMenu";
+    StepCommandTable table;
+    table.popup = kMenu;
+    table.popupTitle = prestr::DivisionMenu;
+    table.rows = {
+        {kSetCount, kMenu, prestr::SetDivisionCountItem, [this] { setDivisionCount(); },
+         rule(kSetCount)},
+        {kOverallLevel, kMenu, prestr::OverallLevelItem, [this] { overallLevel(); },
+         rule(kOverallLevel)},
+    };
+    table.activated = [this] { activated(); };
+    installStepCommands(this, table);
 }
 
 void CCenWnd::activated()

@@ -19,8 +19,6 @@ class QAction;
 
 namespace kx::pre::ui {
 
-class StepMenu;
-
 class CCenWnd : public CSubWnd
 {
     Q_OBJECT
@@ -82,7 +80,6 @@ private:
     int m_highlight = 0;       // 1-based region of a failed density test, 0 none
     bool m_densityMessage = false;
     bool m_lastRelative = false;
-    StepMenu *m_menu = nullptr; // the window's popup in the frame's menu bar
 };
 
 } // namespace kx::pre::ui

@@ -60,7 +60,6 @@ CFukWnd::CFukWnd(CPreMainWnd *frame, model::ModelStore &store)
     : CSubWnd(frame, store, prestr::RegionsTitle, accel::FukWnd, paint::Regions | paint::KeyPoints)
 {
     buildCommands();
-    buildMenus();
     addFrameCommands();
     canvas()->installEventFilter(this);
     connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this,

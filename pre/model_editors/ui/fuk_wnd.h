@@ -6,6 +6,7 @@
 // member sets). Every command is one edit of the model: one change notice, one undo step.
 
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/model_editors/region_window_rules.h"
 #include "pre/model_editors/vertex_pick.h"
 
 #include <vector>
@@ -16,32 +17,16 @@ class QToolBar;
 
 namespace kx::pre::ui {
 
-// Command ids of the window and of the analysis settings it gives the frame.
-namespace fukcmd {
-constexpr int Abort = 4201;
-constexpr int StepBack = 4202;
-constexpr int DeleteRegions = 4203;
-constexpr int AssignMaterial = 4204;
-constexpr int MethodBand = 4206;
-constexpr int Select = 4208;
-constexpr int Wire = 4209;
-constexpr int Beam = 4210;
-constexpr int CancelMembers = 4212;
-constexpr int ClickInside = 4219;
-constexpr int RecognizeAll = 4233;
-constexpr int PhysicalModel = 4123;
-constexpr int MaterialValues = 4128;
-constexpr int WireSets = 4129;
-constexpr int BeamSets = 4130;
-constexpr int Convergence = 4138;
-} // namespace fukcmd
-
 class CFukWnd : public CSubWnd
 {
     Q_OBJECT
 public:
     // Interaction modes: band recognition, selection, recognition by a click inside.
-    enum Mode { BandMode = 0, SelectMode = 3, ClickMode = 4 };
+    enum Mode {
+        BandMode = regionwnd::mode::Band,
+        SelectMode = regionwnd::mode::Select,
+        ClickMode = regionwnd::mode::Click
+    };
 
     CFukWnd(CPreMainWnd *frame, model::ModelStore &store);
     ~CFukWnd() override;
@@ -72,8 +57,9 @@ protected:
 
 private:
     void buildCommands();
-    void buildMenus();
     void addFrameCommands();
+    // Command `id`'s rule asked of the window as it is now.
+    std::function<CommandState()> rule(int id);
     void activated(bool active);
     void setMode(Mode m);
     void showContextMenu(QPoint global);

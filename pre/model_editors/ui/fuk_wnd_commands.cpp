@@ -2,9 +2,8 @@
 // it adds to the frame.
 #include "pre/model_editors/ui/fuk_wnd.h"
 
-#include "library/strings/string_table.h"
-#include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/step_commands.h"
 #include "pre/core/ui/window_popup.h"
 #include "pre/model_editors/ui/settings_dialogs.h"
 #include "pre/resources/pre_string_ids.h"
@@ -18,144 +17,92 @@ namespace kx::pre::ui {
 
 using namespace fukcmd;
 
-namespace {
-
-struct CommandText
+std::function<CommandState()> CFukWnd::rule(int id)
 {
-    int id;
-    prestr::Id text; // its menu text in the table
-};
-constexpr CommandText kWindowCommands[] = {
-    {Select, prestr::RegionSelectMenu},
-    {MethodBand, prestr::RegionByDragMenu},
-    {ClickInside, prestr::RegionByClickMenu},
-    {RecognizeAll, prestr::RecognizeAllRegionsMenu},
-    {0, {}},
-    {AssignMaterial, prestr::AssignRegionMaterialMenu},
-    {DeleteRegions, prestr::DeleteRegionsMenu},
-    {0, {}},
-    {Wire, prestr::AssignWireMenu},
-    {Beam, prestr::AssignBeamMenu},
-    {CancelMembers, prestr::CancelMembersMenu},
-    {0, {}},
-    {StepBack, prestr::RegionStepBackMenu},
-    {Abort, prestr::AbortItem},
-};
-
-constexpr CommandText kFrameCommands[] = {
-    {PhysicalModel, prestr::PhysicalModelMenu},
-    {Convergence, prestr::ConvergenceMenu},
-    {MaterialValues, prestr::MaterialValuesMenu},
-    {WireSets, prestr::WireSetsMenu},
-    {BeamSets, prestr::BeamSetsMenu},
-};
-
-} // namespace
+    return [this, r = *regionwnd::regionRuleOf(id)] {
+        const model::ModelData &d = store().data();
+        return regionwnd::regionRuleState(r, {m_mode, m_pick.vertices().size(),
+                                              selectedRegions().size(), selectedSegments().size(),
+                                              d.wireSetCount, d.beamSetCount});
+    };
+}
 
 void CFukWnd::buildCommands()
 {
-    CPreMainWnd *f = frame();
-    const auto when = [](std::function<bool()> rule) {
-        return [rule] { return CommandState::enabledIf(rule()); };
+    constexpr const char *kMenu = "regionMenu";
+    StepCommandTable table;
+    table.popup = kMenu;
+    table.popupTitle = prestr::RegionMenuTitle;
+    table.rows = {
+        {Select, kMenu, prestr::RegionSelectMenu, [this] { setMode(SelectMode); }, rule(Select)},
+        {MethodBand, kMenu, prestr::RegionByDragMenu, [this] { setMode(BandMode); },
+         rule(MethodBand)},
+        {ClickInside, kMenu, prestr::RegionByClickMenu, [this] { setMode(ClickMode); },
+         rule(ClickInside)},
+        {RecognizeAll, kMenu, prestr::RecognizeAllRegionsMenu, [this] { recognizeAll(); },
+         rule(RecognizeAll)},
+        separatorIn(kMenu),
+        {AssignMaterial, kMenu, prestr::AssignRegionMaterialMenu, [this] { assignMaterial(); },
+         rule(AssignMaterial)},
+        {DeleteRegions, kMenu, prestr::DeleteRegionsMenu, [this] { deleteRegions(); },
+         rule(DeleteRegions)},
+        separatorIn(kMenu),
+        {Wire, kMenu, prestr::AssignWireMenu, [this] { assignMember(model::segflag::Wire); },
+         rule(Wire)},
+        {Beam, kMenu, prestr::AssignBeamMenu, [this] { assignMember(model::segflag::Beam); },
+         rule(Beam)},
+        {CancelMembers, kMenu, prestr::CancelMembersMenu, [this] { cancelMembers(); },
+         rule(CancelMembers)},
+        separatorIn(kMenu),
+        {StepBack, kMenu, prestr::RegionStepBackMenu, [this] { stepBackVertex(); }, rule(StepBack)},
+        {Abort, kMenu, prestr::AbortItem,
+         [this] {
+             ClearSelection();
+             abortVertices();
+             if (m_mode == SelectMode)
+                 frame()->SetPrompt(prestr::SelectRegionOrSegmentPrompt);
+         },
+         rule(Abort)},
     };
-    const auto checked = [this](Mode m) {
-        return [this, m] {
-            CommandState s;
-            s.checkable = true;
-            s.checked = m_mode == m;
-            return s;
-        };
-    };
-    const auto hasRegion = [this] { return !selectedRegions().empty(); };
-    const auto hasSegment = [this] { return !selectedSegments().empty(); };
-    f->addCommand(
-        Abort,
-        [this] {
-            ClearSelection();
-            abortVertices();
-            if (m_mode == SelectMode)
-                frame()->SetPrompt(prestr::SelectRegionOrSegmentPrompt);
-        },
-        when([] { return true; }));
-    f->addCommand(
-        StepBack, [this] { stepBackVertex(); },
-        when([this] { return !m_pick.vertices().empty(); }));
-    f->addCommand(
-        DeleteRegions, [this] { deleteRegions(); }, when(hasRegion));
-    f->addCommand(
-        AssignMaterial, [this] { assignMaterial(); }, when(hasRegion));
-    f->addCommand(
-        MethodBand, [this] { setMode(BandMode); }, checked(BandMode));
-    f->addCommand(
-        Select, [this] { setMode(SelectMode); }, checked(SelectMode));
-    f->addCommand(
-        Wire, [this] { assignMember(model::segflag::Wire); }, when(hasSegment));
-    f->addCommand(
-        Beam, [this] { assignMember(model::segflag::Beam); }, when(hasSegment));
-    f->addCommand(
-        CancelMembers, [this] { cancelMembers(); }, when(hasSegment));
-    f->addCommand(
-        fukcmd::ClickInside, [this] { setMode(ClickMode); }, checked(ClickMode));
-    f->addCommand(
-        RecognizeAll, [this] { recognizeAll(); }, when([] { return true; }));
-    for (const CommandText &c : kWindowCommands)
-        if (c.id) {
-            QAction *a = f->action(c.id);
-            a->setText(kx::ui::text(c.text));
-            a->setStatusTip(kx::ui::numberedText(c.id));
-        }
-}
-
-void CFukWnd::buildMenus()
-{
-    kx::ui::WindowMenus table;
-    table.popups.push_back({"regionMenu", kx::ui::text(prestr::RegionMenuTitle), kZoomMenu});
-    for (const CommandText &c : kWindowCommands)
-        table.items.push_back({"regionMenu", c.id});
     table.toolBars.push_back({"regionToolBar",
-                              kx::ui::text(prestr::RegionsTitle),
-                              {Select, MethodBand, fukcmd::ClickInside, 0, RecognizeAll}});
-    m_toolBar = frame()->installStepMenus(this, table).toolBars.front();
+                              prestr::RegionsTitle,
+                              {Select, MethodBand, ClickInside, 0, RecognizeAll}});
+    m_toolBar = installStepCommands(this, table).toolBars.front();
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
 // The model's analysis settings: frame commands, always available, in the analysis menu.
 void CFukWnd::addFrameCommands()
 {
+    const std::vector<StepCommand> rows = {
+        {PhysicalModel, kAnalysisMenu, prestr::PhysicalModelMenu,
+         [this] {
+             CPhysModel dlg(frame(), store());
+             if (dlg.exec() == QDialog::Accepted)
+                 frame()->UpdateModelStatusBar();
+         },
+         rule(PhysicalModel)},
+        {Convergence, kAnalysisMenu, prestr::ConvergenceMenu,
+         [this] {
+             CConverg dlg(frame(), store());
+             dlg.exec();
+         },
+         rule(Convergence)},
+        {MaterialValues, kAnalysisMenu, prestr::MaterialValuesMenu, [this] { materialValues(); },
+         rule(MaterialValues)},
+        {WireSets, kAnalysisMenu, prestr::WireSetsMenu, [this] { memberSets(true); },
+         rule(WireSets)},
+        {BeamSets, kAnalysisMenu, prestr::BeamSetsMenu, [this] { memberSets(false); },
+         rule(BeamSets)},
+    };
+    addStepCommands(this, rows);
     CPreMainWnd *f = frame();
-    const auto always = [] { return CommandState{}; };
-    f->addCommand(
-        PhysicalModel,
-        [this] {
-            CPhysModel dlg(frame(), store());
-            if (dlg.exec() == QDialog::Accepted)
-                frame()->UpdateModelStatusBar();
-        },
-        always);
-    f->addCommand(
-        Convergence,
-        [this] {
-            CConverg dlg(frame(), store());
-            dlg.exec();
-        },
-        always);
-    f->addCommand(
-        MaterialValues, [this] { materialValues(); }, always);
-    f->addCommand(
-        WireSets, [this] { memberSets(true); },
-        [this] { return CommandState::enabledIf(store().data().wireSetCount > 0); });
-    f->addCommand(
-        BeamSets, [this] { memberSets(false); },
-        [this] { return CommandState::enabledIf(store().data().beamSetCount > 0); });
     auto *analysis = f->menuBar()->findChild<QMenu *>(kAnalysisMenu);
     if (!analysis)
         return;
     QAction *first = analysis->actions().isEmpty() ? nullptr : analysis->actions().first();
-    for (const CommandText &c : kFrameCommands) {
-        QAction *a = f->action(c.id);
-        a->setText(kx::ui::text(c.text));
-        a->setStatusTip(kx::ui::numberedText(c.id));
-        analysis->insertAction(first, a);
+    for (const StepCommand &c : rows) {
+        analysis->insertAction(first, f->action(c.id));
         if (c.id == Convergence || c.id == BeamSets)
             analysis->insertSeparator(first);
     }

@@ -1,0 +1,69 @@
+#include "pre/model_editors/region_window_rules.h"
+
+namespace kx::pre::regionwnd {
+
+std::span<const RegionCommand> regionCommands()
+{
+    using namespace fukcmd;
+    using R = RegionRule;
+    static constexpr RegionCommand rows[] = {
+        {Select, R::SelectMode},
+        {MethodBand, R::BandMode},
+        {ClickInside, R::ClickMode},
+        {RecognizeAll, R::Always},
+        {AssignMaterial, R::RegionsChosen},
+        {DeleteRegions, R::RegionsChosen},
+        {Wire, R::SegmentsChosen},
+        {Beam, R::SegmentsChosen},
+        {CancelMembers, R::SegmentsChosen},
+        {StepBack, R::VerticesPicked},
+        {Abort, R::Always},
+        {PhysicalModel, R::Always},
+        {Convergence, R::Always},
+        {MaterialValues, R::Always},
+        {WireSets, R::WireSetsExist},
+        {BeamSets, R::BeamSetsExist},
+    };
+    return rows;
+}
+
+std::optional<RegionRule> regionRuleOf(int id)
+{
+    for (const RegionCommand &c : regionCommands())
+        if (c.id == id)
+            return c.rule;
+    return std::nullopt;
+}
+
+CommandState regionRuleState(RegionRule rule, const RegionFacts &f)
+{
+    const auto checkedIn = [&f](int m) {
+        CommandState s;
+        s.checkable = true;
+        s.checked = f.mode == m;
+        return s;
+    };
+    switch (rule) {
+    case RegionRule::Always:
+        return {};
+    case RegionRule::VerticesPicked:
+        return CommandState::enabledIf(f.vertices > 0);
+    case RegionRule::RegionsChosen:
+        return CommandState::enabledIf(f.chosenRegions > 0);
+    case RegionRule::SegmentsChosen:
+        return CommandState::enabledIf(f.chosenSegments > 0);
+    case RegionRule::BandMode:
+        return checkedIn(mode::Band);
+    case RegionRule::SelectMode:
+        return checkedIn(mode::Select);
+    case RegionRule::ClickMode:
+        return checkedIn(mode::Click);
+    case RegionRule::WireSetsExist:
+        return CommandState::enabledIf(f.wireSets > 0);
+    case RegionRule::BeamSetsExist:
+        return CommandState::enabledIf(f.beamSets > 0);
+    }
+    return {};
+}
+
+} // namespace kx::pre::regionwnd
