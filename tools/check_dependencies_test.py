@@ -34,7 +34,7 @@ CASES = [
     ('window_header_includes_other_windows', 'pre/mesh/ui/cen_wnd.h',
      'pre/geometry_editor/ui/drag_bitmap.h', True),
     ('nested_window_folder', 'pre/geometry_editor/tools/ui/x.cpp', 'pre/dxf/ui/dlg.h', True),
-    ('window_area_through_the_frame', 'pre/mesh/ui/cen_wnd.cpp', 'pre/core/ui/step_menu.h', False),
+    ('window_area_through_the_frame', 'pre/mesh/ui/cen_wnd.cpp', 'pre/core/ui/step_commands.h', False),
     ('window_area_includes_own_windows', 'pre/mesh/ui/cen_wnd.cpp', 'pre/mesh/ui/cen_wnd.h', False),
     ('window_area_includes_other_headless', 'pre/mesh/ui/msh_wnd.cpp',
      'pre/mesh_export/mesh_export.h', False),

@@ -1,9 +1,11 @@
 // The step windows' menus in the real pre-processor frame with every step window of the program,
 // under the offscreen platform: as each window becomes the active one, the menu bar holds the
 // frame's popups and that window's own, the frame's popups hold another window's items only
-// while it is active, and the other windows' commands rest.
+// while it is active, and the other windows' commands rest; and each window's command rows as
+// the one installer puts them there.
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
+#include "library/ui/ui_text.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
@@ -14,17 +16,17 @@
 #include "pre/load_editors/restraint_rules.h"
 #include "pre/load_editors/testing/two_blocks.h"
 #include "pre/load_editors/ui/register.h"
+#include "pre/mesh/confirm_commands.h"
 #include "pre/mesh/division_commands.h"
 #include "pre/mesh/ui/mesh_windows.h"
 #include "pre/model_editors/ui/fuk_wnd.h"
 #include "pre/resources/pre_string_ids.h"
 
-#include "library/ui/ui_text.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -164,10 +166,10 @@ TEST_P(PreWindowMenus, HoldTheActiveWindowsOwnCommandsOnly)
 INSTANTIATE_TEST_SUITE_P(Windows, PreWindowMenus, ::testing::ValuesIn(kWindowMenus),
                          kx::testing_support::CaseName{});
 
-// Each step window's command rows as the one installer puts them into the window's popup: their
-// ids and separators in order, their texts and their enable states, in the two blocks' model
-// (with a beam above them) with nothing chosen, or with every segment chosen by a band over the
-// whole drawing.
+// Each step window's command rows as the one installer puts them into the window's popup (the
+// confirmation window: its bar): their ids and separators in order, their texts and their enable
+// states, in the two blocks' model (with a beam above them) with nothing chosen, or with every
+// segment chosen by a band over the whole drawing.
 struct Row
 {
     int id; // 0: a separator
@@ -181,7 +183,7 @@ struct CommandRowsCase
 {
     const char *name;
     int step;
-    const char *menu; // the window's own popup
+    const char *menu; // the window's own popup; nullptr: the buttons of its bar
     bool chooseAll;   // a band over the whole drawing
     std::vector<Row> rows;
 };
@@ -207,20 +209,35 @@ TEST_P(StepCommandRows, ShowTheirIdsTextsAndRules)
         w->PickInRect(0, {0, 0, w->canvas()->width(), w->canvas()->height()});
     frame()->updateCommands();
 
-    auto *menu = frame()->menuBar()->findChild<QMenu *>(c.menu);
-    ASSERT_NE(menu, nullptr);
-    const QList<QAction *> items = menu->actions();
-    ASSERT_EQ(items.size(), qsizetype(c.rows.size()));
+    // The items as the user meets them: the popup's, or the buttons of the window's own bar.
+    struct Item
+    {
+        int id; // 0: a separator
+        QString text;
+        bool enabled;
+    };
+    std::vector<Item> items;
+    if (c.menu) {
+        auto *menu = frame()->menuBar()->findChild<QMenu *>(c.menu);
+        ASSERT_NE(menu, nullptr);
+        for (QAction *a : menu->actions()) {
+            const int id = a->isSeparator() ? 0 : a->objectName().mid(3).toInt();
+            EXPECT_TRUE(id == 0 || a == frame()->action(id)) << a->objectName().toStdString();
+            items.push_back({id, a->text(), a->isEnabled()});
+        }
+    } else {
+        for (QPushButton *b : w->findChild<QToolBar *>("confirmBar")->findChildren<QPushButton *>())
+            items.push_back({b->objectName().toInt(), b->text(), b->isEnabled()});
+    }
+    ASSERT_EQ(items.size(), c.rows.size());
     for (std::size_t n = 0; n < c.rows.size(); ++n) {
         const Row &r = c.rows[n];
-        QAction *a = items[qsizetype(n)];
-        if (r.id == 0) {
-            EXPECT_TRUE(a->isSeparator()) << "item " << n;
+        EXPECT_EQ(items[n].id, r.id) << "item " << n;
+        if (r.id == 0)
             continue;
-        }
-        EXPECT_EQ(a, frame()->action(r.id)) << "item " << n << " is command " << r.id;
-        EXPECT_EQ(a->text(), kx::ui::text(r.text)) << r.id;
-        EXPECT_EQ(a->isEnabled(), r.enabled) << r.id;
+        EXPECT_EQ(items[n].text, kx::ui::text(r.text)) << r.id;
+        EXPECT_EQ(items[n].enabled, r.enabled) << r.id;
+        EXPECT_NE(frame()->action(r.id), nullptr) << r.id << " is a command of the frame";
     }
 }
 
@@ -312,6 +329,16 @@ const CommandRowsCase kCommandRows[] = {
      false,
      {{mesh::divcmd::SetCount, prestr::SetDivisionCountItem, false},
       {mesh::divcmd::OverallLevel, prestr::OverallLevelItem, true}}},
+    // The bar of a model without a mesh.
+    {"Confirmation",
+     5,
+     nullptr,
+     false,
+     {{mesh::confirmcmd::Mesh, prestr::ConfirmMeshButton, false},
+      {mesh::confirmcmd::Conditions, prestr::ConfirmConditionsButton, true},
+      {mesh::confirmcmd::Check, prestr::ConfirmCheckButton, true},
+      {mesh::confirmcmd::Shrink, prestr::ConfirmShrinkButton, false},
+      {mesh::confirmcmd::Back, prestr::BackButton, true}}},
 };
 INSTANTIATE_TEST_SUITE_P(Windows, StepCommandRows, ::testing::ValuesIn(kCommandRows),
                          kx::testing_support::CaseName{});

@@ -27,20 +27,6 @@ namespace {
 constexpr int kStepIndex = 5;
 constexpr float kShrinkFactor = 0.8f;
 
-struct BarButton
-{
-    int id;
-    const char *text;
-    unsigned bit; // 0: the back button
-};
-const BarButton kButtons[] = {
-    {5700, prestr::str(prestr::ConfirmMeshButton), CConfWnd::kMesh},
-    {5701, prestr::str(prestr::ConfirmConditionsButton), CConfWnd::kConditions},
-    {5710, prestr::str(prestr::ConfirmCheckButton), CConfWnd::kCheck},
-    {5703, prestr::str(prestr::ConfirmShrinkButton), CConfWnd::kShrink},
-    {5702, prestr::str(prestr::BackButton), 0},
-};
-
 } // namespace
 
 void CConfWnd::Register()
@@ -61,16 +47,37 @@ CConfWnd::CConfWnd(CPreMainWnd *frame, model::ModelStore &store)
     column->setSpacing(0);
     m_bar = new QToolBar(box);
     m_bar->setObjectName("confirmBar");
-    for (const BarButton &b : kButtons) {
-        auto *button = new QPushButton(QString::fromUtf8(b.text));
-        button->setObjectName(QString::number(b.id));
-        button->setAccessibleName(
-            QString::fromUtf8(b.text).remove(QRegularExpression(R"(\(&.\))")));
-        button->setCheckable(b.bit != 0);
-        const unsigned bit = b.bit;
-        connect(button, &QPushButton::clicked, this, [this, bit] { bit ? toggle(bit) : back(); });
+    namespace cmd = kx::mesh::confirmcmd;
+    const auto rule = [this](int id) {
+        return [this, id] {
+            return kx::mesh::confirmCommandState(id, m_flags,
+                                                 this->store().data().elementCount > 0);
+        };
+    };
+    const auto flip = [this](unsigned bit) { return [this, bit] { toggle(bit); }; };
+    using S = StatusText;
+    m_rows = {
+        {cmd::Mesh, nullptr, prestr::ConfirmMeshButton, flip(kMesh), rule(cmd::Mesh), S::None},
+        {cmd::Conditions, nullptr, prestr::ConfirmConditionsButton, flip(kConditions),
+         rule(cmd::Conditions), S::None},
+        {cmd::Check, nullptr, prestr::ConfirmCheckButton, flip(kCheck), rule(cmd::Check), S::None},
+        {cmd::Shrink, nullptr, prestr::ConfirmShrinkButton, flip(kShrink), rule(cmd::Shrink),
+         S::None},
+        {cmd::Back, nullptr, prestr::BackButton, [this] { back(); }, rule(cmd::Back), S::None},
+    };
+    for (const StepCommand &row : m_rows) {
+        const QString text = kx::ui::text(*row.text);
+        auto *button = new QPushButton(text);
+        button->setObjectName(QString::number(row.id));
+        button->setAccessibleName(QString(text).remove(QRegularExpression(R"(\(&.\))")));
+        button->setCheckable(row.rule().checkable);
+        connect(button, &QPushButton::clicked, this, row.run);
         m_bar->addWidget(button);
     }
+    // The commands are the frame's too, without items: the bar is their place.
+    StepCommandTable table;
+    table.rows = m_rows;
+    installStepCommands(this, table);
     setWidget(box);
     column->addWidget(m_bar);
     column->addWidget(body, 1);
@@ -84,14 +91,11 @@ QPushButton *CConfWnd::button(int id) const
 
 void CConfWnd::refreshButtons()
 {
-    const bool mesh = store().data().elementCount > 0;
-    for (const BarButton &b : kButtons) {
-        if (!b.bit)
-            continue;
-        QPushButton *w = button(b.id);
-        w->setChecked(m_flags & b.bit);
-        if (b.bit == kMesh || b.bit == kShrink)
-            w->setEnabled(mesh);
+    for (const StepCommand &row : m_rows) {
+        const CommandState state = row.rule();
+        QPushButton *w = button(row.id);
+        w->setChecked(state.checked);
+        w->setEnabled(state.enabled);
     }
 }
 

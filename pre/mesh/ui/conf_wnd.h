@@ -5,7 +5,9 @@
 // member outlines shrunk to 80 % so that missing or doubled elements show; a check of the drawing
 // data marks key points that lie on a segment without being one of its ends.
 
+#include "pre/core/ui/step_commands.h"
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/mesh/confirm_commands.h"
 #include "pre/mesh/mesh_session.h"
 
 #include <vector>
@@ -25,10 +27,10 @@ public:
     static void Register();
 
     // Display flags.
-    static constexpr unsigned kMesh = 0x1;
-    static constexpr unsigned kConditions = 0x2;
-    static constexpr unsigned kCheck = 0x200;
-    static constexpr unsigned kShrink = 0x400;
+    static constexpr unsigned kMesh = kx::mesh::confirmflag::Mesh;
+    static constexpr unsigned kConditions = kx::mesh::confirmflag::Conditions;
+    static constexpr unsigned kCheck = kx::mesh::confirmflag::Check;
+    static constexpr unsigned kShrink = kx::mesh::confirmflag::Shrink;
     unsigned flags() const { return m_flags; }
     QPushButton *button(int id) const;
     const std::vector<kx::mesh::Polyline> &outlines() const { return m_outlines; }
@@ -49,6 +51,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // The bar's buttons show their commands' rules.
     void refreshButtons();
 
     unsigned m_flags = kMesh | kConditions;
@@ -56,6 +59,7 @@ private:
     std::vector<int> m_suspicious;
     std::vector<kx::mesh::Polyline> m_outlines;
     QToolBar *m_bar = nullptr;
+    std::vector<StepCommand> m_rows; // the bar's commands
 };
 
 } // namespace kx::pre::ui
