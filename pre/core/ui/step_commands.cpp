@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 
+#include <memory>
+
 namespace kx::pre::ui {
 
 namespace {
