@@ -343,5 +343,35 @@ const CommandRowsCase kCommandRows[] = {
 INSTANTIATE_TEST_SUITE_P(Windows, StepCommandRows, ::testing::ValuesIn(kCommandRows),
                          kx::testing_support::CaseName{});
 
+// A row's status text comes from where the row says: the first line of the command's own
+// string, a text named by the row, its menu text without the ellipsis, or none.
+struct StatusCase
+{
+    const char *name;
+    int id;
+    QString tip;
+};
+
+class StepCommandStatus : public StepWindowsProgram, public ::testing::TestWithParam<StatusCase>
+{
+};
+
+TEST_P(StepCommandStatus, ComesFromWhereTheRowSays)
+{
+    start();
+    EXPECT_EQ(frame()->action(GetParam().id)->statusTip(), GetParam().tip);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StepCommandStatus,
+    ::testing::Values(StatusCase{"OwnStringsFirstLine", mesh::divcmd::SetCount,
+                                 QString::fromUtf8("選択したセグメントの分割数を設定します。")},
+                      StatusCase{"NamedText", loadwnd::ArbitraryLoad,
+                                 kx::ui::text(prestr::PromptArbitraryClick)},
+                      StatusCase{"MenuTextWithoutEllipsis", prsc::SurfaceX,
+                                 kx::ui::text(prestr::SurfaceRestraintXItem).remove("...")},
+                      StatusCase{"None", prsc::Escape, QString()}),
+    kx::testing_support::CaseName{});
+
 } // namespace
 } // namespace kx::pre::ui
