@@ -48,6 +48,10 @@ std::string cleanPath(const std::string &path)
     return out;
 }
 
+// The folder of the last file chosen in this run, where a dialog given no folder starts (as Qt's
+// dialog did); empty before any.
+std::string g_lastFolder;
+
 std::string currentFolder()
 {
     std::string cwd(4096, '\0');
@@ -163,7 +167,9 @@ PathOpenDialog::PathOpenDialog(QWidget *parent, const QString &caption, std::str
     connect(m_files, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem *item) { activated(item); });
 
-    enterFolder(folder.empty() ? currentFolder() : std::string(folder));
+    enterFolder(!folder.empty()         ? std::string(folder)
+                : !g_lastFolder.empty() ? g_lastFolder
+                                        : currentFolder());
     m_name->setFocus();
 }
 
@@ -264,6 +270,7 @@ void PathOpenDialog::accept()
         return;
     }
     m_chosen = cleanPath(path);
+    g_lastFolder = m_chosen.substr(0, std::max<std::size_t>(m_chosen.rfind('/'), 1));
     QDialog::accept();
 }
 

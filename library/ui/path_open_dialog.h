@@ -23,7 +23,8 @@ class PathOpenDialog : public QDialog
     Q_OBJECT
 
 public:
-    // `folder`: listed first (bytes; empty for the current folder). `filter`: Qt's form,
+    // `folder`: listed first (bytes; empty for the folder of the last file chosen, else the
+    // current folder). `filter`: Qt's form,
     // "Text (*.a *.b);;Text (*)"; empty lists every file.
     PathOpenDialog(QWidget *parent, const QString &caption, std::string_view folder,
                    const QString &filter);

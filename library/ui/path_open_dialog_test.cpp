@@ -167,5 +167,17 @@ TEST_F(OpenDialogFolders, EntersAndLeavesFoldersNamedInAnyBytes)
     EXPECT_FALSE(dlg.findChild<QToolButton *>("toParentButton")->isEnabled());
 }
 
+// A dialog given no folder starts in the folder of the file chosen last, named in any bytes.
+TEST_F(OpenDialogFolders, StartsWhereTheLastFileWasChosen)
+{
+    PathOpenDialog first(nullptr, {}, below(""), kFilter);
+    QStringList refused;
+    auto answer = testing::answerFileDialogWith(QString::fromUtf8("ダム/堤体.pmxl"), refused);
+    first.exec();
+    ASSERT_EQ(first.chosenPath(), below(kDam + "/" + kBody));
+    PathOpenDialog next(nullptr, {}, {}, kFilter);
+    EXPECT_EQ(next.folder(), below(kDam));
+}
+
 } // namespace
 } // namespace kx::ui
