@@ -161,7 +161,10 @@ PathOpenDialog::PathOpenDialog(QWidget *parent, const QString &caption, std::str
     connect(m_up, &QToolButton::clicked, this, [this] { enterFolder(joined(m_folder, "..")); });
     connect(m_lookIn, &QComboBox::activated, this,
             [this](int i) { enterFolder(m_lookIn->itemData(i).toByteArray().toStdString()); });
-    connect(m_types, &QComboBox::currentIndexChanged, this, [this] { list(); });
+    connect(m_types, &QComboBox::currentIndexChanged, this, [this] {
+        m_typedPatterns.clear();
+        list();
+    });
     connect(m_files, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *item) { picked(item); });
     connect(m_files, &QTreeWidget::itemActivated, this,
@@ -194,7 +197,9 @@ void PathOpenDialog::enterFolder(const std::string &folder)
 void PathOpenDialog::list()
 {
     std::vector<platform::FolderEntry> entries = platform::folderEntries(m_folder);
-    const QStringList &patterns = m_patterns[std::max(0, m_types->currentIndex())];
+    const QStringList &patterns = !m_typedPatterns.isEmpty()
+                                      ? m_typedPatterns
+                                      : m_patterns[std::max(0, m_types->currentIndex())];
     // Hidden entries stay hidden, and files outside the filter; folders are always listed.
     std::erase_if(entries, [&](const platform::FolderEntry &e) {
         return e.name.front() == '.' || (!e.folder && !matches(patterns, e.name));
@@ -258,6 +263,12 @@ void PathOpenDialog::accept()
     const QString typed = m_name->text();
     if (typed.isEmpty())
         return;
+    // Name patterns typed ("*.dxf") list the files they match, as the filter's do.
+    if (!typed.contains('/') && (typed.contains('*') || typed.contains('?'))) {
+        m_typedPatterns = typed.split(' ', Qt::SkipEmptyParts);
+        list();
+        return;
+    }
     const std::string path = pathOf(typed);
     if (isFolder(path)) {
         enterFolder(path);

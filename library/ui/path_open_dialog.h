@@ -48,6 +48,7 @@ private:
     std::string m_picked; // the name of the row clicked last (bytes)
     std::string m_chosen;
     std::vector<QStringList> m_patterns; // each filter's name patterns
+    QStringList m_typedPatterns;         // name patterns typed, listed until the filter changes
     QComboBox *m_lookIn;
     QToolButton *m_up;
     QTreeWidget *m_files;

@@ -160,6 +160,13 @@ TEST_F(OpenDialogFolders, EntersAndLeavesFoldersNamedInAnyBytes)
     EXPECT_EQ(lookIn->itemText(1), readablePathText(below("")));
     EXPECT_EQ(lookIn->itemText(lookIn->count() - 1), QStringLiteral("/"));
 
+    // Patterns typed list the files they match, the folders still listed.
+    name->setText(QStringLiteral("*.txt"));
+    dlg.accept();
+    EXPECT_EQ(rows(dlg), QStringList{QStringLiteral("notes.txt")});
+    dlg.findChild<QComboBox *>("fileTypeCombo")->setCurrentIndex(1);
+    EXPECT_EQ(rows(dlg).size(), 2);
+
     dlg.findChild<QToolButton *>("toParentButton")->click();
     EXPECT_EQ(dlg.folder(), below(""));
     EXPECT_TRUE(rows(dlg).contains(QString::fromUtf8("ダム")));
