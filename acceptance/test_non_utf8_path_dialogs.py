@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # A model under a folder and with a name whose bytes are not UTF-8 (Shift_JIS: "ダム"/"堤体.pmxl")
-# is opened in pre and in Post through File→Open, its path typed into the dialog as the programs
-# show it (Qt's dialog lists no name that is not UTF-8), and opened again from the File menu's
-# recent files, which show it readably.
+# is opened in pre and in Post through File→Open: its path typed into the dialog as the programs
+# show it, and its folder's and its own rows, which the dialog lists readably, clicked. pre saves
+# it back under its own bytes; both open it again from the File menu's recent files, which show
+# it readably.
 import os
 import re
 import shutil
@@ -35,6 +36,44 @@ def type_path(s, program, path):
     s.screenshot("typed-into-" + program.name)
     s.key("Return")
     wait_until("the file dialog to close", lambda: not s.showing(dlg))
+
+
+# The roles a row of the Open dialog's file list may carry.
+ROW_ROLES = ("table cell", "tree item", "list item")
+
+
+def click_rows(s, program, folder, rows, shot):
+    """In the shown Open dialog, `folder` typed into the name field and entered with Return, then
+    each of `rows` clicked as a person does: a folder's row twice, which enters it, the last
+    once; then the Open button."""
+    dlg = program.window(role="dialog")
+    field = wait_until("the file name field", lambda: next(
+        (t for t in s.find_all(dlg, "text") if t.getState().contains(
+            s.atspi.STATE_EDITABLE) and s.extents(t)[2] > 0), None))
+    s.click(field)
+    s.type_text(folder)
+    wait_until("the typed folder", lambda: s.text_of(field) == folder)
+    s.key("Return")
+    wait_until("the folder entered", lambda: s.text_of(field) == "")
+    for i, name in enumerate(rows):
+        row = wait_until(f"the row {name!r} listed", lambda: next(
+            iter(s.find_all(dlg, ROW_ROLES, name)), None))
+        s.screenshot(f"{shot}-row-{i + 1}")
+        x, y = s.centre(row)
+        if i + 1 < len(rows):
+            s.double_click_at(x, y)
+        else:
+            s.click_at(x, y)
+    wait_until("the clicked row in the name field", lambda: s.text_of(field) == rows[-1])
+    s.click(s.find(dlg, "push button", "開く(&O)"))
+    wait_until("the file dialog to close", lambda: not s.showing(dlg))
+
+
+def open_by_rows(s, program, frame, rows, opened, shot):
+    s.menu(frame, "ファイル(&F)", "開く(&O)...")
+    click_rows(s, program, s.work, rows, shot)
+    wait_until("the model opened", lambda: opened(frame.name) or alerts(program))
+    check(not alerts(program), "the program showed a message box instead of the model")
 
 
 def open_through_dialog(s, program, frame, readable, opened):
@@ -76,6 +115,21 @@ def scenario(s):
     s.menu(frame, "ファイル(&F)", "終了(&X)")
     check(pre.wait_exit() == 0, f"pre ended with {pre.proc.returncode}")
 
+    # Listed in the dialog, clicked, opened and saved back under its own bytes.
+    model = os.path.join(folder, NAME)
+    pre = s.start("pre")
+    frame = pre.window(role="frame")
+    open_by_rows(s, pre, frame, ["ダム", "堤体.pmxl"], pre_opened, "pre-open-dialog")
+    s.screenshot("pre-opened-by-its-rows")
+    before = os.stat(model).st_mtime
+    s.menu(frame, "ファイル(&F)", "上書き保存(&S)")
+    s.wait_for_file(model, newer_than=before)
+    shown = [n for n in os.listdir(folder) if not n.startswith(b".")]  # the model's lock aside
+    check("ダム".encode() not in os.listdir(os.fsencode(s.work)) and shown == [NAME],
+          f"the save wrote elsewhere: {shown!r}")
+    s.menu(frame, "ファイル(&F)", "終了(&X)")
+    check(pre.wait_exit() == 0, f"pre ended with {pre.proc.returncode}")
+
     pre = s.start("pre")
     frame = pre.window(role="frame")
     check(not pre_opened(frame.name), f"a new pre already names the model: {frame.name!r}")
@@ -91,6 +145,13 @@ def scenario(s):
     post_frame = post.window(role="frame")
     open_through_dialog(s, post, post_frame, readable, post_opened)
     s.screenshot("post-opened-through-the-dialog")
+    s.menu(post_frame, "ファイル(&F)", "終了(&X)")
+    check(post.wait_exit() == 0, f"Post ended with {post.proc.returncode}")
+
+    post = s.start("Post")
+    post_frame = post.window(role="frame")
+    open_by_rows(s, post, post_frame, ["ダム", "堤体.pmxl"], post_opened, "post-open-dialog")
+    s.screenshot("post-opened-by-its-rows")
     s.menu(post_frame, "ファイル(&F)", "終了(&X)")
     check(post.wait_exit() == 0, f"Post ended with {post.proc.returncode}")
 

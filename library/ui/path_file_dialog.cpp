@@ -1,5 +1,6 @@
 #include "library/ui/path_file_dialog.h"
 
+#include "library/ui/path_open_dialog.h"
 #include "library/ui/path_text.h"
 #include "library/ui/qt_host.h"
 #include "platform/text/cp932.h"
@@ -12,16 +13,6 @@ namespace kx::ui {
 
 namespace {
 
-// The deepest folder of `bytes` (itself included) that Qt can list: its path is UTF-8.
-std::string listableFolder(std::string bytes)
-{
-    while (!bytes.empty() && !platform::isValidUtf8(bytes)) {
-        const std::size_t slash = bytes.rfind('/');
-        bytes = slash == std::string::npos ? std::string() : bytes.substr(0, slash ? slash : 1);
-    }
-    return bytes;
-}
-
 bool isFile(const std::string &path)
 {
     struct stat st
@@ -31,6 +22,15 @@ bool isFile(const std::string &path)
 }
 
 } // namespace
+
+std::string listableFolder(std::string bytes)
+{
+    while (!bytes.empty() && !platform::isValidUtf8(bytes)) {
+        const std::size_t slash = bytes.rfind('/');
+        bytes = slash == std::string::npos ? std::string() : bytes.substr(0, slash ? slash : 1);
+    }
+    return bytes;
+}
 
 PathFileDialog::PathFileDialog(QWidget *parent, const QString &caption, std::string_view start,
                                const QString &filter, AcceptMode mode)
@@ -90,7 +90,7 @@ void PathFileDialog::accept()
 std::string askOpenPath(QWidget *parent, const QString &caption, std::string_view folder,
                         const QString &filter)
 {
-    PathFileDialog dlg(parent, caption, folder, filter, QFileDialog::AcceptOpen);
+    PathOpenDialog dlg(parent, caption, folder, filter);
     dlg.exec();
     return dlg.chosenPath();
 }

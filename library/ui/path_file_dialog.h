@@ -1,7 +1,8 @@
 #pragma once
 // The programs' file dialogs. Qt leaves every folder and file whose name is not UTF-8 out of its
-// listings, so its dialog can neither show nor enter them; what a person types in it, in the
-// form the programs show such a name ("ダム/堤体.pmxl"), is found on disk here instead, and a
+// listings, so its dialog can neither show nor enter them: files are opened through our own
+// dialog (PathOpenDialog), which lists them; in Qt's save dialog, what a person types in the
+// form the programs show such a name ("ダム/堤体.pmxl") is found on disk here instead, and a
 // proposed path that Qt cannot show is proposed by its readable name.
 
 #include <QFileDialog>
@@ -28,8 +29,11 @@ private:
     std::string m_proposal; // a save's proposed path, kept byte for byte when left as proposed
 };
 
-// An existing file chosen in an open dialog listing `folder` first; the bytes of its path, or
-// empty when the user cancelled.
+// The deepest folder of `bytes` (itself included) that Qt's dialogs can list: its path is UTF-8.
+std::string listableFolder(std::string bytes);
+
+// An existing file chosen in the Open dialog (PathOpenDialog) listing `folder` first; the bytes
+// of its path, or empty when the user cancelled.
 std::string askOpenPath(QWidget *parent, const QString &caption, std::string_view folder,
                         const QString &filter);
 // A path to write, `proposal` proposed; empty when the user cancelled.

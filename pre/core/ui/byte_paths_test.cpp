@@ -1,7 +1,7 @@
 // A model under a folder and a name whose bytes are not UTF-8 (Shift_JIS, as older systems and
 // shares name them) is reached through every way the frame offers, not only the command line:
-// the open dialog (its name typed as the program shows it), a drop from a file manager and the
-// recent-file list, which names it readably.
+// the open dialog (its name typed as the program shows it, or its rows clicked), a drop from a
+// file manager and the recent-file list, which names it readably.
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/path_text.h"
@@ -88,6 +88,16 @@ void throughTheOpenDialog(BytePaths &t)
     t.frame().runCommand(cmd::Open);
 }
 
+void clickedInTheOpenDialog(BytePaths &t)
+{
+    t.start();
+    // The folder's row and the model's row as the dialog lists them, the name never typed.
+    auto answer = kx::ui::testing::answerFileDialogByRows(
+        QString::fromStdString(t.tmp.path().string()),
+        {QString::fromUtf8("ダム"), QString::fromUtf8("堤体.pmxl")}, t.refused);
+    t.frame().runCommand(cmd::Open);
+}
+
 void droppedFromAFileManager(BytePaths &t)
 {
     t.start();
@@ -109,6 +119,7 @@ void fromTheRecentFiles(BytePaths &t)
 
 INSTANTIATE_TEST_SUITE_P(Ways, BytePaths,
                          ::testing::Values(WayCase{"OpenDialog", throughTheOpenDialog},
+                                           WayCase{"OpenDialogRows", clickedInTheOpenDialog},
                                            WayCase{"Drop", droppedFromAFileManager},
                                            WayCase{"RecentFile", fromTheRecentFiles}),
                          kx::testing_support::CaseName{});

@@ -2,39 +2,50 @@
 
 #include "library/host/host.h"
 #include "library/strings/message_box.h"
+#include "library/ui/path_file_dialog.h"
+#include "library/ui/path_text.h"
 #include "library/ui/ui_text.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
+
+#include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kx::pre::ui {
 
 namespace {
 
-// The message refusing a folder (0: it can be used). Whether a folder takes a file is found by
-// making one, which also holds for the super-user and for read-only mounts.
-int refusalOf(const QString &folder)
+// The message refusing a folder (bytes; 0: it can be used). Whether a folder takes a file is
+// found by making one, which also holds for the super-user and for read-only mounts.
+int refusalOf(const std::string &folder)
 {
-    if (!QFileInfo(folder).isDir())
+    struct stat st
+    {
+    };
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return prestr::FolderMissing;
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("kxprobe")));
-    if (!probe.open())
+    std::string probe = folder + "/kxprobeXXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
         return prestr::FolderNotWritable;
+    ::close(fd);
+    ::unlink(probe.c_str());
     return 0;
 }
 
 } // namespace
 
-CSetTmpDirDlg::CSetTmpDirDlg(QWidget *parent, const std::string &folder) : QDialog(parent)
+CSetTmpDirDlg::CSetTmpDirDlg(QWidget *parent, const std::string &folder)
+    : QDialog(parent), m_initial(folder)
 {
     setObjectName("CSetTmpDirDlg");
     setWindowTitle(kx::ui::text(prestr::TempFolderTitle));
@@ -42,7 +53,7 @@ CSetTmpDirDlg::CSetTmpDirDlg(QWidget *parent, const std::string &folder) : QDial
     auto *label = new QLabel(kx::ui::text(prestr::TempFolderLabel));
     l->addWidget(label);
     auto *row = new QHBoxLayout;
-    m_edit = new QLineEdit(QString::fromStdString(folder));
+    m_edit = new QLineEdit(kx::ui::readablePathText(folder));
     m_edit->setObjectName("10420");
     m_edit->setMinimumWidth(320);
     label->setBuddy(m_edit);
@@ -60,22 +71,25 @@ CSetTmpDirDlg::CSetTmpDirDlg(QWidget *parent, const std::string &folder) : QDial
 
 void CSetTmpDirDlg::browse()
 {
-    // The browser opens at the folder typed ("/" stays the root).
-    QString start = m_edit->text().trimmed();
-    while (start.size() > 1 && start.endsWith('/'))
-        start.chop(1);
-    QFileDialog browser(this, kx::ui::text(prestr::TempFolderBrowseTitle), start);
+    // The browser opens at the folder typed ("/" stays the root), or the deepest folder above it
+    // that Qt can list.
+    std::string start = folder();
+    while (start.size() > 1 && start.back() == '/')
+        start.pop_back();
+    QFileDialog browser(this, kx::ui::text(prestr::TempFolderBrowseTitle),
+                        QString::fromStdString(kx::ui::listableFolder(start)));
     browser.setObjectName("folderBrowser");
     browser.setFileMode(QFileDialog::Directory);
     browser.setOption(QFileDialog::ShowDirsOnly);
     if (browser.exec() == QDialog::Accepted && !browser.selectedFiles().isEmpty())
-        m_edit->setText(QDir::toNativeSeparators(browser.selectedFiles().constFirst()));
+        m_edit->setText(
+            kx::ui::readablePathText(kx::ui::typedPath(browser.selectedFiles().constFirst())));
 }
 
 void CSetTmpDirDlg::accept()
 {
-    const QString folder = m_edit->text().trimmed();
-    if (folder.isEmpty()) {
+    const std::string folder = this->folder();
+    if (folder.empty()) {
         MessageBoxById(prestr::TempFolderDefault, prestr::TempFolderCaption, mb::IconAsterisk,
                        true);
         QDialog::accept();
@@ -90,7 +104,8 @@ void CSetTmpDirDlg::accept()
 
 std::string CSetTmpDirDlg::folder() const
 {
-    return m_edit->text().trimmed().toStdString();
+    // The bytes of the folder as shown or typed: one whose name is not UTF-8 reads as text.
+    return kx::ui::typedPath(m_edit->text().trimmed(), m_initial);
 }
 
 } // namespace kx::pre::ui

@@ -15,6 +15,7 @@ class CSetTmpDirDlg : public QDialog
 {
     Q_OBJECT
 public:
+    // `folder`: bytes, shown readably; folder() answers them unchanged while it is left as shown.
     CSetTmpDirDlg(QWidget *parent, const std::string &folder);
     std::string folder() const;
 
@@ -24,6 +25,7 @@ protected:
 private:
     void browse();
 
+    std::string m_initial; // the folder shown first (bytes)
     QLineEdit *m_edit;
 };
 

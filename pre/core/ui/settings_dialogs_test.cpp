@@ -5,6 +5,7 @@
 #include "pre/core/ui/set_tmp_dir_dlg.h"
 
 #include "library/host/scripted_host.h"
+#include "library/ui/path_text.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/testing/pre_strings.h"
 
@@ -21,6 +22,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -28,6 +30,8 @@
 
 namespace kx::pre::ui {
 namespace {
+
+const std::string kDam = "\x83\x5f\x83\x80"; // ダム in Shift_JIS
 
 // Runs the dialog modally; `act` runs once inside its event loop. A dialog still open afterwards
 // is closed with Cancel. Returns whether it stayed open after `act`.
@@ -101,7 +105,8 @@ TEST_P(TemporaryFolder, IsCheckedOnOkAndToldUnderTheDialogsCaption)
     CSetTmpDirDlg dlg(nullptr, "/previous");
     const std::string folder = c.folder(tmp);
     const bool stayed = runModal(dlg, [&] {
-        dlg.findChild<QLineEdit *>("10420")->setText(QString::fromStdString(folder));
+        // Typed as the programs show a name that is not UTF-8.
+        dlg.findChild<QLineEdit *>("10420")->setText(kx::ui::readablePathText(folder));
         clickOk(dlg);
     });
     EXPECT_EQ(stayed, c.staysOpen);
@@ -128,6 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "システムの既定（環境変数 TMPDIR、なければ /tmp）に従います。",
                    mb::IconAsterisk},
         FolderCase{"Existing", [](const auto &t) { return t.path().string(); }, false, "", 0},
+        FolderCase{"NotUtf8",
+                   [](const auto &t) {
+                       std::filesystem::create_directory(t.path() / kDam);
+                       return (t.path() / kDam).string();
+                   },
+                   false, "", 0},
         FolderCase{"Missing", [](const auto &t) { return t.file("gone"); }, true,
                    "指定されたディレクトリが見つかりません。\n指定をやり直してください。",
                    mb::IconExclamation},
@@ -153,6 +164,19 @@ TEST_F(SettingsDialogs, BrowseOpensTheFolderBrowserAtTheTypedFolder)
     });
     EXPECT_EQ(title, QString::fromUtf8("一時ﾌｧｲﾙ作成ﾌｫﾙﾀﾞを選択してください"));
     EXPECT_EQ(directory, QString::fromStdString(tmp.path().string()));
+}
+
+// A folder whose name is not UTF-8 reads as text and, left as shown, keeps its bytes.
+TEST_F(SettingsDialogs, TemporaryFolderNotUtf8IsShownReadablyAndKept)
+{
+    std::filesystem::create_directory(tmp.path() / kDam);
+    const std::string folder = (tmp.path() / kDam).string();
+    CSetTmpDirDlg dlg(nullptr, folder);
+    EXPECT_EQ(dlg.findChild<QLineEdit *>("10420")->text().toStdString(),
+              tmp.path().string() + "/ダム");
+    EXPECT_FALSE(runModal(dlg, [&] { clickOk(dlg); }));
+    EXPECT_TRUE(host.texts("box").empty());
+    EXPECT_EQ(dlg.folder(), folder);
 }
 
 TEST_F(SettingsDialogs, SensitivityDialogShowsItsTemplateTexts)

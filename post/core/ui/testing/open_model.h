@@ -1,10 +1,10 @@
 #pragma once
 // Tests open a model as a user does: the frame's open command, the file chosen in its dialog.
 
+#include "library/ui/path_open_dialog.h"
 #include "post/core/ui/mdi_post_frame.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -18,15 +18,12 @@ inline bool openThroughCommand(CMDIPostFrame &frame, const std::string &path)
     QTimer answer;
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [path] {
-        // The name typed into its name field, then the dialog ends as its Open button ends it,
-        // once it takes the name as its choice.
+        // The name typed into its name field, then its Open button.
         const QString file = QString::fromStdString(path);
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QFileDialog *>(top); d && d->isVisible()) {
-                if (auto *name = d->findChild<QLineEdit *>("fileNameEdit"))
-                    name->setText(file);
-                if (d->selectedFiles() == QStringList{file})
-                    static_cast<QDialog *>(d)->done(QDialog::Accepted);
+            if (auto *d = qobject_cast<kx::ui::PathOpenDialog *>(top); d && d->isVisible()) {
+                d->findChild<QLineEdit *>("fileNameEdit")->setText(file);
+                d->accept();
             }
     });
     answer.start();
