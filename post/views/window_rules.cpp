@@ -84,7 +84,16 @@ float DeformationScaleMode::choose(bool relative, float value)
 
 void DeformationScaleMode::newFile()
 {
+    const std::optional<float> value = m_value;
     *this = DeformationScaleMode{};
+    m_value = value;
+}
+
+float &DeformationScaleMode::value(float largestDisplacement)
+{
+    if (!m_value)
+        m_value = largestDisplacement;
+    return *m_value;
 }
 
 PixelPoint deformedNodeOnScreen(const PostModel &m, int n, double c, bool relative,

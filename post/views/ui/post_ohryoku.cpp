@@ -21,7 +21,8 @@ constexpr int kTensionEntry = 32, kCompressionEntry = 31;
 
 } // namespace
 
-CPostOhryoku::CPostOhryoku(PostDocument &doc, QWidget *parent) : CPostWnd(doc, kTitle, true, parent)
+CPostOhryoku::CPostOhryoku(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
+    : CPostWnd(doc, frame, kTitle, true, parent)
 {}
 
 QString CPostOhryoku::titleText() const

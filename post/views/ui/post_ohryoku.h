@@ -11,7 +11,8 @@ class CPostOhryoku : public CPostWnd
 {
     Q_OBJECT
 public:
-    explicit CPostOhryoku(PostDocument &doc, QWidget *parent = nullptr);
+    explicit CPostOhryoku(PostDocument &doc, PostFrameServices &frame = noFrame(),
+                          QWidget *parent = nullptr);
 
     void Draw(QPainter &p, PostViewTransform &v, int mode) override;
     bool HasScaleBar() const override { return true; }

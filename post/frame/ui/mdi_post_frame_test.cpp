@@ -5,9 +5,9 @@
 // on the active window; a failed start of the pre-processor leaves Post open; another step is read
 // once; the result windows' own commands are routed through the frame's menus; the print page's
 // work state follows the opened file; the frame's place and the mail command.
-#include "post/core/ui/mdi_post_frame.h"
-#include "post/core/ui/post_app.h"
-#include "post/core/ui/testing/open_model.h"
+#include "post/frame/ui/mdi_post_frame.h"
+#include "post/frame/ui/post_app.h"
+#include "post/frame/ui/testing/open_model.h"
 
 #include "library/host/testing/test_backends.h"
 #include "library/settings/ini_backend.h"
@@ -164,9 +164,11 @@ protected:
     {
         CPostApp::registerStrings();
         host.boxAnswers = {id::Ok, id::Ok, id::Ok};
-        frame = std::make_unique<CMDIPostFrame>([](int n, PostDocument &doc) -> CPostWnd * {
-            return new CountingWnd(doc, kx::textAt(poststr::DeformationTitle, n), n == 1 || n == 6);
-        });
+        frame = std::make_unique<CMDIPostFrame>(
+            [](int n, PostDocument &doc, PostFrameServices &services) -> CPostWnd * {
+                return new CountingWnd(doc, services, kx::textAt(poststr::DeformationTitle, n),
+                                       n == 1 || n == 6);
+            });
         frame->resize(1000, 700);
         frame->show();
         QApplication::processEvents();
@@ -666,6 +668,11 @@ TEST_F(PostFrameWindows, DeformationWindowShowsTheShownStepsDisplacements)
         ASSERT_GT(largest, 0.0f);
         EXPECT_FLOAT_EQ(henkei->deformationValue(), largest);
         EXPECT_GT(pixelsOf(henkei->canvas()->grab().toImage(), frame->document().colour(15)), 20);
+        // A value the user sets is the window's setting until the next step is read: the
+        // result model keeps the step's own largest displacement.
+        ASSERT_TRUE(henkei->setDeformationValue(4 * largest));
+        EXPECT_FLOAT_EQ(henkei->deformationValue(), 4 * largest);
+        EXPECT_FLOAT_EQ(frame->document().model().largestDisplacement, largest);
     }
 }
 

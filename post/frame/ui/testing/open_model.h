@@ -1,7 +1,7 @@
 #pragma once
 // Tests open a model as a user does: the frame's open command, the file chosen in its dialog.
 
-#include "post/core/ui/mdi_post_frame.h"
+#include "post/frame/ui/mdi_post_frame.h"
 
 #include <QApplication>
 #include <QFileDialog>
