@@ -84,15 +84,20 @@ float DeformationScaleMode::choose(bool relative, float value)
 
 void DeformationScaleMode::newFile()
 {
-    const std::optional<float> value = m_value;
+    const ScaleReference value = m_value;
     *this = DeformationScaleMode{};
     m_value = value;
 }
 
 float &DeformationScaleMode::value(float largestDisplacement)
 {
+    return m_value.value(largestDisplacement);
+}
+
+float &ScaleReference::value(float fromResults)
+{
     if (!m_value)
-        m_value = largestDisplacement;
+        m_value = fromResults;
     return *m_value;
 }
 

@@ -51,6 +51,19 @@ PixelPoint deformedNodeOnScreen(const PostModel &model, int node, double c, bool
 // relative mode.
 double deformationFactor(float deformationValue, bool relative);
 
+// A scale value the user may set over the one the results read give: theirs until one is set,
+// the set one until the results are read again. A display setting, never written into the
+// result model.
+class ScaleReference
+{
+public:
+    float &value(float fromResults);
+    void reset() { m_value.reset(); }
+
+private:
+    std::optional<float> m_value; // none: not yet taken from the results
+};
+
 // The deformation value's two modes: relative (the value is drawn 33 pixels long) or a plain
 // multiplier of the model coordinates. Each mode keeps its own value: a switch keeps the current
 // value in the old mode's slot and takes the new mode's back. A new file goes back to relative
@@ -76,7 +89,7 @@ public:
     void stepRead() { m_value.reset(); }
 
 private:
-    std::optional<float> m_value; // none: not yet taken from the step
+    ScaleReference m_value;
     bool m_relative = true;
     float m_keptMultiplier = kInitialMultiplier;
     float m_keptRelative = -1.0f;

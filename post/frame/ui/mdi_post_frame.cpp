@@ -245,6 +245,7 @@ void CMDIPostFrame::modelRead(bool newFile)
     // Every load shows every element again, displaced by the step's own displacements.
     m_doc.selectAll();
     m_doc.deformationMode().stepRead();
+    m_doc.principalScale().reset();
     refreshTitle();
     m_wnds->modelRead(newFile);
     BroadcastToResultWnds(notice::ModeChanged);
@@ -255,6 +256,8 @@ void CMDIPostFrame::modelRead(bool newFile)
 
 void CMDIPostFrame::resultModeChanged()
 {
+    // The crosses of the other mode's principal values are scaled by their own reference.
+    m_doc.principalScale().reset();
     BroadcastToResultWnds(notice::ModeChanged);
     m_wnds->redraw();
     updateCommands();

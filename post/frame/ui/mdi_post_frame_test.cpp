@@ -31,6 +31,7 @@
 #include "post/views/ui/post_condition.h"
 #include "post/views/ui/post_conter.h"
 #include "post/views/ui/post_henkei.h"
+#include "post/views/ui/post_ohryoku.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/result_legend.h"
 #include "post/views/ui/result_painter.h"
@@ -674,6 +675,24 @@ TEST_F(PostFrameWindows, DeformationWindowShowsTheShownStepsDisplacements)
         EXPECT_FLOAT_EQ(henkei->deformationValue(), 4 * largest);
         EXPECT_FLOAT_EQ(frame->document().model().largestDisplacement, largest);
     }
+}
+
+TEST_F(PostFrameWindows, APrincipalReferenceTheUserSetsLastsUntilTheModeChanges)
+{
+    ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
+    ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndOhryoku));
+    auto *w = static_cast<CPostOhryoku *>(frame->GetResultWnd(WndOhryoku));
+    const PostModel &m = frame->document().model();
+    const float stress = m.largestPrincipal;
+    ASSERT_GT(stress, 0.0f);
+    EXPECT_FLOAT_EQ(*w->GetScaleValue(), stress);
+    ASSERT_TRUE(w->setPrincipalReference(2 * stress));
+    EXPECT_FLOAT_EQ(*w->GetScaleValue(), 2 * stress);
+    EXPECT_FLOAT_EQ(m.largestPrincipal, stress) << "the result model keeps what was read";
+    ASSERT_TRUE(frame->OnCommand(cmd::StrainMode));
+    ASSERT_GT(m.largestPrincipal, 0.0f);
+    EXPECT_NE(m.largestPrincipal, stress);
+    EXPECT_FLOAT_EQ(*w->GetScaleValue(), m.largestPrincipal);
 }
 
 TEST_F(PostFrameWindows, ConditionsWindowShowsTheRestraintsOfTheShownStepOnly)

@@ -64,6 +64,8 @@ public:
     // place nodes on its displaced mesh read the same.
     DeformationScaleMode &deformationMode() { return m_deformation; }
     const DeformationScaleMode &deformationMode() const { return m_deformation; }
+    // The reference value of the principal-stress crosses.
+    ScaleReference &principalScale() { return m_principalScale; }
 
     // The temporary file the axis-line window writes the samples of a band to (none: not
     // written).
@@ -79,6 +81,7 @@ private:
     QFont m_numericFont, m_scaleFont;
     QColor m_numericTextColour = Qt::black, m_scaleTextColour = Qt::black;
     DeformationScaleMode m_deformation;
+    ScaleReference m_principalScale;
     std::string m_bandSampleFile;
 };
 

@@ -158,7 +158,9 @@ protected:
         o.step = step;
         ASSERT_TRUE(LoadResultFile(doc.model(), path, o).loaded)
             << (host.shown.empty() ? "" : host.shown[0].text);
-        doc.deformationMode().stepRead(); // as the frame does after each read
+        // As the frame does after each read.
+        doc.deformationMode().stepRead();
+        doc.principalScale().reset();
     }
 
     void loadHole()
@@ -174,6 +176,7 @@ protected:
                                    post::testing::fileBytes(base + ".RST"), true, o)
                         .loaded);
         doc.deformationMode().stepRead();
+        doc.principalScale().reset();
     }
 
     // The window's picture on white, as the frame's copies draw it. The first picture after a
