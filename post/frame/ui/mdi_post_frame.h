@@ -144,7 +144,7 @@ private:
     // The frame's own commands and those it passes to the active result window.
     std::vector<FrameCommand> m_commands;
     std::map<int, QAction *> m_actions;
-    int m_pickTolerance = 8;
+    int m_pickTolerance = kDefaultPickTolerance;
     QToolBar *m_toolBar = nullptr;
     QMenu *m_windowMenu = nullptr;
     QComboBox *m_stepBox = nullptr;

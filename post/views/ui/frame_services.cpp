@@ -1,5 +1,7 @@
 #include "post/views/ui/frame_services.h"
 
+#include "post/core/post_frame_logic.h"
+
 namespace kx::post::ui {
 
 namespace {
@@ -14,7 +16,7 @@ public:
     bool IsModalScreenActive() const override { return false; }
     void closeFrame() override {}
     void BroadcastToResultWnds(int) override {}
-    int PickTolerance() const override { return 8; }
+    int PickTolerance() const override { return kDefaultPickTolerance; }
     std::string modelPath() const override { return {}; }
 };
 
