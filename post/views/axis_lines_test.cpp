@@ -176,6 +176,13 @@ TEST(ContactSurfaces, RecordsFollowTheMeshedChainsAndTheShearIsDrawnNegated)
     }
 }
 
+TEST(ContactSurfaces, AChainNamingASegmentTheModelLacksGivesNoChains)
+{
+    StoredContacts s;
+    s.m.chainsAsRead = {{0, {2, 4}}}; // no segment 4
+    EXPECT_TRUE(contactChains(s.m).empty());
+}
+
 // A ring of three contact segments stays a ring whichever way its first segment was drawn.
 TEST(ContactSurfaces, ARingIsDrawnClosedWhicheverWayItsFirstSegmentRuns)
 {
