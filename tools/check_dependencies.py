@@ -6,10 +6,11 @@ then pre, post and driver, and apps (the programs' main files) on top. A lower a
 nothing of a higher one, post and driver include nothing of pre, and headless code (outside ui/
 folders) includes no window header. The window folder of one pre area includes another pre area's
 windows only through the frame (pre/core/ui); tests, which assemble the program's windows, may.
-Inside model/ and the headless code of pre/ the sub-folders are ranked as well (RANKS): a folder
-includes only folders of a lower rank, never one beside it or above; tests, test support, benches,
-fuzz targets and tools, which assemble the parts, may include any. A new sub-folder takes its
-place in RANKS.
+Inside model/, the headless code of pre/ and the whole of post/ (its windows too: the program's
+frame sits above the result windows) the sub-folders are ranked as well (RANKS): a folder includes
+only folders of a lower rank, never one beside it or above; tests, test support, benches, fuzz
+targets and tools, which assemble the parts, may include any. A new sub-folder takes its place in
+RANKS.
 Usage: check_dependencies.py [TREE]
 """
 
@@ -36,7 +37,10 @@ RANKS = {
     'model': ['resources', '', 'geometry', 'loads', 'solver_input', 'file'],
     'pre': ['resources', 'core',
             ('dxf', 'geometry_editor', 'load_editors', 'mesh', 'mesh_export', 'model_editors')],
+    'post': ['resources', 'core', 'views', 'frame', 'print'],
 }
+# Areas whose window folders are ranked with the rest of their sub-folder.
+RANKED_WINDOWS = {'post'}
 # Code that assembles the parts of an area rather than being one.
 ASSEMBLERS = {'testing', 'bench', 'fuzz', 'tools'}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -68,8 +72,9 @@ def sub_folder(path):
 def check_rank(path, target):
     """Why `path` may not include `target` by the ranks of the area's sub-folders, or None."""
     area = path.split('/', 1)[0]
-    if (area not in RANKS or target.split('/', 1)[0] != area or in_ui(path) or in_ui(target)
-            or path.endswith('_test.cpp') or ASSEMBLERS & set(path.split('/')[1:-1])):
+    windows = in_ui(path) or in_ui(target)
+    if (area not in RANKS or target.split('/', 1)[0] != area
+            or (windows and area not in RANKED_WINDOWS) or path.endswith('_test.cpp') or ASSEMBLERS & set(path.split('/')[1:-1])):
         return None
     source, reached = sub_folder(path), sub_folder(target)
     if source == reached:

@@ -18,7 +18,7 @@ CASES = [
     ('model_includes_driver', 'model/model_data.cpp', 'driver/run/work_set.h', True),
     ('model_includes_library', 'model/file/model_file.cpp', 'library/files/file.h', False),
     ('post_includes_pre', 'post/core/result_loader.cpp', 'pre/core/model_data.h', True),
-    ('post_window_includes_pre', 'post/core/ui/post_app.cpp', 'pre/core/window/x.h', True),
+    ('post_window_includes_pre', 'post/frame/ui/post_app.cpp', 'pre/core/window/x.h', True),
     ('driver_includes_pre', 'driver/run/model_transfer.cpp', 'pre/core/model_store.h', True),
     ('driver_includes_model', 'driver/run/model_transfer.cpp', 'model/file/storage_access.h', False),
     ('library_includes_model', 'library/host/host.cpp', 'model/model_data.h', True),
@@ -63,6 +63,21 @@ CASES = [
     ('pre_fuzz_assembles', 'pre/core/fuzz/old_file_fuzz.cpp', 'pre/mesh_export/fortran_format.h',
      False),
     ('pre_windows_not_ranked', 'pre/core/ui/pre_main_wnd.cpp', 'pre/mesh/generat3.h', False),
+    # post/ by rank, windows too: core, the result windows, the program's frame, the print page.
+    ('post_core_uses_views', 'post/core/model_session.cpp', 'post/views/window_rules.h', True),
+    ('post_core_window_uses_view_windows', 'post/core/ui/mdi_post_frame.h',
+     'post/views/ui/post_document.h', True),
+    ('post_view_window_uses_frame', 'post/views/ui/post_wnd.cpp', 'post/frame/ui/mdi_post_frame.h',
+     True),
+    ('post_frame_uses_view_windows', 'post/frame/ui/mdi_post_frame.h',
+     'post/views/ui/post_document.h', False),
+    ('post_frame_uses_print_page', 'post/frame/ui/mdi_post_frame.cpp',
+     'post/print/ui/post_print_page.h', True),
+    ('post_print_page_uses_frame', 'post/print/ui/post_print_page.cpp',
+     'post/frame/ui/mdi_post_frame.h', False),
+    ('post_view_window_test_assembles', 'post/views/ui/result_windows_test.cpp',
+     'post/frame/ui/mdi_post_frame.h', False),
+    ('unranked_post_folder', 'post/newpart/ui/x.cpp', 'post/core/post_model.h', True),
 ]
 
 

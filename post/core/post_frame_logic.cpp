@@ -49,11 +49,11 @@ void writeRecentFiles(const RecentFiles &files)
 
 int pickToleranceOf(const std::string &text)
 {
-    constexpr int kDefault = 8, kMin = 1, kMax = 100;
+    constexpr int kMin = 1, kMax = 100;
     try {
         return std::clamp(std::stoi(text), kMin, kMax);
     } catch (const std::logic_error &) { // no number, or out of int's range
-        return kDefault;
+        return kDefaultPickTolerance;
     }
 }
 

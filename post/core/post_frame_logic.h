@@ -21,7 +21,9 @@ void UpdateRecentFileIni(RecentFiles &files, const std::string &path);
 RecentFiles readRecentFiles();
 void writeRecentFiles(const RecentFiles &files);
 
-// The pick tolerance in pixels from its stored text: 1 to 100, 8 for a text that is no number.
+// The pick tolerance in pixels from its stored text: 1 to 100, 8 for a text that is no number
+// (and for windows without a frame).
+inline constexpr int kDefaultPickTolerance = 8;
 int pickToleranceOf(const std::string &text);
 // The widths of the model status bar's eight panes from their stored list ("6,8,4,..."), each
 // 1 to 80 characters; missing ones are 8.

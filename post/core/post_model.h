@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,30 @@ struct MemberChain
     std::vector<std::int16_t> segments; // 1-based
 };
 
+// Member kinds of a segment record.
+inline constexpr int kMemberWire = 6;
+inline constexpr int kMemberContact = 7;
+inline constexpr int kMemberBeam = 8;
+
+// Beam components: 0 axial force, 1 moment, 2 shear force; wires have the axial force only;
+// contact surfaces 0 shear stress, 1 normal stress.
+inline constexpr int kMemberComponents = 3;
+
+// One stored record: its position and values as the solver wrote them (wires: one per Gauss
+// point, two per element; beams: one per element, at mid-length).
+struct MemberValue
+{
+    float x = 0, y = 0;
+    std::array<float, kMemberComponents> v{};
+};
+
+// The records of one member segment from its start key point to its end.
+struct SegmentMembers
+{
+    int segment = -1; // 0-based
+    std::vector<MemberValue> values;
+};
+
 struct ViewBlock
 {
     int originX = 0, originY = 0;
@@ -194,7 +219,10 @@ struct PostModel
     std::vector<std::int16_t> stateWords; // Gauss-point states in reading order (stress mode)
     std::vector<std::uint8_t> resultData; // the result file, kept for a change of the mode
     RangeBlock range;
-    float largestDisplacement = 0; // 0 = not yet known
+    // The member records of the shown step by kind (wire, contact, beam): read once with the
+    // step (member_results.h), none where they cannot be read.
+    std::array<std::optional<std::vector<SegmentMembers>>, 3> members;
+    float largestDisplacement = 0; // of the step read; 0 = not yet known
     float largestPrincipal = -1;   // at or below 0 = not yet known
 
     // State.

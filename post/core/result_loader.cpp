@@ -11,6 +11,7 @@
 #include "platform/formats/byte_cursor.h"
 #include "platform/formats/solver_input_layout.h"
 #include "post/core/derived_values.h"
+#include "post/core/member_results.h"
 #include "post/core/model_reader.h"
 #include "post/core/nodal_values.h"
 #include "post/core/step_result_reader.h"
@@ -106,6 +107,7 @@ LoadOutcome loadInputs(PostModel &model, const ModelInputs &in, const LoadOption
         model.shownStep = 0;
         return refuse(model, msg::DamagedResults);
     }
+    keepMemberResults(model);
     model.releaseRate = 0;
     if (in.kind == FileKind::Compound) {
         const float rate =

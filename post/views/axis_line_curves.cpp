@@ -41,7 +41,7 @@ std::vector<int> drawnComponents(const PostModel &m, int kind, const AxisOptions
 void AxisLineCurves::update(const PostModel &m, int kind, const AxisOptions &o, SegmentWork &work)
 {
     m_kind = kind;
-    m_members = kind != 0 ? readMemberResults(m, kind) : std::nullopt;
+    m_members = kind != 0 ? memberResults(m, kind) : std::nullopt;
     m_components = drawnComponents(m, kind, o);
     m_lines = m_members ? memberLines(m, kind, work) : std::vector<AxisChain>{};
     if (m_scale == 0 && m_members) {

@@ -1,10 +1,10 @@
 #pragma once
-// The member forces along the axes of line members apart from their window: the stored result
-// records of the wire, contact and beam elements of the shown step, assigned to their segments;
-// the segments joined into chains (one per member line, in the order of travel); the beams the
-// user has chosen; and the curves drawn along each chain, the values standing off the axis at a
-// chosen scale.
+// The member forces along the axes of line members apart from their window, over the stored
+// records of the shown step (post/core/member_results.h): the segments joined into chains (one
+// per member line, in the order of travel); the beams the user has chosen; and the curves drawn
+// along each chain, the values standing off the axis at a chosen scale.
 
+#include "post/core/member_results.h"
 #include "post/core/post_model.h"
 #include "post/core/view_geometry.h"
 
@@ -17,43 +17,8 @@
 
 namespace kx::post {
 
-// Member kinds of a segment record.
-inline constexpr int kMemberWire = 6;
-inline constexpr int kMemberContact = 7;
-inline constexpr int kMemberBeam = 8;
-
-// Beam components: 0 axial force, 1 moment, 2 shear force; wires have the axial force only;
-// contact surfaces 0 shear stress, 1 normal stress.
-inline constexpr int kMemberComponents = 3;
-
 // The joint elements that the contact surfaces were split with.
 int contactElementCount(const PostModel &m);
-
-// The beam shear force is stored only in 44-byte result records.
-bool beamShearStored(const PostModel &m);
-
-// One stored record: its position and values as the solver wrote them (wires: one per Gauss
-// point, two per element; beams: one per element, at mid-length).
-struct MemberValue
-{
-    float x = 0, y = 0;
-    std::array<float, kMemberComponents> v{};
-};
-
-// The records of one member segment from its start key point to its end.
-struct SegmentMembers
-{
-    int segment = -1; // 0-based
-    std::vector<MemberValue> values;
-};
-
-// Every segment of the kind with its records: wires two per division (two Gauss points of one
-// element), beams two per division (two elements a division), both in segment order; contact
-// surfaces two per division (two Gauss points of one joint element) in the order of the contact
-// chains the model was meshed with. None when the shown step has no results, the records are
-// missing or one holds a value that is not a finite number, or the segments' divisions do not
-// match the member elements of the mesh.
-std::optional<std::vector<SegmentMembers>> readMemberResults(const PostModel &m, int kind);
 
 // The segments of one member line in the order of travel.
 struct AxisChain

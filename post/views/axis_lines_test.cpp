@@ -4,43 +4,22 @@
 
 #include "platform/formats/result_layout.h"
 #include "platform/testing/case_names.h"
+#include "post/core/testing/stored_members.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <numbers>
 
 namespace kx::post {
 namespace {
 
 using kx::testing_support::operator<<;
-
-struct Line
-{
-    int from, to; // 1-based key points
-    int kind = kMemberBeam;
-};
-
-PostModel membersModel(const std::vector<std::pair<float, float>> &points,
-                       const std::vector<Line> &lines, int divisions = 1)
-{
-    PostModel m;
-    for (const auto &[x, y] : points)
-        m.keyPoints.push_back({x, y});
-    for (const Line &l : lines) {
-        Segment s;
-        s.memberKind = std::int16_t(l.kind);
-        s.shape = 1;
-        s.divisions = std::int16_t(divisions);
-        s.startKeyPoint = std::int16_t(l.from);
-        s.endKeyPoint = std::int16_t(l.to);
-        m.segments.push_back(s);
-    }
-    return m;
-}
+using testing::Line;
+using testing::membersModel;
+using testing::StoredBeams;
+using testing::StoredContacts;
 
 struct ChainCase
 {
@@ -161,161 +140,6 @@ TEST(MemberCurves, OnACircularArcStandAlongTheRadius)
     }
 }
 
-// A model of solid elements (a quadrilateral unless given) and one beam segment of one division
-// (two beam elements) with its result bytes: the directory of step 1, the solid elements'
-// records (four a quadrilateral or infinite element, three a triangle), then the beams'.
-struct StoredBeams
-{
-    PostModel m;
-    int beamsAt = 0; // record number of the first beam record
-    explicit StoredBeams(int recordLength, std::vector<int> solids = {Quad8})
-    {
-        m = membersModel({{0, 0}, {2, 0}}, {{1, 2}});
-        m.recordLength = recordLength;
-        m.shownStep = 1;
-        m.beamCount = 2;
-        beamsAt = rst::Step1Base;
-        for (int t : solids) {
-            m.elements.push_back(Element{{}, 1, std::int16_t(t)});
-            beamsAt += gaussPointsOfType(t);
-        }
-        m.elements.push_back(Element{{}, 1, Beam});
-        m.elements.push_back(Element{{}, 1, Beam});
-        m.elementCount = int(m.elements.size());
-        const std::size_t len = std::size_t(recordLength);
-        m.resultData.assign(std::size_t(beamsAt + 2) * len, 0);
-        const std::int32_t endNodeMap = rst::Step1Base;
-        std::memcpy(m.resultData.data() + std::size_t(rst::directoryRecord(1) - 1) * len +
-                        4 * rst::DirEndNodeMap,
-                    &endNodeMap, 4);
-        for (int e = 0; e < 2; ++e) {
-            const std::size_t at = std::size_t(beamsAt + e) * len;
-            put(at + rst::BeamX, 0.5f + float(e));
-            put(at + rst::BeamAxial, 10.0f + float(e));
-            put(at + rst::BeamMoment, 20.0f + float(e));
-            if (recordLength == rst::RecordLength44)
-                put(at + rst::BeamShear, 30.0f + float(e));
-        }
-    }
-    void put(std::size_t at, float v) { std::memcpy(m.resultData.data() + at, &v, 4); }
-};
-
-struct ReadCase
-{
-    const char *name;
-    int recordLength;
-    std::vector<int> solids;
-    void (*damage)(StoredBeams &);
-    bool read;
-    float shear; // of the first record
-};
-
-const ReadCase kReadCases[] = {
-    {"forty_byte_records_have_no_shear", 40, {Quad8}, nullptr, true, 0.0f},
-    {"forty_four_byte_records_carry_the_shear", 44, {Quad8}, nullptr, true, 30.0f},
-    {"records_cut_short",
-     40,
-     {Quad8},
-     [](StoredBeams &s) { s.m.resultData.resize(s.m.resultData.size() - 40); },
-     false,
-     0},
-    {"a_value_that_is_not_a_number",
-     40,
-     {Quad8},
-     [](StoredBeams &s) {
-         s.put(std::size_t(s.beamsAt + 1) * 40 + rst::BeamMoment,
-               std::numeric_limits<float>::quiet_NaN());
-     },
-     false,
-     0},
-    {"more_divisions_than_beam_elements",
-     40,
-     {Quad8},
-     [](StoredBeams &s) { s.m.segments[0].divisions = 2; },
-     false,
-     0},
-    {"fewer_divisions_than_beam_elements",
-     40,
-     {Quad8},
-     [](StoredBeams &s) {
-         s.m.elements.push_back(Element{{}, 1, Beam});
-         ++s.m.elementCount;
-         s.m.resultData.resize(s.m.resultData.size() + 40);
-     },
-     false,
-     0},
-    {"infinite_elements_have_four_records_and_triangles_three",
-     40,
-     {Tri6, Infinite5, Tri6},
-     nullptr,
-     true,
-     0.0f},
-    {"no_results", 40, {Quad8}, [](StoredBeams &s) { s.m.resultData.clear(); }, false, 0},
-};
-
-class StoredMemberRecords : public ::testing::TestWithParam<ReadCase>
-{
-};
-
-TEST_P(StoredMemberRecords, AreReadOnlyWhenTheyMatchTheMembers)
-{
-    const ReadCase &c = GetParam();
-    StoredBeams s(c.recordLength, c.solids);
-    if (c.damage)
-        c.damage(s);
-    const auto r = readMemberResults(s.m, kMemberBeam);
-    ASSERT_EQ(r.has_value(), c.read);
-    if (!r)
-        return;
-    ASSERT_EQ(r->size(), 1u);
-    ASSERT_EQ((*r)[0].values.size(), 2u);
-    const MemberValue &v = (*r)[0].values[0];
-    EXPECT_EQ(v.x, 0.5f);
-    EXPECT_EQ(v.v[0], 10.0f);
-    EXPECT_EQ(v.v[1], 20.0f);
-    EXPECT_EQ(v.v[2], c.shear);
-    EXPECT_EQ((*r)[0].values[1].v[1], 21.0f);
-    EXPECT_EQ(largestMember(*r, 1), 21.0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, StoredMemberRecords, ::testing::ValuesIn(kReadCases),
-                         testing_support::CaseName{});
-
-// Two contact segments on the x axis from (0, 0) to (2, 0), both drawn towards (1, 0), meshed
-// as one chain that starts with the second: after a quadrilateral's four records, two joint
-// elements of two records each, in chain order, each segment's from its start key point.
-struct StoredContacts
-{
-    PostModel m;
-    explicit StoredContacts(int divisions = 1)
-    {
-        m = membersModel({{0, 0}, {1, 0}, {2, 0}}, {{1, 2, kMemberContact}, {3, 2, kMemberContact}},
-                         divisions);
-        m.recordLength = rst::RecordLength40;
-        m.shownStep = 1;
-        m.chainsAsRead = {{0, {2, 1}}};
-        m.elements.push_back(Element{{}, 1, Quad8});
-        m.elements.push_back(Element{{}, 1, Joint});
-        m.elements.push_back(Element{{}, 1, Joint});
-        m.elementCount = int(m.elements.size());
-        const int first = rst::Step1Base + gaussPointsOfType(Quad8);
-        m.resultData.assign(std::size_t(first + 4) * 40, 0);
-        const std::int32_t endNodeMap = rst::Step1Base;
-        std::memcpy(m.resultData.data() + std::size_t(rst::directoryRecord(1) - 1) * 40 +
-                        4 * rst::DirEndNodeMap,
-                    &endNodeMap, 4);
-        // Second segment (3 -> 2) first, then the first (1 -> 2).
-        const float xs[] = {1.75f, 1.25f, 0.25f, 0.75f};
-        for (int r = 0; r < 4; ++r) {
-            const std::size_t at = std::size_t(first + r) * 40;
-            put(at + rst::JointX, xs[r]);
-            put(at + rst::JointShear, 1.0f + float(r));
-            put(at + rst::JointNormal, -10.0f - float(r));
-        }
-    }
-    void put(std::size_t at, float v) { std::memcpy(m.resultData.data() + at, &v, 4); }
-};
-
 TEST(ContactSurfaces, RecordsFollowTheMeshedChainsAndTheShearIsDrawnNegated)
 {
     StoredContacts s;
@@ -352,23 +176,11 @@ TEST(ContactSurfaces, RecordsFollowTheMeshedChainsAndTheShearIsDrawnNegated)
     }
 }
 
-TEST(ContactSurfaces, RecordsThatDoNotMatchTheChainsAreNotRead)
+TEST(ContactSurfaces, AChainNamingASegmentTheModelLacksGivesNoChains)
 {
-    {
-        StoredContacts s(2); // two divisions a segment: eight records wanted, four stored
-        EXPECT_FALSE(readMemberResults(s.m, kMemberContact).has_value());
-    }
-    {
-        StoredContacts s;
-        s.m.chainsAsRead = {{0, {2, 4}}}; // no segment 4
-        EXPECT_FALSE(readMemberResults(s.m, kMemberContact).has_value());
-        EXPECT_TRUE(contactChains(s.m).empty());
-    }
-    {
-        StoredContacts s;
-        s.m.chainsAsRead = {{0, {2}}}; // a segment left out: records to spare
-        EXPECT_FALSE(readMemberResults(s.m, kMemberContact).has_value());
-    }
+    StoredContacts s;
+    s.m.chainsAsRead = {{0, {2, 4}}}; // no segment 4
+    EXPECT_TRUE(contactChains(s.m).empty());
 }
 
 // A ring of three contact segments stays a ring whichever way its first segment was drawn.
@@ -638,6 +450,7 @@ TEST(AxisLineDrawing, TheScaleStandsTheLargestValueTheReferenceLengthOff)
     EXPECT_EQ(lines.scale(), 5.0f);
 
     s.m.resultData.clear();
+    keepMemberResults(s.m); // a step read without the records
     AxisLineCurves unread;
     unread.update(s.m, kMemberBeam, momentOnly, work);
     EXPECT_FALSE(unread.members().has_value());

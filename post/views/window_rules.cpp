@@ -84,7 +84,21 @@ float DeformationScaleMode::choose(bool relative, float value)
 
 void DeformationScaleMode::newFile()
 {
+    const ScaleReference value = m_value;
     *this = DeformationScaleMode{};
+    m_value = value;
+}
+
+float &DeformationScaleMode::value(float largestDisplacement)
+{
+    return m_value.value(largestDisplacement);
+}
+
+float &ScaleReference::value(float fromResults)
+{
+    if (!m_value)
+        m_value = fromResults;
+    return *m_value;
 }
 
 PixelPoint deformedNodeOnScreen(const PostModel &m, int n, double c, bool relative,

@@ -10,6 +10,7 @@
 #include "post/views/colour_schemes.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,24 @@ PixelPoint deformedNodeOnScreen(const PostModel &model, int node, double c, bool
 // relative mode.
 double deformationFactor(float deformationValue, bool relative);
 
+// A scale value the user may set over the one the results read give: theirs until one is set,
+// the set one until the results are read again. A display setting, never written into the
+// result model.
+class ScaleReference
+{
+public:
+    float &value(float fromResults);
+    void reset() { m_value.reset(); }
+
+private:
+    std::optional<float> m_value; // none: not yet taken from the results
+};
+
 // The deformation value's two modes: relative (the value is drawn 33 pixels long) or a plain
 // multiplier of the model coordinates. Each mode keeps its own value: a switch keeps the current
 // value in the old mode's slot and takes the new mode's back. A new file goes back to relative
-// mode with nothing kept (the multiplier's slot holds 10).
+// mode with nothing kept (the multiplier's slot holds 10). The value itself is a display
+// setting beside the mode, never written into the result model.
 class DeformationScaleMode
 {
 public:
@@ -64,9 +79,17 @@ public:
     void dialogOpening(float value);
     // The dialog's answer; returns the deformation value after it (`value` when unchanged).
     float choose(bool relative, float value);
+    // Back to relative mode with nothing kept; the value stays (it belongs to the step read).
     void newFile();
 
+    // The deformation value: the one set since the step was read or, until one is set, the
+    // step's largest displacement (kept from its first use on).
+    float &value(float largestDisplacement);
+    // A step was read (another file or step): the value starts again from its displacements.
+    void stepRead() { m_value.reset(); }
+
 private:
+    ScaleReference m_value;
     bool m_relative = true;
     float m_keptMultiplier = kInitialMultiplier;
     float m_keptRelative = -1.0f;

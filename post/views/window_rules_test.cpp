@@ -105,6 +105,21 @@ INSTANTIATE_TEST_SUITE_P(
                                      {S::Choose, true, 0, true, 0.3f}}}),
     testing_support::CaseName{});
 
+TEST(DeformationValue, IsTheStepsLargestDisplacementUntilSetAndAgainAfterTheNextRead)
+{
+    DeformationScaleMode mode;
+    EXPECT_FLOAT_EQ(mode.value(0.25f), 0.25f);
+    mode.value(0.25f) = 4.0f;
+    EXPECT_FLOAT_EQ(mode.value(0.25f), 4.0f);
+    mode.newFile(); // the first view of a file resets the mode, not the value
+    EXPECT_TRUE(mode.relative());
+    EXPECT_FLOAT_EQ(mode.value(0.25f), 4.0f);
+    mode.value(0.25f) = 0.0f; // nothing displaced, and so it stays
+    EXPECT_FLOAT_EQ(mode.value(0.25f), 0.0f);
+    mode.stepRead();
+    EXPECT_FLOAT_EQ(mode.value(0.5f), 0.5f);
+}
+
 struct BandCase
 {
     const char *name;

@@ -1,7 +1,7 @@
 // Post [MODEL]: the post-processor. The model is opened once the frame and its windows are up.
 #include "library/ui/app_init.h"
-#include "post/core/ui/mdi_post_frame.h"
-#include "post/core/ui/post_app.h"
+#include "post/frame/ui/mdi_post_frame.h"
+#include "post/frame/ui/post_app.h"
 #include "post/print/ui/post_print_page.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // workspace, a contour picture drawn by the contour window, and the page kept in the work
 // state's image in the result programs' record form; the numeric list filled from the values
 // window's copy.
-#include "post/core/ui/testing/open_model.h"
+#include "post/frame/ui/testing/open_model.h"
 #include "post/print/ui/post_print_page.h"
 
 #include "library/host/testing/test_backends.h"
@@ -15,9 +15,9 @@
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 #include "post/core/testing/post_fixtures.h"
-#include "post/core/ui/mdi_post_frame.h"
-#include "post/core/ui/post_app.h"
 #include "post/core/view_geometry.h"
+#include "post/frame/ui/mdi_post_frame.h"
+#include "post/frame/ui/post_app.h"
 #include "post/views/ui/post_value.h"
 #include "post/views/ui/total_view.h"
 #include "post/views/window_command_ids.h"

@@ -13,6 +13,7 @@
 #include "model/loads/load_ops.h"
 #include "platform/formats/result_layout.h"
 #include "platform/testing/case_names.h"
+#include "post/core/member_results.h"
 #include "post/core/result_loader.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/core/view_control.h"
@@ -364,8 +365,9 @@ TEST_F(AxisLineWindow, AnOpenTableFollowsTheChosenKind)
 TEST_F(AxisLineWindow, UnreadableMemberRecordsShowTheModelAndOneMessage)
 {
     loadFile(BeamFiles::get().beams40);
-    // The result data is gone (its records were read at the load).
+    // The step read without its result data.
     doc.model().resultData.clear();
+    keepMemberResults(doc.model());
     ScriptedHost host;
     HostScope scope(host);
     host.boxAnswers = {id::Ok, id::Ok};

@@ -21,10 +21,10 @@ namespace {
 constexpr kx::poststr::Id kConstantNote = kx::poststr::ConstantNote;
 } // namespace
 
-CComponentWnd::CComponentWnd(PostDocument &doc, poststr::Id titleId, LevelKind kind,
-                             PostTextSetting legendPlace, LegendStyle legendStyle,
+CComponentWnd::CComponentWnd(PostDocument &doc, PostFrameServices &frame, poststr::Id titleId,
+                             LevelKind kind, PostTextSetting legendPlace, LegendStyle legendStyle,
                              int legendCommand, QWidget *parent)
-    : CPostWnd(doc, titleId, false, parent), m_settings(ComponentSettings::defaults(kind)),
+    : CPostWnd(doc, frame, titleId, false, parent), m_settings(ComponentSettings::defaults(kind)),
       m_kind(kind), m_legendCommand(legendCommand)
 {
     m_legend = new ResultLegend(legendStyle, legendPlace, canvas());
@@ -158,7 +158,7 @@ void CComponentWnd::SetViewTransform(const PostViewTransform *v)
 {
     const PostModel &m = model();
     if (document().isLoaded() && m.continuumCount > 0)
-        updateRangeFromData(m_settings, m.range, fitPending() && !document().IsModalScreenActive());
+        updateRangeFromData(m_settings, m.range, fitPending() && !frame().IsModalScreenActive());
     updateLegend();
     CPostWnd::SetViewTransform(v);
 }

@@ -19,7 +19,7 @@ class CComponentWnd : public CPostWnd
 public:
     // `legendPlace`: where the legend's place is kept. The component, the levels and the range
     // flag start from their defaults in every run.
-    CComponentWnd(PostDocument &doc, poststr::Id titleId, LevelKind kind,
+    CComponentWnd(PostDocument &doc, PostFrameServices &frame, poststr::Id titleId, LevelKind kind,
                   PostTextSetting legendPlace, LegendStyle legendStyle, int legendCommand,
                   QWidget *parent);
     ~CComponentWnd() override;

@@ -144,7 +144,7 @@ QString CGridList::modelPath() const
 {
     for (const QObject *o = parent(); o; o = o->parent())
         if (const auto *w = qobject_cast<const CPostWnd *>(o))
-            return kx::ui::pathText(w->document().modelPath());
+            return kx::ui::pathText(w->frame().modelPath());
     return {};
 }
 

@@ -20,9 +20,10 @@ constexpr poststr::Id kTitle = poststr::ColourTitle;
 
 } // namespace
 
-CPostColor::CPostColor(PostDocument &doc, QWidget *parent)
-    : CComponentWnd(doc, kTitle, LevelKind::ColourMap, &PostProcessorSettings::ColorSamplePos,
-                    LegendStyle::Box, cmd::ColourLegend, parent)
+CPostColor::CPostColor(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
+    : CComponentWnd(doc, frame, kTitle, LevelKind::ColourMap,
+                    &PostProcessorSettings::ColorSamplePos, LegendStyle::Box, cmd::ColourLegend,
+                    parent)
 {
     schemes().load();
     document().SetColourScheme(schemes().current());

@@ -12,7 +12,8 @@ class CPostColor : public CComponentWnd
 {
     Q_OBJECT
 public:
-    explicit CPostColor(PostDocument &doc, QWidget *parent = nullptr);
+    explicit CPostColor(PostDocument &doc, PostFrameServices &frame = noFrame(),
+                        QWidget *parent = nullptr);
     ~CPostColor() override; // keeps the colour schemes
 
     void Draw(QPainter &p, PostViewTransform &v, int mode) override;

@@ -27,8 +27,8 @@ int materialOrder(const PostModel &m, int material)
 
 } // namespace
 
-CPostCondition::CPostCondition(PostDocument &doc, QWidget *parent)
-    : CPostWnd(doc, kTitle, false, parent)
+CPostCondition::CPostCondition(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
+    : CPostWnd(doc, frame, kTitle, false, parent)
 {
     m_options = parseConditionOptions(PostProcessorSettings().ConditionWindowOption.value());
     canvas()->installEventFilter(this);
@@ -143,7 +143,7 @@ void CPostCondition::Draw(QPainter &p, PostViewTransform &v, int mode)
             rp.DrawLoads(false, kConditionEntry);
         }
         p.setPen(document().numericTextColour());
-        rp.DrawNumbers(m_options[2], m_options[3], m_options[4], document().IsModalScreenActive());
+        rp.DrawNumbers(m_options[2], m_options[3], m_options[4], frame().IsModalScreenActive());
     } else {
         const auto &ef = document().elementFlags();
         p.setPen(QPen(document().colour(kMeshEntry), 1));
@@ -211,7 +211,7 @@ void CPostCondition::broadcastRepaint()
 {
     RegionSelection::gaussFlagsFromElements(model(), document().elementFlags(),
                                             document().gaussFlags());
-    document().BroadcastToResultWnds(notice::Repaint);
+    frame().BroadcastToResultWnds(notice::Repaint);
     canvas()->update();
 }
 

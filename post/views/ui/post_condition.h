@@ -13,7 +13,8 @@ class CPostCondition : public CPostWnd
 {
     Q_OBJECT
 public:
-    explicit CPostCondition(PostDocument &doc, QWidget *parent = nullptr);
+    explicit CPostCondition(PostDocument &doc, PostFrameServices &frame = noFrame(),
+                            QWidget *parent = nullptr);
     ~CPostCondition() override; // keeps the options
 
     void SetViewTransform(const PostViewTransform *v) override;

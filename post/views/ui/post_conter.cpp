@@ -33,8 +33,8 @@ QColor contourColour(int k)
     return toQColor(kColours[std::clamp(k, 0, 14)]);
 }
 
-CPostConter::CPostConter(PostDocument &doc, QWidget *parent)
-    : CComponentWnd(doc, kTitle, LevelKind::Contour, &PostProcessorSettings::ConterSamplePos,
+CPostConter::CPostConter(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
+    : CComponentWnd(doc, frame, kTitle, LevelKind::Contour, &PostProcessorSettings::ConterSamplePos,
                     LegendStyle::Line, cmd::ContourLegend, parent)
 {}
 

@@ -15,7 +15,8 @@ class CPostConter : public CComponentWnd
 {
     Q_OBJECT
 public:
-    explicit CPostConter(PostDocument &doc, QWidget *parent = nullptr);
+    explicit CPostConter(PostDocument &doc, PostFrameServices &frame = noFrame(),
+                         QWidget *parent = nullptr);
 
     void Draw(QPainter &p, PostViewTransform &v, int mode) override;
     // A new file (fit pending), other results shown (step or mode) or levels not yet derived

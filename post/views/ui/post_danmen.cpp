@@ -77,11 +77,12 @@ private:
 
 } // namespace
 
-CPostDanmen::CPostDanmen(PostDocument &doc, QWidget *parent) : CPostWnd(doc, kTitle, false, parent)
+CPostDanmen::CPostDanmen(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
+    : CPostWnd(doc, frame, kTitle, false, parent)
 {
     canvas()->installEventFilter(this);
     canvas()->setMouseTracking(true);
-    m_lists = new WindowLists(*this, doc);
+    m_lists = new WindowLists(*this, frame);
 }
 
 CPostDanmen::~CPostDanmen()
@@ -99,7 +100,7 @@ void CPostDanmen::ResetForNewFile()
 void CPostDanmen::SetViewTransform(const PostViewTransform *v)
 {
     // A new file forgets the section and goes back to the first component.
-    if (!document().IsModalScreenActive() && fitPending()) {
+    if (!frame().IsModalScreenActive() && fitPending()) {
         m_input.abort();
         m_samplesValid = false;
         m_component = 0;

@@ -19,7 +19,8 @@ class CPostDanmen : public CPostWnd
 {
     Q_OBJECT
 public:
-    explicit CPostDanmen(PostDocument &doc, QWidget *parent = nullptr);
+    explicit CPostDanmen(PostDocument &doc, PostFrameServices &frame = noFrame(),
+                         QWidget *parent = nullptr);
     ~CPostDanmen() override;
 
     void SetViewTransform(const PostViewTransform *v) override;

@@ -4,10 +4,6 @@
 
 namespace kx::post::ui {
 
-namespace {
-constexpr int kDefaultPickTolerance = 8;
-} // namespace
-
 PostDocument::PostDocument()
     : m_colours(defaultColourTable()), m_elementFlags(std::size_t(kMaxElements), 1),
       m_gaussFlags(std::size_t(kMaxElements) * kGaussSlots, 1)
@@ -39,56 +35,6 @@ void PostDocument::selectAll()
 void PostDocument::setFont(bool numeric, const QFont &font)
 {
     (numeric ? m_numericFont : m_scaleFont) = font;
-}
-
-void PostDocument::NotifyOverview(int message)
-{
-    if (m_frame)
-        m_frame->NotifyOverview(message);
-}
-
-void PostDocument::UpdateStatusBar()
-{
-    if (m_frame)
-        m_frame->UpdateStatusBar();
-}
-
-void PostDocument::setStatusPane(int pane, const QString &text)
-{
-    if (m_frame)
-        m_frame->setStatusPane(pane, text);
-}
-
-CPostWnd *PostDocument::GetActiveResultWnd() const
-{
-    return m_frame ? m_frame->GetActiveResultWnd() : nullptr;
-}
-
-bool PostDocument::IsModalScreenActive() const
-{
-    return m_frame && m_frame->IsModalScreenActive();
-}
-
-void PostDocument::closeFrame()
-{
-    if (m_frame)
-        m_frame->closeFrame();
-}
-
-void PostDocument::BroadcastToResultWnds(int message)
-{
-    if (m_frame)
-        m_frame->BroadcastToResultWnds(message);
-}
-
-int PostDocument::PickTolerance() const
-{
-    return m_frame ? m_frame->PickTolerance() : kDefaultPickTolerance;
-}
-
-std::string PostDocument::modelPath() const
-{
-    return m_frame ? m_frame->modelPath() : std::string();
 }
 
 } // namespace kx::post::ui

@@ -1,9 +1,8 @@
 #pragma once
 // The post-processor's document: the loaded model, the colour table and schemes, the element and
 // Gauss-point selections, the fonts of the numbers and scales and the deformation mode the
-// windows share. The frame owns one and hands it to every result window; a window reaches the
-// frame only through the services below, which do nothing while no frame is attached (tests and
-// the benchmark use a document alone).
+// windows share. The frame owns one and hands it to every result window beside its services
+// (frame_services.h); tests and the benchmark use a document alone.
 
 #include "post/core/frame_commands.h"
 #include "post/core/post_model.h"
@@ -12,7 +11,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -20,37 +18,6 @@
 #include <vector>
 
 namespace kx::post::ui {
-
-class CPostWnd;
-
-// Private notices between the windows, the frame and the overview.
-namespace notice {
-inline constexpr int ModelChanged = 0x7E8;
-inline constexpr int FileOpened = 0x7E9;
-inline constexpr int ZoomIn = 0x7EC;
-inline constexpr int ZoomOut = 0x7ED;
-inline constexpr int ViewChanged = 0x7EE;
-inline constexpr int WndActivated = 0x7EF;
-inline constexpr int FrameMoved = 0x7F0;
-inline constexpr int ModeChanged = 0x7F1;
-inline constexpr int Repaint = 0x7F3;
-} // namespace notice
-
-// What a frame does for the windows of its document.
-class PostFrameServices
-{
-public:
-    virtual ~PostFrameServices() = default;
-    virtual void NotifyOverview(int message) = 0;
-    virtual void UpdateStatusBar() = 0;
-    virtual void setStatusPane(int pane, const QString &text) = 0;
-    virtual CPostWnd *GetActiveResultWnd() const = 0;
-    virtual bool IsModalScreenActive() const = 0;
-    virtual void closeFrame() = 0;
-    virtual void BroadcastToResultWnds(int message) = 0;
-    virtual int PickTolerance() const = 0;
-    virtual std::string modelPath() const = 0;
-};
 
 class PostDocument
 {
@@ -93,32 +60,17 @@ public:
     const QColor &numericTextColour() const { return m_numericTextColour; }
     const QColor &scaleTextColour() const { return m_scaleTextColour; }
 
-    // How the deformation window scales the displacements: the windows that place nodes on its
-    // displaced mesh read the same mode.
+    // How the deformation window scales the displacements, its mode and value: the windows that
+    // place nodes on its displaced mesh read the same.
     DeformationScaleMode &deformationMode() { return m_deformation; }
     const DeformationScaleMode &deformationMode() const { return m_deformation; }
+    // The reference value of the principal-stress crosses.
+    ScaleReference &principalScale() { return m_principalScale; }
 
     // The temporary file the axis-line window writes the samples of a band to (none: not
     // written).
     const std::string &bandSampleFile() const { return m_bandSampleFile; }
     void setBandSampleFile(std::string path) { m_bandSampleFile = std::move(path); }
-
-    // The frame that shows the windows (null: none).
-    void attachFrame(PostFrameServices *frame) { m_frame = frame; }
-
-    // Frame services; a document without a frame does nothing.
-    void NotifyOverview(int message);
-    void UpdateStatusBar();
-    void setStatusPane(int pane, const QString &text);
-    CPostWnd *GetActiveResultWnd() const;
-    bool IsModalScreenActive() const;
-    void closeFrame();
-    // Sends a notice to the eight result windows (and the overview).
-    void BroadcastToResultWnds(int message);
-    // Pick tolerance of the result windows in pixels.
-    int PickTolerance() const;
-    // The model file shown (empty without one).
-    std::string modelPath() const;
 
 private:
     PostModel m_model;
@@ -129,8 +81,8 @@ private:
     QFont m_numericFont, m_scaleFont;
     QColor m_numericTextColour = Qt::black, m_scaleTextColour = Qt::black;
     DeformationScaleMode m_deformation;
+    ScaleReference m_principalScale;
     std::string m_bandSampleFile;
-    PostFrameServices *m_frame = nullptr;
 };
 
 } // namespace kx::post::ui

@@ -25,7 +25,8 @@ constexpr poststr::Id kTitle = poststr::DeformationTitle;
 
 } // namespace
 
-CPostHenkei::CPostHenkei(PostDocument &doc, QWidget *parent) : CPostWnd(doc, kTitle, false, parent)
+CPostHenkei::CPostHenkei(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
+    : CPostWnd(doc, frame, kTitle, false, parent)
 {
     m_options = parseDeformationOptions(PostProcessorSettings().HenkeiWindowOption.value());
     loadMeshColours(doc.colourTable());
@@ -39,7 +40,7 @@ CPostHenkei::~CPostHenkei()
 
 const float *CPostHenkei::GetScaleValue() const
 {
-    return &model().largestDisplacement;
+    return &document().deformationMode().value(model().largestDisplacement);
 }
 
 void CPostHenkei::SetViewTransform(const PostViewTransform *v)
@@ -142,14 +143,14 @@ bool CPostHenkei::setDeformationValue(float value)
 {
     if (!isScaleReferenceAllowed(value))
         return false;
-    document().model().largestDisplacement = value;
+    document().deformationMode().value(model().largestDisplacement) = value;
     SetViewTransform(&view());
     return true;
 }
 
 void CPostHenkei::setRelativeScale(bool relative)
 {
-    float &value = document().model().largestDisplacement;
+    float &value = document().deformationMode().value(model().largestDisplacement);
     document().deformationMode().dialogOpening(value);
     if (relative == document().deformationMode().relative())
         return;

@@ -12,7 +12,8 @@ class CPostHenkei : public CPostWnd
 {
     Q_OBJECT
 public:
-    explicit CPostHenkei(PostDocument &doc, QWidget *parent = nullptr);
+    explicit CPostHenkei(PostDocument &doc, PostFrameServices &frame = noFrame(),
+                         QWidget *parent = nullptr);
     ~CPostHenkei() override; // keeps the options and mesh colours
 
     void SetViewTransform(const PostViewTransform *v) override;
@@ -28,7 +29,7 @@ public:
     // DisplayScale: a new deformation value from the scale dialog; false (nothing changes)
     // for a value the drawing cannot use.
     bool setDeformationValue(float value);
-    float deformationValue() const { return model().largestDisplacement; }
+    float deformationValue() const { return *GetScaleValue(); }
     // ScaleMode: relative or multiplier mode through the mode dialog; each mode keeps its
     // own value.
     bool relativeScale() const { return document().deformationMode().relative(); }

@@ -74,11 +74,12 @@ private:
 
 } // namespace
 
-CPostLCurve::CPostLCurve(PostDocument &doc, QWidget *parent) : CPostWnd(doc, kTitle, false, parent)
+CPostLCurve::CPostLCurve(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
+    : CPostWnd(doc, frame, kTitle, false, parent)
 {
     m_options = parseAxisOptions(PostProcessorSettings().LCurveWindowOption.value());
     canvas()->installEventFilter(this);
-    m_lists = new WindowLists(*this, doc);
+    m_lists = new WindowLists(*this, frame);
 }
 
 CPostLCurve::~CPostLCurve()
@@ -104,7 +105,7 @@ bool CPostLCurve::available(int kind) const
 
 void CPostLCurve::SetViewTransform(const PostViewTransform *v)
 {
-    if (!document().IsModalScreenActive() && fitPending()) {
+    if (!frame().IsModalScreenActive() && fitPending()) {
         m_kind = 0;
         m_lines = {};
         m_missingShown = false;
@@ -331,7 +332,7 @@ bool CPostLCurve::clickAt(QPoint at)
     if (view().scale <= 0)
         return false;
     const int s = beamSegmentAt(model(), screenToWorld(at.x(), at.y(), view()),
-                                document().PickTolerance() / view().scale);
+                                frame().PickTolerance() / view().scale);
     if (s < 0)
         return false;
     toggleSegmentSelection(m_work, s);

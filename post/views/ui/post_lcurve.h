@@ -22,7 +22,8 @@ class CPostLCurve : public CPostWnd
 {
     Q_OBJECT
 public:
-    explicit CPostLCurve(PostDocument &doc, QWidget *parent = nullptr);
+    explicit CPostLCurve(PostDocument &doc, PostFrameServices &frame = noFrame(),
+                         QWidget *parent = nullptr);
     ~CPostLCurve() override;
 
     void SetViewTransform(const PostViewTransform *v) override;

@@ -21,7 +21,8 @@ constexpr int kTensionEntry = 32, kCompressionEntry = 31;
 
 } // namespace
 
-CPostOhryoku::CPostOhryoku(PostDocument &doc, QWidget *parent) : CPostWnd(doc, kTitle, true, parent)
+CPostOhryoku::CPostOhryoku(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
+    : CPostWnd(doc, frame, kTitle, true, parent)
 {}
 
 QString CPostOhryoku::titleText() const
@@ -48,7 +49,7 @@ bool CPostOhryoku::OnCommand(int id)
         return CPostWnd::OnCommand(id);
     if (!document().isLoaded())
         return false;
-    float value = model().largestPrincipal;
+    float value = principalValue();
     CScaleDialog dlg(this, kx::ui::text(poststr::PrincipalPer32Dots), &value);
     if (dlg.exec() == QDialog::Accepted)
         setPrincipalReference(value);
@@ -59,9 +60,17 @@ bool CPostOhryoku::setPrincipalReference(float value)
 {
     if (!isScaleReferenceAllowed(value))
         return false;
-    document().model().largestPrincipal = value;
+    principalValue() = value;
     SetViewTransform(&view());
     return true;
+}
+
+float &CPostOhryoku::principalValue() const
+{
+    float &value = document().principalScale().value(model().largestPrincipal);
+    if (value <= 0)
+        value = principalReference(model().range);
+    return value;
 }
 
 void CPostOhryoku::Draw(QPainter &p, PostViewTransform &v, int mode)
@@ -79,11 +88,10 @@ void CPostOhryoku::Draw(QPainter &p, PostViewTransform &v, int mode)
 
 void CPostOhryoku::DrawPrincipalCrosses(QPainter &p, const PostViewTransform &v)
 {
-    PostModel &m = document().model();
-    if (m.largestPrincipal <= 0)
-        m.largestPrincipal = principalReference(m.range);
+    const PostModel &m = model();
+    const float reference = principalValue();
     // No principal value at all: nothing to scale by.
-    const double k = m.largestPrincipal > 0 ? kReferenceLength / m.largestPrincipal : 0.0;
+    const double k = reference > 0 ? kReferenceLength / reference : 0.0;
     const QPen tension(document().colour(kTensionEntry), 1);
     const QPen compression(document().colour(kCompressionEntry), 1);
     const auto &f = flags();

@@ -11,11 +11,12 @@ class CPostOhryoku : public CPostWnd
 {
     Q_OBJECT
 public:
-    explicit CPostOhryoku(PostDocument &doc, QWidget *parent = nullptr);
+    explicit CPostOhryoku(PostDocument &doc, PostFrameServices &frame = noFrame(),
+                          QWidget *parent = nullptr);
 
     void Draw(QPainter &p, PostViewTransform &v, int mode) override;
     bool HasScaleBar() const override { return true; }
-    const float *GetScaleValue() const override { return &model().largestPrincipal; }
+    const float *GetScaleValue() const override { return &principalValue(); }
     bool IsElementVisible(const DrawTarget &t, int element) const override;
     void onNotice(int message) override;
     // DisplayScale.
@@ -24,6 +25,8 @@ public:
 
     // DisplayScale: the value drawn 33 pixels long; 0 derives it from the ranges again.
     bool setPrincipalReference(float value);
+    // The reference value drawn: the one set since the results were read, else theirs.
+    float &principalValue() const;
     // The window title for the result mode.
     QString titleText() const;
 

@@ -99,12 +99,13 @@ int CWordEditDlg::value() const
     return m_edit->text().toInt();
 }
 
-CPostValue::CPostValue(PostDocument &doc, QWidget *parent) : CPostWnd(doc, kTitle, true, parent)
+CPostValue::CPostValue(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
+    : CPostWnd(doc, frame, kTitle, true, parent)
 {
     m_options = parseValueOptions(PostProcessorSettings().ValueWindowOption.value());
     canvas()->installEventFilter(this);
     m_band = new QRubberBand(QRubberBand::Rectangle, canvas());
-    m_lists = new WindowLists(*this, doc);
+    m_lists = new WindowLists(*this, frame);
 }
 
 CPostValue::~CPostValue()
@@ -163,7 +164,7 @@ std::optional<std::vector<Element>> CPostValue::membersOf(int kind) const
     if (int(model().elements.size()) >= model().elementCount)
         return memberElements(model(), type, nullptr);
     // A plain data set: its mesh data lies beside it.
-    std::filesystem::path mesh(document().modelPath());
+    std::filesystem::path mesh(frame().modelPath());
     mesh.replace_extension(".MSH");
     std::ifstream in(mesh, std::ios::binary);
     if (!in)
@@ -274,8 +275,9 @@ bool CPostValue::displacedNodes() const
 double CPostValue::deformation(bool &relative) const
 {
     // The deformation window's mode, so that the nodes lie on its displaced mesh.
-    relative = document().deformationMode().relative();
-    return deformationFactor(model().largestDisplacement, relative);
+    DeformationScaleMode &mode = document().deformationMode();
+    relative = mode.relative();
+    return deformationFactor(mode.value(model().largestDisplacement), relative);
 }
 
 QPoint CPostValue::candidateOnScreen(int c, const PostViewTransform &v) const
@@ -327,7 +329,7 @@ void CPostValue::mouseSelect(QPoint press, QPoint release, bool add)
 void CPostValue::showMemberTable()
 {
     const bool wire = m_picks.kind() == kPickWire;
-    const auto members = readMemberResults(model(), wire ? kMemberWire : kMemberBeam);
+    const auto &members = memberResults(model(), wire ? kMemberWire : kMemberBeam);
     const auto rows = members ? memberRows(m_picks, *members) : std::nullopt;
     if (!rows) {
         closeLists();
@@ -381,7 +383,7 @@ bool CPostValue::saveSelection()
         host().messageBox(kNothingToSave, kSaveCaption, mb::Ok | mb::IconExclamation);
         return false;
     }
-    const std::string path = document().modelPath();
+    const std::string path = frame().modelPath();
     try {
         const auto ask = [](const std::string &text) {
             return host().messageBox(text, kSaveCaption, mb::YesNo | mb::IconExclamation) ==
@@ -405,7 +407,7 @@ bool CPostValue::saveSelection()
 
 bool CPostValue::loadSelection()
 {
-    const std::string path = document().modelPath();
+    const std::string path = frame().modelPath();
     FoundSelection f;
     bool opened = true;
     try {
@@ -471,15 +473,14 @@ void CPostValue::Draw(QPainter &p, PostViewTransform &v, int mode)
     if (m_options[kUndeformedMesh] != 0)
         rp.DrawMesh(0, m.continuumCount, kOutlineEntry, settings.PreDisplaceMesh.value());
     if (m_options[kDeformedMesh] != 0) {
-        bool relative = true;
-        deformation(relative);
-        if (m.largestDisplacement != 0)
-            rp.DrawDeformedMesh(kDeformedEntry, settings.DisplacedMesh.value(),
-                                m.largestDisplacement, relative);
+        DeformationScaleMode &mode = document().deformationMode();
+        if (const float value = mode.value(m.largestDisplacement); value != 0)
+            rp.DrawDeformedMesh(kDeformedEntry, settings.DisplacedMesh.value(), value,
+                                mode.relative());
     }
     // Every point that can be picked (unless only the picked ones go on the page), then the
     // picked ones with their labels.
-    const bool onlyPicked = m_options[kOnlyPickedOnPage] != 0 && document().IsModalScreenActive();
+    const bool onlyPicked = m_options[kOnlyPickedOnPage] != 0 && frame().IsModalScreenActive();
     const auto &candidates = m_picks.candidates();
     if (!onlyPicked)
         for (std::size_t c = 0; c < candidates.size(); ++c)

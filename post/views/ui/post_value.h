@@ -43,7 +43,8 @@ class CPostValue : public CPostWnd
 {
     Q_OBJECT
 public:
-    explicit CPostValue(PostDocument &doc, QWidget *parent = nullptr);
+    explicit CPostValue(PostDocument &doc, PostFrameServices &frame = noFrame(),
+                        QWidget *parent = nullptr);
     ~CPostValue() override; // keeps the display options
 
     void SetViewTransform(const PostViewTransform *v) override;

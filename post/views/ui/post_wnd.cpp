@@ -113,8 +113,10 @@ void PostCanvas::mouseMoveEvent(QMouseEvent *e)
     QWidget::mouseMoveEvent(e);
 }
 
-CPostWnd::CPostWnd(PostDocument &doc, poststr::Id titleId, bool selectsGaussPoints, QWidget *parent)
-    : CKXMDIChild(parent), m_doc(doc), m_titleId(titleId), m_gaussUnit(selectsGaussPoints),
+CPostWnd::CPostWnd(PostDocument &doc, PostFrameServices &frame, poststr::Id titleId,
+                   bool selectsGaussPoints, QWidget *parent)
+    : CKXMDIChild(parent), m_doc(doc), m_frame(frame), m_titleId(titleId),
+      m_gaussUnit(selectsGaussPoints),
       m_flags(std::size_t(selectsGaussPoints ? kMaxElements * kGaussSlots : kMaxElements), 0)
 {
     m_view.scale = kFitPending;
@@ -198,7 +200,7 @@ void CPostWnd::SetViewTransform(const PostViewTransform *v)
         storeExtents();
     m_flagsStale = true;
     selectEverything();
-    m_doc.UpdateStatusBar();
+    m_frame.UpdateStatusBar();
     updateScrollBars();
     m_canvas->update();
 }
@@ -321,7 +323,7 @@ void CPostWnd::afterViewChange()
     m_flagsStale = true;
     m_canvas->update();
     updateScrollBars();
-    m_doc.NotifyOverview(notice::ViewChanged);
+    m_frame.NotifyOverview(notice::ViewChanged);
 }
 
 void CPostWnd::SetZoom(int originX, int originY, float scale)
@@ -347,7 +349,7 @@ void CPostWnd::ZoomBack()
     updateScrollBars();
     m_canvas->update();
     if (!isMinimizedNow())
-        m_doc.NotifyOverview(notice::ViewChanged);
+        m_frame.NotifyOverview(notice::ViewChanged);
 }
 
 void CPostWnd::ZoomInAt(QPoint p)
@@ -390,7 +392,7 @@ void CPostWnd::scrollBy(bool horizontal, ScrollRequest r, int thumb)
         scrolled(horizontal ? moved : 0, horizontal ? 0 : moved);
     }
     m_flagsStale = true;
-    m_doc.NotifyOverview(notice::ViewChanged);
+    m_frame.NotifyOverview(notice::ViewChanged);
 }
 
 void CPostWnd::scrollScaleBar(int dx, int dy)
@@ -545,7 +547,7 @@ void CPostWnd::paintClient(QPainter &p, const QRegion &region)
         updateScrollBars();
     }
     // Hidden behind a maximised active window: nothing to draw.
-    CPostWnd *active = m_doc.GetActiveResultWnd();
+    CPostWnd *active = m_frame.GetActiveResultWnd();
     if (active && active != this && active->isMaximized())
         return;
     const DrawTarget t{DrawTarget::Screen, region};
@@ -566,7 +568,7 @@ void CPostWnd::clientResized(QSize size)
         return;
     updateScrollBars();
     m_flagsStale = true;
-    m_doc.NotifyOverview(notice::ViewChanged);
+    m_frame.NotifyOverview(notice::ViewChanged);
 }
 
 void CPostWnd::clientMouseMoved(QPoint p)
@@ -574,16 +576,16 @@ void CPostWnd::clientMouseMoved(QPoint p)
     if (!m_doc.isLoaded() || m_view.scale <= 0)
         return;
     const WorldPoint w = screenToWorld(p.x(), p.y(), m_view);
-    m_doc.setStatusPane(1, QString::asprintf("% 6.2f", w.x));
-    m_doc.setStatusPane(2, QString::asprintf("% 6.2f", w.y));
+    m_frame.setStatusPane(1, QString::asprintf("% 6.2f", w.x));
+    m_frame.setStatusPane(2, QString::asprintf("% 6.2f", w.y));
 }
 
 void CPostWnd::closeEvent(QCloseEvent *e)
 {
     // A result window lives as long as the program; closing it only minimises it.
     e->ignore();
-    if (m_doc.IsModalScreenActive()) {
-        m_doc.closeFrame();
+    if (m_frame.IsModalScreenActive()) {
+        m_frame.closeFrame();
         return;
     }
     showMinimized();

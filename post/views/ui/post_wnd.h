@@ -13,6 +13,7 @@
 #include "post/core/view_control.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/arrow_settings.h"
+#include "post/views/ui/frame_services.h"
 #include "post/views/ui/post_document.h"
 #include "post/views/window_commands.h"
 
@@ -74,8 +75,8 @@ public:
 
     // `selectsGaussPoints`: the flag array holds four entries per element (principal stresses,
     // values). `titleId` is the window's string id.
-    CPostWnd(PostDocument &doc, poststr::Id titleId, bool selectsGaussPoints = false,
-             QWidget *parent = nullptr);
+    CPostWnd(PostDocument &doc, PostFrameServices &frame, poststr::Id titleId,
+             bool selectsGaussPoints = false, QWidget *parent = nullptr);
     ~CPostWnd() override;
 
     // --- The virtual operations, in their order.
@@ -104,6 +105,8 @@ public:
 
     // --- Operations of the frame and the other windows.
     PostDocument &document() const { return m_doc; }
+    // The services of the frame that shows the window.
+    PostFrameServices &frame() const { return m_frame; }
     const PostModel &model() const { return m_doc.model(); }
     PostViewTransform &view() { return m_view; }
     const PostViewTransform &view() const { return m_view; }
@@ -204,6 +207,7 @@ private:
     void selectVisible(const DrawTarget &t);
 
     PostDocument &m_doc;
+    PostFrameServices &m_frame;
     poststr::Id m_titleId;
     bool m_gaussUnit;
     bool m_fitPending = false;

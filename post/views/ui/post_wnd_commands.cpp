@@ -41,8 +41,8 @@ std::vector<std::pair<int, QString>> CPostWnd::menuTexts() const
 void CPostWnd::RebuildMenu()
 {
     // The frame owns the actions; it applies the texts when this window is active.
-    if (m_doc.GetActiveResultWnd() == this)
-        m_doc.UpdateStatusBar();
+    if (m_frame.GetActiveResultWnd() == this)
+        m_frame.UpdateStatusBar();
 }
 
 bool CPostWnd::OnCommand(int id)

@@ -85,7 +85,7 @@ TEST_P(Magnification, AcceptsOnlyTheRange)
 {
     PostDocument doc;
     doc.model().loaded = true;
-    CPostWnd w(doc, poststr::DeformationTitle, 2801);
+    CPostWnd w(doc, noFrame(), poststr::DeformationTitle, 2801);
     w.view().scale = 2.0f;
     w.view().originX = 17;
     const double entered = GetParam().value;
@@ -129,7 +129,7 @@ TEST_F(ResultDialogs, ArrowSettingsSurviveARestartAndACancelLeavesTheDialogsRead
     PostDocument doc;
     doc.model().loaded = true;
     {
-        CPostWnd w(doc, poststr::DeformationTitle, 2801);
+        CPostWnd w(doc, noFrame(), poststr::DeformationTitle, 2801);
         EXPECT_EQ(w.arrowHead().angle, 20); // a window starts from 20 degrees, 70 per cent
         EXPECT_EQ(w.arrowHead().length, 70);
         whenModal<CArrowSetupDlg>([](CArrowSetupDlg &d) { d.reject(); });
@@ -148,7 +148,7 @@ TEST_F(ResultDialogs, ArrowSettingsSurviveARestartAndACancelLeavesTheDialogsRead
         d.accept();
     }
     // A new window (as after a restart) reads the stored head.
-    CPostWnd again(doc, poststr::DeformationTitle, 2801);
+    CPostWnd again(doc, noFrame(), poststr::DeformationTitle, 2801);
     EXPECT_EQ(again.arrowHead().angle, 90);
     EXPECT_EQ(again.arrowHead().length, 100);
     CArrowSetupDlg reopened;
@@ -159,7 +159,7 @@ TEST_F(ResultDialogs, MeshColoursChangeOnlyOnOkAndAreKept)
 {
     PostDocument doc;
     doc.model().loaded = true;
-    CPostWnd w(doc, poststr::DeformationTitle, 2801);
+    CPostWnd w(doc, noFrame(), poststr::DeformationTitle, 2801);
     const auto before = doc.colourTable();
     host.colourAnswers = {0x010203, 0x010203}; // once cancelled with the dialog, once kept
     whenModal<CColorSetDlg>([](CColorSetDlg &d) {

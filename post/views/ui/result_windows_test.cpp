@@ -158,6 +158,9 @@ protected:
         o.step = step;
         ASSERT_TRUE(LoadResultFile(doc.model(), path, o).loaded)
             << (host.shown.empty() ? "" : host.shown[0].text);
+        // As the frame does after each read.
+        doc.deformationMode().stepRead();
+        doc.principalScale().reset();
     }
 
     void loadHole()
@@ -172,6 +175,8 @@ protected:
                                    post::testing::fileBytes(base + ".MSH"),
                                    post::testing::fileBytes(base + ".RST"), true, o)
                         .loaded);
+        doc.deformationMode().stepRead();
+        doc.principalScale().reset();
     }
 
     // The window's picture on white, as the frame's copies draw it. The first picture after a
@@ -602,11 +607,10 @@ struct TestFrame : PostFrameServices
     std::string modelPath() const override { return path; }
 };
 
-// A document shown by such a frame.
+// A document and such a frame, which its windows are handed.
 struct FramedDocument : PostDocument
 {
     TestFrame frame;
-    FramedDocument() { attachFrame(&frame); }
 };
 
 using kx::testing_input::mouse;
@@ -616,7 +620,7 @@ TEST_F(ResultWindows, OverviewDragAtTheEdgeScrollsAndTheReleasePansByTheScrollTo
     loadFile(SolvedFiles::get().square);
     FramedDocument od;
     od.model() = doc.model();
-    CPostHenkei w(od);
+    CPostHenkei w(od, od.frame);
     od.frame.active = &w;
     w.ResetForNewFile();
     w.view().width = kPicture.width();
@@ -625,7 +629,7 @@ TEST_F(ResultWindows, OverviewDragAtTheEdgeScrollsAndTheReleasePansByTheScrollTo
     ASSERT_GT(w.view().scale, 0);
     // Zoomed in so far that the window shows a small part of the model.
     ZoomAbout(w.view(), kPicture.width() / 2, kPicture.height() / 2, w.view().scale * 5);
-    CTotalView o(od, nullptr);
+    CTotalView o(od, od.frame, nullptr);
     o.resize(240, 200);
     ASSERT_TRUE(o.recompute());
     const OverviewLayout layout = o.layout();
@@ -940,7 +944,7 @@ protected:
         ScriptedHost host;
         HostScope scope(host);
         EXPECT_TRUE(LoadResultFile(file.model(), file.path, LoadOptions{}).loaded);
-        window = std::make_unique<CPostValue>(file);
+        window = std::make_unique<CPostValue>(file, file.frame);
         window->ResetForNewFile();
         window->view().width = kPicture.width();
         window->view().height = kPicture.height();
@@ -1005,7 +1009,7 @@ TEST_F(ValuesWindow, TheSelectionAndTheColumnFormatsSurviveSaveAndOpen)
     EXPECT_TRUE(post::testing::streamOf(file.path, kSelectionStream).size() > 12);
 
     // Opened again in a new window.
-    window = std::make_unique<CPostValue>(file);
+    window = std::make_unique<CPostValue>(file, file.frame);
     window->ResetForNewFile();
     window->view().width = kPicture.width();
     window->view().height = kPicture.height();

@@ -17,8 +17,8 @@ constexpr int kMeshEntry = 17;
 
 } // namespace
 
-CTotalView::CTotalView(PostDocument &doc, QWidget *owner)
-    : OverviewWindow(owner, kPixelRule), m_doc(doc)
+CTotalView::CTotalView(PostDocument &doc, PostFrameServices &frame, QWidget *owner)
+    : OverviewWindow(owner, kPixelRule), m_doc(doc), m_frame(frame)
 {
     setWindowTitle(kx::ui::text(poststr::OverviewTitle));
     resize(200, 200);
@@ -33,7 +33,7 @@ void CTotalView::notice(int /*message*/)
 
 std::optional<view::OverviewFit> CTotalView::computeFit()
 {
-    CPostWnd *w = m_doc.GetActiveResultWnd();
+    CPostWnd *w = m_frame.GetActiveResultWnd();
     const auto e = GetModelExtents(m_doc.model());
     if (!w || !m_doc.isLoaded() || !e || !(w->view().scale > 0))
         return std::nullopt;
@@ -42,13 +42,13 @@ std::optional<view::OverviewFit> CTotalView::computeFit()
 
 const view::View *CTotalView::activeView() const
 {
-    CPostWnd *w = m_doc.GetActiveResultWnd();
+    CPostWnd *w = m_frame.GetActiveResultWnd();
     return w ? &w->view() : nullptr;
 }
 
 void CTotalView::applyOrigin(view::ScreenPoint origin)
 {
-    if (CPostWnd *w = m_doc.GetActiveResultWnd())
+    if (CPostWnd *w = m_frame.GetActiveResultWnd())
         w->SetZoom(origin.x, origin.y, w->view().scale);
 }
 

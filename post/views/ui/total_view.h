@@ -10,13 +10,14 @@
 namespace kx::post::ui {
 
 class PostDocument;
+class PostFrameServices;
 class CPostWnd;
 
 class CTotalView : public kx::ui::OverviewWindow
 {
     Q_OBJECT
 public:
-    CTotalView(PostDocument &doc, QWidget *owner);
+    CTotalView(PostDocument &doc, PostFrameServices &frame, QWidget *owner);
 
     // A notice of the frame (0x7E8, 0x7E9, 0x7EE, 0x7EF): recompute and repaint.
     void notice(int message);
@@ -33,6 +34,7 @@ protected:
 
 private:
     PostDocument &m_doc;
+    PostFrameServices &m_frame;
     int m_notices = 0;
 };
 

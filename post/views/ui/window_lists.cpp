@@ -1,6 +1,6 @@
 #include "post/views/ui/window_lists.h"
 
-#include "post/views/ui/post_document.h"
+#include "post/views/ui/frame_services.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -9,8 +9,8 @@
 
 namespace kx::post::ui {
 
-WindowLists::WindowLists(QMdiSubWindow &window, const PostDocument &doc)
-    : QObject(&window), m_window(window), m_doc(doc)
+WindowLists::WindowLists(QMdiSubWindow &window, const PostFrameServices &frame)
+    : QObject(&window), m_window(window), m_frame(frame)
 {
     // Shown when the window is activated, hidden when another result window is (not when the
     // program loses the focus, e.g. to the list itself).
@@ -20,10 +20,10 @@ WindowLists::WindowLists(QMdiSubWindow &window, const PostDocument &doc)
             connect(m_window.mdiArea(), &QMdiArea::subWindowActivated, this,
                     [this](QMdiSubWindow *w) {
                         if (w)
-                            show(w == &m_window && !m_doc.IsModalScreenActive());
+                            show(w == &m_window && !m_frame.IsModalScreenActive());
                     });
         }
-        show(!m_doc.IsModalScreenActive());
+        show(!m_frame.IsModalScreenActive());
     });
 }
 
@@ -37,7 +37,7 @@ void WindowLists::add(QWidget *list)
 
 bool WindowLists::wanted() const
 {
-    if (m_doc.IsModalScreenActive())
+    if (m_frame.IsModalScreenActive())
         return false;
     // A window outside a workspace has nothing to give way to.
     return !m_window.mdiArea() || m_window.mdiArea()->activeSubWindow() == &m_window;

@@ -14,13 +14,13 @@ class QMdiSubWindow;
 
 namespace kx::post::ui {
 
-class PostDocument;
+class PostFrameServices;
 
 class WindowLists : public QObject
 {
     Q_OBJECT
 public:
-    WindowLists(QMdiSubWindow &window, const PostDocument &doc);
+    WindowLists(QMdiSubWindow &window, const PostFrameServices &frame);
 
     // A list of the window (made again when its values change); shown or hidden at once.
     void add(QWidget *list);
@@ -34,7 +34,7 @@ private:
     void show(bool on);
 
     QMdiSubWindow &m_window;
-    const PostDocument &m_doc;
+    const PostFrameServices &m_frame;
     std::vector<QPointer<QWidget>> m_lists;
     bool m_areaHooked = false;
 };

@@ -1,4 +1,4 @@
-#include "post/core/ui/post_app.h"
+#include "post/frame/ui/post_app.h"
 
 #include "library/controls/numeric_field.h"
 #include "library/settings/reg_profile.h"
@@ -6,7 +6,7 @@
 #include "library/ui/path_text.h"
 #include "post/core/post_frame_logic.h"
 #include "post/core/post_settings.h"
-#include "post/core/ui/mdi_post_frame.h"
+#include "post/frame/ui/mdi_post_frame.h"
 #include "post/resources/post_string_ids.h"
 
 #include <QTimer>

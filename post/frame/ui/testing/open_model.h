@@ -2,7 +2,7 @@
 // Tests open a model as a user does: the frame's open command, the file chosen in its dialog.
 
 #include "library/ui/path_open_dialog.h"
-#include "post/core/ui/mdi_post_frame.h"
+#include "post/frame/ui/mdi_post_frame.h"
 
 #include <QApplication>
 #include <QLineEdit>

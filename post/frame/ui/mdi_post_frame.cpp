@@ -1,4 +1,4 @@
-#include "post/core/ui/mdi_post_frame.h"
+#include "post/frame/ui/mdi_post_frame.h"
 
 #include "library/strings/string_table.h"
 #include "library/ui/command_action.h"
@@ -58,25 +58,25 @@ using kx::ui::resourceText;
 namespace {
 
 // Each of the eight window numbers has its class.
-CPostWnd *makeResultWnd(int n, PostDocument &doc)
+CPostWnd *makeResultWnd(int n, PostDocument &doc, PostFrameServices &frame)
 {
     switch (n) {
     case WndHenkei:
-        return new CPostHenkei(doc);
+        return new CPostHenkei(doc, frame);
     case WndOhryoku:
-        return new CPostOhryoku(doc);
+        return new CPostOhryoku(doc, frame);
     case WndConter:
-        return new CPostConter(doc);
+        return new CPostConter(doc, frame);
     case WndColor:
-        return new CPostColor(doc);
+        return new CPostColor(doc, frame);
     case WndCondition:
-        return new CPostCondition(doc);
+        return new CPostCondition(doc, frame);
     case WndDanmen:
-        return new CPostDanmen(doc);
+        return new CPostDanmen(doc, frame);
     case WndValue:
-        return new CPostValue(doc);
+        return new CPostValue(doc, frame);
     default: // WndLCurve; the caller checks the numbers
-        return new CPostLCurve(doc);
+        return new CPostLCurve(doc, frame);
     }
 }
 
@@ -111,7 +111,6 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory)
     setWindowIcon(QIcon(":/post/icons/app.svg"));
     resize(1200, 800);
     setAcceptDrops(true);
-    m_doc.attachFrame(this);
     m_docStore = std::make_unique<CPostDocStore>(postTempFolder());
     m_session = std::make_unique<ModelSession>(m_doc.model(), *m_docStore,
                                                static_cast<ModelSessionShell &>(*this));
@@ -119,13 +118,15 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory)
                                              *m_docStore, m_mail);
     const PostProcessorSettings s;
     m_pickTolerance = pickToleranceOf(s.Sensitive.value());
-    m_wnds = std::make_unique<ResultWndSet>(*mdiArea(), m_doc, std::move(factory), *this);
+    m_wnds = std::make_unique<ResultWndSet>(
+        *mdiArea(), m_doc, static_cast<PostFrameServices &>(*this), std::move(factory), *this);
     m_gestures = std::make_unique<ZoomGestures>(
         *m_wnds,
         ZoomGestures::Hooks{[this](CPostWnd *w) { mdiArea()->setActiveSubWindow(w); },
                             [this](int id) { return action(id); }, [this] { updateCommands(); }});
     m_gestures->clock = [this] { return m_elapsed.elapsed(); };
-    m_views = std::make_unique<OverviewLink>(m_doc, *m_wnds, this, s.TrueUpZoomRate.value());
+    m_views = std::make_unique<OverviewLink>(m_doc, static_cast<PostFrameServices &>(*this),
+                                             *m_wnds, this, s.TrueUpZoomRate.value());
     buildCommands();
     buildMenus();
     buildToolBar();
@@ -148,8 +149,8 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory)
 
 CMDIPostFrame::~CMDIPostFrame()
 {
-    // The windows and the overview use the document: they go first, without telling the frame.
-    m_doc.attachFrame(nullptr);
+    // The windows and the overview use the document: they go first; what they ask of the frame
+    // while they go finds no windows.
     m_views->stop();
     disconnect(mdiArea(), nullptr, this, nullptr);
     m_wnds.reset();
@@ -241,8 +242,10 @@ void CMDIPostFrame::newFileOpening()
 
 void CMDIPostFrame::modelRead(bool newFile)
 {
-    // Every load shows every element again.
+    // Every load shows every element again, displaced by the step's own displacements.
     m_doc.selectAll();
+    m_doc.deformationMode().stepRead();
+    m_doc.principalScale().reset();
     refreshTitle();
     m_wnds->modelRead(newFile);
     BroadcastToResultWnds(notice::ModeChanged);
@@ -253,6 +256,8 @@ void CMDIPostFrame::modelRead(bool newFile)
 
 void CMDIPostFrame::resultModeChanged()
 {
+    // The crosses of the other mode's principal values are scaled by their own reference.
+    m_doc.principalScale().reset();
     BroadcastToResultWnds(notice::ModeChanged);
     m_wnds->redraw();
     updateCommands();
@@ -283,6 +288,8 @@ void CMDIPostFrame::onScreensChanged()
 
 void CMDIPostFrame::BroadcastToResultWnds(int message)
 {
+    if (!m_wnds)
+        return;
     m_wnds->broadcast(message);
     NotifyOverview(message);
 }

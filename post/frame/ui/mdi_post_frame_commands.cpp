@@ -1,6 +1,6 @@
 // The post-processor frame's commands: the actions of the command table, their menus, tool bar
 // and status bars, the routing of a command to its owner, and the frame's own commands.
-#include "post/core/ui/mdi_post_frame.h"
+#include "post/frame/ui/mdi_post_frame.h"
 
 #include "library/strings/string_table.h"
 #include "library/ui/command_action.h"

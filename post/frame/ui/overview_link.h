@@ -10,12 +10,14 @@ namespace kx::post::ui {
 
 class CTotalView;
 class PostDocument;
+class PostFrameServices;
 class ResultWndSet;
 
 class OverviewLink
 {
 public:
-    OverviewLink(PostDocument &doc, ResultWndSet &wnds, QWidget *frame, bool linked);
+    OverviewLink(PostDocument &doc, PostFrameServices &services, ResultWndSet &wnds, QWidget *frame,
+                 bool linked);
     ~OverviewLink();
     OverviewLink(const OverviewLink &) = delete;
     OverviewLink &operator=(const OverviewLink &) = delete;

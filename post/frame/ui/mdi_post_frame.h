@@ -12,9 +12,9 @@
 #include "post/core/model_session.h"
 #include "post/core/post_doc_store.h"
 #include "post/core/post_frame_logic.h"
-#include "post/core/ui/overview_link.h"
-#include "post/core/ui/result_wnd_set.h"
-#include "post/core/ui/zoom_gestures.h"
+#include "post/frame/ui/overview_link.h"
+#include "post/frame/ui/result_wnd_set.h"
+#include "post/frame/ui/zoom_gestures.h"
 #include "post/views/ui/post_document.h"
 
 #include <QElapsedTimer>
@@ -78,7 +78,7 @@ public:
 
     // --- The result windows, the overview and the zoom gestures.
     CPostWnd *GetResultWnd(int number) const { return m_wnds->at(number); }
-    CPostWnd *GetActiveResultWnd() const override { return m_wnds->active(); }
+    CPostWnd *GetActiveResultWnd() const override { return m_wnds ? m_wnds->active() : nullptr; }
     // Creates or activates window `number` as its command does.
     CPostWnd *showResultWnd(int number, bool minimised = false);
     OverviewLink &views() { return *m_views; }
@@ -103,7 +103,7 @@ protected:
     void onScreensChanged() override;
 
 private:
-    // What the windows ask of the frame through their document.
+    // What the windows ask of the frame (handed to them beside the document).
     void NotifyOverview(int message) override { m_views->notify(message); }
     void UpdateStatusBar() override;
     bool IsModalScreenActive() const override { return pushedCount() > 0; }
@@ -144,7 +144,7 @@ private:
     // The frame's own commands and those it passes to the active result window.
     std::vector<FrameCommand> m_commands;
     std::map<int, QAction *> m_actions;
-    int m_pickTolerance = 8;
+    int m_pickTolerance = kDefaultPickTolerance;
     QToolBar *m_toolBar = nullptr;
     QMenu *m_windowMenu = nullptr;
     QComboBox *m_stepBox = nullptr;

@@ -1,7 +1,7 @@
-#include "post/core/ui/zoom_gestures.h"
+#include "post/frame/ui/zoom_gestures.h"
 
 #include "post/core/frame_commands.h"
-#include "post/core/ui/result_wnd_set.h"
+#include "post/frame/ui/result_wnd_set.h"
 #include "post/views/ui/post_wnd.h"
 
 #include <QGuiApplication>

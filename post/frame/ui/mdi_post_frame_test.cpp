@@ -5,9 +5,9 @@
 // on the active window; a failed start of the pre-processor leaves Post open; another step is read
 // once; the result windows' own commands are routed through the frame's menus; the print page's
 // work state follows the opened file; the frame's place and the mail command.
-#include "post/core/ui/mdi_post_frame.h"
-#include "post/core/ui/post_app.h"
-#include "post/core/ui/testing/open_model.h"
+#include "post/frame/ui/mdi_post_frame.h"
+#include "post/frame/ui/post_app.h"
+#include "post/frame/ui/testing/open_model.h"
 
 #include "library/host/testing/test_backends.h"
 #include "library/settings/ini_backend.h"
@@ -31,6 +31,7 @@
 #include "post/views/ui/post_condition.h"
 #include "post/views/ui/post_conter.h"
 #include "post/views/ui/post_henkei.h"
+#include "post/views/ui/post_ohryoku.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/result_legend.h"
 #include "post/views/ui/result_painter.h"
@@ -164,9 +165,11 @@ protected:
     {
         CPostApp::registerStrings();
         host.boxAnswers = {id::Ok, id::Ok, id::Ok};
-        frame = std::make_unique<CMDIPostFrame>([](int n, PostDocument &doc) -> CPostWnd * {
-            return new CountingWnd(doc, kx::textAt(poststr::DeformationTitle, n), n == 1 || n == 6);
-        });
+        frame = std::make_unique<CMDIPostFrame>(
+            [](int n, PostDocument &doc, PostFrameServices &services) -> CPostWnd * {
+                return new CountingWnd(doc, services, kx::textAt(poststr::DeformationTitle, n),
+                                       n == 1 || n == 6);
+            });
         frame->resize(1000, 700);
         frame->show();
         QApplication::processEvents();
@@ -666,7 +669,30 @@ TEST_F(PostFrameWindows, DeformationWindowShowsTheShownStepsDisplacements)
         ASSERT_GT(largest, 0.0f);
         EXPECT_FLOAT_EQ(henkei->deformationValue(), largest);
         EXPECT_GT(pixelsOf(henkei->canvas()->grab().toImage(), frame->document().colour(15)), 20);
+        // A value the user sets is the window's setting until the next step is read: the
+        // result model keeps the step's own largest displacement.
+        ASSERT_TRUE(henkei->setDeformationValue(4 * largest));
+        EXPECT_FLOAT_EQ(henkei->deformationValue(), 4 * largest);
+        EXPECT_FLOAT_EQ(frame->document().model().largestDisplacement, largest);
     }
+}
+
+TEST_F(PostFrameWindows, APrincipalReferenceTheUserSetsLastsUntilTheModeChanges)
+{
+    ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
+    ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndOhryoku));
+    auto *w = static_cast<CPostOhryoku *>(frame->GetResultWnd(WndOhryoku));
+    const PostModel &m = frame->document().model();
+    const float stress = m.largestPrincipal;
+    ASSERT_GT(stress, 0.0f);
+    EXPECT_FLOAT_EQ(*w->GetScaleValue(), stress);
+    ASSERT_TRUE(w->setPrincipalReference(2 * stress));
+    EXPECT_FLOAT_EQ(*w->GetScaleValue(), 2 * stress);
+    EXPECT_FLOAT_EQ(m.largestPrincipal, stress) << "the result model keeps what was read";
+    ASSERT_TRUE(frame->OnCommand(cmd::StrainMode));
+    ASSERT_GT(m.largestPrincipal, 0.0f);
+    EXPECT_NE(m.largestPrincipal, stress);
+    EXPECT_FLOAT_EQ(*w->GetScaleValue(), m.largestPrincipal);
 }
 
 TEST_F(PostFrameWindows, ConditionsWindowShowsTheRestraintsOfTheShownStepOnly)

@@ -3,6 +3,7 @@
 // kept for the program's life, and told together what happens to the model.
 
 #include "post/core/frame_commands.h"
+#include "post/views/ui/frame_services.h"
 #include "post/views/ui/post_document.h"
 
 #include <QPoint>
@@ -23,9 +24,11 @@ class ResultWndSet
 {
 public:
     // Makes the result window of a number (0-7).
-    using Factory = std::function<CPostWnd *(int number, PostDocument &doc)>;
+    using Factory =
+        std::function<CPostWnd *(int number, PostDocument &doc, PostFrameServices &frame)>;
     // `events` watches every window and its canvas (the frame's zoom gestures).
-    ResultWndSet(QMdiArea &area, PostDocument &doc, Factory factory, QObject &events);
+    ResultWndSet(QMdiArea &area, PostDocument &doc, PostFrameServices &frame, Factory factory,
+                 QObject &events);
     ~ResultWndSet();
     ResultWndSet(const ResultWndSet &) = delete;
     ResultWndSet &operator=(const ResultWndSet &) = delete;
@@ -65,6 +68,7 @@ private:
 
     QMdiArea &m_area;
     PostDocument &m_doc;
+    PostFrameServices &m_frame;
     Factory m_factory;
     QObject &m_events;
     std::array<CPostWnd *, ResultWndCount> m_wnds{};

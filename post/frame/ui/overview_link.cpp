@@ -1,6 +1,6 @@
-#include "post/core/ui/overview_link.h"
+#include "post/frame/ui/overview_link.h"
 
-#include "post/core/ui/result_wnd_set.h"
+#include "post/frame/ui/result_wnd_set.h"
 #include "post/views/ui/total_view.h"
 
 namespace kx::post::ui {
@@ -10,13 +10,14 @@ namespace {
 constexpr int kOverviewDelayMs = 500;
 } // namespace
 
-OverviewLink::OverviewLink(PostDocument &doc, ResultWndSet &wnds, QWidget *frame, bool linked)
+OverviewLink::OverviewLink(PostDocument &doc, PostFrameServices &services, ResultWndSet &wnds,
+                           QWidget *frame, bool linked)
     : m_wnds(wnds), m_linked(linked)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kOverviewDelayMs);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { deliver(); });
-    m_overview = new CTotalView(doc, frame);
+    m_overview = new CTotalView(doc, services, frame);
 }
 
 OverviewLink::~OverviewLink()

@@ -2,14 +2,14 @@
 // user zooms: four hundred clicks in and four hundred out leave every view finite with its origin
 // inside the integer range, the scale stops at its bound both ways, the clicked point stays at
 // the window's centre, and clicks in and out in turn come back to the same view.
-#include "post/core/ui/mdi_post_frame.h"
+#include "post/frame/ui/mdi_post_frame.h"
 
 #include "library/host/testing/test_backends.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
 #include "model/file/example_models.h"
 #include "post/core/testing/post_fixtures.h"
-#include "post/core/ui/post_app.h"
+#include "post/frame/ui/post_app.h"
 #include "post/views/ui/post_wnd.h"
 #include "solver/testing/temp_dir.h"
 

@@ -10,8 +10,8 @@
 #include "post/core/frame_commands.h"
 #include "post/core/post_frame_logic.h"
 #include "post/core/testing/post_fixtures.h"
-#include "post/core/ui/mdi_post_frame.h"
-#include "post/core/ui/post_app.h"
+#include "post/frame/ui/mdi_post_frame.h"
+#include "post/frame/ui/post_app.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -3,9 +3,9 @@
 // with the mouse on the canvas; the beam and wire tables list the records the solver stored for
 // the picked elements; the display options, the next label, the saved selection, the right-button
 // menu and the lists that follow the window's activation.
-#include "post/core/ui/mdi_post_frame.h"
-#include "post/core/ui/post_app.h"
-#include "post/core/ui/testing/open_model.h"
+#include "post/frame/ui/mdi_post_frame.h"
+#include "post/frame/ui/post_app.h"
+#include "post/frame/ui/testing/open_model.h"
 
 #include "library/host/testing/test_backends.h"
 #include "library/settings/ini_backend.h"
@@ -13,6 +13,7 @@
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/testing/wait_until.h"
 #include "model/file/example_models.h"
+#include "post/core/member_results.h"
 #include "post/core/post_settings.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/views/axis_lines.h"
@@ -199,11 +200,29 @@ TEST_F(ValueWindow, PickedMembersListTheRecordsTheSolverStored)
 TEST_F(ValueWindow, MemberRecordsThatCannotBeReadGiveTheMessageAndNoTable)
 {
     ASSERT_TRUE(frame->OnCommand(kPickBeam));
-    // The result data lost after the load (a file cut short reads the same way).
-    frame->document().model().resultData.resize(frame->document().model().resultData.size() / 2);
+    // The step's records read from result data cut short (a file cut short reads the same way).
+    PostModel &m = frame->document().model();
+    m.resultData.resize(m.resultData.size() / 2);
+    keepMemberResults(m);
     click(0, false);
     EXPECT_EQ(w->table(), nullptr);
     EXPECT_EQ(host.texts("box"), (std::vector<std::string>{".RST ファイルが見つかりません。"}));
+}
+
+TEST_F(ValueWindow, MemberRecordsAreReadWithTheStepNotAtEachPick)
+{
+    ASSERT_TRUE(frame->OnCommand(kPickBeam));
+    click(0, false);
+    const auto one = tableRows();
+    ASSERT_EQ(one.size(), 1u);
+    // The result bytes are not read again by a pick: the table lists the step's records.
+    PostModel &m = frame->document().model();
+    m.resultData.resize(m.resultData.size() / 2);
+    click(2, true);
+    EXPECT_TRUE(host.texts("box").empty());
+    const auto two = tableRows();
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0], one[0]);
 }
 
 TEST_F(ValueWindow, AMemberSelectionComesBackFromTheModelFile)

@@ -4,9 +4,9 @@
 // and a copy then lists the values shown. The lists of the result windows go with their window
 // and stay off a page pushed over the workspace; the copy options are one set for every table.
 
-#include "post/core/ui/mdi_post_frame.h"
-#include "post/core/ui/post_app.h"
-#include "post/core/ui/testing/open_model.h"
+#include "post/frame/ui/mdi_post_frame.h"
+#include "post/frame/ui/post_app.h"
+#include "post/frame/ui/testing/open_model.h"
 
 #include "library/host/testing/test_backends.h"
 #include "library/ui/testing/wait_until.h"

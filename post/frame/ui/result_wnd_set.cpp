@@ -1,4 +1,4 @@
-#include "post/core/ui/result_wnd_set.h"
+#include "post/frame/ui/result_wnd_set.h"
 
 #include "post/views/ui/post_wnd.h"
 
@@ -8,8 +8,9 @@
 
 namespace kx::post::ui {
 
-ResultWndSet::ResultWndSet(QMdiArea &area, PostDocument &doc, Factory factory, QObject &events)
-    : m_area(area), m_doc(doc), m_factory(std::move(factory)), m_events(events)
+ResultWndSet::ResultWndSet(QMdiArea &area, PostDocument &doc, PostFrameServices &frame,
+                           Factory factory, QObject &events)
+    : m_area(area), m_doc(doc), m_frame(frame), m_factory(std::move(factory)), m_events(events)
 {}
 
 ResultWndSet::~ResultWndSet()
@@ -79,7 +80,7 @@ CPostWnd *ResultWndSet::show(int number, bool minimised, const QIcon &icon)
         m_area.setActiveSubWindow(w);
         return w;
     }
-    w = m_factory(number, m_doc);
+    w = m_factory(number, m_doc, m_frame);
     w->setWindowIcon(icon);
     w->setFitPending(true);
     m_area.addSubWindow(w);
