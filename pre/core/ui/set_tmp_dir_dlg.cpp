@@ -16,20 +16,22 @@
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace kx::pre::ui {
 
 namespace {
 
-// The message refusing a folder (0: it can be used). Whether a folder takes a file is found by
+// The message refusing a folder (none: it can be used). Whether a folder takes a file is found by
 // making one, which also holds for the super-user and for read-only mounts.
-int refusalOf(const QString &folder)
+std::optional<prestr::Id> refusalOf(const QString &folder)
 {
     if (!QFileInfo(folder).isDir())
         return prestr::FolderMissing;
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("kxprobe")));
     if (!probe.open())
         return prestr::FolderNotWritable;
-    return 0;
+    return std::nullopt;
 }
 
 } // namespace
@@ -81,8 +83,8 @@ void CSetTmpDirDlg::accept()
         QDialog::accept();
         return;
     }
-    if (const int why = refusalOf(folder)) {
-        MessageBoxById(why, prestr::TempFolderCaption, mb::IconExclamation, true);
+    if (const std::optional<prestr::Id> why = refusalOf(folder)) {
+        MessageBoxById(*why, prestr::TempFolderCaption, mb::IconExclamation, true);
         return;
     }
     QDialog::accept();

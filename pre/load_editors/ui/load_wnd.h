@@ -57,7 +57,7 @@ private:
     void deletePointLoad();
     void deleteSegmentLoad();
     void resetPick();
-    void showRefusal(int messageId);
+    void showRefusal(prestr::Id messageId);
     // The one selected object of a kind, -1 when the selection holds no such object.
     int selected(int32_t kind) const;
     // The rule of command `id` on the current selection and state.
