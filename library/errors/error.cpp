@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <locale.h>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace kx {
@@ -24,12 +25,6 @@ std::vector<ErrorHandler> &handlerList()
 }
 
 unsigned g_depth = 0;
-
-// The error's text: its number comes with the error.
-std::string text(int id)
-{
-    return numberedText(id, GetResourceModule());
-}
 
 // The Yes/No question after Quit; Yes ends the process with a failure status.
 void confirmQuit()
@@ -85,28 +80,28 @@ int HandleGeneralError(ErrorInfo info)
                       static_cast<unsigned>((info >> 16) & 0xFFFF));
 }
 
-int errnoTextId(int e)
+std::optional<libstr::Id> errnoTextId(int e)
 {
     static const int table[] = {E2BIG,  EACCES, EBADF,   EDEADLOCK, EDOM,   EEXIST, EINVAL,
                                 EMFILE, ENOENT, ENOEXEC, ENOMEM,    ENOSPC, ERANGE, EXDEV};
     for (int i = 0; i < static_cast<int>(sizeof table / sizeof table[0]); ++i)
         if (table[i] == e)
             return textAt(libstr::ErrnoFirst, i);
-    return 0;
+    return std::nullopt;
 }
 
 int HandleIoError(ErrorInfo info, int savedErrno)
 {
-    int id = errnoTextId(savedErrno);
-    if (id == 0)
+    std::optional<libstr::Id> id = errnoTextId(savedErrno);
+    if (!id)
         return ShowGenericError(err::Io);
-    return answerLoop(err::Io, text(id), std::string(),
+    return answerLoop(err::Io, text(*id), std::string(),
                       static_cast<unsigned>((info >> 16) & 0xFFFF));
 }
 
 int HandleReadError(ErrorInfo info)
 {
-    static const int ids[] = {libstr::ReadEof, libstr::ReadNothing, libstr::ReadOther};
+    static const libstr::Id ids[] = {libstr::ReadEof, libstr::ReadNothing, libstr::ReadOther};
     unsigned sub = static_cast<unsigned>(info & 0xFFFF);
     if (sub > 2)
         return ShowGenericError(err::Read);
@@ -242,7 +237,7 @@ int FpeErrorHandler(int code, ErrorInfo info)
         return RaiseError(code, info);
     static const unsigned subCodes[] = {0x81, 0x82, 0x83, 0x84, 0x85, 0x86,
                                         0x87, 0x88, 0x8A, 0x8B, 0x8C};
-    int id = libstr::FpeFirst;
+    libstr::Id id = libstr::FpeFirst;
     for (int i = 0; i < static_cast<int>(sizeof subCodes / sizeof subCodes[0]); ++i)
         if (subCodes[i] == info)
             id = textAt(libstr::FpeFirst, i);
@@ -255,7 +250,7 @@ int MathErrorHandler(int code, ErrorInfo info)
         return RaiseError(code, info);
     MathErrorRecord empty;
     const auto *record = info ? reinterpret_cast<const MathErrorRecord *>(info) : &empty;
-    int id;
+    libstr::Id id;
     switch (record->kind) {
     case 2:
         id = libstr::MathSingularity;

@@ -168,12 +168,20 @@ TEST(StorageResultText, FollowsTheResultTable)
     const struct
     {
         HRESULT result;
-        int text;
+        libstr::Id text;
     } cases[] = {
-        {STG_E_ACCESSDENIED, 28}, {STG_E_SHAREVIOLATION, 28}, {STG_E_FILEALREADYEXISTS, 32},
-        {STG_E_FILENOTFOUND, 35}, {STG_E_INVALIDNAME, 48},    {STG_E_MEDIUMFULL, 38},
-        {STG_E_CANTSAVE, 29},     {STG_E_WRITEFAULT, 49},     {STG_E_READFAULT, 46},
-        {STG_E_INVALIDFLAG, 33},  {STG_E_DOCFILECORRUPT, 50}, {S_OK, 50},
+        {STG_E_ACCESSDENIED, libstr::ErrnoAccessDenied},
+        {STG_E_SHAREVIOLATION, libstr::ErrnoAccessDenied},
+        {STG_E_FILEALREADYEXISTS, libstr::ErrnoFileExists},
+        {STG_E_FILENOTFOUND, libstr::ErrnoNoSuchFile},
+        {STG_E_INVALIDNAME, libstr::ReadOther},
+        {STG_E_MEDIUMFULL, libstr::ErrnoNoSpace},
+        {STG_E_CANTSAVE, libstr::ErrnoBadFile},
+        {STG_E_WRITEFAULT, libstr::WriteFault},
+        {STG_E_READFAULT, libstr::ReadEof},
+        {STG_E_INVALIDFLAG, libstr::ErrnoInvalidArgument},
+        {STG_E_DOCFILECORRUPT, libstr::StorageOther},
+        {S_OK, libstr::StorageOther},
     };
     for (const auto &c : cases)
         EXPECT_EQ(storageResultTextId(c.result), c.text) << std::hex << c.result;

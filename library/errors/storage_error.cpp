@@ -12,33 +12,33 @@ namespace {
 struct ResultText
 {
     std::uint32_t result;
-    int textId;
+    libstr::Id textId;
 };
 
 // Searched in this order; the first match wins.
 const ResultText kResultTexts[] = {
-    {0x80030005u, 28}, // STG_E_ACCESSDENIED
-    {0x80030020u, 28}, // STG_E_SHAREVIOLATION
-    {0x80030050u, 32}, // STG_E_FILEALREADYEXISTS
-    {0x80030002u, 35}, // STG_E_FILENOTFOUND
-    {0x80030003u, 35}, // STG_E_PATHNOTFOUND
-    {0x80030013u, 62}, // STG_E_DISKISWRITEPROTECTED
-    {0x80030004u, 34}, // STG_E_TOOMANYOPENFILES
-    {0x800300FCu, 48}, // STG_E_INVALIDNAME
-    {0x80030008u, 37}, // STG_E_INSUFFICIENTMEMORY
-    {0x80030070u, 38}, // STG_E_MEDIUMFULL
-    {0x80030103u, 29}, // STG_E_CANTSAVE
-    {0x80030006u, 29}, // STG_E_INVALIDHANDLE
-    {0x8003001Du, 49}, // STG_E_WRITEFAULT
-    {0x8003001Eu, 46}, // STG_E_READFAULT
-    {0x80030009u, 33}, // STG_E_INVALIDPOINTER
-    {0x80030057u, 33}, // STG_E_INVALIDPARAMETER
-    {0x800300FFu, 33}, // STG_E_INVALIDFLAG
+    {0x80030005u, libstr::ErrnoAccessDenied},     // STG_E_ACCESSDENIED
+    {0x80030020u, libstr::ErrnoAccessDenied},     // STG_E_SHAREVIOLATION
+    {0x80030050u, libstr::ErrnoFileExists},       // STG_E_FILEALREADYEXISTS
+    {0x80030002u, libstr::ErrnoNoSuchFile},       // STG_E_FILENOTFOUND
+    {0x80030003u, libstr::ErrnoNoSuchFile},       // STG_E_PATHNOTFOUND
+    {0x80030013u, libstr::WriteProtected},        // STG_E_DISKISWRITEPROTECTED
+    {0x80030004u, libstr::ErrnoTooManyOpenFiles}, // STG_E_TOOMANYOPENFILES
+    {0x800300FCu, libstr::ReadOther},             // STG_E_INVALIDNAME
+    {0x80030008u, libstr::OutOfMemory},           // STG_E_INSUFFICIENTMEMORY
+    {0x80030070u, libstr::ErrnoNoSpace},          // STG_E_MEDIUMFULL
+    {0x80030103u, libstr::ErrnoBadFile},          // STG_E_CANTSAVE
+    {0x80030006u, libstr::ErrnoBadFile},          // STG_E_INVALIDHANDLE
+    {0x8003001Du, libstr::WriteFault},            // STG_E_WRITEFAULT
+    {0x8003001Eu, libstr::ReadEof},               // STG_E_READFAULT
+    {0x80030009u, libstr::ErrnoInvalidArgument},  // STG_E_INVALIDPOINTER
+    {0x80030057u, libstr::ErrnoInvalidArgument},  // STG_E_INVALIDPARAMETER
+    {0x800300FFu, libstr::ErrnoInvalidArgument},  // STG_E_INVALIDFLAG
 };
 
 } // namespace
 
-int storageResultTextId(std::int32_t result)
+libstr::Id storageResultTextId(std::int32_t result)
 {
     for (const ResultText &r : kResultTexts)
         if (r.result == static_cast<std::uint32_t>(result))
@@ -50,8 +50,7 @@ std::string storageErrorMessage(const StorageErrorRecord &record)
 {
     char mode[16];
     std::snprintf(mode, sizeof mode, "%x", static_cast<unsigned>(record.openMode));
-    ResourceModule m = GetResourceModule();
-    return numberedText(storageResultTextId(record.result), m) + kx::text(libstr::PathLabel) +
+    return kx::text(storageResultTextId(record.result)) + kx::text(libstr::PathLabel) +
            record.elementPath + kx::text(libstr::ModeLabel) + mode +
            kx::text(libstr::PositionLabel) + std::to_string(record.position);
 }

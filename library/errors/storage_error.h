@@ -2,6 +2,7 @@
 // The record of a compound-file failure (error code 14) and its message.
 
 #include "library/errors/error.h"
+#include "library/strings/library_strings.h"
 
 #include <cstdint>
 #include <string>
@@ -17,8 +18,8 @@ struct StorageErrorRecord
     std::uint32_t position = 0;                    // stream position; 0 for storages
 };
 
-// The library text id that describes a compound-file result code (50 when not listed).
-int storageResultTextId(std::int32_t result);
+// The library text that describes a compound-file result code (StorageOther when not listed).
+libstr::Id storageResultTextId(std::int32_t result);
 
 // The message of a code-14 report: result text, then the element path, open mode (lower-case
 // hexadecimal) and position (decimal), each after its label.

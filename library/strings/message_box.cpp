@@ -17,10 +17,4 @@ int MessageBoxBeep(const std::string &text, const std::string &caption, unsigned
     return host().messageBox(text, caption, type);
 }
 
-int MessageBoxById(int textId, int captionId, unsigned type, bool hasOwner)
-{
-    return MessageBoxBeep(LoadStringFrom(textId, ProgramModule),
-                          LoadStringFrom(captionId, ProgramModule), type, hasOwner);
-}
-
 } // namespace kx

@@ -1,6 +1,8 @@
 #pragma once
 // Message boxes through the host interface, preceded by the sound of their icon.
 
+#include "library/strings/string_table.h"
+
 #include <string>
 
 namespace kx {
@@ -10,7 +12,13 @@ namespace kx {
 int MessageBoxBeep(const std::string &text, const std::string &caption, unsigned type,
                    bool hasOwner = false);
 
-// Both texts from the program's own string table (module 0).
-int MessageBoxById(int textId, int captionId, unsigned type, bool hasOwner = false);
+#ifndef Q_MOC_RUN
+// Both texts from their table by id.
+template <TextId Id>
+int MessageBoxById(Id textId, Id captionId, unsigned type, bool hasOwner = false)
+{
+    return MessageBoxBeep(text(textId), text(captionId), type, hasOwner);
+}
+#endif
 
 } // namespace kx

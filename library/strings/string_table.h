@@ -82,6 +82,13 @@ template <TextId Id> std::string text(Id id)
     return str(id);
 }
 
+// The number of `id` in its table, for the places that hand a text on by number (a peer's message,
+// a numbered lookup); an id never becomes a number otherwise.
+template <TextId Id> constexpr int textNumber(Id id)
+{
+    return static_cast<int>(id);
+}
+
 // The id `offset` places after `first` in a numbered run of texts (the first of the run is
 // named; the table keeps the run's order), for texts chosen by a code or an index.
 template <TextId Id> constexpr Id textAt(Id first, int offset)

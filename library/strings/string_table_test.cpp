@@ -81,8 +81,6 @@ TEST(LibraryStrings, EveryIdTheLibraryUsesHasAText)
 
 TEST(MessageBoxes, IconSoundsAndModality)
 {
-    static const StringEntry table[] = {{10, "保存しますか？"}, {11, "確認"}};
-    registerStringTable(ProgramModule, table);
     const struct
     {
         unsigned type;
@@ -101,15 +99,16 @@ TEST(MessageBoxes, IconSoundsAndModality)
         ScriptedHost host;
         HostScope scope(host);
         host.boxAnswers = {id::Yes};
-        EXPECT_EQ(MessageBoxById(10, 11, c.type, c.owner), id::Yes);
+        EXPECT_EQ(MessageBoxById(libstr::QuitQuestion, libstr::QuitCaption, c.type, c.owner),
+                  id::Yes);
         ASSERT_EQ(host.shown.size(), c.beeps ? 2u : 1u) << c.type;
         if (c.beeps) {
             EXPECT_EQ(host.shown[0].kind, "beep");
             EXPECT_EQ(host.shown[0].style, c.type & mb::IconMask);
         }
         const auto &box = host.shown.back();
-        EXPECT_EQ(box.text, "保存しますか？");
-        EXPECT_EQ(box.caption, "確認");
+        EXPECT_EQ(box.text, text(libstr::QuitQuestion));
+        EXPECT_EQ(box.caption, text(libstr::QuitCaption));
         EXPECT_EQ(box.style, c.shownStyle);
     }
     unregisterStringTable(ProgramModule);

@@ -9,18 +9,22 @@
 
 #include <cstddef>
 #include <string>
+#include <type_traits>
 
 // A table as the generator writes one.
 namespace kx::sample {
-enum Id : int { Count = 1, Rate = 2, Plain = 3 };
+enum class Id : int { Count = 1, Rate = 2, Plain = 3 };
+inline constexpr Id Count = Id::Count;
+inline constexpr Id Rate = Id::Rate;
+inline constexpr Id Plain = Id::Plain;
 const char *str(Id id)
 {
     switch (id) {
-    case Count:
+    case Id::Count:
         return "%d 個の%s";
-    case Rate:
+    case Id::Rate:
         return "開放率%5.1f%%";
-    case Plain:
+    case Id::Plain:
         return "なし";
     }
     return "";
@@ -42,7 +46,13 @@ concept LooksUp = requires(T id)
 
 static_assert(LooksUp<sample::Id> && LooksUp<libstr::Id>);
 static_assert(!LooksUp<int>, "a lookup by number");
-static_assert(!LooksUp<decltype(sample::Count + 1)>, "a lookup by id arithmetic");
+static_assert(!std::is_convertible_v<libstr::Id, int>, "an id never becomes a number unasked");
+template <class T>
+concept Counts = requires(T id)
+{
+    id + 1;
+};
+static_assert(!Counts<sample::Id> && !Counts<libstr::Id>, "id arithmetic");
 static_assert(text_format::matches<int, const char *>("is"));
 static_assert(!text_format::matches<long, const char *>("is"));
 static_assert(!text_format::matches<int>("is"));
@@ -51,10 +61,11 @@ static_assert(!text_format::matches<std::size_t>("i") && text_format::matches<st
 TEST(TypedTexts, TheTableOfTheIdsType)
 {
     EXPECT_EQ(text(sample::Plain), "なし");
-    EXPECT_EQ(text(libstr::FpeCaption), LoadStringFrom(libstr::FpeCaption, LibraryModule));
+    EXPECT_EQ(text(libstr::FpeCaption),
+              LoadStringFrom(textNumber(libstr::FpeCaption), LibraryModule));
     // A numbered run: the second errno text follows the first.
     EXPECT_EQ(text(textAt(libstr::ErrnoFirst, 1)),
-              LoadStringFrom(libstr::ErrnoFirst + 1, LibraryModule));
+              LoadStringFrom(textNumber(libstr::ErrnoFirst) + 1, LibraryModule));
 }
 
 TEST(TypedTexts, PrintfFormTextsFilled)

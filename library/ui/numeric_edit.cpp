@@ -90,11 +90,6 @@ float CFloatEdit::GetFloat() const
     return static_cast<float>(leadingReal(utf8(text())));
 }
 
-void CFloatEdit::SetPromptId(int stringId)
-{
-    m_prompt = kx::ui::numberedText(stringId, ProgramModule);
-}
-
 QString CFloatEdit::prompt() const
 {
     if (m_label) {

@@ -53,7 +53,6 @@ public:
     void SetFloat(float value);
     float GetFloat() const;
     void SetPrompt(const QString &prompt) { m_prompt = prompt; }
-    void SetPromptId(int stringId);
     // The prompt of the keypad is taken from this label each time it opens.
     void SetPromptFromLabel(QWidget *label) { m_label = label; }
     QString prompt() const;

@@ -289,10 +289,9 @@ std::string writeFailureText(const InputError &failure)
     const auto *storage = dynamic_cast<const StorageFailure *>(&failure);
     if (!storage)
         return kx::text(modelstr::CannotWriteModel) + failure.what();
-    return withFileErrorReason(
-        kx::text(modelstr::CannotWriteModel) +
-            numberedText(storageResultTextId(storage->code()), GetResourceModule()),
-        storage->systemError(), storage->context());
+    return withFileErrorReason(kx::text(modelstr::CannotWriteModel) +
+                                   kx::text(storageResultTextId(storage->code())),
+                               storage->systemError(), storage->context());
 }
 
 OpenResult openModelFile(ModelData &st, const std::string &path, const ReadOptions &opt)
@@ -524,7 +523,7 @@ WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
     const int step = st.CurrentStep;
     if (step < 1 || step > L::kMaxSteps)
         return {false, withArgs(modelstr::str(modelstr::StepNotWritable), {std::to_string(step)}),
-                0};
+                std::nullopt};
     // A file without solver input gets it whatever the flags say.
     const bool writeInput =
         st.Doc.modified || !hasStream(root, L::kSolverData) || !hasStream(root, L::kMesh);
@@ -598,9 +597,9 @@ WriteResult writeModelFile(ModelData &st, const std::string &path, const WriteOp
             case FileState::Same:
                 break;
             case FileState::Changed:
-                return {false, kx::text(libstr::ModelFileChanged), 0};
+                return {false, kx::text(libstr::ModelFileChanged), std::nullopt};
             case FileState::Missing:
-                return {false, kx::text(libstr::ModelFileMissing), 0};
+                return {false, kx::text(libstr::ModelFileMissing), std::nullopt};
             }
         }
         auto root = sourceForSave(st, useExisting ? path : std::string());
@@ -610,9 +609,9 @@ WriteResult writeModelFile(ModelData &st, const std::string &path, const WriteOp
         commitAndKeep(st, root, path);
         return r;
     } catch (const InputError &e) {
-        return {false, writeFailureText(e), 0};
+        return {false, writeFailureText(e), std::nullopt};
     } catch (const std::bad_alloc &) {
-        return {false, modelstr::str(modelstr::NoMemoryToWrite) + path, 0};
+        return {false, modelstr::str(modelstr::NoMemoryToWrite) + path, std::nullopt};
     }
 }
 

@@ -91,7 +91,7 @@ struct [[nodiscard]] WriteResult
 {
     bool ok = false;
     std::string message;
-    int stringId = 0;
+    std::optional<modelstr::Id> stringId; // the table's text of a refusal, when one names it
     static WriteResult done()
     {
         WriteResult r;

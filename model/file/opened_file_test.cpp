@@ -62,7 +62,7 @@ struct ChangeCase
 {
     const char *name;
     Change change;
-    int libraryText; // what the user is told
+    libstr::Id libraryText; // what the user is told
 };
 
 // Another program's work on the model's path: model B put there, or the file gone.
@@ -115,10 +115,7 @@ protected:
         changeUnder(path, other, GetParam().change);
         left = fs::exists(path) ? readAllElements(path) : std::map<std::string, Bytes>{};
     }
-    std::string saidText() const
-    {
-        return LoadStringFrom(GetParam().libraryText, GetResourceModule());
-    }
+    std::string saidText() const { return kx::text(GetParam().libraryText); }
     // What the other program left is still there, untouched.
     void expectLeftAsChanged() const
     {
@@ -235,7 +232,7 @@ struct FailureCase
 {
     const char *name;
     platform::testing::ReplaceFault fault;
-    int libraryText;
+    libstr::Id libraryText;
 };
 
 class SaveFailureText : public ::testing::TestWithParam<FailureCase>
@@ -263,14 +260,12 @@ TEST_P(SaveFailureText, NamesTheCause)
     EXPECT_EQ(saveModel(st, request()), SaveOutcome::Failed);
     ASSERT_FALSE(h.shown.empty());
     const std::string &text = h.shown.back().text;
-    EXPECT_NE(text.find(LoadStringFrom(GetParam().libraryText, GetResourceModule())),
-              std::string::npos)
-        << text;
+    EXPECT_NE(text.find(kx::text(GetParam().libraryText)), std::string::npos) << text;
     EXPECT_EQ(text.find("0x"), std::string::npos) << text;
 }
 
 const FailureCase kFailures[] = {
-    {"DiskFull", platform::testing::ReplaceFault::WriteError, 38},
+    {"DiskFull", platform::testing::ReplaceFault::WriteError, libstr::ErrnoNoSpace},
     {"FolderReadOnly", platform::testing::ReplaceFault::CreateError, libstr::FolderReadOnly},
 };
 

@@ -65,14 +65,14 @@ WriteResult failureOf(const InputError &e, const std::string &target)
     const int error = storage ? storage->systemError() : 0;
     if (e.code() == STG_E_ACCESSDENIED && (error == 0 || error == EACCES || error == EPERM)) {
         if (platform::mayReplaceFile(target) != 0)
-            return {false, std::string(kReadOnlyText) + target, 0};
+            return {false, std::string(kReadOnlyText) + target, std::nullopt};
         const std::string folder = std::filesystem::path(target).parent_path().string();
         return {false,
                 kx::text(libstr::FolderReadOnly) + "\n" +
                     (folder.empty() ? std::string(".") : folder),
-                0};
+                std::nullopt};
     }
-    return {false, writeFailureText(e), 0};
+    return {false, writeFailureText(e), std::nullopt};
 }
 
 // Tells the request's listener that the file is being written, for as long as it is.
@@ -182,7 +182,7 @@ WriteResult writeSteps(ModelData &st, const std::string &source, const std::stri
     } catch (const InputError &e) {
         return failureOf(e, target);
     } catch (const std::bad_alloc &) {
-        return {false, modelstr::str(modelstr::NoMemoryToWrite) + target, 0};
+        return {false, modelstr::str(modelstr::NoMemoryToWrite) + target, std::nullopt};
     }
 }
 

@@ -29,8 +29,7 @@ constexpr std::uint32_t kCreate = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_C
 
 // The cause in plain words (a full disk, a read-only folder, a missing file), then the element.
 StorageFailure::StorageFailure(const std::string &path, HRESULT code, int systemError)
-    : InputError(numberedText(storageResultTextId(code), GetResourceModule()) + "\n" + path, code,
-                 path),
+    : InputError(kx::text(storageResultTextId(code)) + "\n" + path, code, path),
       m_systemError(systemError)
 {}
 

@@ -132,16 +132,17 @@ Bytes contents(CMemfile &f)
 SolverInputResult checkSolverInput(const ModelData &st, const loads::SolverLoads &split,
                                    const Bytes &m)
 {
-    auto refuse = [](int id, std::string text) {
+    auto refuse = [](std::optional<modelstr::Id> id, std::string text) {
         return SolverInputResult::refused(std::move(text), id);
     };
     const int s = st.CurrentStep;
     if (s < 1 || s > msh::kMaxSteps)
-        return refuse(0, withArgs(modelstr::str(modelstr::StepNotWritable), {std::to_string(s)}));
+        return refuse(std::nullopt,
+                      withArgs(modelstr::str(modelstr::StepNotWritable), {std::to_string(s)}));
     if (s > 1) {
         if (!meshHasRecord(m, msh::stepValueRecord(s)) ||
             meshWord(m, msh::directoryRecord(s), msh::kDirElements) < msh::kFirstDataRecord)
-            return refuse(0,
+            return refuse(std::nullopt,
                           withArgs(modelstr::str(modelstr::NoPreviousStep), {std::to_string(s)}));
     }
     if (st.elementCount != 0 && hasAnalysisDomain(st)) {
@@ -149,23 +150,23 @@ SolverInputResult checkSolverInput(const ModelData &st, const loads::SolverLoads
         if (c.total > dat::kMaxElements)
             return refuse(modelstr::TooManyElements, modelstr::str(modelstr::TooManyElements));
         if (c.freeLine > st.elementCount)
-            return refuse(0, modelstr::str(modelstr::LineElementMismatch));
+            return refuse(std::nullopt, modelstr::str(modelstr::LineElementMismatch));
         if (anyMarked(st) && CollectOpenNodes(st).overflow)
             return refuse(modelstr::ExcavationTooLarge,
                           modelstr::str(modelstr::ExcavationTooLarge));
         if (!split.refusal.empty())
-            return refuse(0, modelstr::str(modelstr::CannotWriteLoads) + split.refusal);
+            return refuse(std::nullopt, modelstr::str(modelstr::CannotWriteLoads) + split.refusal);
         for (int i = 0; i < st.segmentCount; ++i)
             if (st.SegmentTable[i].divisionCount < 0 ||
                 st.SegmentTable[i].divisionCount > kMaxDivisions)
-                return refuse(0, withArgs(modelstr::str(modelstr::DivisionsOutOfRange),
-                                          {std::to_string(i + 1)}));
+                return refuse(std::nullopt, withArgs(modelstr::str(modelstr::DivisionsOutOfRange),
+                                                     {std::to_string(i + 1)}));
         for (const std::string &bad : {checkConditionReferences(st, split), checkGroupMembers(st)})
             if (!bad.empty())
-                return refuse(0, modelstr::str(modelstr::CannotWriteInput) + bad);
+                return refuse(std::nullopt, modelstr::str(modelstr::CannotWriteInput) + bad);
     }
     if (st.IncrementCount > 1 && int(st.LoadIncrementRatios.size()) < st.IncrementCount)
-        return refuse(0, modelstr::str(modelstr::TooFewIncrementRatios));
+        return refuse(std::nullopt, modelstr::str(modelstr::TooFewIncrementRatios));
     return SolverInputResult::success();
 }
 

@@ -15,6 +15,7 @@
 #include "model/solver_input/step_counts.h"
 #include "platform/formats/byte_cursor.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -48,12 +49,13 @@ void keepWrittenStep(ModelData &store, const WrittenStep &step);
 struct SolverInputResult
 {
     bool ok = false;
-    std::string message; // why the step was refused (empty when ok)
-    int stringId = 0;    // the program's message id of a refusal, 0 when none applies
-    WrittenStep step;    // when ok
+    std::string message;                  // why the step was refused (empty when ok)
+    std::optional<modelstr::Id> stringId; // the table's text of a refusal, when one names it
+    WrittenStep step;                     // when ok
 
-    static SolverInputResult success() { return {true, {}, 0, {}}; }
-    static SolverInputResult refused(std::string message, int stringId = 0)
+    static SolverInputResult success() { return {true, {}, {}, {}}; }
+    static SolverInputResult refused(std::string message,
+                                     std::optional<modelstr::Id> stringId = std::nullopt)
     {
         return {false, std::move(message), stringId, {}};
     }

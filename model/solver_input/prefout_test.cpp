@@ -228,7 +228,7 @@ TEST(SolverInput, TooManyOpenNodesIsRefusedBeforeWriting)
     }
     Written w = write(st);
     EXPECT_FALSE(w.result.ok);
-    EXPECT_EQ(w.result.stringId, 379);
+    EXPECT_EQ(w.result.stringId, modelstr::ExcavationTooLarge);
     EXPECT_TRUE(w.dat.empty());
     EXPECT_TRUE(w.msh.empty());
     // A result that no check filled in is no success either.

@@ -61,7 +61,7 @@ LoadOutcome loadAnything(PostModel &m, const std::string &, const LoadOptions &o
     m.analysedSteps = 1;
     m.shownStep = o.step;
     m.loaded = true;
-    return {true, 0};
+    return {true, std::nullopt};
 }
 
 class FileCommandsTest : public testing::Test, protected testing_support::TestBackends

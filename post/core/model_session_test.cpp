@@ -66,7 +66,7 @@ struct FakeFile
             return {false, msg::DamagedResults};
         m.shownStep = o.step;
         m.mode = o.mode;
-        return {true, 0};
+        return {true, std::nullopt};
     }
 };
 

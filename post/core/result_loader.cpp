@@ -119,7 +119,7 @@ LoadOutcome loadInputs(PostModel &model, const ModelInputs &in, const LoadOption
     SmoothNodalValues(model);
     UpdateNodeRanges(model);
     model.loaded = true;
-    return {true, 0};
+    return {true, std::nullopt};
 }
 
 // Step count and the analysed test shared by both kinds; 0 is returned as "not analysed".

@@ -8,6 +8,7 @@
 #include "post/resources/post_string_ids.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ struct LoadOptions
 struct LoadOutcome
 {
     bool loaded = false;
-    int messageId = 0; // the message shown, 0 for none
+    std::optional<poststr::Id> messageId; // the message shown, if any
 };
 
 // Kind of the file at `path` by the model file version detection: a compound file, else a plain

@@ -293,13 +293,14 @@ void dropDoubledLines(model::ModelData &s, Selection &sel, Pairing &pg)
 
 } // namespace
 
-int autoIntersectionsRefusal(const model::ModelData &s, const Selection &sel, double tolerance)
+std::optional<prestr::Id> autoIntersectionsRefusal(const model::ModelData &s, const Selection &sel,
+                                                   double tolerance)
 {
     if (selectionTouchesRegions(s, sel, 1))
-        return range_msg::IntersectionsInRegion;
+        return prestr::IntersectionsInRegion;
     if (HasShortSelectedSegment(s, sel, tolerance))
-        return range_msg::ZoomForPrecision;
-    return 0;
+        return prestr::ZoomForPrecision;
+    return std::nullopt;
 }
 
 namespace {

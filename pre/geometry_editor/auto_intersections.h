@@ -8,6 +8,8 @@
 #include "pre/core/editor_state.h"
 #include "pre/core/geometry_ops/lookups.h"
 
+#include <optional>
+
 namespace kx::pre::draw {
 
 struct IntersectionResult
@@ -28,8 +30,10 @@ IntersectionResult generateIntersections(model::ModelData &s, Selection &sel, do
 IntersectionResult crossWithRange(model::ModelData &s, Selection &sel,
                                   const std::vector<int> &newSegments, double tolerance);
 
-// The command's checks before it runs: 4061 when a range segment bounds a region or is a member,
-// 4100 when a range segment is too short to cut reliably at this tolerance; 0 otherwise.
-int autoIntersectionsRefusal(const model::ModelData &s, const Selection &sel, double tolerance);
+// The command's checks before it runs: IntersectionsInRegion when a range segment bounds a region
+// or is a member, ZoomForPrecision when a range segment is too short to cut reliably at this
+// tolerance; none otherwise.
+std::optional<prestr::Id> autoIntersectionsRefusal(const model::ModelData &s, const Selection &sel,
+                                                   double tolerance);
 
 } // namespace kx::pre::draw

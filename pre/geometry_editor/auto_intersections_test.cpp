@@ -171,10 +171,10 @@ TEST(AutoIntersectionsRefusal, RegionsMembersAndTinySegments)
     addLine(s, {0, 0}, {10, 0});
     addLine(s, {0, 5}, {0.2f, 5});
     const Selection both{{0, 1}, {}};
-    EXPECT_EQ(autoIntersectionsRefusal(s, both, 0.1), range_msg::ZoomForPrecision);
-    EXPECT_EQ(autoIntersectionsRefusal(s, both, 0.01), 0);
+    EXPECT_EQ(autoIntersectionsRefusal(s, both, 0.1), prestr::ZoomForPrecision);
+    EXPECT_EQ(autoIntersectionsRefusal(s, both, 0.01), std::nullopt);
     s.SegmentTable[0].flags = model::segflag::Wire;
-    EXPECT_EQ(autoIntersectionsRefusal(s, both, 0.01), range_msg::IntersectionsInRegion);
+    EXPECT_EQ(autoIntersectionsRefusal(s, both, 0.01), prestr::IntersectionsInRegion);
 }
 
 TEST(AutoIntersectionsRefusal, LockedSegmentStopsTheRunConsistently)
@@ -184,7 +184,7 @@ TEST(AutoIntersectionsRefusal, LockedSegmentStopsTheRunConsistently)
     addLine(s, {0, 10}, {10, 0});
     Selection sel{{0, 1}, {}};
     const IntersectionResult r = generateIntersections(s, sel, 0.1);
-    EXPECT_EQ(r.outcome.messageId, 32);
+    EXPECT_EQ(r.outcome.messageId, prestr::SegmentLocked);
     EXPECT_EQ(s.segmentCount, 2);
     EXPECT_EQ(s.keyPointCount, 4);
     EXPECT_TRUE(checkStore(s, sel).ok()) << checkStore(s, sel).text();

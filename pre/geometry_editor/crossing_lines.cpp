@@ -80,7 +80,8 @@ Outcome CrossLineWithSegments(model::ModelData &s, const DrawEnv &env, std::vect
                     target = s.segmentCount - 1;
             }
             if (const Outcome o = SplitSegmentAtKeyPoint(s, target + 1, k); !o.ok())
-                return refuse(o.messageId > 0 ? o : Outcome::Refused(msg::CapacityExceeded));
+                return refuse(hasMessage(o.messageId) ? o
+                                                      : Outcome::Refused(prestr::CapacityExceeded));
             made.push_back(k - 1);
         }
     }

@@ -63,7 +63,7 @@ TEST(CrossingLines, ALineWithoutRoomForItsPiecesIsLeftWhole)
     testing::internal::fillSegments(s, kMaxSegments - 2);
     s.takePendingChanges();
     const std::vector<uint8_t> before = Snapshot(s);
-    EXPECT_EQ(SplitLineAtKeyPoints(s, env, list, line, false).messageId, msg::CapacityExceeded);
+    EXPECT_EQ(SplitLineAtKeyPoints(s, env, list, line, false).messageId, prestr::CapacityExceeded);
     EXPECT_EQ(Snapshot(s), before);
 }
 

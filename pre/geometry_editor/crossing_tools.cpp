@@ -29,7 +29,7 @@ Outcome crossingBoxCorners(model::ModelData &s, Selection &range, const DrawEnv 
         TakenPoint p{at[i], model::worldToDevice(env.view, at[i]), false};
         SnapRecord rec;
         const int before = s.segmentCount;
-        int refusal = 0;
+        prestr::Id refusal{};
         if (SnapOrAddKeyPoint(s, env, p, rec, false, false, false, &refusal) == Take::Refused)
             return Outcome::Refused(refusal); // shown by the point taking
         corners[i] = rec.keyPoint;

@@ -173,7 +173,7 @@ TEST(CrossingBoxCapacity, WithoutRoomForItsCornersChangesNothing)
     testing::internal::fillKeyPoints(s, kMaxKeyPoints - 3);
     Selection range{{0}, {}};
     const std::vector<uint8_t> before = pre::testing::Snapshot(s, range);
-    EXPECT_EQ(crossingBox(s, range, {5, 0}, {15, 10}).messageId, 5);
+    EXPECT_EQ(crossingBox(s, range, {5, 0}, {15, 10}).messageId, prestr::CapacityExceeded);
     EXPECT_EQ(pre::testing::Snapshot(s, range), before);
 }
 
@@ -195,7 +195,7 @@ TEST(CrossingBoxCapacity, FullRegionLoopRefusesTheCutAndKeepsTheRegionWhole)
     ASSERT_EQ(loop.size(), 20u);
     pre::testing::Region(s, loop);
     Selection range{{3}, {}}; // the piece from (30, 0) to (40, 0)
-    EXPECT_EQ(crossingBox(s, range, {33, -5}, {37, 5}).messageId, 5);
+    EXPECT_EQ(crossingBox(s, range, {33, -5}, {37, 5}).messageId, prestr::CapacityExceeded);
     EXPECT_TRUE(checkStore(s, range).ok()) << checkStore(s, range).text();
     const std::string faults = testing::geometryFaults(s);
     EXPECT_TRUE(faults.empty()) << faults;
@@ -279,7 +279,7 @@ TEST_P(CrossingCurve, CutsTheCurveAndTheRangeWhereTheyMeet)
     c.setup(s, range);
     const Outcome o = c.circle ? crossingCircle(s, range, c.p[0], c.p[1], 0.05)
                                : crossingArc(s, range, c.p[0], c.p[1], c.p[2], 0.05);
-    ASSERT_TRUE(o.ok()) << o.messageId;
+    ASSERT_TRUE(o.ok()) << textNumber(o.messageId);
     EXPECT_EQ(s.keyPointCount, c.keyPoints);
     EXPECT_EQ(s.segmentCount, c.segments);
     EXPECT_EQ(s.circleCount, c.curves);

@@ -15,7 +15,6 @@ namespace kx::pre::draw {
 
 namespace {
 
-constexpr int kWarningCaption = 2; // "警告"
 // The dialog's degrees to radians, with the program's pi.
 constexpr double kProgramPi = 3.1415929794311523;
 
@@ -24,7 +23,7 @@ using Join = std::function<Outcome(model::ModelData &, int, int)>;
 // Finds or makes the four points and joins each neighbouring pair not yet joined.
 Outcome fourQuarters(model::ModelData &s, const model::FPoint (&points)[4], const Join &join)
 {
-    auto fail = [](int id) { return Outcome::Refused(id); };
+    auto fail = [](prestr::Id id) { return Outcome::Refused(id); };
     int k[4];
     for (int i = 0; i < 4; ++i) {
         if (!model::isStorableFloat(points[i].x) || !model::isStorableFloat(points[i].y)) {
@@ -32,7 +31,7 @@ Outcome fourQuarters(model::ModelData &s, const model::FPoint (&points)[4], cons
             return fail(kRefusedBadValue);
         }
         SnapRecord rec;
-        int refusal = 0;
+        prestr::Id refusal{};
         if (FindOrAddKeyPointExact(s, points[i].x, points[i].y, rec, &refusal) == Take::Refused)
             return fail(refusal);
         k[i] = rec.keyPoint;
@@ -127,8 +126,9 @@ std::optional<model::CEllipse> ellipseFromClicks(int mode, model::FPoint first,
 Outcome createEllipseFromInput(model::ModelData &s, const EllipseInput &in, float scale)
 {
     auto refuse = [] {
-        MessageBoxById(text::BadEllipseInput, kWarningCaption, mb::Ok | mb::IconAsterisk, true);
-        return Outcome::Refused(text::BadEllipseInput);
+        MessageBoxById(prestr::BadEllipseInput, prestr::WarningCaption, mb::Ok | mb::IconAsterisk,
+                       true);
+        return Outcome::Refused(prestr::BadEllipseInput);
     };
     for (double v : {in.cx, in.cy, in.axisX, in.axisY, in.ratio, in.startAngle, in.endAngle})
         if (!isTypedNumber(v))
@@ -164,7 +164,7 @@ Outcome createEllipseFromInput(model::ModelData &s, const EllipseInput &in, floa
         !model::isStorableFloat(pe.x) || !model::isStorableFloat(pe.y))
         return refuse();
     SnapRecord startRec, endRec;
-    int refusal = 0;
+    prestr::Id refusal{};
     if (FindOrAddKeyPointExact(s, ps.x, ps.y, startRec, &refusal) == Take::Refused ||
         FindOrAddKeyPointExact(s, pe.x, pe.y, endRec, &refusal) == Take::Refused)
         return Outcome::Refused(refusal);

@@ -5,17 +5,13 @@
 // edit it runs in (EditScope::rollback) takes back the points already made, so no arc is ever
 // joined to a key point that was not made.
 
+#include "pre/resources/pre_string_ids.h"
 #include <optional>
 
 #include "model/model_data.h"
 #include "pre/core/geometry_ops/lookups.h"
 
 namespace kx::pre::draw {
-
-// String ids of the curve commands' refusals.
-namespace text {
-constexpr int BadEllipseInput = 63; // "入力したデータは正しくない、楕円を作成できない。"
-} // namespace text
 
 // The circle about (cx, cy) with radius r: the points at 45, 135, 225 and 315 degrees are found
 // (exactly) or made, cutting a segment they lie on, and joined by quarter arcs where no segment

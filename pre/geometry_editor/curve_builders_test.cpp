@@ -65,7 +65,7 @@ struct FullCase
     std::string name;
     std::function<void(model::ModelData &)> fill;
     std::function<Outcome(model::ModelData &)> build;
-    int message;
+    prestr::Id message;
 };
 using kx::testing_support::operator<<;
 
@@ -145,15 +145,15 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"CircleWithRoomForTwoKeyPoints",
                  [](model::ModelData &s) { fillKeyPoints(s, kMaxKeyPoints - 2); },
                  [](model::ModelData &s) { return CreateCircleByCentreRadius(s, 0, 0, 10); },
-                 text::CapacityExceeded},
+                 prestr::CapacityExceeded},
         FullCase{"CircleWithRoomForThreeArcs",
                  [](model::ModelData &s) { fillSegments(s, kMaxSegments - 3); },
                  [](model::ModelData &s) { return CreateCircleByCentreRadius(s, 0, 0, 10); },
-                 text::CapacityExceeded},
+                 prestr::CapacityExceeded},
         FullCase{"CircleWithRoomForThreeCircleRecords",
                  [](model::ModelData &s) { fillCircles(s, kMaxCircles - 3); },
                  [](model::ModelData &s) { return CreateCircleByCentreRadius(s, 0, 0, 10); },
-                 text::CapacityExceeded},
+                 prestr::CapacityExceeded},
         FullCase{"CircleWhoseThirdPointIsOnALockedSegment",
                  [](model::ModelData &s) {
                      const model::FPoint p = circlePointAt(0, 0, 10, kQuarterPointAngles[2]);
@@ -161,17 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
                      s.SegmentTable[seg].divisionLock = 1;
                  },
                  [](model::ModelData &s) { return CreateCircleByCentreRadius(s, 0, 0, 10); },
-                 text::SegmentLocked},
+                 prestr::SegmentLocked},
         FullCase{"EllipseWithRoomForTwoEllipseRecords",
                  [](model::ModelData &s) { fillEllipses(s, kMaxEllipses - 2); },
                  [](model::ModelData &s) { return CreateFullEllipse(s, kEllipse); },
-                 text::CapacityExceeded},
+                 prestr::CapacityExceeded},
         FullCase{"TypedArcWithRoomForOneKeyPoint",
                  [](model::ModelData &s) { fillKeyPoints(s, kMaxKeyPoints - 1); },
                  [](model::ModelData &s) {
                      return createEllipseFromInput(s, {200, 200, 300, 200, 0.5, 0, 90}, 1.0f);
                  },
-                 text::CapacityExceeded}),
+                 prestr::CapacityExceeded}),
     kx::testing_support::CaseName{});
 
 TEST(CurveBuilders, ACircleOverAnIdenticalOneAddsNothing)
@@ -283,12 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"SameYMakesNone", mode::EllipseAxisEnds, {0, 9}, {5, 9}, false, {}, {}, 0}),
     kx::testing_support::CaseName{});
 
-// The dialog's values: what they make, or the refusal (63 unless a point is refused).
+// The dialog's values: what they make, or the refusal (BadEllipseInput unless a point is
+// refused).
 struct InputCase
 {
     std::string name;
     EllipseInput in;
-    int message;
+    prestr::Id message;
     int segments; // made when not refused
 };
 
@@ -310,7 +311,7 @@ TEST_P(EllipseFromInput, MakesWhatTheValuesName)
     const Outcome o = buildAsACommand(
         store, [&c](model::ModelData &d) { return createEllipseFromInput(d, c.in, 1.0f); });
     EXPECT_EQ(o.messageId, c.message);
-    if (c.message) {
+    if (c.message != kNoRefusal) {
         EXPECT_EQ(Snapshot(s), before);
         return;
     }
@@ -325,20 +326,21 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EllipseFromInput,
-    ::testing::Values(InputCase{"EqualAnglesWhole", {0, 0, 10, 0, 0.5, 0, 0}, 0, 4},
-                      InputCase{"TwoDegreesApartWhole", {0, 0, 10, 0, 0.5, 30, 32}, 0, 4},
-                      InputCase{"ThreeDegreesApartAnArc", {0, 0, 10, 0, 0.5, 0, 3}, 0, 1},
-                      InputCase{"ZeroAndFullTurnWhole", {0, 0, 10, 0, 0.5, 0, 360}, 0, 4},
-                      InputCase{"TenAndTenPlusATurnWhole", {0, 0, 10, 0, 0.5, 10, 370}, 0, 4},
-                      InputCase{"ATurnAndADegreeApartAnArc", {0, 0, 10, 0, 0.5, 1, 362}, 0, 1},
-                      InputCase{"ATurnLessADegreeApartAnArc", {0, 0, 10, 0, 0.5, 359, 0}, 0, 1},
-                      InputCase{"NegativeAnglesAnArc", {0, 0, 10, 0, 0.5, -90, 0}, 0, 1},
-                      InputCase{"RatioBelowAHundredth", {0, 0, 10, 0, 0.005, 0, 0}, 63, 0},
-                      InputCase{"SemiAxisOfTwoPixels", {0, 0, 2, 0, 1, 0, 0}, 63, 0},
-                      InputCase{"SemiAxisOfThreePixels", {0, 0, 3, 0, 1, 0, 0}, 0, 4},
-                      InputCase{"NotANumber", {kNaN, 0, 10, 0, 0.5, 0, 0}, 63, 0},
-                      InputCase{"Infinite", {0, 0, 10, 0, 0.5, 0, kInf}, 63, 0},
-                      InputCase{"BeyondTheBound", {0, 0, 3e7, 0, 0.5, 0, 0}, 63, 0}),
+    ::testing::Values(
+        InputCase{"EqualAnglesWhole", {0, 0, 10, 0, 0.5, 0, 0}, kNoRefusal, 4},
+        InputCase{"TwoDegreesApartWhole", {0, 0, 10, 0, 0.5, 30, 32}, kNoRefusal, 4},
+        InputCase{"ThreeDegreesApartAnArc", {0, 0, 10, 0, 0.5, 0, 3}, kNoRefusal, 1},
+        InputCase{"ZeroAndFullTurnWhole", {0, 0, 10, 0, 0.5, 0, 360}, kNoRefusal, 4},
+        InputCase{"TenAndTenPlusATurnWhole", {0, 0, 10, 0, 0.5, 10, 370}, kNoRefusal, 4},
+        InputCase{"ATurnAndADegreeApartAnArc", {0, 0, 10, 0, 0.5, 1, 362}, kNoRefusal, 1},
+        InputCase{"ATurnLessADegreeApartAnArc", {0, 0, 10, 0, 0.5, 359, 0}, kNoRefusal, 1},
+        InputCase{"NegativeAnglesAnArc", {0, 0, 10, 0, 0.5, -90, 0}, kNoRefusal, 1},
+        InputCase{"RatioBelowAHundredth", {0, 0, 10, 0, 0.005, 0, 0}, prestr::BadEllipseInput, 0},
+        InputCase{"SemiAxisOfTwoPixels", {0, 0, 2, 0, 1, 0, 0}, prestr::BadEllipseInput, 0},
+        InputCase{"SemiAxisOfThreePixels", {0, 0, 3, 0, 1, 0, 0}, kNoRefusal, 4},
+        InputCase{"NotANumber", {kNaN, 0, 10, 0, 0.5, 0, 0}, prestr::BadEllipseInput, 0},
+        InputCase{"Infinite", {0, 0, 10, 0, 0.5, 0, kInf}, prestr::BadEllipseInput, 0},
+        InputCase{"BeyondTheBound", {0, 0, 3e7, 0, 0.5, 0, 0}, prestr::BadEllipseInput, 0}),
     kx::testing_support::CaseName{});
 
 } // namespace

@@ -98,12 +98,12 @@ Outcome Division::begin(const model::ModelData &s, const std::vector<int16_t> &s
             continue;
         const model::segment &r = s.SegmentTable[g];
         if (r.divisionLock >= 1 || r.regionUse == 1)
-            return Outcome::Refused(text::DivisionLockedSegment);
+            return Outcome::Refused(prestr::NoWireOnFixedSegment);
         segs.push_back(g);
     }
     std::optional<std::vector<PathStep>> path = ChainSegmentsIntoPath(s, segs);
     if (!path)
-        return Outcome::Refused(text::DivisionNoPath);
+        return Outcome::Refused(prestr::DivisionNoPath);
     m_path = std::move(*path);
     return Outcome::Done();
 }
@@ -226,13 +226,13 @@ Outcome Division::preview(const model::ModelData &s, const DivisionValues &v, do
     m_previewed = false;
     m_points.clear();
     if (m_path.empty())
-        return Outcome::Refused(text::DivisionNoPath);
+        return Outcome::Refused(prestr::DivisionNoPath);
     double value = v.value;
     if (v.method == division::EqualSpacing)
         value = std::max(1.0, std::trunc(value) - 2.0); // fewer than 3 act as 3
     const double wire = v.segmentsOnly ? 0.0 : v.wireLength;
     if (!std::isfinite(value) || !std::isfinite(wire) || wire < 0.0 || !(value > 0.0))
-        return Outcome::Refused(text::DivisionBadValues);
+        return Outcome::Refused(prestr::DivisionBadValues);
     m_method = v.method;
     double pitch = v.method == division::AnglePitch ? value * kProgramPi / 180.0 : value;
 
@@ -268,23 +268,23 @@ Outcome Division::preview(const model::ModelData &s, const DivisionValues &v, do
         break;
     case division::LengthPitch:
         if (pitch >= total)
-            return Outcome::Refused(text::DivisionBadValues);
+            return Outcome::Refused(prestr::DivisionBadValues);
         interior = std::trunc(total / pitch);
         break;
     case division::AnglePitch:
         if (!allCurves || pitch >= angle)
-            return Outcome::Refused(text::DivisionBadValues);
+            return Outcome::Refused(prestr::DivisionBadValues);
         interior = std::trunc(angle / pitch);
         break;
     default:
-        return Outcome::Refused(text::DivisionBadValues);
+        return Outcome::Refused(prestr::DivisionBadValues);
     }
     // Every interior point may need a key point, and a wire a second one: beyond the room left
     // the division cannot be made, so it is not even laid out.
     const double perPoint = wire > 0.0 ? 2.0 : 1.0;
     if (!(interior * perPoint + (wire > 0.0 ? 2.0 : 0.0) <= kMaxKeyPoints - s.keyPointCount) ||
         !(interior * perPoint <= kMaxSegments - s.segmentCount))
-        return Outcome::Refused(msg::CapacityExceeded);
+        return Outcome::Refused(prestr::CapacityExceeded);
     m_interior = static_cast<int>(interior);
     m_pitch = pitch;
 
@@ -311,7 +311,7 @@ Outcome Division::preview(const model::ModelData &s, const DivisionValues &v, do
 Outcome Division::create(model::ModelData &s) const
 {
     if (!m_previewed)
-        return Outcome::Refused(text::DivisionBadValues);
+        return Outcome::Refused(prestr::DivisionBadValues);
     // The needs, counted first.
     int keyPoints = 0, segments = 0, circles = 0, ellipses = 0;
     for (const DivisionPoint &d : m_points) {
@@ -334,7 +334,7 @@ Outcome Division::create(model::ModelData &s) const
 
     // A refusal beyond the counted needs (a locked piece) stops here; the caller's refusable
     // edit takes back what was made.
-    auto fail = [](Outcome o) { return o.ok() ? Outcome::Refused(msg::CapacityExceeded) : o; };
+    auto fail = [](Outcome o) { return o.ok() ? Outcome::Refused(prestr::CapacityExceeded) : o; };
     // Key points and wires, in the order of the points.
     std::vector<int> at(m_points.size());
     for (std::size_t i = 0; i < m_points.size(); ++i) {
@@ -343,13 +343,13 @@ Outcome Division::create(model::ModelData &s) const
         if (at[i] < 0) {
             const int n = AddKeyPoint(s, d.at);
             if (n < 0)
-                return fail(Outcome::Refused(msg::CapacityExceeded));
+                return fail(Outcome::Refused(prestr::CapacityExceeded));
             at[i] = n - 1;
         }
         if (d.wireEnd && !(*d.wireEnd == d.at)) {
             const int n = AddKeyPoint(s, *d.wireEnd);
             if (n < 0)
-                return fail(Outcome::Refused(msg::CapacityExceeded));
+                return fail(Outcome::Refused(prestr::CapacityExceeded));
             if (const Outcome o = addStraightSegment(s, at[i], n - 1); !o.ok())
                 return fail(o);
         }

@@ -9,6 +9,7 @@
 // counted before the preview, so a division that cannot fit is refused before anything is made,
 // and the making itself is all-or-nothing.
 
+#include "pre/resources/pre_string_ids.h"
 #include <optional>
 #include <vector>
 
@@ -18,13 +19,6 @@
 #include "pre/geometry_editor/preview.h"
 
 namespace kx::pre::draw {
-
-// String ids of the division's refusals.
-namespace text {
-constexpr int DivisionLockedSegment = 34; // a segment with a lock or owned by one region
-constexpr int DivisionBadValues = 69;     // nothing to divide with these values
-constexpr int DivisionNoPath = 70;        // not one open path
-} // namespace text
 
 // Dialog control ids of the three spacing methods.
 namespace division {

@@ -45,7 +45,7 @@ struct PreviewCase
     std::string name;
     std::vector<model::FPoint> path;
     DivisionValues values;
-    int message;                         // 0: previewed
+    prestr::Id message;                  // kNoRefusal: previewed
     std::vector<model::FPoint> points;   // division points in order (interior, then E, then S)
     std::vector<model::FPoint> wireEnds; // wire ends in the same order (empty: none)
 };
@@ -64,7 +64,7 @@ TEST_P(DivisionPreview, PlacesPointsAndWires)
     ASSERT_TRUE(d.begin(s, segs).ok());
     const Outcome o = d.preview(s, c.values, kTol);
     ASSERT_EQ(o.messageId, c.message);
-    if (c.message)
+    if (c.message != kNoRefusal)
         return;
     ASSERT_EQ(d.points().size(), c.points.size());
     for (std::size_t i = 0; i < c.points.size(); ++i) {
@@ -88,74 +88,74 @@ INSTANTIATE_TEST_SUITE_P(
         PreviewCase{"EqualSpacingFiveWiresOnTheRight",
                     kThreeLegs,
                     {division::EqualSpacing, 5, 2, false},
-                    0,
+                    kNoRefusal,
                     {{3, 0}, {6, 0}, {9, 0}, {12, 0}, {0, 0}},
                     {{3, -2}, {6, -2}, {9, -2}, {12, -2}, {0, -2}}},
         PreviewCase{"CountsBelowThreeActAsThree",
                     kThreeLegs,
                     {division::EqualSpacing, 1, 0, false},
-                    0,
+                    kNoRefusal,
                     {{6, 0}, {12, 0}, {0, 0}},
                     {}},
         PreviewCase{"LengthPitchDoesNotDoubleTheEnd",
                     {{0, 0}, {9, 0}},
                     {division::LengthPitch, 3, 0, false},
-                    0,
+                    kNoRefusal,
                     {{3, 0}, {6, 0}, {9, 0}, {0, 0}},
                     {}},
         PreviewCase{"PointOnAVertexTakesItAndItsWireBisects",
                     {{0, 0}, {4, 0}, {4, 4}},
                     {division::EqualSpacing, 3, 2, false},
-                    0,
+                    kNoRefusal,
                     {{4, 0}, {4, 4}, {0, 0}},
                     {{4 + kDiag, -kDiag}, {6, 4}, {0, -2}}},
         PreviewCase{"PathTurningRightBackHasFiniteWires",
                     {{0, 0}, {10, 0}, {5, 0}},
                     {division::LengthPitch, 5, 1, false},
-                    0,
+                    kNoRefusal,
                     {{5, 0}, {10, 0}, {5, 0}, {0, 0}},
                     {{5, -1}, {10, -1}, {5, 1}, {0, -1}}},
         PreviewCase{"SegmentsOnlyMakeNoWires",
                     kThreeLegs,
                     {division::EqualSpacing, 5, 2, true},
-                    0,
+                    kNoRefusal,
                     {{3, 0}, {6, 0}, {9, 0}, {12, 0}, {0, 0}},
                     {}},
         PreviewCase{"AnglePitchOnALineRefused",
                     kThreeLegs,
                     {division::AnglePitch, 10, 0, false},
-                    text::DivisionBadValues,
+                    prestr::DivisionBadValues,
                     {},
                     {}},
         PreviewCase{"PitchAsLongAsThePathRefused",
                     kThreeLegs,
                     {division::LengthPitch, 12, 0, false},
-                    text::DivisionBadValues,
+                    prestr::DivisionBadValues,
                     {},
                     {}},
         PreviewCase{"NegativeWireRefused",
                     kThreeLegs,
                     {division::EqualSpacing, 3, -1, false},
-                    text::DivisionBadValues,
+                    prestr::DivisionBadValues,
                     {},
                     {}},
         PreviewCase{"NotANumberRefused",
                     kThreeLegs,
                     {division::LengthPitch, std::nan(""), 0, false},
-                    text::DivisionBadValues,
+                    prestr::DivisionBadValues,
                     {},
                     {}},
         // Counts far beyond the tables are refused at once instead of wrapping a 16-bit count.
         PreviewCase{"HugeCountRefusedForRoom",
                     kThreeLegs,
                     {division::EqualSpacing, 2147483647, 0, false},
-                    msg::CapacityExceeded,
+                    prestr::CapacityExceeded,
                     {},
                     {}},
         PreviewCase{"TinyPitchRefusedForRoom",
                     kThreeLegs,
                     {division::LengthPitch, 1e-6, 0, false},
-                    msg::CapacityExceeded,
+                    prestr::CapacityExceeded,
                     {},
                     {}}),
     kx::testing_support::CaseName{});
@@ -202,7 +202,7 @@ struct SelectionCase
 {
     std::string name;
     std::function<std::vector<int16_t>(model::ModelData &)> make;
-    int message;
+    prestr::Id message;
 };
 
 class DivisionSelection : public ::testing::TestWithParam<SelectionCase>
@@ -222,14 +222,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DivisionSelection,
     ::testing::Values(
         SelectionCase{"Nothing", [](model::ModelData &) { return std::vector<int16_t>{}; },
-                      text::DivisionNoPath},
+                      prestr::DivisionNoPath},
         SelectionCase{"ClosedLoop",
                       [](model::ModelData &s) {
                           std::vector<int16_t> a = polyline(s, {{0, 0}, {4, 0}, {4, 4}});
                           a.push_back(static_cast<int16_t>(Line(s, 2, 0)));
                           return a;
                       },
-                      text::DivisionNoPath},
+                      prestr::DivisionNoPath},
         SelectionCase{"Gap",
                       [](model::ModelData &s) {
                           std::vector<int16_t> a = polyline(s, {{0, 0}, {4, 0}});
@@ -237,21 +237,21 @@ INSTANTIATE_TEST_SUITE_P(
                           a.insert(a.end(), b.begin(), b.end());
                           return a;
                       },
-                      text::DivisionNoPath},
+                      prestr::DivisionNoPath},
         SelectionCase{"Branch",
                       [](model::ModelData &s) {
                           std::vector<int16_t> a = polyline(s, {{0, 0}, {4, 0}, {8, 0}});
                           a.push_back(static_cast<int16_t>(Line(s, 1, point(s, 4, 4))));
                           return a;
                       },
-                      text::DivisionNoPath},
+                      prestr::DivisionNoPath},
         SelectionCase{"Locked",
                       [](model::ModelData &s) {
                           std::vector<int16_t> a = polyline(s, {{0, 0}, {4, 0}});
                           s.SegmentTable[0].divisionLock = 1;
                           return a;
                       },
-                      text::DivisionLockedSegment},
+                      prestr::NoWireOnFixedSegment},
         SelectionCase{"OwnedByOneRegion",
                       [](model::ModelData &s) {
                           polyline(s, {{0, 0}, {4, 0}, {4, 4}});
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                           Region(s, {1, 2, 3});
                           return std::vector<int16_t>{0};
                       },
-                      text::DivisionLockedSegment}),
+                      prestr::NoWireOnFixedSegment}),
     kx::testing_support::CaseName{});
 
 TEST(Division, PathIsChainedWhateverTheOrderAndDirectionOfTheSegments)
@@ -355,7 +355,7 @@ TEST(Division, WithoutRoomNothingIsMade)
     ASSERT_TRUE(d.begin(s, segs).ok());
     ASSERT_TRUE(d.preview(s, {division::EqualSpacing, 5, 2, false}, kTol).ok());
     const std::vector<uint8_t> before = Snapshot(s);
-    EXPECT_EQ(d.create(s).messageId, msg::CapacityExceeded);
+    EXPECT_EQ(d.create(s).messageId, prestr::CapacityExceeded);
     EXPECT_EQ(Snapshot(s), before);
 }
 

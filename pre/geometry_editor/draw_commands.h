@@ -1,6 +1,6 @@
 #pragma once
-// Command ids of the drawing window, the input modes it keeps and the ids of the strings the
-// drawing commands show. The ids are those of the menus, accelerators and string table.
+// Command ids of the drawing window and the input modes it keeps. The ids are those of the menus,
+// accelerators and string table (the prompt of a command is the text of its own number).
 
 namespace kx::pre::draw {
 
@@ -71,17 +71,5 @@ constexpr int OnLineMoveShortest = 1048;
 constexpr int RangeDefaultReference = 1049;
 constexpr int RangeGivenReference = 1050;
 } // namespace mode
-
-// String ids the drawing commands show (the prompt of a command is the string of its own id).
-namespace text {
-constexpr int CapacityExceeded = 5;
-constexpr int DuplicateSegment = 21;
-constexpr int SegmentLocked = 32;
-constexpr int ArcSweepFormat = 62; // "%6.2f°"
-constexpr int GuideLineFirstPoint = 4039;
-constexpr int GuideLineSecondPoint = 4040;
-// After a guide line was picked: "左ボタンで移動したい点を指定してから、…"
-constexpr int GuideLinePicked = 4041;
-} // namespace text
 
 } // namespace kx::pre::draw

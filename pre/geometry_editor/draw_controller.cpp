@@ -109,7 +109,7 @@ void DrawController::selectCommand(int id)
         m_editor->selection.clear();
     // Points joined to arcs outside the range, or arcs in it, cannot be moved onto a line.
     if (id == cmd::MoveOntoGuideLine && !rangeMayMoveOntoLine()) {
-        beepMessageId(text::RangeJoinedToArcs);
+        beepMessageId(prestr::RangeArcAttached);
         return;
     }
     m_command = id;
@@ -196,9 +196,9 @@ bool DrawController::holdsMouse() const
     return sequenceOpen() && !(m_rangeClick && m_rangeClick->command() == cmd::ShowValues);
 }
 
-int DrawController::prompt() const
+Prompt DrawController::prompt() const
 {
-    return m_tool ? m_tool->prompt() : m_command;
+    return m_tool ? m_tool->prompt() : Prompt::numbered(m_command);
 }
 
 ToolOutcome DrawController::checkClick(const model::ModelData &s, model::FPoint world) const
@@ -231,17 +231,17 @@ ToolOutcome DrawController::checkClick(const model::ModelData &s, model::FPoint 
     case cmd::CrossingBox:
         break;
     default:
-        return {ToolOutcome::Result::Taken, 0, {}};
+        return {ToolOutcome::Result::Taken, {}, {}};
     }
     const model::DevicePoint d = model::worldToDevice(*m_view, world);
     if (HitKeyPoint(s, d.x, d.y, *m_view, m_editor->pickSize, 0) != kNone)
-        return {ToolOutcome::Result::Taken, 0, {}};
+        return {ToolOutcome::Result::Taken, {}, {}};
     model::FPoint q = world;
     const int seg = HitSegment(s, 0, s.segmentCount, q, *m_view, m_editor->pickSize, 0);
     if (seg != kNone)
         if (const Outcome o = IsSegmentUnlocked(s, seg); !o.ok())
             return refuse(o);
-    return {ToolOutcome::Result::Taken, 0, {}};
+    return {ToolOutcome::Result::Taken, {}, {}};
 }
 
 ToolOutcome DrawController::dispatch(const PointInput &p)
@@ -440,7 +440,7 @@ RangeRelease DrawController::rangeRelease(model::DevicePoint device, bool copy)
         // The box runs the event loop (timers, file commands): no edit may stay open under it.
         edit.rollback();
         // A drag that would tear an arc is told in a box as well; a full table only beeps.
-        if (out.messageId == kRangeArcAttached)
+        if (out.messageId == prestr::EndPointOnArc)
             MessageBoxById(out.messageId, kAppTitleString, mb::Ok | mb::IconExclamation, true);
         beepRefusal(out.messageId);
     }

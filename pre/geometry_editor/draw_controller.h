@@ -71,8 +71,8 @@ public:
     // The window holds the mouse: a sequence is open, but for the value display, which holds
     // none while it shows its values.
     bool holdsMouse() const;
-    // String id of the status-bar prompt (0: none).
-    int prompt() const;
+    // The status-bar prompt (none when no command is chosen).
+    Prompt prompt() const;
 
     // A left press at a device point of the window. Under a range click tool a refusal takes
     // the whole command back, the range included, and beeps with its message. `timeMs`: the

@@ -198,7 +198,7 @@ TEST_F(DrawControllerTest, BoxThatSplitsAndThenRunsOutOfRoomKeepsItsCorners)
     const ToolOutcome out = d.controller.click({200, 200});
 
     EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
-    EXPECT_EQ(out.messageId, text::CapacityExceeded);
+    EXPECT_EQ(out.messageId, prestr::CapacityExceeded);
     EXPECT_EQ(d.data().keyPointCount, keyPoints + 4) << "the corners stay";
     EXPECT_EQ(d.data().segmentCount, kMaxSegments) << "two splits and the two sides that fit";
     EXPECT_EQ(d.notices, 1);
@@ -220,7 +220,7 @@ TEST_F(DrawControllerTest, SegmentWhoseEndFindsNoRoomKeepsItsStart)
     const ToolOutcome out = d.controller.click({100, 200});
 
     EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
-    EXPECT_EQ(out.messageId, text::CapacityExceeded);
+    EXPECT_EQ(out.messageId, prestr::CapacityExceeded);
     EXPECT_EQ(d.data().keyPointCount, keyPoints + 1) << "the start key point stays";
     EXPECT_EQ(d.data().KeyPointTable[keyPoints].point(), (model::FPoint{100, 100}));
     EXPECT_EQ(d.data().segmentCount, kMaxSegments);
@@ -234,7 +234,7 @@ TEST_F(DrawControllerTest, PressRefusedForCapacityLeavesStoreUntouched)
     const std::vector<uint8_t> before = pre::testing::Snapshot(d.data());
     d.controller.selectCommand(cmd::Box);
     const ToolOutcome out = d.controller.click({100, 300});
-    EXPECT_EQ(out.messageId, text::CapacityExceeded);
+    EXPECT_EQ(out.messageId, prestr::CapacityExceeded);
     EXPECT_EQ(d.controller.step(), 0);
     EXPECT_EQ(pre::testing::Snapshot(d.data()), before);
 }
@@ -245,7 +245,7 @@ TEST_F(DrawControllerTest, EllipsePressChecksTheEllipseTable)
     d.controller.selectCommand(cmd::Ellipse);
     const ToolOutcome out = d.controller.click({100, 300});
     EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
-    EXPECT_EQ(out.messageId, text::CapacityExceeded);
+    EXPECT_EQ(out.messageId, prestr::CapacityExceeded);
 }
 
 TEST_F(DrawControllerTest, ReusedRecordsStartClean)
@@ -372,7 +372,7 @@ TEST_F(DrawControllerTest, ChoosingACommandStartsItsClickStateAndClearsTheRange)
     d.controller.selectCommand(cmd::Segment);
     EXPECT_EQ(d.controller.step(), 0);
     EXPECT_TRUE(d.editor.selection.empty());
-    EXPECT_EQ(d.controller.prompt(), cmd::Segment);
+    EXPECT_EQ(d.controller.prompt(), Prompt::numbered(cmd::Segment));
     d.controller.reset();
     EXPECT_EQ(d.controller.command(), cmd::None);
 }
@@ -412,7 +412,8 @@ TEST_F(DrawControllerTest, GuideLineAsksWithTheDistanceToTheClickAndMakesOneUndo
     });
     d.controller.selectCommand(cmd::Segment);
     d.controller.click({100, 300});
-    EXPECT_EQ(d.controller.prompt(), 4040) << "the second point of the guide line";
+    EXPECT_EQ(d.controller.prompt(), Prompt(prestr::GuideLineSecondPoint))
+        << "the second point of the guide line";
     d.controller.move({180, 240});
     const Preview p = d.controller.preview();
     ASSERT_EQ(p.count(PreviewShape::Kind::Line), 1);
@@ -480,11 +481,11 @@ TEST_P(GuideLinePrompt, FollowsThePickedGuideLine)
     d.controller.settings().arcInputMode = c.arcMode;
     d.controller.setAskLengthAngle([](double) { return std::optional<LengthAngle>{}; });
     d.controller.selectCommand(c.command);
-    EXPECT_EQ(d.controller.prompt(), c.command);
+    EXPECT_EQ(d.controller.prompt(), Prompt::numbered(c.command));
     d.controller.click({100, 300});
-    EXPECT_EQ(d.controller.prompt(), text::GuideLineSecondPoint);
+    EXPECT_EQ(d.controller.prompt(), prestr::GuideLineSecondPoint);
     d.controller.click({200, 300});
-    EXPECT_EQ(d.controller.prompt(), text::GuideLinePicked);
+    EXPECT_EQ(d.controller.prompt(), prestr::GuideLinePicked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GuideLinePrompt,
@@ -616,7 +617,7 @@ TEST_F(RangeSelection, DragTearingAnArcIsRefusedWithABoxButACopyIsNot)
     d.controller.move({150, 250});
     const RangeRelease r = d.controller.rangeRelease({150, 250}, false);
     EXPECT_EQ(r.result, RangeRelease::Result::Refused);
-    EXPECT_EQ(r.messageId, 30);
+    EXPECT_EQ(r.messageId, prestr::EndPointOnArc);
     EXPECT_EQ(pre::testing::Snapshot(d.data(), d.editor.selection), before);
     EXPECT_EQ(d.snapshots, 0);
     ASSERT_FALSE(d.host.shown.empty());
@@ -645,7 +646,7 @@ TEST_F(RangeSelection, CopyWithoutRoomLeavesTheStoreUntouched)
     d.controller.move({150, 250});
     const RangeRelease r = d.controller.rangeRelease({150, 250}, true);
     EXPECT_EQ(r.result, RangeRelease::Result::Refused);
-    EXPECT_EQ(r.messageId, text::CapacityExceeded);
+    EXPECT_EQ(r.messageId, prestr::CapacityExceeded);
     EXPECT_EQ(pre::testing::Snapshot(d.data(), d.editor.selection), before);
     EXPECT_EQ(d.snapshots, 0);
 }
@@ -685,7 +686,7 @@ TEST_F(DrawControllerTest, ExtendMovesTheClickedEndByTheTypedIncrement)
     EXPECT_EQ(pre::testing::Snapshot(d.data()), before);
     EXPECT_EQ(asked, answers.size());
     EXPECT_EQ(d.host.texts("status"),
-              std::vector<std::string>{LoadStringFrom(text::CannotMoveOntoExisting)});
+              std::vector<std::string>{kx::text(prestr::CannotMoveOntoExisting)});
     EXPECT_EQ(d.editor.selection.segments, std::vector<int16_t>{0}) << "the range stays";
 }
 
@@ -745,8 +746,7 @@ TEST_F(DrawControllerTest, RangeWithAnArcCannotMoveOntoALine)
     d.editor.selection.segments = {0};
     d.controller.selectCommand(cmd::MoveOntoGuideLine);
     EXPECT_NE(d.controller.command(), cmd::MoveOntoGuideLine);
-    EXPECT_EQ(d.host.texts("status"),
-              std::vector<std::string>{LoadStringFrom(text::RangeJoinedToArcs)});
+    EXPECT_EQ(d.host.texts("status"), std::vector<std::string>{kx::text(prestr::RangeArcAttached)});
 }
 
 } // namespace

@@ -152,7 +152,7 @@ std::vector<std::byte> encodeClip(const ClipGeometry &g)
 
 Outcome decodeClip(std::span<const std::byte> block, ClipGeometry &out)
 {
-    const Outcome damaged = Outcome::Refused(kClipDamaged);
+    const Outcome damaged = Outcome::Refused(prestr::ClipboardDamaged);
     if (block.size() < L::HeaderSize)
         return damaged;
     const int k = static_cast<int16_t>(readLe16(block, L::Points));

@@ -45,7 +45,6 @@ constexpr std::size_t SegSize = 40;
 
 // Refusal of a clipboard block that is damaged, oversized or from something else.
 // (Not 4120: that id is the zoom-back command, whose prompt the status bar shows.)
-constexpr int kClipDamaged = 4062;
 
 struct ClipSegment
 {
@@ -76,10 +75,10 @@ ClipGeometry copySelection(const model::ModelData &s, const Selection &sel);
 
 std::vector<std::byte> encodeClip(const ClipGeometry &g);
 
-// The geometry of a block; refused (kClipDamaged) unless its size is exactly that of its counts,
-// the counts fit the tables, every coordinate is finite and within the reach of a drawing, every
-// type and direction is one the store knows, no segment has both ends at one place and both ends
-// of a circular arc lie on its circle.
+// The geometry of a block; refused (prestr::ClipboardDamaged) unless its size is exactly that of
+// its counts, the counts fit the tables, every coordinate is finite and within the reach of a
+// drawing, every type and direction is one the store knows, no segment has both ends at one place
+// and both ends of a circular arc lie on its circle.
 Outcome decodeClip(std::span<const std::byte> block, ClipGeometry &out);
 
 // Pastes `g` with its lower-left corner at (x0, y0). Points within `tolerance` (world units) of a

@@ -197,7 +197,7 @@ TEST_P(DamagedClip, IsRefusedAndLeavesTheTargetAsItWas)
     GetParam().damage(block);
     ClipGeometry out;
     out.width = 77.0f;
-    EXPECT_EQ(decodeClip(block, out).messageId, kClipDamaged);
+    EXPECT_EQ(decodeClip(block, out).messageId, prestr::ClipboardDamaged);
     EXPECT_EQ(out.width, 77.0f);
     EXPECT_TRUE(out.empty());
 }
@@ -267,7 +267,7 @@ TEST(GeometryClipboard, PasteNeedingMoreKeyPointsThanRemainIsRefused)
         const Outcome o = pasteGeometry(s, g, 0.0f, 0.0f, 0.01);
         EXPECT_EQ(o.ok(), row.ok) << row.name;
         if (!row.ok) {
-            EXPECT_EQ(o.messageId, 5) << row.name;
+            EXPECT_EQ(o.messageId, prestr::CapacityExceeded) << row.name;
             EXPECT_EQ(s.segmentCount, 1) << row.name << ": the second segment found no room";
         } else {
             EXPECT_EQ(s.segmentCount, 2) << row.name;

@@ -50,15 +50,14 @@ int segmentUnderPoint(const model::ModelData &s, const DrawEnv &env, model::FPoi
 
 } // namespace
 
-void beepMessageId(int id)
+void beepMessageId(prestr::Id id)
 {
-    // Refusals travel through the tools as their message numbers.
-    BeepMessage(kx::numberedText(id));
+    BeepMessage(kx::text(id));
 }
 
-void beepRefusal(int id)
+void beepRefusal(prestr::Id id)
 {
-    if (id > 0)
+    if (hasMessage(id))
         beepMessageId(id);
     else
         host().beep(0);
@@ -115,9 +114,9 @@ Take SnapClickPoint(const model::ModelData &s, const DrawEnv &env, TakenPoint &p
 }
 
 Take SnapOrAddKeyPoint(model::ModelData &s, const DrawEnv &env, TakenPoint &p, SnapRecord &rec,
-                       bool gridAllowed, bool exact, bool moveCursor, int *refusal)
+                       bool gridAllowed, bool exact, bool moveCursor, prestr::Id *refusal)
 {
-    auto refuse = [&](int id) {
+    auto refuse = [&](prestr::Id id) {
         beepMessageId(id);
         if (refusal)
             *refusal = id;
@@ -151,12 +150,12 @@ Take SnapOrAddKeyPoint(model::ModelData &s, const DrawEnv &env, TakenPoint &p, S
         }
         const int number = AddKeyPoint(s, p.world);
         if (number < 0)
-            return refuse(text::CapacityExceeded);
+            return refuse(prestr::CapacityExceeded);
         rec.keyPoint = number - 1;
         if (rec.segment != kNoIndex) {
             snapped = true;
             if (const Outcome o = SplitSegmentAtKeyPoint(s, rec.segment + 1, number); !o.ok())
-                return refuse(o.messageId > 0 ? o.messageId : text::CapacityExceeded);
+                return refuse(hasMessage(o.messageId) ? o.messageId : prestr::CapacityExceeded);
         }
     }
     p.device = model::worldToDevice(env.view, p.world);
@@ -165,9 +164,10 @@ Take SnapOrAddKeyPoint(model::ModelData &s, const DrawEnv &env, TakenPoint &p, S
     return result;
 }
 
-Take FindOrAddKeyPointExact(model::ModelData &s, float x, float y, SnapRecord &rec, int *refusal)
+Take FindOrAddKeyPointExact(model::ModelData &s, float x, float y, SnapRecord &rec,
+                            prestr::Id *refusal)
 {
-    auto refuse = [&](int id) {
+    auto refuse = [&](prestr::Id id) {
         beepMessageId(id);
         if (refusal)
             *refusal = id;
@@ -199,12 +199,12 @@ Take FindOrAddKeyPointExact(model::ModelData &s, float x, float y, SnapRecord &r
     }
     const int number = AddKeyPoint(s, p);
     if (number < 0)
-        return refuse(text::CapacityExceeded);
+        return refuse(prestr::CapacityExceeded);
     rec.keyPoint = number - 1;
     rec.segment = seg;
     if (seg != kNoIndex)
         if (const Outcome o = SplitSegmentAtKeyPoint(s, seg + 1, number); !o.ok())
-            return refuse(o.messageId > 0 ? o.messageId : text::CapacityExceeded);
+            return refuse(hasMessage(o.messageId) ? o.messageId : prestr::CapacityExceeded);
     return Take::NewPlace;
 }
 

@@ -6,6 +6,7 @@
 #include "model/model_data.h"
 #include "model/view_transform.h"
 #include "pre/geometry_editor/draw_commands.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 
@@ -64,19 +65,20 @@ Take SnapClickPoint(const model::ModelData &s, const DrawEnv &env, TakenPoint &p
 // full). `moveCursor`: move the cursor when the point was snapped (a grid move always does).
 // `refusal` receives the message id of a refusal.
 Take SnapOrAddKeyPoint(model::ModelData &s, const DrawEnv &env, TakenPoint &p, SnapRecord &rec,
-                       bool gridAllowed, bool exact, bool moveCursor, int *refusal = nullptr);
+                       bool gridAllowed, bool exact, bool moveCursor,
+                       prestr::Id *refusal = nullptr);
 
 // For computed points: an existing key point with exactly these coordinates (Existing), else a
 // new key point, on the first segment the point lies exactly on (which is split there) or free
 // (NewPlace). Refused as SnapOrAddKeyPoint, and with message 5 when the key-point table is full.
 Take FindOrAddKeyPointExact(model::ModelData &s, float x, float y, SnapRecord &rec,
-                            int *refusal = nullptr);
+                            prestr::Id *refusal = nullptr);
 
 // Beeps and shows string `id` in the status bar for 3 seconds (through the host).
-void beepMessageId(int id);
+void beepMessageId(prestr::Id id);
 // A refusal: with a message as beepMessageId, without one (a degenerate figure, a value out of
 // range) only a beep.
-void beepRefusal(int id);
+void beepRefusal(prestr::Id id);
 
 // The end point of a line from (x1, y1) towards (x2, y2) held to the nearest of the eight
 // directions (horizontal, vertical, diagonal).

@@ -166,16 +166,16 @@ TEST_F(Snapping, LockedSegmentAndFullSegmentTableRefuse)
     addLine(s, {0, 50}, {100, 50}, 1);
     SnapRecord rec;
     TakenPoint p = at(30, 50);
-    int refusal = 0;
+    prestr::Id refusal{};
     EXPECT_EQ(SnapOrAddKeyPoint(s, env, p, rec, true, false, true, &refusal), Take::Refused);
-    EXPECT_EQ(refusal, text::SegmentLocked);
+    EXPECT_EQ(refusal, prestr::SegmentLocked);
     EXPECT_EQ(s.keyPointCount, 2);
 
     s.SegmentTable[0].divisionLock = 0;
     testing::internal::fillSegments(s, kMaxSegments);
-    refusal = 0;
+    refusal = kNoRefusal;
     EXPECT_EQ(SnapOrAddKeyPoint(s, env, p, rec, true, false, true, &refusal), Take::Refused);
-    EXPECT_EQ(refusal, text::CapacityExceeded);
+    EXPECT_EQ(refusal, prestr::CapacityExceeded);
     ASSERT_EQ(host.shown.size(), 4u);
     EXPECT_EQ(host.shown[0].kind, "beep");
 }
@@ -217,9 +217,9 @@ TEST_F(Snapping, ComputedPointsMatchExactly)
     EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 
     testing::internal::fillKeyPoints(s, kMaxKeyPoints);
-    int refusal = 0;
+    prestr::Id refusal{};
     EXPECT_EQ(FindOrAddKeyPointExact(s, -5, -5, rec, &refusal), Take::Refused);
-    EXPECT_EQ(refusal, text::CapacityExceeded);
+    EXPECT_EQ(refusal, prestr::CapacityExceeded);
 }
 
 TEST(ViewMapping, RoundingClampingAndQuadrants)

@@ -135,7 +135,7 @@ RangeCommands::Run RangeCommands::cut()
         m_ports.putOnClipboard(encodeClip(clip));
         sel.clear();
         if (kept)
-            beepMessageId(range_msg::RegionUndeletable);
+            beepMessageId(prestr::RegionSegmentUndeletable);
     }
     return backToRange();
 }
@@ -160,10 +160,11 @@ RangeCommands::Run RangeCommands::autoIntersections()
     if (sel.empty() || m_controller->command() != cmd::RangeSelect)
         return {Next::Stay, {}};
     const double tol = model::PickTolerance(*m_view, m_editor->pickSize);
-    if (const int refusal = autoIntersectionsRefusal(m_store->data(), sel, tol)) {
+    if (const std::optional<prestr::Id> refusal =
+            autoIntersectionsRefusal(m_store->data(), sel, tol)) {
         const unsigned icon =
-            refusal == range_msg::IntersectionsInRegion ? mb::IconAsterisk : mb::IconExclamation;
-        MessageBoxById(refusal, kAppTitleString, mb::Ok | icon, true);
+            *refusal == prestr::IntersectionsInRegion ? mb::IconAsterisk : mb::IconExclamation;
+        MessageBoxById(*refusal, kAppTitleString, mb::Ok | icon, true);
         return {Next::Stay, {}};
     }
     Outcome o;
@@ -183,7 +184,7 @@ RangeCommands::Run RangeCommands::startTransform(int id)
     if (sel.empty())
         return {Next::Stay, {}};
     if (id != cmd::CopyRange && id != cmd::MirrorCopy && !CanTransformRange(m_store->data(), sel)) {
-        beepMessageId(range_msg::ArcAttached);
+        beepMessageId(prestr::RangeArcAttached);
         return {Next::Stay, {}};
     }
     m_controller->selectCommand(id);
@@ -229,7 +230,8 @@ RangeCommands::Run RangeCommands::paste()
         return {Next::Stay, {}};
     ClipGeometry clip;
     if (!decodeClip(std::span(*bytes), clip).ok()) {
-        MessageBoxById(kClipDamaged, kAppTitleString, mb::Ok | mb::IconExclamation, true);
+        MessageBoxById(prestr::ClipboardDamaged, kAppTitleString, mb::Ok | mb::IconExclamation,
+                       true);
         return {Next::Stay, {}};
     }
     m_controller->selectCommand(cmd::Paste);
@@ -280,7 +282,7 @@ void RangeCommands::askMirrorAxis(RangeTransformTool &tool)
     }
     m_mirrorAxisVertical = vertical;
     if (tool.setMirrorAxis(m_store->data(), vertical) == 0) {
-        beepMessageId(range_msg::MirrorAxisInRange);
+        beepMessageId(prestr::MirrorAxisInRange);
         return;
     }
     m_ports.beforeQuestion();
@@ -335,7 +337,7 @@ void RangeCommands::deleteAll()
     }
     sel.clear();
     if (kept)
-        beepMessageId(msg::RegionSegmentUndeletable);
+        beepMessageId(prestr::RegionSegmentUndeletable);
     m_controller->selectCommand(cmd::RangeSelect);
 }
 

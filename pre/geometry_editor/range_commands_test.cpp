@@ -85,7 +85,7 @@ struct AtOnceCase
     std::string name;
     int command;
     bool regionUnderTheRange; // the selected line is a side of a region
-    int messageId;            // the beep's message, 0 none
+    prestr::Id messageId;     // the beep's message, kNoRefusal none
     int segmentsAfter;
 };
 
@@ -113,8 +113,8 @@ TEST_P(RangeAtOnce, EndInRangeSelectionAndTellTheirRefusal)
     EXPECT_EQ(r.next, RangeCommands::Next::BackToRange);
     EXPECT_EQ(controller.command(), cmd::RangeSelect);
     EXPECT_EQ(data().segmentCount, c.segmentsAfter);
-    if (c.messageId) {
-        EXPECT_EQ(beeps(), std::vector<std::string>{LoadStringFrom(c.messageId)});
+    if (c.messageId != kNoRefusal) {
+        EXPECT_EQ(beeps(), std::vector<std::string>{kx::text(c.messageId)});
         EXPECT_EQ(state(), before);
         EXPECT_EQ(snapshots, 0);
         EXPECT_EQ(notices, 0);
@@ -127,12 +127,12 @@ TEST_P(RangeAtOnce, EndInRangeSelectionAndTellTheirRefusal)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RangeAtOnce,
-    ::testing::Values(AtOnceCase{"DeleteOfTheRange", cmd::DeleteRange, false, 0, 1},
+    ::testing::Values(AtOnceCase{"DeleteOfTheRange", cmd::DeleteRange, false, kNoRefusal, 1},
                       AtOnceCase{"DeleteOfARegionSideIsRefused", cmd::DeleteKey, true,
-                                 range_msg::RegionUndeletable, 5},
-                      AtOnceCase{"GatherIntoOnePoint", cmd::CollapseRange, false, 0, 1},
+                                 prestr::RegionSegmentUndeletable, 5},
+                      AtOnceCase{"GatherIntoOnePoint", cmd::CollapseRange, false, kNoRefusal, 1},
                       AtOnceCase{"GatherOfARegionSideIsRefused", cmd::CollapseRange, true,
-                                 range_msg::GatherInRegion, 5}),
+                                 prestr::GatherInRegion, 5}),
     kx::testing_support::CaseName{});
 
 TEST_F(RangeCommandsTest, CutGoesToTheClipboardAndPastesWhereClicked)
@@ -172,7 +172,7 @@ TEST_F(RangeCommandsTest, APasteOutOfRoomHalfWayChangesNothing)
     controller.move({20, 380});
     const ToolOutcome out = controller.click({20, 380}); // the lines land at y 20 and 120
     EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
-    EXPECT_EQ(out.messageId, text::CapacityExceeded);
+    EXPECT_EQ(out.messageId, prestr::CapacityExceeded);
     EXPECT_EQ(state(), before);
     EXPECT_EQ(snapshots, 0);
     EXPECT_EQ(notices, 0);
@@ -185,7 +185,7 @@ TEST_F(RangeCommandsTest, DamagedClipboardIsRefusedWithABoxAndStartsNothing)
     host.boxAnswers = {id::Ok};
     const std::vector<uint8_t> before = state();
     EXPECT_EQ(range.run(cmd::Paste).next, RangeCommands::Next::Stay);
-    EXPECT_EQ(host.texts("box"), std::vector<std::string>{LoadStringFrom(kClipDamaged)});
+    EXPECT_EQ(host.texts("box"), std::vector<std::string>{kx::text(prestr::ClipboardDamaged)});
     EXPECT_EQ(controller.rangeTool(), nullptr);
     EXPECT_EQ(state(), before);
 }
@@ -204,13 +204,13 @@ TEST_F(RangeCommandsTest, ARefusedCrossingTakesTheModelBackAndEndsInRangeSelecti
     controller.click({150, 250});
     const ToolOutcome out = controller.click({170, 350});
     EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
-    EXPECT_EQ(out.messageId, text::SegmentLocked);
+    EXPECT_EQ(out.messageId, prestr::SegmentLocked);
     EXPECT_EQ(Snapshot(data(), Selection{}), before);
     EXPECT_TRUE(selection().empty());
     EXPECT_TRUE(controller.rangeToolFinished());
     EXPECT_EQ(snapshots, 0);
     EXPECT_EQ(notices, 0);
-    EXPECT_EQ(beeps(), std::vector<std::string>{LoadStringFrom(text::SegmentLocked)});
+    EXPECT_EQ(beeps(), std::vector<std::string>{kx::text(prestr::SegmentLocked)});
 }
 
 // A box from (150, 150) to (170, 200) over the range's first line: its corners (170, 200) and
@@ -241,7 +241,7 @@ TEST_P(CrossingBoxCorners, CutTheSegmentTheyLandOnOrStopTheBox)
     EXPECT_EQ(data().segmentCount, c.segments);
     EXPECT_TRUE(selection().empty());
     EXPECT_TRUE(controller.rangeToolFinished());
-    EXPECT_EQ(beeps(), c.refused ? std::vector<std::string>{LoadStringFrom(text::SegmentLocked)}
+    EXPECT_EQ(beeps(), c.refused ? std::vector<std::string>{kx::text(prestr::SegmentLocked)}
                                  : std::vector<std::string>{});
     // The second line runs from (100, 200) to (200, 200) through the corners it holds.
     const StoreCheck check = checkStore(data(), selection());
@@ -382,10 +382,10 @@ TEST_F(RangeCommandsTest, ADivisionRefusedPartWayMakesNothing)
     s.takePendingChanges();
     const std::vector<uint8_t> before = state();
     host.boxAnswers = {id::Ok};
-    EXPECT_EQ(range.divide(d).messageId, msg::CapacityExceeded);
+    EXPECT_EQ(range.divide(d).messageId, prestr::CapacityExceeded);
     EXPECT_EQ(state(), before);
     EXPECT_EQ(snapshots, 0);
-    EXPECT_EQ(host.texts("box"), std::vector<std::string>{LoadStringFrom(msg::CapacityExceeded)});
+    EXPECT_EQ(host.texts("box"), std::vector<std::string>{kx::text(prestr::CapacityExceeded)});
 }
 
 } // namespace

@@ -59,7 +59,7 @@ bool selectionTouchesRegions(const model::ModelData &s, const Selection &sel, in
 Outcome deleteRange(model::ModelData &s, Selection &sel)
 {
     if (selectionTouchesRegions(s, sel, 1))
-        return Outcome::Refused(range_msg::RegionUndeletable);
+        return Outcome::Refused(prestr::RegionSegmentUndeletable);
     DeleteSelection(s, sel);
     return Outcome::Done();
 }
@@ -68,7 +68,7 @@ Outcome cutRange(model::ModelData &s, Selection &sel, ClipGeometry &clip, bool &
 {
     keptRegionSegments = false;
     if (selectionTouchesRegions(s, sel, 2))
-        return Outcome::Refused(range_msg::RegionUndeletable);
+        return Outcome::Refused(prestr::RegionSegmentUndeletable);
     clip = copySelection(s, sel);
     keptRegionSegments = selectionTouchesRegions(s, sel, 1);
     DeleteSelection(s, sel);
@@ -174,9 +174,9 @@ Outcome mirrorCopy(model::ModelData &s, const Selection &sel, bool vertical, flo
 Outcome gatherRange(model::ModelData &s, Selection &sel, float x, float y)
 {
     if (selectionTouchesRegions(s, sel, 1))
-        return Outcome::Refused(range_msg::GatherInRegion);
+        return Outcome::Refused(prestr::GatherInRegion);
     if (!CanTransformRange(s, sel))
-        return Outcome::Refused(range_msg::ArcAttached);
+        return Outcome::Refused(prestr::RangeArcAttached);
     // The segments outside the range that end on it are re-attached to the new point: one that
     // bounds a region or is a member would drag the region's side off its neighbours, so it
     // refuses the gather like a selected one. One with both ends on the range shrinks to the
@@ -194,7 +194,7 @@ Outcome gatherRange(model::ModelData &s, Selection &sel, float x, float y)
         if (!a && !b)
             continue;
         if (g.regionUse != 0 || (g.flags & model::segflag::MemberMask) != 0)
-            return Outcome::Refused(range_msg::GatherInRegion);
+            return Outcome::Refused(prestr::GatherInRegion);
         if (a && b)
             work.segments.push_back(static_cast<int16_t>(j));
     }
@@ -202,7 +202,7 @@ Outcome gatherRange(model::ModelData &s, Selection &sel, float x, float y)
     if (Outcome o = CollapseSelectionToPoint(s, work, x, y, &result); !o.ok())
         return o;
     if (result != 0)
-        return Outcome::Refused(range_msg::ArcAttached);
+        return Outcome::Refused(prestr::RangeArcAttached);
     sel = std::move(work);
     return Outcome::Done();
 }

@@ -13,18 +13,8 @@ namespace kx::pre::draw {
 
 // Message ids of the range commands.
 namespace range_msg {
-constexpr int MirrorAxisInRange = 53; // nothing selected, or the axis lies inside the range
 constexpr kx::prestr::Id MirrorAxisCaption = kx::prestr::MirrorAxisCaption; // "対称軸設定"
 constexpr kx::prestr::Id MirrorAxisQuestion = kx::prestr::MirrorAxisQuestion;
-constexpr int MirrorAxisPrompt = 57;     // give the axis by a left click
-constexpr int ReferencePointPrompt = 58; // give the reference point
-constexpr int TargetPointPrompt = 59;    // give the target point
-constexpr int RegionUndeletable = 8;
-constexpr int GatherInRegion = 4047;
-constexpr int RotationCentrePrompt = 4049;
-constexpr int ArcAttached = 4050;
-constexpr int IntersectionsInRegion = 4061;
-constexpr int ZoomForPrecision = 4100;
 } // namespace range_msg
 
 // True when a selected segment bounds at least `minRegionUse` regions or carries a beam, wire or

@@ -40,13 +40,13 @@ TEST(RangeDelete, RegionAndMemberSegmentsRefuseTheWholeDelete)
         const char *name;
         Selection sel;
         uint16_t flags; // given to the free line
-        int message;
+        prestr::Id message;
     } rows[] = {
-        {"a side of the region", {{0, 4}, {}}, 0, 8},
-        {"a wire", {{4}, {}}, model::segflag::Wire, 8},
-        {"a beam", {{4}, {}}, model::segflag::Beam, 8},
-        {"the free line", {{4}, {}}, 0, 0},
-        {"the free line named twice", {{4, 4}, {}}, 0, 0},
+        {"a side of the region", {{0, 4}, {}}, 0, prestr::RegionSegmentUndeletable},
+        {"a wire", {{4}, {}}, model::segflag::Wire, prestr::RegionSegmentUndeletable},
+        {"a beam", {{4}, {}}, model::segflag::Beam, prestr::RegionSegmentUndeletable},
+        {"the free line", {{4}, {}}, 0, kNoRefusal},
+        {"the free line named twice", {{4, 4}, {}}, 0, kNoRefusal},
     };
     for (const auto &row : rows) {
         model::ModelData s = squareRegionAndLine();
@@ -54,7 +54,7 @@ TEST(RangeDelete, RegionAndMemberSegmentsRefuseTheWholeDelete)
         Selection sel = row.sel;
         const std::vector<uint8_t> before = pre::testing::Snapshot(s, sel);
         EXPECT_EQ(deleteRange(s, sel).messageId, row.message) << row.name;
-        if (row.message != 0) {
+        if (row.message != kNoRefusal) {
             EXPECT_EQ(pre::testing::Snapshot(s, sel), before) << row.name;
         } else {
             EXPECT_EQ(s.segmentCount, 4) << row.name;
@@ -82,7 +82,7 @@ TEST(RangeCut, OneRegionSegmentStaysAndIsOnTheClipboardTwoRegionsRefuse)
     ClipGeometry untouched;
     untouched.width = 5;
     const std::vector<uint8_t> before = pre::testing::Snapshot(t, sel2);
-    EXPECT_EQ(cutRange(t, sel2, untouched, kept).messageId, 8);
+    EXPECT_EQ(cutRange(t, sel2, untouched, kept).messageId, prestr::RegionSegmentUndeletable);
     EXPECT_EQ(untouched.width, 5.0f);
     EXPECT_TRUE(untouched.empty());
     EXPECT_EQ(pre::testing::Snapshot(t, sel2), before);
@@ -161,7 +161,7 @@ TEST(RangeGather, RangeWithNothingOutsideIsDeletedWithoutANewPoint)
         draw::testing::internal::addLineBetween(r, 2, 4); // (10, 10) to (10, 20)
         Selection sel = row.sel;
         const std::vector<uint8_t> before = pre::testing::Snapshot(r, sel);
-        EXPECT_EQ(gatherRange(r, sel, 5, 5).messageId, range_msg::GatherInRegion) << row.name;
+        EXPECT_EQ(gatherRange(r, sel, 5, 5).messageId, prestr::GatherInRegion) << row.name;
         EXPECT_EQ(pre::testing::Snapshot(r, sel), before) << row.name;
     }
 }

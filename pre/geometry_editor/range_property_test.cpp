@@ -110,7 +110,7 @@ public:
         }
         case 10:
             what << "intersections";
-            if (autoIntersectionsRefusal(s, sel, kTol) == 0) {
+            if (!autoIntersectionsRefusal(s, sel, kTol)) {
                 o = generateIntersections(s, sel, kTol).outcome;
                 mayKeepPart = true;
             }
@@ -144,7 +144,7 @@ public:
         if (!o.ok() && !mayKeepPart) {
             ASSERT_EQ(pre::testing::Snapshot(s, sel),
                       pre::testing::Snapshot(modelBefore, selBefore))
-                << "step " << n << " " << what.str() << " refused with " << o.messageId
+                << "step " << n << " " << what.str() << " refused with " << textNumber(o.messageId)
                 << " yet changed the store";
         }
         const StoreCheck c = checkStore(s, sel);

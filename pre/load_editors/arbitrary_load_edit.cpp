@@ -80,7 +80,7 @@ bool ArbitraryLoadEdit::collides(const model::ModelData &d, SamplePoint p, int s
     return false;
 }
 
-int ArbitraryLoadEdit::insert(const model::ModelData &d, SamplePoint p, int skip)
+prestr::Id ArbitraryLoadEdit::insert(const model::ModelData &d, SamplePoint p, int skip)
 {
     if (collides(d, p, skip))
         return msg::DuplicatePoint;
@@ -103,24 +103,24 @@ int ArbitraryLoadEdit::insert(const model::ModelData &d, SamplePoint p, int skip
         if (tagged[i].second == moved)
             m_selected = i;
     }
-    return 0;
+    return kNoRefusal;
 }
 
-int ArbitraryLoadEdit::clickAt(const model::ModelData &d, model::FPoint p,
-                               const model::ViewTransform &v, int pickSize)
+prestr::Id ArbitraryLoadEdit::clickAt(const model::ModelData &d, model::FPoint p,
+                                      const model::ViewTransform &v, int pickSize)
 {
     if (HitSegment(d, m_seg, m_seg + 1, p, v, pickSize, 0) != m_seg)
-        return -1;
+        return kRefusedSilently;
     const model::segment &g = d.SegmentTable[m_seg];
     if (IsWithinPickTolerance(p, keyPoint(d, g.startKeyPoint), v, pickSize) ||
         IsWithinPickTolerance(p, keyPoint(d, g.endKeyPoint), v, pickSize))
-        return -1;
+        return kRefusedSilently;
     if (int(m_points.size()) >= kMaxPoints)
         return msg::TooManyPoints;
     return insert(d, {p.x, p.y, 0, 0}, -1);
 }
 
-int ArbitraryLoadEdit::addTyped(const model::ModelData &d, SamplePoint p)
+prestr::Id ArbitraryLoadEdit::addTyped(const model::ModelData &d, SamplePoint p)
 {
     if (int(m_points.size()) >= kMaxPoints)
         return msg::TooManyPoints;
@@ -130,15 +130,15 @@ int ArbitraryLoadEdit::addTyped(const model::ModelData &d, SamplePoint p)
     return insert(d, p, -1);
 }
 
-int ArbitraryLoadEdit::edit(const model::ModelData &d, int row, SamplePoint p)
+prestr::Id ArbitraryLoadEdit::edit(const model::ModelData &d, int row, SamplePoint p)
 {
     if (row < 0 || row >= int(m_points.size()))
-        return 0;
+        return kNoRefusal;
     if (!isInnerRow(row)) {
         m_points[row].normal = p.normal;
         m_points[row].shear = p.shear;
         m_selected = row;
-        return 0;
+        return kNoRefusal;
     }
     const model::FPoint q = constrainPointToSegment(d, m_seg, p.x, p.y, mode);
     p.x = q.x;
@@ -163,7 +163,7 @@ bool ArbitraryLoadEdit::remove(int row)
     return true;
 }
 
-int ArbitraryLoadEdit::check() const
+prestr::Id ArbitraryLoadEdit::check() const
 {
     if (m_points.size() < 3)
         return msg::TooFewPoints;
@@ -171,15 +171,15 @@ int ArbitraryLoadEdit::check() const
     const bool allZero = std::all_of(m_points.begin(), m_points.end(), [](const SamplePoint &p) {
         return p.normal == 0.0f && p.shear == 0.0f;
     });
-    return allZero ? msg::AskAllZero : 0;
+    return allZero ? msg::AskAllZero : kNoRefusal;
 }
 
-int ArbitraryLoadEdit::commit(model::ModelData &d) const
+prestr::Id ArbitraryLoadEdit::commit(model::ModelData &d) const
 {
     int r = FindArbitraryLoad(d, m_seg);
     if (r < 0) {
         if (!arbitraryLoadFits(d))
-            return loadcmd::msg::LoadTableFull;
+            return prestr::LoadTableFull;
         r = d.arbitraryLoadCount++;
         d.ArbitraryLoadTable[r] = model::ArbitraryLoadRecord{};
     }
@@ -197,7 +197,7 @@ int ArbitraryLoadEdit::commit(model::ModelData &d) const
     d.SegmentTable[m_seg].flags |= model::segflag::ArbitraryLoad;
     if (std::memcmp(&before, &rec, sizeof rec) != 0)
         d.noteChange(model::ChangeKind::DataOnly);
-    return 0;
+    return kNoRefusal;
 }
 
 } // namespace kx::pre::loadcmd

@@ -7,6 +7,7 @@
 
 #include "model/model_data.h"
 #include "model/view_transform.h"
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <vector>
@@ -53,27 +54,28 @@ public:
     bool isInnerRow(int row) const { return row > 0 && row + 1 < int(m_points.size()); }
     int mode = 2; // correction of typed points
 
-    // A click at world point `p`: -1 when it misses the segment or lies at one of its ends,
-    // otherwise 0 (point added and selected) or the refusal's message.
-    int clickAt(const model::ModelData &d, model::FPoint p, const model::ViewTransform &v,
-                int pickSize);
-    // A typed point (corrected onto the segment): 0 added and selected, or the message.
-    int addTyped(const model::ModelData &d, SamplePoint p);
-    // Edits row `row`: values always, coordinates of an inner row (corrected). 0 or the message.
-    int edit(const model::ModelData &d, int row, SamplePoint p);
+    // A click at world point `p`: kRefusedSilently when it misses the segment or lies at one of
+    // its ends, otherwise kNoRefusal (point added and selected) or the refusal's message.
+    prestr::Id clickAt(const model::ModelData &d, model::FPoint p, const model::ViewTransform &v,
+                       int pickSize);
+    // A typed point (corrected onto the segment): kNoRefusal added and selected, or the message.
+    prestr::Id addTyped(const model::ModelData &d, SamplePoint p);
+    // Edits row `row`: values always, coordinates of an inner row (corrected). kNoRefusal or the
+    // message.
+    prestr::Id edit(const model::ModelData &d, int row, SamplePoint p);
     // Sets the two values of row `row` (typed into the grid); the point stays where it is.
     void setValues(int row, float normal, float shear);
     // Removes an inner row; false for the end rows.
     bool remove(int row);
 
-    // 0 when the load can be written, 1605 with fewer than three points, 1610 when every value
-    // is zero (the user is asked).
-    int check() const;
+    // kNoRefusal when the load can be written, TooFewPoints with fewer than three points,
+    // AskAllZero when every value is zero (the user is asked).
+    prestr::Id check() const;
     // Writes the record (found or appended) and marks the segment; refused when the table is full.
-    int commit(model::ModelData &d) const;
+    prestr::Id commit(model::ModelData &d) const;
 
 private:
-    int insert(const model::ModelData &d, SamplePoint p, int skip);
+    prestr::Id insert(const model::ModelData &d, SamplePoint p, int skip);
     bool collides(const model::ModelData &d, SamplePoint p, int skip) const;
 
     int m_seg;

@@ -55,10 +55,10 @@ TEST(ArbitraryLoadEdit, ClicksAddPointsOnTheSegmentInOrder)
     const model::ModelData d = segmentModel(0, 0, 10, 0);
     const model::ViewTransform v = unitView();
     ArbitraryLoadEdit e(d, 0);
-    EXPECT_EQ(e.clickAt(d, {0.1f, 0.0f}, v, 3), -1) << "at the start key point";
-    EXPECT_EQ(e.clickAt(d, {5.0f, 2.0f}, v, 3), -1) << "beside the segment";
-    EXPECT_EQ(e.clickAt(d, {7.0f, 0.1f}, v, 3), 0);
-    EXPECT_EQ(e.clickAt(d, {3.0f, 0.0f}, v, 3), 0);
+    EXPECT_EQ(e.clickAt(d, {0.1f, 0.0f}, v, 3), kRefusedSilently) << "at the start key point";
+    EXPECT_EQ(e.clickAt(d, {5.0f, 2.0f}, v, 3), kRefusedSilently) << "beside the segment";
+    EXPECT_EQ(e.clickAt(d, {7.0f, 0.1f}, v, 3), kNoRefusal);
+    EXPECT_EQ(e.clickAt(d, {3.0f, 0.0f}, v, 3), kNoRefusal);
     ASSERT_EQ(e.points().size(), 4u);
     EXPECT_EQ(e.points()[1].x, 3.0f);
     EXPECT_EQ(e.points()[2].x, 7.0f);
@@ -66,7 +66,7 @@ TEST(ArbitraryLoadEdit, ClicksAddPointsOnTheSegmentInOrder)
     EXPECT_EQ(e.selected(), 1) << "the new point";
     EXPECT_EQ(e.clickAt(d, {3.0f, 0.0f}, v, 3), msg::DuplicatePoint);
     for (float x : {1.0f, 2.0f, 4.0f, 5.0f, 6.0f, 8.0f})
-        EXPECT_EQ(e.clickAt(d, {x, 0.0f}, v, 3), 0);
+        EXPECT_EQ(e.clickAt(d, {x, 0.0f}, v, 3), kNoRefusal);
     EXPECT_EQ(e.points().size(), 10u);
     EXPECT_EQ(e.clickAt(d, {9.0f, 0.0f}, v, 3), msg::TooManyPoints);
 }
@@ -122,11 +122,11 @@ TEST(ArbitraryLoadEdit, ValuesThatSumToZeroAreStillALoad)
     const model::ModelData d = segmentModel(0, 0, 10, 0);
     const model::ViewTransform v = unitView();
     ArbitraryLoadEdit e(d, 0);
-    ASSERT_EQ(e.clickAt(d, {5, 0}, v, 3), 0);
+    ASSERT_EQ(e.clickAt(d, {5, 0}, v, 3), kNoRefusal);
     EXPECT_EQ(e.check(), msg::AskAllZero);
     e.setValues(0, 1.0f, 0.0f);
     e.setValues(2, -1.0f, 0.0f);
-    EXPECT_EQ(e.check(), 0);
+    EXPECT_EQ(e.check(), kNoRefusal);
 }
 
 TEST(ArbitraryLoadEdit, CommitWritesTheRecordAndRefusesAFullTable)
@@ -136,9 +136,9 @@ TEST(ArbitraryLoadEdit, CommitWritesTheRecordAndRefusesAFullTable)
     d.SegmentTable[1].regionUse = 1;
     const model::ViewTransform v = unitView();
     ArbitraryLoadEdit e(d, 0);
-    ASSERT_EQ(e.clickAt(d, {5, 0}, v, 3), 0);
+    ASSERT_EQ(e.clickAt(d, {5, 0}, v, 3), kNoRefusal);
     e.setValues(1, 4.0f, 2.0f);
-    ASSERT_EQ(e.commit(d), 0);
+    ASSERT_EQ(e.commit(d), kNoRefusal);
     ASSERT_EQ(d.arbitraryLoadCount, 1);
     const model::ArbitraryLoadRecord &r = d.ArbitraryLoadTable[0];
     EXPECT_EQ(r.segment, 1);
@@ -149,12 +149,12 @@ TEST(ArbitraryLoadEdit, CommitWritesTheRecordAndRefusesAFullTable)
     // Editing it again rewrites the same record.
     ArbitraryLoadEdit again(d, 0);
     EXPECT_EQ(again.points().size(), 3u);
-    ASSERT_EQ(again.commit(d), 0);
+    ASSERT_EQ(again.commit(d), kNoRefusal);
     EXPECT_EQ(d.arbitraryLoadCount, 1);
     // A second segment finds the table full.
     ArbitraryLoadEdit other(d, 1);
     const auto before = testing::Snapshot(d);
-    EXPECT_EQ(other.commit(d), loadcmd::msg::LoadTableFull);
+    EXPECT_EQ(other.commit(d), prestr::LoadTableFull);
     EXPECT_TRUE(testing::Snapshot(d) == before);
 }
 
@@ -163,8 +163,8 @@ TEST(ArbitrarySamples, FollowTheirSegmentWhenItsKeyPointsMove)
     model::ModelData d = segmentModel(0, 0, 10, 0);
     const model::ViewTransform v = unitView();
     ArbitraryLoadEdit e(d, 0);
-    ASSERT_EQ(e.clickAt(d, {2.5f, 0}, v, 3), 0);
-    ASSERT_EQ(e.commit(d), 0);
+    ASSERT_EQ(e.clickAt(d, {2.5f, 0}, v, 3), kNoRefusal);
+    ASSERT_EQ(e.commit(d), kNoRefusal);
     // The segment turned and stretched: its end from (10, 0) to (0, 20).
     ASSERT_EQ(d.KeyPointTable[d.SegmentTable[0].startKeyPoint - 1].point(), (model::FPoint{0, 0}));
     model::CKeyPoint &end = d.KeyPointTable[d.SegmentTable[0].endKeyPoint - 1];

@@ -88,8 +88,8 @@ void LinearLoadEdit::sortRows(int row)
     }
 }
 
-int LinearLoadEdit::addPoint(const model::ModelData &d, double position, double value1,
-                             double value2)
+prestr::Id LinearLoadEdit::addPoint(const model::ModelData &d, double position, double value1,
+                                    double value2)
 {
     if (int(m_rows.size()) >= kMaxRows)
         return msg::TooManyPoints;
@@ -100,14 +100,14 @@ int LinearLoadEdit::addPoint(const model::ModelData &d, double position, double 
     r.value2 = value2;
     m_rows.push_back(r);
     sortRows(int(m_rows.size()) - 1);
-    return 0;
+    return kNoRefusal;
 }
 
-int LinearLoadEdit::editRow(const model::ModelData &d, int row, double position, double value1,
-                            double value2)
+prestr::Id LinearLoadEdit::editRow(const model::ModelData &d, int row, double position,
+                                   double value1, double value2)
 {
     if (row < 0 || row >= int(m_rows.size()))
-        return 0;
+        return kNoRefusal;
     const bool inner = row > 0 && row + 1 < int(m_rows.size());
     if (inner && position != m_rows[row].position) {
         if (!(position > 0.0 && position < 1.0) || pointExistsAt(position, row))
@@ -120,7 +120,7 @@ int LinearLoadEdit::editRow(const model::ModelData &d, int row, double position,
     m_rows[row].value1 = value1;
     m_rows[row].value2 = value2;
     sortRows(row);
-    return 0;
+    return kNoRefusal;
 }
 
 void LinearLoadEdit::setValues(int row, double value1, double value2)

@@ -39,12 +39,14 @@ public:
 
     const std::vector<LoadRow> &rows() const { return m_rows; }
     void setValues(int row, double value1, double value2);
-    // A value point at `position`: 0 when added (the new row selected), 1601 when a point is
-    // at that position already (the ends too) or it lies outside the chain, 1602 when the rows
-    // are full.
-    int addPoint(const model::ModelData &d, double position, double value1, double value2);
-    // Row `row` takes the values, and an inner row the position: 0, or 1601 as when adding.
-    int editRow(const model::ModelData &d, int row, double position, double value1, double value2);
+    // A value point at `position`: kNoRefusal when added (the new row selected), DuplicatePoint
+    // when a point is at that position already (the ends too) or it lies outside the chain,
+    // TooManyPoints when the rows are full.
+    prestr::Id addPoint(const model::ModelData &d, double position, double value1, double value2);
+    // Row `row` takes the values, and an inner row the position: kNoRefusal, or DuplicatePoint as
+    // when adding.
+    prestr::Id editRow(const model::ModelData &d, int row, double position, double value1,
+                       double value2);
     // Removes an inner value point; the row to select then, -1 (nothing removed) for the ends.
     int removeRow(int row);
     // The row selected by the last add or edit.

@@ -32,27 +32,27 @@ std::pair<int, int> listRecords(const model::ModelData &d)
 
 } // namespace
 
-int canPickForLoad(const model::ModelData &d, const model::ObjRef &o, bool ctrlShift)
+prestr::Id canPickForLoad(const model::ModelData &d, const model::ObjRef &o, bool ctrlShift)
 {
     if (o.kind == model::kObjKeyPoint) {
         if (!validKeyPoint(d, o.index))
-            return -1;
+            return kRefusedSilently;
         if (d.KeyPointTable[o.index].flags & (model::kpflag::Restraint | model::kpflag::Pin))
-            return msg::RestrainedKeyPoint;
+            return prestr::RestrainedKeyPoint;
         if (ctrlShift && d.segmentCount > 0)
-            return 0;
-        return endsPickableSegment(d, o.index) ? 0 : -1;
+            return kNoRefusal;
+        return endsPickableSegment(d, o.index) ? kNoRefusal : kRefusedSilently;
     }
     if (o.kind == model::kObjSegment) {
         if (!validSegment(d, o.index))
-            return -1;
+            return kRefusedSilently;
         const model::segment &g = d.SegmentTable[o.index];
         if (g.regionUse >= 2 && !(g.flags & model::segflag::Beam))
-            return ctrlShift && !(g.flags & kRestraintOrPin) ? 0 : -1;
+            return ctrlShift && !(g.flags & kRestraintOrPin) ? kNoRefusal : kRefusedSilently;
         const bool usable = g.regionUse != 0 || (g.flags & model::segflag::MemberMask);
-        return usable && !(g.flags & kRestraintOrPin) ? 0 : -1;
+        return usable && !(g.flags & kRestraintOrPin) ? kNoRefusal : kRefusedSilently;
     }
-    return 0;
+    return kNoRefusal;
 }
 
 bool isArbitraryLoadAllowed(const model::ModelData &d, int seg, bool ctrlShift)
@@ -113,7 +113,7 @@ Result setPointLoad(model::ModelData &d, int kp, double value1, double value2)
     model::C2DQLoad *l = loads::FindLoadOn(d.LoadList, o);
     if (!l) {
         if (!pointLoadFits(d))
-            return {msg::LoadTableFull, false};
+            return {prestr::LoadTableFull, false};
         d.LoadList.loads.push_back(model::loads::makeKeyPointLoad(kp));
         l = &d.LoadList.loads.back();
     }
@@ -121,7 +121,7 @@ Result setPointLoad(model::ModelData &d, int kp, double value1, double value2)
     l->values.at(0).value2 = value2;
     d.KeyPointTable[kp].flags |= model::kpflag::PointLoad;
     d.noteChange(model::ChangeKind::Geometry);
-    return {0, true};
+    return {kNoRefusal, true};
 }
 
 Result setLinearLoad(model::ModelData &d, int seg, const model::C2DQLoad &edited)
@@ -131,7 +131,7 @@ Result setLinearLoad(model::ModelData &d, int seg, const model::C2DQLoad &edited
     model::C2DQLoad *l = loads::FindLoadOn(d.LoadList, model::ObjRef{model::kObjSegment, seg});
     if (!l) {
         if (!segmentLoadFits(d, 1))
-            return {msg::LoadTableFull, false};
+            return {prestr::LoadTableFull, false};
         d.LoadList.loads.push_back(model::loads::makeSegmentLoad(d, seg));
         l = &d.LoadList.loads.back();
     }
@@ -140,7 +140,7 @@ Result setLinearLoad(model::ModelData &d, int seg, const model::C2DQLoad &edited
         model::loads::inclination(*l) = 0.0;
     d.SegmentTable[seg].flags |= model::segflag::LinearLoad;
     d.noteChange(model::ChangeKind::Geometry);
-    return {0, true};
+    return {kNoRefusal, true};
 }
 
 Result deletePointLoad(model::ModelData &d, const model::ObjRef &o)
@@ -153,17 +153,17 @@ Result deletePointLoad(model::ModelData &d, const model::ObjRef &o)
     if (!had)
         return {};
     d.noteChange(model::ChangeKind::DataOnly);
-    return {0, true};
+    return {kNoRefusal, true};
 }
 
 Result deleteSegmentLoad(model::ModelData &d, const model::ObjRef &o)
 {
     if (o.kind != model::kObjSegment || !segmentHasLoad(d, o.index))
-        return {msg::NoSegmentLoad, false};
+        return {prestr::NoSegmentLoad, false};
     conditions::removeSegmentConditions(
         d, model::segflag::LinearLoad | model::segflag::ArbitraryLoad, o.index);
     d.noteChange(model::ChangeKind::DataOnly);
-    return {0, true};
+    return {kNoRefusal, true};
 }
 
 } // namespace kx::pre::loadcmd

@@ -19,14 +19,11 @@ using conditions::Result;
 
 namespace msg {
 constexpr kx::prestr::Id NotAllowed = kx::prestr::NotAllowed;
-constexpr int NoSegmentLoad = 1607;
-constexpr int RestrainedKeyPoint = 1608;
-constexpr int LoadTableFull = 1618;
 } // namespace msg
 
-// The pick rule of the load window: 0 accepted, -1 refused silently, otherwise refused with that
-// message.
-int canPickForLoad(const model::ModelData &d, const model::ObjRef &o, bool ctrlShift);
+// The pick rule of the load window: kNoRefusal accepted, kRefusedSilently refused silently,
+// otherwise refused with that message.
+prestr::Id canPickForLoad(const model::ModelData &d, const model::ObjRef &o, bool ctrlShift);
 // Whether an arbitrary load may go on segment `seg`: straight, without restraint, pin or linear
 // load; an inner segment only while Ctrl and Shift are held.
 bool isArbitraryLoadAllowed(const model::ModelData &d, int seg, bool ctrlShift);

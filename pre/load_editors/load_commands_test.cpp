@@ -55,7 +55,7 @@ struct PickCase
     std::function<void(model::ModelData &)> prepare;
     model::ObjRef object;
     bool ctrlShift;
-    int verdict;
+    prestr::Id verdict;
 };
 class LoadPick : public ::testing::TestWithParam<PickCase>
 {
@@ -71,23 +71,23 @@ TEST_P(LoadPick, FollowsTheRule)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadPick,
     ::testing::Values(
-        PickCase{"outer_segment", {}, sg(0), false, 0},
-        PickCase{"inner_segment", {}, sg(6), false, -1},
-        PickCase{"inner_segment_ctrl_shift", {}, sg(6), true, 0},
+        PickCase{"outer_segment", {}, sg(0), false, kNoRefusal},
+        PickCase{"inner_segment", {}, sg(6), false, kRefusedSilently},
+        PickCase{"inner_segment_ctrl_shift", {}, sg(6), true, kNoRefusal},
         PickCase{"restrained_segment",
                  [](model::ModelData &d) { d.SegmentTable[0].flags |= model::segflag::Restraint; },
-                 sg(0), false, -1},
+                 sg(0), false, kRefusedSilently},
         PickCase{"pinned_beam",
                  [](model::ModelData &d) { d.SegmentTable[7].flags |= model::segflag::Pin; }, sg(7),
-                 false, -1},
-        PickCase{"free_beam", {}, sg(7), false, 0},
-        PickCase{"free_plain_segment", {}, sg(8), false, -1},
-        PickCase{"corner_key_point", {}, kp(0), false, 0},
+                 false, kRefusedSilently},
+        PickCase{"free_beam", {}, sg(7), false, kNoRefusal},
+        PickCase{"free_plain_segment", {}, sg(8), false, kRefusedSilently},
+        PickCase{"corner_key_point", {}, kp(0), false, kNoRefusal},
         PickCase{"restrained_key_point",
                  [](model::ModelData &d) { d.KeyPointTable[0].flags |= model::kpflag::Restraint; },
-                 kp(0), false, msg::RestrainedKeyPoint},
-        PickCase{"loose_key_point", {}, kp(8), false, -1},
-        PickCase{"loose_key_point_ctrl_shift", {}, kp(8), true, 0}),
+                 kp(0), false, prestr::RestrainedKeyPoint},
+        PickCase{"loose_key_point", {}, kp(8), false, kRefusedSilently},
+        PickCase{"loose_key_point_ctrl_shift", {}, kp(8), true, kNoRefusal}),
     kx::testing_support::CaseName{});
 
 TEST(ArbitraryLoadAllowed, RefusesCurvesRestraintsPinsAndLinearLoads)
@@ -144,7 +144,7 @@ TEST(DeleteLoad, ActsOnTheSelectedObjectOnly)
     const auto before = Snapshot(m.d);
     EXPECT_FALSE(deletePointLoad(m.d, sg(0)).changed);
     EXPECT_TRUE(Snapshot(m.d) == before);
-    EXPECT_EQ(deleteSegmentLoad(m.d, sg(1)).messageId, msg::NoSegmentLoad);
+    EXPECT_EQ(deleteSegmentLoad(m.d, sg(1)).messageId, prestr::NoSegmentLoad);
     EXPECT_TRUE(Snapshot(m.d) == before);
     ASSERT_TRUE(deleteSegmentLoad(m.d, sg(0)).changed);
     EXPECT_FALSE(m.d.SegmentTable[0].flags & model::segflag::LinearLoad);
@@ -225,11 +225,11 @@ TEST(LoadCapacity, IsCheckedWhenTheLoadIsMade)
     EXPECT_FALSE(pointLoadFits(m.d));
     EXPECT_FALSE(segmentLoadFits(m.d, 1));
     const auto before = Snapshot(m.d);
-    EXPECT_EQ(setPointLoad(m.d, 1, 1, 0).messageId, msg::LoadTableFull);
+    EXPECT_EQ(setPointLoad(m.d, 1, 1, 0).messageId, prestr::LoadTableFull);
     EXPECT_EQ(
         setLinearLoad(m.d, 1, LinearLoadEdit(m.d, model::loads::makeSegmentLoad(m.d, 1)).result())
             .messageId,
-        msg::LoadTableFull);
+        prestr::LoadTableFull);
     EXPECT_TRUE(Snapshot(m.d) == before);
     // Editing a load that exists needs no room.
     EXPECT_TRUE(setPointLoad(m.d, 0, 2, 0).ok());
@@ -273,21 +273,21 @@ TEST(LinearLoadEdit, ValuePointsAreAddedEditedAndRemovedBetweenTheEnds)
             p.push_back(r.position);
         return p;
     };
-    ASSERT_EQ(e.addPoint(m.d, 0.6, 1, 2), 0);
-    ASSERT_EQ(e.addPoint(m.d, 0.3, 3, 4), 0);
+    ASSERT_EQ(e.addPoint(m.d, 0.6, 1, 2), kNoRefusal);
+    ASSERT_EQ(e.addPoint(m.d, 0.3, 3, 4), kNoRefusal);
     EXPECT_EQ(positions(), (std::vector<double>{0, 0.3, 0.6, 1}));
     EXPECT_EQ(e.selected(), 1);
     EXPECT_EQ(e.rows()[1].x, 3.0f) << "its point on the segment";
     for (double refused : {0.0, 1.0, 0.3, -0.5, 1.5})
         EXPECT_EQ(e.addPoint(m.d, refused, 0, 0), msg::DuplicatePoint) << refused;
     // Moved past its neighbour: re-ordered and still selected; onto another point: refused.
-    ASSERT_EQ(e.editRow(m.d, 1, 0.8, 5, 6), 0);
+    ASSERT_EQ(e.editRow(m.d, 1, 0.8, 5, 6), kNoRefusal);
     EXPECT_EQ(positions(), (std::vector<double>{0, 0.6, 0.8, 1}));
     EXPECT_EQ(e.selected(), 2);
     EXPECT_EQ(e.rows()[2].value2, 6.0);
     EXPECT_EQ(e.editRow(m.d, 2, 0.6, 0, 0), msg::DuplicatePoint);
     // An end keeps its position, whatever is typed.
-    ASSERT_EQ(e.editRow(m.d, 3, 0.5, 7, 8), 0);
+    ASSERT_EQ(e.editRow(m.d, 3, 0.5, 7, 8), kNoRefusal);
     EXPECT_EQ(positions(), (std::vector<double>{0, 0.6, 0.8, 1}));
     EXPECT_EQ(e.rows()[3].value1, 7.0);
     // The second to last of four rows: the row before it is selected; else the same place.
@@ -295,12 +295,12 @@ TEST(LinearLoadEdit, ValuePointsAreAddedEditedAndRemovedBetweenTheEnds)
     EXPECT_EQ(e.removeRow(1), 1);
     EXPECT_EQ(positions(), (std::vector<double>{0, 1}));
     // The result keeps every point for the load model.
-    ASSERT_EQ(e.addPoint(m.d, 0.5, 1, 1), 0);
+    ASSERT_EQ(e.addPoint(m.d, 0.5, 1, 1), kNoRefusal);
     EXPECT_EQ(e.result().values.size(), 3u);
     EXPECT_EQ(model::loads::GetShape(e.result()), model::loads::ShapeArbitrary);
     // The rows are full at 99.
     for (int i = 1; int(e.rows().size()) < LinearLoadEdit::kMaxRows; ++i)
-        ASSERT_EQ(e.addPoint(m.d, 0.0001 + i / 1000.0, 0, 0), 0);
+        ASSERT_EQ(e.addPoint(m.d, 0.0001 + i / 1000.0, 0, 0), kNoRefusal);
     EXPECT_EQ(e.addPoint(m.d, 0.999, 0, 0), msg::TooManyPoints);
 }
 

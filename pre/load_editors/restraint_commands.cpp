@@ -209,7 +209,7 @@ Result setPointRestraint(model::ModelData &d, const std::vector<model::ObjRef> &
     const int fresh = static_cast<int>(std::count_if(
         points.begin(), points.end(), [&](int k) { return findPointRestraint(d, k) < 0; }));
     if (d.pointRestraintCount + fresh > d.M_0())
-        return {msg::RestraintTableFull, false};
+        return {prestr::RestraintTableFull, false};
     for (int k : points) {
         int r = findPointRestraint(d, k);
         PointValues v = values.value_or(PointValues{0.0f, 0.0f});
@@ -227,7 +227,7 @@ Result setPointRestraint(model::ModelData &d, const std::vector<model::ObjRef> &
     }
     // The command tells of a change even when every selected point was skipped.
     d.noteChange(model::ChangeKind::DataOnly);
-    return {0, true};
+    return {kNoRefusal, true};
 }
 
 Result setSurfaceRestraint(model::ModelData &d, const std::vector<model::ObjRef> &sel, int code,
@@ -238,13 +238,13 @@ Result setSurfaceRestraint(model::ModelData &d, const std::vector<model::ObjRef>
         if (o.kind == model::kObjSegment && isRestrainableSegment(d, o.index, ctrlShift))
             segs.push_back(o.index);
     if (d.surfaceRestraintCount + newSurfaceRecords(d, segs) > d.M_1())
-        return {msg::RestraintTableFull, false};
+        return {prestr::RestraintTableFull, false};
     for (int s : segs)
         restrainSegment(d, s, code, values);
     if (segs.empty())
         return {};
     d.noteChange(model::ChangeKind::DataOnly);
-    return {0, true};
+    return {kNoRefusal, true};
 }
 
 Result setPin(model::ModelData &d, int seg, bool pinStart, bool pinEnd)
@@ -255,7 +255,7 @@ Result setPin(model::ModelData &d, int seg, bool pinStart, bool pinEnd)
     if (!pinStart && !pinEnd) {
         removeSegmentConditions(d, kRestraintOrPin, seg);
         d.noteChange(model::ChangeKind::DataOnly);
-        return {0, true};
+        return {kNoRefusal, true};
     }
     if (g.flags & model::segflag::Restraint)
         removeSegmentConditions(d, model::segflag::Restraint, seg);
@@ -270,7 +270,7 @@ Result setPin(model::ModelData &d, int seg, bool pinStart, bool pinEnd)
         f = static_cast<uint16_t>(pinned[e] ? (f | model::kpflag::Pin) : (f & ~model::kpflag::Pin));
     }
     d.noteChange(model::ChangeKind::DataOnly);
-    return {0, true};
+    return {kNoRefusal, true};
 }
 
 Result releaseRestraints(model::ModelData &d, const std::vector<model::ObjRef> &sel, bool ctrlShift)
@@ -282,8 +282,8 @@ Result releaseRestraints(model::ModelData &d, const std::vector<model::ObjRef> &
             if (d.KeyPointTable[o.index].flags & (model::kpflag::Restraint | model::kpflag::Pin)) {
                 RemovePointRestraintAt(d, o.index);
                 res.changed = true;
-            } else if (!res.messageId) {
-                res.messageId = msg::NoPointRestraint;
+            } else if (res.messageId == kNoRefusal) {
+                res.messageId = prestr::NoPointRestraint;
             }
         } else if (o.kind == model::kObjSegment && validSegment(d, o.index)) {
             // A marked (excavation surface) segment is released like any other: only a segment
@@ -292,8 +292,8 @@ Result releaseRestraints(model::ModelData &d, const std::vector<model::ObjRef> &
                 isRestrainableSegment(d, o.index, ctrlShift)) {
                 removeSegmentConditions(d, kRestraintOrPin, o.index);
                 res.changed = true;
-            } else if (!res.messageId) {
-                res.messageId = msg::NoSegmentRestraint;
+            } else if (res.messageId == kNoRefusal) {
+                res.messageId = prestr::NoSegmentRestraint;
             }
         }
     }
@@ -383,12 +383,12 @@ Result autoRestrain(model::ModelData &d)
     for (const auto &[s, code] : todo)
         fresh += FindSurfaceRestraint(d, s) < 0 ? 1 : 0;
     if (d.surfaceRestraintCount + fresh > d.M_1())
-        return {msg::RestraintTableFull, false};
+        return {prestr::RestraintTableFull, false};
     for (const auto &[s, code] : todo)
         restrainSegment(d, s, code, SurfaceValues{});
     // The window repaints even when nothing was restrained.
     d.noteChange(model::ChangeKind::DataOnly);
-    return {0, true};
+    return {kNoRefusal, true};
 }
 
 } // namespace kx::pre::conditions

@@ -7,6 +7,7 @@
 // would need more records than are free is refused whole and changes nothing.
 
 #include "model/model_data.h"
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <array>
@@ -17,11 +18,8 @@ namespace kx::pre::conditions {
 
 // Message ids of the refusals (string table).
 namespace msg {
-constexpr int NoPointRestraint = 2102;
-constexpr int NoSegmentRestraint = 2103;
 constexpr kx::prestr::Id PinBothClear = kx::prestr::PinBothClear;
 constexpr kx::prestr::Id PinCaption = kx::prestr::PinCaption;
-constexpr int RestraintTableFull = 2121;
 } // namespace msg
 
 // Restraint codes: bit 0 x fixed, bit 1 y fixed.
@@ -77,12 +75,12 @@ struct SurfaceValues
 PointValues initialPointValues(const model::ModelData &d, const std::vector<model::ObjRef> &sel);
 SurfaceValues initialSurfaceValues(const model::ModelData &d, int seg);
 
-// Result of a command: 0 done, otherwise the id of the message to show (nothing was changed).
+// Result of a command: done, or the message to show (nothing was changed).
 struct Result
 {
-    int messageId = 0;
+    prestr::Id messageId = kNoRefusal;
     bool changed = false;
-    bool ok() const { return messageId == 0; }
+    bool ok() const { return messageId == kNoRefusal; }
 };
 
 // Restrains every selected key point that carries no point load (a pinned end too) with code

@@ -145,11 +145,11 @@ TEST(Release, FreesMarkedSegmentsAndSaysWhatHadNothing)
     EXPECT_TRUE(canRelease(m.d, {sg(4)}, false));
     const Result r = releaseRestraints(m.d, {sg(4), sg(3)}, false);
     EXPECT_TRUE(r.changed);
-    EXPECT_EQ(r.messageId, msg::NoSegmentRestraint) << "segment 3 had nothing";
+    EXPECT_EQ(r.messageId, prestr::NoSegmentRestraint) << "segment 3 had nothing";
     EXPECT_EQ(m.d.surfaceRestraintCount, 0);
     EXPECT_EQ(m.d.SegmentTable[4].flags & model::segflag::Restraint, 0);
     EXPECT_EQ(m.d.SurfaceRestraintTable[0].segment, 0) << "the freed slot is zeroed";
-    EXPECT_EQ(releaseRestraints(m.d, {kp(4)}, false).messageId, msg::NoPointRestraint);
+    EXPECT_EQ(releaseRestraints(m.d, {kp(4)}, false).messageId, prestr::NoPointRestraint);
     m.expectConsistent();
 }
 
@@ -296,7 +296,7 @@ TEST_P(FullTable, RefusesTheWholeCommandAndChangesNothing)
     ASSERT_TRUE(setSurfaceRestraint(m.d, {sg(4)}, kRestrainX, std::nullopt, false).ok());
     const auto before = Snapshot(m.d);
     const Result r = GetParam().run(m.d);
-    EXPECT_EQ(r.messageId, msg::RestraintTableFull);
+    EXPECT_EQ(r.messageId, prestr::RestraintTableFull);
     EXPECT_FALSE(r.changed);
     EXPECT_TRUE(Snapshot(m.d) == before);
 }

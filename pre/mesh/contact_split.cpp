@@ -200,7 +200,7 @@ Splitter::SegmentSplit Splitter::planSegment(const ContactChainTable::Chain &cha
     int pair[2] = {-1, -1};
     int right = ChooseSplitRegion(m_store, p.seg, pair);
     if (right == 0)
-        raiseMeshError(msg::BadContact);
+        raiseMeshError(prestr::ContactSurfacesInvalid);
     p.R = pair[right - 1];
     p.L = pair[2 - right];
 
@@ -235,7 +235,7 @@ Splitter::SegmentSplit Splitter::planSegment(const ContactChainTable::Chain &cha
                         p.R, p.L);
         if (!p.handStart.created || !p.handStart.existing || !p.handEnd.created ||
             !p.handEnd.existing)
-            raiseMeshError(msg::Internal);
+            raiseMeshError(prestr::InternalError);
     }
     return p;
 }
@@ -253,7 +253,7 @@ void Splitter::splitSegment(const SegmentSplit &p, Pair &start, Pair &end)
         const int cm = c[2 * k + 1];
         const int E = findElement(R, cm);
         if (E < 0)
-            raiseMeshError(msg::BadContact);
+            raiseMeshError(prestr::ContactSurfacesInvalid);
         int s0;
         if (k == 0) {
             if (p.handStart.created) {
@@ -412,7 +412,7 @@ int ChainContactSegments(model::ModelData &store, ContactChainTable &table)
 
     auto record = [&](const std::vector<int> &segs, bool closed) {
         if (table.count >= kMaxContactChains || int(segs.size()) > kMaxChainSegments)
-            raiseMeshError(msg::BadContact);
+            raiseMeshError(prestr::ContactSurfacesInvalid);
         ContactChainTable::Chain &c = table.chains[table.count++];
         c.length = static_cast<int16_t>(segs.size());
         for (size_t i = 0; i < segs.size(); ++i)
@@ -474,7 +474,7 @@ int SplitContactNodes(model::ModelData &store, ContactChainTable &table)
     if (!any)
         return 0;
     if (ChainContactSegments(store, table) == 0)
-        raiseMeshError(msg::BadContact);
+        raiseMeshError(prestr::ContactSurfacesInvalid);
     Splitter splitter(store);
     try {
         for (int c = 0; c < table.count; ++c)

@@ -232,25 +232,26 @@ RunResult runMeshGeneration(model::ModelData &store, ContactChainTable &chains)
 
 void reportGenerationOutcome(const RunResult &result)
 {
-    int text = 0, caption = msg::Error;
+    prestr::Id text = prestr::InternalError;
+    prestr::Id caption = prestr::ErrorCaption;
     unsigned style = mb::TaskModal | mb::IconExclamation;
     switch (result.outcome) {
     case RunOutcome::Generated:
         return;
     case RunOutcome::RatioFailed:
-        text = msg::TooAbrupt;
-        caption = msg::Generate;
+        text = prestr::DensityChangeTooAbrupt;
+        caption = prestr::GenerateTitle;
         style = mb::Ok | mb::IconExclamation;
         break;
     case RunOutcome::RegionTooFine:
-        text = msg::RegionTooFine;
+        text = prestr::RegionDivisionsTooFine;
         break;
     case RunOutcome::TotalTooLarge:
-        text = msg::TotalTooLarge;
+        text = prestr::TotalDivisionsTooMany;
         break;
     }
     host().beep(mb::IconExclamation);
-    host().messageBox(meshText(text), meshText(caption), style);
+    host().messageBox(kx::text(text), kx::text(caption), style);
 }
 
 } // namespace kx::mesh

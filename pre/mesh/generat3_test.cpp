@@ -323,10 +323,10 @@ TEST(GenerateMesh, FailuresAreReportedWithTheirTexts)
     struct
     {
         RunOutcome outcome;
-        int text, caption;
-    } cases[] = {{RunOutcome::RatioFailed, msg::TooAbrupt, msg::Generate},
-                 {RunOutcome::RegionTooFine, msg::RegionTooFine, msg::Error},
-                 {RunOutcome::TotalTooLarge, msg::TotalTooLarge, msg::Error}};
+        prestr::Id text, caption;
+    } cases[] = {{RunOutcome::RatioFailed, prestr::DensityChangeTooAbrupt, prestr::GenerateTitle},
+                 {RunOutcome::RegionTooFine, prestr::RegionDivisionsTooFine, prestr::ErrorCaption},
+                 {RunOutcome::TotalTooLarge, prestr::TotalDivisionsTooMany, prestr::ErrorCaption}};
     for (auto &c : cases) {
         ScriptedHost h;
         HostScope scope(h);
@@ -336,8 +336,8 @@ TEST(GenerateMesh, FailuresAreReportedWithTheirTexts)
         reportGenerationOutcome(r);
         ASSERT_EQ(h.shown.size(), 2u);
         EXPECT_EQ(h.shown[0].kind, "beep");
-        EXPECT_EQ(h.shown[1].text, meshText(c.text));
-        EXPECT_EQ(h.shown[1].caption, meshText(c.caption));
+        EXPECT_EQ(h.shown[1].text, kx::text(c.text));
+        EXPECT_EQ(h.shown[1].caption, kx::text(c.caption));
         EXPECT_TRUE(h.shown[1].style & mb::IconExclamation);
     }
     ScriptedHost quiet;

@@ -12,34 +12,6 @@ namespace {
 std::atomic<bool> g_abort{false};
 } // namespace
 
-const char *meshText(int stringId)
-{
-    switch (stringId) {
-    case msg::Internal:
-        return prestr::str(prestr::InternalError);
-    case msg::Error:
-        return prestr::str(prestr::ErrorCaption);
-    case msg::Generate:
-        return prestr::str(prestr::GenerateTitle);
-    case msg::TooAbrupt:
-        return prestr::str(prestr::DensityChangeTooAbrupt);
-    case msg::TwoBodies:
-        return prestr::str(prestr::SeveralBodies);
-    case msg::RegionTooFine:
-        return prestr::str(prestr::RegionDivisionsTooFine);
-    case msg::TotalTooLarge:
-        return prestr::str(prestr::TotalDivisionsTooMany);
-    case msg::TransitionRatio:
-        return prestr::str(prestr::OppositeDivisionsDiffer);
-    case msg::BadContact:
-        return prestr::str(prestr::ContactSurfacesInvalid);
-    case msg::Interrupted:
-        return prestr::str(prestr::MeshGenerationInterrupted);
-    default:
-        return "";
-    }
-}
-
 void setMeshAbortFlag(bool value)
 {
     g_abort.store(value, std::memory_order_relaxed);
@@ -62,9 +34,10 @@ void AnimateBusyCursor()
     host().stillBusy();
 }
 
-void raiseMeshError(int stringId)
+void raiseMeshError(prestr::Id message)
 {
-    RaiseError(err::General, errinfo::general(btn::QuitContinueCancel, stringId));
+    // The report carries its text by number, as every general error does.
+    RaiseError(err::General, errinfo::general(btn::QuitContinueCancel, textNumber(message)));
     throw UserException();
 }
 

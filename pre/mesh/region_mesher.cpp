@@ -60,7 +60,7 @@ std::vector<int> transitionGroups(int big, int small, int sigma)
 {
     std::vector<int> g;
     if (big > 3 * small || small < 1)
-        raiseMeshError(msg::TransitionRatio);
+        raiseMeshError(prestr::OppositeDivisionsDiffer);
     if (big < 2 * small) {
         g.insert(g.end(), big - small, 2);
         g.insert(g.end(), 2 * small - big, 1);
@@ -141,14 +141,14 @@ private:
 int Mesher::newNode()
 {
     if (m_w.nodeCount >= kRegionNodes)
-        raiseMeshError(msg::Internal);
+        raiseMeshError(prestr::InternalError);
     return ++m_w.nodeCount;
 }
 
 void Mesher::placeCorner(int node, double xi, double eta)
 {
     if (int(m_w.corners.size()) >= kRegionCorners)
-        raiseMeshError(msg::Internal);
+        raiseMeshError(prestr::InternalError);
     Point2 p = TransfinitePoint(m_sides, xi, eta);
     m_w.x[node - 1] = static_cast<float>(p.x);
     m_w.y[node - 1] = static_cast<float>(p.y);
@@ -171,7 +171,7 @@ int Mesher::mid(int u, int v)
 void Mesher::emit(std::initializer_list<int> cs)
 {
     if (m_w.elementCount >= kRegionElements)
-        raiseMeshError(msg::Internal);
+        raiseMeshError(prestr::InternalError);
     int e = m_w.elementCount++;
     int k = int(cs.size());
     std::vector<int> c(cs);
@@ -342,7 +342,7 @@ void Mesher::planFamilies()
     m_minX = std::min(S[0], S[2]);
     m_minY = std::min(S[1], S[3]);
     if (m_minX < 1 || m_minY < 1 || nx > 3 * m_minX || ny > 3 * m_minY)
-        raiseMeshError(msg::TransitionRatio);
+        raiseMeshError(prestr::OppositeDivisionsDiffer);
     m_tx = S[0] != S[2];
     m_ty = S[1] != S[3];
     m_cx = S[0] < S[2] ? 0 : 2;
@@ -417,7 +417,7 @@ void Mesher::collectSideNodes()
                 addArmEnd(s, out);
         }
         if (int(out.size()) != 2 * S[s] + 1)
-            raiseMeshError(msg::Internal);
+            raiseMeshError(prestr::InternalError);
     }
 }
 
@@ -432,7 +432,7 @@ void Mesher::addArmEnd(int s, std::vector<int> &out) const
     int fn = highEnd ? fine.back() : fine.front();
     auto it = m_mids.find(std::minmax(cn, fn));
     if (it == m_mids.end())
-        raiseMeshError(msg::Internal);
+        raiseMeshError(prestr::InternalError);
     bool prepend = etaSide ? m_cx == 0 : m_cy == 3;
     if (prepend) {
         out.insert(out.begin(), {cn, it->second});

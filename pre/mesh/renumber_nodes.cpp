@@ -75,7 +75,7 @@ void Renumberer::buildIncidence()
         for (int c = 0; c < k; ++c) {
             int v = node(e, c);
             if (v < 1 || v > m_nodes)
-                raiseMeshError(msg::Internal);
+                raiseMeshError(prestr::InternalError);
             ++m_incStart[v + 1];
         }
     }
@@ -288,7 +288,7 @@ std::vector<int> Renumberer::run()
         return {};
     int levels = levelStructure(start, order, widths);
     if (int(order.size()) < m_nodes)
-        raiseMeshError(msg::TwoBodies);
+        raiseMeshError(prestr::SeveralBodies);
     numberByLevels(start, order, levels);
     return m_newNumber;
 }
@@ -309,7 +309,7 @@ void RenumberNodes(model::ModelData &store, int level, const std::function<void(
         return;
     for (int v = 1; v <= nodes; ++v)
         if (nn[v] < 1 || nn[v] > nodes)
-            raiseMeshError(msg::TwoBodies);
+            raiseMeshError(prestr::SeveralBodies);
     // A numbering that would enlarge the profile is not applied: the mesh keeps its numbers.
     if (profileWith(store, nn) > profileWith(store, {}))
         return;

@@ -417,7 +417,7 @@ TEST(MeshExportTexts, IdsAndTextsOfTheMessages)
         {prestr::InternalError, 406, "システム内部にエラーが発生しました。\n開発元に連絡下さい。"},
     };
     for (const auto &t : texts) {
-        EXPECT_EQ(t.id, t.number);
+        EXPECT_EQ(textNumber(t.id), t.number);
         EXPECT_STREQ(prestr::str(t.id), t.text) << t.number;
     }
 }

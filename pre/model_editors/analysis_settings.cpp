@@ -62,7 +62,7 @@ PhysicalApplied applyPhysicalChoice(model::ModelData &s, const PhysicalChoice &c
     return a;
 }
 
-int ratioError(std::span<const float> ratios)
+std::optional<prestr::Id> ratioError(std::span<const float> ratios)
 {
     float sum = 0.0f;
     bool allPositive = true;
@@ -72,7 +72,9 @@ int ratioError(std::span<const float> ratios)
     }
     if (!(std::fabs(sum - 1.0f) <= 0.0001f))
         return prestr::IncrementSumNotOne;
-    return allPositive ? 0 : prestr::IncrementZero;
+    if (!allPositive)
+        return prestr::IncrementZero;
+    return std::nullopt;
 }
 
 std::vector<float> resizeRatios(std::vector<float> ratios, int n)
@@ -96,7 +98,8 @@ ConvergenceValues convergenceOf(const model::ModelData &s)
     return v;
 }
 
-int applyConvergence(model::ModelData &s, ConvergenceValues v, int maxIncrements)
+std::optional<prestr::Id> applyConvergence(model::ModelData &s, ConvergenceValues v,
+                                           int maxIncrements)
 {
     v.iterations = std::clamp(v.iterations, 1, 100);
     v.norm = std::clamp(v.norm, 1, 100);
@@ -104,7 +107,7 @@ int applyConvergence(model::ModelData &s, ConvergenceValues v, int maxIncrements
     v.ratios = resizeRatios(std::move(v.ratios), v.increments);
     if (v.increments == 1)
         v.ratios[0] = 1.0f;
-    if (const int e = ratioError(v.ratios))
+    if (const std::optional<prestr::Id> e = ratioError(v.ratios))
         return e;
     bool changed = v.iterations != s.MaxIterations || v.norm != s.NormPercent ||
                    v.increments != s.IncrementCount;
@@ -116,7 +119,7 @@ int applyConvergence(model::ModelData &s, ConvergenceValues v, int maxIncrements
     setIncrements(s, v.increments, std::move(v.ratios));
     if (changed)
         s.noteChange(model::ChangeKind::DataOnly);
-    return 0;
+    return std::nullopt;
 }
 
 } // namespace kx::pre

@@ -3,7 +3,9 @@
 // settings (iterations, norm, load increments and their shares) as the two dialogs store them.
 
 #include "model/model_data.h"
+#include "pre/resources/pre_string_ids.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -33,9 +35,9 @@ struct PhysicalApplied
 PhysicalApplied applyPhysicalChoice(model::ModelData &store, const PhysicalChoice &c,
                                     int recommended);
 
-// 0 when the shares are usable; 6700 when one is not positive; 6701 (which wins) when they do
-// not sum to 1 within 1e-4 in single precision.
-int ratioError(std::span<const float> ratios);
+// None when the shares are usable; IncrementZero when one is not positive; IncrementSumNotOne
+// (which wins) when they do not sum to 1 within 1e-4 in single precision.
+std::optional<prestr::Id> ratioError(std::span<const float> ratios);
 
 // The shares resized to n: kept where they exist, 0 for new increments.
 std::vector<float> resizeRatios(std::vector<float> ratios, int n);
@@ -52,8 +54,9 @@ struct ConvergenceValues
 ConvergenceValues convergenceOf(const model::ModelData &store);
 
 // Checks and stores (iterations and norm clamped to 1..100, the count to 1..maxIncrements). The
-// shares' error code, nothing stored, when they are refused; 0 after storing. Notes DataOnly when
+// shares' error, nothing stored, when they are refused; none after storing. Notes DataOnly when
 // a value changed by more than 1e-6.
-int applyConvergence(model::ModelData &store, ConvergenceValues v, int maxIncrements);
+std::optional<prestr::Id> applyConvergence(model::ModelData &store, ConvergenceValues v,
+                                           int maxIncrements);
 
 } // namespace kx::pre

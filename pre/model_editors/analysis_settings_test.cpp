@@ -15,22 +15,22 @@ struct RatioCase
 {
     const char *name;
     std::vector<float> ratios;
-    int error;
+    std::optional<prestr::Id> error;
 };
 std::ostream &operator<<(std::ostream &o, const RatioCase &c)
 {
     return o << c.name;
 }
 const RatioCase kRatios[] = {
-    {"four quarters", {0.25f, 0.25f, 0.25f, 0.25f}, 0},
-    {"three thirds to six places", {0.333333f, 0.333333f, 0.333333f}, 0},
-    {"uneven thirds", {0.3334f, 0.3333f, 0.3333f}, 0},
-    {"thirds to four places", {0.3333f, 0.3333f, 0.3333f}, 6701},
-    {"thirds to three places", {0.333f, 0.333f, 0.333f}, 6701},
-    {"a zero share", {1.0f, 0.0f}, 6700},
-    {"a negative share", {1.5f, -0.5f}, 6700},
-    {"a zero and a bad sum", {0.5f, 0.0f}, 6701},
-    {"not a number", {std::nanf("")}, 6701},
+    {"four quarters", {0.25f, 0.25f, 0.25f, 0.25f}, std::nullopt},
+    {"three thirds to six places", {0.333333f, 0.333333f, 0.333333f}, std::nullopt},
+    {"uneven thirds", {0.3334f, 0.3333f, 0.3333f}, std::nullopt},
+    {"thirds to four places", {0.3333f, 0.3333f, 0.3333f}, prestr::IncrementSumNotOne},
+    {"thirds to three places", {0.333f, 0.333f, 0.333f}, prestr::IncrementSumNotOne},
+    {"a zero share", {1.0f, 0.0f}, prestr::IncrementZero},
+    {"a negative share", {1.5f, -0.5f}, prestr::IncrementZero},
+    {"a zero and a bad sum", {0.5f, 0.0f}, prestr::IncrementSumNotOne},
+    {"not a number", {std::nanf("")}, prestr::IncrementSumNotOne},
 };
 class Ratios : public ::testing::TestWithParam<RatioCase>
 {
@@ -50,7 +50,7 @@ TEST(Convergence, CountOneForcesTheWholeLoadAndValuesAreClamped)
     v.ratios = {0.3f};
     v.iterations = 150;
     v.norm = 0;
-    EXPECT_EQ(applyConvergence(*s, v, 100), 0);
+    EXPECT_EQ(applyConvergence(*s, v, 100), std::nullopt);
     EXPECT_EQ(s->LoadIncrementRatios, std::vector<float>{1.0f});
     EXPECT_EQ(s->MaxIterations, 100);
     EXPECT_EQ(s->NormPercent, 1);
@@ -63,16 +63,16 @@ TEST(Convergence, RaisingTheCountWithoutSharesIsRefusedAndStoresNothing)
     ConvergenceValues v = convergenceOf(*s);
     v.ratios = {1.0f};
     v.increments = 3;
-    EXPECT_EQ(applyConvergence(*s, v, 100), 6700); // 1, 0, 0
+    EXPECT_EQ(applyConvergence(*s, v, 100), prestr::IncrementZero); // 1, 0, 0
     EXPECT_EQ(s->IncrementCount, 1);
     v.ratios = equalRatios(3);
-    EXPECT_EQ(applyConvergence(*s, v, 100), 0);
+    EXPECT_EQ(applyConvergence(*s, v, 100), std::nullopt);
     EXPECT_EQ(s->IncrementCount, 3);
     EXPECT_FLOAT_EQ(s->LoadIncrementRatios[2], 1.0f / 3.0f);
     // Beyond the largest count the count is cut to it.
     v.increments = 500;
     v.ratios = equalRatios(500);
-    EXPECT_EQ(applyConvergence(*s, v, 100), 6701); // 100 of 1/500 each
+    EXPECT_EQ(applyConvergence(*s, v, 100), prestr::IncrementSumNotOne); // 100 of 1/500 each
 }
 
 TEST(Convergence, ATinyShareChangeStoresWithoutANotice)
@@ -81,10 +81,10 @@ TEST(Convergence, ATinyShareChangeStoresWithoutANotice)
     ConvergenceValues v = convergenceOf(*s);
     v.increments = 2;
     v.ratios = {0.5f, 0.5f};
-    ASSERT_EQ(applyConvergence(*s, v, 100), 0);
+    ASSERT_EQ(applyConvergence(*s, v, 100), std::nullopt);
     s->takePendingChanges();
     v.ratios = {0.5000001f, 0.4999999f};
-    ASSERT_EQ(applyConvergence(*s, v, 100), 0);
+    ASSERT_EQ(applyConvergence(*s, v, 100), std::nullopt);
     EXPECT_TRUE(s->takePendingChanges().empty());
 }
 

@@ -455,7 +455,7 @@ TEST(MaterialEditorTexts, IdsAndTexts)
         {prestr::MaterialNameHeading, 947, "材料名"},
     };
     for (const auto &t : texts) {
-        EXPECT_EQ(t.id, t.number);
+        EXPECT_EQ(textNumber(t.id), t.number);
         EXPECT_STREQ(prestr::str(t.id), t.text) << t.number;
     }
 }

@@ -10,7 +10,10 @@ lookup (`kx::text`, `kx::ui::text`, library/strings/string_table.h): an old look
 `S()`/`u()` helper), and on a
 printf-form table text (one with a printf directive) named anywhere but as the first argument of
 `formatText` (or the drawing's `formatValues`), whose arguments the compiler checks against the
-text, or left without a name.
+text, or left without a name; and on a number that names no text of its table: a numbered lookup
+of a constant (`numberedText(1234)`), a constant step through a numbered run
+(`textAt(xxstr::First, 3)`), or a local int alias of a text (an int constant in a namespace of
+texts: `msg`, `text`, `prompt` or one ending so) whose number the area's table lacks.
 Usage: check_texts.py [--calls] [TREE]
 """
 
@@ -37,6 +40,14 @@ OLD_CALLS_ALLOWED = ('library/strings/',)
 CHECKED_CALLS = r'(?:formatText|formatValues)'
 TABLE_CALL = re.compile(r'kx_string_table\s*\(([^)]*)\)')
 ALIAS = re.compile(r'\bnamespace\s+(\w+)\s*=\s*(?:kx::)?(\w+)\s*;')
+# A numbered lookup of a constant; the library's table when the call names its module.
+NUMBERED = re.compile(r'\b(?:numberedText|LoadStringFrom)\s*\(\s*(-?[0-9]+)\s*'
+                      r'(?:,\s*(?:kx::)?(LibraryModule|GetResourceModule\s*\(\s*\)))?')
+# A constant step through a numbered run of texts.
+TEXT_AT = re.compile(r'\btextAt\s*\(\s*(?:kx::)?(\w+)::(\w+)\s*,\s*(-?\s*[0-9]+)\s*\)')
+# A namespace of text aliases, and an int constant in it.
+TEXT_SPACE = re.compile(r'\bnamespace\s+(msg|text|prompt|\w+_(?:msg|text|prompt))\s*\{(.*?)\}', re.S)
+INT_ALIAS = re.compile(r'\bconstexpr\s+int\s+(\w+)\s*=\s*([0-9]+)\s*;')
 
 
 def is_product(rel):
@@ -111,6 +122,51 @@ def printf_texts(root):
     return named, unnamed
 
 
+def table_numbers(root):
+    """{namespace: ({number}, {name: number})} of every table, and {area: namespace} of the area
+    (top folder) each table belongs to."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import gen_string_table as gen
+    numbers, areas = {}, {}
+    for namespace, table in string_tables(root):
+        with open(table, encoding='utf-8') as f:
+            entries = gen.parse(f.readlines(), table)
+        numbers[namespace] = ({ident for ident, _, _ in entries},
+                              {name: ident for ident, name, _ in entries if name})
+        areas[os.path.relpath(table, root).replace(os.sep, '/').split('/')[0]] = namespace
+    return numbers, areas
+
+
+def unknown_ids(rel, text, numbers, areas):
+    """(line, what) of each constant number in a file that names no text of its table."""
+    code = code_of(text)
+    area = areas.get(rel.split('/')[0])
+    library = areas.get('library')
+
+    def line(pos):
+        return code.count('\n', 0, pos) + 1
+
+    def missing(namespace, number):
+        return namespace in numbers and number not in numbers[namespace][0]
+
+    for m in NUMBERED.finditer(code):
+        space = library if m.group(2) else area
+        if missing(space, int(m.group(1))):
+            yield line(m.start()), f'{m.group(0).strip()} (no text {m.group(1)} in {space})'
+    for m in TEXT_AT.finditer(code):
+        space, name = m.group(1), m.group(2)
+        if space in numbers and name in numbers[space][1]:
+            number = numbers[space][1][name] + int(m.group(3).replace(' ', ''))
+            if missing(space, number):
+                yield line(m.start()), f'{m.group(0)} (no text {number} in {space})'
+    for block in TEXT_SPACE.finditer(code):
+        for m in INT_ALIAS.finditer(block.group(2)):
+            if missing(area, int(m.group(2))):
+                yield (line(block.start(2) + m.start()),
+                       f'{block.group(1)}::{m.group(1)} = {m.group(2)} (no text {m.group(2)} in '
+                       f'{area})')
+
+
 def aliases(text, named):
     """{alias: names} of the namespace aliases of string tables that a file declares."""
     return {m.group(1): named[m.group(2)] for m in ALIAS.finditer(code_of(text))
@@ -147,8 +203,10 @@ def product_files(root):
 def violations(root, calls=False):
     found = []
     named, shared = {}, {}
+    numbers, areas = {}, {}
     if calls:
         named, unnamed = printf_texts(root)
+        numbers, areas = table_numbers(root)
         for path in product_files(root):
             with open(path, encoding='utf-8', errors='replace') as f:
                 if path.endswith('.h'):
@@ -177,6 +235,8 @@ def violations(root, calls=False):
                         found.append(f'{rel}:{line}: {what}')
                 for line, use in unchecked_printf_uses(text, named, shared):
                     found.append(f'{rel}:{line}: {use} (a printf-form text outside formatText)')
+                for line, what in unknown_ids(rel, text, numbers, areas):
+                    found.append(f'{rel}:{line}: {what}')
     return found
 
 

@@ -3,10 +3,10 @@
 
 A table file holds one string a line: "id<TAB>Name<TAB>text" (the name may be left out:
 "id<TAB>text"), "#" starts a comment line and "\\n" in a text is a line break. The output is a
-header with the table's own id type, `enum Id : int { Name = id, ... }` (one per named string), in
-the namespace given, the lookup `str(Id)` and `textFormat(Id)`, the printf conversions of a text
-for the checked formatting (library/strings/text_format.h), and a source with the texts compiled
-in, so that code without Qt (loaders, console tools) has them without a registered table. A text is
+header with the table's own id type, `enum class Id : int { Name = id, ... }` (one per named
+string), each name also as a constant of the namespace given (`xxstr::Name`), the lookup `str(Id)`
+and `textFormat(Id)`, the printf conversions of a text for the checked formatting
+(library/strings/text_format.h), and a source with the texts compiled in, so that code without Qt (loaders, console tools) has them without a registered table. A text is
 at most 255 characters, as LoadStringFrom gives it.
 
 Usage: gen_string_table.py TABLE NAMESPACE HEADER SOURCE INCLUDE
@@ -121,12 +121,16 @@ def header(entries, namespace, origin):
              f'// Generated from {origin} by tools/strings/gen_string_table.py: edit the table.',
              '', '#include "library/strings/string_table.h"', '', '#include <cstddef>', '',
              f'namespace kx::{namespace} {{', '',
-             '// The texts of this table by name. A lookup takes this type, never a plain int, so an',
-             '// id computed by arithmetic does not compile where a text is looked up.',
-             'enum Id : int {']
+             '// The texts of this table by name. A scoped type: an id never becomes an int unasked',
+             '// and an int never becomes an id, so a number or arithmetic does not compile where a',
+             '// text is looked up (kx::textAt, kx::numberedText say so where data numbers a text).',
+             'enum class Id : int {']
     for ident, name, _ in named:
         lines.append(f'    {name} = {ident},')
-    lines += ['};', '', '// The whole table, compiled in.',
+    lines += ['};', '', '// Each name also in the namespace, as `xxstr::Name`.']
+    for _, name, _ in named:
+        lines.append(f'inline constexpr Id {name} = Id::{name};')
+    lines += ['', '// The whole table, compiled in.',
               'const StringEntry *table(std::size_t &count);',
               '// The text of `id` (static storage); "" when the table has none.',
               'const char *str(Id id);', '',
@@ -138,7 +142,7 @@ def header(entries, namespace, origin):
     if formats:
         lines += ['    switch (id) {']
         for name, kinds in formats:
-            lines += [f'    case {name}:', f'        return "{kinds}";']
+            lines += [f'    case Id::{name}:', f'        return "{kinds}";']
         lines += ['    default:', '        return "";', '    }']
     else:
         lines += ['    static_cast<void>(id);', '    return "";']

@@ -125,6 +125,44 @@ class Calls(unittest.TestCase):
             self.assertEqual(found, ['pre/run/run.cpp:1: runstr::Count (a printf-form text outside '
                                      'formatText)'])
 
+    def test_numbers_that_name_no_text(self):
+        tables = dict(self.TABLE, **{
+            'library/CMakeLists.txt': 'kx_string_table(TARGET lib TABLE res/lib.txt NAMESPACE libstr)\n',
+            'library/res/lib.txt': '7\tLib\tx\n',
+            'post/CMakeLists.txt': 'kx_string_table(TARGET post TABLE res/post.txt NAMESPACE poststr)\n',
+            'post/res/post.txt': '9\tPostOnly\ty\n',
+        })
+        cases = [
+            ('numbered lookup of a text', 'pre/ui/w.cpp', 'a(kx::numberedText(2));', []),
+            ('numbered lookup of no text', 'pre/ui/w.cpp', 'a(kx::ui::numberedText(1234));',
+             ['numberedText(1234 (no text 1234 in prestr)']),
+            ('the library table when the call names it', 'pre/ui/w.cpp',
+             'a(kx::numberedText(7, kx::LibraryModule)); b(numberedText(2, LibraryModule));',
+             ['numberedText(2, LibraryModule (no text 2 in libstr)']),
+            ('a step inside a numbered run', 'pre/ui/w.cpp', 'a(kx::textAt(prestr::Plain, 1));', []),
+            ('a step past a numbered run', 'pre/ui/w.cpp', 'a(kx::textAt(prestr::Plain, 5));',
+             ['textAt(prestr::Plain, 5) (no text 7 in prestr)']),
+            ('a step by a variable', 'pre/ui/w.cpp', 'a(kx::textAt(prestr::Plain, i));', []),
+            ('aliases of texts', 'pre/ui/w.cpp',
+             'namespace msg {\nconstexpr int Plain = 2;\nconstexpr int Locked = 33;\n}\n'
+             'namespace range_msg { constexpr int Far = 4100; }',
+             ['msg::Locked = 33 (no text 33 in prestr)', 'range_msg::Far = 4100 (no text 4100 in prestr)']),
+            ('command numbers are no texts', 'pre/ui/w.cpp', 'namespace cmd { constexpr int Open = 4101; }',
+             []),
+            ("an alias of the post table", 'post/ui/w.cpp',
+             'namespace prompt { constexpr int Mine = 9; constexpr int Pre = 2; }',
+             ['prompt::Pre = 2 (no text 2 in poststr)']),
+            ('in comments', 'pre/ui/w.cpp', '// numberedText(1234)\n/* namespace msg { constexpr int X = 33; } */',
+             []),
+        ]
+        for name, path, code, expected in cases:
+            with self.subTest(name):
+                with tempfile.TemporaryDirectory() as root:
+                    make_tree(root, dict(tables, **{path: code}))
+                    found = [v.split(': ', 1)[1] for v in check_texts.violations(root, calls=True)
+                             if v.startswith(path)]
+                    self.assertEqual(found, expected)
+
     def test_off_by_default(self):
         with tempfile.TemporaryDirectory() as root:
             make_tree(root, dict(self.TABLE, **{'pre/ui/w.cpp': 'a(LoadStringFrom(prestr::Plain));'}))

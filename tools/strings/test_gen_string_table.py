@@ -72,9 +72,10 @@ class Output(unittest.TestCase):
         run, h, s = self.run_generator('5\tQuote\t"a\\b"\n6\tBreak\t二\\n行\n7\tplain\n')
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertIn('namespace kx::xstr {', h)
-        self.assertIn('enum Id : int {', h)
+        self.assertIn('enum class Id : int {', h)
         self.assertIn('    Quote = 5,', h)
         self.assertIn('    Break = 6,', h)
+        self.assertIn('inline constexpr Id Quote = Id::Quote;', h)
         self.assertNotIn('= 7,', h)  # unnamed: in the table, without a name
         self.assertIn('#include "area/resources/x_string_ids.h"', s)
         self.assertIn('{5, "\\"a\\\\b\\""},', s)
@@ -112,7 +113,7 @@ class PrintfKinds(unittest.TestCase):
     def test_header_states_each_printf_text(self):
         h = gen.header(gen.parse(['1\tCount\t%d 個\n', '2\tPlain\tなし\n', '3\t%s\n']),
                        'xstr', 'x')
-        self.assertIn('    case Count:\n        return "i";', h)
+        self.assertIn('    case Id::Count:\n        return "i";', h)
         self.assertNotIn('case Plain', h)  # no directive: the default ""
 
 
@@ -158,6 +159,10 @@ class CheckedFormatting(unittest.TestCase):
             ('a lookup by number', 'kx::text(3)', False),
             ('a lookup by id arithmetic', 'kx::text(kx::xstr::Count + 1)', False),
             ('a numbered run by name', 'kx::text(kx::textAt(kx::xstr::Count, 2))', True),
+            ('the scoped name', 'kx::text(kx::xstr::Id::Plain)', True),
+            ('an id made a number unasked', 'std::to_string(kx::xstr::Plain)', False),
+            ('an id made a number by name', 'kx::numberedText(kx::textNumber(kx::xstr::Plain))',
+             True),
         ]
         for name, call, builds in cases:
             with self.subTest(name):

@@ -45,7 +45,8 @@ int main(int argc, char **argv)
         const LoadOutcome r = LoadResultFile(doc.model(), model);
         const auto t1 = Clock::now();
         if (!r.loaded) {
-            std::fprintf(stderr, "the model did not load (message %d)\n", r.messageId);
+            std::fprintf(stderr, "the model did not load (message %d)\n",
+                         r.messageId ? kx::textNumber(*r.messageId) : 0);
             status = 1;
             break;
         }

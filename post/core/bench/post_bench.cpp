@@ -41,7 +41,8 @@ int main()
         const LoadOutcome r = LoadResultFile(m, model);
         const auto t1 = Clock::now();
         if (!r.loaded) {
-            std::fprintf(stderr, "the model did not load (message %d)\n", r.messageId);
+            std::fprintf(stderr, "the model did not load (message %d)\n",
+                         r.messageId ? kx::textNumber(*r.messageId) : 0);
             status = 1;
             break;
         }

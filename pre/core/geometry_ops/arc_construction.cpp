@@ -276,7 +276,7 @@ Outcome splitRefusal(const model::ModelData &s, int si, int k)
     if (!cap.ok())
         return cap;
     if (!loopsHaveRoomFor(s, si + 1))
-        return Outcome::Refused(msg::CapacityExceeded);
+        return Outcome::Refused(prestr::CapacityExceeded);
     return Outcome::Done();
 }
 

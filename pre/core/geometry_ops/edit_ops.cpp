@@ -328,7 +328,7 @@ Outcome DeleteSegment(model::ModelData &s, Selection &selection, int i)
     if (i < 0 || i >= s.segmentCount)
         return Outcome::Refused(kRefusedDegenerate);
     if (regionNamesSegment(s, i))
-        return Outcome::Refused(msg::RegionSegmentUndeletable);
+        return Outcome::Refused(prestr::RegionSegmentUndeletable);
     const model::segment gone = s.SegmentTable[i];
     int k1 = gone.startKeyPoint;
     int k2 = gone.endKeyPoint;

@@ -164,8 +164,9 @@ TEST(Split, RefusalsLeaveTheStoreUnchanged)
     struct Case
     {
         const char *what;
-        int seg, key, message;
-    } cases[] = {{"full loop", 1, mid + 1, msg::CapacityExceeded},
+        int seg, key;
+        prestr::Id message;
+    } cases[] = {{"full loop", 1, mid + 1, prestr::CapacityExceeded},
                  {"zero length", zeroLength, mid + 1, kRefusedDegenerate},
                  {"own end", 2, s.SegmentTable[1].endKeyPoint, kRefusedDegenerate},
                  {"no such segment", 99, mid + 1, kRefusedDegenerate}};
@@ -176,7 +177,7 @@ TEST(Split, RefusalsLeaveTheStoreUnchanged)
     }
     s.segmentCount = kMaxSegments; // pretend full
     const auto before = Snapshot(s);
-    EXPECT_EQ(SplitSegmentAtKeyPoint(s, 21, mid + 1).messageId, msg::CapacityExceeded);
+    EXPECT_EQ(SplitSegmentAtKeyPoint(s, 21, mid + 1).messageId, prestr::CapacityExceeded);
     EXPECT_EQ(Snapshot(s), before);
 }
 
@@ -208,10 +209,10 @@ TEST(Capacity, FullTablesRefuseEveryAddWithoutChange)
                                    MoveOrCopySelection(t, sel, kCopySelection, 5, 5)};
         int refused = 0;
         for (const Outcome &o : results)
-            refused += o.messageId == msg::CapacityExceeded;
+            refused += o.messageId == prestr::CapacityExceeded;
         EXPECT_GE(refused, 1) << c.what;
         for (const Outcome &o : results)
-            EXPECT_TRUE(o.ok() || o.messageId == msg::CapacityExceeded) << c.what;
+            EXPECT_TRUE(o.ok() || o.messageId == prestr::CapacityExceeded) << c.what;
         if (refused == 5) {
             EXPECT_EQ(Snapshot(t, sel), before) << c.what;
         }
@@ -222,9 +223,10 @@ TEST(Capacity, FullTablesRefuseEveryAddWithoutChange)
     Line(t, b, point(t, 2, 0));
     t.keyPointCount = kMaxKeyPoints;
     const auto before = Snapshot(t, sel);
-    EXPECT_EQ(CreateCircleSegments(t, 0, 0, 1).messageId, msg::CapacityExceeded);
-    EXPECT_EQ(MoveOrCopySelection(t, sel, kCopySelection, 1, 1).messageId, msg::CapacityExceeded);
-    EXPECT_EQ(CollapseSelectionToPoint(t, sel, 3, 3).messageId, msg::CapacityExceeded);
+    EXPECT_EQ(CreateCircleSegments(t, 0, 0, 1).messageId, prestr::CapacityExceeded);
+    EXPECT_EQ(MoveOrCopySelection(t, sel, kCopySelection, 1, 1).messageId,
+              prestr::CapacityExceeded);
+    EXPECT_EQ(CollapseSelectionToPoint(t, sel, 3, 3).messageId, prestr::CapacityExceeded);
     EXPECT_EQ(Snapshot(t, sel), before);
 }
 
@@ -382,7 +384,7 @@ TEST_F(Deletion, RegionSegmentIsRefused)
 {
     Region(s, {2});
     const auto before = Snapshot(s, sel);
-    EXPECT_EQ(DeleteSegment(s, sel, 1).messageId, msg::RegionSegmentUndeletable);
+    EXPECT_EQ(DeleteSegment(s, sel, 1).messageId, prestr::RegionSegmentUndeletable);
     EXPECT_EQ(Snapshot(s, sel), before);
 }
 

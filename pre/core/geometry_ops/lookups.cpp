@@ -14,7 +14,7 @@ namespace {
 
 Outcome capacityCheck(int count, int n, int capacity)
 {
-    return count + n > capacity ? Outcome::Refused(msg::CapacityExceeded) : Outcome::Done();
+    return count + n > capacity ? Outcome::Refused(prestr::CapacityExceeded) : Outcome::Done();
 }
 
 template <class Table, class Field>
@@ -49,7 +49,7 @@ Outcome checkEllipseCapacity(const model::ModelData &s, int n)
 Outcome IsSegmentUnlocked(const model::ModelData &s, int i)
 {
     return s.SegmentTable[i].divisionLock < 1 ? Outcome::Done()
-                                              : Outcome::Refused(msg::SegmentLocked);
+                                              : Outcome::Refused(prestr::SegmentLocked);
 }
 
 Outcome SelectionUnlocked(const model::ModelData &s, const Selection &sel)
@@ -59,7 +59,7 @@ Outcome SelectionUnlocked(const model::ModelData &s, const Selection &sel)
             continue;
         const model::segment &g = s.SegmentTable[i];
         if (g.divisionLock >= 1 || g.regionUse == 1)
-            return Outcome::Refused(msg::SelectionLocked);
+            return Outcome::Refused(prestr::SelectionLocked);
     }
     return Outcome::Done();
 }

@@ -11,6 +11,7 @@
 #include "model/model_data.h"
 #include "model/view_transform.h"
 #include "pre/core/editor_state.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre {
 
@@ -27,25 +28,26 @@ template <class Table> void removeRecord(Table &table, int16_t &count, int r)
 
 constexpr int kNone = 20000;
 
-// Message ids of refusals.
-namespace msg {
-constexpr int CapacityExceeded = 5;
-constexpr int RegionSegmentUndeletable = 8;
-constexpr int SegmentLocked = 32;
-constexpr int SelectionLocked = 33;
-} // namespace msg
+// Refusals travel as the table's text ids. None (0): done or accepted. Numbers below 0 lie outside
+// the table: refusals without a message text of their own (the caller beeps or stays silent).
+constexpr prestr::Id kNoRefusal{};
+constexpr prestr::Id kRefusedDegenerate{-1}; // the geometry has no answer (zero length, no circle)
+constexpr prestr::Id kRefusedBadValue{-2};   // a number is not finite or out of float range
+constexpr prestr::Id kRefusedSilently{-1};   // a pick that is no candidate: nothing is said
 
-// Refusal codes without a message text of their own (the caller beeps).
-constexpr int kRefusedDegenerate = -1; // the geometry has no answer (zero length, no circle)
-constexpr int kRefusedBadValue = -2;   // a number is not finite or out of float range
+// Whether a refusal shows a message of its own (it is neither done nor one of those above).
+constexpr bool hasMessage(prestr::Id id)
+{
+    return textNumber(id) > 0;
+}
 
-// Result of an operation that may be refused: 0 = done, otherwise the id of the message to show.
+// Result of an operation that may be refused: done, or the message to show.
 struct Outcome
 {
-    int messageId = 0;
-    bool ok() const { return messageId == 0; }
+    prestr::Id messageId = kNoRefusal;
+    bool ok() const { return messageId == kNoRefusal; }
     static Outcome Done() { return {}; }
-    static Outcome Refused(int id) { return {id}; }
+    static Outcome Refused(prestr::Id id) { return {id}; }
 };
 
 // ---- capacity and lock checks ----

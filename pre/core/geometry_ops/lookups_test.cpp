@@ -34,11 +34,15 @@ TEST(Capacity, PassesUpToTheTableSizeAndRefusesBeyond)
     {
         Outcome (*check)(const model::ModelData &, int);
         int n;
-        int message;
-    } cases[] = {{CheckSegmentCapacity, 2, 0},   {CheckSegmentCapacity, 3, 5},
-                 {CheckKeyPointCapacity, 0, 0},  {CheckKeyPointCapacity, 1, 5},
-                 {CheckCircleCapacity, 1, 0},    {CheckCircleCapacity, 2, 5},
-                 {checkEllipseCapacity, 800, 0}, {checkEllipseCapacity, 801, 5}};
+        prestr::Id message;
+    } cases[] = {{CheckSegmentCapacity, 2, kNoRefusal},
+                 {CheckSegmentCapacity, 3, prestr::CapacityExceeded},
+                 {CheckKeyPointCapacity, 0, kNoRefusal},
+                 {CheckKeyPointCapacity, 1, prestr::CapacityExceeded},
+                 {CheckCircleCapacity, 1, kNoRefusal},
+                 {CheckCircleCapacity, 2, prestr::CapacityExceeded},
+                 {checkEllipseCapacity, 800, kNoRefusal},
+                 {checkEllipseCapacity, 801, prestr::CapacityExceeded}};
     for (const Case &c : cases)
         EXPECT_EQ(c.check(s, c.n).messageId, c.message) << c.n;
     EXPECT_EQ(AddKeyPoint(s, {1, 1}), -1);
@@ -53,15 +57,16 @@ TEST(Locks, LockedSegmentsAndSelectionsAreRefused)
     Line(s, point(s, 0, 5), point(s, 10, 5));
     EXPECT_TRUE(IsSegmentUnlocked(s, 0).ok());
     s.SegmentTable[0].divisionLock = 1;
-    EXPECT_EQ(IsSegmentUnlocked(s, 0).messageId, msg::SegmentLocked);
+    EXPECT_EQ(IsSegmentUnlocked(s, 0).messageId, prestr::SegmentLocked);
     sel.segments = {1};
     EXPECT_TRUE(SelectionUnlocked(s, sel).ok());
     s.SegmentTable[1].regionUse = 1;
-    EXPECT_EQ(SelectionUnlocked(s, sel).messageId, msg::SelectionLocked);
+    EXPECT_EQ(SelectionUnlocked(s, sel).messageId, prestr::SelectionLocked);
     s.SegmentTable[1].regionUse = 2; // an inner boundary between two regions may be selected
     EXPECT_TRUE(SelectionUnlocked(s, sel).ok());
     const model::ViewTransform v = unitView();
-    EXPECT_EQ(PointsAvoidLockedSegments(s, v, 3, {{5, 5}, {5, 0}}).messageId, msg::SegmentLocked);
+    EXPECT_EQ(PointsAvoidLockedSegments(s, v, 3, {{5, 5}, {5, 0}}).messageId,
+              prestr::SegmentLocked);
     EXPECT_TRUE(PointsAvoidLockedSegments(s, v, 3, {{5, 5}, {5, 20}}).ok());
 }
 

@@ -41,12 +41,12 @@ PreFrameShell::PreFrameShell(CPreMainWnd &frame, ZoomMouse &zoomMouse)
 
 // ---------------------------------------------------------------- shared
 
-int PreFrameShell::showPrompt(int stringId)
+Prompt PreFrameShell::showPrompt(Prompt prompt)
 {
-    return m_frame.SetPrompt(stringId);
+    return m_frame.SetPrompt(prompt);
 }
 
-int PreFrameShell::shownPrompt() const
+Prompt PreFrameShell::shownPrompt() const
 {
     return m_frame.currentPrompt();
 }
@@ -66,9 +66,9 @@ void PreFrameShell::flashStatus(const std::string &text, int ms)
     m_frame.FlashStatusText(QString::fromStdString(text), ms);
 }
 
-int PreFrameShell::showPromptNow(int stringId)
+Prompt PreFrameShell::showPromptNow(Prompt prompt)
 {
-    const int previous = m_frame.SetPrompt(stringId);
+    const Prompt previous = m_frame.SetPrompt(prompt);
     if (kx::ui::CPDVStatusBar *bar = m_frame.promptBar())
         bar->repaint();
     return previous;

@@ -19,12 +19,12 @@ public:
     PreFrameShell(CPreMainWnd &frame, ZoomMouse &zoomMouse);
 
     // ---- shared by several controllers ----
-    int showPrompt(int stringId) override;
-    int shownPrompt() const override;
+    Prompt showPrompt(Prompt prompt) override;
+    Prompt shownPrompt() const override;
     void refreshTitle() override;
     void refreshCommands() override;
     void flashStatus(const std::string &text, int ms) override;
-    int showPromptNow(int stringId) override;
+    Prompt showPromptNow(Prompt prompt) override;
     void waitCursor(bool on) override;
     void modelReplaced() override;
     int64_t now() const override;

@@ -157,7 +157,7 @@ void CPreMainWnd::connectSignals()
     m_flashTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_flashTimer, &QTimer::timeout, this, [this] {
         m_flashTimer.stop();
-        m_promptBar->setPaneText(0, kx::ui::numberedText(m_prompt));
+        m_promptBar->setPaneText(0, kx::ui::numberedText(m_prompt.number()));
     });
     connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this] {
         m_views.postViewActivated();
@@ -259,14 +259,14 @@ CSubWnd *CPreMainWnd::activeModelWindow() const
 
 // ---------------------------------------------------------------- status
 
-int CPreMainWnd::SetPrompt(int id)
+Prompt CPreMainWnd::SetPrompt(Prompt prompt)
 {
-    const int prev = m_prompt;
-    if (id != 0) {
+    const Prompt prev = m_prompt;
+    if (prompt) {
         // The prompt that follows a refusal must not wipe its message: the flash's end shows it.
         if (m_promptBar && !(m_flashFresh && m_flashTimer.isActive()))
-            m_promptBar->setPaneText(0, kx::ui::numberedText(id));
-        m_prompt = id;
+            m_promptBar->setPaneText(0, kx::ui::numberedText(prompt.number()));
+        m_prompt = prompt;
     }
     return prev;
 }
@@ -274,8 +274,8 @@ int CPreMainWnd::SetPrompt(int id)
 void CPreMainWnd::SetMessageText(int id)
 {
     // The prompt part of the string; the tool tip follows a line break.
-    const QString text =
-        kx::ui::numberedText(id == kx::ui::kIdleMessage ? m_prompt : id).section('\n', 0, 0);
+    const QString text = kx::ui::numberedText(id == kx::ui::kIdleMessage ? m_prompt.number() : id)
+                             .section('\n', 0, 0);
     if (m_promptBar)
         m_promptBar->setPaneText(0, text);
 }

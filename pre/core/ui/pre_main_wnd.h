@@ -98,12 +98,12 @@ public:
     // ---- status texts ----
     // Shows the prompt at once, but for a text flashed while the same event is handled (a
     // refusal's message): that stays for its time and the prompt follows it.
-    int SetPrompt(int stringId);
+    Prompt SetPrompt(Prompt prompt);
     // A held bar button's prompt; the idle message shows the current prompt again.
     void SetMessageText(int id) override;
     void showStatusTip(const QString &tip) override;
     void OnBarCommand(int id) override;
-    int currentPrompt() const { return m_prompt; }
+    Prompt currentPrompt() const { return m_prompt; }
     void FlashStatusText(const QString &text, int ms);
     void showCoordinates(const std::string &x, const std::string &y);
     kx::ui::CPDVStatusBar *promptBar() const { return m_promptBar; }
@@ -195,7 +195,7 @@ private:
     QToolBar *m_toolBar = nullptr;
     kx::ui::CPDVStatusBar *m_promptBar = nullptr;
     kx::ui::CPDVStatusBar *m_modelBar = nullptr;
-    int m_prompt = prestr::Ready;
+    Prompt m_prompt = prestr::Ready;
     int m_highlightMode = 0;
     bool m_enableOnGrid = false;
     QString m_appTitle;

@@ -508,7 +508,7 @@ TEST_F(PreFrame, ZoomModeGivesBackTheActivatedWindowsPromptAndEndsOnTheMenuBar)
 {
     start();
     settle();
-    constexpr int kBefore = prestr::NothingToSave, kOwn = prestr::PromptWritingData;
+    constexpr prestr::Id kBefore = prestr::NothingToSave, kOwn = prestr::PromptWritingData;
     frame()->ActivateStepWnd(0);
     frame()->SetPrompt(kBefore);
     // The activated window shows its own prompt, as a step window does.

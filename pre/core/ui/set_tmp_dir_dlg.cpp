@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,9 +25,9 @@ namespace kx::pre::ui {
 
 namespace {
 
-// The message refusing a folder (bytes; 0: it can be used). Whether a folder takes a file is
+// The message refusing a folder (bytes; none: it can be used). Whether a folder takes a file is
 // found by making one, which also holds for the super-user and for read-only mounts.
-int refusalOf(const std::string &folder)
+std::optional<prestr::Id> refusalOf(const std::string &folder)
 {
     struct stat st
     {
@@ -39,7 +40,7 @@ int refusalOf(const std::string &folder)
         return prestr::FolderNotWritable;
     ::close(fd);
     ::unlink(probe.c_str());
-    return 0;
+    return std::nullopt;
 }
 
 } // namespace
@@ -95,8 +96,8 @@ void CSetTmpDirDlg::accept()
         QDialog::accept();
         return;
     }
-    if (const int why = refusalOf(folder)) {
-        MessageBoxById(why, prestr::TempFolderCaption, mb::IconExclamation, true);
+    if (const std::optional<prestr::Id> why = refusalOf(folder)) {
+        MessageBoxById(*why, prestr::TempFolderCaption, mb::IconExclamation, true);
         return;
     }
     QDialog::accept();

@@ -30,14 +30,14 @@ CViewRangeDlg::CViewRangeDlg(QWidget *parent, float xMin, float yMin, float xMax
     struct Field
     {
         int id;
-        int prompt;
+        prestr::Id prompt;
         int rowIndex, column;
         float value;
     };
-    const Field fields[] = {{1220, 328, 1, 1, xMin},
-                            {1221, 326, 1, 2, xMax},
-                            {1222, 329, 2, 1, yMin},
-                            {1223, 327, 2, 2, yMax}};
+    const Field fields[] = {{1220, prestr::PromptXMinimum, 1, 1, xMin},
+                            {1221, prestr::PromptXMaximum, 1, 2, xMax},
+                            {1222, prestr::PromptYMinimum, 2, 1, yMin},
+                            {1223, prestr::PromptYMaximum, 2, 2, yMax}};
     grid->addWidget(new QLabel(kx::ui::text(prestr::MinimumColumn)), 0, 1, Qt::AlignCenter);
     grid->addWidget(new QLabel(kx::ui::text(prestr::MaximumColumn)), 0, 2, Qt::AlignCenter);
     grid->addWidget(new QLabel(QStringLiteral("x:")), 1, 0);
@@ -46,7 +46,7 @@ CViewRangeDlg::CViewRangeDlg(QWidget *parent, float xMin, float yMin, float xMax
         auto *edit = new kx::CFloatEdit(this);
         edit->setControlId(f.id);
         edit->SetRange(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
-        edit->SetPromptId(f.prompt);
+        edit->SetPrompt(kx::ui::text(f.prompt));
         edit->SetFloat(f.value);
         grid->addWidget(edit, f.rowIndex, f.column);
     }

@@ -109,7 +109,7 @@ model::file::SaveRequest FileCommands::saveRequest() const
     r.writeVersion = m_overrides.writeVersion;
     r.view = model::toSolverView(m_shell.viewToSave());
     // The prompt says so while the file is written; the one before comes back after.
-    r.writing = [this, before = std::make_shared<int>(0)](bool on) {
+    r.writing = [this, before = std::make_shared<Prompt>()](bool on) {
         if (on)
             *before = m_shell.showPromptNow(kPromptWritingData);
         else

@@ -202,8 +202,9 @@ TEST_F(FileCommandsTest, SaveShowsTheWritingPromptWhileItWrites)
     const auto writing = std::find(c.begin(), c.end(), "showPromptNow 380");
     ASSERT_NE(writing, c.end());
     EXPECT_LT(asked, writing);
-    EXPECT_NE(std::find(writing, c.end(), "showPromptNow " + std::to_string(prestr::Ready)),
-              c.end());
+    EXPECT_NE(
+        std::find(writing, c.end(), "showPromptNow " + std::to_string(textNumber(prestr::Ready))),
+        c.end());
     EXPECT_EQ(shell.prompt, prestr::Ready);
     EXPECT_EQ(kx::text(prestr::PromptWritingData), "データを書込み中…");
 }

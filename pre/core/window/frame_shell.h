@@ -7,6 +7,7 @@
 
 #include "model/solver_input/model_part.h"
 #include "model/view_transform.h"
+#include "pre/core/window/prompt.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,7 @@ public:
     virtual void flashStatus(const std::string &text, int ms) = 0;
     // Shows a prompt and paints it at once (before a write that holds the program); returns the
     // prompt shown before.
-    virtual int showPromptNow(int stringId) = 0;
+    virtual Prompt showPromptNow(Prompt prompt) = 0;
     virtual void waitCursor(bool on) = 0;
     virtual void refreshTitle() = 0;
     virtual void refreshCommands() = 0;
@@ -114,9 +115,9 @@ class ZoomShell
 {
 public:
     virtual ~ZoomShell() = default;
-    // Shows the prompt of a string id (0 keeps the current one); returns the previous prompt.
-    virtual int showPrompt(int stringId) = 0;
-    virtual int shownPrompt() const = 0;
+    // Shows a prompt (none keeps the current one); returns the previous prompt.
+    virtual Prompt showPrompt(Prompt prompt) = 0;
+    virtual Prompt shownPrompt() const = 0;
     virtual void refreshCommands() = 0;
     virtual void zoomModeStarted(int cursorId) = 0; // clicks go to the zoom mode from now on
     virtual void zoomCursorChanged(int cursorId) = 0;

@@ -65,7 +65,7 @@ ZoomFacts ZoomCommands::facts() const
 
 void ZoomCommands::arm(bool in)
 {
-    const int prompt = m_shell.shownPrompt();
+    const Prompt prompt = m_shell.shownPrompt();
     m_shell.showPrompt(in ? m_zoom.armIn(prompt) : m_zoom.armOut(prompt));
     // Only the first arm takes the clicks and pushes a cursor; a switch changes the cursor.
     if (m_capturing) {

@@ -89,7 +89,7 @@ protected:
 
 TEST_F(ZoomCommandsTest, TheFirstArmTakesTheClicksAndASwitchChangesOnlyTheCursor)
 {
-    shell.prompt = 4000;
+    shell.prompt = Prompt::numbered(4000);
     run(cmd::ZoomIn);
     EXPECT_EQ(shell.take(), (Calls{"showPrompt 320", "zoomModeStarted 205", "keysChanged"}));
     EXPECT_TRUE(zoom.state(rowOf<ZoomCommands>(cmd::ZoomIn)).checked);
@@ -117,8 +117,9 @@ TEST_F(ZoomCommandsTest, AModeEndedByAClickGivesTheClicksAndTheCursorBack)
     EXPECT_TRUE(zoom.capturing());
     shell.calls.clear();
     zoom.end();
-    EXPECT_EQ(shell.take(), (Calls{"showPrompt " + std::to_string(prestr::Ready), "zoomModeEnded",
-                                   "redrawActive", "keysChanged", "refreshCommands"}));
+    EXPECT_EQ(shell.take(),
+              (Calls{"showPrompt " + std::to_string(textNumber(prestr::Ready)), "zoomModeEnded",
+                     "redrawActive", "keysChanged", "refreshCommands"}));
     // Armed again, the mode takes the clicks afresh.
     run(cmd::ZoomOut);
     EXPECT_EQ(shell.take(), (Calls{"showPrompt 321", "zoomModeStarted 145", "keysChanged"}));

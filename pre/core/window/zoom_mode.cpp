@@ -2,7 +2,7 @@
 
 namespace kx::pre {
 
-int ZoomMode::armIn(int currentPrompt)
+Prompt ZoomMode::armIn(Prompt currentPrompt)
 {
     if (!m_gesture.active())
         m_savedPrompt = currentPrompt;
@@ -10,7 +10,7 @@ int ZoomMode::armIn(int currentPrompt)
     return kPromptZoomIn;
 }
 
-int ZoomMode::armOut(int currentPrompt)
+Prompt ZoomMode::armOut(Prompt currentPrompt)
 {
     if (!m_gesture.active())
         m_savedPrompt = currentPrompt;
@@ -18,7 +18,7 @@ int ZoomMode::armOut(int currentPrompt)
     return kPromptZoomOut;
 }
 
-int ZoomMode::end()
+Prompt ZoomMode::end()
 {
     m_gesture.end();
     return m_savedPrompt;

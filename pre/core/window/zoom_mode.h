@@ -5,14 +5,15 @@
 
 #include "library/view/zoom_gesture.h"
 #include "model/view_transform.h"
+#include "pre/core/window/prompt.h"
 
 #include <cstdint>
 
 namespace kx::pre {
 
 // Prompts of the armed modes.
-constexpr int kPromptZoomIn = 320;
-constexpr int kPromptZoomOut = 321;
+constexpr Prompt kPromptZoomIn = prestr::PromptZoomIn;
+constexpr Prompt kPromptZoomOut = prestr::PromptZoomOut;
 // Cursors of the armed modes.
 constexpr int kCursorZoomIn = 205;
 constexpr int kCursorZoomOut = 145;
@@ -22,7 +23,7 @@ using view::ZoomTarget;
 // The gesture's action; `prompt` is the one to show after Ended and Activate.
 struct ZoomAction : view::ZoomAction
 {
-    int prompt = 0;
+    Prompt prompt;
 };
 
 class ZoomMode
@@ -40,12 +41,12 @@ public:
 
     // Arms zoom in / out; `currentPrompt` is restored when the mode ends. Returns the prompt
     // to show.
-    int armIn(int currentPrompt);
-    int armOut(int currentPrompt);
+    Prompt armIn(Prompt currentPrompt);
+    Prompt armOut(Prompt currentPrompt);
     // Ends the mode from any state; returns the prompt to restore.
-    int end();
+    Prompt end();
     // The mode activated another window: its prompt, `windowPrompt`, is the one to restore.
-    void activated(int windowPrompt) { m_savedPrompt = windowPrompt; }
+    void activated(Prompt windowPrompt) { m_savedPrompt = windowPrompt; }
 
     ZoomAction buttonDown(ZoomTarget target, model::DevicePoint p, int64_t timeMs)
     {
@@ -78,7 +79,7 @@ private:
     ZoomAction withPrompt(const view::ZoomAction &a);
 
     view::ZoomGesture m_gesture;
-    int m_savedPrompt = 0;
+    Prompt m_savedPrompt;
 };
 
 } // namespace kx::pre

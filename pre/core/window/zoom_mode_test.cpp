@@ -39,7 +39,7 @@ class ZoomDrag : public ::testing::TestWithParam<DragCase>
 TEST_P(ZoomDrag, SlowDragGivesRectangleUnlessThin)
 {
     ZoomMode z;
-    z.armIn(0);
+    z.armIn(Prompt());
     z.buttonDown(ZoomTarget::ActiveClient, {100, 100}, 0);
     z.move({110, 110}, 250);
     ASSERT_TRUE(z.bandVisible());
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ZoomMode, ClicksElsewhere)
 {
     ZoomMode z;
-    z.armOut(42);
+    z.armOut(Prompt::numbered(42));
     // Another step window is activated, the mode stays.
     ZoomAction a = z.buttonDown(ZoomTarget::OtherWindow, {5, 5}, 0);
     EXPECT_EQ(a.kind, ZoomAction::Activate);
@@ -78,24 +78,24 @@ TEST(ZoomMode, ClicksElsewhere)
     // A tool bar click ends the mode and gives back the prompt shown before it.
     a = z.buttonDown(ZoomTarget::None, {0, 0}, 0);
     EXPECT_EQ(a.kind, ZoomAction::Ended);
-    EXPECT_EQ(a.prompt, 42);
+    EXPECT_EQ(a.prompt, Prompt::numbered(42));
     EXPECT_FALSE(z.active());
     // The title bar of the active window ends it too.
-    z.armIn(7);
+    z.armIn(Prompt::numbered(7));
     EXPECT_EQ(z.buttonDown(ZoomTarget::ActiveNonClient, {0, 0}, 0).kind, ZoomAction::Ended);
 }
 
 TEST(ZoomMode, RightClickMenuAndEscape)
 {
     ZoomMode z;
-    z.armIn(11);
+    z.armIn(Prompt::numbered(11));
     ZoomAction a = z.rightDown(ZoomTarget::ActiveClient, false);
     EXPECT_EQ(a.kind, ZoomAction::Menu);
     EXPECT_FALSE(a.withBack); // only "end" without a stored view
     EXPECT_TRUE(z.rightDown(ZoomTarget::ActiveClient, true).withBack);
     // Re-arming keeps the prompt of before the mode; ending restores it.
     z.armOut(kPromptZoomIn);
-    EXPECT_EQ(z.end(), 11);
+    EXPECT_EQ(z.end(), Prompt::numbered(11));
     // Events without the mode do nothing.
     EXPECT_EQ(z.buttonDown(ZoomTarget::ActiveClient, {1, 1}, 0).kind, ZoomAction::Nothing);
     EXPECT_EQ(z.buttonUp({1, 1}, 0, kDrag, kDrag).kind, ZoomAction::Nothing);

@@ -152,8 +152,8 @@ struct DrawScript
     // key points in table order.
     std::vector<model::FPoint> keyPoints{};
     std::vector<std::pair<int, int>> segments{};
-    int step = 0;                // points the command has taken at the end
-    std::vector<int> messages{}; // string ids of the refusals, in order (each with a beep)
+    int step = 0;                       // points the command has taken at the end
+    std::vector<prestr::Id> messages{}; // the refusals, in order (each with a beep)
     // Set for models filled by `setup`: only the number of key points is checked, and the
     // segment list as given.
     int keyPointCount = -1;
@@ -376,7 +376,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          {{0, 100}, {200, 100}},
          {{0, 1}},
          0,
-         {text::SegmentLocked}},
+         {prestr::SegmentLocked}},
         {"EndPointWithFullTableRefused",
          [](model::ModelData &s) { fillKeyPoints(s, kMaxKeyPoints); },
          false,
@@ -384,7 +384,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          {},
          {},
          0,
-         {text::CapacityExceeded},
+         {prestr::CapacityExceeded},
          kMaxKeyPoints},
         {"SegmentFirstClickMakesNothing",
          {},
@@ -491,7 +491,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          {{0, 100}, {200, 100}},
          {{0, 1}},
          0,
-         {text::SegmentLocked}},
+         {prestr::SegmentLocked}},
         {"SegmentWithRoomForOneKeyPointRefused",
          [](model::ModelData &s) { fillKeyPoints(s, kMaxKeyPoints - 1); },
          false,
@@ -499,7 +499,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          {},
          {},
          0,
-         {text::CapacityExceeded},
+         {prestr::CapacityExceeded},
          kMaxKeyPoints - 1},
         {"BoxFromTwoCorners",
          {},
@@ -534,7 +534,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          {{150, 100}, {250, 100}},
          {{0, 1}},
          0,
-         {text::SegmentLocked}},
+         {prestr::SegmentLocked}},
         // Line-based mode: two clicks pick the guide line, the second also asks for the line.
         {"GuideLineSegmentAlongTheGuide",
          {},
@@ -623,7 +623,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          {{0, 100}, {200, 100}},
          {{0, 1}},
          0,
-         {text::SegmentLocked},
+         {prestr::SegmentLocked},
          -1,
          mode::LineGuideLine},
         // Range selection: two lines and a free key point.

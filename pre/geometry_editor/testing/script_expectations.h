@@ -55,8 +55,8 @@ inline void expectScriptResult(const DrawScript &script, const model::ModelData 
     EXPECT_EQ(step, script.step);
 
     std::vector<std::string> expected;
-    for (int id : script.messages)
-        expected.push_back(LoadStringFrom(id));
+    for (prestr::Id id : script.messages)
+        expected.push_back(kx::text(id));
     std::vector<std::string> shown;
     int beeps = 0;
     for (const ScriptedHost::Shown &e : host.shown) {

@@ -17,7 +17,6 @@ namespace kx::pre::draw {
 namespace {
 
 constexpr int kPromptCentre = cmd::ArcCentrePhase;
-constexpr int kPromptSecondGuidePoint = text::GuideLineSecondPoint;
 constexpr double kTwoPi = 6.283185958862305;
 constexpr double kProgramPi = 3.1415929794311523;
 constexpr int kShortestChordPixels = 10;
@@ -47,7 +46,8 @@ PreviewShape arcShape(model::DevicePoint centre, model::DevicePoint from, double
     return s;
 }
 
-bool lockedAt(const model::ModelData &model, const DrawEnv &env, model::FPoint p, int &refusal)
+bool lockedAt(const model::ModelData &model, const DrawEnv &env, model::FPoint p,
+              prestr::Id &refusal)
 {
     const Outcome o = PointsAvoidLockedSegments(model, env.view, env.pickSize, {p});
     refusal = o.messageId;
@@ -138,8 +138,8 @@ ToolOutcome ArcTool::chordEnd(const model::ModelData &model, const DrawEnv &env,
         duplicate = segmentEndsAt(m_startSnap.segment, b);
     if (duplicate) {
         cancel();
-        beepMessageId(text::DuplicateSegment);
-        return ToolOutcome::refused(text::DuplicateSegment);
+        beepMessageId(prestr::DuplicateSegment);
+        return ToolOutcome::refused(prestr::DuplicateSegment);
     }
 
     if (pixelDistance(m_anchorDevice, t.device) < kShortestChordPixels)
@@ -154,7 +154,7 @@ ToolOutcome ArcTool::chordEnd(const model::ModelData &model, const DrawEnv &env,
         static_cast<int32_t>((int64_t(m_anchorDevice.y) + t.device.y) / 2)};
     m_cursor = mid;
     m_moved = true;
-    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
     out.cursorTo = mid;
     return out;
 }
@@ -165,7 +165,7 @@ ToolOutcome ArcTool::centreClick(model::ModelData &model, const DrawEnv &env, co
     const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
     SnapRecord startSnap = m_startSnap;
     SnapRecord endSnap = m_endSnap;
-    int refusal = 0;
+    prestr::Id refusal{};
     TakenPoint start{m_anchor, m_anchorDevice, false};
     if (SnapOrAddKeyPoint(model, noGrid, start, startSnap, false, false, false, &refusal) ==
         Take::Refused)
@@ -182,7 +182,7 @@ ToolOutcome ArcTool::centreClick(model::ModelData &model, const DrawEnv &env, co
     if (a == b || !CircleFromPoints(pa.x, pa.y, pb.x, pb.y, p.world, cx, cy, r))
         return ToolOutcome::ignored();
     if (const Outcome o = AddArcSegment(model, cx, cy, a, b); !o.ok()) {
-        if (o.messageId > 0)
+        if (hasMessage(o.messageId))
             beepMessageId(o.messageId);
         return ToolOutcome::refused(o.messageId);
     }
@@ -191,7 +191,7 @@ ToolOutcome ArcTool::centreClick(model::ModelData &model, const DrawEnv &env, co
     m_anchorDevice = model::worldToDevice(env.view, pb);
     m_startSnap.keyPoint = b;
     m_step = 0;
-    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
     if (end.moveCursor)
         out.cursorTo = end.device;
     return out;
@@ -203,7 +203,7 @@ ToolOutcome ArcTool::firstEnd(const model::ModelData &model, const DrawEnv &env,
     // The first point is the centre; a second on it gives no radius.
     if (model::distance(p.world, m_anchor) < env.tolerance())
         return ToolOutcome::ignored();
-    int refusal = 0;
+    prestr::Id refusal{};
     if (lockedAt(model, env, p.world, refusal)) {
         beepMessageId(refusal);
         return ToolOutcome::refused(refusal);
@@ -225,12 +225,12 @@ ToolOutcome ArcTool::firstEnd(const model::ModelData &model, const DrawEnv &env,
     m_direction = 1;
     m_step = 2;
     m_guidePicked = true;
-    return {ToolOutcome::Result::Taken, 0, {}};
+    return {ToolOutcome::Result::Taken, {}, {}};
 }
 
 ToolOutcome ArcTool::secondEnd(model::ModelData &model, const DrawEnv &env, const PointInput &p)
 {
-    int refusal = 0;
+    prestr::Id refusal{};
     if (lockedAt(model, env, p.world, refusal)) {
         beepMessageId(refusal);
         return ToolOutcome::refused(refusal);
@@ -248,7 +248,7 @@ ToolOutcome ArcTool::secondEnd(model::ModelData &model, const DrawEnv &env, cons
     SnapClickPoint(model, noGrid, t, endSnap, false, true);
     if (model::distance(t.world, m_second) < env.tolerance()) {
         cancel(); // no arc: the sequence ends
-        return {ToolOutcome::Result::Taken, 0, {}};
+        return {ToolOutcome::Result::Taken, {}, {}};
     }
     const Outcome locked =
         PointsAvoidLockedSegments(model, env.view, env.pickSize, {m_second, t.world});
@@ -271,13 +271,13 @@ ToolOutcome ArcTool::secondEnd(model::ModelData &model, const DrawEnv &env, cons
         const Outcome o = m_direction > 0 ? AddArcSegment(model, m_anchor.x, m_anchor.y, a, b)
                                           : AddArcSegment(model, m_anchor.x, m_anchor.y, b, a);
         if (!o.ok()) {
-            if (o.messageId > 0)
+            if (hasMessage(o.messageId))
                 beepMessageId(o.messageId);
             return ToolOutcome::refused(o.messageId);
         }
     }
     cancel();
-    return {ToolOutcome::Result::Taken, 0, {}};
+    return {ToolOutcome::Result::Taken, {}, {}};
 }
 
 ToolOutcome ArcTool::crossArc(model::ModelData &model, const DrawEnv &env, model::FPoint second)
@@ -289,13 +289,13 @@ ToolOutcome ArcTool::crossArc(model::ModelData &model, const DrawEnv &env, model
         crossingArcAbout(model, *m_range, m_anchor, m_radius, from, to, env.tolerance());
     if (o.messageId == kRefusedDegenerate) {
         cancel();
-        return {ToolOutcome::Result::Taken, 0, {}};
+        return {ToolOutcome::Result::Taken, {}, {}};
     }
     if (!o.ok())
         return ToolOutcome::refused(o.messageId);
     m_finished = true;
     m_step = 0;
-    return {ToolOutcome::Result::Taken, 0, {}};
+    return {ToolOutcome::Result::Taken, {}, {}};
 }
 
 void ArcTool::moveTo(const DrawEnv &env, model::DevicePoint p, bool shift)
@@ -353,13 +353,13 @@ void ArcTool::cancel()
     m_endSnap.clear();
 }
 
-int ArcTool::prompt() const
+Prompt ArcTool::prompt() const
 {
     if (m_mode == mode::ArcCentreEnds)
-        return m_step == 1     ? kPromptSecondGuidePoint
-               : m_guidePicked ? text::GuideLinePicked
-                               : command();
-    return m_step == 2 ? kPromptCentre : command();
+        return m_step == 1     ? Prompt(prestr::GuideLineSecondPoint)
+               : m_guidePicked ? Prompt(prestr::GuideLinePicked)
+                               : Prompt::numbered(command());
+    return Prompt::numbered(m_step == 2 ? kPromptCentre : command());
 }
 
 Preview ArcTool::preview(const model::ModelData &, const DrawEnv &env) const

@@ -45,7 +45,7 @@ public:
     void back() override;
     void cancel() override;
     Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
-    int prompt() const override;
+    Prompt prompt() const override;
     // In the centre phase of mode 1034 the pointer stays on the chord's perpendicular bisector
     // (on the arc's centre); after the first end in mode 1037 on the circle (on the arc's end).
     std::optional<model::DevicePoint> heldCursor() const override { return m_held; }

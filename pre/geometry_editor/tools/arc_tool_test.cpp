@@ -30,8 +30,8 @@ struct CentreEndsCase
     int16_t lock;  // the range line's division lock
     int keyPoints; // afterwards
     int segments;
-    bool rangeCut; // the range was crossed and is gone
-    int message;   // of a refusal, else 0
+    bool rangeCut;      // the range was crossed and is gone
+    prestr::Id message; // of a refusal, else kNoRefusal
 };
 using kx::testing_support::operator<<;
 
@@ -62,7 +62,7 @@ TEST_P(CrossingArcFromCentre, CutsTheRangeOrMakesNothing)
         before = pre::testing::Snapshot(s, range);
         out = tool.acceptPoint(s, env, {model::deviceToWorld(view, st.at), st.at, true, false});
     }
-    if (c.message) {
+    if (c.message != kNoRefusal) {
         EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
         EXPECT_EQ(out.messageId, c.message);
         EXPECT_EQ(pre::testing::Snapshot(s, range), before);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
             7,
             7,
             true,
-            0},
+            kNoRefusal},
         // Down under the centre to 180 degrees: the arc stays below the line, made whole.
         CentreEndsCase{
             "ClockwiseMissesTheLine",
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
             4,
             2,
             true,
-            0},
+            kNoRefusal},
         // The second end's direction gives the first end again: no arc, the command ends.
         CentreEndsCase{"SecondEndOnTheFirstMakesNothing",
                        {kCentre, kFirstEnd, {false, {200, 321}}, {true, {200, 321}}},
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                        2,
                        1,
                        false,
-                       0},
+                       kNoRefusal},
         // The first end on the locked range line is refused.
         CentreEndsCase{"FirstEndOnALockedSegmentRefused",
                        {{true, {150, 330}}, {true, {150, 300}}},
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                        2,
                        1,
                        false,
-                       text::SegmentLocked}),
+                       prestr::SegmentLocked}),
     kx::testing_support::CaseName{});
 
 // The pointer is held where the arc needs it: in the centre phase of the two-point arc on the

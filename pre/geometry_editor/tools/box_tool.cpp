@@ -28,7 +28,7 @@ ToolOutcome BoxTool::acceptPoint(model::ModelData &model, const DrawEnv &env, co
         return takeStart(model, env, p, m_snap, m_anchor);
     }
     TakenPoint taken{p.world, p.device, false};
-    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
 
     if (p.device == model::worldToDevice(env.view, m_anchor))
         return ToolOutcome::ignored();
@@ -53,7 +53,7 @@ ToolOutcome BoxTool::acceptPoint(model::ModelData &model, const DrawEnv &env, co
     for (int i = 0; i < 4; ++i) {
         TakenPoint corner{c[i], model::worldToDevice(env.view, c[i]), false};
         SnapRecord rec;
-        int refusal = 0;
+        prestr::Id refusal{};
         if (SnapOrAddKeyPoint(model, env, corner, rec, true, false, false, &refusal) ==
             Take::Refused)
             return ToolOutcome::refused(refusal);

@@ -22,7 +22,7 @@ ToolOutcome CircleTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
         m_centre = p.world;
         m_centreDevice = p.device;
         m_step = 1;
-        return {ToolOutcome::Result::Taken, 0, {}};
+        return {ToolOutcome::Result::Taken, {}, {}};
     }
     if (p.device == m_centreDevice)
         return ToolOutcome::ignored();
@@ -33,7 +33,7 @@ ToolOutcome CircleTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
         !o.ok())
         return ToolOutcome::refused(o.messageId);
     cancel();
-    return {ToolOutcome::Result::Taken, 0, {}};
+    return {ToolOutcome::Result::Taken, {}, {}};
 }
 
 void CircleTool::cancel()

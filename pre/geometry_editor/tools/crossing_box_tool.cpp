@@ -32,11 +32,11 @@ ToolOutcome CrossingBoxTool::acceptPoint(model::ModelData &model, const DrawEnv 
     if (!crossingBoxCorners(model, *m_range, env, m_first, at, corners).ok()) {
         // The corners made so far stay; no side is made and range selection follows.
         m_range->clear();
-        return {ToolOutcome::Result::Taken, 0, {}};
+        return {ToolOutcome::Result::Taken, {}, {}};
     }
     if (const Outcome o = crossingBoxSides(model, *m_range, corners, tol); !o.ok())
         return ToolOutcome::refused(o.messageId);
-    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
     out.cursorTo = model::worldToDevice(env.view, model.KeyPointTable[corners[2]].point());
     return out;
 }

@@ -23,13 +23,13 @@ ToolOutcome EllipseTool::acceptPoint(model::ModelData &model, const DrawEnv &env
             return ToolOutcome::ignored();
         if (const Outcome o = createEllipseFromInput(model, *in, env.view.scale); !o.ok())
             return ToolOutcome::refused(o.messageId);
-        return {ToolOutcome::Result::Taken, 0, {}};
+        return {ToolOutcome::Result::Taken, {}, {}};
     }
     if (m_step == 0) {
         m_first = p.world;
         m_firstDevice = p.device;
         m_step = 1;
-        return {ToolOutcome::Result::Taken, 0, {}};
+        return {ToolOutcome::Result::Taken, {}, {}};
     }
     if (p.device == m_firstDevice)
         return ToolOutcome::ignored();
@@ -45,7 +45,7 @@ ToolOutcome EllipseTool::acceptPoint(model::ModelData &model, const DrawEnv &env
     if (const Outcome o = CreateFullEllipse(model, *e); !o.ok())
         return ToolOutcome::refused(o.messageId);
     cancel();
-    return {ToolOutcome::Result::Taken, 0, {}};
+    return {ToolOutcome::Result::Taken, {}, {}};
 }
 
 void EllipseTool::cancel()

@@ -7,11 +7,11 @@ ToolOutcome EndPointTool::acceptPoint(model::ModelData &model, const DrawEnv &en
 {
     TakenPoint taken{p.world, p.device, false};
     SnapRecord rec;
-    int refusal = 0;
+    prestr::Id refusal{};
     if (SnapOrAddKeyPoint(model, env, taken, rec, true, false, true, &refusal) == Take::Refused)
         return ToolOutcome::refused(refusal);
     m_anchor = p.world;
-    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
     if (taken.moveCursor)
         out.cursorTo = taken.device;
     return out;

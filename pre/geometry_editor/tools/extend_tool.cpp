@@ -15,7 +15,7 @@ namespace {
 constexpr double kProgramPi = 3.1415929794311523;
 constexpr double kTwoPi = 6.283185958862305;
 
-ToolOutcome refuse(int id)
+ToolOutcome refuse(prestr::Id id)
 {
     beepMessageId(id);
     return ToolOutcome::refused(id);
@@ -41,13 +41,13 @@ ToolOutcome ExtendTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
         if (i == seg || (o.startKeyPoint - 1 != k && o.endKeyPoint - 1 != k))
             continue;
         if (o.type == model::kSegmentCurve && !o.curve.empty())
-            return refuse(text::CannotMoveOntoExisting);
+            return refuse(prestr::CannotMoveOntoExisting);
     }
     const std::optional<double> value = *m_ask ? (*m_ask)(curved ? 2 : 1) : std::optional<double>{};
     if (!value || *value == 0.0)
         return ToolOutcome::ignored();
     if (!std::isfinite(*value))
-        return refuse(text::CannotMoveOntoExisting);
+        return refuse(prestr::CannotMoveOntoExisting);
 
     const model::FPoint kp = model.KeyPointTable[k].point();
     model::FPoint to;

@@ -14,8 +14,6 @@ namespace kx::pre::draw {
 
 namespace {
 
-constexpr int kPromptSecondGuidePoint = 4040; // "左ボタンで基準線の第２の点を指定してください。"
-
 ToolOutcome refuseBadValue()
 {
     host().beep(0);
@@ -90,7 +88,7 @@ ToolOutcome GuideLineTool::lineFromGuideLine(model::ModelData &model, const Draw
 
     // Computed points: never moved to the grid.
     const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
-    int refusal = 0;
+    prestr::Id refusal{};
     TakenPoint start{g.first, model::worldToDevice(env.view, g.first), false};
     SnapRecord startSnap;
     if (SnapOrAddKeyPoint(model, noGrid, start, startSnap, false, false, true, &refusal) ==
@@ -103,7 +101,7 @@ ToolOutcome GuideLineTool::lineFromGuideLine(model::ModelData &model, const Draw
         return ToolOutcome::refused(refusal);
     const int ka = startSnap.keyPoint;
     const int kb = endSnap.keyPoint;
-    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
     if (m_command != cmd::Segment) {
         const Selection *range = m_range && !m_range->empty() ? m_range : nullptr;
         if (const Outcome o = CrossNewLine(model, noGrid, ka, kb, range); !o.ok())
@@ -127,12 +125,12 @@ void GuideLineTool::cancel()
     m_moved = false;
 }
 
-int GuideLineTool::prompt() const
+Prompt GuideLineTool::prompt() const
 {
     if (m_step == 1)
-        return kPromptSecondGuidePoint;
+        return prestr::GuideLineSecondPoint;
     // Once a guide line was picked its prompt stays until the next one is begun.
-    return m_guidePicked ? text::GuideLinePicked : command();
+    return m_guidePicked ? Prompt(prestr::GuideLinePicked) : Prompt::numbered(command());
 }
 
 Preview GuideLineTool::preview(const model::ModelData &, const DrawEnv &env) const

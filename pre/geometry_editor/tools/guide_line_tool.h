@@ -58,7 +58,7 @@ public:
     void back() override { cancel(); }
     void cancel() override;
     Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
-    int prompt() const override;
+    Prompt prompt() const override;
 
 private:
     ToolOutcome lineFromGuideLine(model::ModelData &model, const DrawEnv &env, model::FPoint click);

@@ -62,8 +62,8 @@ ToolOutcome ModifyEndPointTool::pick(const model::ModelData &model, const DrawEn
                    ellipseOf(model, arcs[0])->ratio != ellipseOf(model, arcs[1])->ratio);
     }
     if (refused) {
-        beepMessageId(text::PointOnArcs);
-        return ToolOutcome::refused(text::PointOnArcs);
+        beepMessageId(prestr::PointOnArcs);
+        return ToolOutcome::refused(prestr::PointOnArcs);
     }
     m_key = k;
     m_neighbours = std::move(neighbours);
@@ -72,7 +72,7 @@ ToolOutcome ModifyEndPointTool::pick(const model::ModelData &model, const DrawEn
     m_step = 1;
     m_cursor = model::worldToDevice(env.view, model.KeyPointTable[k].point());
     m_moved = false;
-    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
     out.cursorTo = m_cursor;
     return out;
 }
@@ -195,27 +195,28 @@ ToolOutcome ModifyEndPointTool::acceptPoint(model::ModelData &model, const DrawE
     model::FPoint to = p.world;
     if (p.mouse) {
         to = target(model, p.world);
-    } else if (const int refusal = CheckTypedEndPoint(model, env, to)) {
+    } else if (const std::optional<prestr::Id> refusal = CheckTypedEndPoint(model, env, to)) {
         cancel();
-        beepMessageId(refusal);
-        return ToolOutcome::refused(refusal);
+        beepMessageId(*refusal);
+        return ToolOutcome::refused(*refusal);
     }
     const bool moved = MoveEndPointTo(model, env, to);
     cancel(); // dropped or refused, the point is let go
     if (!moved) {
-        beepMessageId(text::CannotMoveOntoExisting);
-        return ToolOutcome::refused(text::CannotMoveOntoExisting);
+        beepMessageId(prestr::CannotMoveOntoExisting);
+        return ToolOutcome::refused(prestr::CannotMoveOntoExisting);
     }
-    return {ToolOutcome::Result::Taken, 0, {}};
+    return {ToolOutcome::Result::Taken, {}, {}};
 }
 
-int ModifyEndPointTool::CheckTypedEndPoint(const model::ModelData &model, const DrawEnv &env,
-                                           model::FPoint &to) const
+std::optional<prestr::Id> ModifyEndPointTool::CheckTypedEndPoint(const model::ModelData &model,
+                                                                 const DrawEnv &env,
+                                                                 model::FPoint &to) const
 {
     if (m_arcs.empty())
-        return 0;
+        return std::nullopt;
     if (!onFirstArc(model, env, to))
-        return text::TypedPointOffArc;
+        return prestr::TypedPointOffArc;
     const double tol = env.tolerance();
     auto onOtherKeyPoint = [&](model::FPoint q) {
         for (int i = 0; i < model.keyPointCount; ++i)
@@ -224,10 +225,12 @@ int ModifyEndPointTool::CheckTypedEndPoint(const model::ModelData &model, const 
         return false;
     };
     if (onOtherKeyPoint(to))
-        return text::CannotMoveOntoExisting;
+        return prestr::CannotMoveOntoExisting;
     // Where the preview takes it: onto the arc, clear of the far ends of two arcs.
     to = target(model, to);
-    return onOtherKeyPoint(to) ? text::CannotMoveOntoExisting : 0;
+    if (onOtherKeyPoint(to))
+        return prestr::CannotMoveOntoExisting;
+    return std::nullopt;
 }
 
 ToolOutcome ModifyEndPointTool::typedEdit(model::ModelData &model, const DrawEnv &env,
@@ -235,15 +238,15 @@ ToolOutcome ModifyEndPointTool::typedEdit(model::ModelData &model, const DrawEnv
 {
     if (m_step == 0)
         return ToolOutcome::ignored();
-    int refusal = CheckTypedEndPoint(model, env, to);
-    if (refusal == 0 && !MoveEndPointTo(model, env, to))
-        refusal = text::TypedPointOffArc;
+    std::optional<prestr::Id> refusal = CheckTypedEndPoint(model, env, to);
+    if (!refusal && !MoveEndPointTo(model, env, to))
+        refusal = prestr::TypedPointOffArc;
     cancel();
-    if (refusal != 0) {
-        beepMessageId(refusal);
-        return ToolOutcome::refused(refusal);
+    if (refusal) {
+        beepMessageId(*refusal);
+        return ToolOutcome::refused(*refusal);
     }
-    return {ToolOutcome::Result::Taken, 0, {}};
+    return {ToolOutcome::Result::Taken, {}, {}};
 }
 
 ToolOutcome ModifyEndPointTool::moveKeyPoint(model::ModelData &model, const DrawEnv &env, int k,

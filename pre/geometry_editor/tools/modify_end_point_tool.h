@@ -17,12 +17,6 @@
 
 namespace kx::pre::draw {
 
-namespace text {
-constexpr int PointOnArcs = 35; // "二つ以上の円弧とつながっている端点は移動できません。"
-constexpr int CannotMoveOntoExisting = 6; // "既存の端点･セグメントの上には移動できません。"
-constexpr int TypedPointOffArc = 20; // "無効な座標あるいは円弧とつながっているので、…"
-} // namespace text
-
 class ModifyEndPointTool final : public Tool
 {
 public:
@@ -47,9 +41,9 @@ public:
 
     // A typed position for the picked point: on an arc it must lie on the arc within the pick
     // tolerance (20), and neither it nor the point of the arc it is taken to may lie on another
-    // key point (6). `to` becomes the point of the arc. Returns 0, or the message of the refusal.
-    int CheckTypedEndPoint(const model::ModelData &model, const DrawEnv &env,
-                           model::FPoint &to) const;
+    // key point (6). `to` becomes the point of the arc. Returns the message of a refusal, if any.
+    std::optional<prestr::Id> CheckTypedEndPoint(const model::ModelData &model, const DrawEnv &env,
+                                                 model::FPoint &to) const;
     // Puts the picked point at `to`: false when another key point lies there, a segment that
     // does not end at the point, or the far end of one of its segments. Arcs at the point keep
     // their sense.

@@ -181,7 +181,7 @@ struct TypedDropCase
 {
     const char *name;
     model::FPoint typed;
-    int message; // 0: taken
+    prestr::Id message; // kNoRefusal: taken
 };
 
 class TypedDrop : public ::testing::TestWithParam<TypedDropCase>
@@ -204,7 +204,7 @@ TEST_P(TypedDrop, OnTheArcOnlyAndNeverOntoAnotherPoint)
     const ToolOutcome out = tool.acceptPoint(f.s, env, typed);
     EXPECT_EQ(tool.step(), 0) << "the point is let go either way";
     const model::FPoint p = f.s.KeyPointTable[f.a].point();
-    if (c.message == 0) {
+    if (c.message == kNoRefusal) {
         EXPECT_EQ(out.result, ToolOutcome::Result::Taken);
         EXPECT_NEAR(std::hypot(p.x - 200.0, p.y - 200.0), 100.0, kOnCircle);
         EXPECT_NEAR(p.x, c.typed.x, 3.0);
@@ -218,12 +218,12 @@ TEST_P(TypedDrop, OnTheArcOnlyAndNeverOntoAnotherPoint)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TypedDrop,
-    ::testing::Values(TypedDropCase{"OnTheCircle", {280.0f, 260.0f}, 0},
-                      TypedDropCase{"WithinThePickToleranceOfIt", {281.5f, 261.0f}, 0},
-                      TypedDropCase{"OutsideTheCircle", {350.0f, 250.0f}, text::TypedPointOffArc},
-                      TypedDropCase{"InsideTheCircle", {250.0f, 230.0f}, text::TypedPointOffArc},
+    ::testing::Values(TypedDropCase{"OnTheCircle", {280.0f, 260.0f}, kNoRefusal},
+                      TypedDropCase{"WithinThePickToleranceOfIt", {281.5f, 261.0f}, kNoRefusal},
+                      TypedDropCase{"OutsideTheCircle", {350.0f, 250.0f}, prestr::TypedPointOffArc},
+                      TypedDropCase{"InsideTheCircle", {250.0f, 230.0f}, prestr::TypedPointOffArc},
                       TypedDropCase{
-                          "OntoTheArcsOtherEnd", {200.0f, 300.0f}, text::CannotMoveOntoExisting}),
+                          "OntoTheArcsOtherEnd", {200.0f, 300.0f}, prestr::CannotMoveOntoExisting}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The texts of the end-point editing and of the mirror axis box by their ids.

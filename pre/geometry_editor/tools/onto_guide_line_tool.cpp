@@ -86,7 +86,7 @@ ToolOutcome OntoGuideLineTool::acceptPoint(model::ModelData &model, const DrawEn
             m_targets.push_back({k, *t});
     m_step = 2; // the targets show while the move is confirmed
     const bool yes = *m_confirm && (*m_confirm)();
-    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
     out.nextCommand = cmd::RangeSelect;
     if (yes && !m_targets.empty()) {
         for (const auto &[k, t] : m_targets) {
@@ -111,9 +111,9 @@ void OntoGuideLineTool::cancel()
     m_targets.clear();
 }
 
-int OntoGuideLineTool::prompt() const
+Prompt OntoGuideLineTool::prompt() const
 {
-    return m_step == 1 ? text::GuideLineSecondPoint : text::GuideLineFirstPoint;
+    return m_step == 1 ? prestr::GuideLineSecondPoint : prestr::GuideLineFirstPoint;
 }
 
 Preview OntoGuideLineTool::preview(const model::ModelData &, const DrawEnv &env) const

@@ -5,6 +5,7 @@
 // whose target would leave the model's area and the view keeps its place. Range selection
 // follows.
 
+#include "pre/resources/pre_string_ids.h"
 #include <functional>
 #include <optional>
 #include <vector>
@@ -15,11 +16,6 @@
 #include "pre/geometry_editor/tools/tool.h"
 
 namespace kx::pre::draw {
-
-namespace text {
-constexpr int RangeJoinedToArcs = 4050; // "他の円弧とつながっているので、…"
-constexpr int ConfirmMoveOntoLine = 4052; // "表示のとおりに選択された点を準線上へ移動しますか？"
-} // namespace text
 
 // The point of the guide line that p moves to in `direction` (1046 along x, 1047 along y, 1048
 // the shortest way); empty when that direction never meets the line or the point would leave
@@ -45,7 +41,7 @@ public:
     void back() override { cancel(); }
     void cancel() override;
     Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
-    int prompt() const override;
+    Prompt prompt() const override;
 
 private:
     const Selection *m_range;

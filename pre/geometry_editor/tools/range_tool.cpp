@@ -96,7 +96,7 @@ RangeRelease dropSelection(model::ModelData &model, const Selection &sel, bool c
 {
     // Moving would tear an arc outside the range off it; a copy leaves the originals alone.
     if (!copy && !CanTransformRange(model, sel))
-        return {RangeRelease::Result::Refused, kRangeArcAttached};
+        return {RangeRelease::Result::Refused, prestr::EndPointOnArc};
     const Outcome o =
         MoveOrCopySelection(model, sel, copy ? kCopySelection : kMoveSelection, dx, dy);
     if (!o.ok())
@@ -107,7 +107,7 @@ RangeRelease dropSelection(model::ModelData &model, const Selection &sel, bool c
             if (model.SegmentTable[j].type == model::kSegmentStraight)
                 model::SetReferenceAt(model, j, 0.5);
     }
-    return {copy ? RangeRelease::Result::Copied : RangeRelease::Result::Moved, 0};
+    return {copy ? RangeRelease::Result::Copied : RangeRelease::Result::Moved, {}};
 }
 
 RangeRelease RangeTool::release(const model::ModelData &model, const DrawEnv &env, Selection &sel,
@@ -127,7 +127,7 @@ RangeRelease RangeTool::release(const model::ModelData &model, const DrawEnv &en
     cancel();
 
     if (armed && !isClick)
-        return {RangeRelease::Result::Drag, 0, static_cast<float>(dx), static_cast<float>(dy)};
+        return {RangeRelease::Result::Drag, {}, static_cast<float>(dx), static_cast<float>(dy)};
 
     if (!copy)
         sel.clear();
@@ -141,7 +141,7 @@ RangeRelease RangeTool::release(const model::ModelData &model, const DrawEnv &en
     } else {
         SelectInRect(model, sel, start.x, start.y, d.x, d.y, env.view);
     }
-    return {RangeRelease::Result::Selection, 0};
+    return {RangeRelease::Result::Selection, {}};
 }
 
 Preview RangeTool::preview(const model::ModelData &model, const DrawEnv &env) const

@@ -13,7 +13,6 @@
 namespace kx::pre::draw {
 
 // "端点は円弧とつながっているので、移動できません。": a drag would tear an arc off the range.
-constexpr int kRangeArcAttached = 30;
 
 // What a release did.
 struct RangeRelease
@@ -27,7 +26,7 @@ struct RangeRelease
         Refused,   // the drag was refused with `messageId`; nothing changed
     };
     Result result = Result::None;
-    int messageId = 0;
+    prestr::Id messageId{};
     float dx = 0.0f; // world displacement of a drag
     float dy = 0.0f;
 };

@@ -55,7 +55,7 @@ double RangeTransformTool::rotationAngle(model::FPoint world) const
 ToolOutcome RangeTransformTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
                                             const PointInput &p)
 {
-    const ToolOutcome taken{ToolOutcome::Result::Taken, 0, {}};
+    const ToolOutcome taken{ToolOutcome::Result::Taken, {}, {}};
     auto done = [&](const Outcome &o) {
         if (!o.ok())
             return ToolOutcome::refused(o.messageId);
@@ -152,18 +152,19 @@ void RangeTransformTool::cancel()
     m_moved = false;
 }
 
-int RangeTransformTool::prompt() const
+Prompt RangeTransformTool::prompt() const
 {
     switch (m_command) {
     case cmd::MoveRange:
     case cmd::CopyRange:
-        return m_step == 0 ? range_msg::ReferencePointPrompt : range_msg::TargetPointPrompt;
+        return m_step == 0 ? prestr::ReferencePointPrompt : prestr::TargetPointPrompt;
     case cmd::RotateRange:
-        return m_step == 0 ? range_msg::RotationCentrePrompt : cmd::RotateRange;
+        return m_step == 0 ? Prompt(prestr::RotationCentrePrompt)
+                           : Prompt::numbered(cmd::RotateRange);
     case cmd::MirrorCopy:
-        return m_step == 2 ? range_msg::MirrorAxisQuestion : range_msg::MirrorAxisPrompt;
+        return m_step == 2 ? range_msg::MirrorAxisQuestion : prestr::MirrorAxisPrompt;
     default:
-        return m_command;
+        return Prompt::numbered(m_command);
     }
 }
 

@@ -54,7 +54,7 @@ public:
     void back() override;
     void cancel() override;
     Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
-    int prompt() const override;
+    Prompt prompt() const override;
 
     bool finished() const override { return m_finished; }
     std::vector<Readout> readouts(const model::ModelData &model, const DrawEnv &env) const override;

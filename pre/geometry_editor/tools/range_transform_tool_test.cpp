@@ -123,7 +123,7 @@ TEST(RangeTransformTool, RotationStartsAtAngleZeroAndShowsItsAngle)
     registerStrings();
     Fixture f;
     RangeTransformTool t(cmd::RotateRange, f.sel, f.s);
-    EXPECT_EQ(t.prompt(), range_msg::RotationCentrePrompt);
+    EXPECT_EQ(t.prompt(), prestr::RotationCentrePrompt);
     const ToolOutcome centre = f.click(t, 100, 300); // the line's left end
     ASSERT_TRUE(centre.cursorTo.has_value());
     EXPECT_EQ(*centre.cursorTo, (model::DevicePoint{200, 300}));

@@ -32,7 +32,7 @@ ToolOutcome SegmentTool::acceptPoint(model::ModelData &model, const DrawEnv &env
         return takeStart(model, env, p, m_startSnap, m_anchor);
     }
     TakenPoint taken{p.world, p.device, false};
-    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
 
     ++m_step;
     taken = legEnd(env, taken, p.shift);
@@ -46,7 +46,7 @@ ToolOutcome SegmentTool::acceptPoint(model::ModelData &model, const DrawEnv &env
     // Work on copies: a refused click leaves the tool where it was.
     SnapRecord startSnap = m_startSnap;
     SnapRecord endSnap = m_endSnap;
-    int refusal = 0;
+    prestr::Id refusal{};
     TakenPoint start{m_anchor, startDevice, false};
     if (SnapOrAddKeyPoint(model, env, start, startSnap, true, false, false, &refusal) ==
         Take::Refused)

@@ -9,7 +9,7 @@ ToolOutcome Tool::takeStart(const model::ModelData &model, const DrawEnv &env, c
     rec.clear();
     SnapClickPoint(model, env, taken, rec, true, false);
     anchor = taken.world;
-    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
     if (taken.moveCursor)
         out.cursorTo = taken.device;
     return out;

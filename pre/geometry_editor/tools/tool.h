@@ -7,8 +7,10 @@
 #include <optional>
 
 #include "model/model_data.h"
+#include "pre/core/window/prompt.h"
 #include "pre/geometry_editor/point_taking.h"
 #include "pre/geometry_editor/preview.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 
@@ -29,13 +31,13 @@ struct ToolOutcome
         Refused, // refused with `messageId`, shown with a beep; the model is unchanged
     };
     Result result = Result::Ignored;
-    int messageId = 0;
+    prestr::Id messageId{};
     std::optional<model::DevicePoint> cursorTo; // where the window moves the mouse cursor
     // The command that follows when the tool's work is done (the range cleared), or none.
     int nextCommand = cmd::None;
 
     static ToolOutcome ignored() { return {}; }
-    static ToolOutcome refused(int id) { return {Result::Refused, id, {}}; }
+    static ToolOutcome refused(prestr::Id id) { return {Result::Refused, id, {}}; }
 };
 
 class Tool
@@ -69,8 +71,8 @@ public:
     virtual void cancel() = 0;
     // The figure the next click would make, for the mouse at its last move.
     virtual Preview preview(const model::ModelData &model, const DrawEnv &env) const = 0;
-    // String id of the status-bar prompt for the current step.
-    virtual int prompt() const { return command(); }
+    // The status-bar prompt for the current step; by default the command's own.
+    virtual Prompt prompt() const { return Prompt::numbered(command()); }
     // A click refused part-way keeps what it had made (the key points of a segment, a box's
     // corners, an arc's first end); other tools' refusals leave the model as it was.
     virtual bool keepsPartOnRefusal() const { return false; }

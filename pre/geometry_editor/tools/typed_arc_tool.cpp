@@ -13,8 +13,6 @@ namespace kx::pre::draw {
 
 namespace {
 
-constexpr int kPromptSecondGuidePoint = 4040; // "左ボタンで基準線の第２の点を指定してください。"
-
 bool storable(model::FPoint p)
 {
     return model::isStorableFloat(p.x) && model::isStorableFloat(p.y);
@@ -114,7 +112,7 @@ ToolOutcome TypedArcTool::makeArc(model::ModelData &model, const DrawEnv &env, c
         beepMessageId(o.messageId);
         return ToolOutcome::refused(o.messageId);
     }
-    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
     if (m_range) {
         const Outcome o = crossingArcAbout(model, *m_range, arc.centre, arc.radius, arc.from,
                                            arc.to, env.tolerance());
@@ -127,7 +125,7 @@ ToolOutcome TypedArcTool::makeArc(model::ModelData &model, const DrawEnv &env, c
     }
     // Computed points: never moved to the grid.
     const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
-    int refusal = 0;
+    prestr::Id refusal{};
     TakenPoint start{arc.from, model::worldToDevice(env.view, arc.from), false};
     SnapRecord startSnap;
     if (SnapOrAddKeyPoint(model, noGrid, start, startSnap, false, false, true, &refusal) ==
@@ -144,7 +142,7 @@ ToolOutcome TypedArcTool::makeArc(model::ModelData &model, const DrawEnv &env, c
     if (a == b || FindSegmentByEnds0(model, a, b) != kNone)
         return ToolOutcome::refused(kRefusedDegenerate);
     if (const Outcome o = AddArcSegment(model, arc.centre.x, arc.centre.y, a, b); !o.ok()) {
-        if (o.messageId > 0)
+        if (hasMessage(o.messageId))
             beepMessageId(o.messageId);
         return ToolOutcome::refused(o.messageId);
     }
@@ -160,11 +158,11 @@ void TypedArcTool::cancel()
     m_finished = true;
 }
 
-int TypedArcTool::prompt() const
+Prompt TypedArcTool::prompt() const
 {
     if (m_step == 1)
-        return kPromptSecondGuidePoint;
-    return m_guidePicked ? text::GuideLinePicked : command();
+        return prestr::GuideLineSecondPoint;
+    return m_guidePicked ? Prompt(prestr::GuideLinePicked) : Prompt::numbered(command());
 }
 
 Preview TypedArcTool::preview(const model::ModelData &, const DrawEnv &env) const

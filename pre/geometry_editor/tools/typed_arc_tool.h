@@ -70,7 +70,7 @@ public:
     void back() override { cancel(); }
     void cancel() override;
     Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
-    int prompt() const override;
+    Prompt prompt() const override;
     bool finished() const override { return m_finished; }
 
 private:

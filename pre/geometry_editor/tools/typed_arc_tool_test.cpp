@@ -88,7 +88,7 @@ struct CrossingCase
     int16_t lock;       // the range line's division lock
     int keyPoints;      // afterwards; 2 and 1 segment when refused
     int segments;
-    int message; // of the refusal, else 0
+    prestr::Id message; // of the refusal, else kNoRefusal
 };
 
 class TypedCrossingArc : public ::testing::TestWithParam<CrossingCase>
@@ -113,7 +113,7 @@ TEST_P(TypedCrossingArc, CutsTheRangeOrChangesNothing)
     ToolOutcome out;
     for (model::DevicePoint d : c.clicks)
         out = tool.acceptPoint(s, env, {model::deviceToWorld(view, d), d, true, false});
-    if (c.message) {
+    if (c.message != kNoRefusal) {
         EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
         EXPECT_EQ(out.messageId, c.message);
         EXPECT_EQ(pre::testing::Snapshot(s, range), before);
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      7,
                      7,
-                     0},
+                     kNoRefusal},
         // From 0 to 90 degrees about (150, 80): one crossing, each cut in two.
         CrossingCase{"TwoAnglesCrossOnce",
                      mode::ArcTwoAngles,
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      5,
                      4,
-                     0},
+                     kNoRefusal},
         CrossingCase{"TwoAnglesBelowTheLineCrossNothing",
                      mode::ArcTwoAngles,
                      {{50, 50}},
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      4,
                      2,
-                     0},
+                     kNoRefusal},
         // Guide line from (150, 80) to the right, half a turn of radius 30.
         CrossingCase{"GuideLineSweepCrossesTwice",
                      mode::ArcGuideLine,
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      7,
                      7,
-                     0},
+                     kNoRefusal},
         // An end on the locked range line is refused before anything is made.
         CrossingCase{"EndOnALockedLineIsRefused",
                      mode::ArcTwoAngles,
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      2,
                      1,
-                     text::SegmentLocked}),
+                     prestr::SegmentLocked}),
     kx::testing_support::CaseName{});
 
 } // namespace

@@ -77,7 +77,7 @@ ToolOutcome ValueDisplayTool::acceptPoint(model::ModelData &model, const DrawEnv
                                 : formatValues(prestr::LineBox, length, angle, a.x, a.y, b.x, b.y);
         }
     }
-    return {ToolOutcome::Result::Taken, 0, {}};
+    return {ToolOutcome::Result::Taken, {}, {}};
 }
 
 std::string ValueDisplayTool::takeBoxText()

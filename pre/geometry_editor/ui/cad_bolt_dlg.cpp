@@ -196,7 +196,7 @@ void CCADBoltDlg::runPreview()
     const std::optional<draw::DivisionValues> v = values();
     if (!v)
         return;
-    m_previewMade = m_previewFn && m_previewFn(*v) == 0;
+    m_previewMade = m_previewFn && m_previewFn(*v);
     m_ok->setVisible(m_previewMade);
 }
 

@@ -24,9 +24,9 @@ class CCADBoltDlg : public QDialog
 {
     Q_OBJECT
 public:
-    // `preview` lays the points out for the values and answers 0, or the id of the refusal it
-    // has shown.
-    using PreviewFn = std::function<int(const draw::DivisionValues &)>;
+    // `preview` lays the points out for the values: true when it did, false after showing its
+    // refusal.
+    using PreviewFn = std::function<bool(const draw::DivisionValues &)>;
     CCADBoltDlg(QWidget *parent, PreviewFn preview);
 
     QLineEdit *countEdit() const { return m_count; }

@@ -54,7 +54,7 @@ void DrawDialogs::installQuestions()
     });
     c.setAskConfirm([this] {
         m_canvas.repaint(); // the targets show while the question is open
-        return MessageBoxById(draw::text::ConfirmMoveOntoLine, prestr::DrawCaption,
+        return MessageBoxById(prestr::ConfirmMoveOntoLine, prestr::DrawCaption,
                               mb::YesNo | mb::IconExclamation, true) == id::Yes;
     });
     c.setAskIncrement([this](int type) -> std::optional<double> {

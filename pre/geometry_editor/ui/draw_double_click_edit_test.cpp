@@ -47,7 +47,7 @@ struct EditCase
     model::FPoint typed;    // what the dialog is given
     int key;                // the key point that the edit moves (0-based)
     model::FPoint expected; // where it stands afterwards
-    int refusal;            // the message of a refusal, 0 for none
+    prestr::Id refusal;     // the message of a refusal, kNoRefusal when none
 };
 
 class DoubleClickEdit : public DrawWindowFixture, public ::testing::WithParamInterface<EditCase>
@@ -89,9 +89,9 @@ TEST_P(DoubleClickEdit, TypesTheNewPositionOfTheKeyPoint)
     EXPECT_NEAR(d.KeyPointTable[c.key].x, c.expected.x, 1e-3);
     EXPECT_NEAR(d.KeyPointTable[c.key].y, c.expected.y, 1e-3);
     const std::vector<std::string> status = host.texts("status");
-    if (c.refusal != 0) {
+    if (c.refusal != kNoRefusal) {
         ASSERT_FALSE(status.empty());
-        EXPECT_EQ(status.back(), kx::numberedText(c.refusal));
+        EXPECT_EQ(status.back(), kx::text(c.refusal));
     } else {
         EXPECT_TRUE(status.empty()) << status.back();
     }
@@ -99,29 +99,35 @@ TEST_P(DoubleClickEdit, TypesTheNewPositionOfTheKeyPoint)
 }
 
 const EditCase kEdits[] = {
-    {"StraightEndMovesWhereTyped", lineAndPoint, {100, 300}, {150, 50}, 0, {150, 50}, 0},
-    {"ArcEndMovesAlongTheArc", quarterCircle, {300, 200}, {280.0f, 260.0f}, 0, {280, 260}, 0},
+    {"StraightEndMovesWhereTyped", lineAndPoint, {100, 300}, {150, 50}, 0, {150, 50}, kNoRefusal},
+    {"ArcEndMovesAlongTheArc",
+     quarterCircle,
+     {300, 200},
+     {280.0f, 260.0f},
+     0,
+     {280, 260},
+     kNoRefusal},
     {"ArcEndTypedOffTheArc",
      quarterCircle,
      {300, 200},
      {350, 250},
      0,
      {300, 200},
-     draw::text::TypedPointOffArc},
+     prestr::TypedPointOffArc},
     {"ArcEndTypedOntoItsOtherEnd",
      quarterCircle,
      {300, 200},
      {200, 300},
      0,
      {300, 200},
-     draw::text::CannotMoveOntoExisting},
+     prestr::CannotMoveOntoExisting},
     {"StraightEndTypedOntoAnotherKeyPoint",
      lineAndPoint,
      {100, 300},
      {300, 300},
      0,
      {100, 100},
-     draw::text::TypedPointOffArc},
+     prestr::TypedPointOffArc},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, DoubleClickEdit, ::testing::ValuesIn(kEdits),

@@ -32,7 +32,7 @@ class DrawRefusals;
 struct RefusalCase
 {
     const char *name;
-    int message;
+    prestr::Id message;
     // The model before the input, then the input that is refused.
     std::function<void(model::ModelData &)> setup;
     std::function<void(DrawRefusals &)> input;
@@ -77,7 +77,7 @@ TEST_P(DrawRefusals, ShowTheirTextForThreeSecondsThenThePrompt)
     c.input(*this);
 
     EXPECT_GT(host.texts("beep").size(), beeps) << "the refusal beeps";
-    const QString refusal = kx::ui::numberedText(c.message);
+    const QString refusal = kx::ui::text(c.message);
     EXPECT_EQ(pane(), refusal) << "right after the input";
     settle();
     EXPECT_EQ(pane(), refusal) << "after the window has settled";
@@ -85,8 +85,8 @@ TEST_P(DrawRefusals, ShowTheirTextForThreeSecondsThenThePrompt)
     while (pane() == refusal && t.elapsed() < 8000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_GE(t.elapsed(), 2900) << "shown for its three seconds";
-    EXPECT_EQ(pane(), kx::ui::numberedText(frame()->currentPrompt()));
-    EXPECT_NE(frame()->currentPrompt(), c.message);
+    EXPECT_EQ(pane(), kx::ui::numberedText(frame()->currentPrompt().number()));
+    EXPECT_NE(frame()->currentPrompt(), Prompt(c.message));
 }
 
 // Answers the mirror axis box: vertical, OK.
@@ -102,7 +102,7 @@ void answerVerticalAxis(QTimer &answering)
 }
 
 const RefusalCase kRefusals[] = {
-    {"DropOntoAnotherKeyPoint", draw::text::CannotMoveOntoExisting,
+    {"DropOntoAnotherKeyPoint", prestr::CannotMoveOntoExisting,
      [](model::ModelData &s) {
          addLine(s, {100, 100}, {200, 100});
          addPoint(s, 300, 300);
@@ -112,7 +112,7 @@ const RefusalCase kRefusals[] = {
          f.click({100, 300});
          f.wnd->typedPoint(300, 300);
      }},
-    {"TypedPointOffTheArc", draw::text::TypedPointOffArc,
+    {"TypedPointOffTheArc", prestr::TypedPointOffArc,
      [](model::ModelData &s) {
          const int a = addPoint(s, 300, 200), b = addPoint(s, 200, 300);
          ASSERT_TRUE(AddArcSegment(s, 200, 200, a, b).ok());
@@ -123,7 +123,7 @@ const RefusalCase kRefusals[] = {
          f.click({300, 200});
          f.wnd->typedPoint(350, 250);
      }},
-    {"MirrorAxisInsideTheRange", draw::range_msg::MirrorAxisInRange,
+    {"MirrorAxisInsideTheRange", prestr::MirrorAxisInRange,
      [](model::ModelData &s) {
          addLine(s, {100, 100}, {200, 100});
      },
@@ -134,7 +134,7 @@ const RefusalCase kRefusals[] = {
          answerVerticalAxis(answering);
          f.click({150, 300}); // the axis x = 150 runs through the range
      }},
-    {"PressOnALockedSegment", 32,
+    {"PressOnALockedSegment", prestr::SegmentLocked,
      [](model::ModelData &s) {
          addLine(s, {100, 100}, {200, 100}, 1);
      },
@@ -142,7 +142,7 @@ const RefusalCase kRefusals[] = {
          f.command(dcmd::Segment);
          f.click({150, 300});
      }},
-    {"CrossingBoxOverALockedSelection", 33,
+    {"CrossingBoxOverALockedSelection", prestr::SelectionLocked,
      [](model::ModelData &s) {
          addLine(s, {100, 100}, {200, 100}, 1);
      },
@@ -150,7 +150,7 @@ const RefusalCase kRefusals[] = {
          f.selectRange({90, 280}, {210, 320});
          f.command(dcmd::CrossingBox);
      }},
-    {"RangeJoinedToArcsOntoAGuideLine", draw::text::RangeJoinedToArcs,
+    {"RangeJoinedToArcsOntoAGuideLine", prestr::RangeArcAttached,
      [](model::ModelData &s) {
          const int a = addPoint(s, 300, 200), b = addPoint(s, 200, 300);
          ASSERT_TRUE(AddArcSegment(s, 200, 200, a, b).ok());

@@ -180,7 +180,7 @@ void CDrawWnd::runDrawCommand(int id)
     case draw::cmd::ReleaseRange:
         m_controller->releaseRange();
         updateCapture();
-        frame()->SetPrompt(draw::cmd::RangeSelect);
+        frame()->SetPrompt(Prompt::numbered(draw::cmd::RangeSelect));
         canvas()->update();
         break;
     default:
@@ -194,7 +194,7 @@ void CDrawWnd::selectCommand(int id)
 {
     m_controller->selectCommand(id);
     updateCapture();
-    frame()->SetPrompt(m_controller->prompt() ? m_controller->prompt() : id);
+    frame()->SetPrompt(m_controller->prompt() ? m_controller->prompt() : Prompt::numbered(id));
     canvas()->update();
 }
 
@@ -206,8 +206,7 @@ void CDrawWnd::cancelLastAction()
     }
     m_controller->cancel();
     updateCapture();
-    if (const int p = m_controller->prompt())
-        frame()->SetPrompt(p);
+    frame()->SetPrompt(m_controller->prompt());
     canvas()->update();
 }
 
@@ -236,8 +235,7 @@ void CDrawWnd::afterInput(const draw::ToolOutcome &o)
     if (o.cursorTo)
         m_mouse->moveCursorTo(*o.cursorTo);
     updateCapture();
-    if (const int p = m_controller->prompt())
-        frame()->SetPrompt(p);
+    frame()->SetPrompt(m_controller->prompt());
     canvas()->update();
 }
 
@@ -256,7 +254,7 @@ void CDrawWnd::typedPoint(double x, double y)
 void CDrawWnd::noticePointOnArcs(const draw::ToolOutcome &o, model::FPoint at)
 {
     // The refusal was beeped and told in the status bar; the notice says where.
-    if (o.result != draw::ToolOutcome::Result::Refused || o.messageId != draw::text::PointOnArcs)
+    if (o.result != draw::ToolOutcome::Result::Refused || o.messageId != prestr::PointOnArcs)
         return;
     m_mouse->release();
     CCoorShow notice(this, at);

@@ -52,7 +52,9 @@ void CDrawWnd::numericInput()
 void CDrawWnd::divideOrWire()
 {
     constexpr prestr::Id kAppTitle = prestr::AppTitle;
-    auto tell = [](int id) { MessageBoxById(id, kAppTitle, mb::Ok | mb::IconExclamation, true); };
+    auto tell = [](prestr::Id id) {
+        MessageBoxById(id, kAppTitle, mb::Ok | mb::IconExclamation, true);
+    };
     Selection &sel = frame()->editor().selection;
     m_division = std::make_unique<draw::Division>();
     if (const Outcome o = m_division->begin(store().data(), sel.segments); !o.ok()) {
@@ -62,7 +64,7 @@ void CDrawWnd::divideOrWire()
     }
     m_controller->selectCommand(draw::cmd::DivideOrWire);
     updateCapture();
-    frame()->SetPrompt(draw::cmd::DivideOrWire);
+    frame()->SetPrompt(Prompt::numbered(draw::cmd::DivideOrWire));
     // A point within half the pick size of a key point of the path lies on it.
     const model::ViewTransform &v = view().transform();
     const double tol = 0.5 * editor().pickSize / v.scale;
@@ -71,7 +73,7 @@ void CDrawWnd::divideOrWire()
         canvas()->update();
         if (!p.ok())
             tell(p.messageId);
-        return p.messageId;
+        return p.ok();
     });
     if (dlg.exec() == QDialog::Accepted) {
         m_rangeCommands->divide(*m_division);
@@ -80,7 +82,7 @@ void CDrawWnd::divideOrWire()
     m_division.reset();
     sel.clear();
     m_controller->selectCommand(draw::cmd::RangeSelect);
-    frame()->SetPrompt(draw::cmd::RangeSelect);
+    frame()->SetPrompt(Prompt::numbered(draw::cmd::RangeSelect));
     canvas()->update();
 }
 

@@ -51,8 +51,9 @@ bool CDrawWnd::runRangeCommand(int id)
     case draw::RangeCommands::Next::BackToRange:
     case draw::RangeCommands::Next::SelectFirst:
         updateCapture();
-        frame()->SetPrompt(r.next == draw::RangeCommands::Next::SelectFirst ? draw::cmd::RangeSelect
-                                                                            : kReady);
+        frame()->SetPrompt(r.next == draw::RangeCommands::Next::SelectFirst
+                               ? Prompt::numbered(draw::cmd::RangeSelect)
+                               : Prompt(kReady));
         canvas()->update();
         return true;
     case draw::RangeCommands::Next::ToolStarted:

@@ -292,7 +292,7 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
     EXPECT_EQ(arcsAsked, script.arcAnswers.size());
     // An end point joined to too many arcs is also told in a notice saying where it is.
     const auto pointOnArcs =
-        std::count(script.messages.begin(), script.messages.end(), draw::text::PointOnArcs);
+        std::count(script.messages.begin(), script.messages.end(), prestr::PointOnArcs);
     EXPECT_EQ(notices, pointOnArcs);
 
     draw::testing::expectScriptResult(script, store().data(), wnd->controller().step(), host,
@@ -741,7 +741,7 @@ TEST_F(DrawWindow, CommandsAppearInMenusAndPaletteWithLaterToolsDisabled)
     frame()->updateCommands();
     EXPECT_TRUE(wnd->commandAction(dcmd::Box)->isChecked());
     EXPECT_FALSE(wnd->commandAction(dcmd::Segment)->isChecked());
-    EXPECT_EQ(frame()->currentPrompt(), dcmd::Box);
+    EXPECT_EQ(frame()->currentPrompt(), Prompt::numbered(dcmd::Box));
     // Another step window: the drawing menu and palette go away.
     frame()->ActivateStepWnd(1);
     settle();
@@ -1197,7 +1197,8 @@ TEST_F(DrawWindow, GuideLineModeAndGridSnapAreReachedThroughTheirDialogs)
     frame()->runCommand(dcmd::DrawingModes);
     EXPECT_EQ(wnd->controller().settings().lineInputMode, draw::mode::LineGuideLine);
     click(QPoint(100, 300));
-    EXPECT_EQ(frame()->currentPrompt(), 4040) << "the guide line's second point";
+    EXPECT_EQ(frame()->currentPrompt(), Prompt(prestr::GuideLineSecondPoint))
+        << "the guide line's second point";
     escape();
 
     answerNextDialog<CGridSet>(answering, [&](CGridSet *dlg) {
@@ -1238,7 +1239,7 @@ TEST_F(DrawWindow, GuideLineRunsAcrossTheWindowUntilCancelled)
     wnd->commandAction(dcmd::Segment)->trigger();
     const QImage before = grab();
     click(QPoint(100, 300));
-    EXPECT_EQ(frame()->currentPrompt(), 4040);
+    EXPECT_EQ(frame()->currentPrompt(), Prompt(prestr::GuideLineSecondPoint));
     move(QPoint(300, 100)); // world (100, 100) to (300, 300): the diagonal y = x
     const QImage during = grab();
     // Inverted at both ends of the client area, not only between the two points.

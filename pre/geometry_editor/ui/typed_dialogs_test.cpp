@@ -159,7 +159,7 @@ TEST(TargetDialog, PresetsReadLikeTheOtherFieldsAndRelativeAddsTheReference)
 TEST(DivisionDialog, ShowsThePictureOfItsModeBesideTheNote)
 {
     ASSERT_GT(pre::testing::loadPreStrings(), 0);
-    CCADBoltDlg dlg(nullptr, [](const draw::DivisionValues &) { return 0; });
+    CCADBoltDlg dlg(nullptr, [](const draw::DivisionValues &) { return true; });
     dlg.show();
     auto *division = dlg.findChild<QLabel *>("1082");
     auto *wires = dlg.findChild<QLabel *>("1083");

@@ -523,7 +523,7 @@ TEST_F(ConditionWindows, AFullRestraintTableRefusesTheWholeCommand)
     const int edited = edits;
     frame()->runCommand(prsc::SurfaceXY);
     EXPECT_EQ(edits, edited) << "a refused command is no edit";
-    EXPECT_EQ(host.texts("box").back(), LoadStringFrom(conditions::msg::RestraintTableFull));
+    EXPECT_EQ(host.texts("box").back(), kx::text(prestr::RestraintTableFull));
     EXPECT_TRUE(pre::testing::Snapshot(data()) == before);
 }
 

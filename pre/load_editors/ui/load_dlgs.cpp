@@ -68,10 +68,9 @@ QTableWidget *pointTable(QWidget *parent, int columns)
 }
 
 // A refused point: the message box of the refusal under the load dialogs' caption.
-void refuseWith(int messageId)
+void refuseWith(prestr::Id messageId)
 {
-    // The edits give their refusals as message numbers.
-    QString text = kx::ui::numberedText(messageId);
+    QString text = kx::ui::text(messageId);
     if (messageId == loadcmd::msg::TooManyPoints)
         text.replace("%1", QString::number(loadcmd::ArbitraryLoadEdit::kMaxPoints));
     host().beep(mb::IconExclamation);
@@ -90,8 +89,8 @@ bool askPoint(Owner *owner, Point p, bool placeEditable, Take take)
         if (dlg.exec() != QDialog::Accepted)
             return false;
         p = dlg.point();
-        const int r = take(p);
-        if (r == 0)
+        const prestr::Id r = take(p);
+        if (r == kNoRefusal)
             return true;
         refuseWith(r);
     }
@@ -433,7 +432,7 @@ void CLoadXDlg::takeCells()
     }
 }
 
-void CLoadXDlg::refuse(int messageId)
+void CLoadXDlg::refuse(prestr::Id messageId)
 {
     refuseWith(messageId);
 }
@@ -441,10 +440,10 @@ void CLoadXDlg::refuse(int messageId)
 void CLoadXDlg::clickAt(model::FPoint p, const model::ViewTransform &v, int pickSize)
 {
     takeCells();
-    const int r = m_edit.clickAt(m_store, p, v, pickSize);
-    if (r > 0)
+    const prestr::Id r = m_edit.clickAt(m_store, p, v, pickSize);
+    if (hasMessage(r))
         refuse(r);
-    else if (r == 0)
+    else if (r == kNoRefusal)
         refresh(m_edit.selected());
 }
 
@@ -482,7 +481,7 @@ void CLoadXDlg::deletePoint()
 void CLoadXDlg::accept()
 {
     takeCells();
-    const int verdict = m_edit.check();
+    const prestr::Id verdict = m_edit.check();
     if (verdict == loadcmd::msg::TooFewPoints) {
         refuse(verdict);
         return;

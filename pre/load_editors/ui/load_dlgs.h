@@ -90,7 +90,7 @@ public:
     // open).
     void clickAt(model::FPoint p, const model::ViewTransform &v, int pickSize);
     // Runs a refusal's message box.
-    void refuse(int messageId);
+    void refuse(prestr::Id messageId);
 
 signals:
     void pointsChanged();

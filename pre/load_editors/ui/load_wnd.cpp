@@ -30,13 +30,6 @@ namespace kx::pre::ui {
 
 namespace {
 
-namespace prompt {
-constexpr int ArbitraryClick = 1615;
-constexpr int Values = 1616;
-constexpr int Select = 1617;
-constexpr int Blank = 402;
-} // namespace prompt
-
 // The load window's own value under the pre-processor's key.
 class LoadWindowSettings : public SettingsGroup
 {
@@ -93,7 +86,7 @@ void CLoadWnd::buildCommands()
         {loadwnd::DeleteSegmentLoad, kMenu, prestr::DeleteLoadItem, [this] { deleteSegmentLoad(); },
          rule(loadwnd::DeleteSegmentLoad), S::Named, prestr::PromptDeleteSegmentLoad},
     };
-    table.activated = [this] { frame()->SetPrompt(prompt::Select); };
+    table.activated = [this] { frame()->SetPrompt(prestr::PromptLoadSelect); };
     installStepCommands(this, table);
 }
 
@@ -104,10 +97,10 @@ loadwnd::MenuFacts CLoadWnd::facts()
 
 bool CLoadWnd::CanPick(const model::ObjRef &o)
 {
-    const int verdict = loadcmd::canPickForLoad(store().data(), o, ctrlShiftHeld());
-    if (verdict > 0)
-        BeepMessage(kx::numberedText(verdict));
-    return verdict == 0;
+    const prestr::Id verdict = loadcmd::canPickForLoad(store().data(), o, ctrlShiftHeld());
+    if (hasMessage(verdict))
+        BeepMessage(kx::text(verdict));
+    return verdict == kNoRefusal;
 }
 
 void CLoadWnd::resetPick()
@@ -116,14 +109,14 @@ void CLoadWnd::resetPick()
     m_highlighted = 0;
 }
 
-void CLoadWnd::showRefusal(int messageId)
+void CLoadWnd::showRefusal(prestr::Id messageId)
 {
-    if (messageId == loadcmd::msg::LoadTableFull) {
+    if (messageId == prestr::LoadTableFull) {
         host().beep(mb::IconExclamation);
-        host().messageBox(kx::numberedText(messageId), kx::text(prestr::LoadsTitle),
+        host().messageBox(kx::text(messageId), kx::text(prestr::LoadsTitle),
                           mb::Ok | mb::IconExclamation);
-    } else if (messageId) {
-        BeepMessage(kx::numberedText(messageId));
+    } else if (hasMessage(messageId)) {
+        BeepMessage(kx::text(messageId));
     }
 }
 
@@ -137,12 +130,12 @@ void CLoadWnd::pointLoad()
     const model::C2DQLoad *l = loadcmd::loadOn(d, model::ObjRef{model::kObjKeyPoint, kp});
     // A new load must fit before its values are asked for.
     if (!l && !loadcmd::pointLoadFits(d)) {
-        showRefusal(loadcmd::msg::LoadTableFull);
-        frame()->SetPrompt(prompt::Select);
+        showRefusal(prestr::LoadTableFull);
+        frame()->SetPrompt(prestr::PromptLoadSelect);
         return;
     }
     const double v1 = l ? l->values.at(0).value1 : 0.0, v2 = l ? l->values.at(0).value2 : 0.0;
-    frame()->SetPrompt(prompt::Values);
+    frame()->SetPrompt(prestr::PromptLoadValues);
     C2DQLoad0Dlg dlg(this, v1, v2);
     if (dlg.exec() == QDialog::Accepted) {
         loadcmd::Result r;
@@ -153,7 +146,7 @@ void CLoadWnd::pointLoad()
         showRefusal(r.messageId);
     }
     resetPick();
-    frame()->SetPrompt(prompt::Select);
+    frame()->SetPrompt(prestr::PromptLoadSelect);
     canvas()->update();
 }
 
@@ -166,12 +159,12 @@ void CLoadWnd::linearLoad()
     const model::ModelData &d = store().data();
     const model::C2DQLoad *existing = loadcmd::loadOn(d, model::ObjRef{model::kObjSegment, seg});
     if (!existing && !loadcmd::segmentLoadFits(d, 1)) {
-        showRefusal(loadcmd::msg::LoadTableFull);
-        frame()->SetPrompt(prompt::Select);
+        showRefusal(prestr::LoadTableFull);
+        frame()->SetPrompt(prestr::PromptLoadSelect);
         return;
     }
     const model::C2DQLoad load = existing ? *existing : model::loads::makeSegmentLoad(d, seg);
-    frame()->SetPrompt(prompt::Values);
+    frame()->SetPrompt(prestr::PromptLoadValues);
     C2DQLoad1Dlg dlg(this, d, loadcmd::LinearLoadEdit(d, load));
     m_linDlg = &dlg;
     connect(&dlg, &C2DQLoad1Dlg::rowSelected, this, [this](int row) { OnNotify(2032, row, 0); });
@@ -186,7 +179,7 @@ void CLoadWnd::linearLoad()
         }
         showRefusal(r.messageId);
     }
-    frame()->SetPrompt(prompt::Select);
+    frame()->SetPrompt(prestr::PromptLoadSelect);
     canvas()->update();
 }
 
@@ -210,11 +203,11 @@ void CLoadWnd::arbitraryLoad()
         return;
     }
     if (FindArbitraryLoad(d, seg) < 0 && !loadcmd::arbitraryLoadFits(d)) {
-        showRefusal(loadcmd::msg::LoadTableFull);
+        showRefusal(prestr::LoadTableFull);
         return;
     }
     const int start = d.SegmentTable[seg].startKeyPoint, end = d.SegmentTable[seg].endKeyPoint;
-    const int previous = frame()->SetPrompt(prompt::ArbitraryClick);
+    const Prompt previous = frame()->SetPrompt(prestr::PromptArbitraryClick);
     // The dialog stays beside the window: clicks on the segment add sampling points, while the
     // frame's menus and bars rest until it closes.
     loadcmd::ArbitraryLoadEdit edit(d, seg);
@@ -242,7 +235,7 @@ void CLoadWnd::arbitraryLoad()
                              now.SegmentTable[seg].startKeyPoint == start &&
                              now.SegmentTable[seg].endKeyPoint == end;
     if (dlg.result() == QDialog::Accepted && sameSegment) {
-        int r = 0;
+        prestr::Id r = kNoRefusal;
         {
             model::EditScope edit(store());
             r = dlg.edit().commit(edit.data());
@@ -268,7 +261,7 @@ void CLoadWnd::deletePointLoad()
         model::EditScope edit(store());
         loadcmd::deletePointLoad(edit.data(), model::ObjRef{model::kObjKeyPoint, kp});
     }
-    frame()->SetPrompt(prompt::Select);
+    frame()->SetPrompt(prestr::PromptLoadSelect);
     canvas()->update();
 }
 
@@ -276,7 +269,7 @@ void CLoadWnd::deleteSegmentLoad()
 {
     const int seg = facts().segment;
     if (!loadcmd::segmentHasLoad(store().data(), seg)) {
-        BeepMessage(kx::numberedText(loadcmd::msg::NoSegmentLoad));
+        BeepMessage(kx::text(prestr::NoSegmentLoad));
         resetPick();
         canvas()->update();
         return;
@@ -289,7 +282,7 @@ void CLoadWnd::deleteSegmentLoad()
         model::EditScope edit(store());
         loadcmd::deleteSegmentLoad(edit.data(), model::ObjRef{model::kObjSegment, seg});
     }
-    frame()->SetPrompt(prompt::Select);
+    frame()->SetPrompt(prestr::PromptLoadSelect);
     canvas()->update();
     frame()->updateCommands();
 }
@@ -348,7 +341,7 @@ void CLoadWnd::OnRClick(Qt::KeyboardModifiers, QPoint p)
     QMenu *menu = buildContextMenu();
     if (!menu)
         return;
-    const int previous = frame()->SetPrompt(prompt::Blank);
+    const Prompt previous = frame()->SetPrompt(prestr::BlankPrompt);
     menu->exec(canvas()->mapToGlobal(p));
     frame()->SetPrompt(previous);
     delete menu;

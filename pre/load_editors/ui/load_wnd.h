@@ -55,7 +55,7 @@ private:
     void deletePointLoad();
     void deleteSegmentLoad();
     void resetPick();
-    void showRefusal(int messageId);
+    void showRefusal(prestr::Id messageId);
     // What the commands' rules and handlers read of the selection, the model and the state.
     loadwnd::MenuFacts facts();
     void changeState(loadwnd::Event e) { m_state = loadwnd::nextState(m_state, e); }

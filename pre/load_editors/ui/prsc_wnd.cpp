@@ -22,13 +22,6 @@ namespace kx::pre::ui {
 
 namespace {
 
-namespace prompt {
-constexpr int Select = 2112;
-constexpr int Point = 2113;
-constexpr int Surface = 2114;
-constexpr int Blank = 402;
-} // namespace prompt
-
 constexpr int kSelectedColour = 3;
 
 } // namespace
@@ -92,7 +85,7 @@ void CPrscWnd::buildCommands()
          {},
          S::None},
     };
-    table.activated = [this] { frame()->SetPrompt(prompt::Select); };
+    table.activated = [this] { frame()->SetPrompt(prestr::PromptRestraintSelect); };
     installStepCommands(this, table);
 }
 
@@ -114,12 +107,12 @@ void CPrscWnd::apply(const std::function<conditions::Result(model::ModelData &)>
         model::EditScope edit(store());
         r = op(edit.data());
     }
-    if (r.messageId == conditions::msg::RestraintTableFull) {
+    if (r.messageId == prestr::RestraintTableFull) {
         host().beep(mb::IconExclamation);
-        host().messageBox(kx::numberedText(r.messageId), kx::text(prestr::RestraintsTitle),
+        host().messageBox(kx::text(r.messageId), kx::text(prestr::RestraintsTitle),
                           mb::Ok | mb::IconExclamation);
-    } else if (r.messageId) {
-        BeepMessage(kx::numberedText(r.messageId));
+    } else if (hasMessage(r.messageId)) {
+        BeepMessage(kx::text(r.messageId));
     }
     resetEndLabels();
     canvas()->update();
@@ -128,7 +121,7 @@ void CPrscWnd::apply(const std::function<conditions::Result(model::ModelData &)>
 
 void CPrscWnd::setPointRestraint(int code)
 {
-    const int previous = frame()->SetPrompt(prompt::Point);
+    const Prompt previous = frame()->SetPrompt(prestr::PromptPointRestraint);
     const std::vector<model::ObjRef> sel = view().selection();
     const model::ModelData &d = store().data();
     const bool onlyKeyPoints = std::all_of(sel.begin(), sel.end(), [](const model::ObjRef &o) {
@@ -151,7 +144,7 @@ void CPrscWnd::setPointRestraint(int code)
 
 void CPrscWnd::setSurfaceRestraint(int code)
 {
-    const int previous = frame()->SetPrompt(prompt::Surface);
+    const Prompt previous = frame()->SetPrompt(prestr::PromptSurfaceRestraint);
     const std::vector<model::ObjRef> sel = view().selection();
     const bool ctrlShift = ctrlShiftHeld();
     std::optional<conditions::SurfaceValues> values;
@@ -249,7 +242,7 @@ QMenu *CPrscWnd::buildContextMenu()
 void CPrscWnd::OnRClick(Qt::KeyboardModifiers, QPoint p)
 {
     QPointer<QMenu> menu = buildContextMenu();
-    const int previous = frame()->SetPrompt(prompt::Blank);
+    const Prompt previous = frame()->SetPrompt(prestr::BlankPrompt);
     menu->exec(canvas()->mapToGlobal(p));
     frame()->SetPrompt(previous);
     delete menu;

@@ -202,7 +202,7 @@ void CCenWnd::OnRClick(Qt::KeyboardModifiers, QPoint p)
 {
     if (m_selection.empty())
         return;
-    const int previous = frame()->SetPrompt(prestr::BlankPrompt);
+    const Prompt previous = frame()->SetPrompt(prestr::BlankPrompt);
     frame()->updateCommands();
     // Made for each use over the frame, as the frame's own menus are: so it is a window of the
     // program that screen readers see.
@@ -248,9 +248,9 @@ void CCenWnd::setDivisionCount()
 {
     if (m_selection.empty())
         return;
-    const int previous = frame()->SetPrompt(m_lastRelative ? prestr::PromptRelativeDivisions
-                                                           : prestr::PromptDivisionCount);
-    CDvNumDlg dlg(this, CDvNumDlg::kCountTemplate);
+    const Prompt previous = frame()->SetPrompt(m_lastRelative ? prestr::PromptRelativeDivisions
+                                                              : prestr::PromptDivisionCount);
+    CDvNumDlg dlg(this, prestr::DivisionCountTitle);
     dlg.relative = m_lastRelative;
     dlg.value = m_lastRelative
                     ? 0
@@ -268,8 +268,8 @@ void CCenWnd::setDivisionCount()
 
 void CCenWnd::overallLevel()
 {
-    const int previous = frame()->SetPrompt(prestr::PromptOverallLevel);
-    CDvNumDlg dlg(this, CDvNumDlg::kLevelTemplate);
+    const Prompt previous = frame()->SetPrompt(prestr::PromptOverallLevel);
+    CDvNumDlg dlg(this, prestr::DivisionLevelTitle);
     // Preset relative; the value is a level whatever the box says afterwards.
     dlg.relative = true;
     dlg.value = 0;

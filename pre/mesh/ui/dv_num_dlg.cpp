@@ -21,9 +21,9 @@ namespace kx::pre::ui {
 
 namespace {} // namespace
 
-CDvNumDlg::CDvNumDlg(QWidget *parent, int templateId) : QDialog(parent)
+CDvNumDlg::CDvNumDlg(QWidget *parent, prestr::Id title) : QDialog(parent)
 {
-    const bool level = templateId == kLevelTemplate;
+    const bool level = title == prestr::DivisionLevelTitle;
     setObjectName(level ? "levelDialog" : "divisionCountDialog");
     setWindowTitle(QString::fromUtf8(level ? prestr::str(prestr::DivisionLevelTitle)
                                            : prestr::str(prestr::DivisionCountTitle)));

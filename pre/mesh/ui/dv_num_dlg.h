@@ -3,6 +3,8 @@
 // or the overall division level ("分割レベル設定"): one number in a spin field, absolute within
 // 1..23, or relative (added to the current counts) within -23..23.
 
+#include "pre/resources/pre_string_ids.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -18,11 +20,8 @@ class CDvNumDlg : public QDialog
 {
     Q_OBJECT
 public:
-    // The two templates of the dialog.
-    static constexpr int kCountTemplate = 2403;
-    static constexpr int kLevelTemplate = 2404;
-
-    CDvNumDlg(QWidget *parent, int templateId);
+    // `title` picks one of the dialog's two templates: DivisionCountTitle or DivisionLevelTitle.
+    CDvNumDlg(QWidget *parent, prestr::Id title);
 
     // Set before exec, read after OK.
     int value = 1;

@@ -150,8 +150,8 @@ void CGenerateWnd::generate()
         break;
     case WaitEnd::Interrupted:
         host().beep(mb::IconExclamation);
-        host().messageBox(kx::mesh::meshText(kx::mesh::msg::Interrupted),
-                          kx::mesh::meshText(kx::mesh::msg::Generate), mb::IconExclamation);
+        host().messageBox(kx::text(prestr::MeshGenerationInterrupted),
+                          kx::text(prestr::GenerateTitle), mb::IconExclamation);
         back();
         break;
     }

@@ -377,7 +377,7 @@ TEST_F(MeshWindows, FromTheGeometryThroughDivisionsMeshAndConfirmationToResults)
               std::string("TKP4", 5));
     post::PostModel results;
     const post::LoadOutcome loaded = post::LoadResultFile(results, model);
-    ASSERT_TRUE(loaded.loaded) << loaded.messageId;
+    ASSERT_TRUE(loaded.loaded) << (loaded.messageId ? kx::textNumber(*loaded.messageId) : 0);
     EXPECT_EQ(results.elementCount, quads + triangles);
     EXPECT_EQ(results.nodeCount, data().nodeCount);
 }
@@ -414,7 +414,7 @@ TEST_F(MeshWindows, CancelStopsTheWorkerWhileTheWindowAnswersAndLeavesTheModelAs
     EXPECT_TRUE(dialogSeen);
     EXPECT_LT(sinceCancel.elapsed(), 1000);
     ASSERT_FALSE(host.shown.empty());
-    EXPECT_EQ(host.shown.back().text, kx::mesh::meshText(kx::mesh::msg::Interrupted));
+    EXPECT_EQ(host.shown.back().text, kx::text(prestr::MeshGenerationInterrupted));
 
     EXPECT_EQ(testing::Snapshot(data()), before);
     EXPECT_FALSE(data().Doc.modified);
@@ -611,7 +611,7 @@ TEST_F(MeshWindows, ALimitFailureReturnsToTheDivisionWindowWithTheModelAsItWas)
                frame()->activeModelWindow() == frame()->GetStepWnd(4);
     }));
     ASSERT_FALSE(host.shown.empty());
-    EXPECT_EQ(host.shown.back().text, kx::mesh::meshText(kx::mesh::msg::TotalTooLarge));
+    EXPECT_EQ(host.shown.back().text, kx::text(prestr::TotalDivisionsTooMany));
     EXPECT_EQ(testing::Snapshot(data()), before);
     // The refusal never stands beside a prompt to press 決定: there is no mesh to decide.
     ASSERT_EQ(host.promptsAtBoxes.size(), 1u);

@@ -99,7 +99,7 @@ void CMshWnd::onPushed()
 
 void CMshWnd::formSelected()
 {
-    const int prompt = frame()->SetPrompt(prestr::PromptPreparing);
+    const Prompt prompt = frame()->SetPrompt(prestr::PromptPreparing);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_form = MeshExportForm(m_formBox->currentData().toInt() + 1);
     m_data = MeshExportData{};
@@ -136,7 +136,7 @@ void CMshWnd::output()
     // The formats as the save dialog's format button has just stored them.
     const MeshExportFormats formats = storedMeshExportFormats(m_form, numbering);
     // The prompt stands while the file is written and while a failure is told.
-    const int previous = frame()->SetPrompt(prestr::PromptWritingMesh);
+    const Prompt previous = frame()->SetPrompt(prestr::PromptWritingMesh);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     frame()->repaint();
     const MeshExportResult r = exportMeshText(store().data(), m_form, formats, path);

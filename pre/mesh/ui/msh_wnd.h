@@ -5,6 +5,7 @@
 // copy of the mesh: the model store the other windows read is never converted, so switching the
 // forms and closing the view leave it exactly as it was.
 
+#include "pre/core/window/prompt.h"
 #include "pre/mesh/number_font.h"
 #include "pre/mesh/ui/mesh_screen.h"
 #include "pre/mesh_export/mesh_export.h"
@@ -54,7 +55,7 @@ private:
     bool m_nodeNumbers = false;
     bool m_elementNumbers = false;
     QComboBox *m_formBox = nullptr;
-    int m_previousPrompt = 0;
+    Prompt m_previousPrompt;
     kx::mesh::NumberFont m_font;
 };
 

@@ -277,7 +277,7 @@ void CFukWnd::showContextMenu(QPoint global)
         menu.addAction(frame()->action(MethodBand));
         menu.addAction(frame()->action(fukcmd::ClickInside));
     }
-    const int old = frame()->SetPrompt(prestr::BlankPrompt);
+    const Prompt old = frame()->SetPrompt(prestr::BlankPrompt);
     menu.exec(global);
     frame()->SetPrompt(old);
 }
@@ -329,7 +329,7 @@ void CFukWnd::assignMaterial()
             preset = m - 1;
             break;
         }
-    const int old = frame()->SetPrompt(prestr::PromptMaterialName);
+    const Prompt old = frame()->SetPrompt(prestr::PromptMaterialName);
     CMatNameDlg dlg(frame(), store().data(), preset);
     if (dlg.exec() == QDialog::Accepted) {
         model::EditScope edit(store());
@@ -345,8 +345,8 @@ void CFukWnd::assignMember(uint16_t kind)
     const std::vector<int> segs = selectedSegments();
     if (segs.empty())
         return;
-    const int old = frame()->SetPrompt(kind == model::segflag::Wire ? prestr::PromptWireMaterial
-                                                                    : prestr::PromptBeamMaterial);
+    const Prompt old = frame()->SetPrompt(
+        kind == model::segflag::Wire ? prestr::PromptWireMaterial : prestr::PromptBeamMaterial);
     CMemberNumberDlg dlg(frame());
     if (dlg.exec() == QDialog::Accepted) {
         model::EditScope edit(store());

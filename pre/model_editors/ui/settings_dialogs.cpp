@@ -257,14 +257,14 @@ void CConverg::accept()
     v.norm = m_norm->GetInt();
     v.increments = m_increments->GetInt();
     v.ratios = m_ratios;
-    int error = 0;
+    std::optional<prestr::Id> error;
     {
         model::EditScope edit(m_store);
         error = applyConvergence(edit.data(), v, PreProcessorSettings().DefaultMaxMincs.value());
     }
     if (error) {
-        warn(error == prestr::IncrementZero ? prestr::str(prestr::IncrementZero)
-                                            : prestr::str(prestr::IncrementSumNotOne),
+        warn(*error == prestr::IncrementZero ? prestr::str(prestr::IncrementZero)
+                                             : prestr::str(prestr::IncrementSumNotOne),
              prestr::str(prestr::ConvergenceTitle));
         QMetaObject::invokeMethod(this, &CConverg::editShares, Qt::QueuedConnection);
         return;

@@ -27,7 +27,7 @@ public:
     std::vector<std::string> calls;
 
     // Answers and state.
-    int prompt = prestr::Ready;
+    Prompt prompt = prestr::Ready;
     std::deque<std::string> fileNames; // the file dialog's answers; empty: cancelled
     std::deque<bool> postStarts;       // startPost's answers; none left: it starts
     bool timerActive = false;
@@ -53,19 +53,19 @@ public:
     // The calls made since the last look, and none after.
     std::vector<std::string> take() { return std::exchange(calls, {}); }
 
-    int showPrompt(int id) override
+    Prompt showPrompt(Prompt shown) override
     {
-        note("showPrompt", id);
-        const int previous = prompt;
-        if (id != 0)
-            prompt = id;
+        note("showPrompt", shown.number());
+        const Prompt previous = prompt;
+        if (shown)
+            prompt = shown;
         return previous;
     }
-    int shownPrompt() const override { return prompt; }
-    int showPromptNow(int id) override
+    Prompt shownPrompt() const override { return prompt; }
+    Prompt showPromptNow(Prompt shown) override
     {
-        note("showPromptNow", id);
-        return std::exchange(prompt, id);
+        note("showPromptNow", shown.number());
+        return std::exchange(prompt, shown);
     }
     void importDrawing(const std::string &path) override { note("importDrawing " + path); }
     void flashStatus(const std::string &text, int ms) override
