@@ -184,7 +184,7 @@ TEST_P(SegmentLoad, IsOneRuleForTheUnloadCommandAndTheDeletion)
                      (model::segflag::LinearLoad | model::segflag::ArbitraryLoad));
         EXPECT_EQ(loadOn(m.d, sg(0)), nullptr);
     } else {
-        EXPECT_EQ(r.messageId, msg::NoSegmentLoad);
+        EXPECT_EQ(r.messageId, prestr::NoSegmentLoad);
         EXPECT_TRUE(Snapshot(m.d) == before);
     }
 }
