@@ -2,6 +2,7 @@
 
 #include "library/errors/error.h"
 #include "library/host/host.h"
+#include "library/strings/string_table.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <atomic>
@@ -16,25 +17,25 @@ const char *meshText(int stringId)
 {
     switch (stringId) {
     case msg::Internal:
-        return prestr::str(prestr::InternalError);
+        return kx::text(prestr::InternalError);
     case msg::Error:
-        return prestr::str(prestr::ErrorCaption);
+        return kx::text(prestr::ErrorCaption);
     case msg::Generate:
-        return prestr::str(prestr::GenerateTitle);
+        return kx::text(prestr::GenerateTitle);
     case msg::TooAbrupt:
-        return prestr::str(prestr::DensityChangeTooAbrupt);
+        return kx::text(prestr::DensityChangeTooAbrupt);
     case msg::TwoBodies:
-        return prestr::str(prestr::SeveralBodies);
+        return kx::text(prestr::SeveralBodies);
     case msg::RegionTooFine:
-        return prestr::str(prestr::RegionDivisionsTooFine);
+        return kx::text(prestr::RegionDivisionsTooFine);
     case msg::TotalTooLarge:
-        return prestr::str(prestr::TotalDivisionsTooMany);
+        return kx::text(prestr::TotalDivisionsTooMany);
     case msg::TransitionRatio:
-        return prestr::str(prestr::OppositeDivisionsDiffer);
+        return kx::text(prestr::OppositeDivisionsDiffer);
     case msg::BadContact:
-        return prestr::str(prestr::ContactSurfacesInvalid);
+        return kx::text(prestr::ContactSurfacesInvalid);
     case msg::Interrupted:
-        return prestr::str(prestr::MeshGenerationInterrupted);
+        return kx::text(prestr::MeshGenerationInterrupted);
     default:
         return "";
     }

@@ -104,19 +104,19 @@ std::string nameProblemText(NameProblem p)
     case NameProblem::None:
         return {};
     case NameProblem::Empty:
-        return prestr::str(prestr::MaterialNameMissing);
+        return kx::text(prestr::MaterialNameMissing);
     case NameProblem::TooLong:
-        return prestr::str(prestr::MaterialNameTooLong);
+        return kx::text(prestr::MaterialNameTooLong);
     case NameProblem::Separator:
-        return prestr::str(prestr::MaterialNameHasSlash);
+        return kx::text(prestr::MaterialNameHasSlash);
     case NameProblem::Control:
-        return prestr::str(prestr::MaterialNameHasControl);
+        return kx::text(prestr::MaterialNameHasControl);
     case NameProblem::LeadingDot:
-        return prestr::str(prestr::MaterialNameLeadingDot);
+        return kx::text(prestr::MaterialNameLeadingDot);
     case NameProblem::Duplicate:
-        return prestr::str(prestr::MaterialNameTaken);
+        return kx::text(prestr::MaterialNameTaken);
     case NameProblem::BadEncoding:
-        return prestr::str(prestr::MaterialNameInvalid);
+        return kx::text(prestr::MaterialNameInvalid);
     }
     return {};
 }

@@ -119,10 +119,9 @@ bool CPostHenkei::OnCommand(int id)
         return true;
     case cmd::DisplayOptions: {
         std::vector<bool> on{m_options.conditions, m_options.undeformedMesh};
-        if (editOptions(
-                this, poststr::str(poststr::DisplaySettings),
-                {poststr::str(poststr::ConditionsOption), poststr::str(poststr::UndeformedMesh)},
-                on))
+        if (editOptions(this, kx::text(poststr::DisplaySettings),
+                        {kx::text(poststr::ConditionsOption), kx::text(poststr::UndeformedMesh)},
+                        on))
             setOptions({on[0], on[1]});
         return true;
     }

@@ -308,10 +308,10 @@ C2DQLoadXEditDlg::C2DQLoadXEditDlg(C2DQLoad1Dlg *owner, const loadcmd::LoadRow &
         form->addRow(l, e);
     };
     field(m_position, 1835, "L(&L)", float(row.position), 0.0f, 1.0f);
-    field(m_x, 1823, prestr::str(prestr::SampleXLabel), row.x, -big, big);
-    field(m_y, 1824, prestr::str(prestr::SampleYLabel), row.y, -big, big);
-    field(m_value1, 1838, prestr::str(prestr::ShearOrXLoadLabel), float(row.value1), -big, big);
-    field(m_value2, 1839, prestr::str(prestr::NormalOrYLoadLabel), float(row.value2), -big, big);
+    field(m_x, 1823, kx::text(prestr::SampleXLabel), row.x, -big, big);
+    field(m_y, 1824, kx::text(prestr::SampleYLabel), row.y, -big, big);
+    field(m_value1, 1838, kx::text(prestr::ShearOrXLoadLabel), float(row.value1), -big, big);
+    field(m_value2, 1839, kx::text(prestr::NormalOrYLoadLabel), float(row.value2), -big, big);
     for (kx::CFloatEdit *e : {m_position, m_x, m_y}) {
         e->setEnabled(positionEditable);
         connect(e, &QLineEdit::editingFinished, this, [this, e] { placeFrom(e->controlId()); });

@@ -70,7 +70,7 @@ bool CLoadWnd::SaveSettings()
 
 void CLoadWnd::buildCommands()
 {
-    m_menu = new StepMenu(this, prestr::str(prestr::LoadMenu), "loadMenu");
+    m_menu = new StepMenu(this, kx::text(prestr::LoadMenu), "loadMenu");
     m_menu->onActivated = [this](bool active) {
         if (active)
             frame()->SetPrompt(prompt::Select);

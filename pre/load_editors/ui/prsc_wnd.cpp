@@ -48,7 +48,7 @@ CPrscWnd::CPrscWnd(CPreMainWnd *frame, model::ModelStore &store)
 
 void CPrscWnd::buildCommands()
 {
-    m_menu = new StepMenu(this, prestr::str(prestr::RestraintMenu), "prscMenu");
+    m_menu = new StepMenu(this, kx::text(prestr::RestraintMenu), "prscMenu");
     m_menu->onActivated = [this](bool active) {
         if (active)
             frame()->SetPrompt(prompt::Select);
@@ -69,26 +69,26 @@ void CPrscWnd::buildCommands()
         const auto point = [this](int code) { return [this, code] { setPointRestraint(code); }; };
         switch (id) {
         case prsc::SurfaceX:
-            return {prestr::str(prestr::SurfaceRestraintXItem), nullptr, surface(kRestrainX)};
+            return {kx::text(prestr::SurfaceRestraintXItem), nullptr, surface(kRestrainX)};
         case prsc::SurfaceY:
-            return {prestr::str(prestr::SurfaceRestraintYItem), nullptr, surface(kRestrainY)};
+            return {kx::text(prestr::SurfaceRestraintYItem), nullptr, surface(kRestrainY)};
         case prsc::SurfaceXY:
-            return {prestr::str(prestr::SurfaceRestraintXYItem), nullptr, surface(kRestrainXY)};
+            return {kx::text(prestr::SurfaceRestraintXYItem), nullptr, surface(kRestrainXY)};
         case prsc::PointX:
-            return {prestr::str(prestr::PointRestraintXItem), nullptr, point(kRestrainX)};
+            return {kx::text(prestr::PointRestraintXItem), nullptr, point(kRestrainX)};
         case prsc::PointY:
-            return {prestr::str(prestr::PointRestraintYItem), nullptr, point(kRestrainY)};
+            return {kx::text(prestr::PointRestraintYItem), nullptr, point(kRestrainY)};
         case prsc::PointXY:
-            return {prestr::str(prestr::PointRestraintXYItem), nullptr, point(kRestrainXY)};
+            return {kx::text(prestr::PointRestraintXYItem), nullptr, point(kRestrainXY)};
         case prsc::Pin:
-            return {prestr::str(prestr::PinItem), prestr::str(prestr::PinCaption),
+            return {kx::text(prestr::PinItem), kx::text(prestr::PinCaption),
                     [this] { pinConnection(); }};
         case prsc::Release:
-            return {prestr::str(prestr::ReleaseRestraintItem),
-                    prestr::str(prestr::ReleaseRestraintButton), [this] { release(); }};
+            return {kx::text(prestr::ReleaseRestraintItem),
+                    kx::text(prestr::ReleaseRestraintButton), [this] { release(); }};
         default:
-            return {prestr::str(prestr::AutoRestraintItem),
-                    prestr::str(prestr::AutoRestraintButton), [this] { autoRestraint(); }};
+            return {kx::text(prestr::AutoRestraintItem), kx::text(prestr::AutoRestraintButton),
+                    [this] { autoRestraint(); }};
         }
     };
     for (const conditions::RestraintCommand &c : conditions::restraintCommands()) {

@@ -61,7 +61,7 @@ CCenWnd::CCenWnd(CPreMainWnd *frame, model::ModelStore &store)
 void CCenWnd::buildCommands()
 {
     // The window's popup, shown in the frame's menu bar while the window is active.
-    m_menu = new StepMenu(this, prestr::str(prestr::DivisionMenu), "divisionMenu");
+    m_menu = new StepMenu(this, kx::text(prestr::DivisionMenu), "divisionMenu");
     m_menu->onActivated = [this](bool active) {
         if (active)
             activated();

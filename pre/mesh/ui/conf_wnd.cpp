@@ -34,11 +34,11 @@ struct BarButton
     unsigned bit; // 0: the back button
 };
 const BarButton kButtons[] = {
-    {5700, prestr::str(prestr::ConfirmMeshButton), CConfWnd::kMesh},
-    {5701, prestr::str(prestr::ConfirmConditionsButton), CConfWnd::kConditions},
-    {5710, prestr::str(prestr::ConfirmCheckButton), CConfWnd::kCheck},
-    {5703, prestr::str(prestr::ConfirmShrinkButton), CConfWnd::kShrink},
-    {5702, prestr::str(prestr::BackButton), 0},
+    {5700, kx::text(prestr::ConfirmMeshButton), CConfWnd::kMesh},
+    {5701, kx::text(prestr::ConfirmConditionsButton), CConfWnd::kConditions},
+    {5710, kx::text(prestr::ConfirmCheckButton), CConfWnd::kCheck},
+    {5703, kx::text(prestr::ConfirmShrinkButton), CConfWnd::kShrink},
+    {5702, kx::text(prestr::BackButton), 0},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
+#include "library/strings/string_table.h"
 #include "library/ui/status_controls.h"
 #include "pre/mesh/mesh_abort.h"
 #include "pre/resources/pre_string_ids.h"
@@ -84,12 +85,12 @@ CMeshWaitDlg::CMeshWaitDlg(QWidget *parent, Kind kind, Job job)
 {
     const bool generate = kind == Kind::Generate;
     setObjectName(generate ? "CGenWaitDlg" : "COptWaitDlg");
-    setWindowTitle(text(generate ? prestr::str(prestr::GenerateTitle)
-                                 : prestr::str(prestr::OptimisationTitle)));
+    setWindowTitle(
+        text(generate ? kx::text(prestr::GenerateTitle) : kx::text(prestr::OptimisationTitle)));
     setModal(true);
     auto *column = new QVBoxLayout(this);
-    auto *label = new QLabel(text(generate ? prestr::str(prestr::GeneratingLabel)
-                                           : prestr::str(prestr::OptimisingLabel)));
+    auto *label = new QLabel(
+        text(generate ? kx::text(prestr::GeneratingLabel) : kx::text(prestr::OptimisingLabel)));
     column->addWidget(label);
     if (!generate) {
         m_gauge = new kx::ui::CGauge;
@@ -98,7 +99,7 @@ CMeshWaitDlg::CMeshWaitDlg(QWidget *parent, Kind kind, Job job)
         m_gauge->SetPos(0);
         column->addWidget(m_gauge);
     }
-    m_cancel = new QPushButton(text(libstr::str(libstr::StopButton)));
+    m_cancel = new QPushButton(text(kx::text(libstr::StopButton)));
     m_cancel->setObjectName("cancel");
     column->addWidget(m_cancel, 0, Qt::AlignHCenter);
     connect(m_cancel, &QPushButton::clicked, this, &CMeshWaitDlg::reject);

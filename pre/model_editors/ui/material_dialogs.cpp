@@ -33,7 +33,7 @@ namespace kx::pre::ui {
 
 namespace {
 
-const char *const kCaption = prestr::str(prestr::MaterialValuesCaption);
+const std::string kCaption = kx::text(prestr::MaterialValuesCaption);
 
 QString q(const std::string &s)
 {
@@ -57,9 +57,9 @@ void exclaim(const std::string &text, const char *caption = kCaption)
 bool askRegister(const std::string &name)
 {
     host().beep(mb::IconQuestion);
-    return host().messageBox(prestr::str(prestr::UnknownMaterialNameHead) + name +
-                                 prestr::str(prestr::UnknownMaterialNameAsk),
-                             prestr::str(prestr::NewMaterialCaption),
+    return host().messageBox(kx::text(prestr::UnknownMaterialNameHead) + name +
+                                 kx::text(prestr::UnknownMaterialNameAsk),
+                             kx::text(prestr::NewMaterialCaption),
                              mb::TaskModal | mb::IconQuestion | mb::YesNo) == id::Yes;
 }
 
@@ -69,7 +69,7 @@ int registerName(MaterialEditor &ed, const std::string &name)
     NameProblem problem = NameProblem::None;
     const int index = ed.add(name, problem);
     if (index == -2)
-        exclaim(prestr::str(prestr::TooManyMaterials));
+        exclaim(kx::text(prestr::TooManyMaterials));
     else if (index < 0)
         exclaim(nameProblemText(problem));
     return index;
@@ -134,7 +134,7 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
         showCurrent();
     } else {
         host().beep(mb::IconAsterisk);
-        host().messageBox(prestr::str(prestr::NoMaterialsYet), kCaption, mb::IconAsterisk); // 925
+        host().messageBox(kx::text(prestr::NoMaterialsYet), kCaption, mb::IconAsterisk); // 925
     }
 }
 
@@ -246,7 +246,7 @@ void CSetMatVal::addButtons(QVBoxLayout *top)
         const QClipboard *clip = QGuiApplication::clipboard();
         if (!clip || clip->text().isEmpty()) {
             host().beep(mb::IconAsterisk);
-            host().messageBox(prestr::str(prestr::ClipboardNotText), kCaption,
+            host().messageBox(kx::text(prestr::ClipboardNotText), kCaption,
                               mb::IconAsterisk); // 958
             return;
         }
@@ -292,7 +292,7 @@ bool CSetMatVal::commitTypedName(bool ask)
 {
     const std::string text = m_names->currentText().toStdString();
     if (text.empty()) {
-        exclaim(prestr::str(prestr::MaterialNameMissing));
+        exclaim(kx::text(prestr::MaterialNameMissing));
         m_names->setFocus();
         return false;
     }
@@ -331,8 +331,8 @@ void CSetMatVal::brushChosen(int index)
     const int other = m_editor.setBrush(index);
     if (other >= 0) {
         host().beep(mb::IconAsterisk);
-        host().messageBox(prestr::str(prestr::BrushUsedHead) + m_editor.names()[other].name +
-                              prestr::str(prestr::BrushUsedTail),
+        host().messageBox(kx::text(prestr::BrushUsedHead) + m_editor.names()[other].name +
+                              kx::text(prestr::BrushUsedTail),
                           kCaption, mb::IconAsterisk);
     }
 }
@@ -386,7 +386,7 @@ void CSetMatVal::pasteText(const std::string &text)
 {
     if (MaterialEditor::pasteLacksHeading(text)) {
         host().beep(mb::IconQuestion);
-        if (host().messageBox(prestr::str(prestr::PasteHeadingDoubtful), kCaption,
+        if (host().messageBox(kx::text(prestr::PasteHeadingDoubtful), kCaption,
                               mb::TaskModal | mb::IconQuestion | mb::YesNo) != id::Yes) // 956
             return;
     }
@@ -497,7 +497,7 @@ void CMatNameDlg::accept()
     const std::string text = m_names->currentText().toStdString();
     if (text.empty()) {
         host().beep(0);
-        host().statusText(prestr::str(prestr::MaterialNameMissing), 3000);
+        host().statusText(kx::text(prestr::MaterialNameMissing), 3000);
         return;
     }
     int index = model::findMaterialName(m_store.MaterialNames, text);
