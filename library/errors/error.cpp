@@ -291,7 +291,7 @@ int FatalErrorBox(int index)
         kx::text(libstr::FatalLockMemory),
         kx::text(libstr::FatalLoadLibrary),
     };
-    const char *message = index >= 0 && index < 4 ? texts[index] : "";
+    const std::string message = index >= 0 && index < 4 ? texts[index] : std::string();
     int a = MessageBoxBeep(message, kx::text(libstr::FatalErrorCaption),
                            mb::AbortRetryIgnore | mb::IconHand);
     if (a == id::Abort)

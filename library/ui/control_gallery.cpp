@@ -131,8 +131,8 @@ QGroupBox *ControlGallery::addDialogButtons(QWidget *central)
     auto *dialogs = new QGroupBox(kx::ui::text(libstr::GalleryDialogs), central);
     auto *dv = new QVBoxLayout(dialogs);
     m_dialogButtons = dv;
-    auto button = [&](const char *label, auto &&run) {
-        auto *b = new QPushButton(QString::fromUtf8(label), dialogs);
+    auto button = [&](const std::string &label, auto &&run) {
+        auto *b = new QPushButton(QString::fromStdString(label), dialogs);
         connect(b, &QPushButton::clicked, this, run);
         dv->addWidget(b);
     };

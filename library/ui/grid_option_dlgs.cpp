@@ -75,10 +75,10 @@ CKXPageSetupDlg::CKXPageSetupDlg(QWidget *parent) : QDialog(parent)
     setObjectName("121");
     setWindowTitle(kx::ui::text(libstr::PageSetupTitle));
     auto *form = new QFormLayout(this);
-    auto field = [&](const char *label, int id) {
+    auto field = [&](const std::string &label, int id) {
         auto *e = new CIntEdit(this);
         e->setObjectName(QString::number(id));
-        auto *l = new QLabel(QString::fromUtf8(label), this);
+        auto *l = new QLabel(QString::fromStdString(label), this);
         e->SetPromptFromLabel(l);
         l->setBuddy(e);
         form->addRow(l, e);

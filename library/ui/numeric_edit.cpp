@@ -135,8 +135,8 @@ void CFloatEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
     const bool hasSel = hasSelectedText();
-    auto add = [&](const char *label, bool enabled, auto &&run) {
-        QAction *a = menu.addAction(QString::fromUtf8(label));
+    auto add = [&](const std::string &label, bool enabled, auto &&run) {
+        QAction *a = menu.addAction(QString::fromStdString(label));
         a->setEnabled(enabled);
         connect(a, &QAction::triggered, this, run);
     };

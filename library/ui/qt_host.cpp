@@ -64,7 +64,7 @@ CErrorDialog::CErrorDialog(const QString &text, const QString &caption, unsigned
     {
         unsigned bit;
         int answer;
-        const char *text;
+        std::string text;
         const char *name;
     };
     const B all[] = {{Quit, errans::Quit, kx::text(libstr::QuitButton), "quit"},
@@ -77,7 +77,7 @@ CErrorDialog::CErrorDialog(const QString &text, const QString &caption, unsigned
     for (const B &b : all) {
         if (!(set & b.bit))
             continue;
-        auto *pb = new QPushButton(QString::fromUtf8(b.text));
+        auto *pb = new QPushButton(QString::fromStdString(b.text));
         pb->setObjectName(b.name);
         const int answer = b.answer;
         connect(pb, &QPushButton::clicked, this, [this, answer] {

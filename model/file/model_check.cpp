@@ -16,7 +16,7 @@ namespace {
 
 const std::string kCaption = kx::text(modelstr::ErrorCaption);
 
-int stop(const char *text)
+int stop(const std::string &text)
 {
     host().beep(mb::IconExclamation);
     host().messageBox(text, kCaption, mb::IconExclamation | mb::TaskModal);
@@ -31,14 +31,14 @@ bool carriesWeight(const float *v)
     return v[3] != 0.0f || v[16] != 0.0f || (v[14] != 0.0f && v[15] != 0.0f);
 }
 
-void show(const std::string &text, const char *caption)
+void show(const std::string &text, const std::string &caption)
 {
     host().beep(mb::IconExclamation);
     host().messageBox(text, caption, mb::IconExclamation | mb::TaskModal);
 }
 
 // The sets' messages name the set by its 1-based number.
-bool memberFails(const char *text, const char *caption, std::size_t set)
+bool memberFails(const std::string &text, const std::string &caption, std::size_t set)
 {
     show(withArgs(text, {std::to_string(set + 1)}), caption);
     return false;
@@ -84,7 +84,7 @@ int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, 
             show(text + stops, caption);
             failure = 1;
         };
-        const auto repair = [&](float &value, float fallback, const char *text) {
+        const auto repair = [&](float &value, float fallback, const std::string &text) {
             value = fallback;
             st.noteChange(model::ChangeKind::DataOnly);
             show(withArgs(text, {name}), caption);

@@ -82,7 +82,7 @@ bool writeNewFile(const std::string &path, const Bytes &bytes)
     return ok;
 }
 
-bool refuse(const char *text)
+bool refuse(const std::string &text)
 {
     host().beep(mb::IconExclamation);
     host().messageBox(text, kConvertCaption, mb::Ok | mb::IconExclamation);

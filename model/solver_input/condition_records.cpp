@@ -54,7 +54,7 @@ void edgeLoadRecord(Cfile &out, const int (&node)[3], const float (&first)[3],
     out << kx::endl;
 }
 
-std::string missing(const char *what, int record, const char *object, int number)
+std::string missing(const std::string &what, int record, const std::string &object, int number)
 {
     return withArgs(kx::text(modelstr::MissingReference),
                     {what, std::to_string(record), object, std::to_string(number)});

@@ -96,7 +96,7 @@ public:
     void reverse() { reverseColours(m_colours); }
 
     Gradation gradation() const { return m_gradation; }
-    const char *prompt() const;
+    const std::string &prompt() const;
     const SchemeColours &colours() const { return m_colours; }
 
 private:

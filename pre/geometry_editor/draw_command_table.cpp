@@ -66,8 +66,8 @@ const std::array kCommands = {
                 R::KeyPointsOnly},
     DrawCommand{cmd::AutoIntersections, kEdit, kx::text(prestr::AutoIntersectionsItem), nullptr,
                 false, R::RangeSet},
-    DrawCommand{cmd::DeleteKey, nullptr, nullptr, "Del", false, R::None},
-    DrawCommand{cmd::CancelLastAction, nullptr, nullptr, "Esc", false, R::None},
+    DrawCommand{cmd::DeleteKey, nullptr, {}, "Del", false, R::None},
+    DrawCommand{cmd::CancelLastAction, nullptr, {}, "Esc", false, R::None},
     // An item of the right-button menu only.
     DrawCommand{cmd::NumericInput, nullptr, kx::text(prestr::NumericInputItem), nullptr, false,
                 R::None},
@@ -77,7 +77,7 @@ const std::array kCommands = {
                 R::None},
     DrawCommand{cmd::TogglePalette, kWindow, kx::text(prestr::ToolPaletteItem), nullptr, false,
                 R::PaletteShown},
-    DrawCommand{cmd::ToggleGrid, nullptr, nullptr, nullptr, false, R::GridShown},
+    DrawCommand{cmd::ToggleGrid, nullptr, {}, nullptr, false, R::GridShown},
     DrawCommand{cmd::DxfImport, kDraw, kx::text(prestr::DxfImportItem), nullptr, false, R::None},
 };
 

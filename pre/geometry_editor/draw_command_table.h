@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "pre/geometry_editor/draw_commands.h"
 
@@ -34,7 +35,7 @@ struct DrawCommand
 {
     int id;
     const char *popup;    // object name of the popup the item sits in; nullptr: no menu item
-    const char *menuText; // nullptr: no menu item (a key or the right-button menu only)
+    std::string menuText; // empty: no menu item (a key or the right-button menu only)
     const char *shortcut; // nullptr: none
     bool palette;         // has a palette button
     UpdateRule rule;

@@ -13,7 +13,7 @@ namespace {
 std::atomic<bool> g_abort{false};
 } // namespace
 
-const char *meshText(int stringId)
+std::string meshText(int stringId)
 {
     switch (stringId) {
     case msg::Internal:
@@ -37,7 +37,7 @@ const char *meshText(int stringId)
     case msg::Interrupted:
         return kx::text(prestr::MeshGenerationInterrupted);
     default:
-        return "";
+        return {};
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Abort flag, busy cursor and internal-error reports shared by the mesh operations.
 
+#include <string>
+
 namespace kx::mesh {
 
 // String ids of the mesh texts.
@@ -18,7 +20,7 @@ constexpr int Interrupted = 3603;     // generation cancelled
 } // namespace msg
 
 // The Japanese text of a mesh string id (empty for an unknown id).
-const char *meshText(int stringId);
+std::string meshText(int stringId);
 
 // Set by the Cancel button of the wait dialogs; cleared at the start of every run. The dialog
 // may run on another thread than the operation, so the flag is atomic.

@@ -244,9 +244,9 @@ MeshExportResult conditionRecords(const model::ModelData &store, const std::vect
 
 } // namespace
 
-const char *meshExportKindText(int kind)
+std::string meshExportKindText(int kind)
 {
-    return kind >= 0 && kind < kExportKinds ? kKindText[kind] : "";
+    return kind >= 0 && kind < kExportKinds ? kKindText[kind] : std::string();
 }
 
 MeshExportFormats defaultMeshExportFormats(MeshExportForm form)
@@ -267,9 +267,9 @@ std::string checkMeshExportFormats(const MeshExportFormats &f)
         if (kind < 0 || kind >= kExportKinds)
             return kx::text(prestr::ExportOrderInvalid);
         if (!formatFits(f.format[kind], f.pattern[kind]))
-            return kx::formatText(prestr::ExportFormatInvalid, kKindText[kind]);
+            return kx::formatText(prestr::ExportFormatInvalid, kKindText[kind].c_str());
         if (f.perLine[kind] < 1 || f.perLine[kind] > kMaxRecordsPerLine)
-            return kx::formatText(prestr::ExportPerLineInvalid, kKindText[kind]);
+            return kx::formatText(prestr::ExportPerLineInvalid, kKindText[kind].c_str());
     }
     std::array<int, kExportKinds> sorted = f.order;
     std::sort(sorted.begin(), sorted.end());

@@ -2,6 +2,7 @@
 
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
+#include "library/text/string_helpers.h"
 #include "model/material_table.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/files/regular_file.h"
@@ -165,10 +166,7 @@ std::string materialFileProblemText(MaterialFileProblem p, const std::string &fi
         id = prestr::MaterialFileUnreadable;
         break;
     }
-    std::string text = kx::text(id);
-    if (const auto at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, file);
-    return text;
+    return withArgs(kx::text(id), {file});
 }
 
 std::vector<std::pair<char, float>> materialRecordsOf(const std::vector<std::uint8_t> &bytes)

@@ -44,10 +44,10 @@ CUsrdefColDlg::CUsrdefColDlg(QWidget *parent, const SchemeColours &colours)
     m_prompt = new QLabel;
     m_prompt->setObjectName("5007");
     grid->addWidget(m_prompt, 1, 0, 1, kSchemeColours);
-    const std::pair<int, const char *> buttons[] = {{5001, kx::text(poststr::StandardScheme)},
-                                                    {5002, kx::text(poststr::GreyScale)},
-                                                    {5005, kx::text(poststr::ReverseOrder)},
-                                                    {5006, kx::text(poststr::TwoColourGradient)}};
+    const std::pair<int, std::string> buttons[] = {{5001, kx::text(poststr::StandardScheme)},
+                                                   {5002, kx::text(poststr::GreyScale)},
+                                                   {5005, kx::text(poststr::ReverseOrder)},
+                                                   {5006, kx::text(poststr::TwoColourGradient)}};
     int col = 0;
     for (const auto &[id, text] : buttons) {
         auto *b = new QPushButton(QString::fromUtf8(text));

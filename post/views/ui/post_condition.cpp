@@ -5,6 +5,7 @@
 
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/option_dialog.h"
 #include "post/views/window_command_ids.h"
@@ -69,10 +70,11 @@ bool CPostCondition::OnCommand(int id)
     switch (id) {
     case cmd::DisplayOptions: {
         std::vector<bool> on(m_options.begin(), m_options.end());
-        if (editOptions(this, kx::text(poststr::DisplaySettings),
-                        {kx::text(poststr::ShowConditions), kx::text(poststr::ShowMesh),
-                         kx::text(poststr::ShowNodeNumbers), kx::text(poststr::ShowElementNumbers),
-                         kx::text(poststr::ShowMaterialNumbers)},
+        if (editOptions(this, kx::ui::text(poststr::DisplaySettings),
+                        {kx::ui::text(poststr::ShowConditions), kx::ui::text(poststr::ShowMesh),
+                         kx::ui::text(poststr::ShowNodeNumbers),
+                         kx::ui::text(poststr::ShowElementNumbers),
+                         kx::ui::text(poststr::ShowMaterialNumbers)},
                         on))
             setOptions({on[0], on[1], on[2], on[3], on[4]});
         return true;
@@ -226,15 +228,15 @@ bool CPostCondition::eventFilter(QObject *watched, QEvent *e)
         if (me->button() == Qt::RightButton && document().isLoaded()) {
             QMenu menu;
             const bool choosing = m_selection != RegionSelection::None;
-            const std::vector<std::pair<int, const char *>> items =
+            const std::vector<std::pair<int, std::string>> items =
                 choosing
-                    ? std::vector<std::pair<int, const char *>>{{cmd::Decide,
-                                                                 kx::text(poststr::DecideButton)},
-                                                                {cmd::SelectAll,
-                                                                 kx::text(poststr::SelectAll)},
-                                                                {cmd::Abort,
-                                                                 kx::text(libstr::AbortButton)}}
-                    : std::vector<std::pair<int, const char *>>{
+                    ? std::vector<std::pair<int, std::string>>{{cmd::Decide,
+                                                                kx::text(poststr::DecideButton)},
+                                                               {cmd::SelectAll,
+                                                                kx::text(poststr::SelectAll)},
+                                                               {cmd::Abort,
+                                                                kx::text(libstr::AbortButton)}}
+                    : std::vector<std::pair<int, std::string>>{
                           {cmd::SelectByMaterial, kx::text(poststr::SelectByMaterial)},
                           {cmd::SelectByRegion, kx::text(poststr::SelectByRegion)},
                           {cmd::Abort, kx::text(libstr::AbortButton)}};

@@ -119,9 +119,10 @@ bool CPostHenkei::OnCommand(int id)
         return true;
     case cmd::DisplayOptions: {
         std::vector<bool> on{m_options.conditions, m_options.undeformedMesh};
-        if (editOptions(this, kx::text(poststr::DisplaySettings),
-                        {kx::text(poststr::ConditionsOption), kx::text(poststr::UndeformedMesh)},
-                        on))
+        if (editOptions(
+                this, kx::ui::text(poststr::DisplaySettings),
+                {kx::ui::text(poststr::ConditionsOption), kx::ui::text(poststr::UndeformedMesh)},
+                on))
             setOptions({on[0], on[1]});
         return true;
     }

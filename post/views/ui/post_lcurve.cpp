@@ -381,7 +381,7 @@ bool CPostLCurve::eventFilter(QObject *watched, QEvent *e)
     if (watched == canvas() && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(e)->button() == Qt::RightButton && document().isLoaded()) {
         QMenu menu;
-        static const std::pair<int, const char *> kItems[] = {
+        static const std::pair<int, std::string> kItems[] = {
             {cmd::WireMembers, kx::text(poststr::Wire)},
             {cmd::BeamMembers, kx::text(poststr::Beam)},
             {cmd::ContactMembers, kx::text(poststr::Contact)},

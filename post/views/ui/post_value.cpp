@@ -527,7 +527,7 @@ bool CPostValue::eventFilter(QObject *watched, QEvent *e)
         document().isLoaded()) {
         QMenu menu;
         const bool strain = model().mode == ResultMode::Strain;
-        const std::pair<int, const char *> items[] = {
+        const std::pair<int, std::string> items[] = {
             {kPickDisplacement, kx::text(poststr::DisplacementMnemonic)},
             {kPickGauss, strain ? kx::text(poststr::Strain) : kx::text(poststr::StressMnemonic)},
             {kPickWire, strain ? kx::text(poststr::Wire) : kx::text(poststr::WireMnemonic)},

@@ -151,7 +151,7 @@ DeviceF outsideOf(const model::ModelData &d, int seg, DeviceF tangent)
 
 } // namespace
 
-std::string valueLabel(const char *name, double value)
+std::string valueLabel(const std::string &name, double value)
 {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);

@@ -16,10 +16,10 @@ bool ctrlShiftHeld()
     return (m & Qt::ControlModifier) && (m & Qt::ShiftModifier);
 }
 
-StepMenu::StepMenu(CSubWnd *window, const char *title, const char *objectName)
+StepMenu::StepMenu(CSubWnd *window, const std::string &title, const char *objectName)
     : QObject(window), m_window(window)
 {
-    m_table.popups.push_back({objectName, QString::fromUtf8(title), kZoomMenu});
+    m_table.popups.push_back({objectName, QString::fromStdString(title), kZoomMenu});
     connect(window->frame()->mdiArea(), &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow *w) { activated(w == m_window); });
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <string>
 
 class QAction;
 
@@ -21,7 +22,7 @@ class StepMenu : public QObject
     Q_OBJECT
 public:
     // `title`: the popup's text; `objectName`: its name for scripts.
-    StepMenu(CSubWnd *window, const char *title, const char *objectName);
+    StepMenu(CSubWnd *window, const std::string &title, const char *objectName);
 
     // Adds command `id` to the frame and the popup: `run` when chosen, enabled while `enabled`
     // holds. `text` is the item's text, `tip` its status text.

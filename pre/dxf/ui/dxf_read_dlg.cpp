@@ -48,8 +48,8 @@ CDXFReadDlg::CDXFReadDlg(QWidget *parent, dxf::Scales &settings,
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     constexpr float kMax = std::numeric_limits<float>::max();
-    auto field = [this, grid, kMax](int id, const char *label, float value, int row, int column,
-                                    bool positive) {
+    auto field = [this, grid, kMax](int id, const std::string &label, float value, int row,
+                                    int column, bool positive) {
         auto *l = new QLabel(QString::fromUtf8(label), this);
         auto *e = new kx::CFloatEdit(this);
         e->setControlId(id);

@@ -28,9 +28,9 @@ using draw::paletteButtons;
 namespace {
 
 // The menu text without its accelerator mark and ellipsis, for a palette button.
-QString buttonText(const char *menuText)
+QString buttonText(const std::string &menuText)
 {
-    QString t = QString::fromUtf8(menuText);
+    QString t = QString::fromStdString(menuText);
     t.remove(QRegularExpression(R"(\s*\(&.\))"));
     t.remove("...");
     return t.trimmed();
@@ -109,8 +109,8 @@ void DrawMenus::addCommands()
             return evaluateCommand(*findDrawCommand(id), wnd->commandFacts());
         };
         QAction *a = f->addCommand(id, std::move(run), update);
-        if (c.menuText) {
-            a->setText(QString::fromUtf8(c.menuText));
+        if (!c.menuText.empty()) {
+            a->setText(QString::fromStdString(c.menuText));
             a->setIconText(buttonText(c.menuText)); // the palette's button text
         } else {
             a->setText(kx::ui::numberedText(id));
@@ -143,7 +143,7 @@ void DrawMenus::addMenus()
     table.popups.push_back({"drawMenu", kx::ui::text(prestr::DrawMenu), kZoomMenu});
     for (const DrawCommand &c : drawCommands()) {
         const bool own = c.id != draw::cmd::DxfImport || !m_frameImportsDxf;
-        table.items.push_back({c.menuText ? c.popup : nullptr, c.id, own});
+        table.items.push_back({c.menuText.empty() ? nullptr : c.popup, c.id, own});
     }
     m_wnd.frame()->installStepMenus(&m_wnd, table);
 

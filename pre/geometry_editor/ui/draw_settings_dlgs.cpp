@@ -25,12 +25,12 @@ namespace {
 struct Choice
 {
     int id;
-    const char *text;
+    std::string text;
 };
 
 struct Page
 {
-    const char *title;
+    std::string title;
     int draw::DrawingModes::*value;
     std::vector<Choice> choices;
 };
@@ -76,7 +76,7 @@ const std::vector<Page> &sheetPages()
     return pages;
 }
 
-QDialogButtonBox *okCancel(QDialog *dlg, const char *cancelText)
+QDialogButtonBox *okCancel(QDialog *dlg, const std::string &cancelText)
 {
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
     buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(cancelText));

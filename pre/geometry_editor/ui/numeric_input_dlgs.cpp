@@ -17,23 +17,23 @@
 
 namespace kx::pre::ui {
 
-CNumbersDialog::CNumbersDialog(QWidget *parent, const char *objectName, const char *title,
-                               const std::vector<Field> &fields, const char *cancelText)
+CNumbersDialog::CNumbersDialog(QWidget *parent, const char *objectName, const std::string &title,
+                               const std::vector<Field> &fields, const std::string &cancelText)
     : QDialog(parent)
 {
     setObjectName(objectName);
-    setWindowTitle(QString::fromUtf8(title));
+    setWindowTitle(QString::fromStdString(title));
     auto *l = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     for (const Field &f : fields) {
         QLineEdit *e = newTypedField(f.id, f.preset);
-        form->addRow(QString::fromUtf8(f.label), e);
+        form->addRow(QString::fromStdString(f.label), e);
         m_fields.push_back(e);
         m_values.push_back(f.preset);
     }
     l->addLayout(form);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(cancelText));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromStdString(cancelText));
     connect(buttons, &QDialogButtonBox::accepted, this, &CNumbersDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CNumbersDialog::reject);
     l->addWidget(buttons);
@@ -90,7 +90,7 @@ CParaInput::CParaInput(QWidget *parent, double radius)
                      kx::text(libstr::CancelButton))
 {}
 
-CParaInput::CParaInput(QWidget *parent, double value, const char *label)
+CParaInput::CParaInput(QWidget *parent, double value, const std::string &label)
     : CNumbersDialog(parent, "CParaInput", kx::text(prestr::StepInputTitle), {{1026, label, value}},
                      kx::text(libstr::CancelButton))
 {}

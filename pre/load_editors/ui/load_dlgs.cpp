@@ -71,12 +71,11 @@ QTableWidget *pointTable(QWidget *parent, int columns)
 void refuseWith(int messageId)
 {
     // The edits give their refusals as message numbers.
-    QString text = kx::ui::numberedText(messageId);
+    std::string text = kx::numberedText(messageId);
     if (messageId == loadcmd::msg::TooManyPoints)
-        text.replace("%1", QString::number(loadcmd::ArbitraryLoadEdit::kMaxPoints));
+        text = withArgs(text, {std::to_string(loadcmd::ArbitraryLoadEdit::kMaxPoints)});
     host().beep(mb::IconExclamation);
-    host().messageBox(text.toStdString(), kx::text(loadcmd::msg::Caption),
-                      mb::Ok | mb::IconExclamation);
+    host().messageBox(text, kx::text(loadcmd::msg::Caption), mb::Ok | mb::IconExclamation);
 }
 
 // Asks for a point with the point's dialog D (made from the point and whether its place may
@@ -295,7 +294,7 @@ C2DQLoadXEditDlg::C2DQLoadXEditDlg(C2DQLoad1Dlg *owner, const loadcmd::LoadRow &
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     const float big = std::numeric_limits<float>::max();
-    auto field = [&](kx::CFloatEdit *&e, int id, const char *label, float value, float lo,
+    auto field = [&](kx::CFloatEdit *&e, int id, const std::string &label, float value, float lo,
                      float hi) {
         e = new kx::CFloatEdit(this);
         e->setControlId(id);

@@ -57,8 +57,8 @@ void CPrscWnd::buildCommands()
     // (the text without its ellipsis when none of its own) and what it runs.
     struct Item
     {
-        const char *text;
-        const char *tip;
+        QString text;
+        QString tip; // null: none of its own
         std::function<void()> run;
     };
     const auto item = [this](int id) -> Item {
@@ -69,33 +69,33 @@ void CPrscWnd::buildCommands()
         const auto point = [this](int code) { return [this, code] { setPointRestraint(code); }; };
         switch (id) {
         case prsc::SurfaceX:
-            return {kx::text(prestr::SurfaceRestraintXItem), nullptr, surface(kRestrainX)};
+            return {kx::ui::text(prestr::SurfaceRestraintXItem), {}, surface(kRestrainX)};
         case prsc::SurfaceY:
-            return {kx::text(prestr::SurfaceRestraintYItem), nullptr, surface(kRestrainY)};
+            return {kx::ui::text(prestr::SurfaceRestraintYItem), {}, surface(kRestrainY)};
         case prsc::SurfaceXY:
-            return {kx::text(prestr::SurfaceRestraintXYItem), nullptr, surface(kRestrainXY)};
+            return {kx::ui::text(prestr::SurfaceRestraintXYItem), {}, surface(kRestrainXY)};
         case prsc::PointX:
-            return {kx::text(prestr::PointRestraintXItem), nullptr, point(kRestrainX)};
+            return {kx::ui::text(prestr::PointRestraintXItem), {}, point(kRestrainX)};
         case prsc::PointY:
-            return {kx::text(prestr::PointRestraintYItem), nullptr, point(kRestrainY)};
+            return {kx::ui::text(prestr::PointRestraintYItem), {}, point(kRestrainY)};
         case prsc::PointXY:
-            return {kx::text(prestr::PointRestraintXYItem), nullptr, point(kRestrainXY)};
+            return {kx::ui::text(prestr::PointRestraintXYItem), {}, point(kRestrainXY)};
         case prsc::Pin:
-            return {kx::text(prestr::PinItem), kx::text(prestr::PinCaption),
+            return {kx::ui::text(prestr::PinItem), kx::ui::text(prestr::PinCaption),
                     [this] { pinConnection(); }};
         case prsc::Release:
-            return {kx::text(prestr::ReleaseRestraintItem),
-                    kx::text(prestr::ReleaseRestraintButton), [this] { release(); }};
+            return {kx::ui::text(prestr::ReleaseRestraintItem),
+                    kx::ui::text(prestr::ReleaseRestraintButton), [this] { release(); }};
         default:
-            return {kx::text(prestr::AutoRestraintItem), kx::text(prestr::AutoRestraintButton),
-                    [this] { autoRestraint(); }};
+            return {kx::ui::text(prestr::AutoRestraintItem),
+                    kx::ui::text(prestr::AutoRestraintButton), [this] { autoRestraint(); }};
         }
     };
     for (const conditions::RestraintCommand &c : conditions::restraintCommands()) {
         const Item i = item(c.id);
-        const QString text = QString::fromUtf8(i.text);
-        m_menu->add(c.id, text, i.tip ? QString::fromUtf8(i.tip) : QString(text).remove("..."),
-                    i.run, [this, rule = c.rule] {
+        const QString &text = i.text;
+        m_menu->add(c.id, text, !i.tip.isNull() ? i.tip : QString(text).remove("..."), i.run,
+                    [this, rule = c.rule] {
                         return conditions::restraintRuleHolds(
                             rule, {store().data(), view().selection(), ctrlShiftHeld()});
                     });

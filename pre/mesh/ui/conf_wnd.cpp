@@ -30,7 +30,7 @@ constexpr float kShrinkFactor = 0.8f;
 struct BarButton
 {
     int id;
-    const char *text;
+    std::string text;
     unsigned bit; // 0: the back button
 };
 const BarButton kButtons[] = {

@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
+#include "library/text/string_helpers.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/path_file_dialog.h"
@@ -48,7 +49,7 @@ QString plainLabel(const std::string &label)
     return t.trimmed();
 }
 
-void exclaim(const std::string &text, const char *caption = kCaption)
+void exclaim(const std::string &text, const std::string &caption = kCaption)
 {
     host().beep(mb::IconExclamation);
     host().messageBox(text, caption, mb::IconExclamation | mb::TaskModal);
@@ -396,7 +397,7 @@ void CSetMatVal::pasteText(const std::string &text)
     refillNames();
     showCurrent();
     if (!refused.empty())
-        exclaim(kx::ui::text(prestr::PasteRefusedLine).arg(q(refused.front())).toStdString());
+        exclaim(withArgs(kx::text(prestr::PasteRefusedLine), {refused.front()}));
 }
 
 void CSetMatVal::readMaterialFile(const std::string &path)
@@ -454,8 +455,7 @@ void CSetMatVal::accept()
             const std::string &name = applied.failedWrites[i];
             const std::string why =
                 materialFileProblemText(applied.failedWhy[i], m_library->fileOf(name).string());
-            failed += (i ? "\n" : "") +
-                      kx::ui::text(prestr::MaterialFileNotWritten).arg(q(name)).toStdString() +
+            failed += (i ? "\n" : "") + withArgs(kx::text(prestr::MaterialFileNotWritten), {name}) +
                       (why.empty() ? std::string() : "\n" + why);
         }
         if (!failed.empty())

@@ -5,6 +5,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/text_format.h"
+#include "library/text/string_helpers.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/number_cell_delegate.h"
 #include "library/ui/numeric_edit.h"
@@ -48,18 +49,10 @@ QDialogButtonBox *okCancel(QDialog *d, QLayout *into)
     return box;
 }
 
-void warn(const std::string &text, const char *caption)
+void warn(const std::string &text, const std::string &caption)
 {
     host().beep(mb::IconExclamation);
     host().messageBox(text, caption, mb::IconExclamation);
-}
-
-std::string withCount(const char *text, int n)
-{
-    std::string t = text;
-    for (auto at = t.find("%1"); at != std::string::npos; at = t.find("%1"))
-        t.replace(at, 2, std::to_string(n));
-    return t;
 }
 
 const char *const kCriteria[] = {"Tresca", "Huber-Von Mises", "Mohr-Coulomb", "Drucker-Prager"};
@@ -145,7 +138,7 @@ void CPhysModel::accept()
         a = applyPhysicalChoice(edit.data(), c, recommended);
     }
     if (a.incrementsReset)
-        warn(withCount(kx::text(prestr::DuncanChangIncrementsSet), recommended),
+        warn(withArgs(kx::text(prestr::DuncanChangIncrementsSet), {std::to_string(recommended)}),
              kx::text(prestr::WarningCaption));
     QDialog::accept();
 }
@@ -212,7 +205,7 @@ CConverg::CConverg(QWidget *parent, model::ModelStore &store) : QDialog(parent),
     auto *top = new QVBoxLayout(this);
     auto *g = new QGridLayout;
     top->addLayout(g);
-    auto field = [&](int row, const char *label, const char *name, int value, int max) {
+    auto field = [&](int row, const std::string &label, const char *name, int value, int max) {
         auto *l = new QLabel(QString::fromUtf8(label));
         auto *e = new kx::CSpinEdit(this);
         e->setObjectName(name);
@@ -230,7 +223,7 @@ CConverg::CConverg(QWidget *parent, model::ModelStore &store) : QDialog(parent),
     m_norm = field(1, kx::text(prestr::ConvergenceNormLabel), "1239", v.norm, 100);
     const int maxIncrements = PreProcessorSettings().DefaultMaxMincs.value();
     m_increments =
-        field(2, kx::ui::text(prestr::IncrementCountLabel).arg(maxIncrements).toUtf8().constData(),
+        field(2, withArgs(kx::text(prestr::IncrementCountLabel), {std::to_string(maxIncrements)}),
               "1240", v.increments, maxIncrements);
     m_sharesButton = new QPushButton(kx::ui::text(prestr::IncrementsButton));
     m_sharesButton->setObjectName("1237");
@@ -271,7 +264,7 @@ void CConverg::accept()
     }
     const int recommended = PreProcessorSettings().DefaultMincs.value();
     if (m_store.data().NonlinearModel == 3 && m_store.data().IncrementCount < recommended)
-        warn(withCount(kx::text(prestr::DuncanChangIncrementsAdvice), recommended),
+        warn(withArgs(kx::text(prestr::DuncanChangIncrementsAdvice), {std::to_string(recommended)}),
              kx::text(prestr::WarningCaption));
     QDialog::accept();
 }
@@ -282,7 +275,7 @@ namespace {
 
 struct Column
 {
-    const char *caption;
+    std::string caption;
     int value; // index in the record
     int width, decimals;
 };
