@@ -211,7 +211,7 @@ class CommandRules : public ::testing::TestWithParam<RuleCase>
 TEST_P(CommandRules, EnableAndCheck)
 {
     const RuleCase &c = GetParam();
-    const DrawCommand command{kSelf, nullptr, nullptr, nullptr, false, c.rule};
+    const DrawCommand command{kSelf, nullptr, {}, nullptr, false, c.rule};
     const CommandState s = evaluateCommand(command, c.facts);
     EXPECT_EQ(s.enabled, c.expected.enabled);
     EXPECT_EQ(s.checkable, c.expected.checkable);
