@@ -1,5 +1,6 @@
 #include "model/material_table.h"
 
+#include "library/strings/string_table.h"
 #include "model/resources/model_string_ids.h"
 
 #include <array>

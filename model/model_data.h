@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "library/strings/string_table.h"
 #include "model/change_kind.h"
 #include "model/resources/model_string_ids.h"
 #include "platform/formats/store_capacities.h"
@@ -381,7 +382,7 @@ struct CPreDoc
 };
 
 // Text of a new model's path.
-inline const char *const kNewModelPath = modelstr::str(modelstr::NewModelTitle);
+inline const std::string kNewModelPath = kx::text(modelstr::NewModelTitle);
 
 // Limits of the condition and load tables, read once at start from the settings.
 struct StoreLimits

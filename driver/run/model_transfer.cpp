@@ -3,6 +3,7 @@
 #include "driver/run/run_strings.h"
 #include "library/errors/file_reason.h"
 #include "library/strings/library_strings.h"
+#include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
 #include "model/file/model_file.h"
 #include "model/file/model_file_layout.h"
@@ -76,8 +77,7 @@ std::optional<Bytes> readModelStream(Storage &root, const std::string &name,
     } catch (const InputError &e) {
         throw TransferError(e.what(), e.code(), e.context());
     } catch (const std::bad_alloc &) {
-        throw TransferError(modelstr::str(modelstr::NoMemoryToOpen) +
-                            platform::readablePath(modelPath));
+        throw TransferError(kx::text(modelstr::NoMemoryToOpen) + platform::readablePath(modelPath));
     }
 }
 
@@ -333,8 +333,8 @@ void StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t res
     const std::string &modelPath = input.source->path;
     model::file::StoragePtr root;
     if (const HRESULT hr = input.source->root->cloneInMemory(root); hr < 0)
-        throw TransferError(
-            modelstr::str(modelstr::NoMemoryToWrite) + platform::readablePath(modelPath), hr);
+        throw TransferError(kx::text(modelstr::NoMemoryToWrite) + platform::readablePath(modelPath),
+                            hr);
     try {
         model::file::writeStreamCreate(*root, layout::kMesh, *mesh,
                                        model::file::joinPath(modelPath, layout::kMesh));
@@ -351,7 +351,7 @@ void StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t res
     } catch (const InputError &e) {
         throw TransferError(e.what(), e.code(), e.context());
     } catch (const std::bad_alloc &) {
-        throw TransferError(modelstr::str(modelstr::NoMemoryToWrite) +
+        throw TransferError(kx::text(modelstr::NoMemoryToWrite) +
                             platform::readablePath(modelPath));
     }
     // Whatever is at the path now gets the results only when it is the file the input came

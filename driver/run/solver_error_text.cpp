@@ -1,6 +1,7 @@
 #include "driver/run/solver_error_text.h"
 
 #include "driver/resources/driver_string_ids.h"
+#include "library/strings/string_table.h"
 
 namespace kx::run {
 
@@ -12,13 +13,13 @@ std::string kindText(Kind k)
 {
     switch (k) {
     case Read:
-        return driverstr::str(driverstr::FileReadFailed);
+        return kx::text(driverstr::FileReadFailed);
     case Write:
-        return driverstr::str(driverstr::FileWriteFailed);
+        return kx::text(driverstr::FileWriteFailed);
     case ReadWrite:
-        return driverstr::str(driverstr::FileReadWriteFailed);
+        return kx::text(driverstr::FileReadWriteFailed);
     case Open:
-        return driverstr::str(driverstr::SolverFileOpenFailed);
+        return kx::text(driverstr::SolverFileOpenFailed);
     }
     return {};
 }
@@ -55,52 +56,51 @@ std::string solverErrorText(int code, ControllerKind kind)
 {
     switch (code) {
     case 100:
-        return driverstr::str(driverstr::SolverNoMesh);
+        return kx::text(driverstr::SolverNoMesh);
     case 101:
-        return driverstr::str(driverstr::SolverNotOptimised);
+        return kx::text(driverstr::SolverNotOptimised);
     case 102:
-        return driverstr::str(driverstr::SolverNoAtmosphericPressure);
+        return kx::text(driverstr::SolverNoAtmosphericPressure);
     case 103:
-        return driverstr::str(driverstr::SolverBadMaterial);
+        return kx::text(driverstr::SolverBadMaterial);
     case 104:
-        return driverstr::str(driverstr::SolverZeroFriction);
+        return kx::text(driverstr::SolverZeroFriction);
     case 105:
-        return driverstr::str(driverstr::SolverBadBoltMaterial);
+        return kx::text(driverstr::SolverBadBoltMaterial);
     case 106:
-        return driverstr::str(driverstr::SolverBadBeamMaterial);
+        return kx::text(driverstr::SolverBadBeamMaterial);
     case 107:
-        return driverstr::str(driverstr::SolverNegativeTensileStrength);
+        return kx::text(driverstr::SolverNegativeTensileStrength);
     case 108:
-        return driverstr::str(driverstr::SolverRestraintsTooSmall);
+        return kx::text(driverstr::SolverRestraintsTooSmall);
     case 109:
-        return driverstr::str(driverstr::SolverNoBoundary);
+        return kx::text(driverstr::SolverNoBoundary);
     case 110:
-        return kindText(Read) + driverstr::str(driverstr::FileUnitThree);
+        return kindText(Read) + kx::text(driverstr::FileUnitThree);
     case 133:
-        return driverstr::str(driverstr::SolverOutOfMemory);
+        return kx::text(driverstr::SolverOutOfMemory);
     case 134:
-        return driverstr::str(driverstr::SolverNoChange);
+        return kx::text(driverstr::SolverNoChange);
     case 135:
-        return driverstr::str(driverstr::SolverWorkAreaTooLarge);
+        return kx::text(driverstr::SolverWorkAreaTooLarge);
     case 136:
-        return driverstr::str(driverstr::SolverOutOfMemoryAavet);
+        return kx::text(driverstr::SolverOutOfMemoryAavet);
     case 137:
-        return kind == ControllerKind::Driver ? driverstr::str(driverstr::SolverNotConverging)
-                                              : driverstr::str(driverstr::SolverNotConvergingPre);
+        return kind == ControllerKind::Driver ? kx::text(driverstr::SolverNotConverging)
+                                              : kx::text(driverstr::SolverNotConvergingPre);
     case 157:
-        return driverstr::str(driverstr::SolverAlreadyAnalysed);
+        return kx::text(driverstr::SolverAlreadyAnalysed);
     case 158:
-        return driverstr::str(driverstr::SolverFileOpenFailed);
+        return kx::text(driverstr::SolverFileOpenFailed);
     case 159:
-        return driverstr::str(driverstr::SolverUnexpected);
+        return kx::text(driverstr::SolverUnexpected);
     default:
         break;
     }
     for (const FileError &e : kFileErrors)
         if (e.code == code)
-            return kindText(e.kind) + driverstr::str(driverstr::FileUnitLabel) +
-                   std::to_string(e.unit) + driverstr::str(driverstr::RoutineLabel) + e.routine +
-                   ")";
+            return kindText(e.kind) + kx::text(driverstr::FileUnitLabel) + std::to_string(e.unit) +
+                   kx::text(driverstr::RoutineLabel) + e.routine + ")";
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "driver/run/run_strings.h"
 #include "library/errors/file_reason.h"
+#include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
 #include "platform/text/number_text.h"
 

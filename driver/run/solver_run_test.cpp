@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "library/resources/library_string_ids.h"
+#include "library/strings/string_table.h"
 #include "platform/testing/case_names.h"
 #include <algorithm>
 #include <cerrno>

@@ -144,7 +144,7 @@ void CDlgSlvExec::askCancel()
 {
     if (!m_run || m_run->ended())
         return;
-    if (host().messageBox(driverstr::str(driverstr::AbortRunQuestion), PreCaption,
+    if (host().messageBox(kx::text(driverstr::AbortRunQuestion), PreCaption,
                           mb::YesNo | mb::IconExclamation) == id::Yes)
         m_run->requestStop();
 }

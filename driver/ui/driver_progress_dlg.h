@@ -1,6 +1,7 @@
 #pragma once
 
 #include "driver/resources/driver_string_ids.h"
+#include "library/strings/string_table.h"
 // The driver's only visible window during a run: the model being analysed, a gauge with the
 // percentage and Cancel. It cannot be closed by the system; only its frame destroys it, and never
 // while the stop question is open. Cancel asks first; on Yes the gauge goes to its end and the
@@ -16,7 +17,7 @@ namespace kx::ui {
 class CGauge;
 
 inline constexpr const char *DriverTitle = "Plumera 2D Solver";
-inline const char *const DriverStopQuestion = driverstr::str(driverstr::AbortRunQuestion);
+inline const std::string DriverStopQuestion = kx::text(driverstr::AbortRunQuestion);
 
 class CDriverProgressDlg : public QDialog
 {

@@ -2,8 +2,10 @@
 
 #include "library/errors/storage_error.h"
 #include "library/host/host.h"
+#include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/message_box.h"
+#include "library/strings/string_table.h"
 
 #include <cerrno>
 #include <cfenv>
@@ -279,14 +281,14 @@ int MathErrorHandler(int code, ErrorInfo info)
 
 int FatalErrorBox(int index)
 {
-    static const char *const texts[] = {
-        libstr::str(libstr::FatalNoMemory),
-        libstr::str(libstr::FatalResizeMemory),
-        libstr::str(libstr::FatalLockMemory),
-        libstr::str(libstr::FatalLoadLibrary),
+    static const std::string texts[] = {
+        kx::text(libstr::FatalNoMemory),
+        kx::text(libstr::FatalResizeMemory),
+        kx::text(libstr::FatalLockMemory),
+        kx::text(libstr::FatalLoadLibrary),
     };
-    const char *message = index >= 0 && index < 4 ? texts[index] : "";
-    int a = MessageBoxBeep(message, libstr::str(libstr::FatalErrorCaption),
+    const std::string message = index >= 0 && index < 4 ? texts[index] : std::string();
+    int a = MessageBoxBeep(message, kx::text(libstr::FatalErrorCaption),
                            mb::AbortRetryIgnore | mb::IconHand);
     if (a == id::Abort)
         host().exitProcess(QuitExitStatus);

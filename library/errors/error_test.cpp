@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "library/resources/library_string_ids.h"
 #include "platform/testing/case_names.h"
 #include <cerrno>
 #include <vector>

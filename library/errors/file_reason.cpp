@@ -1,5 +1,6 @@
 #include "library/errors/file_reason.h"
 
+#include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/text_format.h"
 #include "platform/text/file_name_text.h"

@@ -2,6 +2,7 @@
 
 #include "library/errors/file_reason.h"
 
+#include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
 #include "platform/testing/case_names.h"
 

@@ -1,5 +1,6 @@
 #include "library/errors/storage_error.h"
 
+#include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
 

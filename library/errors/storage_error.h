@@ -2,6 +2,7 @@
 // The record of a compound-file failure (error code 14) and its message.
 
 #include "library/errors/error.h"
+#include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
 
 #include <cstdint>

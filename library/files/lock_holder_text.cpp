@@ -2,6 +2,7 @@
 
 #include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
+#include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
 
 #include <ctime>
@@ -11,8 +12,8 @@ namespace kx {
 std::string lockHolderText(const platform::LockHolder &h)
 {
     if (h.program.empty() && h.user.empty() && h.host.empty() && h.pid <= 0 && h.since == 0)
-        return libstr::str(libstr::LockHolderEmpty);
-    const std::string unknown = libstr::str(libstr::LockHolderUnknown);
+        return kx::text(libstr::LockHolderEmpty);
+    const std::string unknown = kx::text(libstr::LockHolderUnknown);
     auto known = [&unknown](const std::string &s) { return s.empty() ? unknown : s; };
     std::string since = unknown;
     std::tm local{};
@@ -21,7 +22,7 @@ std::string lockHolderText(const platform::LockHolder &h)
         if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) > 0)
             since = text;
     }
-    return withArgs(libstr::str(libstr::LockHolderText),
+    return withArgs(kx::text(libstr::LockHolderText),
                     {known(h.program), known(h.user), known(h.host),
                      h.pid > 0 ? std::to_string(h.pid) : unknown, since});
 }

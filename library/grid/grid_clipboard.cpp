@@ -3,7 +3,9 @@
 #include "library/controls/number_filters.h"
 #include "library/grid/cell_number.h"
 #include "library/host/host.h"
+#include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
+#include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
 
 #include <vector>

@@ -1,6 +1,7 @@
 #include "library/host/host.h"
 
 #include "library/resources/library_string_ids.h"
+#include "library/strings/string_table.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,7 @@ bool Host::fileConversionDialog(const std::string &text, const std::string &capt
                                 std::string *destination)
 {
     const std::string shown =
-        destination ? text + libstr::str(libstr::ConversionTargetLine) + *destination : text;
+        destination ? text + kx::text(libstr::ConversionTargetLine) + *destination : text;
     return messageBox(shown, caption, mb::OkCancel | mb::IconAsterisk) == id::Ok;
 }
 

@@ -10,6 +10,7 @@
 
 #include "library/layout/page_object.h"
 #include "library/resources/library_string_ids.h"
+#include "library/strings/string_table.h"
 
 #include <optional>
 #include <string>
@@ -27,7 +28,7 @@ inline constexpr std::int32_t kPaperTag = 3;
 inline constexpr std::int32_t kMaxPages = 100;
 
 // Shown when a stored page document cannot be read; the layout opens empty.
-inline const char *const kDamagedLayoutText = libstr::str(libstr::DamagedLayout);
+inline const std::string kDamagedLayoutText = kx::text(libstr::DamagedLayout);
 
 using Page = std::vector<std::unique_ptr<PageObject>>;
 

@@ -1,6 +1,7 @@
 #include "library/layout/page_object.h"
 
 #include "library/resources/library_string_ids.h"
+#include "library/strings/string_table.h"
 #include "platform/text/cp932.h"
 
 #include <algorithm>
@@ -180,7 +181,7 @@ LogFont defaultTextFont()
     LogFont f;
     f.height = -13;
     f.charSet = 128;
-    f.setFaceNameUtf8(libstr::str(libstr::DefaultFontFace));
+    f.setFaceNameUtf8(kx::text(libstr::DefaultFontFace));
     return f;
 }
 

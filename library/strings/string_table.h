@@ -4,9 +4,11 @@
 // a namespace (libstr, modelstr, driverstr, prestr, poststr) with the table's own id type `Id`,
 // one name per text, and its lookup. Code takes a text by its name through one lookup,
 // `kx::text(id)` (window code: `kx::ui::text(id)`, library/ui/ui_text.h, for a QString); the id's
-// type says which table it is in, so no module number is passed. A printf-form text is filled
-// through `kx::formatText` (library/strings/text_format.h), which checks its arguments when
-// compiling. Texts are UTF-8.
+// type says which table it is in, so no module number is passed. The generated `str(id)` is
+// that lookup's inside; product code does not call it (tools/strings/check_texts.py --calls).
+// A printf-form text is filled through `kx::formatText` (library/strings/text_format.h), which
+// checks its arguments when compiling; a "%1" text through `withArgs`
+// (library/text/string_helpers.h). Texts are UTF-8.
 //
 // Some texts are numbered by data rather than named in code: a command's prompt shares the
 // command's number, a message of a peer or of a packed error names its text by number. Those are

@@ -60,7 +60,7 @@ std::string StripAccelerators(std::string_view label)
     return out;
 }
 
-std::string withArgs(std::string_view text, std::initializer_list<std::string_view> args)
+std::string withArgs(std::string_view text, std::span<const std::string_view> args)
 {
     std::string out;
     out.reserve(text.size());
@@ -68,7 +68,7 @@ std::string withArgs(std::string_view text, std::initializer_list<std::string_vi
         if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
             const std::size_t n = std::size_t(text[i + 1] - '1');
             if (n < args.size()) {
-                out += *(args.begin() + n);
+                out += args[n];
                 ++i;
                 continue;
             }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,12 @@ std::string StripAccelerators(std::string_view label);
 
 // A table text with its arguments put in, so that a message with numbers or names stays one
 // table text: "%1" to "%9" stand for the arguments in order, each replaced once, so an argument
-// that holds "%2" itself is kept as it is. A mark without its argument stays in the text.
-std::string withArgs(std::string_view text, std::initializer_list<std::string_view> args);
+// that holds "%2" itself is kept as it is. A mark without its argument stays in the text. The one
+// fill of "%n" texts (window code: kx::ui::withArgs, library/ui/ui_text.h).
+std::string withArgs(std::string_view text, std::span<const std::string_view> args);
+inline std::string withArgs(std::string_view text, std::initializer_list<std::string_view> args)
+{
+    return withArgs(text, std::span<const std::string_view>(args.begin(), args.size()));
+}
 
 } // namespace kx

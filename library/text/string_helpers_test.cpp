@@ -91,6 +91,9 @@ const ArgsCase kArgsCases[] = {
     {"ValueHoldingItsOwnMark", "%1", "a%1b", nullptr, "a%1b"},
     {"NoMark", "no mark", "x", nullptr, "no mark"},
     {"SecondMarkWithoutItsArgument", "%2 before %1", "x", nullptr, "%2 before x"},
+    {"MarksRepeatedOutOfOrder", "%2(%1)%2", "a", "b", "b(a)b"},
+    // Nine marks at most: "%10" is the first argument and a digit.
+    {"TwoDigitsAreMarkOneAndADigit", "%10", "x", nullptr, "x0"},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, WithArgs, ::testing::ValuesIn(kArgsCases),
                          kx::testing_support::CaseName{});

@@ -130,22 +130,22 @@ void CFloatEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
     const bool hasSel = hasSelectedText();
-    auto add = [&](const char *label, bool enabled, auto &&run) {
-        QAction *a = menu.addAction(QString::fromUtf8(label));
+    auto add = [&](const std::string &label, bool enabled, auto &&run) {
+        QAction *a = menu.addAction(QString::fromStdString(label));
         a->setEnabled(enabled);
         connect(a, &QAction::triggered, this, run);
     };
-    add(libstr::str(libstr::NumberFormatMenu), true, [this] { numberFormatCommand(); });
+    add(kx::text(libstr::NumberFormatMenu), true, [this] { numberFormatCommand(); });
     menu.addSeparator();
-    add(libstr::str(libstr::UndoMenu), isUndoAvailable(), [this] { undo(); });
+    add(kx::text(libstr::UndoMenu), isUndoAvailable(), [this] { undo(); });
     menu.addSeparator();
-    add(libstr::str(libstr::CutMenu), hasSel && !isReadOnly(), [this] { cut(); });
-    add(libstr::str(libstr::CopyMenu), hasSel, [this] { copy(); });
-    add(libstr::str(libstr::PasteMenu),
-        !isReadOnly() && !QApplication::clipboard()->text().isEmpty(), [this] { paste(); });
-    add(libstr::str(libstr::DeleteMenu), hasSel && !isReadOnly(), [this] { del(); });
+    add(kx::text(libstr::CutMenu), hasSel && !isReadOnly(), [this] { cut(); });
+    add(kx::text(libstr::CopyMenu), hasSel, [this] { copy(); });
+    add(kx::text(libstr::PasteMenu), !isReadOnly() && !QApplication::clipboard()->text().isEmpty(),
+        [this] { paste(); });
+    add(kx::text(libstr::DeleteMenu), hasSel && !isReadOnly(), [this] { del(); });
     menu.addSeparator();
-    add(libstr::str(libstr::SelectAllMenu), !text().isEmpty(), [this] { selectAll(); });
+    add(kx::text(libstr::SelectAllMenu), !text().isEmpty(), [this] { selectAll(); });
     menu.exec(event->globalPos());
 }
 

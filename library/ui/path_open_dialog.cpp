@@ -277,7 +277,7 @@ void PathOpenDialog::accept()
     }
     if (!exists(path)) {
         plainMessageBox(this, QMessageBox::Warning, windowTitle(),
-                        kx::ui::text(libstr::OpenFileMissing).arg(typed));
+                        kx::ui::withArgs(kx::ui::text(libstr::OpenFileMissing), {typed}));
         return;
     }
     m_chosen = cleanPath(path);

@@ -2,6 +2,7 @@
 
 #include "library/controls/keypad.h"
 #include "library/resources/library_string_ids.h"
+#include "library/strings/string_table.h"
 #include "library/ui/file_conv_dlg.h"
 #include "library/ui/num_input_dlg.h"
 
@@ -63,20 +64,20 @@ CErrorDialog::CErrorDialog(const QString &text, const QString &caption, unsigned
     {
         unsigned bit;
         int answer;
-        const char *text;
+        std::string text;
         const char *name;
     };
-    const B all[] = {{Quit, errans::Quit, libstr::str(libstr::QuitButton), "quit"},
-                     {Retry, errans::Retry, libstr::str(libstr::RetryButton), "retry"},
-                     {Continue, errans::Continue, libstr::str(libstr::ContinueButton), "continue"},
-                     {Cancel, errans::Cancel, libstr::str(libstr::CancelButtonKana), "cancel"}};
+    const B all[] = {{Quit, errans::Quit, kx::text(libstr::QuitButton), "quit"},
+                     {Retry, errans::Retry, kx::text(libstr::RetryButton), "retry"},
+                     {Continue, errans::Continue, kx::text(libstr::ContinueButton), "continue"},
+                     {Cancel, errans::Cancel, kx::text(libstr::CancelButtonKana), "cancel"}};
     // 0x10/0x20/0x40 make the second, third or fourth offered button the default.
     const int defaultIndex = (set & 0x40) ? 3 : (set & 0x20) ? 2 : (set & 0x10) ? 1 : 0;
     int index = 0;
     for (const B &b : all) {
         if (!(set & b.bit))
             continue;
-        auto *pb = new QPushButton(QString::fromUtf8(b.text));
+        auto *pb = new QPushButton(QString::fromStdString(b.text));
         pb->setObjectName(b.name);
         const int answer = b.answer;
         connect(pb, &QPushButton::clicked, this, [this, answer] {

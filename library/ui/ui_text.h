@@ -3,13 +3,19 @@
 //
 //     setWindowTitle(kx::ui::text(prestr::MeshTitle));
 //     label->setText(kx::ui::formatText(prestr::NodeLimit, limit));
+//     ask(kx::ui::withArgs(kx::ui::text(libstr::ExportFailed), {path}));
 
 #include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
+#include "library/text/string_helpers.h"
 
 #include <QString>
 
+#include <initializer_list>
+#include <string>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace kx::ui {
 
@@ -29,6 +35,17 @@ template <class... Args>
 QString formatText(FormatText<std::type_identity_t<Args>...> text, Args... args)
 {
     return QString::fromStdString(kx::formatText<Args...>(text, args...));
+}
+
+// A "%n" text with its arguments put in by the one fill, kx::withArgs
+// (library/text/string_helpers.h); QString::arg is not used on table texts.
+inline QString withArgs(const QString &text, std::initializer_list<QString> args)
+{
+    std::vector<std::string> utf8;
+    for (const QString &a : args)
+        utf8.push_back(a.toStdString());
+    const std::vector<std::string_view> views(utf8.begin(), utf8.end());
+    return QString::fromStdString(kx::withArgs(text.toStdString(), views));
 }
 
 } // namespace kx::ui

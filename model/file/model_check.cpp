@@ -1,6 +1,7 @@
 #include "model/file/model_check.h"
 
 #include "library/host/host.h"
+#include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
 #include "model/resources/model_string_ids.h"
 
@@ -13,16 +14,16 @@ namespace kx::model::file {
 
 namespace {
 
-const char *const kCaption = modelstr::str(modelstr::ErrorCaption);
+const std::string kCaption = kx::text(modelstr::ErrorCaption);
 
-int stop(const char *text)
+int stop(const std::string &text)
 {
     host().beep(mb::IconExclamation);
     host().messageBox(text, kCaption, mb::IconExclamation | mb::TaskModal);
     return 1;
 }
 
-const char *const kStops = modelstr::str(modelstr::ProcessingStops);
+const std::string kStops = kx::text(modelstr::ProcessingStops);
 
 // A material with weight: value 4, value 17, or values 15 and 16 together (1-based).
 bool carriesWeight(const float *v)
@@ -30,14 +31,14 @@ bool carriesWeight(const float *v)
     return v[3] != 0.0f || v[16] != 0.0f || (v[14] != 0.0f && v[15] != 0.0f);
 }
 
-void show(const std::string &text, const char *caption)
+void show(const std::string &text, const std::string &caption)
 {
     host().beep(mb::IconExclamation);
     host().messageBox(text, caption, mb::IconExclamation | mb::TaskModal);
 }
 
 // The sets' messages name the set by its 1-based number.
-bool memberFails(const char *text, const char *caption, std::size_t set)
+bool memberFails(const std::string &text, const std::string &caption, std::size_t set)
 {
     show(withArgs(text, {std::to_string(set + 1)}), caption);
     return false;
@@ -62,7 +63,7 @@ int AnyValueNonZero(const float (&v)[4], int flag)
 
 int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, bool stopAtFirst)
 {
-    const char *caption = warningMode ? modelstr::str(modelstr::WarningCaption) : kCaption;
+    const std::string caption = warningMode ? kx::text(modelstr::WarningCaption) : kCaption;
     const std::string stops = warningMode ? "" : kStops;
     if (noWeight)
         *noWeight = true;
@@ -83,7 +84,7 @@ int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, 
             show(text + stops, caption);
             failure = 1;
         };
-        const auto repair = [&](float &value, float fallback, const char *text) {
+        const auto repair = [&](float &value, float fallback, const std::string &text) {
             value = fallback;
             st.noteChange(model::ChangeKind::DataOnly);
             show(withArgs(text, {name}), caption);
@@ -91,19 +92,18 @@ int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, 
         bool bad = false;
         // Numbers the solver cannot compute with.
         if (!finiteAll({v, std::size_t(model::kMaterialValues)})) {
-            refuse(modelstr::str(modelstr::BadMaterialConstants));
+            refuse(kx::text(modelstr::BadMaterialConstants));
             bad = true;
         } else if (st.NonlinearModel == 3) {
             if (v[10] <= 0.0f || v[10] > 1.0f)
-                repair(v[10], 0.9f, modelstr::str(modelstr::BadRf));
+                repair(v[10], 0.9f, kx::text(modelstr::BadRf));
             if (v[12] <= 0.0f || v[12] >= 1.0f)
-                repair(v[12], 0.6f, modelstr::str(modelstr::BadN));
+                repair(v[12], 0.6f, kx::text(modelstr::BadN));
             if (v[13] <= 0.0f) {
-                refuse(modelstr::str(modelstr::NoAtmosphericPressure));
+                refuse(kx::text(modelstr::NoAtmosphericPressure));
                 bad = true;
             } else if (v[11] <= 0.0f) {
-                refuse(
-                    modelstr::str(modelstr::BadMaterialConstants)); // the solver's modulus number K
+                refuse(kx::text(modelstr::BadMaterialConstants)); // the solver's modulus number K
                 bad = true;
             }
         } else {
@@ -111,18 +111,18 @@ int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, 
             // their two constants as well.
             if (v[0] <= 0.0f || ((st.NonlinearModel == 1 || st.NonlinearModel == 2) &&
                                  (v[10] <= 0.0f || v[11] <= 0.0f))) {
-                refuse(modelstr::str(modelstr::BadMaterialConstants));
+                refuse(kx::text(modelstr::BadMaterialConstants));
                 bad = true;
             }
             if (!bad && st.NonlinearModel == 1) {
                 if (v[12] <= 0.0f)
-                    repair(v[12], 4.0f, modelstr::str(modelstr::BadElasticLimitK));
+                    repair(v[12], 4.0f, kx::text(modelstr::BadElasticLimitK));
                 if (v[13] <= 0.0f)
-                    repair(v[13], 2.0f, modelstr::str(modelstr::BadNonlinearExponentA));
+                    repair(v[13], 2.0f, kx::text(modelstr::BadNonlinearExponentA));
             }
         }
         if (!bad && !(v[1] > 0.0f && v[1] < 0.5f)) {
-            refuse(withArgs(modelstr::str(modelstr::BadPoissonRatio), {name}));
+            refuse(withArgs(kx::text(modelstr::BadPoissonRatio), {name}));
             bad = true;
         }
         // The frictional criteria and the nonlinear laws need an angle of friction; no strength
@@ -130,7 +130,7 @@ int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, 
         const bool frictional =
             std::abs(st.MaterialModel) > 2 || st.NonlinearModel == 1 || st.NonlinearModel == 2;
         if (!bad && ((frictional && v[5] < 0.0001f) || (st.MaterialModel > 0 && v[4] < 0.0f))) {
-            refuse(modelstr::str(modelstr::BadMaterialConstants));
+            refuse(kx::text(modelstr::BadMaterialConstants));
             bad = true;
         }
         if (noWeight && carriesWeight(v))
@@ -146,8 +146,8 @@ bool CheckWireValues(std::span<const std::array<float, model::kWireSetValues>> s
     for (std::size_t i = 0; i < sets.size(); ++i)
         for (float x : sets[i])
             if (!(x > 0.0f) || !std::isfinite(x))
-                return memberFails(modelstr::str(modelstr::WireNonPositive),
-                                   modelstr::str(modelstr::WireConstantsCaption), i);
+                return memberFails(kx::text(modelstr::WireNonPositive),
+                                   kx::text(modelstr::WireConstantsCaption), i);
     return true;
 }
 
@@ -155,12 +155,12 @@ bool CheckBeamValues(std::span<const std::array<float, model::kBeamSetValues>> s
 {
     for (std::size_t i = 0; i < sets.size(); ++i) {
         if (!(sets[i][3] > 0.0f && sets[i][3] < 0.5f))
-            return memberFails(modelstr::str(modelstr::BeamPoissonRange),
-                               modelstr::str(modelstr::BeamConstantsCaption), i);
+            return memberFails(kx::text(modelstr::BeamPoissonRange),
+                               kx::text(modelstr::BeamConstantsCaption), i);
         for (float x : sets[i])
             if (!(x > 0.0f) || !std::isfinite(x))
-                return memberFails(modelstr::str(modelstr::BeamNonPositive),
-                                   modelstr::str(modelstr::BeamConstantsCaption),
+                return memberFails(kx::text(modelstr::BeamNonPositive),
+                                   kx::text(modelstr::BeamConstantsCaption),
                                    i); // 960
     }
     return true;
@@ -171,8 +171,8 @@ bool CheckContactValues(std::span<const std::array<float, model::kContactSetValu
     for (std::size_t i = 0; i < sets.size(); ++i)
         for (float x : sets[i])
             if (!(x >= 0.0f) || !std::isfinite(x))
-                return memberFails(modelstr::str(modelstr::ContactNegative),
-                                   modelstr::str(modelstr::ContactConstantsCaption), i);
+                return memberFails(kx::text(modelstr::ContactNegative),
+                                   kx::text(modelstr::ContactConstantsCaption), i);
     return true;
 }
 
@@ -180,19 +180,19 @@ int CheckModelBeforeAnalysis(model::ModelData &st, const ConstantChecks &checks)
 {
     if ((st.regionCount == 0 && st.beamSetCount == 0 && st.wireSetCount == 0) ||
         st.elementCount == 0)
-        return stop(modelstr::str(modelstr::DataIncomplete));
+        return stop(kx::text(modelstr::DataIncomplete));
     if (st.pairCount == 0 &&
         std::abs(st.pointRestraintCount) + std::abs(st.surfaceRestraintCount) == 0)
-        return stop(modelstr::str(modelstr::NoRestraints));
+        return stop(kx::text(modelstr::NoRestraints));
     if (st.regionCount != 0 && st.materialCount == 0)
-        return stop(modelstr::str(modelstr::NoMaterialConstants));
+        return stop(kx::text(modelstr::NoMaterialConstants));
     // A region's material must be one the solver input carries.
     for (int r = 0; r < st.regionCount; ++r)
         if (st.RegionTable[r].materialNumber < 1 ||
             st.RegionTable[r].materialNumber > st.materialCount)
-            return stop(modelstr::str(modelstr::RegionWithoutMaterial));
+            return stop(kx::text(modelstr::RegionWithoutMaterial));
     if (st.meshGenerated == 0)
-        return stop(modelstr::str(modelstr::NotOptimised));
+        return stop(kx::text(modelstr::NotOptimised));
 
     int result = 0;
     // Loads of the load list count as well as those of the old tables.
@@ -223,7 +223,7 @@ int CheckModelBeforeAnalysis(model::ModelData &st, const ConstantChecks &checks)
                                 st.MaterialExtraTable[2], st.MaterialExtraTable[3]};
         if (!(st.CurrentStep <= 1 && AnyValueNonZero(extra, 1))) {
             host().beep(mb::IconAsterisk);
-            host().messageBox(modelstr::str(modelstr::MaybeUnloaded), kCaption,
+            host().messageBox(kx::text(modelstr::MaybeUnloaded), kCaption,
                               mb::IconAsterisk | mb::TaskModal); // 3113
         }
     }

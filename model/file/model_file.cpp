@@ -164,7 +164,7 @@ OpenResult openFrom(ModelData &st, std::shared_ptr<Storage> root, HRESULT hr,
     st.StoreReset();
     st.openFlag = 0;
     if (Failed(hr) || !root) {
-        r.message = modelstr::str(modelstr::CannotOpenModel) + storageFailureText(hr, path);
+        r.message = kx::text(modelstr::CannotOpenModel) + storageFailureText(hr, path);
         return r;
     }
     try {
@@ -181,7 +181,7 @@ OpenResult openFrom(ModelData &st, std::shared_ptr<Storage> root, HRESULT hr,
     } catch (const std::bad_alloc &) {
         st.StoreReset();
         r = OpenResult{};
-        r.message = modelstr::str(modelstr::NoMemoryToOpen) + path;
+        r.message = kx::text(modelstr::NoMemoryToOpen) + path;
     } catch (const std::exception &e) {
         // Not the file's fault: say so instead of calling it damaged.
         st.StoreReset();
@@ -316,7 +316,7 @@ OpenResult openModelFile(ModelData &st, const std::string &path, const ReadOptio
     } catch (const std::bad_alloc &) {
         st.StoreReset();
         OpenResult r;
-        r.message = modelstr::str(modelstr::NoMemoryToOpen) + path;
+        r.message = kx::text(modelstr::NoMemoryToOpen) + path;
         return r;
     }
     if (!root || gate.converted || gate.path != path) {
@@ -352,7 +352,7 @@ OpenResult reopenKept(ModelData &st, const ReadOptions &opt)
     const std::shared_ptr<const OpenedFile> kept = st.Doc.opened;
     if (!kept) {
         OpenResult r;
-        r.message = modelstr::str(modelstr::CannotOpenModel) + st.Doc.path;
+        r.message = kx::text(modelstr::CannotOpenModel) + st.Doc.path;
         return r;
     }
     OpenResult r = openFrom(st, kept->root, S_OK, kept->path, opt);
@@ -522,7 +522,7 @@ WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
 {
     const int step = st.CurrentStep;
     if (step < 1 || step > L::kMaxSteps)
-        return {false, withArgs(modelstr::str(modelstr::StepNotWritable), {std::to_string(step)}),
+        return {false, withArgs(kx::text(modelstr::StepNotWritable), {std::to_string(step)}),
                 std::nullopt};
     // A file without solver input gets it whatever the flags say.
     const bool writeInput =
@@ -611,7 +611,7 @@ WriteResult writeModelFile(ModelData &st, const std::string &path, const WriteOp
     } catch (const InputError &e) {
         return {false, writeFailureText(e), std::nullopt};
     } catch (const std::bad_alloc &) {
-        return {false, modelstr::str(modelstr::NoMemoryToWrite) + path, std::nullopt};
+        return {false, kx::text(modelstr::NoMemoryToWrite) + path, std::nullopt};
     }
 }
 

@@ -4,6 +4,7 @@
 // failed or refused save leaves the file (and the document's modified flag) as they were.
 
 #include "model/model_data.h"
+#include "model/resources/model_string_ids.h"
 #include "model/solver_input/prefout.h"
 #include "platform/compound_file/stg_result.h"
 #include "platform/files/file_identity.h"

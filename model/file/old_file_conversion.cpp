@@ -4,6 +4,7 @@
 #include "library/files/mem_file.h"
 #include "library/host/host.h"
 #include "library/settings/ini_backend.h"
+#include "library/strings/string_table.h"
 #include "model/file/model_file.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/model_version.h"
@@ -27,13 +28,13 @@ namespace L = layout;
 
 namespace {
 
-const char *const kConvertCaption = modelstr::str(modelstr::ConvertCaption);
-const char *const kConvertInPlaceText = modelstr::str(modelstr::ConvertInPlaceText);
-const char *const kConvertOldSetText = modelstr::str(modelstr::ConvertOldSetText);
-const char *const kOwnFileText = modelstr::str(modelstr::ConvertTargetIsSource);
-const char *const kReplaceText = modelstr::str(modelstr::ConvertReplaceTarget);
-const char *const kNoBackupText = modelstr::str(modelstr::NoBackup);
-const char *const kTooManyStepsText = modelstr::str(modelstr::TooManyStepsToConvert);
+const std::string kConvertCaption = kx::text(modelstr::ConvertCaption);
+const std::string kConvertInPlaceText = kx::text(modelstr::ConvertInPlaceText);
+const std::string kConvertOldSetText = kx::text(modelstr::ConvertOldSetText);
+const std::string kOwnFileText = kx::text(modelstr::ConvertTargetIsSource);
+const std::string kReplaceText = kx::text(modelstr::ConvertReplaceTarget);
+const std::string kNoBackupText = kx::text(modelstr::NoBackup);
+const std::string kTooManyStepsText = kx::text(modelstr::TooManyStepsToConvert);
 
 class WriteCounter
 {
@@ -81,7 +82,7 @@ bool writeNewFile(const std::string &path, const Bytes &bytes)
     return ok;
 }
 
-bool refuse(const char *text)
+bool refuse(const std::string &text)
 {
     host().beep(mb::IconExclamation);
     host().messageBox(text, kConvertCaption, mb::Ok | mb::IconExclamation);

@@ -3,7 +3,9 @@
 // or this program's whole model, never a mix of the two files. Failures name their cause.
 
 #include "library/host/scripted_host.h"
+#include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
+#include "library/strings/string_table.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "model/file/save_procedure.h"

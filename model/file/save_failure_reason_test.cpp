@@ -2,7 +2,9 @@
 // cause the system gave and the path as people read it; the file on disk is left as it was.
 
 #include "library/host/scripted_host.h"
+#include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
+#include "library/strings/string_table.h"
 #include "model/file/example_models.h"
 #include "model/file/save_procedure.h"
 #include "model/file/testing/model_file_testing.h"
@@ -133,7 +135,7 @@ TEST_P(SaveFailure, SaysWhyAndWhere)
     platform::testing::injectCreateError(0);
     EXPECT_EQ(outcome, SaveOutcome::Failed);
     ASSERT_FALSE(h.shown.empty());
-    std::vector<std::string> expected = {std::string(modelstr::str(modelstr::CannotWriteModel)) +
+    std::vector<std::string> expected = {kx::text(modelstr::CannotWriteModel) +
                                          text(GetParam().storageText)};
     if (GetParam().reason)
         expected.push_back(text(*GetParam().reason));

@@ -134,8 +134,8 @@ WriteResult writeSteps(ModelData &st, const std::string &source, const std::stri
                 o.writeVersion = request.writeVersion;
                 r = WriteModel(later, *root, o);
                 if (!r.ok) {
-                    r.message = withArgs(modelstr::str(modelstr::StepMessage),
-                                         {std::to_string(n), r.message});
+                    r.message =
+                        withArgs(kx::text(modelstr::StepMessage), {std::to_string(n), r.message});
                     return r;
                 }
             }
@@ -182,7 +182,7 @@ WriteResult writeSteps(ModelData &st, const std::string &source, const std::stri
     } catch (const InputError &e) {
         return failureOf(e, target);
     } catch (const std::bad_alloc &) {
-        return {false, modelstr::str(modelstr::NoMemoryToWrite) + target, std::nullopt};
+        return {false, kx::text(modelstr::NoMemoryToWrite) + target, std::nullopt};
     }
 }
 

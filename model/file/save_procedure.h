@@ -5,6 +5,7 @@
 // the new file replaces the old one only when everything was written; after a failure the
 // file and the document's modified flags are unchanged.
 
+#include "library/strings/string_table.h"
 #include "model/file/model_file.h"
 #include "model/model_data.h"
 #include "model/resources/model_string_ids.h"
@@ -53,11 +54,11 @@ WriteResult writeSteps(model::ModelData &store, const std::string &source,
                        const std::string &target, bool keepLater, const SaveRequest &request);
 
 // Texts of the questions and messages.
-inline const char *const kNothingToSave = modelstr::str(modelstr::NothingToSave);
-inline const char *const kKeepLaterSteps = modelstr::str(modelstr::KeepLaterSteps);
-inline const char *const kSaveCaption = modelstr::str(modelstr::SaveCaption);
-inline const char *const kErrorCaption = modelstr::str(modelstr::ErrorCaption);
+inline const std::string kNothingToSave = kx::text(modelstr::NothingToSave);
+inline const std::string kKeepLaterSteps = kx::text(modelstr::KeepLaterSteps);
+inline const std::string kSaveCaption = kx::text(modelstr::SaveCaption);
+inline const std::string kErrorCaption = kx::text(modelstr::ErrorCaption);
 // A file the user may not write (or without any write permission) is never replaced.
-inline const char *const kReadOnlyText = modelstr::str(modelstr::ReadOnlyModel);
+inline const std::string kReadOnlyText = kx::text(modelstr::ReadOnlyModel);
 
 } // namespace kx::model::file

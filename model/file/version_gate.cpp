@@ -4,6 +4,7 @@
 #include "library/host/host.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/pre_processor_settings.h"
+#include "library/strings/string_table.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/model_version.h"
 #include "model/resources/model_string_ids.h"
@@ -16,8 +17,8 @@ namespace L = layout;
 
 namespace {
 
-const char *const kTooNewText = modelstr::str(modelstr::FileTooNew);
-const char *const kGateCaption = modelstr::str(modelstr::OpenFileCaption);
+const std::string kTooNewText = kx::text(modelstr::FileTooNew);
+const std::string kGateCaption = kx::text(modelstr::OpenFileCaption);
 
 // A setting's text read as the old programs did: its leading decimal digits, 0 without any.
 int leadingNumber(const std::string &text)

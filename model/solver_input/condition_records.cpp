@@ -1,5 +1,6 @@
 #include "model/solver_input/condition_records.h"
 
+#include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
 #include "model/loads/arbitrary_samples.h"
 #include "model/loads/load_ops.h"
@@ -53,9 +54,9 @@ void edgeLoadRecord(Cfile &out, const int (&node)[3], const float (&first)[3],
     out << kx::endl;
 }
 
-std::string missing(const char *what, int record, const char *object, int number)
+std::string missing(const std::string &what, int record, const std::string &object, int number)
 {
-    return withArgs(modelstr::str(modelstr::MissingReference),
+    return withArgs(kx::text(modelstr::MissingReference),
                     {what, std::to_string(record), object, std::to_string(number)});
 }
 
@@ -71,26 +72,24 @@ std::string checkConditionReferences(const ModelData &st, const loads::SolverLoa
 {
     for (int i = 0; i < st.pointRestraintCount; ++i)
         if (!keyPointOk(st, st.PointRestraintTable[i].keyPoint))
-            return missing(modelstr::str(modelstr::PointRestraintWord), i + 1,
-                           modelstr::str(modelstr::KeyPointWord),
-                           st.PointRestraintTable[i].keyPoint);
+            return missing(kx::text(modelstr::PointRestraintWord), i + 1,
+                           kx::text(modelstr::KeyPointWord), st.PointRestraintTable[i].keyPoint);
     for (int i = 0; i < st.surfaceRestraintCount; ++i)
         if (!segmentIndexOk(st, st.SurfaceRestraintTable[i].segment))
-            return missing(modelstr::str(modelstr::SurfaceRestraintWord), i + 1,
-                           modelstr::str(modelstr::SegmentWord),
-                           st.SurfaceRestraintTable[i].segment);
+            return missing(kx::text(modelstr::SurfaceRestraintWord), i + 1,
+                           kx::text(modelstr::SegmentWord), st.SurfaceRestraintTable[i].segment);
     for (std::size_t i = 0; i < split.points.size(); ++i)
         if (!keyPointOk(st, split.points[i].keyPoint))
-            return missing(modelstr::str(modelstr::PointLoadWord), int(i) + 1,
-                           modelstr::str(modelstr::KeyPointWord), split.points[i].keyPoint);
+            return missing(kx::text(modelstr::PointLoadWord), int(i) + 1,
+                           kx::text(modelstr::KeyPointWord), split.points[i].keyPoint);
     for (std::size_t i = 0; i < split.segments.size(); ++i)
         if (!segmentIndexOk(st, split.segments[i].segment))
-            return missing(modelstr::str(modelstr::SegmentLoadWord), int(i) + 1,
-                           modelstr::str(modelstr::SegmentWord), split.segments[i].segment);
+            return missing(kx::text(modelstr::SegmentLoadWord), int(i) + 1,
+                           kx::text(modelstr::SegmentWord), split.segments[i].segment);
     for (std::size_t i = 0; i < split.arbitrary.size(); ++i)
         if (!segmentIndexOk(st, split.arbitrary[i].segment))
-            return missing(modelstr::str(modelstr::ArbitraryLoadWord), int(i) + 1,
-                           modelstr::str(modelstr::SegmentWord), split.arbitrary[i].segment);
+            return missing(kx::text(modelstr::ArbitraryLoadWord), int(i) + 1,
+                           kx::text(modelstr::SegmentWord), split.arbitrary[i].segment);
     return {};
 }
 

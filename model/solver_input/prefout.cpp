@@ -1,6 +1,7 @@
 #include "model/solver_input/prefout.h"
 
 #include "library/files/mem_file.h"
+#include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
 #include "model/loads/load_ops.h"
 #include "model/resources/model_string_ids.h"
@@ -29,7 +30,7 @@ std::string checkGroupMembers(const ModelData &st)
         for (int k = 0; k < std::clamp<int>(st.GroupCountTable[g], 0, kMaxGroups); ++k) {
             const int sgn = st.GroupMemberTable[std::size_t(g) * kMaxGroups + k];
             if (!segmentIndexOk(st, sgn))
-                return withArgs(modelstr::str(modelstr::MissingGroupMember),
+                return withArgs(kx::text(modelstr::MissingGroupMember),
                                 {std::to_string(g + 1), std::to_string(sgn)});
         }
     return {};
@@ -138,35 +139,34 @@ SolverInputResult checkSolverInput(const ModelData &st, const loads::SolverLoads
     const int s = st.CurrentStep;
     if (s < 1 || s > msh::kMaxSteps)
         return refuse(std::nullopt,
-                      withArgs(modelstr::str(modelstr::StepNotWritable), {std::to_string(s)}));
+                      withArgs(kx::text(modelstr::StepNotWritable), {std::to_string(s)}));
     if (s > 1) {
         if (!meshHasRecord(m, msh::stepValueRecord(s)) ||
             meshWord(m, msh::directoryRecord(s), msh::kDirElements) < msh::kFirstDataRecord)
             return refuse(std::nullopt,
-                          withArgs(modelstr::str(modelstr::NoPreviousStep), {std::to_string(s)}));
+                          withArgs(kx::text(modelstr::NoPreviousStep), {std::to_string(s)}));
     }
     if (st.elementCount != 0 && hasAnalysisDomain(st)) {
         LineElementCounts c = countStepElements(st);
         if (c.total > dat::kMaxElements)
-            return refuse(modelstr::TooManyElements, modelstr::str(modelstr::TooManyElements));
+            return refuse(modelstr::TooManyElements, kx::text(modelstr::TooManyElements));
         if (c.freeLine > st.elementCount)
-            return refuse(std::nullopt, modelstr::str(modelstr::LineElementMismatch));
+            return refuse(std::nullopt, kx::text(modelstr::LineElementMismatch));
         if (anyMarked(st) && CollectOpenNodes(st).overflow)
-            return refuse(modelstr::ExcavationTooLarge,
-                          modelstr::str(modelstr::ExcavationTooLarge));
+            return refuse(modelstr::ExcavationTooLarge, kx::text(modelstr::ExcavationTooLarge));
         if (!split.refusal.empty())
-            return refuse(std::nullopt, modelstr::str(modelstr::CannotWriteLoads) + split.refusal);
+            return refuse(std::nullopt, kx::text(modelstr::CannotWriteLoads) + split.refusal);
         for (int i = 0; i < st.segmentCount; ++i)
             if (st.SegmentTable[i].divisionCount < 0 ||
                 st.SegmentTable[i].divisionCount > kMaxDivisions)
-                return refuse(std::nullopt, withArgs(modelstr::str(modelstr::DivisionsOutOfRange),
+                return refuse(std::nullopt, withArgs(kx::text(modelstr::DivisionsOutOfRange),
                                                      {std::to_string(i + 1)}));
         for (const std::string &bad : {checkConditionReferences(st, split), checkGroupMembers(st)})
             if (!bad.empty())
-                return refuse(std::nullopt, modelstr::str(modelstr::CannotWriteInput) + bad);
+                return refuse(std::nullopt, kx::text(modelstr::CannotWriteInput) + bad);
     }
     if (st.IncrementCount > 1 && int(st.LoadIncrementRatios.size()) < st.IncrementCount)
-        return refuse(std::nullopt, modelstr::str(modelstr::TooFewIncrementRatios));
+        return refuse(std::nullopt, kx::text(modelstr::TooFewIncrementRatios));
     return SolverInputResult::success();
 }
 
@@ -233,11 +233,11 @@ SolverInputResult readStepStart(const MeshImage &m, int s, std::size_t datSize, 
     const float startF = std::bit_cast<float>(out.valueRecord[msh::kValOffset]);
     if (!(startF >= 0.0f) || startF > float(msh::kMaxExactOffset))
         return SolverInputResult::refused(
-            withArgs(modelstr::str(modelstr::BadStepOffset), {std::to_string(s)}));
+            withArgs(kx::text(modelstr::BadStepOffset), {std::to_string(s)}));
     out.datOffset = static_cast<std::size_t>(startF);
     if (out.datOffset > datSize)
         return SolverInputResult::refused(
-            withArgs(modelstr::str(modelstr::StepOffsetOutside), {std::to_string(s)}));
+            withArgs(kx::text(modelstr::StepOffsetOutside), {std::to_string(s)}));
     return SolverInputResult::success();
 }
 
@@ -273,11 +273,11 @@ SolverInputResult writeStepData(const ModelData &st, const loads::SolverLoads &s
     CMemfile dat;
     std::string why;
     if (!WriteStepInput(dat, st, split, shape, view, version, why))
-        return SolverInputResult::refused(modelstr::str(modelstr::CannotWriteInput) + why);
+        return SolverInputResult::refused(kx::text(modelstr::CannotWriteInput) + why);
     position = datStart + dat.Tell();
     if (position > msh::kMaxExactOffset)
         return SolverInputResult::refused(
-            withArgs(modelstr::str(modelstr::InputTooLarge), {std::to_string(position)}));
+            withArgs(kx::text(modelstr::InputTooLarge), {std::to_string(position)}));
     step = contents(dat);
     return SolverInputResult::success();
 }

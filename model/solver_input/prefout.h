@@ -10,6 +10,7 @@
 
 #include "model/loads/load_ops.h"
 #include "model/model_data.h"
+#include "model/resources/model_string_ids.h"
 #include "model/solver_input/condition_records.h"
 #include "model/solver_input/model_part.h"
 #include "model/solver_input/step_counts.h"

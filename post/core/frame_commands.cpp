@@ -1,5 +1,6 @@
 #include "post/core/frame_commands.h"
 
+#include "library/strings/string_table.h"
 #include "platform/text/file_name_text.h"
 #include "post/resources/post_string_ids.h"
 
@@ -213,7 +214,7 @@ std::string recentFileText(int slot, const std::string &path)
 
 std::string stepName(int step)
 {
-    return poststr::str(poststr::StepLabel) + std::to_string(step);
+    return kx::text(poststr::StepLabel) + std::to_string(step);
 }
 
 } // namespace kx::post

@@ -5,6 +5,7 @@
 
 #include "platform/testing/case_names.h"
 
+#include "library/strings/string_table.h"
 #include "post/resources/post_string_ids.h"
 
 #include <gtest/gtest.h>

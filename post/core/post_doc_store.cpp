@@ -1,5 +1,6 @@
 #include "post/core/post_doc_store.h"
 
+#include "library/strings/string_table.h"
 #include "model/file/storage_access.h"
 #include "post/core/post_frame_logic.h"
 #include "post/resources/post_string_ids.h"
@@ -16,7 +17,7 @@ using model::file::StorageFailure;
 namespace {
 
 // The text that stands for "no file attached" (string 1604).
-const char *const kNewDocument = poststr::str(poststr::NewEntry);
+const std::string kNewDocument = kx::text(poststr::NewEntry);
 
 void check(HRESULT hr, const std::string &what)
 {

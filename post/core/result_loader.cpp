@@ -1,6 +1,7 @@
 #include "post/core/result_loader.h"
 
 #include "library/host/host.h"
+#include "library/strings/string_table.h"
 #include "library/utilities/path_utils.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/model_version.h"
@@ -193,7 +194,7 @@ LoadOutcome loadCompound(PostModel &model, std::shared_ptr<Storage> root, std::u
 
 std::string messageText(poststr::Id id)
 {
-    return poststr::str(id);
+    return kx::text(id);
 }
 
 int countAnalysedSteps(const Bytes &msh, int stepCount)

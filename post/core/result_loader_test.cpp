@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/case_names.h"
+#include "post/resources/post_string_ids.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

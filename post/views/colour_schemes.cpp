@@ -155,7 +155,7 @@ void UserColourEditor::cancelGradation()
     m_gradation = Gradation::None;
 }
 
-const char *UserColourEditor::prompt() const
+const std::string &UserColourEditor::prompt() const
 {
     switch (m_gradation) {
     case Gradation::WaitingFirst:

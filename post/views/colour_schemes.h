@@ -3,6 +3,7 @@
 // editing the scheme and user-colour dialogs offer. The dialogs work on copies (SchemeChoice,
 // UserColourEditor), so that a cancelled dialog changes nothing.
 
+#include "library/strings/string_table.h"
 #include "post/core/post_model.h"
 #include "post/core/post_settings.h"
 #include "post/resources/post_string_ids.h"
@@ -78,9 +79,9 @@ class UserColourEditor
 public:
     enum class Gradation { None, WaitingFirst, WaitingSecond };
     // Prompt texts, by the gradation state.
-    static inline const char *const PromptIdle = poststr::str(poststr::ColourButtonsHint);
-    static inline const char *const PromptFirst = poststr::str(poststr::PromptFirstColour);
-    static inline const char *const PromptSecond = poststr::str(poststr::PromptSecondColour);
+    static inline const std::string PromptIdle = kx::text(poststr::ColourButtonsHint);
+    static inline const std::string PromptFirst = kx::text(poststr::PromptFirstColour);
+    static inline const std::string PromptSecond = kx::text(poststr::PromptSecondColour);
 
     explicit UserColourEditor(const SchemeColours &colours) : m_colours(colours) {}
 
@@ -95,7 +96,7 @@ public:
     void reverse() { reverseColours(m_colours); }
 
     Gradation gradation() const { return m_gradation; }
-    const char *prompt() const;
+    const std::string &prompt() const;
     const SchemeColours &colours() const { return m_colours; }
 
 private:

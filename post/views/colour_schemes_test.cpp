@@ -104,16 +104,16 @@ TEST(UserColourEditor, GradationTakesTwoPressesAndARightClickCancels)
     UserColourEditor e(standardScheme());
     EXPECT_TRUE(e.press(4)); // no gradation: ask for a colour
     e.setColour(4, {9, 9, 9});
-    EXPECT_STREQ(e.prompt(), UserColourEditor::PromptIdle);
+    EXPECT_EQ(e.prompt(), UserColourEditor::PromptIdle);
 
     e.startGradation();
-    EXPECT_STREQ(e.prompt(), UserColourEditor::PromptFirst);
+    EXPECT_EQ(e.prompt(), UserColourEditor::PromptFirst);
     EXPECT_FALSE(e.press(0));
-    EXPECT_STREQ(e.prompt(), UserColourEditor::PromptSecond);
+    EXPECT_EQ(e.prompt(), UserColourEditor::PromptSecond);
     const SchemeColours before = e.colours();
     e.cancelGradation();
     EXPECT_EQ(e.gradation(), UserColourEditor::Gradation::None);
-    EXPECT_STREQ(e.prompt(), UserColourEditor::PromptIdle);
+    EXPECT_EQ(e.prompt(), UserColourEditor::PromptIdle);
     EXPECT_EQ(e.colours(), before);
 
     e.setColour(0, {0, 0, 0});

@@ -1,6 +1,7 @@
 #include "post/views/level_settings.h"
 
 #include "library/resources/library_string_ids.h"
+#include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
 #include "platform/text/number_text.h"
 #include "post/resources/post_string_ids.h"
@@ -47,13 +48,13 @@ std::string levelCheckMessage(LevelCheck check, LevelKind kind)
     case LevelCheck::Ok:
         return {};
     case LevelCheck::TooManyLevels:
-        return poststr::str(poststr::TooManyDivisions);
+        return kx::text(poststr::TooManyDivisions);
     case LevelCheck::TooFewLevels:
-        return withArgs(poststr::str(poststr::TooFewDivisions), {std::to_string(l.minCount)});
+        return withArgs(kx::text(poststr::TooFewDivisions), {std::to_string(l.minCount)});
     case LevelCheck::MinimumNotBelowMaximum:
-        return poststr::str(poststr::MinimumAboveMaximum);
+        return kx::text(poststr::MinimumAboveMaximum);
     case LevelCheck::NotANumber:
-        return libstr::str(libstr::EnterNumber);
+        return kx::text(libstr::EnterNumber);
     }
     return {};
 }

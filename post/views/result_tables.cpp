@@ -160,20 +160,20 @@ std::vector<ResultColumn> resultColumns(ResultTableKind kind, const std::string 
     if (kind == ResultTableKind::Section) {
         c.push_back({valueTitle, 10, 6, 0});
     } else if (kind == ResultTableKind::WireForces || kind == ResultTableKind::BeamForces) {
-        c.push_back({poststr::str(poststr::AxialForce), 12, 6, 0});
+        c.push_back({kx::text(poststr::AxialForce), 12, 6, 0});
         if (kind == ResultTableKind::BeamForces) {
-            c.push_back({poststr::str(poststr::Moment), 12, 6, 0});
-            c.push_back({poststr::str(poststr::ShearForce), 12, 6, 0});
+            c.push_back({kx::text(poststr::Moment), 12, 6, 0});
+            c.push_back({kx::text(poststr::ShearForce), 12, 6, 0});
         }
     } else if (kind == ResultTableKind::ContactStresses) {
-        c.push_back({poststr::str(poststr::ShearStress), 12, 6, 0});
-        c.push_back({poststr::str(poststr::NormalStress), 12, 6, 0});
+        c.push_back({kx::text(poststr::ShearStress), 12, 6, 0});
+        c.push_back({kx::text(poststr::NormalStress), 12, 6, 0});
     } else if (kind == ResultTableKind::BandForces) {
-        c.push_back({poststr::str(poststr::AxialForce), 12, 6, 0});
-        c.push_back({poststr::str(poststr::Moment), 12, 6, 0});
+        c.push_back({kx::text(poststr::AxialForce), 12, 6, 0});
+        c.push_back({kx::text(poststr::Moment), 12, 6, 0});
     } else {
-        c.push_back({poststr::str(poststr::DisplacementX), 10, 6, 0});
-        c.push_back({poststr::str(poststr::DisplacementY), 10, 6, 0});
+        c.push_back({kx::text(poststr::DisplacementX), 10, 6, 0});
+        c.push_back({kx::text(poststr::DisplacementY), 10, 6, 0});
     }
     return c;
 }

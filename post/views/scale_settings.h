@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/strings/string_table.h"
 #include "post/resources/post_string_ids.h"
 // Checks of the scale values the result windows take from the scale dialog.
 
@@ -7,7 +8,7 @@ namespace kx::post {
 
 inline constexpr double kMinMagnification = 0.1;
 inline constexpr double kMaxMagnification = 99.0;
-inline const char *const MagnificationRangeMessage = poststr::str(poststr::ScaleOutOfRange);
+inline const std::string MagnificationRangeMessage = kx::text(poststr::ScaleOutOfRange);
 
 // The magnification command's range, both ends included.
 bool isMagnificationAllowed(double value);
@@ -16,6 +17,6 @@ bool isMagnificationAllowed(double value);
 // number; 0 (no deformed mesh, or the principal reference derived again) is meaningful, a
 // negative value would draw every displacement or cross the wrong way round.
 bool isScaleReferenceAllowed(double value);
-inline const char *const ScaleReferenceMessage = poststr::str(poststr::EnterNonNegative);
+inline const std::string ScaleReferenceMessage = kx::text(poststr::EnterNonNegative);
 
 } // namespace kx::post

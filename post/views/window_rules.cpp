@@ -1,6 +1,7 @@
 #include "post/views/window_rules.h"
 
 #include "post/core/derived_values.h"
+#include "post/resources/post_string_ids.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
 #include "platform/text/number_text.h"
 #include "pre/core/geometry_ops/arc_construction.h"
@@ -21,7 +22,7 @@ struct Refused
     std::string message;
 };
 
-const char *const kOutOfRange = prestr::str(prestr::DxfOutOfRange);
+const std::string kOutOfRange = kx::text(prestr::DxfOutOfRange);
 
 std::string capacityMessage()
 {
@@ -189,7 +190,7 @@ ConversionResult convertPrimitives(model::ModelData &s, const std::vector<Primit
 {
     ConversionResult r;
     if (!(scales.dxfScale > 0.0f) || !(scales.cadScale > 0.0f)) {
-        r.message = prestr::str(prestr::DxfScalesNotPositive);
+        r.message = kx::text(prestr::DxfScalesNotPositive);
         return r;
     }
     // Only records are appended: keeping the three tables is enough to undo a refused import.

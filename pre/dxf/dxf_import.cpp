@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
 #include "platform/files/regular_file.h"
 #include "platform/text/number_text.h"
@@ -40,7 +41,7 @@ PreparedImport prepareRead(ReadResult read, Scales &scales, const ChooseLayers &
     if (!collected.ok)
         return ended(ImportStatus::Refused, collected.message);
     if (collected.primitives.empty())
-        return ended(ImportStatus::Nothing, prestr::str(prestr::DxfNothingOnLayers));
+        return ended(ImportStatus::Nothing, kx::text(prestr::DxfNothingOnLayers));
     PreparedImport p;
     p.ready = true;
     p.primitives = std::move(collected.primitives);

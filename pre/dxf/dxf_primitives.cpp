@@ -1,5 +1,6 @@
 #include "pre/dxf/dxf_primitives.h"
 
+#include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
 #include "platform/text/number_text.h"
 #include "pre/resources/pre_string_ids.h"
@@ -215,7 +216,7 @@ private:
         case Entity::Kind::Arc:
         case Entity::Kind::Circle: {
             if (!(e.radius >= 0.0))
-                throw Refused{prestr::str(prestr::DxfNegativeRadius)};
+                throw Refused{kx::text(prestr::DxfNegativeRadius)};
             const bool whole = e.kind == Entity::Kind::Circle ||
                                normalizedDegrees(e.angle1) == normalizedDegrees(e.angle2);
             Primitive p{whole ? Primitive::Kind::Circle : Primitive::Kind::Arc,
@@ -241,7 +242,7 @@ private:
             const Vertex &q = e.vertices[(i + 1) % n];
             // A bulge too small to bend, or between coincident vertices, draws a straight line.
             if (std::fabs(p.bulge) > kMaxBulge)
-                throw Refused{prestr::str(prestr::DxfBulgeTooLarge)};
+                throw Refused{kx::text(prestr::DxfBulgeTooLarge)};
             if (std::fabs(p.bulge) < 1e-9 || (p.x == q.x && p.y == q.y)) {
                 double x1, y1, x2, y2;
                 m.apply(p.x, p.y, x1, y1);
@@ -290,7 +291,7 @@ private:
         const double sy2 = m.b * m.b + m.d * m.d;
         const double skew = m.a * m.b + m.c * m.d;
         if (std::fabs(sx2 - sy2) > 1e-9 * (sx2 + sy2) || std::fabs(skew) > 1e-9 * (sx2 + sy2))
-            throw Refused{prestr::str(prestr::DxfUnevenlyScaledArc)};
+            throw Refused{kx::text(prestr::DxfUnevenlyScaledArc)};
         p.v[2] *= std::sqrt(sx2);
         if (p.kind == Primitive::Kind::Arc) {
             const double turn = std::atan2(m.c, m.a) * kDegrees;
@@ -364,7 +365,7 @@ PrimitiveResult collectPrimitives(const Document &doc, const std::vector<std::st
     for (const Primitive &p : r.primitives) {
         if (!finite(p)) {
             r.primitives.clear();
-            r.message = prestr::str(prestr::DxfCoordinatesTooLarge);
+            r.message = kx::text(prestr::DxfCoordinatesTooLarge);
             return r;
         }
     }

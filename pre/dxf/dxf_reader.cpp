@@ -1,5 +1,6 @@
 #include "pre/dxf/dxf_reader.h"
 
+#include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
 #include "platform/text/number_text.h"
 #include "pre/resources/pre_string_ids.h"
@@ -28,7 +29,7 @@ struct Group
     bool cut = false;       // the value line was longer than kMaxLineBytes
 };
 
-const char *const kBinaryMessage = prestr::str(prestr::DxfBinary);
+const std::string kBinaryMessage = kx::text(prestr::DxfBinary);
 
 std::string_view trimmed(std::string_view s)
 {
@@ -122,7 +123,7 @@ public:
             throw Damaged{notACode(line)};
         m_last.code = parseCode(codeLine, line);
         if (!this->line(m_valueLine, m_last.cut))
-            throw Damaged{prestr::str(prestr::DxfEndsInGroup)};
+            throw Damaged{kx::text(prestr::DxfEndsInGroup)};
         // Values keep their inner spaces (layer names may have them) but not the line end.
         std::string_view value = m_valueLine;
         if (!value.empty() && value.back() == '\r')
@@ -270,7 +271,7 @@ public:
     }
 
 private:
-    std::string endsEarly() const { return prestr::str(prestr::DxfEndsEarly); }
+    std::string endsEarly() const { return kx::text(prestr::DxfEndsEarly); }
     // A refusal that names the line being read.
 
     Group required()
@@ -550,7 +551,7 @@ private:
                 break;
             }
             if (name != "VERTEX")
-                throw Damaged{prestr::str(prestr::DxfPolylineWithoutEnd)};
+                throw Damaged{kx::text(prestr::DxfPolylineWithoutEnd)};
             Vertex v;
             int vertexFlags = 0;
             entryGroups([&](const Group &f) {

@@ -11,6 +11,7 @@
 #include "pre/geometry_editor/intersections.h"
 #include "pre/geometry_editor/range_checks.h"
 #include "pre/geometry_editor/range_ops.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 

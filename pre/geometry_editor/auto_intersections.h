@@ -7,6 +7,7 @@
 #include "model/model_data.h"
 #include "pre/core/editor_state.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <optional>
 

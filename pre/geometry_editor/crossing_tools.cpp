@@ -7,6 +7,7 @@
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/geometry_editor/auto_intersections.h"
 #include "pre/geometry_editor/intersections.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 

@@ -10,6 +10,7 @@
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/geometry_editor/point_taking.h"
 #include "pre/geometry_editor/typed_numbers.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 

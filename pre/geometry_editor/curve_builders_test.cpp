@@ -24,6 +24,7 @@
 #include "pre/core/testing/pre_strings.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/draw_commands.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 namespace {

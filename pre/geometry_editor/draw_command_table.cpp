@@ -1,5 +1,6 @@
 #include "pre/geometry_editor/draw_command_table.h"
 
+#include "library/strings/string_table.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <array>

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "pre/geometry_editor/draw_commands.h"
 #include "pre/resources/pre_string_ids.h"

@@ -12,6 +12,7 @@
 #include "pre/core/store_invariants.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/view_mapping.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 namespace {

@@ -25,6 +25,7 @@
 #include "pre/geometry_editor/range_ops.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/testing/drawing.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 namespace {

@@ -15,6 +15,7 @@
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 namespace {

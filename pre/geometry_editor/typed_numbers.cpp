@@ -40,25 +40,13 @@ TypedFields readTypedFields(const std::vector<std::string> &texts)
     return r;
 }
 
-namespace {
-
-void replaceAll(std::string &s, std::string_view what, std::string_view by)
-{
-    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + by.size()))
-        s.replace(at, what.size(), by);
-}
-
-} // namespace
-
 std::string typedRefusalMessage(TypedRefusal why, std::string_view label)
 {
     if (why == TypedRefusal::None)
         return {};
-    std::string m =
-        kx::text(why == TypedRefusal::TooLarge ? text::TypedTooLarge : text::TypedNotANumber);
-    replaceAll(m, "%2", platform::formatC("%.0f", kTypedNumberBound));
-    replaceAll(m, "%1", StripAccelerators(label));
-    return m;
+    return withArgs(
+        kx::text(why == TypedRefusal::TooLarge ? text::TypedTooLarge : text::TypedNotANumber),
+        {StripAccelerators(label), platform::formatC("%.0f", kTypedNumberBound)});
 }
 
 } // namespace kx::pre::draw

@@ -3,6 +3,7 @@
 #include "model/loads/arbitrary_samples.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/load_editors/load_commands.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "model/loads/load_ops.h"
 #include "pre/core/loads/load_chain.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,7 @@
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/loads/load_chain.h"
 #include "pre/load_editors/condition_picks.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>
 

@@ -9,6 +9,7 @@
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/load_editors/linear_load_edit.h"
 #include "pre/load_editors/load_window_rules.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "pre/mesh/generat3.h"
 
 #include "library/host/host.h"
+#include "library/strings/string_table.h"
 #include "model/solver_input/prefout.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/mesh/merge_region_mesh.h"
@@ -8,6 +9,7 @@
 #include "pre/mesh/mesh_completion.h"
 #include "pre/mesh/region_mesher.h"
 #include "pre/mesh/region_sides.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,6 +9,8 @@
 
 #include "library/errors/error.h"
 #include "library/host/scripted_host.h"
+#include "library/strings/string_table.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <gtest/gtest.h>
 

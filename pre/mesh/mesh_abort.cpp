@@ -2,6 +2,7 @@
 
 #include "library/errors/error.h"
 #include "library/host/host.h"
+#include "library/strings/string_table.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <atomic>

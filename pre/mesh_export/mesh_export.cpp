@@ -2,6 +2,7 @@
 
 #include "library/files/mem_file.h"
 #include "library/settings/ini_backend.h"
+#include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
 #include "model/loads/load_ops.h"
 #include "model/solver_input/condition_records.h"
@@ -22,18 +23,17 @@ namespace kx::pre {
 
 namespace {
 
-const char *const kKindText[kExportKinds] = {
-    prestr::str(prestr::ElementNodeNumbers), prestr::str(prestr::NodeCoordinates),
-    prestr::str(prestr::Restraint), prestr::str(prestr::PointLoad),
-    prestr::str(prestr::DistributedLoad)};
+const std::string kKindText[kExportKinds] = {
+    kx::text(prestr::ElementNodeNumbers), kx::text(prestr::NodeCoordinates),
+    kx::text(prestr::Restraint), kx::text(prestr::PointLoad), kx::text(prestr::DistributedLoad)};
 constexpr const char *kElementPattern[3] = {"IIIIIIIIII", "IIII", "IIIIII"};
 constexpr const char *kElementFormat[3] = {"10I5", "4I5", "6I5"};
 constexpr const char *kPattern[kExportKinds] = {nullptr, "FF", "IIFF", "IEE", "IEE"};
 constexpr const char *kFormat[kExportKinds] = {nullptr, "2F10.3", "2I5,2F10.3", "I5,2E12.4",
                                                "I5,2E12.4"};
 constexpr int kDefaultPerLine[kExportKinds] = {1, 3, 1, 1, 1};
-const char *const kNodeLimitText = prestr::str(prestr::NodeCountOverLimit);
-const char *const kInternalText = prestr::str(prestr::InternalError);
+const std::string kNodeLimitText = kx::text(prestr::NodeCountOverLimit);
+const std::string kInternalText = kx::text(prestr::InternalError);
 constexpr const char *kLineEnd = "\r\n";
 
 int presetOf(MeshExportForm form)
@@ -244,9 +244,9 @@ MeshExportResult conditionRecords(const model::ModelData &store, const std::vect
 
 } // namespace
 
-const char *meshExportKindText(int kind)
+std::string meshExportKindText(int kind)
 {
-    return kind >= 0 && kind < kExportKinds ? kKindText[kind] : "";
+    return kind >= 0 && kind < kExportKinds ? kKindText[kind] : std::string();
 }
 
 MeshExportFormats defaultMeshExportFormats(MeshExportForm form)
@@ -265,17 +265,17 @@ std::string checkMeshExportFormats(const MeshExportFormats &f)
 {
     for (int kind : f.order) {
         if (kind < 0 || kind >= kExportKinds)
-            return prestr::str(prestr::ExportOrderInvalid);
+            return kx::text(prestr::ExportOrderInvalid);
         if (!formatFits(f.format[kind], f.pattern[kind]))
-            return kx::formatText(prestr::ExportFormatInvalid, kKindText[kind]);
+            return kx::formatText(prestr::ExportFormatInvalid, kKindText[kind].c_str());
         if (f.perLine[kind] < 1 || f.perLine[kind] > kMaxRecordsPerLine)
-            return kx::formatText(prestr::ExportPerLineInvalid, kKindText[kind]);
+            return kx::formatText(prestr::ExportPerLineInvalid, kKindText[kind].c_str());
     }
     std::array<int, kExportKinds> sorted = f.order;
     std::sort(sorted.begin(), sorted.end());
     for (int k = 0; k < kExportKinds; ++k)
         if (sorted[k] != k)
-            return prestr::str(prestr::ExportOrderInvalid);
+            return kx::text(prestr::ExportOrderInvalid);
     return {};
 }
 
@@ -328,7 +328,7 @@ MeshExportResult buildMeshExport(const model::ModelData &store, MeshExportForm f
 {
     out = MeshExportData{};
     if (store.elementCount <= 0 || store.nodeCount <= 0)
-        return {false, prestr::str(prestr::NoMesh)};
+        return {false, kx::text(prestr::NoMesh)};
     const int elements = std::min<int>(store.elementCount, kMaxElements);
     std::vector<Row> rows(std::size_t(elements), Row{});
     for (int e = 0; e < elements; ++e)
@@ -410,7 +410,7 @@ MeshExportResult buildMeshExport(const model::ModelData &store, MeshExportForm f
         break;
     }
     if (out.elements.size() > 32767)
-        return {false, prestr::str(prestr::TooManyElements)};
+        return {false, kx::text(prestr::TooManyElements)};
     return conditionRecords(store, form == MeshExportForm::QuadTri ? &nodeMap : nullptr, out);
 }
 

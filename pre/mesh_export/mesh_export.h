@@ -45,7 +45,7 @@ struct MeshExportFormats
 };
 
 // The list text of a record kind ("要素構成節点番号", ...).
-const char *meshExportKindText(int kind);
+std::string meshExportKindText(int kind);
 MeshExportFormats defaultMeshExportFormats(MeshExportForm form);
 // What OK checks, in list order: the first refused format ("%sの書式指定が間違っています") or
 // records-per-line value ("%sの行内レコード数が不正です"); empty when everything passes.

@@ -3,6 +3,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
 #include "platform/testing/case_names.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <gtest/gtest.h>
 

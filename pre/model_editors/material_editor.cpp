@@ -1,6 +1,7 @@
 #include "pre/model_editors/material_editor.h"
 
 #include "library/grid/grid_ex_core.h"
+#include "library/strings/string_table.h"
 #include "model/material_table.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -168,7 +169,7 @@ int MaterialEditor::paste(const std::string &text, std::vector<std::string> &ref
         const std::vector<std::string> t = tokens(line);
         if (t.empty())
             continue;
-        if (first && t[0] == prestr::str(prestr::MaterialNameHeading)) {
+        if (first && t[0] == kx::text(prestr::MaterialNameHeading)) {
             first = false;
             continue; // the heading names the columns in the fields' order
         }
@@ -207,7 +208,7 @@ bool MaterialEditor::pasteLacksHeading(const std::string &text)
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> t = tokens(line);
         if (!t.empty())
-            return t[0] != prestr::str(prestr::MaterialNameHeading);
+            return t[0] != kx::text(prestr::MaterialNameHeading);
     }
     return false;
 }
@@ -299,7 +300,7 @@ void MaterialTableGrid::fill(kx::CGridExCore &grid, const MaterialEditor &ed, in
     // The name heading, then a column per letter of the row, captioned by its label.
     std::vector<kx::GridColumnDesc> cols{{kx::coltype::String, int32_t(offsetof(Row, name)), 15, 0,
                                           0, kx::colflag::Left,
-                                          prestr::str(prestr::MaterialNameHeading)}};
+                                          kx::text(prestr::MaterialNameHeading)}};
     for (int k = 0; k < model::kMaterialSlots; ++k) {
         const char l = ed.letter(k);
         if (l == '.')

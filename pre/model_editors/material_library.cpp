@@ -2,6 +2,7 @@
 
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
+#include "library/text/string_helpers.h"
 #include "model/material_table.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/files/regular_file.h"
@@ -104,19 +105,19 @@ std::string nameProblemText(NameProblem p)
     case NameProblem::None:
         return {};
     case NameProblem::Empty:
-        return prestr::str(prestr::MaterialNameMissing);
+        return kx::text(prestr::MaterialNameMissing);
     case NameProblem::TooLong:
-        return prestr::str(prestr::MaterialNameTooLong);
+        return kx::text(prestr::MaterialNameTooLong);
     case NameProblem::Separator:
-        return prestr::str(prestr::MaterialNameHasSlash);
+        return kx::text(prestr::MaterialNameHasSlash);
     case NameProblem::Control:
-        return prestr::str(prestr::MaterialNameHasControl);
+        return kx::text(prestr::MaterialNameHasControl);
     case NameProblem::LeadingDot:
-        return prestr::str(prestr::MaterialNameLeadingDot);
+        return kx::text(prestr::MaterialNameLeadingDot);
     case NameProblem::Duplicate:
-        return prestr::str(prestr::MaterialNameTaken);
+        return kx::text(prestr::MaterialNameTaken);
     case NameProblem::BadEncoding:
-        return prestr::str(prestr::MaterialNameInvalid);
+        return kx::text(prestr::MaterialNameInvalid);
     }
     return {};
 }
@@ -165,10 +166,7 @@ std::string materialFileProblemText(MaterialFileProblem p, const std::string &fi
         id = prestr::MaterialFileUnreadable;
         break;
     }
-    std::string text = kx::text(id);
-    if (const auto at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, file);
-    return text;
+    return withArgs(kx::text(id), {file});
 }
 
 std::vector<std::pair<char, float>> materialRecordsOf(const std::vector<std::uint8_t> &bytes)

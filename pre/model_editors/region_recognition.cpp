@@ -1,5 +1,6 @@
 #include "pre/model_editors/region_recognition.h"
 
+#include "library/strings/string_table.h"
 #include "model/geometry/angles.h"
 #include "model/geometry/geometry_object.h"
 #include "model/geometry/region_orientation.h"
@@ -582,15 +583,15 @@ std::string describe(SkippedArea why)
 {
     switch (why) {
     case SkippedArea::HasHole:
-        return prestr::str(prestr::RegionHasInnerRegion);
+        return kx::text(prestr::RegionHasInnerRegion);
     case SkippedArea::TooFewSides:
-        return prestr::str(prestr::RegionTooFewSides);
+        return kx::text(prestr::RegionTooFewSides);
     case SkippedArea::PinchedBoundary:
-        return prestr::str(prestr::RegionTouchesAtPoint);
+        return kx::text(prestr::RegionTouchesAtPoint);
     case SkippedArea::SideTooLong:
-        return prestr::str(prestr::RegionSideTooManySegments);
+        return kx::text(prestr::RegionSideTooManySegments);
     case SkippedArea::TableFull:
-        return prestr::str(prestr::RegionsOverLimit);
+        return kx::text(prestr::RegionsOverLimit);
     }
     return {};
 }

@@ -6,9 +6,8 @@ fuzz targets, acceptance scripts and tools. Comments and character literals do n
 
 With --calls it also fails on a text reached any other way than by its typed name through the one
 lookup (`kx::text`, `kx::ui::text`, library/strings/string_table.h): an old lookup by number
-(`LoadStringFrom`, a table's C string `str()` turned into a QString or std::string, a private
-`S()`/`u()` helper), and on a
-printf-form table text (one with a printf directive) named anywhere but as the first argument of
+(`LoadStringFrom`), a table's generated C string `NS::str()`, a private `S()`/`u()` helper, and on
+a printf-form table text (one with a printf directive) named anywhere but as the first argument of
 `formatText` (or the drawing's `formatValues`), whose arguments the compiler checks against the
 text, or left without a name; and on a number that names no text of its table: a numbered lookup
 of a constant (`numberedText(1234)`), a constant step through a numbered run
@@ -30,8 +29,8 @@ SKIP_TOP = {'.git', 'build', 'acceptance', 'tools'}
 # The lookups of old, by number; the string library itself keeps them for its registry.
 OLD_CALLS = [
     (re.compile(r'\b(LoadStringFrom|LoadStringTo)\s*\('), 'a lookup by number'),
-    (re.compile(r'\b(?:QString\s*::\s*fromUtf8|QString|std\s*::\s*string)\s*\(\s*(?:kx::)?[a-z]+str::str\s*\('),
-     "a table's C string made a string: kx::text or kx::ui::text"),
+    (re.compile(r'(?<![\w.>:])(?:kx\s*::\s*)?[a-z]+str\s*::\s*str\s*\('),
+     "a table's C string: kx::text or kx::ui::text"),
     (re.compile(r'\bQString\s+(S|u)\s*\(\s*(int|const\s+char)\b'), 'a private lookup helper'),
 ]
 OLD_CALLS_ALLOWED = ('library/strings/',)

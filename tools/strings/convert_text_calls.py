@@ -21,8 +21,7 @@ The rules, in order, on code with comments and literals left as they are:
                                                     -> `kx::ui::formatText(X, args)`
      `platform::formatC(NS::str(X), args)`, `formatC(LoadStringFrom(X).c_str(), args)`
                                                     -> `kx::formatText(X, args)`
-  3. `std::string(NS::str(X))`, `LoadStringFrom(X[, module])` -> `kx::text(X)`; a table's
-     `NS::str(X)` alone stays: the C string (static storage) of a typed id
+  3. `std::string(NS::str(X))`, `LoadStringFrom(X[, module])` -> `kx::text(X)`
   4. The private helpers: in a file that defines `QString S(int)` or `QString u(const char *)`,
      a lambda `auto S = [](int id) { return LoadStringFrom(id); }`, or says `using kx::ui::S;`,
      `S(X)` -> `kx::ui::text(X)` (the lambda: `kx::text(X)`), `u(NS::str(X))` -> `kx::ui::text(X)`,
@@ -43,6 +42,12 @@ The rules, in order, on code with comments and literals left as they are:
      "library/ui/ui_text.h" for kx::ui::text and kx::ui::formatText,
      "library/strings/text_format.h" for kx::formatText, "library/strings/string_table.h" for
      kx::text and kx::textAt, each where a file uses it and lacks it.
+  8. A table's C string `NS::str(X)` in product code (tests may compare C strings with it):
+     `QString::fromUtf8(c ? NS::str(A) : NS::str(B))` -> `kx::ui::text(c ? A : B)`; a variable
+     or array of C strings initialised from one, `const char *[const] K[...] = ...NS::str(X)...;`,
+     becomes `const std::string K[...]`, as the lookup gives a string; and every other
+     `NS::str(X)` -> `kx::text(X)` (a callee that still wants a C string is mended by hand: it
+     takes a std::string, or its caller passes `kx::text(X).c_str()` for the call's duration).
 """
 
 import os
@@ -470,13 +475,42 @@ class FileConversion:
             self.text = self.text[:at] + f'#include "{header}"\n' + self.text[at:]
 
     def run_calls(self):
-        """Rules 1 to 5."""
+        """Rules 1 to 5, and 8."""
         for _ in range(10000):
             if not self.rewrite_once():
                 break
         while self.arithmetic():
             pass
         self.unused_modules()
+        if check_texts.is_product(self.rel):
+            while self.table_strings():
+                pass
+
+    def table_strings(self):
+        """Rule 8, one change at a time; False when none is left."""
+        code = mask(self.text)
+        one = r'(' + '|'.join(self.spaces) + r')\s*::\s*str\s*\(([^()]*)\)'
+        for call in find_calls(code, self.text, r'QString\s*::\s*fromUtf8\s*\(|\bQString\s*\('):
+            if len(call.args) != 1:
+                continue
+            m = re.fullmatch(r'([^?]+?)\s*\?\s*(?:kx::)?' + one + r'\s*:\s*(?:kx::)?' + one,
+                             call.args[0], re.S)
+            if m and m.group(2) == m.group(4):
+                self.replace(call.start, call.close + 1,
+                             f'kx::ui::text({m.group(1)} ? {m.group(3)} : {m.group(5)})')
+                return True
+        for m in re.finditer(r'((?:(?:static|inline)\s+)*)const\s+char\s*\*\s*(?:const\s+)?(' +
+                             IDENT + r'\s*(?:\[[^\]]*\]\s*)?=)', code):
+            end = code.find(';', m.end())
+            if end > 0 and re.search(TABLE_STR + r'\s*\(', code[m.end():end]):
+                self.replace(m.start(), m.end(), f'{m.group(1)}const std::string {m.group(2)}')
+                return True
+        for call in find_calls(code, self.text, TABLE_STR + r'\s*\('):
+            space = re.match(r'(?:kx\s*::\s*)?(\w+)', self.text[call.start:]).group(1)
+            if space in self.spaces and len(call.args) == 1:
+                self.replace(call.start, call.close + 1, f'kx::text({call.args[0]})')
+                return True
+        return False
 
     def unused_modules(self):
         """Drops a variable holding the library's module that no call names any more."""

@@ -52,8 +52,22 @@ class Rules(unittest.TestCase):
              '{\n    a(kx::text(libstr::Caption));'),
             ('std::string of a table lookup', 'auto t = std::string(prestr::str(prestr::Title));',
              'auto t = kx::text(prestr::Title);'),
-            ('C string of a typed id kept', 'const char *n[] = {prestr::str(prestr::Title)};',
-             'const char *n[] = {prestr::str(prestr::Title)};'),
+            ('array of C strings becomes strings', 'const char *n[] = {prestr::str(prestr::Title)};',
+             'const std::string n[] = {kx::text(prestr::Title)};'),
+            ('constant C string becomes a string',
+             'static const char *const k = a ? prestr::str(prestr::Title) : "x";',
+             'static const std::string k = a ? kx::text(prestr::Title) : "x";'),
+            ('C string of a table as an argument',
+             'f(prestr::str(prestr::Title) + s, libstr::str(libstr::Caption));',
+             'f(kx::text(prestr::Title) + s, kx::text(libstr::Caption));'),
+            ('choice of two C strings made a QString',
+             'a(QString::fromUtf8(x > 1 ? prestr::str(prestr::First)\n: prestr::str(prestr::Second)));',
+             'a(kx::ui::text(x > 1 ? prestr::First : prestr::Second));'),
+            ('choice between two tables made a QString',
+             'a(QString::fromUtf8(x ? prestr::str(prestr::First) : libstr::str(libstr::Caption)));',
+             'a(QString::fromUtf8(x ? kx::text(prestr::First) : kx::text(libstr::Caption)));'),
+            ('C string pointer that is no table text', 'const char *p = name.c_str();',
+             'const char *p = name.c_str();'),
             ('id in an int variable left for a person', 'f(LoadStringFrom(id)); g(r.messageId);',
              'f(LoadStringFrom(id)); g(r.messageId);'),
             ('choice between two names', 'f(LoadStringFrom(a ? prestr::Title : prestr::First));',
@@ -163,6 +177,11 @@ class Rules(unittest.TestCase):
                               'prestr::str(prestr::Count), 1));\n}\n' + END})
         self.assertIn('#include "pre/res/pre_string_ids.h"\n#include "library/ui/ui_text.h"\n'
                       '#include "library/strings/text_format.h"\n', text)
+
+    def test_tests_keep_c_strings(self):
+        code = UI + 'TEST(A, B)\n{\n    EXPECT_STREQ(prestr::str(prestr::Title), t);\n}\n' + END
+        text, _, _ = convert({'pre/ui/w_test.cpp': code}, 'pre/ui/w_test.cpp')
+        self.assertEqual(text, code)
 
     def test_string_library_left_alone(self):
         code = 'std::string f() { return LoadStringFrom(1); }\n'

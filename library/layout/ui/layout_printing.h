@@ -6,6 +6,7 @@
 #include "library/layout/page_layout.h"
 #include "library/layout/ui/layout_host.h"
 #include "library/resources/library_string_ids.h"
+#include "library/strings/string_table.h"
 
 #include <QString>
 
@@ -24,7 +25,7 @@ struct PrintResult
     QString message; // why it failed
 };
 
-inline const char *const kPrintFailedText = libstr::str(libstr::PrintFailed);
+inline const std::string kPrintFailedText = kx::text(libstr::PrintFailed);
 
 // Prints pages `from` to `to` (1-based, clamped to the layout) of `set` on `printer`, whose
 // printable area is the layout's. `cancelled` is asked before every page.

@@ -14,6 +14,7 @@
 #include "library/layout/ui/layout_host.h"
 #include "library/layout/ui/layout_printing.h"
 #include "library/resources/library_string_ids.h"
+#include "library/strings/string_table.h"
 #include "library/ui/kx_mdi_frame.h"
 
 #include <QPointer>
@@ -43,10 +44,10 @@ namespace lcmd = kx::layout::lcmd;
 // The clipboard form of a page object.
 inline constexpr const char *kObjectMime = "application/x-kx-page-object";
 
-inline const char *const kAddPageText = libstr::str(libstr::AddPageQuestion);
-inline const char *const kCannotDeleteText = libstr::str(libstr::CannotDeletePage);
-inline const char *const kDeletePageText = libstr::str(libstr::DeletePageQuestion);
-inline const char *const kConfirmPageText = libstr::str(libstr::FreezePageQuestion);
+inline const std::string kAddPageText = kx::text(libstr::AddPageQuestion);
+inline const std::string kCannotDeleteText = kx::text(libstr::CannotDeletePage);
+inline const std::string kDeletePageText = kx::text(libstr::DeletePageQuestion);
+inline const std::string kConfirmPageText = kx::text(libstr::FreezePageQuestion);
 
 class PageLayoutScreen : public QWidget, public kx::ui::PushedScreen
 {

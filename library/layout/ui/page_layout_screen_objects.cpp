@@ -264,8 +264,8 @@ void PageLayoutScreen::exportPicture()
         ok = picture.size() > 0 && out.flush().good();
     }
     if (!ok) {
-        ask(kx::ui::text(libstr::ExportFailed)
-                .arg(kx::ui::readablePathText(kx::ui::pathBytes(path))),
+        ask(kx::ui::withArgs(kx::ui::text(libstr::ExportFailed),
+                             {kx::ui::readablePathText(kx::ui::pathBytes(path))}),
             false);
         return;
     }

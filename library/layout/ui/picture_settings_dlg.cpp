@@ -31,8 +31,8 @@ PictureSettingsDialog::PictureSettingsDialog(const QStringList &windows, int win
     picture->setFixedSize(120, 90);
     picture->LoadMetafile(QStringLiteral("VIEW_RANGE"));
     form->addRow(picture);
-    const char *labels[4] = {libstr::str(libstr::MaximumX), libstr::str(libstr::MaximumY),
-                             libstr::str(libstr::MinimumX), libstr::str(libstr::MinimumY)};
+    const std::string labels[4] = {kx::text(libstr::MaximumX), kx::text(libstr::MaximumY),
+                                   kx::text(libstr::MinimumX), kx::text(libstr::MinimumY)};
     const float values[4] = {range.xMax, range.yMax, range.xMin, range.yMin};
     for (int i = 0; i < 4; ++i) {
         m_fields[i] = new QLineEdit(QString::number(double(values[i]), 'g', 7), this);

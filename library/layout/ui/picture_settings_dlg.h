@@ -5,6 +5,7 @@
 
 #include "library/layout/page_object.h"
 #include "library/resources/library_string_ids.h"
+#include "library/strings/string_table.h"
 
 #include <QDialog>
 
@@ -15,7 +16,7 @@ class QLineEdit;
 
 namespace kx::layout::ui {
 
-inline const char *const kBadRangeText = libstr::str(libstr::PrintRangeInvalid);
+inline const std::string kBadRangeText = kx::text(libstr::PrintRangeInvalid);
 
 class PictureSettingsDialog : public QDialog
 {

@@ -65,11 +65,11 @@ public:
     int pictureWindowCount() const override { return ResultWndCount; }
     QString pictureWindowName(int index) const override
     {
-        static const char *names[] = {
-            poststr::str(poststr::DeformationTitle), poststr::str(poststr::PrincipalTitle),
-            poststr::str(poststr::ContourTitle),     poststr::str(poststr::ColourTitle),
-            poststr::str(poststr::SectionTitle),     poststr::str(poststr::AxisLineTitle),
-            poststr::str(poststr::ValuesTitle),      poststr::str(poststr::ConditionsTitle)};
+        static const std::string names[] = {
+            kx::text(poststr::DeformationTitle), kx::text(poststr::PrincipalTitle),
+            kx::text(poststr::ContourTitle),     kx::text(poststr::ColourTitle),
+            kx::text(poststr::SectionTitle),     kx::text(poststr::AxisLineTitle),
+            kx::text(poststr::ValuesTitle),      kx::text(poststr::ConditionsTitle)};
         return QString::fromUtf8(names[std::clamp(index, 0, ResultWndCount - 1)]);
     }
     PictureView fitPicture(int, const LayoutRect &frame, std::int32_t w, std::int32_t h) override

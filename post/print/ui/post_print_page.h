@@ -5,6 +5,7 @@
 // writes into a model file and an open restores.
 
 #include "library/layout/ui/layout_host.h"
+#include "library/strings/string_table.h"
 #include "post/resources/post_string_ids.h"
 
 namespace kx::layout::ui {
@@ -20,7 +21,7 @@ inline constexpr int kPrintPageCommand = 130;
 inline constexpr int kPasteValuesCommand = 4118;
 inline constexpr int kValueListTool = 4119;
 // The status line when the values window lists nothing.
-inline const char *const kNoValuesText = poststr::str(poststr::NoValuesListed);
+inline const std::string kNoValuesText = kx::text(poststr::NoValuesListed);
 
 // Binds the print command of the frame.
 void installPrintPage(CMDIPostFrame &frame);

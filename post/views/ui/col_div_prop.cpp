@@ -44,11 +44,10 @@ CUsrdefColDlg::CUsrdefColDlg(QWidget *parent, const SchemeColours &colours)
     m_prompt = new QLabel;
     m_prompt->setObjectName("5007");
     grid->addWidget(m_prompt, 1, 0, 1, kSchemeColours);
-    const std::pair<int, const char *> buttons[] = {
-        {5001, poststr::str(poststr::StandardScheme)},
-        {5002, poststr::str(poststr::GreyScale)},
-        {5005, poststr::str(poststr::ReverseOrder)},
-        {5006, poststr::str(poststr::TwoColourGradient)}};
+    const std::pair<int, std::string> buttons[] = {{5001, kx::text(poststr::StandardScheme)},
+                                                   {5002, kx::text(poststr::GreyScale)},
+                                                   {5005, kx::text(poststr::ReverseOrder)},
+                                                   {5006, kx::text(poststr::TwoColourGradient)}};
     int col = 0;
     for (const auto &[id, text] : buttons) {
         auto *b = new QPushButton(QString::fromUtf8(text));
@@ -113,8 +112,8 @@ CColDivProp::CColDivProp(QWidget *parent, const PostColourSchemes &schemes)
     setObjectName("CColDivProp");
     setWindowTitle(kx::ui::text(poststr::BandColoursTitle));
     auto *column = new QVBoxLayout(this);
-    const char *texts[3] = {poststr::str(poststr::SchemeNormal), poststr::str(poststr::GreyScale),
-                            poststr::str(poststr::SchemeUser)};
+    const std::string texts[3] = {kx::text(poststr::SchemeNormal), kx::text(poststr::GreyScale),
+                                  kx::text(poststr::SchemeUser)};
     for (int i = 0; i < 3; ++i) {
         auto *r = new QRadioButton(QString::fromUtf8(texts[i]));
         r->setObjectName(QString::number(5001 + i));

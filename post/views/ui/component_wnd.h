@@ -4,6 +4,7 @@
 // floating legend, and the component commands.
 
 #include "post/core/iso_geometry.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/level_settings.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/result_legend.h"

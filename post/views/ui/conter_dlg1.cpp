@@ -63,10 +63,10 @@ CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings, con
     m_fix->setObjectName("2002");
     m_fix->setChecked(!settings.automaticRange);
     // Each label's mnemonic moves to its field (a label without a buddy would show the '&').
-    const std::pair<const char *, QLineEdit *> fields[] = {
-        {poststr::str(poststr::MinimumValue), m_min},
-        {poststr::str(poststr::MaximumValue), m_max},
-        {poststr::str(poststr::DivisionCount), m_count}};
+    const std::pair<std::string, QLineEdit *> fields[] = {
+        {kx::text(poststr::MinimumValue), m_min},
+        {kx::text(poststr::MaximumValue), m_max},
+        {kx::text(poststr::DivisionCount), m_count}};
     for (int row = 0; row < 3; ++row) {
         auto *label = new QLabel(QString::fromUtf8(fields[row].first));
         label->setBuddy(fields[row].second);

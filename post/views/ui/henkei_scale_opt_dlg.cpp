@@ -17,8 +17,8 @@ CHenkeiScaleOptDlg::CHenkeiScaleOptDlg(QWidget *parent, bool relative)
     setObjectName("CHenkeiScaleOptDlg");
     setWindowTitle(kx::ui::text(poststr::DeformationSettingsTitle));
     auto *column = new QVBoxLayout(this);
-    const char *texts[2] = {poststr::str(poststr::DeformationPerCentimetre),
-                            poststr::str(poststr::DeformationRelative)};
+    const std::string texts[2] = {kx::text(poststr::DeformationPerCentimetre),
+                                  kx::text(poststr::DeformationRelative)};
     for (int i = 0; i < 2; ++i) {
         auto *r = new QRadioButton(QString::fromUtf8(texts[i]), this);
         r->setObjectName(QString::number(2610 + i));

@@ -3,6 +3,7 @@
 // 20 colour bands in the current colour scheme, with a legend of each band's colour and lower
 // value; the seventh component shows the failure zone instead when the analysis has one.
 
+#include "post/resources/post_string_ids.h"
 #include "post/views/colour_schemes.h"
 #include "post/views/ui/component_wnd.h"
 

@@ -4,6 +4,8 @@
 #include "post/views/ui/result_painter.h"
 
 #include "library/resources/library_string_ids.h"
+#include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/option_dialog.h"
 #include "post/views/window_command_ids.h"
@@ -68,11 +70,11 @@ bool CPostCondition::OnCommand(int id)
     switch (id) {
     case cmd::DisplayOptions: {
         std::vector<bool> on(m_options.begin(), m_options.end());
-        if (editOptions(this, poststr::str(poststr::DisplaySettings),
-                        {poststr::str(poststr::ShowConditions), poststr::str(poststr::ShowMesh),
-                         poststr::str(poststr::ShowNodeNumbers),
-                         poststr::str(poststr::ShowElementNumbers),
-                         poststr::str(poststr::ShowMaterialNumbers)},
+        if (editOptions(this, kx::ui::text(poststr::DisplaySettings),
+                        {kx::ui::text(poststr::ShowConditions), kx::ui::text(poststr::ShowMesh),
+                         kx::ui::text(poststr::ShowNodeNumbers),
+                         kx::ui::text(poststr::ShowElementNumbers),
+                         kx::ui::text(poststr::ShowMaterialNumbers)},
                         on))
             setOptions({on[0], on[1], on[2], on[3], on[4]});
         return true;
@@ -226,19 +228,18 @@ bool CPostCondition::eventFilter(QObject *watched, QEvent *e)
         if (me->button() == Qt::RightButton && document().isLoaded()) {
             QMenu menu;
             const bool choosing = m_selection != RegionSelection::None;
-            const std::vector<std::pair<int, const char *>> items =
+            const std::vector<std::pair<int, std::string>> items =
                 choosing
-                    ? std::vector<std::pair<int, const char *>>{{cmd::Decide,
-                                                                 poststr::str(
-                                                                     poststr::DecideButton)},
-                                                                {cmd::SelectAll,
-                                                                 poststr::str(poststr::SelectAll)},
-                                                                {cmd::Abort,
-                                                                 libstr::str(libstr::AbortButton)}}
-                    : std::vector<std::pair<int, const char *>>{
-                          {cmd::SelectByMaterial, poststr::str(poststr::SelectByMaterial)},
-                          {cmd::SelectByRegion, poststr::str(poststr::SelectByRegion)},
-                          {cmd::Abort, libstr::str(libstr::AbortButton)}};
+                    ? std::vector<std::pair<int, std::string>>{{cmd::Decide,
+                                                                kx::text(poststr::DecideButton)},
+                                                               {cmd::SelectAll,
+                                                                kx::text(poststr::SelectAll)},
+                                                               {cmd::Abort,
+                                                                kx::text(libstr::AbortButton)}}
+                    : std::vector<std::pair<int, std::string>>{
+                          {cmd::SelectByMaterial, kx::text(poststr::SelectByMaterial)},
+                          {cmd::SelectByRegion, kx::text(poststr::SelectByRegion)},
+                          {cmd::Abort, kx::text(libstr::AbortButton)}};
             for (const auto &[id, text] : items)
                 connect(menu.addAction(QString::fromUtf8(text)), &QAction::triggered, this,
                         [this, id = id] { OnCommand(id); });

@@ -4,6 +4,7 @@
 // (a stress or strain component, or a nodal displacement), with axes, a two-way scale bar and a
 // table of the samples.
 
+#include "post/resources/post_string_ids.h"
 #include "post/views/section_input.h"
 #include "post/views/section_sampling.h"
 #include "post/views/ui/grid_dialog.h"

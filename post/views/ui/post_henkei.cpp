@@ -121,8 +121,8 @@ bool CPostHenkei::OnCommand(int id)
     case cmd::DisplayOptions: {
         std::vector<bool> on{m_options.conditions, m_options.undeformedMesh};
         if (editOptions(
-                this, poststr::str(poststr::DisplaySettings),
-                {poststr::str(poststr::ConditionsOption), poststr::str(poststr::UndeformedMesh)},
+                this, kx::ui::text(poststr::DisplaySettings),
+                {kx::ui::text(poststr::ConditionsOption), kx::ui::text(poststr::UndeformedMesh)},
                 on))
             setOptions({on[0], on[1]});
         return true;

@@ -44,10 +44,10 @@ public:
     CLCurveDispOptDlg(QWidget *parent, const AxisOptions &o) : QDialog(parent)
     {
         setWindowTitle(kx::ui::text(poststr::DisplaySettings));
-        static const char *kTexts[kAxisOptions] = {
-            poststr::str(poststr::BeamAxialForce),     poststr::str(poststr::BeamMoment),
-            poststr::str(poststr::BeamShear),          poststr::str(poststr::ContactShear),
-            poststr::str(poststr::ContactCompression), poststr::str(poststr::ShowExtremes)};
+        static const std::string kTexts[kAxisOptions] = {
+            kx::text(poststr::BeamAxialForce),     kx::text(poststr::BeamMoment),
+            kx::text(poststr::BeamShear),          kx::text(poststr::ContactShear),
+            kx::text(poststr::ContactCompression), kx::text(poststr::ShowExtremes)};
         auto *layout = new QVBoxLayout(this);
         for (int i = 0; i < kAxisOptions; ++i) {
             m_boxes[i] = new QCheckBox(QString::fromUtf8(kTexts[i]), this);
@@ -382,17 +382,17 @@ bool CPostLCurve::eventFilter(QObject *watched, QEvent *e)
     if (watched == canvas() && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(e)->button() == Qt::RightButton && document().isLoaded()) {
         QMenu menu;
-        static const std::pair<int, const char *> kItems[] = {
-            {cmd::WireMembers, poststr::str(poststr::Wire)},
-            {cmd::BeamMembers, poststr::str(poststr::Beam)},
-            {cmd::ContactMembers, poststr::str(poststr::Contact)},
-            {cmd::BandMembers, poststr::str(poststr::BandToBeam)},
-            {cmd::Abort, libstr::str(libstr::AbortButton)},
-            {cmd::ReverseSide, poststr::str(poststr::ReverseCurve)},
-            {cmd::ValueTable, poststr::str(poststr::ValueTable)},
-            {cmd::InvertBeams, poststr::str(poststr::InvertBeamSelection)},
-            {cmd::ClearBeams, poststr::str(poststr::ClearBeamSelection)},
-            {cmd::ReverseCurves, poststr::str(poststr::ReverseGraph)}};
+        static const std::pair<int, std::string> kItems[] = {
+            {cmd::WireMembers, kx::text(poststr::Wire)},
+            {cmd::BeamMembers, kx::text(poststr::Beam)},
+            {cmd::ContactMembers, kx::text(poststr::Contact)},
+            {cmd::BandMembers, kx::text(poststr::BandToBeam)},
+            {cmd::Abort, kx::text(libstr::AbortButton)},
+            {cmd::ReverseSide, kx::text(poststr::ReverseCurve)},
+            {cmd::ValueTable, kx::text(poststr::ValueTable)},
+            {cmd::InvertBeams, kx::text(poststr::InvertBeamSelection)},
+            {cmd::ClearBeams, kx::text(poststr::ClearBeamSelection)},
+            {cmd::ReverseCurves, kx::text(poststr::ReverseGraph)}};
         for (const auto &[id, text] : kItems)
             addCommandItem(menu, id, QString::fromUtf8(text));
         menu.exec(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());

@@ -42,10 +42,10 @@ constexpr auto kBandDelay = std::chrono::milliseconds(200);
 constexpr int kCandidateEntry = 21, kPickedEntry = 22, kOutlineEntry = 17, kDeformedEntry = 15;
 // Messages when the member elements or their records cannot be read.
 constexpr poststr::Id kDamagedMesh = poststr::DamagedModel, kNoResults = poststr::ResultFileMissing;
-const char *const kNothingToSave = poststr::str(poststr::NoRangeSelected);
-const char *const kNothingSaved = poststr::str(poststr::NoSelectionSaved);
-const char *const kSaveCaption = poststr::str(poststr::ValueOutput);
-const char *const kLoadCaption = poststr::str(poststr::ValueDisplay);
+const std::string kNothingToSave = kx::text(poststr::NoRangeSelected);
+const std::string kNothingSaved = kx::text(poststr::NoSelectionSaved);
+const std::string kSaveCaption = kx::text(poststr::ValueOutput);
+const std::string kLoadCaption = kx::text(poststr::ValueDisplay);
 
 bool isMemberKind(int kind)
 {
@@ -146,9 +146,9 @@ void CPostValue::SetViewTransform(const PostViewTransform *v)
 std::vector<std::pair<int, QString>> CPostValue::menuTexts() const
 {
     std::vector<std::pair<int, QString>> out = CPostWnd::menuTexts();
-    out.emplace_back(kPickGauss, QString::fromUtf8(model().mode == ResultMode::Strain
-                                                       ? poststr::str(poststr::StrainMnemonic)
-                                                       : poststr::str(poststr::StressMnemonic)));
+    out.emplace_back(kPickGauss,
+                     kx::ui::text(model().mode == ResultMode::Strain ? poststr::StrainMnemonic
+                                                                     : poststr::StressMnemonic));
     return out;
 }
 
@@ -528,13 +528,11 @@ bool CPostValue::eventFilter(QObject *watched, QEvent *e)
         document().isLoaded()) {
         QMenu menu;
         const bool strain = model().mode == ResultMode::Strain;
-        const std::pair<int, const char *> items[] = {
-            {kPickDisplacement, poststr::str(poststr::DisplacementMnemonic)},
-            {kPickGauss,
-             strain ? poststr::str(poststr::Strain) : poststr::str(poststr::StressMnemonic)},
-            {kPickWire, strain ? poststr::str(poststr::Wire) : poststr::str(poststr::WireMnemonic)},
-            {kPickBeam,
-             strain ? poststr::str(poststr::Beam) : poststr::str(poststr::BeamMnemonic)}};
+        const std::pair<int, std::string> items[] = {
+            {kPickDisplacement, kx::text(poststr::DisplacementMnemonic)},
+            {kPickGauss, strain ? kx::text(poststr::Strain) : kx::text(poststr::StressMnemonic)},
+            {kPickWire, strain ? kx::text(poststr::Wire) : kx::text(poststr::WireMnemonic)},
+            {kPickBeam, strain ? kx::text(poststr::Beam) : kx::text(poststr::BeamMnemonic)}};
         for (const auto &[id, text] : items)
             addCommandItem(menu, id, QString::fromUtf8(text));
         menu.exec(me->globalPosition().toPoint());

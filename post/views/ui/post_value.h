@@ -4,6 +4,7 @@
 // displacement, wire or beam table or the value sheet lists the values at the picked points; the
 // selection is saved in the model file and loaded again onto the model as it is then.
 
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/grid_dialog.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/samp_sheet.h"

@@ -7,6 +7,7 @@
 #include "library/ui/command_action.h"
 #include "library/ui/ui_text.h"
 #include "post/core/element_visibility.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/arrow_settings.h"
 #include "post/views/condition_symbols.h"
 #include "post/views/scale_settings.h"

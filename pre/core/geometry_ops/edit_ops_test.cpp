@@ -11,6 +11,7 @@
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/store_snapshot.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/testing/store_snapshot.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre {
 namespace {

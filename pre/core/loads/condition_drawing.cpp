@@ -1,5 +1,6 @@
 #include "pre/core/loads/condition_drawing.h"
 
+#include "library/strings/string_table.h"
 #include "model/geometry/segment_geometry.h"
 #include "model/loads/arbitrary_samples.h"
 #include "model/loads/load_interpolation.h"
@@ -96,9 +97,9 @@ void appendLabel(LoadDrawing &out, DeviceF p, bool local, double v1, double v2, 
     // Above the arrows that stand on the point, so that no arrow crosses the digits.
     l.p = {p.x, p.y - kLabelLift};
     if (v1 != 0.0)
-        l.lines.push_back(valueLabel(local ? prestr::str(prestr::LoadForceTau) : "Fx", v1));
+        l.lines.push_back(valueLabel(local ? kx::text(prestr::LoadForceTau) : "Fx", v1));
     if (v2 != 0.0)
-        l.lines.push_back(valueLabel(local ? prestr::str(prestr::LoadForceSigma) : "Fy", v2));
+        l.lines.push_back(valueLabel(local ? kx::text(prestr::LoadForceSigma) : "Fy", v2));
     if (!l.lines.empty())
         out.labels.push_back(std::move(l));
 }
@@ -150,7 +151,7 @@ DeviceF outsideOf(const model::ModelData &d, int seg, DeviceF tangent)
 
 } // namespace
 
-std::string valueLabel(const char *name, double value)
+std::string valueLabel(const std::string &name, double value)
 {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);

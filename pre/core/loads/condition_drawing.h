@@ -98,6 +98,6 @@ LoadDrawing loadDrawing(const model::ModelData &d, const model::ViewTransform &v
                         const model::DeviceRect &clip);
 
 // "Fx=3.000000": the value with six decimals, whatever the locale.
-std::string valueLabel(const char *name, double value);
+std::string valueLabel(const std::string &name, double value);
 
 } // namespace kx::pre::drawing

@@ -4,6 +4,7 @@
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -22,8 +22,8 @@ UndoDlg::UndoDlg(QWidget *parent, int mode, int interval) : QDialog(parent)
     setWindowTitle(kx::ui::text(prestr::UndoSettingsTitle));
     auto *l = new QVBoxLayout(this);
     m_group = new QButtonGroup(this);
-    const char *texts[] = {prestr::str(prestr::UndoOn), prestr::str(prestr::UndoEveryStep),
-                           prestr::str(prestr::UndoOff)};
+    const std::string texts[] = {kx::text(prestr::UndoOn), kx::text(prestr::UndoEveryStep),
+                                 kx::text(prestr::UndoOff)};
     for (int i = 0; i < 3; ++i) {
         auto *r = new QRadioButton(QString::fromUtf8(texts[i]));
         r->setObjectName(QString::number(1257 + i));

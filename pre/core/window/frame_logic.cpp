@@ -3,6 +3,7 @@
 #include "library/host/host.h"
 #include "library/strings/message_box.h"
 #include "library/strings/string_table.h"
+#include "library/text/string_helpers.h"
 
 #include "library/utilities/path_utils.h"
 #include "model/file/model_file.h"
@@ -76,10 +77,7 @@ int AskSaveChanges(const model::ModelData &store, prestr::Id promptId, prestr::I
 {
     if (!store.Doc.modified && !store.Doc.printModified)
         return id::Yes;
-    std::string text = kx::text(promptId);
-    const auto at = text.find("%1");
-    if (at != std::string::npos)
-        text.replace(at, 2, store.Doc.path);
+    const std::string text = withArgs(kx::text(promptId), {store.Doc.path});
     const int a =
         MessageBoxBeep(text, kx::text(captionId), mb::YesNoCancel | mb::IconQuestion, true);
     if (a == id::No)

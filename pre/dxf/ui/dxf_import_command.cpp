@@ -16,7 +16,7 @@ namespace kx::pre::ui {
 
 namespace {
 
-const char *const kCaption = prestr::str(prestr::DxfImportCaption);
+const std::string kCaption = kx::text(prestr::DxfImportCaption);
 
 // The wait cursor from the start to every return, lifted while a dialog asks.
 class WaitCursor

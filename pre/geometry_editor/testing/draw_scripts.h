@@ -27,6 +27,7 @@
 #include "pre/geometry_editor/draw_commands.h"
 #include "pre/geometry_editor/tools/guide_line_tool.h"
 #include "pre/geometry_editor/tools/typed_arc_tool.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw::testing {
 

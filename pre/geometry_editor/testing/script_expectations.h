@@ -11,6 +11,7 @@
 #include "library/strings/string_table.h"
 #include "model/model_data.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw::testing {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "library/strings/string_table.h"
 #include "model/geometry/angles.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
@@ -86,7 +87,7 @@ std::string sweepLabel(double radians)
     std::string number(buf, r.ptr);
     if (number.size() < 6)
         number.insert(0, 6 - number.size(), ' ');
-    return number + prestr::str(prestr::DegreeSign);
+    return number + kx::text(prestr::DegreeSign);
 }
 
 ToolOutcome ArcTool::acceptPoint(model::ModelData &model, const DrawEnv &env, const PointInput &p)

@@ -4,6 +4,7 @@
 
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 

@@ -1,4 +1,5 @@
 #include "pre/geometry_editor/tools/end_point_tool.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 

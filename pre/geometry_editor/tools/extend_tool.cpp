@@ -7,6 +7,7 @@
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/geometry_editor/intersections.h"
 #include "pre/geometry_editor/tools/modify_end_point_tool.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 

@@ -9,6 +9,7 @@
 #include "pre/geometry_editor/crossing_lines.h"
 #include "pre/geometry_editor/draw_figures.h"
 #include "pre/geometry_editor/intersections.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 

@@ -9,6 +9,7 @@
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/geometry_editor/draw_figures.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 

@@ -20,6 +20,7 @@
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/draw_figures.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "pre/core/editor_state.h"
 #include "pre/geometry_editor/tools/tool.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <functional>
 

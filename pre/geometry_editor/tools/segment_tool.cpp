@@ -6,6 +6,7 @@
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/geometry_editor/crossing_lines.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 

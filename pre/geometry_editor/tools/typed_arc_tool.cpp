@@ -8,6 +8,7 @@
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/geometry_editor/crossing_tools.h"
 #include "pre/geometry_editor/intersections.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 

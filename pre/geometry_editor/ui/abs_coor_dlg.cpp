@@ -64,10 +64,8 @@ CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, model::FPoint at, model::FPoi
 void CAbsCoor::relabel()
 {
     const bool absolute = m_absoluteButton->isChecked();
-    m_xLabel->setText(QString::fromUtf8(absolute ? prestr::str(prestr::XCoordinateLabel)
-                                                 : prestr::str(prestr::XDistanceLabel)));
-    m_yLabel->setText(QString::fromUtf8(absolute ? prestr::str(prestr::YCoordinateLabel)
-                                                 : prestr::str(prestr::YDistanceLabel)));
+    m_xLabel->setText(kx::ui::text(absolute ? prestr::XCoordinateLabel : prestr::XDistanceLabel));
+    m_yLabel->setText(kx::ui::text(absolute ? prestr::YCoordinateLabel : prestr::YDistanceLabel));
 }
 
 void CAbsCoor::accept()

@@ -24,8 +24,7 @@ CAngInput::CAngInput(QWidget *parent, double length, double angle, bool radius)
     auto *form = new QFormLayout;
     m_lengthEdit = newTypedField(1024, length);
     m_angleEdit = newTypedField(1025, angle);
-    form->addRow(QString::fromUtf8(radius ? prestr::str(prestr::ArcRadiusLabel)
-                                          : prestr::str(prestr::SegmentLengthLabel)),
+    form->addRow(kx::ui::text(radius ? prestr::ArcRadiusLabel : prestr::SegmentLengthLabel),
                  m_lengthEdit);
     form->addRow(kx::ui::text(prestr::RelativeAngleLabel), m_angleEdit);
     l->addLayout(form);

@@ -63,8 +63,8 @@ CCADBoltDlg::CCADBoltDlg(QWidget *parent, PreviewFn preview)
     auto *l = new QVBoxLayout(this);
     auto *group = new QGroupBox(kx::ui::text(prestr::PitchMethodGroup));
     auto *gl = new QVBoxLayout(group);
-    const char *names[3] = {prestr::str(prestr::EqualSpacing), prestr::str(prestr::LengthPitch),
-                            prestr::str(prestr::AnglePitch)};
+    const std::string names[3] = {kx::text(prestr::EqualSpacing), kx::text(prestr::LengthPitch),
+                                  kx::text(prestr::AnglePitch)};
     for (int i = 0; i < 3; ++i) {
         const int method = draw::division::EqualSpacing + i;
         m_methods[i] = new QRadioButton(QString::fromUtf8(names[i]));

@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/strings/message_box.h"
+#include "library/strings/string_table.h"
 #include "pre/geometry_editor/draw_controller.h"
 #include "pre/geometry_editor/tools/range_transform_tool.h"
 #include "pre/geometry_editor/ui/abs_coor_dlg.h"
@@ -59,8 +60,8 @@ void DrawDialogs::installQuestions()
     });
     c.setAskIncrement([this](int type) -> std::optional<double> {
         CParaInput dlg(&m_window, 0.0,
-                       type == 2 ? prestr::str(prestr::AngleStepLabel)
-                                 : prestr::str(prestr::LengthStepLabel));
+                       type == 2 ? kx::text(prestr::AngleStepLabel)
+                                 : kx::text(prestr::LengthStepLabel));
         m_mouse.release();
         if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;

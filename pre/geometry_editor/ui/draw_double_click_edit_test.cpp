@@ -4,11 +4,13 @@
 // fails, 6 when the check of an arc's point finds it); a refusal leaves the model as it was.
 #include "pre/geometry_editor/ui/draw_wnd.h"
 
+#include "library/strings/string_table.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/tools/modify_end_point_tool.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 #include "pre/geometry_editor/ui/testing/draw_window_fixture.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -12,6 +12,7 @@
 #include "pre/geometry_editor/tools/onto_guide_line_tool.h"
 #include "pre/geometry_editor/ui/mirror_axis_dlg.h"
 #include "pre/geometry_editor/ui/testing/draw_window_fixture.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QElapsedTimer>

@@ -25,12 +25,12 @@ namespace {
 struct Choice
 {
     int id;
-    const char *text;
+    std::string text;
 };
 
 struct Page
 {
-    const char *title;
+    std::string title;
     int draw::DrawingModes::*value;
     std::vector<Choice> choices;
 };
@@ -39,45 +39,44 @@ const std::vector<Page> &sheetPages()
 {
     using M = draw::DrawingModes;
     static const std::vector<Page> pages = {
-        {prestr::str(prestr::LineInputPage),
+        {kx::text(prestr::LineInputPage),
          &M::lineInputMode,
-         {{1038, prestr::str(prestr::LineNormalMode)}, {1039, prestr::str(prestr::LineGuideMode)}}},
-        {prestr::str(prestr::ArcInputPage),
+         {{1038, kx::text(prestr::LineNormalMode)}, {1039, kx::text(prestr::LineGuideMode)}}},
+        {kx::text(prestr::ArcInputPage),
          &M::arcInputMode,
-         {{1034, prestr::str(prestr::ArcTwoPointsCentreMode)},
-          {1035, prestr::str(prestr::ArcTwoAnglesCentreMode)},
-          {1036, prestr::str(prestr::ArcGuideRadiusAngleMode)},
-          {1037, prestr::str(prestr::ArcCentreEndPointsMode)}}},
-        {prestr::str(prestr::EllipseInputPage),
+         {{1034, kx::text(prestr::ArcTwoPointsCentreMode)},
+          {1035, kx::text(prestr::ArcTwoAnglesCentreMode)},
+          {1036, kx::text(prestr::ArcGuideRadiusAngleMode)},
+          {1037, kx::text(prestr::ArcCentreEndPointsMode)}}},
+        {kx::text(prestr::EllipseInputPage),
          &M::ellipseInputMode,
-         {{1076, prestr::str(prestr::EllipseCornersMode)},
-          {1078, prestr::str(prestr::EllipseAxesMode)},
-          {1077, prestr::str(prestr::EllipseEndPointsMode)},
-          {1079, prestr::str(prestr::EllipseDialogMode)}}},
-        {prestr::str(prestr::ShowValuesTitle),
+         {{1076, kx::text(prestr::EllipseCornersMode)},
+          {1078, kx::text(prestr::EllipseAxesMode)},
+          {1077, kx::text(prestr::EllipseEndPointsMode)},
+          {1079, kx::text(prestr::EllipseDialogMode)}}},
+        {kx::text(prestr::ShowValuesTitle),
          &M::valueDisplayMode,
-         {{1040, prestr::str(prestr::ValuesOnDrawing)},
-          {1041, prestr::str(prestr::ValuesInDialog)}}},
-        {prestr::str(prestr::PointEditPage),
+         {{1040, kx::text(prestr::ValuesOnDrawing)}, {1041, kx::text(prestr::ValuesInDialog)}}},
+        {kx::text(prestr::PointEditPage),
          &M::pointEditDisplayMode,
-         {{1042, prestr::str(prestr::PointEditShowAll)},
-          {1043, prestr::str(prestr::PointEditArcValues)},
-          {1044, prestr::str(prestr::PointEditSegmentLengths)},
-          {1045, prestr::str(prestr::PointEditShowNothing)}}},
-        {prestr::str(prestr::OnLineMovePage),
+         {{1042, kx::text(prestr::PointEditShowAll)},
+          {1043, kx::text(prestr::PointEditArcValues)},
+          {1044, kx::text(prestr::PointEditSegmentLengths)},
+          {1045, kx::text(prestr::PointEditShowNothing)}}},
+        {kx::text(prestr::OnLineMovePage),
          &M::onLineMoveDirection,
-         {{1046, prestr::str(prestr::OnLineMoveX)},
-          {1047, prestr::str(prestr::OnLineMoveY)},
-          {1048, prestr::str(prestr::OnLineMoveShortest)}}},
-        {prestr::str(prestr::RangeMovePage),
+         {{1046, kx::text(prestr::OnLineMoveX)},
+          {1047, kx::text(prestr::OnLineMoveY)},
+          {1048, kx::text(prestr::OnLineMoveShortest)}}},
+        {kx::text(prestr::RangeMovePage),
          &M::rangeReferenceMode,
-         {{1049, prestr::str(prestr::DefaultReferencePoint)},
-          {1050, prestr::str(prestr::GivenReferencePoint)}}},
+         {{1049, kx::text(prestr::DefaultReferencePoint)},
+          {1050, kx::text(prestr::GivenReferencePoint)}}},
     };
     return pages;
 }
 
-QDialogButtonBox *okCancel(QDialog *dlg, const char *cancelText)
+QDialogButtonBox *okCancel(QDialog *dlg, const std::string &cancelText)
 {
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
     buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(cancelText));
@@ -114,7 +113,7 @@ COptionSheet::COptionSheet(QWidget *parent, const draw::DrawingModes &modes, int
     if (page > 0 && page <= m_pages->count())
         m_pages->setCurrentIndex(page - 1);
     layout->addWidget(m_pages);
-    layout->addWidget(okCancel(this, libstr::str(libstr::CancelButtonKana)));
+    layout->addWidget(okCancel(this, kx::text(libstr::CancelButtonKana)));
 }
 
 draw::DrawingModes COptionSheet::modes() const
@@ -190,7 +189,7 @@ CGridSet::CGridSet(QWidget *parent, float pitchX, float pitchY, bool show, bool 
     m_along->setObjectName("1082");
     m_along->setChecked(alongGrid);
     layout->addWidget(m_along);
-    layout->addWidget(okCancel(this, libstr::str(libstr::CancelButton)));
+    layout->addWidget(okCancel(this, kx::text(libstr::CancelButton)));
 }
 
 float CGridSet::pitchX() const

@@ -17,23 +17,23 @@
 
 namespace kx::pre::ui {
 
-CNumbersDialog::CNumbersDialog(QWidget *parent, const char *objectName, const char *title,
-                               const std::vector<Field> &fields, const char *cancelText)
+CNumbersDialog::CNumbersDialog(QWidget *parent, const char *objectName, const std::string &title,
+                               const std::vector<Field> &fields, const std::string &cancelText)
     : QDialog(parent)
 {
     setObjectName(objectName);
-    setWindowTitle(QString::fromUtf8(title));
+    setWindowTitle(QString::fromStdString(title));
     auto *l = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     for (const Field &f : fields) {
         QLineEdit *e = newTypedField(f.id, f.preset);
-        form->addRow(QString::fromUtf8(f.label), e);
+        form->addRow(QString::fromStdString(f.label), e);
         m_fields.push_back(e);
         m_values.push_back(f.preset);
     }
     l->addLayout(form);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(cancelText));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromStdString(cancelText));
     connect(buttons, &QDialogButtonBox::accepted, this, &CNumbersDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CNumbersDialog::reject);
     l->addWidget(buttons);
@@ -55,17 +55,17 @@ void CNumbersDialog::accept()
 }
 
 CXYInput::CXYInput(QWidget *parent, double x, double y)
-    : CNumbersDialog(parent, "CXYInput", prestr::str(prestr::NumericInputTitle),
-                     {{1000, prestr::str(prestr::XCoordinateLabel), x},
-                      {1001, prestr::str(prestr::YCoordinateLabel), y}},
-                     prestr::str(prestr::CancelButtonWord))
+    : CNumbersDialog(parent, "CXYInput", kx::text(prestr::NumericInputTitle),
+                     {{1000, kx::text(prestr::XCoordinateLabel), x},
+                      {1001, kx::text(prestr::YCoordinateLabel), y}},
+                     kx::text(prestr::CancelButtonWord))
 {}
 
 CZhouCopy::CZhouCopy(QWidget *parent, model::FPoint at, bool vertical)
-    : CNumbersDialog(parent, "CZhouCopy", prestr::str(prestr::MirrorReferenceTitle),
-                     {{1063, prestr::str(prestr::XCoordinateLabel), at.x},
-                      {1065, prestr::str(prestr::YCoordinateLabel), at.y}},
-                     prestr::str(prestr::CancelButtonWord))
+    : CNumbersDialog(parent, "CZhouCopy", kx::text(prestr::MirrorReferenceTitle),
+                     {{1063, kx::text(prestr::XCoordinateLabel), at.x},
+                      {1065, kx::text(prestr::YCoordinateLabel), at.y}},
+                     kx::text(prestr::CancelButtonWord))
 {
     auto *group = new QGroupBox(kx::ui::text(prestr::AxisTypeGroup));
     auto *radios = new QVBoxLayout(group);
@@ -85,26 +85,26 @@ bool CZhouCopy::vertical() const
 }
 
 CParaInput::CParaInput(QWidget *parent, double radius)
-    : CNumbersDialog(parent, "CParaInput", prestr::str(prestr::StepInputTitle),
-                     {{1026, prestr::str(prestr::CircleRadiusLabel), radius}},
-                     libstr::str(libstr::CancelButton))
+    : CNumbersDialog(parent, "CParaInput", kx::text(prestr::StepInputTitle),
+                     {{1026, kx::text(prestr::CircleRadiusLabel), radius}},
+                     kx::text(libstr::CancelButton))
 {}
 
-CParaInput::CParaInput(QWidget *parent, double value, const char *label)
-    : CNumbersDialog(parent, "CParaInput", prestr::str(prestr::StepInputTitle),
-                     {{1026, label, value}}, libstr::str(libstr::CancelButton))
+CParaInput::CParaInput(QWidget *parent, double value, const std::string &label)
+    : CNumbersDialog(parent, "CParaInput", kx::text(prestr::StepInputTitle), {{1026, label, value}},
+                     kx::text(libstr::CancelButton))
 {}
 
 CEllipseInput::CEllipseInput(QWidget *parent, model::FPoint centre)
-    : CNumbersDialog(parent, "CEllipseInput", prestr::str(prestr::EllipsePolarTitle),
-                     {{1076, prestr::str(prestr::CentreXLabel), centre.x},
-                      {1077, prestr::str(prestr::CentreYShortLabel), centre.y},
-                      {1078, prestr::str(prestr::AxisPointXLabel), 0.0},
-                      {1011, prestr::str(prestr::AxisPointYLabel), 0.0},
-                      {1008, prestr::str(prestr::AxisRatioLabel), 1.0},
-                      {1079, prestr::str(prestr::StartAngleLabel), 0.0},
-                      {1080, prestr::str(prestr::EndAngleLabel), 0.0}},
-                     libstr::str(libstr::CancelButton))
+    : CNumbersDialog(parent, "CEllipseInput", kx::text(prestr::EllipsePolarTitle),
+                     {{1076, kx::text(prestr::CentreXLabel), centre.x},
+                      {1077, kx::text(prestr::CentreYShortLabel), centre.y},
+                      {1078, kx::text(prestr::AxisPointXLabel), 0.0},
+                      {1011, kx::text(prestr::AxisPointYLabel), 0.0},
+                      {1008, kx::text(prestr::AxisRatioLabel), 1.0},
+                      {1079, kx::text(prestr::StartAngleLabel), 0.0},
+                      {1080, kx::text(prestr::EndAngleLabel), 0.0}},
+                     kx::text(libstr::CancelButton))
 {}
 
 draw::EllipseInput CEllipseInput::input() const
@@ -113,13 +113,13 @@ draw::EllipseInput CEllipseInput::input() const
 }
 
 CArcInput::CArcInput(QWidget *parent)
-    : CNumbersDialog(parent, "CArcInput", prestr::str(prestr::ArcPolarTitle),
-                     {{1003, prestr::str(prestr::CentreXLabel), 0.0},
-                      {1004, prestr::str(prestr::CentreYLabel), 0.0},
-                      {1005, prestr::str(prestr::ArcRadiusPolarLabel), 0.0},
-                      {1006, prestr::str(prestr::StartAngleLabel), 0.0},
-                      {1007, prestr::str(prestr::EndAngleLabel), 0.0}},
-                     libstr::str(libstr::CancelButton))
+    : CNumbersDialog(parent, "CArcInput", kx::text(prestr::ArcPolarTitle),
+                     {{1003, kx::text(prestr::CentreXLabel), 0.0},
+                      {1004, kx::text(prestr::CentreYLabel), 0.0},
+                      {1005, kx::text(prestr::ArcRadiusPolarLabel), 0.0},
+                      {1006, kx::text(prestr::StartAngleLabel), 0.0},
+                      {1007, kx::text(prestr::EndAngleLabel), 0.0}},
+                     kx::text(libstr::CancelButton))
 {}
 
 draw::ArcByAngles CArcInput::input() const

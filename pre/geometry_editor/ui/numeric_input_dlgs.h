@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include <string>
 #include <vector>
 
 class QLineEdit;
@@ -31,11 +32,11 @@ protected:
     struct Field
     {
         int id;            // the control id, also the field's object name
-        const char *label; // UTF-8, with its mnemonic
+        std::string label; // UTF-8, with its mnemonic
         double preset;
     };
-    CNumbersDialog(QWidget *parent, const char *objectName, const char *title,
-                   const std::vector<Field> &fields, const char *cancelText);
+    CNumbersDialog(QWidget *parent, const char *objectName, const std::string &title,
+                   const std::vector<Field> &fields, const std::string &cancelText);
 
 private:
     std::vector<QLineEdit *> m_fields;
@@ -77,7 +78,7 @@ public:
     // The radius of a circle after its centre.
     CParaInput(QWidget *parent, double radius);
     // An increment: `label` (UTF-8) names it, a length or an angle.
-    CParaInput(QWidget *parent, double value, const char *label);
+    CParaInput(QWidget *parent, double value, const std::string &label);
     double radius() const { return value(0); }
     double increment() const { return value(0); }
 };

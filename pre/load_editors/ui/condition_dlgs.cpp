@@ -51,9 +51,9 @@ QDialogButtonBox *conditionButtons(QDialog *dlg)
 
 CPrsc0Dlg::CPrsc0Dlg(QWidget *parent, int code, conditions::PointValues v) : QDialog(parent)
 {
-    static const char *const titles[] = {prestr::str(prestr::PointRestraintXTitle),
-                                         prestr::str(prestr::PointRestraintYTitle),
-                                         prestr::str(prestr::PointRestraintXYTitle)};
+    static const std::string titles[] = {kx::text(prestr::PointRestraintXTitle),
+                                         kx::text(prestr::PointRestraintYTitle),
+                                         kx::text(prestr::PointRestraintXYTitle)};
     setObjectName("CPrsc0Dlg");
     setWindowTitle(QString::fromUtf8(titles[std::clamp(code, 1, 3) - 1]));
     auto *layout = new QVBoxLayout(this);
@@ -79,9 +79,9 @@ conditions::PointValues CPrsc0Dlg::values() const
 
 CPrsc1Dlg::CPrsc1Dlg(QWidget *parent, int code, conditions::SurfaceValues v) : QDialog(parent)
 {
-    static const char *const titles[] = {prestr::str(prestr::SurfaceRestraintXTitle),
-                                         prestr::str(prestr::SurfaceRestraintYTitle),
-                                         prestr::str(prestr::SurfaceRestraintXYTitle)};
+    static const std::string titles[] = {kx::text(prestr::SurfaceRestraintXTitle),
+                                         kx::text(prestr::SurfaceRestraintYTitle),
+                                         kx::text(prestr::SurfaceRestraintXYTitle)};
     setObjectName("CPrsc1Dlg");
     setWindowTitle(QString::fromUtf8(titles[std::clamp(code, 1, 3) - 1]));
     auto *layout = new QVBoxLayout(this);
@@ -184,11 +184,11 @@ CLoadXEditDlg::CLoadXEditDlg(QWidget *parent, loadcmd::SamplePoint p, bool coord
     setWindowTitle(kx::ui::text(prestr::ArbitraryLoadPointTitle));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    const char *labels[4] = {prestr::str(prestr::SampleXLabel), prestr::str(prestr::SampleYLabel),
-                             prestr::str(prestr::SampleNormalLabel),
-                             prestr::str(prestr::SampleShearLabel)};
-    const char *names[4] = {prestr::str(prestr::SampleX), prestr::str(prestr::SampleY),
-                            prestr::str(prestr::SampleNormal), prestr::str(prestr::SampleShear)};
+    const std::string labels[4] = {kx::text(prestr::SampleXLabel), kx::text(prestr::SampleYLabel),
+                                   kx::text(prestr::SampleNormalLabel),
+                                   kx::text(prestr::SampleShearLabel)};
+    const std::string names[4] = {kx::text(prestr::SampleX), kx::text(prestr::SampleY),
+                                  kx::text(prestr::SampleNormal), kx::text(prestr::SampleShear)};
     const float values[4] = {p.x, p.y, p.normal, p.shear};
     for (int i = 0; i < 4; ++i) {
         m_edit[i] = valueEdit(this, 1823 + i, values[i], QString::fromUtf8(names[i]));
@@ -215,8 +215,8 @@ CLoadXAdMdDlg::CLoadXAdMdDlg(QWidget *parent, int mode) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     auto *group = new QGroupBox(kx::ui::text(prestr::CorrectionMethodGroup), this);
     auto *gl = new QVBoxLayout(group);
-    const char *texts[3] = {prestr::str(prestr::CorrectYFromX), prestr::str(prestr::CorrectXFromY),
-                            prestr::str(prestr::CorrectAutomatic)};
+    const std::string texts[3] = {kx::text(prestr::CorrectYFromX), kx::text(prestr::CorrectXFromY),
+                                  kx::text(prestr::CorrectAutomatic)};
     const char *ids[3] = {"1826", "1828", "1825"};
     for (int i = 0; i < 3; ++i) {
         m_modes[i] = new QRadioButton(QString::fromUtf8(texts[i]), group);

@@ -70,12 +70,11 @@ QTableWidget *pointTable(QWidget *parent, int columns)
 // A refused point: the message box of the refusal under the load dialogs' caption.
 void refuseWith(prestr::Id messageId)
 {
-    QString text = kx::ui::text(messageId);
+    std::string text = kx::text(messageId);
     if (messageId == loadcmd::msg::TooManyPoints)
-        text.replace("%1", QString::number(loadcmd::ArbitraryLoadEdit::kMaxPoints));
+        text = withArgs(text, {std::to_string(loadcmd::ArbitraryLoadEdit::kMaxPoints)});
     host().beep(mb::IconExclamation);
-    host().messageBox(text.toStdString(), kx::text(loadcmd::msg::Caption),
-                      mb::Ok | mb::IconExclamation);
+    host().messageBox(text, kx::text(loadcmd::msg::Caption), mb::Ok | mb::IconExclamation);
 }
 
 // Asks for a point with the point's dialog D (made from the point and whether its place may
@@ -294,7 +293,7 @@ C2DQLoadXEditDlg::C2DQLoadXEditDlg(C2DQLoad1Dlg *owner, const loadcmd::LoadRow &
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     const float big = std::numeric_limits<float>::max();
-    auto field = [&](kx::CFloatEdit *&e, int id, const char *label, float value, float lo,
+    auto field = [&](kx::CFloatEdit *&e, int id, const std::string &label, float value, float lo,
                      float hi) {
         e = new kx::CFloatEdit(this);
         e->setControlId(id);
@@ -307,10 +306,10 @@ C2DQLoadXEditDlg::C2DQLoadXEditDlg(C2DQLoad1Dlg *owner, const loadcmd::LoadRow &
         form->addRow(l, e);
     };
     field(m_position, 1835, "L(&L)", float(row.position), 0.0f, 1.0f);
-    field(m_x, 1823, prestr::str(prestr::SampleXLabel), row.x, -big, big);
-    field(m_y, 1824, prestr::str(prestr::SampleYLabel), row.y, -big, big);
-    field(m_value1, 1838, prestr::str(prestr::ShearOrXLoadLabel), float(row.value1), -big, big);
-    field(m_value2, 1839, prestr::str(prestr::NormalOrYLoadLabel), float(row.value2), -big, big);
+    field(m_x, 1823, kx::text(prestr::SampleXLabel), row.x, -big, big);
+    field(m_y, 1824, kx::text(prestr::SampleYLabel), row.y, -big, big);
+    field(m_value1, 1838, kx::text(prestr::ShearOrXLoadLabel), float(row.value1), -big, big);
+    field(m_value2, 1839, kx::text(prestr::NormalOrYLoadLabel), float(row.value2), -big, big);
     for (kx::CFloatEdit *e : {m_position, m_x, m_y}) {
         e->setEnabled(positionEditable);
         connect(e, &QLineEdit::editingFinished, this, [this, e] { placeFrom(e->controlId()); });

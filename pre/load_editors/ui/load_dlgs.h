@@ -6,6 +6,7 @@
 
 #include "pre/load_editors/arbitrary_load_edit.h"
 #include "pre/load_editors/linear_load_edit.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QDialog>
 

@@ -8,6 +8,7 @@
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/load_editors/load_window_rules.h"
 #include "pre/load_editors/ui/load_dlgs.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QPointer>
 

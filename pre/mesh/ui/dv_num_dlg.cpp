@@ -25,16 +25,15 @@ CDvNumDlg::CDvNumDlg(QWidget *parent, prestr::Id title) : QDialog(parent)
 {
     const bool level = title == prestr::DivisionLevelTitle;
     setObjectName(level ? "levelDialog" : "divisionCountDialog");
-    setWindowTitle(QString::fromUtf8(level ? prestr::str(prestr::DivisionLevelTitle)
-                                           : prestr::str(prestr::DivisionCountTitle)));
+    setWindowTitle(kx::ui::text(level ? prestr::DivisionLevelTitle : prestr::DivisionCountTitle));
     auto *column = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
-    m_label = new QLabel(QString::fromUtf8(level ? prestr::str(prestr::DivisionLevelLabel)
-                                                 : prestr::str(prestr::DivisionCountLabel)));
+    m_label =
+        new QLabel(kx::ui::text(level ? prestr::DivisionLevelLabel : prestr::DivisionCountLabel));
     m_edit = new CSpinEdit(this);
     m_edit->setControlId(2503);
-    m_edit->setAccessibleName(QString::fromUtf8(level ? prestr::str(prestr::DivisionLevelName)
-                                                      : prestr::str(prestr::DivisionCountName)));
+    m_edit->setAccessibleName(
+        kx::ui::text(level ? prestr::DivisionLevelName : prestr::DivisionCountName));
     m_edit->SetPromptFromLabel(m_label);
     m_label->setBuddy(m_edit);
     row->addWidget(m_label);

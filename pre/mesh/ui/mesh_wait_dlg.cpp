@@ -2,7 +2,9 @@
 
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
+#include "library/strings/string_table.h"
 #include "library/ui/status_controls.h"
+#include "library/ui/ui_text.h"
 #include "pre/mesh/mesh_abort.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -72,11 +74,6 @@ private:
     Host &m_inner;
 };
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 } // namespace
 
 CMeshWaitDlg::CMeshWaitDlg(QWidget *parent, Kind kind, Job job)
@@ -84,12 +81,11 @@ CMeshWaitDlg::CMeshWaitDlg(QWidget *parent, Kind kind, Job job)
 {
     const bool generate = kind == Kind::Generate;
     setObjectName(generate ? "CGenWaitDlg" : "COptWaitDlg");
-    setWindowTitle(text(generate ? prestr::str(prestr::GenerateTitle)
-                                 : prestr::str(prestr::OptimisationTitle)));
+    setWindowTitle(kx::ui::text(generate ? prestr::GenerateTitle : prestr::OptimisationTitle));
     setModal(true);
     auto *column = new QVBoxLayout(this);
-    auto *label = new QLabel(text(generate ? prestr::str(prestr::GeneratingLabel)
-                                           : prestr::str(prestr::OptimisingLabel)));
+    auto *label =
+        new QLabel(kx::ui::text(generate ? prestr::GeneratingLabel : prestr::OptimisingLabel));
     column->addWidget(label);
     if (!generate) {
         m_gauge = new kx::ui::CGauge;
@@ -98,7 +94,7 @@ CMeshWaitDlg::CMeshWaitDlg(QWidget *parent, Kind kind, Job job)
         m_gauge->SetPos(0);
         column->addWidget(m_gauge);
     }
-    m_cancel = new QPushButton(text(libstr::str(libstr::StopButton)));
+    m_cancel = new QPushButton(kx::ui::text(libstr::StopButton));
     m_cancel->setObjectName("cancel");
     column->addWidget(m_cancel, 0, Qt::AlignHCenter);
     connect(m_cancel, &QPushButton::clicked, this, &CMeshWaitDlg::reject);

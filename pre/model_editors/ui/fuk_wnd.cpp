@@ -287,10 +287,10 @@ void CFukWnd::report(const std::vector<int> &reasons)
     if (reasons.empty())
         return;
     host().beep(0);
-    frame()->FlashStatusText(
-        kx::ui::text(prestr::UnusableAreasFound)
-            .arg(QString::fromStdString(describe(static_cast<SkippedArea>(reasons.front())))),
-        3000);
+    frame()->FlashStatusText(kx::ui::withArgs(kx::ui::text(prestr::UnusableAreasFound),
+                                              {QString::fromStdString(describe(
+                                                  static_cast<SkippedArea>(reasons.front())))}),
+                             3000);
 }
 
 // ---------------------------------------------------------------- the edits

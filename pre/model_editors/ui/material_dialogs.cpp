@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
+#include "library/text/string_helpers.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/path_file_dialog.h"
@@ -33,7 +34,7 @@ namespace kx::pre::ui {
 
 namespace {
 
-const char *const kCaption = prestr::str(prestr::MaterialValuesCaption);
+const std::string kCaption = kx::text(prestr::MaterialValuesCaption);
 
 QString q(const std::string &s)
 {
@@ -48,7 +49,7 @@ QString plainLabel(const std::string &label)
     return t.trimmed();
 }
 
-void exclaim(const std::string &text, const char *caption = kCaption)
+void exclaim(const std::string &text, const std::string &caption = kCaption)
 {
     host().beep(mb::IconExclamation);
     host().messageBox(text, caption, mb::IconExclamation | mb::TaskModal);
@@ -57,9 +58,9 @@ void exclaim(const std::string &text, const char *caption = kCaption)
 bool askRegister(const std::string &name)
 {
     host().beep(mb::IconQuestion);
-    return host().messageBox(prestr::str(prestr::UnknownMaterialNameHead) + name +
-                                 prestr::str(prestr::UnknownMaterialNameAsk),
-                             prestr::str(prestr::NewMaterialCaption),
+    return host().messageBox(kx::text(prestr::UnknownMaterialNameHead) + name +
+                                 kx::text(prestr::UnknownMaterialNameAsk),
+                             kx::text(prestr::NewMaterialCaption),
                              mb::TaskModal | mb::IconQuestion | mb::YesNo) == id::Yes;
 }
 
@@ -69,7 +70,7 @@ int registerName(MaterialEditor &ed, const std::string &name)
     NameProblem problem = NameProblem::None;
     const int index = ed.add(name, problem);
     if (index == -2)
-        exclaim(prestr::str(prestr::TooManyMaterials));
+        exclaim(kx::text(prestr::TooManyMaterials));
     else if (index < 0)
         exclaim(nameProblemText(problem));
     return index;
@@ -134,7 +135,7 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
         showCurrent();
     } else {
         host().beep(mb::IconAsterisk);
-        host().messageBox(prestr::str(prestr::NoMaterialsYet), kCaption, mb::IconAsterisk); // 925
+        host().messageBox(kx::text(prestr::NoMaterialsYet), kCaption, mb::IconAsterisk); // 925
     }
 }
 
@@ -246,7 +247,7 @@ void CSetMatVal::addButtons(QVBoxLayout *top)
         const QClipboard *clip = QGuiApplication::clipboard();
         if (!clip || clip->text().isEmpty()) {
             host().beep(mb::IconAsterisk);
-            host().messageBox(prestr::str(prestr::ClipboardNotText), kCaption,
+            host().messageBox(kx::text(prestr::ClipboardNotText), kCaption,
                               mb::IconAsterisk); // 958
             return;
         }
@@ -292,7 +293,7 @@ bool CSetMatVal::commitTypedName(bool ask)
 {
     const std::string text = m_names->currentText().toStdString();
     if (text.empty()) {
-        exclaim(prestr::str(prestr::MaterialNameMissing));
+        exclaim(kx::text(prestr::MaterialNameMissing));
         m_names->setFocus();
         return false;
     }
@@ -331,8 +332,8 @@ void CSetMatVal::brushChosen(int index)
     const int other = m_editor.setBrush(index);
     if (other >= 0) {
         host().beep(mb::IconAsterisk);
-        host().messageBox(prestr::str(prestr::BrushUsedHead) + m_editor.names()[other].name +
-                              prestr::str(prestr::BrushUsedTail),
+        host().messageBox(kx::text(prestr::BrushUsedHead) + m_editor.names()[other].name +
+                              kx::text(prestr::BrushUsedTail),
                           kCaption, mb::IconAsterisk);
     }
 }
@@ -386,7 +387,7 @@ void CSetMatVal::pasteText(const std::string &text)
 {
     if (MaterialEditor::pasteLacksHeading(text)) {
         host().beep(mb::IconQuestion);
-        if (host().messageBox(prestr::str(prestr::PasteHeadingDoubtful), kCaption,
+        if (host().messageBox(kx::text(prestr::PasteHeadingDoubtful), kCaption,
                               mb::TaskModal | mb::IconQuestion | mb::YesNo) != id::Yes) // 956
             return;
     }
@@ -396,7 +397,7 @@ void CSetMatVal::pasteText(const std::string &text)
     refillNames();
     showCurrent();
     if (!refused.empty())
-        exclaim(kx::ui::text(prestr::PasteRefusedLine).arg(q(refused.front())).toStdString());
+        exclaim(withArgs(kx::text(prestr::PasteRefusedLine), {refused.front()}));
 }
 
 void CSetMatVal::readMaterialFile(const std::string &path)
@@ -454,8 +455,7 @@ void CSetMatVal::accept()
             const std::string &name = applied.failedWrites[i];
             const std::string why =
                 materialFileProblemText(applied.failedWhy[i], m_library->fileOf(name).string());
-            failed += (i ? "\n" : "") +
-                      kx::ui::text(prestr::MaterialFileNotWritten).arg(q(name)).toStdString() +
+            failed += (i ? "\n" : "") + withArgs(kx::text(prestr::MaterialFileNotWritten), {name}) +
                       (why.empty() ? std::string() : "\n" + why);
         }
         if (!failed.empty())
@@ -497,7 +497,7 @@ void CMatNameDlg::accept()
     const std::string text = m_names->currentText().toStdString();
     if (text.empty()) {
         host().beep(0);
-        host().statusText(prestr::str(prestr::MaterialNameMissing), 3000);
+        host().statusText(kx::text(prestr::MaterialNameMissing), 3000);
         return;
     }
     int index = model::findMaterialName(m_store.MaterialNames, text);

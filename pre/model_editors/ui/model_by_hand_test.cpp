@@ -39,6 +39,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -337,6 +338,37 @@ TEST_F(ModelByHand, ExcavationGeometryBecomesAModelTheSolverTakes)
 
 // A name typed into the choice of a material is registered by the question's Yes and assigned at
 // OK: the dialog and its question run with no edit open, and the model changes in one command.
+// The advice names the recommended count in each of its places, and the count's label its bound.
+TEST_F(ModelByHand, DuncanChangAdviceAndTheIncrementBoundShowTheSettingsCounts)
+{
+    PreProcessorSettings().DefaultMincs.setValue(12);
+    PreProcessorSettings().DefaultMaxMincs.setValue(40);
+    {
+        model::EditScope edit(store());
+        edit.data().MaterialModel = 0; // no criterion: the stored nonlinear model stays
+        edit.data().NonlinearModel = 3;
+        edit.data().IncrementCount = 2;
+        edit.changed(model::ChangeKind::DataOnly);
+    }
+    host.boxAnswers.push_back(id::Ok);
+    EXPECT_TRUE(inDialog<CPhysModel>([&] { frame()->runCommand(fukcmd::PhysicalModel); },
+                                     [](CPhysModel *d) { clickOk(d); }));
+    EXPECT_EQ(data().IncrementCount, 12);
+    ASSERT_FALSE(host.texts("box").empty());
+    EXPECT_EQ(host.texts("box").back(),
+              "Duncan-Chang の場合、収束特性により荷重増分数は 12 "
+              "前後であることを推奨します。荷重増分数に既定値 12 を設定します。");
+    QStringList labels;
+    EXPECT_TRUE(inDialog<CConverg>([&] { frame()->runCommand(fukcmd::Convergence); },
+                                   [&](CConverg *d) {
+                                       for (QLabel *l : d->findChildren<QLabel *>())
+                                           labels << l->text();
+                                       d->reject();
+                                   }));
+    EXPECT_TRUE(labels.contains(QString::fromUtf8("荷重増分数(≦40) (&D)")))
+        << labels.join('|').toStdString();
+}
+
 TEST_F(ModelByHand, ANewNameInTheChoiceIsRegisteredAndAssignedAfterOk)
 {
     ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));

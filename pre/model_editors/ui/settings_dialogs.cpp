@@ -5,6 +5,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/text_format.h"
+#include "library/text/string_helpers.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/number_cell_delegate.h"
 #include "library/ui/numeric_edit.h"
@@ -48,18 +49,10 @@ QDialogButtonBox *okCancel(QDialog *d, QLayout *into)
     return box;
 }
 
-void warn(const std::string &text, const char *caption)
+void warn(const std::string &text, const std::string &caption)
 {
     host().beep(mb::IconExclamation);
     host().messageBox(text, caption, mb::IconExclamation);
-}
-
-std::string withCount(const char *text, int n)
-{
-    std::string t = text;
-    for (auto at = t.find("%1"); at != std::string::npos; at = t.find("%1"))
-        t.replace(at, 2, std::to_string(n));
-    return t;
 }
 
 const char *const kCriteria[] = {"Tresca", "Huber-Von Mises", "Mohr-Coulomb", "Drucker-Prager"};
@@ -103,9 +96,9 @@ CPhysModel::CPhysModel(QWidget *parent, model::ModelStore &store) : QDialog(pare
     auto *problem = new QGroupBox(kx::ui::text(prestr::ProblemTypeGroup));
     auto *pg = new QVBoxLayout(problem);
     m_problem = new QButtonGroup(this);
-    const char *const problems[] = {prestr::str(prestr::PlaneStrainRadio),
-                                    prestr::str(prestr::PlaneStressRadio),
-                                    prestr::str(prestr::AxisymmetricRadio)};
+    const std::string problems[] = {kx::text(prestr::PlaneStrainRadio),
+                                    kx::text(prestr::PlaneStressRadio),
+                                    kx::text(prestr::AxisymmetricRadio)};
     for (int i = 0; i < 3; ++i) {
         auto *b = new QRadioButton(QString::fromUtf8(problems[i]));
         b->setObjectName(QString::number(1205 + i));
@@ -145,8 +138,8 @@ void CPhysModel::accept()
         a = applyPhysicalChoice(edit.data(), c, recommended);
     }
     if (a.incrementsReset)
-        warn(withCount(prestr::str(prestr::DuncanChangIncrementsSet), recommended),
-             prestr::str(prestr::WarningCaption));
+        warn(withArgs(kx::text(prestr::DuncanChangIncrementsSet), {std::to_string(recommended)}),
+             kx::text(prestr::WarningCaption));
     QDialog::accept();
 }
 
@@ -192,7 +185,7 @@ void CLoadDivVal::accept()
     for (int i = 0; i < int(m_work.size()); ++i) {
         float v = 0;
         if (!parseMaterialValue(m_grid->item(i, 0)->text().trimmed().toStdString(), v)) {
-            warn(libstr::str(libstr::EnterNumber), prestr::str(prestr::IncrementsTitle));
+            warn(kx::text(libstr::EnterNumber), kx::text(prestr::IncrementsTitle));
             return;
         }
         m_work[i] = v;
@@ -212,7 +205,7 @@ CConverg::CConverg(QWidget *parent, model::ModelStore &store) : QDialog(parent),
     auto *top = new QVBoxLayout(this);
     auto *g = new QGridLayout;
     top->addLayout(g);
-    auto field = [&](int row, const char *label, const char *name, int value, int max) {
+    auto field = [&](int row, const std::string &label, const char *name, int value, int max) {
         auto *l = new QLabel(QString::fromUtf8(label));
         auto *e = new kx::CSpinEdit(this);
         e->setObjectName(name);
@@ -226,11 +219,11 @@ CConverg::CConverg(QWidget *parent, model::ModelStore &store) : QDialog(parent),
         g->addWidget(e->spin(), row, 2);
         return e;
     };
-    m_iterations = field(0, prestr::str(prestr::MaxIterationsLabel), "1236", v.iterations, 100);
-    m_norm = field(1, prestr::str(prestr::ConvergenceNormLabel), "1239", v.norm, 100);
+    m_iterations = field(0, kx::text(prestr::MaxIterationsLabel), "1236", v.iterations, 100);
+    m_norm = field(1, kx::text(prestr::ConvergenceNormLabel), "1239", v.norm, 100);
     const int maxIncrements = PreProcessorSettings().DefaultMaxMincs.value();
     m_increments =
-        field(2, kx::ui::text(prestr::IncrementCountLabel).arg(maxIncrements).toUtf8().constData(),
+        field(2, withArgs(kx::text(prestr::IncrementCountLabel), {std::to_string(maxIncrements)}),
               "1240", v.increments, maxIncrements);
     m_sharesButton = new QPushButton(kx::ui::text(prestr::IncrementsButton));
     m_sharesButton->setObjectName("1237");
@@ -263,16 +256,16 @@ void CConverg::accept()
         error = applyConvergence(edit.data(), v, PreProcessorSettings().DefaultMaxMincs.value());
     }
     if (error) {
-        warn(*error == prestr::IncrementZero ? prestr::str(prestr::IncrementZero)
-                                             : prestr::str(prestr::IncrementSumNotOne),
-             prestr::str(prestr::ConvergenceTitle));
+        warn(*error == prestr::IncrementZero ? kx::text(prestr::IncrementZero)
+                                             : kx::text(prestr::IncrementSumNotOne),
+             kx::text(prestr::ConvergenceTitle));
         QMetaObject::invokeMethod(this, &CConverg::editShares, Qt::QueuedConnection);
         return;
     }
     const int recommended = PreProcessorSettings().DefaultMincs.value();
     if (m_store.data().NonlinearModel == 3 && m_store.data().IncrementCount < recommended)
-        warn(withCount(prestr::str(prestr::DuncanChangIncrementsAdvice), recommended),
-             prestr::str(prestr::WarningCaption));
+        warn(withArgs(kx::text(prestr::DuncanChangIncrementsAdvice), {std::to_string(recommended)}),
+             kx::text(prestr::WarningCaption));
     QDialog::accept();
 }
 
@@ -282,18 +275,18 @@ namespace {
 
 struct Column
 {
-    const char *caption;
+    std::string caption;
     int value; // index in the record
     int width, decimals;
 };
-const Column kWireColumns[] = {{prestr::str(prestr::WireYoungColumn), 0, 15, 3},
-                               {prestr::str(prestr::WireRadiusColumn), 1, 12, 4}};
+const Column kWireColumns[] = {{kx::text(prestr::WireYoungColumn), 0, 15, 3},
+                               {kx::text(prestr::WireRadiusColumn), 1, 12, 4}};
 // Poisson's ratio is shown second although the record keeps it fourth.
-const Column kBeamColumns[] = {{prestr::str(prestr::BeamYoungColumn), 0, 15, 3},
-                               {prestr::str(prestr::PoissonColumn), 3, 12, 4},
-                               {prestr::str(prestr::SecondMomentColumn), 1, 12, 4},
-                               {prestr::str(prestr::SectionAreaColumn), 2, 12, 4},
-                               {prestr::str(prestr::ShearAreaColumn), 4, 12, 4}};
+const Column kBeamColumns[] = {{kx::text(prestr::BeamYoungColumn), 0, 15, 3},
+                               {kx::text(prestr::PoissonColumn), 3, 12, 4},
+                               {kx::text(prestr::SecondMomentColumn), 1, 12, 4},
+                               {kx::text(prestr::SectionAreaColumn), 2, 12, 4},
+                               {kx::text(prestr::ShearAreaColumn), 4, 12, 4}};
 
 } // namespace
 
@@ -302,8 +295,8 @@ CMemberSetDlg::CMemberSetDlg(QWidget *parent, model::ModelStore &store, Kind kin
       m_values(kind == Wires ? model::kWireSetValues : model::kBeamSetValues)
 {
     setObjectName(kind == Wires ? "CBoltDlg" : "CBeamDlg");
-    setWindowTitle(QString::fromUtf8(kind == Wires ? prestr::str(prestr::WireConstantsTitle)
-                                                   : prestr::str(prestr::BeamConstantsTitle)));
+    setWindowTitle(
+        kx::ui::text(kind == Wires ? prestr::WireConstantsTitle : prestr::BeamConstantsTitle));
     const model::ModelData &s = store.data();
     m_rows = std::clamp<int>(kind == Wires ? s.wireSetCount : s.beamSetCount, 0, kMaxMemberSets);
     m_records.assign(std::size_t(kMaxMemberSets * m_values), 0.0f);
@@ -316,7 +309,7 @@ CMemberSetDlg::CMemberSetDlg(QWidget *parent, model::ModelStore &store, Kind kin
     std::vector<GridColumnDesc> desc{{coltype::RowNumber, 0, 4, 0, 0, colflag::ReadOnly, "No"},
                                      {coltype::RowNumber, 0, 4, 0, 0,
                                       colflag::ColourIndex | colflag::ReadOnly,
-                                      prestr::str(prestr::ColourColumn)}};
+                                      kx::text(prestr::ColourColumn)}};
     for (const Column &c : cols)
         desc.push_back({coltype::Float, int32_t(c.value * sizeof(float)), c.width, c.decimals, 1, 0,
                         c.caption});
@@ -364,8 +357,8 @@ void CMemberSetDlg::accept()
         if (substituted) {
             m_grid->viewport()->update();
             host().beep(mb::IconAsterisk);
-            host().messageBox(prestr::str(prestr::ShearAreaZero),
-                              prestr::str(prestr::BeamConstantsTitle), mb::IconAsterisk);
+            host().messageBox(kx::text(prestr::ShearAreaZero), kx::text(prestr::BeamConstantsTitle),
+                              mb::IconAsterisk);
         }
         if (!model::file::CheckBeamValues(beams))
             return;
@@ -413,7 +406,7 @@ void CMemberNumberDlg::accept()
     if (!n) {
         host().beep(mb::IconExclamation);
         host().messageBox(kx::formatText(prestr::MemberMaterialRange, kMaxMemberSets),
-                          prestr::str(prestr::MemberMaterialNumber), mb::IconExclamation);
+                          kx::text(prestr::MemberMaterialNumber), mb::IconExclamation);
         m_edit->selectAll();
         return; // the dialog runs again
     }

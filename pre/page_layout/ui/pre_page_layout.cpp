@@ -57,10 +57,10 @@ public:
     int pictureWindowCount() const override { return kStepWindowCount; }
     QString pictureWindowName(int index) const override
     {
-        static const char *names[kStepWindowCount] = {
-            prestr::str(prestr::DrawCaption),          prestr::str(prestr::RegionsWindowName),
-            prestr::str(prestr::RestraintsWindowName), prestr::str(prestr::LoadsWindowName),
-            prestr::str(prestr::DivisionsWindowName),  prestr::str(prestr::ConfirmTitle)};
+        static const std::string names[kStepWindowCount] = {
+            kx::text(prestr::DrawCaption),          kx::text(prestr::RegionsWindowName),
+            kx::text(prestr::RestraintsWindowName), kx::text(prestr::LoadsWindowName),
+            kx::text(prestr::DivisionsWindowName),  kx::text(prestr::ConfirmTitle)};
         return QString::fromUtf8(names[std::clamp(index, 0, kStepWindowCount - 1)]);
     }
     PictureView fitPicture(int, const LayoutRect &frame, std::int32_t w, std::int32_t h) override
