@@ -3,6 +3,7 @@
 // its commands' items in this one record; `kx::ui::applyCommandState` shows it on an action.
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,5 +41,21 @@ struct CommandState
 // accepts, with one separator between two groups that keep items and none at either end. A
 // window's menus hold its own commands only: an item it lacks is left out, not hidden.
 std::vector<int> ownMenuItems(std::span<const int> items, const std::function<bool(int)> &has);
+
+// A row of a window's headless rule table: a command and the one rule that enables it.
+template <class Rule> struct CommandRule
+{
+    int id;
+    Rule rule;
+};
+
+// The rule of command `id` in `rows`; none for an id the table does not have.
+template <class Rule> std::optional<Rule> ruleOf(std::span<const CommandRule<Rule>> rows, int id)
+{
+    for (const CommandRule<Rule> &c : rows)
+        if (c.id == id)
+            return c.rule;
+    return std::nullopt;
+}
 
 } // namespace kx

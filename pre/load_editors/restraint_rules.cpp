@@ -23,10 +23,7 @@ std::span<const RestraintCommand> restraintCommands()
 
 std::optional<RestraintRule> restraintRuleOf(int id)
 {
-    for (const RestraintCommand &c : restraintCommands())
-        if (c.id == id)
-            return c.rule;
-    return std::nullopt;
+    return ruleOf(restraintCommands(), id);
 }
 
 bool restraintRuleHolds(RestraintRule rule, const RestraintFacts &f)

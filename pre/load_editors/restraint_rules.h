@@ -2,6 +2,7 @@
 // The boundary-condition window's commands and the named rules that enable them, apart from the
 // window: the window asks its table which rule a command follows and gives the facts.
 
+#include "library/utilities/command_state.h"
 #include "model/model_data.h"
 
 #include <optional>
@@ -41,11 +42,7 @@ struct RestraintFacts
     bool ctrlShift = false; // Ctrl and Shift held: inner segments count as well
 };
 
-struct RestraintCommand
-{
-    int id;
-    RestraintRule rule;
-};
+using RestraintCommand = CommandRule<RestraintRule>;
 
 // The window's popup, in menu order (a separator after each group of three directions).
 std::span<const RestraintCommand> restraintCommands();

@@ -13,10 +13,7 @@ std::span<const DivisionCommand> divisionCommands()
 
 std::optional<DivisionRule> divisionRuleOf(int id)
 {
-    for (const DivisionCommand &c : divisionCommands())
-        if (c.id == id)
-            return c.rule;
-    return std::nullopt;
+    return ruleOf(divisionCommands(), id);
 }
 
 bool divisionRuleHolds(DivisionRule rule, const DivisionFacts &facts)

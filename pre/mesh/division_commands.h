@@ -2,6 +2,8 @@
 // The division window's commands and the named rules that enable them, apart from the window:
 // the window asks its table which rule a command follows and gives the facts.
 
+#include "library/utilities/command_state.h"
+
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -25,11 +27,7 @@ struct DivisionFacts
     int stepCount = 1;
 };
 
-struct DivisionCommand
-{
-    int id;
-    DivisionRule rule;
-};
+using DivisionCommand = CommandRule<DivisionRule>;
 
 // The window's popup, in menu order.
 std::span<const DivisionCommand> divisionCommands();

@@ -29,10 +29,7 @@ std::span<const RegionCommand> regionCommands()
 
 std::optional<RegionRule> regionRuleOf(int id)
 {
-    for (const RegionCommand &c : regionCommands())
-        if (c.id == id)
-            return c.rule;
-    return std::nullopt;
+    return ruleOf(regionCommands(), id);
 }
 
 CommandState regionRuleState(RegionRule rule, const RegionFacts &f)

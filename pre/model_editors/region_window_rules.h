@@ -62,11 +62,7 @@ struct RegionFacts
     int beamSets = 0;
 };
 
-struct RegionCommand
-{
-    int id;
-    RegionRule rule;
-};
+using RegionCommand = CommandRule<RegionRule>;
 
 // The window's commands in menu order, then the analysis settings it gives the frame.
 std::span<const RegionCommand> regionCommands();
