@@ -32,19 +32,15 @@ std::string listableFolder(std::string bytes)
     return bytes;
 }
 
-PathFileDialog::PathFileDialog(QWidget *parent, const QString &caption, std::string_view start,
-                               const QString &filter, AcceptMode mode)
+PathFileDialog::PathFileDialog(QWidget *parent, const QString &caption, std::string_view proposal,
+                               const QString &filter)
     : QFileDialog(parent, caption, QString(), filter)
 {
-    setAcceptMode(mode);
-    setFileMode(mode == AcceptOpen ? ExistingFile : AnyFile);
-    if (start.empty())
+    setAcceptMode(AcceptSave);
+    setFileMode(AnyFile);
+    if (proposal.empty())
         return;
-    if (mode == AcceptOpen) {
-        setDirectory(QString::fromStdString(listableFolder(std::string(start))));
-        return;
-    }
-    m_proposal = start;
+    m_proposal = proposal;
     const std::size_t slash = m_proposal.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : m_proposal.substr(0, slash);
     const std::string listed = listableFolder(folder);
@@ -74,11 +70,7 @@ void PathFileDialog::accept()
         QFileDialog::accept(); // Qt sees what was typed: its own checks hold
         return;
     }
-    if (fileMode() == ExistingFile && !isFile(disk)) {
-        QFileDialog::accept(); // Qt says it is not there
-        return;
-    }
-    if (acceptMode() == AcceptSave && isFile(disk) &&
+    if (isFile(disk) &&
         plainMessageBox(this, QMessageBox::Warning, windowTitle(),
                         QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
                             .arg(readablePathText(disk)),
@@ -98,7 +90,7 @@ std::string askOpenPath(QWidget *parent, const QString &caption, std::string_vie
 std::string askSavePath(QWidget *parent, const QString &caption, std::string_view proposal,
                         const QString &filter)
 {
-    PathFileDialog dlg(parent, caption, proposal, filter, QFileDialog::AcceptSave);
+    PathFileDialog dlg(parent, caption, proposal, filter);
     dlg.exec();
     return dlg.chosenPath();
 }

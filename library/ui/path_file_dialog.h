@@ -15,9 +15,9 @@ namespace kx::ui {
 class PathFileDialog : public QFileDialog
 {
 public:
-    // `start`: a folder to list, or for a save the path proposed (bytes; empty for Qt's choice).
-    PathFileDialog(QWidget *parent, const QString &caption, std::string_view start,
-                   const QString &filter, AcceptMode mode);
+    // A save dialog; `proposal`: the path proposed (bytes; empty for Qt's choice).
+    PathFileDialog(QWidget *parent, const QString &caption, std::string_view proposal,
+                   const QString &filter);
 
     // After exec(): the bytes of the path chosen; empty when none was.
     std::string chosenPath() const;
@@ -26,7 +26,7 @@ protected:
     void accept() override;
 
 private:
-    std::string m_proposal; // a save's proposed path, kept byte for byte when left as proposed
+    std::string m_proposal; // the proposed path, kept byte for byte when left as proposed
 };
 
 // The deepest folder of `bytes` (itself included) that Qt's dialogs can list: its path is UTF-8.

@@ -29,12 +29,11 @@ const std::string kBodyPdf = "\x92\xe7\x91\xcc.pdf"; // 堤体.pdf
 struct DialogCase
 {
     const char *name;
-    QFileDialog::AcceptMode mode;
-    std::string start;  // below the folder; "" for none
-    const char *typed;  // what the name field reads when Open or Save is pressed; "" as proposed
+    std::string start;  // the proposal below the folder; "" for none
+    const char *typed;  // what the name field reads when Save is pressed; "" as proposed
     bool replace;       // the answer to the question whether to replace a file
     std::string chosen; // below the folder; "" when the dialog stays open or is cancelled
-    bool boxShown;      // Qt's refusal of a missing file, or the question whether to replace
+    bool boxShown;      // the question whether to replace
 };
 
 class PathDialogTest : public ::testing::TestWithParam<DialogCase>
@@ -56,9 +55,7 @@ protected:
 TEST_P(PathDialogTest, AnswersTheBytesOfWhatWasTypedOrProposed)
 {
     const DialogCase &c = GetParam();
-    PathFileDialog dlg(nullptr, {}, below(c.start), QString(), c.mode);
-    if (c.mode == QFileDialog::AcceptOpen)
-        dlg.setDirectory(QString::fromStdString(tmp.path().string()));
+    PathFileDialog dlg(nullptr, {}, below(c.start), QString());
     bool asked = false;
     auto answer = testing::answerNextModal<QFileDialog>([&](QFileDialog *d) {
         if (*c.typed)
@@ -67,14 +64,10 @@ TEST_P(PathDialogTest, AnswersTheBytesOfWhatWasTypedOrProposed)
         auto question = testing::answerNextModal<QMessageBox>([&](QMessageBox *box) {
             asked = true;
             // Our question shows a name from the file system: as it is, never as markup.
-            if (box->button(QMessageBox::Yes)) {
-                EXPECT_EQ(box->textFormat(), Qt::PlainText);
-            }
-            // Qt's refusal has OK alone; the question Yes and No.
-            QAbstractButton *b = box->button(c.replace ? QMessageBox::Yes : QMessageBox::No);
-            (b ? b : box->button(QMessageBox::Ok))->click();
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            box->button(c.replace ? QMessageBox::Yes : QMessageBox::No)->click();
         });
-        static_cast<QDialog *>(d)->accept(); // as its Open or Save button
+        static_cast<QDialog *>(d)->accept(); // as its Save button
         if (d->isVisible())
             d->reject();
     });
@@ -85,20 +78,14 @@ TEST_P(PathDialogTest, AnswersTheBytesOfWhatWasTypedOrProposed)
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, PathDialogTest,
-    ::testing::Values(DialogCase{"OpenTypedAsShown", QFileDialog::AcceptOpen, "", "ダム/堤体.pmxl",
-                                 false, kDam + "/" + kBody, false},
-                      DialogCase{"OpenOfNothingIsRefused", QFileDialog::AcceptOpen, "",
-                                 "ダム/無い.pmxl", false, "", true},
-                      DialogCase{"SaveAsProposed", QFileDialog::AcceptSave, kDam + "/" + kBodyPdf,
-                                 "", false, kDam + "/" + kBodyPdf, false},
-                      DialogCase{"SaveUnderANewName", QFileDialog::AcceptSave,
-                                 kDam + "/" + kBodyPdf, "ダム/別.pdf", false, kDam + "/別.pdf",
-                                 false},
-                      DialogCase{"SaveOverAFileAnsweredYes", QFileDialog::AcceptSave,
-                                 kDam + "/" + kBodyPdf, "ダム/堤体.pmxl", true, kDam + "/" + kBody,
-                                 true},
-                      DialogCase{"SaveOverAFileAnsweredNo", QFileDialog::AcceptSave,
-                                 kDam + "/" + kBodyPdf, "ダム/堤体.pmxl", false, "", true}),
+    ::testing::Values(DialogCase{"SaveAsProposed", kDam + "/" + kBodyPdf, "", false,
+                                 kDam + "/" + kBodyPdf, false},
+                      DialogCase{"SaveUnderANewName", kDam + "/" + kBodyPdf, "ダム/別.pdf", false,
+                                 kDam + "/別.pdf", false},
+                      DialogCase{"SaveOverAFileAnsweredYes", kDam + "/" + kBodyPdf,
+                                 "ダム/堤体.pmxl", true, kDam + "/" + kBody, true},
+                      DialogCase{"SaveOverAFileAnsweredNo", kDam + "/" + kBodyPdf, "ダム/堤体.pmxl",
+                                 false, "", true}),
     kx::testing_support::CaseName{});
 
 } // namespace

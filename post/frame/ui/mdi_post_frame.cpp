@@ -198,8 +198,7 @@ void showWholeColumns(QFileDialog &dlg)
 
 std::string CMDIPostFrame::choosePrintWorkFile(const std::string &suggested)
 {
-    kx::ui::PathFileDialog dlg(this, {}, suggested, kx::ui::text(poststr::ModelFileSaveFilter),
-                               QFileDialog::AcceptSave);
+    kx::ui::PathFileDialog dlg(this, {}, suggested, kx::ui::text(poststr::ModelFileSaveFilter));
     dlg.setDefaultSuffix("pmx");
     showWholeColumns(dlg);
     dlg.exec();

@@ -208,8 +208,7 @@ void CMshOutDlg::accept()
 }
 
 CMshOutFileDlg::CMshOutFileDlg(QWidget *parent, MeshExportForm form)
-    : PathFileDialog(parent, kx::ui::text(prestr::OtherSolverExportTitle), {}, QString(),
-                     QFileDialog::AcceptSave),
+    : PathFileDialog(parent, kx::ui::text(prestr::OtherSolverExportTitle), {}, QString()),
       m_formats(new CMshOutDlg(this, static_cast<int>(form) - 1)),
       m_formatButton(new QPushButton(kx::ui::text(prestr::FormatButton), this))
 {
@@ -218,7 +217,6 @@ CMshOutFileDlg::CMshOutFileDlg(QWidget *parent, MeshExportForm form)
     setOption(QFileDialog::DontUseNativeDialog);
     setDirectory(QDir(QString::fromStdString(PreProcessorSettings().CurrentDirectory.value()))
                      .absolutePath());
-    setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setNameFilter(kx::ui::text(prestr::AnyFileFilter));
     setLabelText(QFileDialog::LookIn, kx::ui::text(prestr::SaveInLabel));
