@@ -626,6 +626,20 @@ class Session:
         wait_until("the model in pre's title", lambda: "excavation_geometry -" in frame.name)
         return pre, frame, model
 
+    def escape_from_generation(self, frame):
+        """Leaves the generation screen of a decided mesh by Esc. The wait dialog took the
+        keyboard; a click on the mesh gives it back to the screen. On a loaded machine the key
+        can arrive before the click has, so, as a user who sees the screen stay, press again."""
+        for _ in range(3):
+            self.click(self.find(frame, name="生成", role=DRAWING_ROLES))
+            self.key("Escape")
+            try:
+                return wait_until("the generation screen gone",
+                                  lambda: self.find_all(frame, "menu bar"), timeout=10)
+            except Failure:
+                pass
+        return wait_until("the generation screen gone", lambda: self.find_all(frame, "menu bar"))
+
     def other_application(self, program_name, timeout=None):
         """The accessible application of a program that another one started (its process id
         is not ours to know): found by its program name on this session's bus."""

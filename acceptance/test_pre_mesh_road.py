@@ -97,10 +97,7 @@ def scenario(s):
     s.screenshot("generated-mesh")
     s.click(decide)
     s.find(frame, "push button", "戻る")  # the cancel button's text once the mesh is decided
-    # The wait dialog took the keyboard; a click on the mesh gives it back to the screen.
-    s.click(s.find(frame, name="生成", role=kxaccept.DRAWING_ROLES))
-    s.key("Escape")
-    wait_until("the generation screen gone", lambda: s.find_all(frame, "menu bar"))
+    s.escape_from_generation(frame)
 
     # The confirmation window: the mesh, then its outlines shrunk.
     s.menu(frame, MAKE, "確認(&F)")

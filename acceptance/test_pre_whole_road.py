@@ -139,10 +139,7 @@ def mesh(s, pre, frame):
     s.screenshot("generated-mesh")
     s.click(decide)
     s.find(frame, "push button", "戻る")  # the cancel button's text once the mesh is decided
-    # The wait dialog took the keyboard; a click on the mesh gives it back to the screen.
-    s.click(s.find(frame, name="生成", role=kxaccept.DRAWING_ROLES))
-    s.key("Escape")
-    wait_until("the generation screen gone", lambda: s.find_all(frame, "menu bar"))
+    s.escape_from_generation(frame)
 
     s.menu(frame, CREATE, "確認(&F)")
     conf = s.find(frame, name="確認", role=kxaccept.DRAWING_ROLES)

@@ -6,7 +6,7 @@ function(kx_add_test name)
     cmake_parse_arguments(T "" "DATA_DIR" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    target_precompile_headers(${name} REUSE_FROM kx_test_pch)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_definitions(${name} PRIVATE KX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                                                KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -186,7 +186,7 @@ function(kx_ui_area)
         target_compile_definitions(${A_TARGET}_test PRIVATE KX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                                    KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                    KX_TESTDATA="${dir}/testdata")
-        target_precompile_headers(${A_TARGET}_test PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+        target_precompile_headers(${A_TARGET}_test REUSE_FROM kx_qt_test_pch)
         gtest_discover_tests(${A_TARGET}_test DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                              PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                              LABELS "ui;nosan")

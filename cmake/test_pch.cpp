@@ -1,0 +1,1 @@
+// Only the host of the precompiled gtest header the test programs share.
