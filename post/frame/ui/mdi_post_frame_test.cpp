@@ -356,14 +356,7 @@ Shown item(CMDIPostFrame &f, int id)
 class PostFrameWindows : public PostFrameTest
 {
 protected:
-    void SetUp() override
-    {
-        CPostApp::registerStrings();
-        frame = std::make_unique<CMDIPostFrame>();
-        frame->resize(1000, 700);
-        frame->show();
-        QApplication::processEvents();
-    }
+    void SetUp() override { frame = testing::shownFrame(); }
 };
 
 TEST_F(PostFrameWindows, WindowCommandsReachTheActiveWindowThroughTheMenus)

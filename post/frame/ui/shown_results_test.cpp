@@ -59,12 +59,8 @@ class ShownResults : public ::testing::Test, protected testing_support::TestBack
 protected:
     void SetUp() override
     {
-        CPostApp::registerStrings();
         host.boxAnswers = {id::Ok, id::Ok, id::Ok};
-        frame = std::make_unique<CMDIPostFrame>();
-        frame->resize(1000, 700);
-        frame->show();
-        QApplication::processEvents();
+        frame = testing::shownFrame();
         ASSERT_TRUE(testing::openThroughCommand(*frame, excavation()));
         ASSERT_EQ(model().analysedSteps, 2);
     }

@@ -92,12 +92,8 @@ class ValueWindow : public ::testing::Test, protected testing_support::TestBacke
 protected:
     void SetUp() override
     {
-        CPostApp::registerStrings();
         host.boxAnswers = {id::Ok, id::Ok, id::Ok};
-        frame = std::make_unique<CMDIPostFrame>();
-        frame->resize(1000, 700);
-        frame->show();
-        QApplication::processEvents();
+        frame = testing::shownFrame();
         ASSERT_TRUE(testing::openThroughCommand(*frame, beamModel()));
         ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndValue));
         w = static_cast<CPostValue *>(frame->GetResultWnd(WndValue));

@@ -9,7 +9,7 @@
 #include "library/settings/settings_backend.h"
 #include "model/file/example_models.h"
 #include "post/core/testing/post_fixtures.h"
-#include "post/frame/ui/post_app.h"
+#include "post/frame/ui/testing/open_model.h"
 #include "post/views/ui/post_wnd.h"
 #include "solver/testing/temp_dir.h"
 
@@ -29,19 +29,15 @@ class PostZoomLimits : public ::testing::Test, protected testing_support::TestBa
 protected:
     void SetUp() override
     {
-        CPostApp::registerStrings();
         model::ModelData store;
         model::file::buildSquareModel(store, true, 1.0, true);
         const std::string path = dir.folder() + "square.pmxl";
         ASSERT_EQ(post::testing::writeAndSolve(store, path, 0), "");
-        frame = std::make_unique<CMDIPostFrame>();
+        frame = testing::shownFrame();
         frame->gestures().clock = [] {
             return qint64(0);
         }; // every press and release is a quick click
-        frame->resize(1000, 700);
-        frame->show();
-        QApplication::processEvents();
-        ASSERT_TRUE(frame->OpenModel(path));
+        ASSERT_TRUE(testing::openThroughCommand(*frame, path));
         window = frame->GetActiveResultWnd();
         ASSERT_NE(window, nullptr);
         window->canvas()->grab(); // the first paint fits the model

@@ -62,13 +62,9 @@ class PostPrintPage : public ::testing::Test, protected testing_support::TestBac
 protected:
     void SetUp() override
     {
-        CPostApp::registerStrings();
         host.boxAnswers = {id::Ok, id::Ok, id::Ok};
-        frame = std::make_unique<CMDIPostFrame>();
+        frame = testing::shownFrame();
         installPrintPage(*frame);
-        frame->resize(1000, 700);
-        frame->show();
-        QApplication::processEvents();
     }
 
     testing_support::TempDir tmp;
