@@ -1049,7 +1049,20 @@ class Session:
         for p in self.programs:
             if not p.running():
                 print(f"{p.name} ended with {p.proc.returncode}", file=sys.stderr)
+            elif p._app is not None:
+                self._print_shown_windows(p)
         print(f"work folder: {self.work}", file=sys.stderr)
+
+    def _print_shown_windows(self, program):
+        """The running program's shown windows and their labels on stderr: the work folder of
+        a CI run is gone, its output is not, and a box left open is most often the reason."""
+        try:
+            for w in program.windows():
+                labels = " / ".join(self.text_of(l) for l in self.find_all(w, "label"))
+                print(f"{program.name} shows [{w.getRoleName()}] {w.name!r}: {labels}",
+                      file=sys.stderr)
+        except Exception as e:
+            print(f"{program.name}'s windows unreadable: {e!r}", file=sys.stderr)
 
 
 # -- steps of pre that several scripts take
@@ -1069,7 +1082,17 @@ def start_analysis(s, pre, frame, to_post):
         s.click(switch)
     wait_until("the switch to Post " + ("ticked" if to_post else "cleared"),
                lambda: ticked() == to_post)
-    s.click(s.find(ask, "push button", "解析開始"))
+    # A click that comes while the just-shown dialog is still being mapped goes to the frame
+    # below it; a user who sees the dialog stay clicks again.
+    start = s.find(ask, "push button", "解析開始")
+    for _ in range(3):
+        s.click(start)
+        try:
+            return wait_until("the analysis question to close", lambda: not s.showing(ask),
+                              timeout=10)
+        except Failure:
+            pass
+    wait_until("the analysis question to close", lambda: not s.showing(ask))
 
 
 def analyse_into_post(s, pre, frame, model_name):

@@ -139,8 +139,14 @@ def scenario(s):
     # The analysis from the analysis menu, staying in pre.
     kxaccept.start_analysis(s, pre, frame, False)
     # A run that ends well says so in the status bar; the results are then in the model file.
-    wait_until("both steps analysed", lambda: "steps analysed: 1 2" in kxaccept.run_tool(
-        "postdump", model), timeout=120)
+    def analysed_or_box():
+        # A box from the run (a failure, a question) ends the wait with what it says.
+        for box in pre.windows():
+            if box.getRoleName() == "alert":
+                return " / ".join(s.text_of(label) for label in s.find_all(box, "label"))
+        return "steps analysed: 1 2" in kxaccept.run_tool("postdump", model)
+    ended = wait_until("both steps analysed", analysed_or_box, timeout=120)
+    check(ended is True, f"the run shows a box: {ended}")
 
     # The closed forms of the confined column (plane strain, E 5000, nu 0.35, unit weight 17).
     e, nu, gamma = 5000.0, 0.35, 17.0
