@@ -93,6 +93,18 @@ def wait_settled(what, read, timeout=None):
     return wait_until(what, settled, timeout)
 
 
+def repeat_until_seen(act, what, condition):
+    """`act` done again, up to three times, while `condition` stays false for 10 s after it, as
+    a user who sees nothing happen does it again; then the whole wait for `condition`."""
+    for _ in range(3):
+        act()
+        try:
+            return wait_until(what, condition, timeout=10)
+        except Failure:
+            pass
+    return wait_until(what, condition)
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -630,15 +642,11 @@ class Session:
         """Leaves the generation screen of a decided mesh by Esc. The wait dialog took the
         keyboard; a click on the mesh gives it back to the screen. On a loaded machine the key
         can arrive before the click has, so, as a user who sees the screen stay, press again."""
-        for _ in range(3):
+        def escape():
             self.click(self.find(frame, name="生成", role=DRAWING_ROLES))
             self.key("Escape")
-            try:
-                return wait_until("the generation screen gone",
-                                  lambda: self.find_all(frame, "menu bar"), timeout=10)
-            except Failure:
-                pass
-        return wait_until("the generation screen gone", lambda: self.find_all(frame, "menu bar"))
+        return repeat_until_seen(escape, "the generation screen gone",
+                                 lambda: self.find_all(frame, "menu bar"))
 
     def other_application(self, program_name, timeout=None):
         """The accessible application of a program that another one started (its process id
@@ -1085,14 +1093,8 @@ def start_analysis(s, pre, frame, to_post):
     # A click that comes while the just-shown dialog is still being mapped goes to the frame
     # below it; a user who sees the dialog stay clicks again.
     start = s.find(ask, "push button", "解析開始")
-    for _ in range(3):
-        s.click(start)
-        try:
-            return wait_until("the analysis question to close", lambda: not s.showing(ask),
-                              timeout=10)
-        except Failure:
-            pass
-    wait_until("the analysis question to close", lambda: not s.showing(ask))
+    repeat_until_seen(lambda: s.click(start), "the analysis question to close",
+                      lambda: not s.showing(ask))
 
 
 def analyse_into_post(s, pre, frame, model_name):

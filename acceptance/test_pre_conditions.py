@@ -143,10 +143,10 @@ def scenario(s):
         # A box from the run (a failure, a question) ends the wait with what it says.
         for box in pre.windows():
             if box.getRoleName() == "alert":
-                return " / ".join(s.text_of(label) for label in s.find_all(box, "label"))
+                return "box: " + " / ".join(s.text_of(l) for l in s.find_all(box, "label"))
         return "steps analysed: 1 2" in kxaccept.run_tool("postdump", model)
     ended = wait_until("both steps analysed", analysed_or_box, timeout=120)
-    check(ended is True, f"the run shows a box: {ended}")
+    check(ended is True, f"the run shows a {ended}")
 
     # The closed forms of the confined column (plane strain, E 5000, nu 0.35, unit weight 17).
     e, nu, gamma = 5000.0, 0.35, 17.0
