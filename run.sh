@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds the suite and runs the main job on the bundled example model: the example models are
-# generated, the one-step meshed example is shown, it and the two-step excavation example are
-# solved by the Solver program the way a controller runs it, and the solver's console output and
-# a summary of the results are printed.
+# Builds the programs of the main job and runs it on the bundled example model: the example
+# models are generated, the one-step meshed example is shown, it and the two-step excavation
+# example are solved by the Solver program the way a controller runs it, and the solver's console
+# output and a summary of the results are printed.
 set -euo pipefail
 cd "$(dirname "$0")"
 source .ci/ensure-packages.sh
 kx_ensure_packages
 kx_configure_release >/dev/null
-cmake --build build/release -j "$(nproc)"
+# Only the programs the job runs; ./test.sh builds the rest (tests included) in the same folder.
+programs=(make_examples pmxldump kxstg Solver rstdump Runvik postdump excavation_geometry pre Post)
+cmake --build build/release -j "$(nproc)" --target "${programs[@]}"
 
 bin=build/release/bin
 examples=build/release/examples

@@ -925,10 +925,10 @@ class Session:
         return wait_until("its text field", lambda: next(iter(self.find_all(names, "text")), None))
 
     def new_material(self, pre, dialog, name, values):
-        """A new material typed into pre's material editor `dialog`: its name (the question
-        whether to register it answered yes), then each (field label, value)."""
+        """A new material typed into pre's material editor `dialog`: its name, left with Tab (the
+        question whether to register it answered yes), then each (field label, value)."""
         self.replace_text(self.name_field(dialog), name)
-        self.key("Return")
+        self.key("Tab")
         # The question box stands beside the editor, itself a dialog: found by its caption.
         box = pre.window(name="材料の新規登録", role=("alert", "dialog"))
         self.click(self.find(box, "push button", "はい(Y)"))

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # A model under a folder and with a name whose bytes are not UTF-8 (Shift_JIS, as files from
 # older systems and shares have them): pre and Post open it from the command line and show its
-# name readably ("ダム" and "堤体"), with no message box.
+# name readably ("ダム" and "堤体", marked as read from CP932), with no message box.
 import os
 import shutil
 
@@ -21,7 +21,7 @@ def scenario(s):
 
     pre = s.start("pre", model)
     frame = pre.window(role="frame")
-    wait_until("the model's name in pre's title", lambda: frame.name.startswith("堤体 -") or
+    wait_until("the model's name in pre's title", lambda: frame.name.startswith("堤体\\(CP932) -") or
                any(w.getRoleName() == "alert" for w in pre.windows()))
     check(not [w for w in pre.windows() if w.getRoleName() == "alert"],
           "pre showed a message box instead of the model")
@@ -31,7 +31,7 @@ def scenario(s):
 
     post = s.start("Post", model)
     post_frame = post.window(role="frame")
-    wait_until("the model's path in Post's title", lambda: "ダム/堤体.pmxl" in post_frame.name or
+    wait_until("the model's path in Post's title", lambda: "ダム\\(CP932)/堤体.pmxl\\(CP932)" in post_frame.name or
                any(w.getRoleName() == "alert" for w in post.windows()))
     check(not [w for w in post.windows() if w.getRoleName() == "alert"],
           "Post showed a message box instead of the model")

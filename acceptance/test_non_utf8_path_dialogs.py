@@ -3,7 +3,7 @@
 # is opened in pre and in Post through File→Open: its path typed into the dialog as the programs
 # show it, and its folder's and its own rows, which the dialog lists readably, clicked. pre saves
 # it back under its own bytes; both open it again from the File menu's recent files, which show
-# it readably.
+# it readably, marked as read from CP932 so that it cannot pass for a UTF-8 name.
 import os
 import re
 import shutil
@@ -99,10 +99,10 @@ def scenario(s):
     folder = os.path.join(os.fsencode(s.work), FOLDER)
     os.makedirs(folder)
     shutil.copy(solved, os.path.join(folder, NAME))
-    readable = os.path.join(s.work, "ダム", "堤体.pmxl")
+    readable = os.path.join(s.work, "ダム\\(CP932)", "堤体.pmxl\\(CP932)")
 
     def pre_opened(title):
-        return title.startswith("堤体 -")
+        return title.startswith("堤体\\(CP932) -")
 
     pre = s.start("pre")
     frame = pre.window(role="frame")
@@ -119,7 +119,7 @@ def scenario(s):
     model = os.path.join(folder, NAME)
     pre = s.start("pre")
     frame = pre.window(role="frame")
-    open_by_rows(s, pre, frame, ["ダム", "堤体.pmxl"], pre_opened, "pre-open-dialog")
+    open_by_rows(s, pre, frame, ["ダム\\(CP932)", "堤体.pmxl\\(CP932)"], pre_opened, "pre-open-dialog")
     s.screenshot("pre-opened-by-its-rows")
     before = os.stat(model).st_mtime
     s.menu(frame, "ファイル(&F)", "上書き保存(&S)")
@@ -150,7 +150,7 @@ def scenario(s):
 
     post = s.start("Post")
     post_frame = post.window(role="frame")
-    open_by_rows(s, post, post_frame, ["ダム", "堤体.pmxl"], post_opened, "post-open-dialog")
+    open_by_rows(s, post, post_frame, ["ダム\\(CP932)", "堤体.pmxl\\(CP932)"], post_opened, "post-open-dialog")
     s.screenshot("post-opened-by-its-rows")
     s.menu(post_frame, "ファイル(&F)", "終了(&X)")
     check(post.wait_exit() == 0, f"Post ended with {post.proc.returncode}")

@@ -2,7 +2,9 @@
 # Post on the analysed excavation example with 倍率をそろえる on: a scale of 60 set in the
 # deformation window (ズーム → 倍率の設定, larger than its fit) is the scale of the colour map and
 # the values window opened afterwards from the 表示 menu, read from their own scale dialogs; and
-# the model's top edge lies inside each of them, not cut off at the window's top.
+# each takes the deformation window's origin as it is: its drawing starts as far below its top
+# (where the model runs off it) and ends as far above its bottom as the deformation window's
+# does (their pictures differ only by the symbols drawn around the model).
 import re
 
 import kxaccept
@@ -40,21 +42,21 @@ def set_scale(s, post, frame, value):
     return shown
 
 
-def top_row(s, area):
-    """The first row of the window's drawing with anything drawn on it, the floating legend
-    and the scale bar (the right fifth) left out; None when nothing is drawn."""
+def drawn_rows(s, area):
+    """The first and the last row of the window's drawing with anything drawn on them, the
+    floating legend and the scale bar (the right fifth) left out, the last counted from the
+    window's bottom; None when nothing is drawn."""
     x, y, w, h = s.extents(area)
     image = s.pixels((x, y, w, h))
     background = kxaccept.commonest_colour(image)
     legends = [s.extents(l) for l in s.find_all(area, name="凡例", role=kxaccept.DRAWING_ROLES)]
     legends = [(lx - x, ly - y, lw, lh) for lx, ly, lw, lh in legends if lw > 0]
     colours = kxaccept.colours_of(image)
-    for row in range(h):
-        for col in range(w * 4 // 5):
-            if colours[row * w + col] != background and not any(
-                    lx <= col < lx + lw and ly <= row < ly + lh for lx, ly, lw, lh in legends):
-                return row
-    return None
+    rows = [row for row in range(h) if any(
+        colours[row * w + col] != background and not any(
+            lx <= col < lx + lw and ly <= row < ly + lh for lx, ly, lw, lh in legends)
+        for col in range(w * 4 // 5))]
+    return (rows[0], h - 1 - rows[-1]) if rows else None
 
 
 def scenario(s):
@@ -76,6 +78,10 @@ def scenario(s):
     close_scale_dialog(s, post, dialog)
     check(abs(shown - COMMON) < 1e-3, f"the deformation window's scale is {shown}")
     s.screenshot("common-scale-deformation")
+    reference = kxaccept.wait_settled("the deformation window's drawing",
+                                      lambda: drawn_rows(s, deformation))
+    print(f"deformation window: the drawing from row {reference[0]} to {reference[1]} above "
+          "the bottom")
 
     for title, item in (("色分け", "色分け(&M)"), ("値出力", "各種成分の値出力(&V)")):
         s.menu(frame, "表示(&V)", item)
@@ -86,12 +92,13 @@ def scenario(s):
         close_scale_dialog(s, post, dialog)
         print(f"{title}: scale {shown}")
         check(abs(shown - COMMON) < 1e-3, f"the {title} window's scale is {shown}, not {COMMON}")
-        # A tuple: the first row may be 0, which is the failure to see.
-        row, = kxaccept.wait_settled(f"the {title} window's drawing",
-                                     lambda: (top_row(s, area),))
-        print(f"{title}: the drawing starts {row} pixels below the window's top")
-        check(row is not None and row >= 3,
-              f"the model runs off the {title} window's top (first drawn row {row})")
+        rows = kxaccept.wait_settled(f"the {title} window's drawing",
+                                     lambda: drawn_rows(s, area))
+        print(f"{title}: the drawing from row {rows[0]} to {rows[1]} above the bottom")
+        # The restraint marks around the deformation window's model reach 6 pixels.
+        check(all(abs(a - b) <= 8 for a, b in zip(rows, reference)),
+              f"the {title} window's drawing runs from row {rows[0]} to {rows[1]} above its "
+              f"bottom, the deformation window's from {reference[0]} to {reference[1]}")
         s.screenshot(f"common-scale-{title}")
     post.check_running()
 

@@ -1,18 +1,30 @@
 #!/usr/bin/python3
-# Post on the analysed square example, whose point load and distributed load act on the block's
-# top: the first view of the deformation window and of the conditions window shows the load
-# arrows above the model whole, so nothing is drawn on the drawing's top, left or right edge.
+# Post on the analysed square example: the first view of the deformation window and of the
+# conditions window fits the model into the drawing less 8 pixels on each side: the model's fill
+# lies 8 pixels from the two edges on the side that decides the scale and centred between the
+# other two.
 import kxaccept
 from kxaccept import check, wait_until
 
-EDGE = 3  # pixels along each edge that must stay background
+INSET = 8
 
 
-def edges(image):
+def fill_box(image):
+    """The bounding box (left, top, right, bottom) of the model's fill: the commonest colour but
+    the background, which is the commonest along the drawing's edges."""
     w, h, _ = image
-    return {"top": kxaccept.crop_box(image, (0, 0, w, EDGE)),
-            "left": kxaccept.crop_box(image, (0, 0, EDGE, h)),
-            "right": kxaccept.crop_box(image, (w - EDGE, 0, EDGE, h))}
+    colours = kxaccept.colours_of(image)
+    edge = [colours[y * w + x] for y in range(h) for x in (0, 1, w - 2, w - 1)] + \
+           [colours[y * w + x] for y in (0, 1, h - 2, h - 1) for x in range(w)]
+    background = max(set(edge), key=edge.count)
+    counts = {}
+    for c in colours:
+        if c != background:
+            counts[c] = counts.get(c, 0) + 1
+    fill = max(counts, key=counts.get)
+    xs = [i % w for i, c in enumerate(colours) if c == fill]
+    ys = [i // w for i, c in enumerate(colours) if c == fill]
+    return min(xs), min(ys), max(xs), max(ys)
 
 
 def scenario(s):
@@ -31,18 +43,16 @@ def scenario(s):
             lambda i: i if kxaccept.count_unlike(i, kxaccept.commonest_colour(i)) > 1000
             else None)(s.pixels(s.extents(area))))
         s.screenshot(f"first-view-{title}")
-        strips = edges(image)
-        # The edges are the background's but for what is drawn on them.
-        counts = {}
-        for strip in strips.values():
-            for c in kxaccept.colours_of(strip):
-                counts[c] = counts.get(c, 0) + 1
-        background = max(counts, key=counts.get)
-        for side, strip in strips.items():
-            drawn = kxaccept.count_unlike(strip, background)
-            check(drawn == 0, f"{drawn} pixels drawn on the {side} edge of the {title} window: "
-                              "the first view cuts the model's symbols")
-        print(f"{title}: {image[0]}x{image[1]}, edges clear")
+        w, h, _ = image
+        left, top, right, bottom = fill_box(image)
+        gaps = {"left": left, "right": w - 1 - right, "top": top, "bottom": h - 1 - bottom}
+        print(f"{title}: {w}x{h}, the model's fill {left},{top} to {right},{bottom}, gaps {gaps}")
+        across, down = (gaps["left"], gaps["right"]), (gaps["top"], gaps["bottom"])
+        deciding, other = (across, down) if max(across) <= max(down) else (down, across)
+        # The fill stops a pixel inside the outline; the origin is rounded.
+        check(all(abs(g - INSET) <= 2 for g in deciding),
+              f"the {title} window leaves {deciding} pixels where the fit leaves {INSET}")
+        check(abs(other[0] - other[1]) <= 2, f"the {title} window's model is not centred: {other}")
     post.check_running()
 
 

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 # Post's print page on the analysed excavation example: a colour picture dragged out from just
-# right of the sheet's left edge gets its legend at its left, kept inside the printable area;
-# in the printed PDF every word lies inside the printable area, the margins hold no ink, and the
-# legend's values and colour boxes are all there, each value beside the picture, not over it
-# (the picture moves right to make room).
+# right of the sheet's left edge gets its legend beside it inside the printable area (at its
+# right, the left having no room); in the printed PDF every word lies inside the printable area,
+# the margins hold no ink, and the legend's values and colour boxes are all there, each value
+# beside the picture, not over it.
 import re
 import subprocess
 

@@ -50,7 +50,7 @@ def scenario(s):
     dialog = pre.window(name="材料値の設定", role="dialog")
 
     s.replace_text(s.name_field(dialog), "sand/clay")
-    s.key("Return")
+    s.key("Tab")
     box, said = box_saying(s, pre, re.compile("材料名に / や"))
     check(all(w.name != "材料の新規登録" for w in pre.windows()),
           "pre asks to register a name that can be no file name")

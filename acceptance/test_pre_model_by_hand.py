@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # A model made by hand in pre through its menus, dialogs and clicks: a rectangle with a middle
 # line drawn in the drawing window; in the region window every closed area recognised (two
-# regions); the physical model set to elasto-plastic Drucker-Prager; two materials typed into
+# regions); the physical model set to elasto-plastic Huber-Von Mises; two materials typed into
 # the material editor (their files land in the material library); each region clicked and given
 # its material, the regions then showing their two brushes; the base made a wire and its set
 # dialog shown; convergence set to two increments. The saved file holds the two regions with
@@ -69,8 +69,8 @@ def scenario(s):
     wait_until("the criterion list enabled",
                lambda: s.has_state(criterion, s.atspi.STATE_ENABLED))
     s.click(criterion)
-    s.click(wait_until("the criterion's list", lambda: s.shown_item(frame, "Drucker-Prager")))
-    wait_until("Drucker-Prager chosen", lambda: criterion.name == "Drucker-Prager")
+    s.click(wait_until("the criterion's list", lambda: s.shown_item(frame, "Huber-Von Mises")))
+    wait_until("Huber-Von Mises chosen", lambda: criterion.name == "Huber-Von Mises")
     s.click(s.find(dialog, "push button", "OK"))
     wait_until("the physical model dialog to close", lambda: not s.showing(dialog))
 
@@ -79,9 +79,9 @@ def scenario(s):
     s.answer_box(pre, "OK", text="材料がひとつも登録されていません。")
     dialog = pre.window(name="材料値の設定", role="dialog")
     s.new_material(pre, dialog, "sand", [("ﾔﾝｸﾞ率", "30000"), ("ﾎﾟｱｿﾝ比", "0.3"), ("厚み", "1"), ("比重", "18"),
-                                      ("C", "1000"), ("φ", "35")])
+                                      ("σy", "1000")])
     s.new_material(pre, dialog, "clay", [("ﾔﾝｸﾞ率", "8000"), ("ﾎﾟｱｿﾝ比", "0.35"), ("厚み", "1"), ("比重", "17"),
-                                      ("C", "2000"), ("φ", "20")])
+                                      ("σy", "2000")])
     s.screenshot("material-editor")
     s.click(s.find(dialog, "push button", "OK"))
     wait_until("the material editor to close", lambda: not s.showing(dialog))
@@ -135,7 +135,7 @@ def scenario(s):
         f.write(dump)
     lines = [l.strip() for l in dump.splitlines()]
     header = next(l for l in lines if l.startswith("header:")).split()[1:]
-    check(header[9] == "4", f"material model {header[9]} saved, not 4 (Drucker-Prager)")
+    check(header[9] == "2", f"material model {header[9]} saved, not 2 (Huber-Von Mises)")
     materials = [l.split()[2:8] for l in lines if l.startswith("material ")]
     check(materials[:2] == [["30000", "0.300000012", "1", "18", "1000", "35"],
                             ["8000", "0.349999994", "1", "17", "2000", "20"]],

@@ -25,7 +25,7 @@ def switch_undo_on(s):
     s.menu(frame, "編集(&E)", "UNDO機能の設定(&U)...")
     dlg = pre.window(role="dialog")
     s.click(s.find(dlg, "radio button", "全てのステップで UNDO を使用する(&A)"))
-    s.replace_text(s.find(dlg, "spin button"), "1")
+    s.replace_text(s.find(dlg, "text", "更新の情報を"), "1")
     s.click(s.find(dlg, "push button", "OK"))
     wait_until("the dialog closed", lambda: not s.showing(dlg))
     s.menu(frame, "ファイル(&F)", "終了(&X)")

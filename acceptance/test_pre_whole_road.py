@@ -78,8 +78,8 @@ def regions_and_materials(s, pre, frame):
         s.find_all(dialog, "combo box")))
     wait_until("the criterion list enabled", lambda: s.has_state(criterion, s.atspi.STATE_ENABLED))
     s.click(criterion)
-    s.click(wait_until("the criterion's list", lambda: s.shown_item(frame, "Drucker-Prager")))
-    wait_until("Drucker-Prager chosen", lambda: criterion.name == "Drucker-Prager")
+    s.click(wait_until("the criterion's list", lambda: s.shown_item(frame, "Huber-Von Mises")))
+    wait_until("Huber-Von Mises chosen", lambda: criterion.name == "Huber-Von Mises")
     strain = s.find(dialog, "radio button", "平面ﾋｽﾞﾐ(&R)")
     s.click(strain)
     wait_until("plane strain chosen", lambda: s.has_state(strain, s.atspi.STATE_CHECKED))
@@ -89,9 +89,9 @@ def regions_and_materials(s, pre, frame):
     # A model without materials: the editor says so first.
     s.answer_box(pre, "OK", text="材料がひとつも登録されていません。")
     dialog = pre.window(name="材料値の設定", role="dialog")
-    for name, (e, nu, gamma), c, phi in (("sand", SAND, 1000, 35), ("clay", CLAY, 2000, 20)):
+    for name, (e, nu, gamma), strength in (("sand", SAND, 1000), ("clay", CLAY, 2000)):
         s.new_material(pre, dialog, name, [("ﾔﾝｸﾞ率", f"{e:g}"), ("ﾎﾟｱｿﾝ比", f"{nu:g}"), ("厚み", "1"),
-                                        ("比重", f"{gamma:g}"), ("C", f"{c:g}"), ("φ", f"{phi:g}")])
+                                        ("比重", f"{gamma:g}"), ("σy", f"{strength:g}")])
     close_with(s, dialog, "OK", "material editor")
 
     for (x, y), name in (((5, 2.5), "sand"), ((5, 7.5), "clay")):

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-# Runvik's stop question answered Yes at the last moment of a run (the solver has finished while
-# the question was open): Runvik ends cleanly with a failure status and the model is unchanged.
+# Runvik's stop question answered Yes at the last moment of a run (the solver has reported success
+# and finished while the question was open): the stop comes too late to stop anything, so Runvik
+# stores the finished analysis, the model is marked analysed and Runvik ends with status 0.
 import hashlib
 
 import kxaccept
@@ -14,7 +15,8 @@ def digest(path):
 
 def scenario(s):
     model = s.path("block.pmxl")
-    kxaccept.run_tool("block_model", 80, model)
+    # The largest block the result windows take (at most 12000 nodes), so the run lasts a while.
+    kxaccept.run_tool("block_model", 54, model)
     before = digest(model)
     runvik = s.start("Runvik", model)
     progress = runvik.window(name="Plumera 2D Solver", role="dialog")
@@ -33,9 +35,13 @@ def scenario(s):
           "the run")
     s.click(s.find(box, "push button", "はい(Y)"))
     status = runvik.wait_exit()
-    check(status == 1, f"Runvik ended with {status} after the run was stopped, not 1 "
+    check(status == 0, f"Runvik ended with {status} after a Yes to a finished analysis, not 0 "
           f"(a signal when negative); its output:\n{runvik.output()[-2000:]}")
-    check(digest(model) == before, "the stopped run changed the model file")
+    check(digest(model) != before, "the finished analysis was not stored in the model file")
+    header = kxaccept.run_tool("kxstg", "cat", model, "CSelFileDlg.Header")
+    check(header.startswith("TKP4"), f"the model is not marked analysed: {header!r}")
+    check("Quiva.RST" in kxaccept.run_tool("kxstg", "ls", model),
+          "the model holds no results after the run")
 
 
 kxaccept.main(scenario)

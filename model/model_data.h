@@ -487,7 +487,7 @@ public:
     int16_t MaxIterations = 30;
     int16_t NormPercent = 1;
     int16_t IncrementCount = 1;
-    std::vector<float> LoadIncrementRatios = std::vector<float>(1, 0.0f); // not touched by a reset
+    std::vector<float> LoadIncrementRatios = std::vector<float>(1, 1.0f); // not touched by a reset
     int32_t StepCount = 1;
     int32_t CurrentStep = 1;
     int32_t STEP_0 = 1;

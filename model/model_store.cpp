@@ -2,10 +2,47 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/check.h"
 
 namespace kx::model {
+
+namespace {
+
+// The geometry the generated mesh was made on: every segment a region uses or a member is meshed
+// from, with its end points and its curve, in table order. Renumbering by the removal of free
+// geometry keeps it; a move, cut or removal of meshed geometry changes it.
+std::vector<float> meshedShape(const ModelData &m)
+{
+    std::vector<float> shape;
+    for (int i = 0; i < m.segmentCount; ++i) {
+        const segment &g = m.SegmentTable[i];
+        if (g.regionUse == 0 && (g.flags & segflag::MemberMask) == 0)
+            continue;
+        auto point = [&](int k) {
+            const bool valid = k >= 1 && k <= m.keyPointCount;
+            shape.push_back(valid ? m.KeyPointTable[k - 1].x : 0.0f);
+            shape.push_back(valid ? m.KeyPointTable[k - 1].y : 0.0f);
+        };
+        shape.push_back(float(g.type));
+        point(g.startKeyPoint);
+        point(g.endKeyPoint);
+        shape.push_back(float(g.curve.kind));
+        if (g.curve.kind == CurveRef::Circle && g.curve.index >= 0 &&
+            g.curve.index < m.circleCount) {
+            const CCircle &c = m.CircleTable[g.curve.index];
+            shape.insert(shape.end(), {c.cx, c.cy, float(c.wrap)});
+        } else if (g.curve.kind == CurveRef::Ellipse && g.curve.index >= 0 &&
+                   g.curve.index < m.ellipseCount) {
+            const CEllipse &e = m.EllipseTable[g.curve.index];
+            shape.insert(shape.end(), {e.cx, e.cy, e.axisX, e.axisY, e.ratio, float(e.wrap)});
+        }
+    }
+    return shape;
+}
+
+} // namespace
 
 ModelStore::ModelStore(StoreLimits limits) : m_data(limits) {}
 
@@ -25,7 +62,7 @@ void ModelStore::setSnapshotRequest(SnapshotRequest request)
     m_snapshotRequest = std::move(request);
 }
 
-void ModelStore::finishEdit(ChangeSet changes)
+void ModelStore::finishEdit(ChangeSet changes, bool meshMisfits)
 {
     if (changes.empty())
         return;
@@ -34,9 +71,10 @@ void ModelStore::finishEdit(ChangeSet changes)
         doc.printModified = 1;
     if (!changes.pageLayoutOnly())
         doc.modified = 1;
-    // A generated mesh no longer fits changed regions or divisions; the tables keep their
-    // contents, nothing reads beyond the counts.
-    if (changes.contains(ChangeKind::Regions) || changes.contains(ChangeKind::Divisions)) {
+    // A generated mesh no longer fits changed regions or divisions, nor geometry it was made on
+    // that moved; the tables keep their contents, nothing reads beyond the counts.
+    if (changes.contains(ChangeKind::Regions) || changes.contains(ChangeKind::Divisions) ||
+        meshMisfits) {
         m_data.elementCount = 0;
         m_data.nodeCount = 0;
     }
@@ -48,8 +86,11 @@ void ModelStore::finishEdit(ChangeSet changes)
 
 EditScope::EditScope(ModelStore &store) : m_store(store), m_outer(store.m_openScope)
 {
-    if (!m_outer)
-        m_store.m_openScope = this;
+    if (m_outer)
+        return;
+    m_store.m_openScope = this;
+    if (m_store.m_data.elementCount > 0)
+        m_meshedShape = meshedShape(m_store.m_data);
 }
 
 EditScope::EditScope(ModelStore &store, RefusableEdit) : EditScope(store)
@@ -83,7 +124,9 @@ void EditScope::finish()
         return;
     }
     m_store.m_openScope = nullptr;
-    m_store.finishEdit(c);
+    const bool misfits = m_meshedShape && c.contains(ChangeKind::Geometry) &&
+                         *m_meshedShape != meshedShape(m_store.m_data);
+    m_store.finishEdit(c, misfits);
 }
 
 void EditScope::rollback()

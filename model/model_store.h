@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/change_kind.h"
@@ -60,7 +61,8 @@ public:
 
 private:
     friend class EditScope;
-    void finishEdit(ChangeSet changes);
+    // meshMisfits: the command moved, cut or removed geometry the generated mesh was made on.
+    void finishEdit(ChangeSet changes, bool meshMisfits);
 
     ModelData m_data;
     std::vector<ChangeListener> m_listeners;
@@ -109,7 +111,9 @@ public:
 private:
     ModelStore &m_store;
     std::unique_ptr<ModelData> m_before; ///< Refusable outermost scope: the model at its opening.
-    EditScope *m_outer = nullptr;        ///< Not owned: the scope this one nests in, if any.
+    /// Outermost scope over a generated mesh: the shape of the meshed geometry at its opening.
+    std::optional<std::vector<float>> m_meshedShape;
+    EditScope *m_outer = nullptr; ///< Not owned: the scope this one nests in, if any.
     ChangeSet m_changes;
     bool m_finished = false;
 };

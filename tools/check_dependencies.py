@@ -6,11 +6,11 @@ then pre, post and driver, and apps (the programs' main files) on top. A lower a
 nothing of a higher one, post and driver include nothing of pre, and headless code (outside ui/
 folders) includes no window header. The window folder of one pre area includes another pre area's
 windows only through the frame (pre/core/ui); tests, which assemble the program's windows, may.
-Inside model/, the headless code of pre/ and the whole of post/ (its windows too: the program's
-frame sits above the result windows) the sub-folders are ranked as well (RANKS): a folder includes
-only folders of a lower rank, never one beside it or above; tests, test support, benches, fuzz
-targets and tools, which assemble the parts, may include any. A new sub-folder takes its place in
-RANKS.
+Inside library/, model/, the headless code of pre/ and the whole of post/ (its windows too: the
+program's frame sits above the result windows) the sub-folders are ranked as well (RANKS): a folder
+includes only folders of a lower rank, never one beside it or above; tests, test support, benches,
+fuzz targets and tools, which assemble the parts, may include any. A new sub-folder takes its place
+in RANKS.
 Usage: check_dependencies.py [TREE]
 """
 
@@ -34,6 +34,8 @@ SKIP = {'.git', 'build'}
 # The sub-folders of an area from the bottom; '' stands for the files directly in the area. The
 # folders of one tuple share a rank: none of them includes another.
 RANKS = {
+    'library': ['resources', ('settings', 'text', 'view'), 'strings', 'host', 'errors',
+                ('controls', 'files', 'utilities'), ('grid', 'layout')],
     'model': ['resources', '', 'geometry', 'loads', 'solver_input', 'file'],
     'pre': ['resources', 'core',
             ('dxf', 'geometry_editor', 'load_editors', 'mesh', 'mesh_export', 'model_editors')],

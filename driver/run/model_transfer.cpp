@@ -219,17 +219,13 @@ std::string keepResultsAside(Storage &root, const std::string &modelPath, const 
     return {};
 }
 
-// The failure of a store into a model file that is no longer the one read: the results are
-// kept in a file of their own, and the message names both files.
-ModelChangedDuringRun modelChanged(Storage &root, const std::string &modelPath, const WorkSet &work,
-                                   model::file::FileState state)
+// The failure of a store into a model file: the results are kept in a file of their own, and
+// `message` (why, naming the model file) goes on to say where.
+ModelChangedDuringRun resultsKeptAside(Storage &root, const std::string &modelPath,
+                                       const WorkSet &work, std::string message)
 {
     int error = 0;
     const std::string kept = keepResultsAside(root, modelPath, work, error);
-    std::string message =
-        kx::text(state == model::file::FileState::Missing ? runstr::ModelDeletedDuringRun
-                                                          : runstr::ModelChangedDuringRun) +
-        text(libstr::PathLabel) + platform::readablePath(modelPath);
     if (!kept.empty()) {
         message += kx::formatText(runstr::ResultsKeptIn, platform::readablePath(kept).c_str());
     } else {
@@ -238,6 +234,17 @@ ModelChangedDuringRun modelChanged(Storage &root, const std::string &modelPath, 
             message += "\n" + reason;
     }
     return ModelChangedDuringRun(message, kept);
+}
+
+// A store into a model file that is no longer the one read.
+ModelChangedDuringRun modelChanged(Storage &root, const std::string &modelPath, const WorkSet &work,
+                                   model::file::FileState state)
+{
+    return resultsKeptAside(root, modelPath, work,
+                            kx::text(state == model::file::FileState::Missing
+                                         ? runstr::ModelDeletedDuringRun
+                                         : runstr::ModelChangedDuringRun) +
+                                text(libstr::PathLabel) + platform::readablePath(modelPath));
 }
 
 } // namespace
@@ -324,7 +331,8 @@ CopyOutInfo copyOutSolverInput(const std::string &modelPath, const WorkSet &work
     return info;
 }
 
-void StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t resultLayout)
+void StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t resultLayout,
+                      const StoredModelCheck &check)
 {
     const std::optional<Bytes> mesh = readFile(work.meshPath());
     const std::optional<Bytes> results = readFile(work.resultPath());
@@ -359,14 +367,21 @@ void StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t res
     if (const model::file::FileState state = model::file::checkOpenedFile(*input.source);
         state != model::file::FileState::Same)
         throw modelChanged(*root, modelPath, work, state);
-    // Room may run out while the solver writes: the reason and the file are told.
+    // A model marked analysed that the result windows then refuse would pass for a success.
+    if (check)
+        if (const std::string reason = check(*root, modelPath); !reason.empty())
+            throw TransferError(kx::text(runstr::StoredModelUnreadable) + "\n" + reason +
+                                    text(libstr::PathLabel) + platform::readablePath(modelPath),
+                                STG_E_DOCFILECORRUPT, modelPath);
+    // Room may run out while the solver writes: the reason and the file are told, and the
+    // results are kept where there is room.
     int error = 0;
     if (HRESULT hr =
             waitingForOtherRuns([&] { return root->commitAs(modelPath, nullptr, &error); });
         hr < 0)
-        throw TransferError(fileErrorReason(error) + text(libstr::PathLabel) +
-                                platform::readablePath(modelPath),
-                            hr, modelPath);
+        throw resultsKeptAside(*root, modelPath, work,
+                               fileErrorReason(error == 0 ? EIO : error) + text(libstr::PathLabel) +
+                                   platform::readablePath(modelPath));
 }
 
 int32_t readExtendedModelValue(const std::string &modelPath, int32_t step, int32_t which)

@@ -7,9 +7,14 @@
 #include "platform/input_error.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+namespace kx {
+class Storage;
+}
 
 namespace kx::model::file {
 struct OpenedFile;
@@ -69,9 +74,9 @@ struct CopyOutInfo
     std::shared_ptr<const model::file::OpenedFile> source;
 };
 
-// The model file was replaced, rewritten or deleted while the solver ran: it is left as it is,
-// and the results with the input they belong to went into a new file (keptAt(), empty when
-// none could be written).
+// The model file was replaced, rewritten or deleted while the solver ran, or it could not be
+// written (a full disk): it is left as it is, and the results with the input they belong to went
+// into a new file (keptAt(), empty when none could be written).
 class ModelChangedDuringRun : public TransferError
 {
 public:
@@ -88,12 +93,20 @@ private:
 CopyOutInfo copyOutSolverInput(const std::string &modelPath, const WorkSet &work,
                                int16_t resultLayout);
 
+// Reads the model with the run's results (`model`, in memory, to be stored at `path`) as the
+// program that shows results reads it: empty when it reads, else why not. That program's reader
+// is the one implementation; a controller without one passes none.
+using StoredModelCheck = std::function<std::string(Storage &model, const std::string &path)>;
+
 // Replaces "Quiva.MSH" and "Quiva.RST" of the model `input` was copied out of by the work
 // files, writes "RSTFileVersion" = the layout the run used and the analysed signature (the
 // results of finished steps are shown as those of a whole run); all in one commit, so the model
-// file is either wholly updated or left as it was. A model file that is no longer the one read
-// throws ModelChangedDuringRun; other failures TransferError.
-void StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t resultLayout);
+// file is either wholly updated or left as it was. A model file that is no longer the one read,
+// or whose commit fails (a full disk), throws ModelChangedDuringRun with the results kept aside;
+// a model that `check` cannot read is not stored (TransferError with its reason), nor are the
+// results kept; other failures TransferError.
+void StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t resultLayout,
+                      const StoredModelCheck &check = {});
 
 // The first (`first`) or second 16-bit value of "ExtendPmodelInfo." + step; 0 when absent.
 int32_t readExtendedModelValue(const std::string &modelPath, int32_t step, int32_t which);

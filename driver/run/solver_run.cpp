@@ -7,6 +7,7 @@
 #include "platform/text/number_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -88,6 +89,9 @@ bool SolverRun::start()
         m_ended = true;
         return false;
     };
+    // Before a work set is made: a FIFO or a device is never opened or waited on.
+    if (std::string refusal = notAFileMessage(m_settings.modelPath); !refusal.empty())
+        return fail(RunOutcome::NotAFile, std::move(refusal));
     int error = 0;
     std::optional<WorkSet> work =
         WorkSet::make(m_settings.kind == ControllerKind::Driver ? DriverWorkNames : PreWorkNames,
@@ -179,13 +183,13 @@ void SolverRun::finish(std::optional<int> exit, bool killed, RunOutcome failure)
     m_exited = true;
     while (m_hold)
         std::this_thread::sleep_for(20ms);
-    // A stop confirmed after the solver had finished still stops: nothing of the run is stored.
-    const bool stoppedAfterSuccess = m_success && m_abort;
     RunResult r;
     r.exitStatus = exit;
     r.errorCode = m_errorCode;
+    // A stop confirmed after the solver had reported success comes too late to stop anything:
+    // the analysis is complete and is stored as a successful one.
     const bool endedByItself = !killed && exit && *exit < 128;
-    if (m_success && endedByItself && !stoppedAfterSuccess)
+    if (m_success && endedByItself)
         r.outcome = RunOutcome::Succeeded;
     else if (failure != RunOutcome::SolverEnded)
         r.outcome = failure;
@@ -198,11 +202,11 @@ void SolverRun::finish(std::optional<int> exit, bool killed, RunOutcome failure)
 
     // Results are stored when the solver reported them, ended by itself (its files are closed)
     // and was told the layout that is written beside them.
-    if (endedByItself && !stoppedAfterSuccess && (m_success || m_results) && m_layoutAnswered) {
+    if (endedByItself && (m_success || m_results) && m_layoutAnswered) {
         m_observer->resultsReady(m_work);
         try {
             // Finished steps of a failed run are marked as well: the post-processor shows them.
-            StoreResultsBack(m_copy, m_work, m_layout);
+            StoreResultsBack(m_copy, m_work, m_layout, m_settings.storedModelCheck);
             r.storedBack = true;
             r.markedAnalysed = true;
         } catch (const ModelChangedDuringRun &e) {
@@ -215,7 +219,7 @@ void SolverRun::finish(std::optional<int> exit, bool killed, RunOutcome failure)
         }
     }
     std::error_code cwd;
-    m_work.keepRunRecords(std::filesystem::current_path(cwd));
+    r.recordsNotKept = m_work.keepRunRecords(std::filesystem::current_path(cwd));
     m_work.remove();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -311,7 +315,20 @@ RunResult runSolver(const RunSettings &settings, RunObserver *observer)
     return run.wait();
 }
 
-std::string outcomeText(const RunResult &result, const RunSettings &settings)
+namespace {
+
+// Each record left in the shared folder's place with why it is not there.
+std::string recordsNotKeptText(const RunResult &result)
+{
+    std::string text;
+    for (const WorkSet::RecordNotKept &record : result.recordsNotKept)
+        text += "\n" + withFileErrorReason(kx::text(record.error == EPERM ? runstr::RecordNameTaken
+                                                                          : runstr::RecordNotKept),
+                                           record.error == EPERM ? 0 : record.error, record.path);
+    return text;
+}
+
+std::string outcomeTextOnly(const RunResult &result, const RunSettings &settings)
 {
     switch (result.outcome) {
     case RunOutcome::StartFailed:
@@ -324,6 +341,8 @@ std::string outcomeText(const RunResult &result, const RunSettings &settings)
                                    result.detail);
     case RunOutcome::InputFailed:
         return kx::formatText(runstr::WorkFilesFailed, result.detail.c_str());
+    case RunOutcome::NotAFile:
+        return result.detail;
     case RunOutcome::StoreFailed:
         return kx::formatText(runstr::StoreFailed, result.detail.c_str());
     case RunOutcome::ModelReadOnly:
@@ -350,6 +369,16 @@ std::string outcomeText(const RunResult &result, const RunSettings &settings)
     default:
         return {};
     }
+}
+
+} // namespace
+
+std::string outcomeText(const RunResult &result, const RunSettings &settings)
+{
+    std::string text = outcomeTextOnly(result, settings);
+    if (const std::string records = recordsNotKeptText(result); !records.empty())
+        text += (text.empty() ? records.substr(1) : "\n" + records);
+    return text;
 }
 
 } // namespace kx::run

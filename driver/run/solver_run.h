@@ -53,6 +53,8 @@ struct RunSettings
     // Progress messages are answered but not counted or shown: the benchmark's reference run,
     // against which the cost of following the progress is measured.
     bool ignoreProgress = false;
+    // The model with the results must read as the result windows read it before it is stored.
+    StoredModelCheck storedModelCheck;
 };
 
 enum class RunOutcome {
@@ -69,6 +71,7 @@ enum class RunOutcome {
     StoreFailed,         // the results could not be stored back into the model file
     ModelReadOnly,       // the model file may not be written: no solver started
     ModelFolderReadOnly, // the model's folder cannot take the results: no solver started
+    NotAFile,            // the model path names a folder, FIFO, socket or device: nothing made
 };
 
 struct [[nodiscard]] RunResult
@@ -81,6 +84,8 @@ struct [[nodiscard]] RunResult
     std::string detail;            // what failed, for the outcomes the controller words itself
     int systemError = 0;           // why a path could not be used (errno), 0 when not told
     std::string keptResults;       // where results that could not be stored were kept instead
+    // The listings and the iteration log that could not be left where the user looks for them.
+    std::vector<WorkSet::RecordNotKept> recordsNotKept;
 
     bool succeeded() const { return outcome == RunOutcome::Succeeded; }
 };
@@ -177,7 +182,8 @@ private:
 // start() and wait() in one call.
 RunResult runSolver(const RunSettings &settings, RunObserver *observer = nullptr);
 
-// The text a controller shows for an outcome it words itself (start failure, store failure).
+// The text a controller shows for an outcome it words itself (start failure, store failure),
+// followed by the run's records that could not be kept; empty when there is nothing to say.
 std::string outcomeText(const RunResult &result, const RunSettings &settings);
 
 } // namespace kx::run

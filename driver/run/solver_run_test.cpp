@@ -9,6 +9,7 @@
 #include "driver/run/run_strings.h"
 #include "driver/run/testing/run_testing.h"
 #include "library/strings/library_strings.h"
+#include "library/strings/text_format.h"
 #include "platform/files/atomic_replace.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,14 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <set>
 #include <thread>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace kx::run {
 namespace {
@@ -294,6 +299,24 @@ TEST_F(SolverRunTest, AMissingSolverProgramIsReportedWithBothPaths)
     EXPECT_TRUE(workFolderEmpty());
 }
 
+// A model path that names a FIFO, a device or a folder is refused before a work set is made or
+// anything is opened: the run neither blocks on the FIFO nor says that work files failed.
+TEST_F(SolverRunTest, APathThatIsNoFileIsRefusedBeforeAnyWorkSet)
+{
+    const std::string fifo = dir.file("pipe.pmxl");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {fifo, std::string("/dev/null"), work}) {
+        RunSettings s = settings();
+        s.modelPath = path;
+        const RunResult r = runSolver(s);
+        EXPECT_EQ(r.outcome, RunOutcome::NotAFile) << path;
+        const std::string text = outcomeText(r, s);
+        EXPECT_EQ(text.rfind(kx::text(libstr::NotARegularFile), 0), 0u) << text;
+        EXPECT_NE(text.find(path), std::string::npos) << text;
+        EXPECT_TRUE(workFolderEmpty()) << path;
+    }
+}
+
 TEST(OutcomeText, SaysHowASolverEndedThatGaveNoReason)
 {
     RunResult r;
@@ -468,8 +491,9 @@ TEST_F(SolverRunTest, AStoreBackThatFailsSaysSoAndLeavesNoWorkFiles)
     EXPECT_TRUE(workFolderEmpty());
 }
 
-// Room that runs out while the solver writes is found only at the store: the text says so.
-TEST_F(SolverRunTest, AStoreThatFindsTheDiskFullSaysWhyAndWhere)
+// Room that runs out while the solver writes is found only at the store: the text says so, the
+// model stays as it was and the results are kept in a model of their own beside it.
+TEST_F(SolverRunTest, AStoreThatFindsTheDiskFullKeepsTheResultsAsideAndSaysWhere)
 {
     FakeSolverScript fake(dir, successScript());
     RecordingObserver seen;
@@ -478,8 +502,74 @@ TEST_F(SolverRunTest, AStoreThatFindsTheDiskFullSaysWhyAndWhere)
     const RunResult r = runSolver(s, &seen);
     platform::testing::injectCreateError(0);
     EXPECT_EQ(r.outcome, RunOutcome::StoreFailed);
+    EXPECT_FALSE(r.storedBack);
+    ASSERT_EQ(r.keptResults, dir.file("model-results.pmxl"));
     EXPECT_EQ(outcomeText(r, s), "解析結果をモデルファイルに保存できませんでした。\n" +
-                                     text(libstr::ErrnoNoSpace) + "\n対象: " + model);
+                                     text(libstr::ErrnoNoSpace) + "\n対象: " + model +
+                                     formatText(runstr::ResultsKeptIn, r.keptResults.c_str()));
+    EXPECT_EQ(readModelStream(r.keptResults, layout::kResults), std::string(44, '\x07'));
+    EXPECT_EQ(readModelStream(r.keptResults, layout::kHeaderSignature), std::string("TKP4", 5));
+    EXPECT_FALSE(readModelStream(model, layout::kResults));
+    EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("PKT4", 5));
+    EXPECT_TRUE(workFolderEmpty());
+}
+
+// The same on a file system that is really full: no room beside the model either, so the results
+// are kept where there is room, in the folder of the work sets.
+TEST_F(SolverRunTest, ResultsOfAFullDiskAreKeptWhereThereIsRoom)
+{
+    const std::string small = dir.file("small");
+    std::filesystem::create_directory(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    struct Unmount
+    {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{small};
+    RunSettings s = settings();
+    s.modelPath = small + "/model.pmxl";
+    writeModel(s.modelPath, plainModel());
+    const std::string before = testing_support::readBytes(s.modelPath);
+    FakeSolverScript fake(dir, successScript());
+    RecordingObserver seen;
+    // Something else fills the disk while the solver runs.
+    seen.onResultsReady = [&](const WorkSet &) {
+        std::ofstream filler(small + "/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 64 && filler.write(block.data(), std::streamsize(block.size())); ++i)
+            filler.flush();
+    };
+    const RunResult r = runSolver(s, &seen);
+    EXPECT_EQ(r.outcome, RunOutcome::StoreFailed);
+    EXPECT_EQ(testing_support::readBytes(s.modelPath), before);
+    ASSERT_EQ(r.keptResults, work + "/model-results.pmxl");
+    EXPECT_EQ(readModelStream(r.keptResults, layout::kResults), std::string(44, '\x07'));
+    const std::string said = outcomeText(r, s);
+    EXPECT_NE(said.find(text(libstr::ErrnoNoSpace)), std::string::npos) << said;
+    EXPECT_NE(said.find(r.keptResults), std::string::npos) << said;
+}
+
+// A model that the result windows would refuse is not stored, however the solver ended: the run
+// fails with their reason, the model stays as it was and nothing is kept aside.
+TEST_F(SolverRunTest, AModelTheResultWindowsRefuseIsNotStored)
+{
+    FakeSolverScript fake(dir, successScript());
+    RunSettings s = settings();
+    std::string checkedSignature;
+    s.storedModelCheck = [&](Storage &stored, const std::string &path) {
+        const auto signature = model::file::readStream(stored, layout::kHeaderSignature, path);
+        checkedSignature = signature ? std::string(signature->begin(), signature->end()) : "";
+        return std::string("データに異常があります(0001)");
+    };
+    const RunResult r = runSolver(s);
+    EXPECT_EQ(checkedSignature, std::string("TKP4", 5)); // the model as it would be stored
+    EXPECT_EQ(r.outcome, RunOutcome::StoreFailed);
+    EXPECT_FALSE(r.storedBack);
+    EXPECT_TRUE(r.keptResults.empty());
+    EXPECT_NE(outcomeText(r, s).find("データに異常があります(0001)"), std::string::npos);
+    EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("PKT4", 5));
+    EXPECT_FALSE(readModelStream(model, layout::kResults));
     EXPECT_TRUE(workFolderEmpty());
 }
 

@@ -1,6 +1,6 @@
 #include "driver/run/work_set.h"
 
-#include "platform/files/atomic_replace.h"
+#include "platform/files/leave_file.h"
 #include "platform/files/owned_folder.h"
 #include "solver/protocol/solver_protocol.h"
 
@@ -8,11 +8,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <span>
+#include <set>
 #include <utility>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,15 +30,35 @@ fs::path workParentFolder(const std::string &preferredFolder)
 
 namespace {
 
+bool isNameOf(const std::string &name, const WorkNameRule &rule)
+{
+    return name.size() == rule.prefix.size() + static_cast<std::size_t>(rule.digits) &&
+           name.compare(0, rule.prefix.size(), rule.prefix) == 0 &&
+           std::all_of(name.begin() + static_cast<long>(rule.prefix.size()), name.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
 bool isWorkSetName(const std::string &name)
 {
-    for (const WorkNameRule &rule : {PreWorkNames, DriverWorkNames})
-        if (name.size() == rule.prefix.size() + static_cast<std::size_t>(rule.digits) &&
-            name.compare(0, rule.prefix.size(), rule.prefix) == 0 &&
-            std::all_of(name.begin() + static_cast<long>(rule.prefix.size()), name.end(),
-                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-            return true;
-    return false;
+    return isNameOf(name, PreWorkNames) || isNameOf(name, DriverWorkNames);
+}
+
+// The names that a file of the folder holds ("~KX00000" of "~KX00000.C01", a listing an
+// earlier run left): their numbers are not free.
+std::set<std::string> namesInUse(const fs::path &folder, const WorkNameRule &rule)
+{
+    std::set<std::string> used;
+    DIR *d = ::opendir(folder.c_str());
+    if (d == nullptr)
+        return used;
+    const std::size_t length = rule.prefix.size() + static_cast<std::size_t>(rule.digits);
+    while (const dirent *e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() > length && name[length] == '.' && isNameOf(name.substr(0, length), rule))
+            used.insert(name.substr(0, length));
+    }
+    ::closedir(d);
+    return used;
 }
 
 } // namespace
@@ -49,10 +68,13 @@ std::optional<WorkSet> WorkSet::make(const WorkNameRule &rule, const std::string
 {
     const fs::path parent = workParentFolder(preferredFolder);
     platform::removeUnheldFolders(parent, isWorkSetName);
+    const std::set<std::string> inUse = namesInUse(parent, rule);
     for (long n = 0; n <= rule.lastNumber; ++n) {
         char digits[16];
         std::snprintf(digits, sizeof digits, "%0*ld", rule.digits, n);
         const std::string base = std::string(rule.prefix) + digits;
+        if (inUse.count(base) != 0)
+            continue;
         const fs::path folder = parent / base;
         if (::mkdir(folder.c_str(), 0700) == 0) {
             WorkSet set;
@@ -115,36 +137,27 @@ bool isStepListing(const std::string &name, const std::string &base)
            std::isdigit(static_cast<unsigned char>(name[base.size() + 3]));
 }
 
-// rename() replaces a link at the target instead of following it; across file systems the
-// bytes are copied by the one replace every file write uses.
-void moveRecord(const fs::path &from, const fs::path &to)
-{
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (ec != std::errc::cross_device_link)
-        return;
-    std::ifstream in(from, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return;
-    (void)platform::replaceFile(to.string(), std::as_bytes(std::span(bytes.data(), bytes.size())));
-}
-
 } // namespace
 
-void WorkSet::keepRunRecords(const fs::path &logFolder) const
+std::vector<WorkSet::RecordNotKept> WorkSet::keepRunRecords(const fs::path &logFolder) const
 {
+    std::vector<RecordNotKept> notKept;
     if (m_folder.empty())
-        return;
+        return notKept;
+    const auto keep = [&](const fs::path &from, const fs::path &to) {
+        if (const int error = platform::leaveFile(from.string(), to.string()); error != 0)
+            notKept.push_back({to.string(), error});
+    };
     std::error_code ec;
     for (const fs::directory_entry &e : fs::directory_iterator(m_folder, ec)) {
         const std::string name = e.path().filename().string();
         if (isStepListing(name, m_base) && e.is_regular_file(ec))
-            moveRecord(e.path(), m_folder.parent_path() / name);
+            keep(e.path(), m_folder.parent_path() / name);
     }
     const fs::path log = m_folder / solver::protocol::IterationLogName;
     if (!logFolder.empty() && fs::is_regular_file(fs::symlink_status(log, ec)))
-        moveRecord(log, logFolder / solver::protocol::IterationLogName);
+        keep(log, logFolder / solver::protocol::IterationLogName);
+    return notKept;
 }
 
 bool WorkSet::remove()

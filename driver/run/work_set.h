@@ -4,7 +4,9 @@
 //
 // The name is taken by creating the folder (mkdir fails when it exists), so two controllers of
 // one or of two programs never share a name, and a name stays taken until its folder is gone.
-// When every number is taken the run cannot start; a taken name is never used again. The
+// A number is also taken while any file of its name ("~KX00000.C01", a listing an earlier run
+// left) is in the folder, so that the next run never replaces it. When every number is taken
+// the run cannot start; a taken name is never used again. The
 // solver writes everything of its own (private files, listings, iteration log) beside the input,
 // so removing the folder removes every file of the run but the records kept before.
 
@@ -12,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kx::run {
 
@@ -49,12 +52,20 @@ public:
     std::string meshPath() const { return path(".MSH"); }
     std::string resultPath() const { return path(".RST"); }
 
+    // A record that could not be kept where the user looks for it: its path there and why.
+    struct RecordNotKept
+    {
+        std::string path;
+        int error = 0; // errno; EPERM: another user's file or link holds the name
+    };
     // Moves what the user reads after a run out of the folder before it goes: the solver's
     // step listings (base name + ".C" + two digits) into the folder the set was made in, its
     // iteration log ("iter_inf.txt") into `logFolder` (the controller's current folder, where
-    // a solver started without a folder of its own writes it). Kept files replace older ones of
-    // the same name; one that cannot be moved goes with the set.
-    void keepRunRecords(const std::filesystem::path &logFolder) const;
+    // a solver started without a folder of its own writes it). Both folders may be shared, so
+    // a file is never written through a link there or into another user's file
+    // (platform::leaveFile); kept files replace older ones of this user of the same name. One
+    // that cannot be kept goes with the set and is returned.
+    std::vector<RecordNotKept> keepRunRecords(const std::filesystem::path &logFolder) const;
     // Deletes the folder with everything in it; true when nothing is left.
     bool remove();
     bool exists() const { return !m_folder.empty() && std::filesystem::exists(m_folder); }

@@ -5,21 +5,27 @@
 
 #include "driver/run/work_set.h"
 
+#include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <set>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kx::run {
 namespace {
 
 using testing_support::EnvScope;
 using testing_support::TempDir;
+using testing_support::operator<<;
 namespace fs = std::filesystem;
 
 TEST(WorkSetTest, TakesTheLowestFreeNumberOfEachController)
@@ -123,6 +129,143 @@ TEST(WorkSetTest, KeepsTheStepListingsAndTheIterationLogWhenItGoes)
     std::ifstream untouched(other);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(untouched), {}), "not ours");
 }
+
+// A number stays taken while the folder holds any file of its name: the listings an earlier run
+// left there are never replaced by the next run's.
+TEST(WorkSetTest, ANumberWhoseFilesAreInTheFolderIsNotUsed)
+{
+    TempDir dir;
+    for (const char *name : {"~KX00000.C01", "~KX00001.TMP", "~TWF0000.C03"})
+        std::ofstream(dir.file(name)) << "kept";
+    for (const char *name : {"~KX0002.C01", "~KX000020.C01", "~KX00002C01"})
+        std::ofstream(dir.file(name)) << "not a name of the driver's";
+    auto driver = WorkSet::make(DriverWorkNames, dir.path().string());
+    const auto pre = WorkSet::make(PreWorkNames, dir.path().string());
+    ASSERT_TRUE(driver && pre);
+    EXPECT_EQ(driver->baseName(), "~KX00002");
+    EXPECT_EQ(pre->baseName(), "~TWF0001");
+
+    // A run's listing left in the folder takes its number from the next run.
+    std::ofstream(driver->path(".C01")) << "step 1";
+    EXPECT_TRUE(driver->keepRunRecords({}).empty());
+    EXPECT_TRUE(driver->remove());
+    const auto next = WorkSet::make(DriverWorkNames, dir.path().string());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->baseName(), "~KX00003");
+    EXPECT_EQ(testing_support::readBytes(dir.file("~KX00002.C01")), "step 1");
+}
+
+// Where a run leaves its records (the folder of the work sets, the folder it was started from)
+// others may write too, and the work sets may lie on another file system than those folders
+// (a temporary folder on tmpfs). A name there that another user's link or file holds is left
+// alone and the record is reported as not kept; a link of this user is replaced, never followed.
+enum class Planted { OthersLink, OthersFile, OwnLink };
+
+struct LeaveCase
+{
+    std::string name;
+    mode_t folderMode;  // of the folders the records are left in
+    bool workElsewhere; // the work sets on another file system than the started-from folder
+    Planted planted;    // what holds the log's and the listing's names before the run ends
+};
+
+std::vector<LeaveCase> leaveCases()
+{
+    std::vector<LeaveCase> cases;
+    for (const auto &[folderName, mode] :
+         {std::pair{"Shared", mode_t(0777)}, std::pair{"Sticky", mode_t(01777)}})
+        for (const bool elsewhere : {false, true})
+            for (const auto &[plantedName, planted] : {std::pair{"OthersLink", Planted::OthersLink},
+                                                       std::pair{"OthersFile", Planted::OthersFile},
+                                                       std::pair{"OwnLink", Planted::OwnLink}})
+                cases.push_back(
+                    {std::string(folderName) + (elsewhere ? "WorkOnTmpfs" : "") + plantedName, mode,
+                     elsewhere, planted});
+    return cases;
+}
+
+class LeaveRecordsTest : public ::testing::TestWithParam<LeaveCase>
+{
+protected:
+    static constexpr uid_t kOtherUser = 4242;
+};
+
+TEST_P(LeaveRecordsTest, NeverWritesThroughALinkOrIntoAnotherUsersFile)
+{
+    const LeaveCase &c = GetParam();
+    TempDir dir;
+    std::optional<TempDir> shm;
+    fs::path workParent = dir.file("work");
+    if (c.workElsewhere) {
+        struct stat here
+        {
+        };
+        struct stat there
+        {
+        };
+        if (::stat("/dev/shm", &there) != 0 || ::stat(dir.path().c_str(), &here) != 0 ||
+            here.st_dev == there.st_dev)
+            GTEST_SKIP() << "no temporary file system beside the test folder";
+        EnvScope tmp("TMPDIR", "/dev/shm");
+        shm.emplace();
+        workParent = shm->path() / "work";
+    }
+    const fs::path logs = dir.file("started-from");
+    fs::create_directory(logs);
+    fs::create_directory(workParent);
+    fs::permissions(logs, static_cast<fs::perms>(c.folderMode));
+    fs::permissions(workParent, static_cast<fs::perms>(c.folderMode));
+
+    auto set = WorkSet::make(DriverWorkNames, workParent.string());
+    ASSERT_TRUE(set);
+    const fs::path listing = workParent / (set->baseName() + ".C01");
+    const fs::path log = logs / "iter_inf.txt";
+    const std::string victim = dir.file("victim.txt");
+    std::ofstream(victim) << "the user's own file";
+    for (const fs::path &at : {listing, log}) {
+        if (c.planted == Planted::OthersFile)
+            std::ofstream(at) << "another user's file";
+        else
+            fs::create_symlink(victim, at);
+        if (c.planted != Planted::OwnLink && ::lchown(at.c_str(), kOtherUser, kOtherUser) != 0)
+            GTEST_SKIP() << "another user's file cannot be made here (not the superuser)";
+    }
+    std::ofstream(set->path(".C01")) << "listing of step 1";
+    std::ofstream(set->folder() + "iter_inf.txt") << "iteration log";
+
+    const std::vector<WorkSet::RecordNotKept> notKept = set->keepRunRecords(logs);
+    EXPECT_TRUE(set->remove());
+
+    EXPECT_EQ(testing_support::readBytes(victim), "the user's own file");
+    if (c.planted == Planted::OwnLink) {
+        EXPECT_TRUE(notKept.empty());
+        EXPECT_FALSE(fs::is_symlink(listing));
+        EXPECT_FALSE(fs::is_symlink(log));
+        EXPECT_EQ(testing_support::readBytes(listing.string()), "listing of step 1");
+        EXPECT_EQ(testing_support::readBytes(log.string()), "iteration log");
+        return;
+    }
+    std::set<std::string> refused;
+    for (const WorkSet::RecordNotKept &r : notKept) {
+        refused.insert(r.path);
+        EXPECT_EQ(r.error, EPERM) << r.path;
+    }
+    EXPECT_EQ(refused, (std::set<std::string>{listing.string(), log.string()}));
+    for (const fs::path &at : {listing, log}) {
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::lstat(at.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOtherUser) << at;
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.planted == Planted::OthersLink) << at;
+        if (c.planted == Planted::OthersFile) {
+            EXPECT_EQ(testing_support::readBytes(at.string()), "another user's file");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, LeaveRecordsTest, ::testing::ValuesIn(leaveCases()),
+                         testing_support::CaseName{});
 
 // A set that a killed controller of either program left behind goes with the next set made
 // there; a set whose controller still runs, another kind of folder and a folder that only

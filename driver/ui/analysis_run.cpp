@@ -25,14 +25,17 @@ run::RunSettings preRunSettings(const std::string &modelPath)
 }
 
 std::optional<run::RunResult> runAnalysisDialogs(QWidget *parent, const std::string &modelPath,
-                                                 bool &switchToPost)
+                                                 bool &switchToPost, const std::string &caption,
+                                                 const run::StoredModelCheck &check)
 {
     CStartSolvDlg question(parent);
     question.m_switchToPost = switchToPost ? 1 : 0;
     if (question.exec() == QDialog::Rejected)
         return std::nullopt;
     switchToPost = question.m_switchToPost != 0;
-    CDlgSlvExec run(parent, preRunSettings(modelPath));
+    run::RunSettings settings = preRunSettings(modelPath);
+    settings.storedModelCheck = check;
+    CDlgSlvExec run(parent, std::move(settings), caption);
     run.exec();
     return run.result();
 }

@@ -17,8 +17,11 @@ namespace kx::ui {
 run::RunSettings preRunSettings(const std::string &modelPath);
 
 // Nothing when the start question was cancelled; otherwise how the analysis ended.
-// `switchToPost` goes into the question's check box and comes back unless it was cancelled.
+// `switchToPost` goes into the question's check box and comes back unless it was cancelled;
+// the run's boxes carry `caption`, the application's title; the model with the results is
+// stored only when `check` reads it.
 std::optional<run::RunResult> runAnalysisDialogs(QWidget *parent, const std::string &modelPath,
-                                                 bool &switchToPost);
+                                                 bool &switchToPost, const std::string &caption,
+                                                 const run::StoredModelCheck &check);
 
 } // namespace kx::ui

@@ -16,10 +16,6 @@
 
 namespace kx::ui {
 
-namespace {
-constexpr const char *PreCaption = "Plumera 2D";
-}
-
 // A small looping picture that shows the run is alive.
 class RunAnimation : public QWidget
 {
@@ -55,8 +51,8 @@ private:
     int m_frame = 0;
 };
 
-CDlgSlvExec::CDlgSlvExec(QWidget *parent, run::RunSettings settings)
-    : QDialog(parent), m_settings(std::move(settings))
+CDlgSlvExec::CDlgSlvExec(QWidget *parent, run::RunSettings settings, std::string caption)
+    : QDialog(parent), m_settings(std::move(settings)), m_caption(std::move(caption))
 {
     m_settings.kind = run::ControllerKind::PreProcessor;
     setWindowTitle(kx::ui::text(driverstr::RunningTitle));
@@ -84,7 +80,7 @@ CDlgSlvExec::CDlgSlvExec(QWidget *parent, run::RunSettings settings)
     layout->addWidget(buttons, 0, Qt::AlignHCenter);
     resize(360, sizeHint().height());
 
-    m_bridge.showThroughHost(PreCaption);
+    m_bridge.showThroughHost(m_caption);
     connect(&m_bridge, &RunBridge::progressChanged, this, [this](int p) {
         m_bar->setValue(p);
         m_percent->setText(QStringLiteral("%1%").arg(p));
@@ -144,7 +140,7 @@ void CDlgSlvExec::askCancel()
 {
     if (!m_run || m_run->ended())
         return;
-    if (host().messageBox(kx::text(driverstr::AbortRunQuestion), PreCaption,
+    if (host().messageBox(kx::text(driverstr::AbortRunQuestion), m_caption,
                           mb::YesNo | mb::IconExclamation) == id::Yes)
         m_run->requestStop();
 }
@@ -162,7 +158,7 @@ void CDlgSlvExec::end(const run::RunResult &result)
     }
     const std::string text = run::outcomeText(result, m_settings);
     if (!text.empty())
-        host().messageBox(text, PreCaption, mb::Ok | mb::IconExclamation);
+        host().messageBox(text, m_caption, mb::Ok | mb::IconExclamation);
     if (result.succeeded())
         accept();
     else

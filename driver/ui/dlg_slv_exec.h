@@ -23,8 +23,9 @@ class CDlgSlvExec : public QDialog
     Q_OBJECT
 public:
     // The settings carry the model path, the solver program, the debug flag, the work folder
-    // and the result layout setting, as the frame read them.
-    CDlgSlvExec(QWidget *parent, run::RunSettings settings);
+    // and the result layout setting, as the frame read them; the run's boxes carry `caption`,
+    // the application's title.
+    CDlgSlvExec(QWidget *parent, run::RunSettings settings, std::string caption);
     ~CDlgSlvExec() override;
 
     const run::RunResult &result() const { return m_result; }
@@ -43,6 +44,7 @@ private:
     void end(const run::RunResult &result);
 
     run::RunSettings m_settings;
+    std::string m_caption;
     RunBridge m_bridge;
     std::unique_ptr<run::SolverRun> m_run;
     run::RunResult m_result;

@@ -27,6 +27,9 @@ namespace {
 using namespace run::testing;
 namespace P = solver::protocol;
 
+// The application's title the pre-processor hands the dialog.
+const std::string kCaption = "Application Title";
+
 TEST(StartSolvDlgTest, CarriesTheSwitchInAndOutUnlessCancelled)
 {
     struct Case
@@ -83,7 +86,7 @@ TEST_F(DlgSlvExecTest, RunsTheRealSolverAndEndsAcceptedWithTheModelAnalysed)
             (binProgram("make_examples") + " " + dir.path().string() + " > /dev/null").c_str()),
         0);
     const std::string model = dir.file("excavation.pmxl");
-    CDlgSlvExec dlg(nullptr, settings(model, binProgram("Solver")));
+    CDlgSlvExec dlg(nullptr, settings(model, binProgram("Solver")), kCaption);
     EXPECT_EQ(dlg.exec(), QDialog::Accepted);
     EXPECT_EQ(dlg.progress(), 100);
     EXPECT_EQ(dlg.percentText(), QStringLiteral("100%"));
@@ -101,11 +104,12 @@ TEST_F(DlgSlvExecTest, AFailedStartNamesTheSolverAndTheModelAndEndsRejected)
     const std::string model = dir.file("m.pmxl");
     writeModel(model, plainModel());
     host.boxAnswers = {id::Ok};
-    CDlgSlvExec dlg(nullptr, settings(model, dir.file("missing")));
+    CDlgSlvExec dlg(nullptr, settings(model, dir.file("missing")), kCaption);
     EXPECT_EQ(dlg.exec(), QDialog::Rejected);
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_NE(host.shown[0].text.find("Solver：" + dir.file("missing")), std::string::npos);
     EXPECT_NE(host.shown[0].text.find("Data:" + model), std::string::npos);
+    EXPECT_EQ(host.shown[0].caption, kCaption);
 }
 
 TEST_F(DlgSlvExecTest, EnterAndEscapeDoNothingAndConfirmedCancelEndsRejected)
@@ -118,7 +122,7 @@ TEST_F(DlgSlvExecTest, EnterAndEscapeDoNothingAndConfirmedCancelEndsRejected)
                                    " 0 0;sleep 3000;" + "repeat 1000 " +
                                    std::to_string(P::WM_SOLV_NEXTINC) + " 0 0;");
     host.boxAnswers = {id::No, id::Yes};
-    CDlgSlvExec dlg(nullptr, settings(model, binProgram("fake_solver")));
+    CDlgSlvExec dlg(nullptr, settings(model, binProgram("fake_solver")), kCaption);
     QTimer::singleShot(0, &dlg, [&] {
         ASSERT_TRUE(testing::waitUntil([&] { return dlg.progress() > 0; }));
         for (int key : {Qt::Key_Return, Qt::Key_Escape}) {

@@ -238,30 +238,43 @@ TEST_F(DriverStopQuestionTest, ASolverEndingUnderTheOpenQuestionWaitsForNoAndSto
     EXPECT_EQ(frame.progressDialog(), nullptr);
 }
 
-// Yes given at moments after the solver has ended: the user asked to stop before the run was
-// judged, so it is a stopped run and nothing of it is stored.
-TEST_F(DriverStopQuestionTest, AYesInTheLastMomentsStopsTheRunAndStoresNothing)
+// Yes given at moments after the solver has reported success and ended: the stop comes too
+// late to stop anything, so the finished analysis is stored and the caller is told 1.
+TEST_F(DriverStopQuestionTest, AYesAfterTheSolverReportedSuccessStoresTheFinishedAnalysis)
 {
     for (int delayMs : {0, 1, 5, 20, 80}) {
         SCOPED_TRACE(delayMs);
         writeModel(model, plainModel());
-        const auto before = readModelStream(model, layout::kHeaderSignature);
         FakeSolverScript fake(dir, lateSuccess(150));
-        CDriverFrame frame(settings(), 0);
+        std::atomic<int> told{-1};
+        ipc::MessageServer caller([&](uint32_t msg, int32_t w, int32_t) {
+            if (msg == P::WM_SOLV_FINISHED)
+                told = w;
+            return 0;
+        });
+        ASSERT_TRUE(caller.bind(0));
+        CDriverFrame frame(settings(), caller.handle());
         QElapsedTimer sinceEnd;
+        bool saidYes = false;
         const Observed o = runWithQuestion(frame, [&](QMessageBox *box) {
             if (!frame.solverRun() || !frame.solverRun()->solverExited())
                 return;
             if (!sinceEnd.isValid())
                 sinceEnd.start();
-            if (sinceEnd.elapsed() >= delayMs)
+            if (sinceEnd.elapsed() >= delayMs) {
+                saidYes = true;
                 box->button(QMessageBox::Yes)->click();
+            }
         });
+        EXPECT_TRUE(saidYes);
         EXPECT_FALSE(o.boxOpenAtClose);
-        EXPECT_EQ(o.status, DriverFailed);
-        EXPECT_EQ(frame.result().outcome, run::RunOutcome::Stopped);
-        EXPECT_FALSE(frame.result().storedBack);
-        EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), before);
+        EXPECT_EQ(o.status, DriverSucceeded);
+        EXPECT_EQ(frame.result().outcome, run::RunOutcome::Succeeded);
+        EXPECT_TRUE(frame.result().storedBack);
+        EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
+        EXPECT_EQ(readModelStream(model, layout::kResults), std::string(44, '\x01'));
+        EXPECT_TRUE(testing::waitUntil([&] { return told.load() != -1; }, 2000));
+        EXPECT_EQ(told.load(), 1);
     }
 }
 

@@ -14,7 +14,7 @@ void RunBridge::onWindowThread(const std::function<void()> &f)
         QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
 }
 
-void RunBridge::showThroughHost(const char *caption)
+void RunBridge::showThroughHost(const std::string &caption)
 {
     showError = [caption](int, const std::string &text) {
         host().beep(mb::IconExclamation);

@@ -22,7 +22,7 @@ public:
     std::function<void(int code, const std::string &text)> showError;
     std::function<int(int textId, int captionId, unsigned style)> showBox;
     // Both shown through the host's boxes with the controller's caption, after a beep.
-    void showThroughHost(const char *caption);
+    void showThroughHost(const std::string &caption);
 
     void progress(int percent) override;
     void solverError(int code, const std::string &text) override;

@@ -6,6 +6,8 @@
 #include "driver/run/testing/run_testing.h"
 #include "driver/ui/driver_frame.h"
 
+#include "platform/testing/case_names.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +18,7 @@ namespace kx::ui {
 namespace {
 
 using namespace run::testing;
+using testing_support::operator<<;
 namespace P = solver::protocol;
 
 // The exit status (124 when it had to be killed); the console text goes to `console`.
@@ -27,30 +30,77 @@ int runvik(const std::string &args, const std::string &console = "/dev/null")
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
+// The bundled examples, written into `dir`.
+void makeExamples(const TempDir &dir)
+{
+    const std::string cmd =
+        binProgram("make_examples") + " " + dir.path().string() + " > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+}
+
 TEST(RunvikProgramTest, ExitStatusTellsTheOutcome)
 {
     TempDir dir;
     EnvScope config("XDG_CONFIG_HOME", dir.file("config"));
-    const std::string model = dir.file("m.pmxl");
-    const std::string solver = binProgram("fake_solver");
-    struct Case
-    {
-        std::string script;
-        int status;
-    };
-    const Case cases[] = {{msg(P::WM_SOLV_GETRSTVER) + "append .RST 44 1;" +
-                               msg(P::WM_SOLV_RESULTSOUT) + msg(P::WmCommand, P::IDM_SUCCESSSOLV),
-                           DriverSucceeded},
-                          {msg(P::WM_SOLV_GETRSTVER) + "exit 0", DriverFailed}};
-    for (const Case &c : cases) {
-        writeModel(model, plainModel());
-        FakeSolverScript fake(dir, c.script);
-        EXPECT_EQ(runvik(model + " 0 " + solver), c.status) << c.script;
-        EXPECT_EQ(readModelStream(model, layout::kHeaderSignature) == std::string("TKP4", 5),
-                  c.status == DriverSucceeded);
-    }
+    makeExamples(dir);
+    const std::string model = dir.file("square_mesh.pmxl");
+    const std::string unanalysed = testing_support::readBytes(model);
+    // The real solver on a real model succeeds; a solver that ends without success fails.
+    EXPECT_EQ(runvik(model + " 0 " + binProgram("Solver")), DriverSucceeded);
+    EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
+
+    testing_support::writeBytes(model, unanalysed);
+    FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + "exit 0");
+    EXPECT_EQ(runvik(model + " 0 " + binProgram("fake_solver")), DriverFailed);
+    EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("PKT4", 5));
     EXPECT_EQ(runvik(""), DriverUsage);
 }
+
+// Damage in a stream the solver input leaves out: the solver analyses the model, but the result
+// windows would refuse it, so the run fails with their reason and the model stays as it was.
+struct DamageCase
+{
+    const char *name;
+    const char *storage; // the storage of the damaged stream
+    const char *stream;
+    std::string bytes;
+};
+
+const DamageCase kDamages[] = {
+    {"SegmentFlagsCountBeyondTheLimit", "Step_1", "Segment.DAT", int16Bytes(32000)},
+    {"SegmentFlagsCutShort", "Step_1", "Segment.DAT", int16Bytes(4) + int16Bytes(0)},
+};
+
+class RunvikDamagedModelTest : public ::testing::TestWithParam<DamageCase>
+{
+};
+
+TEST_P(RunvikDamagedModelTest, FailsWithTheResultWindowsReasonAndLeavesTheModel)
+{
+    const DamageCase &c = GetParam();
+    TempDir dir;
+    EnvScope config("XDG_CONFIG_HOME", dir.file("config"));
+    makeExamples(dir);
+    const std::string model = dir.file("square_mesh.pmxl");
+    {
+        std::shared_ptr<Storage> root;
+        ASSERT_EQ(StgOpenStorage(model, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root), S_OK);
+        const auto storage = model::file::openOrCreateStorage(*root, c.storage, c.storage);
+        model::file::writeStreamCreate(*storage, c.stream, bytesOf(c.bytes), c.stream);
+        ASSERT_EQ(storage->Commit(), S_OK);
+        ASSERT_EQ(root->Commit(), S_OK);
+    }
+    const std::string before = testing_support::readBytes(model);
+    const std::string console = dir.file("console.txt");
+    EXPECT_EQ(runvik(model + " 0 " + binProgram("Solver"), console), DriverFailed);
+    const std::string said = testing_support::readBytes(console);
+    EXPECT_NE(said.find("データに異常があります(0001)"), std::string::npos) << said;
+    EXPECT_NE(said.find(model), std::string::npos) << said;
+    EXPECT_EQ(testing_support::readBytes(model), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, RunvikDamagedModelTest, ::testing::ValuesIn(kDamages),
+                         testing_support::CaseName{});
 
 TEST(RunvikProgramTest, BoxesWithoutAScreenGoToTheConsoleAndNeverWait)
 {

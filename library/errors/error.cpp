@@ -2,9 +2,9 @@
 
 #include "library/errors/storage_error.h"
 #include "library/host/host.h"
+#include "library/host/message_box.h"
 #include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
-#include "library/strings/message_box.h"
 #include "library/strings/string_table.h"
 
 #include <cerrno>

@@ -3,6 +3,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/text_format.h"
+#include "platform/files/regular_file.h"
 #include "platform/text/file_name_text.h"
 
 #include <cerrno>
@@ -65,6 +66,34 @@ std::string withFileErrorReason(const std::string &message, int error, const std
     if (!reason.empty() && message.find(reason) == std::string::npos)
         out += "\n" + reason;
     return out + text(libstr::PathLabel) + platform::readablePath(path);
+}
+
+std::string notAFileMessage(const std::string &path)
+{
+    using platform::PathKind;
+    libstr::Id kind;
+    switch (platform::pathKind(path)) {
+    case PathKind::Missing:
+    case PathKind::Regular:
+        return {};
+    case PathKind::Folder:
+        kind = libstr::KindFolder;
+        break;
+    case PathKind::Fifo:
+        kind = libstr::KindFifo;
+        break;
+    case PathKind::Socket:
+        kind = libstr::KindSocket;
+        break;
+    case PathKind::Device:
+        kind = libstr::KindDevice;
+        break;
+    default:
+        kind = libstr::KindOther;
+        break;
+    }
+    return text(libstr::NotARegularFile) + "\n" + text(kind) + text(libstr::PathLabel) +
+           platform::readablePath(path);
 }
 
 } // namespace kx

@@ -9,6 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace kx {
 namespace {
@@ -66,12 +74,102 @@ TEST(FileErrorReasonText, TheMessageKeepsItsFirstLineAndNamesThePathReadably)
     const std::string first =
         "モデルファイルを書き込めません: ファイルへの書き込みに失敗しました。";
     EXPECT_EQ(withFileErrorReason(first, EROFS, "/mnt/\x83\x5f\x83\x80/m.pmxl"),
-              first + "\n" + text(libstr::ReasonReadOnlyFileSystem) + "\n対象: /mnt/ダム/m.pmxl");
+              first + "\n" + text(libstr::ReasonReadOnlyFileSystem) +
+                  "\n対象: /mnt/ダム\\(CP932)/m.pmxl");
     // A first line that tells the cause already is not followed by the same words.
     const std::string full = text(libstr::ErrnoNoSpace);
     EXPECT_EQ(withFileErrorReason(full, ENOSPC, "/d/m.pmxl"), full + "\n対象: /d/m.pmxl");
     EXPECT_EQ(withFileErrorReason(first, 0, "/d/\xff.pmxl"), first + "\n対象: /d/\\xFF.pmxl");
 }
+
+} // namespace
+} // namespace kx
+
+namespace kx {
+namespace {
+
+// What a path names, made in a private folder (a device is the system's own).
+struct NotAFileCase
+{
+    const char *name;
+    std::string (*make)(const std::string &folder);
+    std::optional<libstr::Id> kind; // none: no refusal
+};
+
+std::string madeFolder(const std::string &f)
+{
+    const std::string p = f + "/folder.pmxl";
+    ::mkdir(p.c_str(), 0700);
+    return p;
+}
+
+std::string madeFifo(const std::string &f)
+{
+    const std::string p = f + "/fifo.pmxl";
+    ::mkfifo(p.c_str(), 0600);
+    return p;
+}
+
+std::string madeSocket(const std::string &f)
+{
+    const std::string p = f + "/socket.pmxl";
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", p.c_str());
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    ::close(s);
+    return p;
+}
+
+std::string linkToDevice(const std::string &f)
+{
+    const std::string p = f + "/device.pmxl";
+    ::symlink("/dev/null", p.c_str());
+    return p;
+}
+
+std::string madeFile(const std::string &f)
+{
+    const std::string p = f + "/model.pmxl";
+    std::fclose(std::fopen(p.c_str(), "w"));
+    return p;
+}
+
+std::string missing(const std::string &f)
+{
+    return f + "/none.pmxl";
+}
+
+class NotAFile : public ::testing::TestWithParam<NotAFileCase>
+{
+};
+
+TEST_P(NotAFile, IsRefusedWithWhatItIsAndThePath)
+{
+    char folder[] = "/tmp/kx-notafile-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string path = GetParam().make(folder);
+    const std::string message = notAFileMessage(path);
+    if (!GetParam().kind) {
+        EXPECT_EQ(message, "");
+    } else {
+        EXPECT_EQ(message.rfind(text(libstr::NotARegularFile), 0), 0u) << message;
+        EXPECT_NE(message.find(text(*GetParam().kind)), std::string::npos) << message;
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, NotAFile,
+                         ::testing::Values(NotAFileCase{"Folder", madeFolder, libstr::KindFolder},
+                                           NotAFileCase{"Fifo", madeFifo, libstr::KindFifo},
+                                           NotAFileCase{"Socket", madeSocket, libstr::KindSocket},
+                                           NotAFileCase{"LinkToADevice", linkToDevice,
+                                                        libstr::KindDevice},
+                                           NotAFileCase{"RegularFile", madeFile, std::nullopt},
+                                           NotAFileCase{"Missing", missing, std::nullopt}),
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx

@@ -182,6 +182,7 @@ GestureAction PageGestures::click(LayoutPoint p)
     }
     a.tool = m_tool;
     a.rect = {p.x, p.y, p.x + kClickWidth, p.y + kClickHeight};
+    a.byClick = true;
     if (m_tool == tool::Paste)
         a.kind = GestureAction::Paste;
     else if (m_tool != tool::Trim)

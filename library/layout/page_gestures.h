@@ -47,6 +47,9 @@ struct GestureAction
     Kind kind = Nothing;
     LayoutRect rect;
     int tool = 0;
+    // Made by a click: `rect` is a new object's default size at the click, which a pasted
+    // object other than a text takes no notice of (it keeps its own size).
+    bool byClick = false;
 };
 
 class PageGestures

@@ -297,21 +297,30 @@ bool overlaps(const LayoutRect &a, const LayoutRect &b)
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// A legend of `size` left of `picture`, top edges level, kept on the page. Where the page's left
-// edge leaves no room, the picture moves right with its view, as far as the page allows, so
-// that the legend does not cover it.
-LayoutRect besidePicture(PictureObject &picture, const LayoutRect &size, PrintableSize printable)
+// True when `r` lies over an object of `page` other than `self`.
+bool overAnother(const Page &page, const PageObject *self, const LayoutRect &r)
 {
-    LayoutRect at = size.moved(picture.rect.left - size.right, picture.rect.top - size.top);
-    if (printable.width > 0 && printable.height > 0 && at.left < 0) {
-        const std::int32_t room = std::max(0, printable.width - picture.rect.right);
-        const std::int32_t shift = std::min(-at.left, room);
-        if (shift > 0) {
-            picture.move(MoveCode::Moved, picture.rect.moved(shift, 0));
-            at = at.moved(shift, 0);
-        }
+    return std::any_of(page.begin(), page.end(),
+                       [&](const auto &o) { return o.get() != self && overlaps(r, o->rect); });
+}
+
+// Where the legend `self` (none while it is being made) of `size` stands by `picture`, its top
+// level with the picture's: left of it where that place is on the page and over no other object
+// (a legend over a neighbouring picture printed its labels over that picture's colours), else
+// right of it, else inside the picture's frame at its left; always on the page.
+LayoutRect legendPlace(const Page &page, const PageObject *self, const PictureObject &picture,
+                       const LayoutRect &size, PrintableSize printable)
+{
+    const LayoutRect &p = picture.rect;
+    const LayoutRect beside[] = {size.moved(p.left - size.right, p.top - size.top),
+                                 size.moved(p.right - size.left, p.top - size.top)};
+    for (const LayoutRect &at : beside) {
+        const LayoutRect kept = keptOnPage(at, printable);
+        // Only kept from running off the top or the foot: moved sideways it is no longer beside.
+        if (kept.left == at.left && !overAnother(page, self, kept))
+            return kept;
     }
-    return keptOnPage(at, printable);
+    return keptOnPage(size.moved(p.left - size.left, p.top - size.top), printable);
 }
 
 } // namespace
@@ -337,14 +346,15 @@ void PageLayout::keepLegendsInStep(const std::vector<int> &windows,
             auto made = std::make_unique<PictureObject>(form);
             made->windowIndex = window;
             made->legend = true;
-            made->rect = besidePicture(*firstPicture, r, printable);
+            made->rect = legendPlace(page(), nullptr, *firstPicture, r, printable);
             made->view = firstPicture->view;
             add(std::move(made), true);
         } else if (legend && firstPicture) {
+            // Off the page it comes back; over another object it goes to its place again.
             LayoutRect kept = keptOnPage(legend->rect, printable);
-            // Brought back onto the page, it goes beside its picture rather than over it.
-            if (!(kept == legend->rect) && overlaps(kept, firstPicture->rect))
-                kept = besidePicture(*firstPicture, kept.moved(-kept.left, -kept.top), printable);
+            if (overAnother(page(), legend, kept))
+                kept = legendPlace(page(), legend, *firstPicture, kept.moved(-kept.left, -kept.top),
+                                   printable);
             if (!(kept == legend->rect)) {
                 legend->rect = kept;
                 setModified();
@@ -375,8 +385,12 @@ bool PageLayout::cutCurrent(const std::function<bool(const Bytes &)> &put)
     return true;
 }
 
-PageObject *PageLayout::paste(const Bytes &entry, LayoutPoint at, PrintableSize printable,
-                              PictureForm form)
+namespace {
+
+// The object of a clipboard entry as it is pasted: a copy, so a picture is live whatever the
+// copied one was. None when the bytes are no object.
+std::unique_ptr<PageObject> pastedObject(const Bytes &entry, PrintableSize printable,
+                                         PictureForm form)
 {
     std::unique_ptr<PageObject> object;
     try {
@@ -384,14 +398,35 @@ PageObject *PageLayout::paste(const Bytes &entry, LayoutPoint at, PrintableSize 
     } catch (const FormatError &) {
         return nullptr;
     }
+    return object ? object->copy() : nullptr;
+}
+
+} // namespace
+
+PageObject *PageLayout::paste(const Bytes &entry, LayoutPoint at, PrintableSize printable,
+                              PictureForm form)
+{
+    std::unique_ptr<PageObject> object = pastedObject(entry, printable, form);
     if (!object)
         return nullptr;
-    // A pasted picture is a copy: live, whatever the copied one was.
-    object = object->copy();
     const LayoutRect r = object->rect;
     const LayoutRect to = r.moved(at.x - r.left, at.y - r.top);
     if (object->has(kindbit::Picture))
         object->move(MoveCode::Moved, to);
+    else
+        object->rect = to;
+    return add(std::move(object), true);
+}
+
+PageObject *PageLayout::pasteInto(const Bytes &entry, const LayoutRect &frame,
+                                  PrintableSize printable, PictureForm form)
+{
+    std::unique_ptr<PageObject> object = pastedObject(entry, printable, form);
+    if (!object)
+        return nullptr;
+    const LayoutRect to = frame.normalized();
+    if (object->has(kindbit::Picture))
+        object->move(MoveCode::CornerResize, to);
     else
         object->rect = to;
     return add(std::move(object), true);

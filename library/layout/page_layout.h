@@ -107,14 +107,18 @@ public:
     // bytes are no object.
     PageObject *paste(const Bytes &entry, LayoutPoint at, PrintableSize printable = {},
                       PictureForm form = PictureForm::Model);
+    // Pastes it into `frame` (a drag of the paste tool): a picture's drawing follows as at a
+    // corner resize, its centre at the frame's centre, scaled with the width.
+    PageObject *pasteInto(const Bytes &entry, const LayoutRect &frame, PrintableSize printable = {},
+                          PictureForm form = PictureForm::Model);
 
     // Legends follow the pictures of the windows that have one: a window with pictures on the
-    // page but no legend gets one (the size `legendRect` gives, beside the first picture's left
-    // edge, at the front, current); a legend without pictures goes. Only pictures of `form`.
-    // A legend is kept on the page and off its picture: where the page's left edge leaves no
-    // room beside the picture, the picture moves right with its view; a legend brought back
-    // onto the page over its picture goes beside it again (no limit while the printable size
-    // is not known).
+    // page but no legend gets one (the size `legendRect` gives, at the front, current); a legend
+    // without pictures goes. Only pictures of `form`. A legend stands by the window's first
+    // picture, tops level: left of it where that is on the page and over no other object, else
+    // right of it, else inside its frame at the left. A legend moved off the page comes back,
+    // and one over another object goes to its place again (no page limit while the printable
+    // size is not known).
     void keepLegendsInStep(const std::vector<int> &windows,
                            const std::function<LayoutRect(int window)> &legendRect,
                            PictureForm form, PrintableSize printable = {});

@@ -269,17 +269,36 @@ struct LegendPlaceCase
     LayoutRect picture;
     LayoutRect legend;       // where it is made
     LayoutRect pictureAfter; // where the picture is then
+    LayoutRect neighbour{};  // another picture on the page (none when empty)
 };
 
-// A page 600 x 800 units; legends 40 x 90, made beside the picture's left edge. Where the page's
-// edge leaves no room there, the picture moves right to make it, never under the legend.
+// A page 600 x 800 units; legends 40 x 90, made left of the picture, tops level, where that is
+// on the page and over no other object; else right of it; else inside the picture at its left.
+// The picture stays where it is.
 const LegendPlaceCase kLegendPlaces[] = {
     {"RoomLeftOfThePicture", {200, 100, 400, 250}, {160, 100, 200, 190}, {200, 100, 400, 250}},
-    {"PictureNearTheLeftEdge", {15, 100, 300, 250}, {0, 100, 40, 190}, {40, 100, 325, 250}},
-    {"PictureAtTheLeftEdge", {0, 100, 300, 250}, {0, 100, 40, 190}, {40, 100, 340, 250}},
+    {"PictureNearTheLeftEdge", {15, 100, 300, 250}, {300, 100, 340, 190}, {15, 100, 300, 250}},
+    {"PictureAtTheLeftEdge", {0, 100, 300, 250}, {300, 100, 340, 190}, {0, 100, 300, 250}},
     {"PictureNearTheFoot", {200, 750, 400, 790}, {160, 710, 200, 800}, {200, 750, 400, 790}},
     {"PictureAboveThePage", {200, -50, 400, 250}, {160, 0, 200, 90}, {200, -50, 400, 250}},
     {"PictureOffTheRight", {700, 100, 900, 250}, {560, 100, 600, 190}, {700, 100, 900, 250}},
+    {"NeighbourOnTheLeft",
+     {300, 100, 500, 250},
+     {500, 100, 540, 190},
+     {300, 100, 500, 250},
+     {0, 100, 290, 250}},
+    {"NeighbourLowerOnTheLeft",
+     {300, 100, 500, 250},
+     {260, 100, 300, 190},
+     {300, 100, 500, 250},
+     {0, 200, 290, 350}},
+    {"NeighboursOnBothSides",
+     {200, 100, 400, 250},
+     {200, 100, 240, 190},
+     {200, 100, 400, 250},
+     {150, 50, 450, 120}},
+    {"PictureAcrossThePage", {0, 100, 600, 250}, {0, 100, 40, 190}, {0, 100, 600, 250}},
+    {"PictureAcrossAndOffThePage", {-50, 100, 650, 250}, {0, 100, 40, 190}, {-50, 100, 650, 250}},
 };
 
 class LayoutLegendPlace : public ::testing::TestWithParam<LegendPlaceCase>
@@ -290,6 +309,12 @@ TEST_P(LayoutLegendPlace, MadeInsideThePrintableAreaBesideItsPicture)
 {
     const LegendPlaceCase &c = GetParam();
     PageLayout l;
+    if (c.neighbour.width() > 0) {
+        auto other = std::make_unique<PictureObject>(PictureForm::Result);
+        other->windowIndex = 0;
+        other->rect = c.neighbour;
+        l.add(std::move(other));
+    }
     auto p = std::make_unique<PictureObject>(PictureForm::Result);
     p->windowIndex = 3;
     p->rect = c.picture;
@@ -308,6 +333,15 @@ TEST_P(LayoutLegendPlace, MadeInsideThePrintableAreaBesideItsPicture)
     EXPECT_EQ(picture.rect, c.pictureAfter);
     // The model moves with its frame.
     EXPECT_EQ(picture.view.base.originX, 100 + c.pictureAfter.left - c.picture.left);
+    // Placed once, it stays.
+    l.clearModified();
+    l.keepLegendsInStep({3},
+                        [](int) {
+                            return LayoutRect{0, 0, 40, 90};
+                        },
+                        PictureForm::Result, {600, 800});
+    EXPECT_EQ(legend->rect, c.legend);
+    EXPECT_FALSE(l.modified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutLegendPlace, ::testing::ValuesIn(kLegendPlaces),
@@ -328,14 +362,22 @@ TEST(LayoutLegends, OneMovedOffThePageComesBack)
     l.keepLegendsInStep({2}, legendRect, PictureForm::Result, {600, 800});
     EXPECT_EQ(legend->rect, (LayoutRect{0, 100, 40, 190}));
     EXPECT_TRUE(l.modified());
-    // Brought back over its picture: beside it again, the picture making room.
+    // Brought back over its picture: beside it again, at its right where its left has no room.
     auto &picture = dynamic_cast<PictureObject &>(*l.page().back());
     ASSERT_FALSE(picture.legend);
     picture.rect = {10, 100, 210, 250};
     legend->rect = {-30, 120, 10, 210};
     l.keepLegendsInStep({2}, legendRect, PictureForm::Result, {600, 800});
-    EXPECT_EQ(legend->rect, (LayoutRect{0, 100, 40, 190}));
-    EXPECT_EQ(picture.rect, (LayoutRect{40, 100, 240, 250}));
+    EXPECT_EQ(legend->rect, (LayoutRect{210, 100, 250, 190}));
+    EXPECT_EQ(picture.rect, (LayoutRect{10, 100, 210, 250}));
+    // Another picture moved over it: it goes to its place again.
+    auto other = std::make_unique<PictureObject>(PictureForm::Result);
+    other->rect = {220, 50, 500, 300};
+    PageObject *neighbour = l.add(std::move(other));
+    l.keepLegendsInStep({2}, legendRect, PictureForm::Result, {600, 800});
+    EXPECT_EQ(legend->rect, (LayoutRect{10, 100, 50, 190})) << "inside its picture, at the left";
+    l.setCurrent(neighbour);
+    l.removeCurrent();
     picture.rect = {200, 100, 400, 250};
     // Larger than the page: its corner at the printable corner.
     legend->rect = {-30, -40, 670, 60};

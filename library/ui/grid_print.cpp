@@ -4,7 +4,7 @@
 #include "library/strings/library_strings.h"
 #include "library/ui/grid_model.h"
 #include "library/ui/grid_option_dlgs.h"
-#include "library/ui/path_file_dialog.h"
+#include "library/ui/path_dialog.h"
 #include "library/ui/path_text.h"
 #include "library/ui/ui_text.h"
 
@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QGridLayout>

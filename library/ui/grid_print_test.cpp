@@ -8,10 +8,10 @@
 #include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
 #include "library/ui/grid_print.h"
+#include "library/ui/path_dialog.h"
 #include "platform/testing/temp_dir.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinterInfo>
@@ -124,24 +124,18 @@ bool printAnswering(CGridEx &g, const QString &file, int *printed)
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *dlg = qobject_cast<ui::PathDialog *>(QApplication::activeModalWidget());
         if (!dlg || !dlg->isVisible())
             return;
         asked = true;
+        poll.stop();
         if (file.isEmpty()) {
-            poll.stop();
             dlg->reject();
             return;
         }
-        // The name typed into its name field, as a user types it: the dialog reads its folder in
-        // the background and may put its first name back, so the answer goes in once it holds it.
-        if (dlg->selectedFiles().value(0) != file) {
-            if (auto *name = dlg->findChild<QLineEdit *>("fileNameEdit"))
-                name->setText(file);
-            return;
-        }
-        poll.stop();
-        static_cast<QDialog *>(dlg)->accept(); // public as a QDialog
+        // The name typed into its name field, as a user types it, then Save.
+        dlg->findChild<QLineEdit *>("fileNameEdit")->setText(file);
+        dlg->accept();
     });
     poll.start();
     *printed = g.Print(false);

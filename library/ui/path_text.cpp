@@ -1,6 +1,7 @@
 #include "library/ui/path_text.h"
 
 #include "platform/files/readable_path.h"
+#include "platform/text/cp932.h"
 #include "platform/text/file_name_text.h"
 
 #include <QUrl>
@@ -25,6 +26,15 @@ QString readablePathText(std::string_view bytes)
 std::string typedPath(const QString &text, std::string_view proposal)
 {
     return platform::diskPathOf(text.toStdString(), proposal);
+}
+
+std::string listableFolder(std::string bytes)
+{
+    while (!bytes.empty() && !platform::isValidUtf8(bytes)) {
+        const std::size_t slash = bytes.rfind('/');
+        bytes = slash == std::string::npos ? std::string() : bytes.substr(0, slash ? slash : 1);
+    }
+    return bytes;
 }
 
 std::string droppedFilePath(const QUrl &url)

@@ -23,6 +23,10 @@ QString readablePathText(std::string_view bytes);
 // the path proposed, when the text is left as it read.
 std::string typedPath(const QString &text, std::string_view proposal = {});
 
+// The deepest folder of `bytes` (itself included) that Qt's own dialogs can list: its path is
+// UTF-8.
+std::string listableFolder(std::string bytes);
+
 // The bytes of the local file a dropped URL names (its percent-encoded bytes as they are); empty
 // when it names no local file.
 std::string droppedFilePath(const QUrl &url);

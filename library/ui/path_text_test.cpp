@@ -22,7 +22,8 @@ struct BytesCase
 
 const BytesCase kPaths[] = {
     {"Utf8", "/data/ダム/堤体.pmxl", "/data/ダム/堤体.pmxl"},
-    {"ShiftJis", "/data/\x83\x5f\x83\x80/\x92\xe7\x91\xcc.pmxl", "/data/ダム/堤体.pmxl"},
+    {"ShiftJis", "/data/\x83\x5f\x83\x80/\x92\xe7\x91\xcc.pmxl",
+     "/data/ダム\\(CP932)/堤体.pmxl\\(CP932)"},
     {"LoneFF", "/x/\xff.pmxl", "/x/\\xFF.pmxl"},
     {"MixedInOneName", "/x/ダム\x92\xe7\x91\xcc #1.pmxl", "/x/ダム\\x92\\xE7\\x91\\xCC #1.pmxl"},
     {"SpacesAndPercent", "/x/a b%41.pmxl", "/x/a b%41.pmxl"},

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,13 +50,14 @@ template <class Rule> struct CommandRule
     Rule rule;
 };
 
-// The rule of command `id` in `rows`; none for an id the table does not have.
-template <class Rule> std::optional<Rule> ruleOf(std::span<const CommandRule<Rule>> rows, int id)
+// The rule of command `id` in `rows`. A command without its row is a fault of the window that
+// installed it: std::logic_error, never a guessed state.
+template <class Rule> const Rule &ruleOf(std::span<const CommandRule<Rule>> rows, int id)
 {
     for (const CommandRule<Rule> &c : rows)
         if (c.id == id)
             return c.rule;
-    return std::nullopt;
+    throw std::logic_error("command " + std::to_string(id) + " has no rule row");
 }
 
 } // namespace kx

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -13,26 +15,68 @@ extern char **environ;
 
 namespace kx {
 
-CMapiMail::CMapiMail()
+namespace {
+
+// The full path of `program` in an absolute folder of PATH; empty when none has it. An empty or
+// relative PATH entry would make the mailer depend on the current folder.
+std::string onPath(const char *program)
 {
     const char *path = std::getenv("PATH");
-    if (!path)
-        return;
-    std::string_view rest(path);
+    std::string_view rest(path ? path : "");
     while (!rest.empty()) {
-        std::size_t colon = rest.find(':');
-        std::string_view dir = rest.substr(0, colon);
+        const std::size_t colon = rest.find(':');
+        const std::string_view dir = rest.substr(0, colon);
         rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
-        // An empty or relative PATH entry would make the mailer depend on the current folder.
         if (dir.empty() || dir[0] != '/')
             continue;
-        std::string candidate = std::string(dir) + "/xdg-email";
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            m_mailer = candidate;
-            m_available = true;
-            return;
-        }
+        std::string candidate = std::string(dir) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
     }
+    return {};
+}
+
+// Whether the desktop names a program for "mailto:" links, the one xdg-email hands a mail to:
+// without one xdg-email does nothing.
+bool mailProgramSet()
+{
+    std::string mime = onPath("xdg-mime");
+    if (mime.empty())
+        return false;
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::string query = "query", kind = "default", scheme = "x-scheme-handler/mailto";
+    char *argv[] = {mime.data(), query.data(), kind.data(), scheme.data(), nullptr};
+    pid_t pid = 0;
+    const bool started = ::posix_spawn(&pid, mime.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string answer;
+    char buf[256];
+    while (started) {
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n > 0)
+            answer.append(buf, std::size_t(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    ::close(out[0]);
+    int status = 0;
+    while (started && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return started && answer.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+} // namespace
+
+CMapiMail::CMapiMail()
+{
+    m_mailer = onPath("xdg-email");
+    m_available = !m_mailer.empty() && mailProgramSet();
 }
 
 int CMapiMail::SendDocument(const std::string &path)

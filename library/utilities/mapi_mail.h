@@ -1,6 +1,7 @@
 #pragma once
 // Sending a model by mail: the desktop's "xdg-email" opens a new mail with the file attached.
-// Available when xdg-email is found on PATH; otherwise the mail command stays disabled.
+// Available when xdg-email is found on PATH and the desktop names a mail program for it (a
+// "mailto:" handler, as xdg-mime reports it); otherwise the mail command stays disabled.
 // The path goes to xdg-email as one argument (no shell), so blanks, ';' or quotes in it are
 // only characters of the path.
 
@@ -11,7 +12,7 @@ namespace kx {
 class CMapiMail
 {
 public:
-    // Looks for xdg-email on PATH.
+    // Looks for xdg-email on PATH and for the mail program it would start.
     CMapiMail();
 
     int IsAvailable() const { return m_available ? 1 : 0; }

@@ -73,6 +73,16 @@ protected:
             << args << ".part\"\nmv \"" << args << ".part\" \"" << args << "\"\n"
             << (waits ? waitForRelease() : "") << "exit " << status << "\n";
         ::chmod(script.c_str(), 0700);
+        makeMailHandler("thunderbird.desktop");
+    }
+    // A stand-in xdg-mime that names `handler` as the desktop's mail program.
+    void makeMailHandler(const std::string &handler)
+    {
+        std::filesystem::create_directories(dir.path() / "bin");
+        auto script = dir.path() / "bin" / "xdg-mime";
+        std::ofstream(script) << "#!/bin/sh\n[ \"$3\" = x-scheme-handler/mailto ] && echo '"
+                              << handler << "'\nexit 0\n";
+        ::chmod(script.c_str(), 0700);
     }
     // Up to 5 s for "release", then "released" or "timed out" into "outcome".
     std::string waitForRelease() const
@@ -104,6 +114,19 @@ TEST_F(MailTest, UnavailableWithoutXdgEmail)
     CMapiMail mail;
     EXPECT_EQ(mail.IsAvailable(), 0);
     EXPECT_EQ(mail.SendDocument("/x.pmxl"), 0);
+}
+
+// xdg-email is installed with every desktop, but hands a mail to nothing unless a mail program
+// is set: then there is no mail to send.
+TEST_F(MailTest, UnavailableWithoutAMailProgram)
+{
+    makeMailer(0);
+    makeMailHandler("");
+    EnvScope path("PATH", (dir.path() / "bin").string());
+    CMapiMail mail;
+    EXPECT_EQ(mail.IsAvailable(), 0);
+    EXPECT_EQ(mail.SendDocument("/x.pmxl"), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "args"));
 }
 
 TEST_F(MailTest, PathGoesAsOneArgumentWithoutAShell)

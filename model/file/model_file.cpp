@@ -296,6 +296,12 @@ std::string writeFailureText(const InputError &failure)
 
 OpenResult openModelFile(ModelData &st, const std::string &path, const ReadOptions &opt)
 {
+    if (std::string refusal = notAFileMessage(path); !refusal.empty()) {
+        st.StoreReset();
+        OpenResult r;
+        r.message = std::move(refusal);
+        return r;
+    }
     // One read: the bytes parsed are the bytes a save keeps, and the version is taken from them.
     std::shared_ptr<Storage> root;
     platform::FileIdentity identity;
@@ -487,7 +493,8 @@ void writeConfirmAndHeader(const ModelData &st, Storage &root, const WriteOption
     const std::string path = st.Doc.path;
     if (opt.confirmFlag || !hasStream(root, L::kConfirmFlag)) {
         ByteWriter w;
-        w.u16(opt.confirmFlag.value_or(0));
+        // A new file without the window's value gets the window's first one: mesh and conditions.
+        w.u16(opt.confirmFlag.value_or(0x3));
         writeStreamCreate(root, L::kConfirmFlag, w.data(), path);
     }
     std::int32_t header = 0;

@@ -83,7 +83,7 @@ struct WriteOptions
     bool cut = false;       // end "Quiva.DAT" (and the mesh records) after this step
     bool create = false;    // write a new file even when the document has one
     model::SolverView view; // view record for the model part
-    std::optional<std::uint16_t> confirmFlag; // written when given (new files get 0)
+    std::optional<std::uint16_t> confirmFlag; // written when given (new files get 3)
     int writeVersion = 7;                     // "FileVersion" and the solver-input layout
 };
 

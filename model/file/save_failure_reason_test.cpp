@@ -55,7 +55,7 @@ const FailureCase kCases[] = {
     {"FolderGone", [](TempDir &d) { return at(d.file("gone/m.pmxl"), d.file("gone/m.pmxl")); },
      libstr::ErrnoNoSuchFile, libstr::ReasonFolderMissing},
     {"FolderGoneNamedInCp932",
-     [](TempDir &d) { return at(d.file(kCp932Dam + "/m.pmxl"), d.file("ダム/m.pmxl")); },
+     [](TempDir &d) { return at(d.file(kCp932Dam + "/m.pmxl"), d.file("ダム\\(CP932)/m.pmxl")); },
      libstr::ErrnoNoSuchFile, libstr::ReasonFolderMissing},
     {"FolderReplacedByAFile",
      [](TempDir &d) {

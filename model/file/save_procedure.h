@@ -28,15 +28,16 @@ struct SaveRequest
 
 enum class [[nodiscard]] SaveOutcome{
     Saved,
-    NothingToSave, // a new model without segments: beep and string 358 shown
+    NothingToSave, // a new model without segments: beep and modelstr::NothingToSave shown
     NeedsPath,     // a new model, or the user chose Save As: the caller runs Save As
     Failed,        // refused or failed; the reason was shown; flags stay set
     Cancelled,     // the user chose not to save over a changed or missing file
 };
 
-// Save (command 4105). At an earlier step asks string 359 (Yes keeps later steps, No drops).
-// When the file at the path is no longer the one read (replaced, rewritten, deleted), asks
-// first: Yes writes the whole model over it, No asks for a path (NeedsPath), Cancel saves nothing.
+// Save (command 4105). At an earlier step asks modelstr::KeepLaterSteps (Yes keeps later steps,
+// No drops). When the file at the path is no longer the one read (replaced, rewritten, deleted),
+// asks first: Yes writes the whole model over it, No asks for a path (NeedsPath), Cancel saves
+// nothing.
 SaveOutcome saveModel(model::ModelData &store, const SaveRequest &request);
 // Save As (4106) to `path`: the current file's other elements come along; at an earlier step the
 // same question as Save.

@@ -332,8 +332,28 @@ void ConvertOldLoadTables(model::ModelData &st)
     st.segmentLoadCount = 0;
 }
 
+namespace {
+
+// A store count outside its table is damage: the check would count other loads than the split
+// writes, and the split would drop what does not fit.
+std::string damagedCount(const char *what, int count, std::size_t table)
+{
+    if (count >= 0 && std::size_t(count) <= table)
+        return {};
+    return std::string("the stored ") + what + " count " + std::to_string(count) +
+           " is outside 0.." + std::to_string(table) + ".";
+}
+
+} // namespace
+
 std::string checkLoadsForSolverInput(const model::ModelData &st)
 {
+    for (const std::string &damage :
+         {damagedCount("point load", st.pointLoadCount, st.PointLoadTable.size()),
+          damagedCount("segment load", st.segmentLoadCount, st.SegmentLoadTable.size()),
+          damagedCount("arbitrary load", st.arbitraryLoadCount, st.ArbitraryLoadTable.size())})
+        if (!damage.empty())
+            return damage;
     int points = st.pointLoadCount, segments = st.segmentLoadCount;
     int n = 0;
     for (const C2DQLoad &l : st.LoadList.loads) {
@@ -463,7 +483,9 @@ SolverLoads splitLoads(const model::ModelData &st)
     out.stepSegments.resize(out.segments.size());
     out.arbitrary = usedRecords(st.ArbitraryLoadTable, st.arbitraryLoadCount);
     const double factor = st.LoadList.factor;
+    int n = 0;
     for (const C2DQLoad &l : st.LoadList.loads) {
+        ++n;
         if (l.objects.empty())
             continue;
         int ok = 1;
@@ -482,8 +504,12 @@ SolverLoads splitLoads(const model::ModelData &st)
                         break;
             break;
         }
-        if (!ok)
-            break; // the check above lets every load fit
+        if (!ok) {
+            // The check above lets every load fit; a load that does not is refused, never dropped.
+            SolverLoads refused;
+            refused.refusal = "load " + std::to_string(n) + " does not fit the solver tables.";
+            return refused;
+        }
     }
     return out;
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -250,6 +251,49 @@ TEST(LoadRecords, NoLoadIsSilentlyLeftOut)
     EXPECT_EQ(refused.refusal, checkLoadsForSolverInput(st));
     EXPECT_TRUE(refused.points.empty());
 }
+
+// A store count outside its table (damage in memory or in a store written elsewhere) is refused by
+// the check that the split shares, with the count named, so the split never writes fewer loads
+// than the check let pass.
+struct DamagedCount
+{
+    const char *name;
+    std::int16_t model::ModelData::*count;
+    int value; // relative to the table size when above 0, else taken as it is
+};
+
+class DamagedLoadCount : public ::testing::TestWithParam<DamagedCount>
+{
+};
+
+TEST_P(DamagedLoadCount, IsRefusedWithItsCountAndNothingIsSplit)
+{
+    model::ModelData st;
+    model::file::buildSquareModel(st, false);
+    st.LoadList.loads.clear();
+    for (int i = 0; i < st.M_0(); ++i)
+        st.LoadList.loads.push_back(makeKeyPointLoad(0));
+    const std::size_t table = std::max(
+        {st.PointLoadTable.size(), st.SegmentLoadTable.size(), st.ArbitraryLoadTable.size()});
+    const int value = GetParam().value > 0 ? int(table) + GetParam().value : GetParam().value;
+    st.*GetParam().count = std::int16_t(value);
+    const std::string refusal = checkLoadsForSolverInput(st);
+    EXPECT_NE(refusal.find(std::to_string(value)), std::string::npos) << refusal;
+    const SolverLoads split = splitLoads(st);
+    EXPECT_EQ(split.refusal, refusal);
+    EXPECT_TRUE(split.points.empty());
+    EXPECT_TRUE(split.segments.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, DamagedLoadCount,
+    ::testing::Values(
+        DamagedCount{"NegativePointLoads", &model::ModelData::pointLoadCount, -5},
+        DamagedCount{"PointLoadsBeyondTheTable", &model::ModelData::pointLoadCount, 1},
+        DamagedCount{"NegativeSegmentLoads", &model::ModelData::segmentLoadCount, -1},
+        DamagedCount{"SegmentLoadsBeyondTheTable", &model::ModelData::segmentLoadCount, 1},
+        DamagedCount{"NegativeArbitraryLoads", &model::ModelData::arbitraryLoadCount, -32768}),
+    kx::testing_support::CaseName{});
 
 // A value point inside a segment: the record holds the segment's ends, the edge values between
 // them follow the value points by the load's interpolation (as the load is drawn), in the

@@ -41,6 +41,9 @@ struct ReplaceOptions
     std::optional<mode_t> mode;
     // Keep the new file open and locked and return it in ReplaceResult::fd (caller closes).
     bool keepOpen = false;
+    // A symbolic link at `path` is replaced itself instead of the file it points to (a file left
+    // in a folder others may write, where a link there is someone else's).
+    bool followLinks = true;
 };
 
 // Called with a function that appends bytes to the new file; returns 0 or an errno value (its

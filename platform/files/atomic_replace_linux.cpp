@@ -239,7 +239,7 @@ int mayReplaceNow(const std::string &path, std::uint64_t room)
 ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content,
                           const ReplaceOptions &options)
 {
-    const std::string target = resolveLinks(path);
+    const std::string target = options.followLinks ? resolveLinks(path) : path;
     const std::string dir = folderOf(target);
     const std::string base = nameOf(target);
     struct timespec started
@@ -247,8 +247,16 @@ ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content
     };
     ::clock_gettime(CLOCK_REALTIME, &started);
 
-    if (const int error = mayReplaceFile(target); error != 0)
-        return failed(ReplaceStage::Create, error);
+    // Whatever a link points to is not this replace's business when the link itself goes.
+    struct stat old
+    {
+    };
+    const bool hasOld =
+        (options.followLinks ? ::stat(target.c_str(), &old) : ::lstat(target.c_str(), &old)) == 0 &&
+        !S_ISLNK(old.st_mode);
+    if (hasOld)
+        if (const int error = mayReplaceFile(target); error != 0)
+            return failed(ReplaceStage::Create, error);
     removeLeftoverTemporaries(dir, base, started);
 
     std::string tmp;
@@ -262,11 +270,10 @@ ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content
         return failed(stage, error);
     };
 
-    if (options.mode) {
+    if (options.mode)
         ::fchmod(fd, *options.mode); // not narrowed by the umask
-    } else if (struct stat old{}; ::stat(target.c_str(), &old) == 0) {
+    else if (hasOld)
         ::fchmod(fd, old.st_mode & 07777);
-    }
     // Nobody else knows this file yet: the lock cannot be held, and holding it from now on hands
     // a lock on the old file over to the new one at the rename.
     ::flock(fd, LOCK_EX | LOCK_NB);

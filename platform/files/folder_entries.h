@@ -1,8 +1,8 @@
 #pragma once
 // A folder's entries with their names as the file system has them: readers that decode names
-// (Qt's among them) leave out every name that is not UTF-8.
+// (Qt's among them) leave out every name that is not UTF-8. Listing looks at no entry but a link:
+// a folder of 100,000 files is read in the time of reading its names.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,14 +10,18 @@ namespace kx::platform {
 
 struct FolderEntry
 {
-    std::string name;          // bytes
-    bool folder = false;       // a folder, or a link to one
-    std::int64_t size = 0;     // bytes of a file
-    std::int64_t modified = 0; // seconds since 1970
+    std::string name;    // bytes
+    bool folder = false; // a folder, or a link to one
 };
 
-// The entries of `folder` (bytes) other than "." and "..", in the order the system gives them;
-// empty when it cannot be read. An entry that cannot be examined (a dangling link) is a file.
-std::vector<FolderEntry> folderEntries(const std::string &folder);
+struct FolderListing
+{
+    std::vector<FolderEntry> entries;
+    int error = 0; // errno when the folder could not be read (its entries then empty)
+};
+
+// The entries of `folder` (bytes) other than "." and "..", in the order the system gives them.
+// An entry that cannot be examined (a dangling link) is a file.
+FolderListing folderEntries(const std::string &folder);
 
 } // namespace kx::platform

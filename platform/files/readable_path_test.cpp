@@ -33,6 +33,8 @@ protected:
         touch("ダム.txt");
         touch("caf\xe9.pmxl");
         touch("\x87\x90.pmxl"); // a CP932 character in the form read as raw bytes
+        touch("\\xC0\\xFE");    // four ASCII characters beside the two bytes they spell
+        touch("\xC0\xFE");
     }
     void touch(const std::string &below) { std::ofstream(tmp.path() / below) << "x"; }
     std::string full(const std::string &below) const
@@ -63,8 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadableCase{"NothingReadsSo", "ダム/無い/堤体.pmxl", "", kDam + "/無い/堤体.pmxl"},
         ReadableCase{"EscapedRawBytes", "\\x87\\x90.pmxl", "", "\x87\x90.pmxl"},
         ReadableCase{"LoneByteKeptInTheText", "\xf4\x8f\xbf\xbf", "", "\xff"},
-        ReadableCase{"ProposalKeepsItsBytes", "ダム/堤体.pdf", kDam + "/\x92\xe7\x91\xcc.pdf",
-                     kDam + "/\x92\xe7\x91\xcc.pdf"},
+        ReadableCase{"ShiftJisAsShown", "ダム\\(CP932)/堤体.pmxl\\(CP932)", "", kDam + "/" + kBody},
+        ReadableCase{"BackslashesAsShown", "\\\\xC0\\\\xFE", "", "\\xC0\\xFE"},
+        ReadableCase{"BytesAsShown", "\\xC0\\xFE", "", "\xC0\xFE"},
+        ReadableCase{"ProposalKeepsItsBytes", "ダム\\(CP932)/堤体.pdf\\(CP932)",
+                     kDam + "/\x92\xe7\x91\xcc.pdf", kDam + "/\x92\xe7\x91\xcc.pdf"},
         ReadableCase{"ProposalChanged", "ダム/別.pdf", kDam + "/\x92\xe7\x91\xcc.pdf",
                      kDam + "/別.pdf"}),
     kx::testing_support::CaseName{});

@@ -13,6 +13,11 @@
 
 namespace kx::platform {
 
+// What `path` names, after its links. A model, data set or result file must be a regular file;
+// Missing also stands for a path that cannot be looked at, which the open then reports.
+enum class PathKind { Missing, Regular, Folder, Fifo, Socket, Device, Other };
+PathKind pathKind(const std::string &path);
+
 // Opens `path` with `flags` (O_RDONLY or O_RDWR) and O_CLOEXEC. Returns the descriptor (in
 // blocking mode) and fills `st`; -1 with errno set when it cannot be opened, EACCES for a
 // directory, FIFO, socket or device.

@@ -12,6 +12,26 @@
 
 namespace kx::platform {
 
+PathKind pathKind(const std::string &path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return PathKind::Missing;
+    if (S_ISREG(st.st_mode))
+        return PathKind::Regular;
+    if (S_ISDIR(st.st_mode))
+        return PathKind::Folder;
+    if (S_ISFIFO(st.st_mode))
+        return PathKind::Fifo;
+    if (S_ISSOCK(st.st_mode))
+        return PathKind::Socket;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return PathKind::Device;
+    return PathKind::Other;
+}
+
 int openRegularFile(const std::string &path, int flags, struct stat &st)
 {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

@@ -19,15 +19,20 @@ std::filesystem::path userFolder(std::initializer_list<const char *> variables,
         if (v && *v == '/')
             return v;
     }
+    return homeFolder() / fallback;
+}
+
+} // namespace
+
+std::filesystem::path homeFolder()
+{
     const char *home = std::getenv("HOME");
     if (!home || *home != '/') {
         const passwd *pw = getpwuid(getuid());
         home = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
     }
-    return std::filesystem::path(home) / fallback;
+    return home;
 }
-
-} // namespace
 
 std::filesystem::path configHome()
 {

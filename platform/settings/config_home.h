@@ -7,6 +7,8 @@
 namespace kx::platform {
 
 std::filesystem::path configHome();
+// The user's home folder: $HOME when it is absolute, else the password entry's.
+std::filesystem::path homeFolder();
 
 // Where per-user data files live: $KX_DATA_HOME, else $XDG_DATA_HOME, else ~/.local/share.
 std::filesystem::path dataHome();

@@ -3,42 +3,125 @@
 #include "platform/text/cp932.h"
 #include "platform/text/utf8.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 namespace kx::platform {
 
 namespace {
 
-// `part` read as CP932, or nothing when some byte is no CP932 character.
+// What follows a part read as CP932: the same name may stand on disk in UTF-8 too.
+constexpr std::string_view kCp932Mark = "\\(CP932)";
+
+// A character that would hide or rearrange what a person reads: controls (Cc), format
+// characters (Cf, the bidirectional overrides among them), line and paragraph separators, and
+// the code points that stand for raw bytes in kept text.
+bool isHidden(char32_t c)
+{
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+        return true;
+    static constexpr std::pair<char32_t, char32_t> kFormat[] = {
+        {0x00AD, 0x00AD},   {0x0600, 0x0605},
+        {0x061C, 0x061C},   {0x06DD, 0x06DD},
+        {0x070F, 0x070F},   {0x0890, 0x0891},
+        {0x08E2, 0x08E2},   {0x180E, 0x180E},
+        {0x200B, 0x200F},   {0x2028, 0x202E},
+        {0x2060, 0x2064},   {0x2066, 0x206F},
+        {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},
+        {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+        {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3},
+        {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F}, {RawByteBase, RawByteBase + 0xFF},
+    };
+    return std::any_of(std::begin(kFormat), std::end(kFormat),
+                       [c](const auto &r) { return c >= r.first && c <= r.second; });
+}
+
+void appendHex(unsigned char byte, std::string &out)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+    out += hex;
+}
+
+// `part` read as CP932, or nothing when some byte is no CP932 character or the reading holds a
+// character that appendEscaped would escape.
 bool readAsCp932(std::string_view part, std::string &out)
 {
     const std::string text = cp932ToUtf8(part);
     for (std::size_t i = 0; i < text.size();) {
         char32_t c = 0;
         const std::size_t n = utf8Sequence(text, i, c);
-        if (n == 0 || (c >= RawByteBase && c <= RawByteBase + 0xFF) || c < 0x20)
+        if (n == 0 || isHidden(c) || c == '\\')
             return false;
         i += n;
     }
     out += text;
+    out += kCp932Mark;
     return true;
 }
 
+// Each byte that is not UTF-8 or belongs to a hidden character as "\xNN", a backslash doubled:
+// no two names read alike.
 void appendEscaped(std::string_view part, std::string &out)
 {
     for (std::size_t i = 0; i < part.size();) {
         char32_t c = 0;
         const std::size_t n = utf8Sequence(part, i, c);
         if (n == 0) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(part[i]));
-            out += hex;
+            appendHex(static_cast<unsigned char>(part[i]), out);
             ++i;
-        } else {
+            continue;
+        }
+        if (c == '\\')
+            out += "\\\\";
+        else if (isHidden(c))
+            for (std::size_t k = 0; k < n; ++k)
+                appendHex(static_cast<unsigned char>(part[i + k]), out);
+        else
             out.append(part.substr(i, n));
-            i += n;
+        i += n;
+    }
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The bytes of one part in the readable form; what is no escape stays as written.
+std::string partBytes(std::string_view part)
+{
+    if (part.size() > kCp932Mark.size() && part.ends_with(kCp932Mark)) {
+        std::size_t unmappable = 0;
+        const std::string_view text = part.substr(0, part.size() - kCp932Mark.size());
+        std::string bytes = utf8ToCp932(text, &unmappable);
+        // The mark may also end a UTF-8 name whose backslash before it is doubled.
+        if (unmappable == 0 && readablePath(bytes) == part)
+            return bytes;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        if (part[i] == '\\' && i + 1 < part.size() && part[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+        } else if (part[i] == '\\' && i + 3 < part.size() && part[i + 1] == 'x' &&
+                   hexDigit(part[i + 2]) >= 0 && hexDigit(part[i + 3]) >= 0) {
+            out += static_cast<char>(hexDigit(part[i + 2]) * 16 + hexDigit(part[i + 3]));
+            i += 3;
+        } else {
+            out += part[i];
         }
     }
+    return out;
 }
 
 } // namespace
@@ -94,6 +177,30 @@ std::string readablePath(std::string_view bytes)
         out += '/';
         from = slash + 1;
     }
+}
+
+std::string readablePathBytes(std::string_view text)
+{
+    const std::string kept = fileNameBytes(text);
+    std::string out;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t slash = kept.find('/', from);
+        out += partBytes(std::string_view(kept).substr(
+            from, slash == std::string::npos ? std::string::npos : slash - from));
+        if (slash == std::string::npos)
+            return out;
+        out += '/';
+        from = slash + 1;
+    }
+}
+
+std::string withoutCp932Marks(std::string_view readable)
+{
+    std::string out(readable);
+    for (std::size_t at; (at = out.find(kCp932Mark)) != std::string::npos;)
+        out.erase(at, kCp932Mark.size());
+    return out;
 }
 
 } // namespace kx::platform

@@ -14,9 +14,16 @@ std::string keepFileNameBytes(std::string_view bytes);
 // The bytes that keepFileNameBytes turned into `text`.
 std::string fileNameBytes(std::string_view text);
 
-// A path for people: each part between slashes as it stands when it is UTF-8, read as CP932
-// when it is that throughout (names from older Japanese systems), else with "\xNN" for each
-// byte that is not UTF-8.
+// A path for people, one-to-one with its bytes: each part between slashes as it stands when it
+// is UTF-8, read as CP932 and marked "\(CP932)" when it is that throughout (names from older
+// Japanese systems), else with "\xNN" for each byte that is not UTF-8; the bytes of control and
+// format characters (a carriage return, a bidirectional override) as "\xNN" too, and a
+// backslash doubled, so that no name reads as another.
 std::string readablePath(std::string_view bytes);
+// The bytes whose readable form is `text` (raw bytes kept as by keepFileNameBytes); what is no
+// escape is taken as written.
+std::string readablePathBytes(std::string_view text);
+// `readable` without its CP932 marks: how a person types such a name.
+std::string withoutCp932Marks(std::string_view readable);
 
 } // namespace kx::platform

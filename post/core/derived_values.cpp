@@ -31,7 +31,7 @@ float PrincipalAngle(float x, float y, float s, ResultMode mode)
     const float shear = mode == ResultMode::Strain ? s * 0.5f : s;
     const float d = x - y;
     if (d == 0.0f)
-        return shear > 0.0f ? 45.0f : shear < 0.0f ? -45.0f : 0.0f;
+        return shear < 0.0f ? -45.0f : 45.0f;
     return float(0.5 * std::atan2(double(shear), double(d) * 0.5) * kDegreesPerRadian);
 }
 

@@ -17,8 +17,8 @@ struct Principal
 Principal PrincipalValues(float x, float y, float s, ResultMode mode);
 
 // Direction of the major principal axis in degrees, in (-90, 90]. Equal normal values give
-// +45 or -45 by the sign of the shear and 0 without shear; in strain mode the tensor shear
-// (half the engineering strain) decides.
+// -45 with a negative shear, else 45; in strain mode the tensor shear (half the engineering
+// strain) decides.
 float PrincipalAngle(float x, float y, float s, ResultMode mode);
 
 // Component 8 (equivalent value) of every Gauss point of the continuum elements of types 1-3.

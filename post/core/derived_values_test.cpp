@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         AngleCase{"Mixed", 1, 0, 1, ResultMode::Stress, 31.7175},
         AngleCase{"EqualNormalsPositiveShear", 3, 3, 5, ResultMode::Stress, 45},
         AngleCase{"EqualNormalsNegativeShear", 3, 3, -5, ResultMode::Stress, -45},
-        AngleCase{"EqualNormalsNoShear", 3, 3, 0, ResultMode::Stress, 0},
+        AngleCase{"EqualNormalsNoShear", 3, 3, 0, ResultMode::Stress, 45},
+        AngleCase{"StrainEqualNormalsNoShear", 0.001f, 0.001f, 0, ResultMode::Strain, 45},
         AngleCase{"StrainUsesHalfTheEngineeringShear", 0.002f, 0, 0.002f, ResultMode::Strain, 22.5},
         AngleCase{"StrainEqualNormalsNegativeShear", 1, 1, -2, ResultMode::Strain, -45}),
     kx::testing_support::CaseName{});

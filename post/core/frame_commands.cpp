@@ -9,7 +9,7 @@ namespace kx::post {
 namespace {
 
 using O = CommandOwner;
-using R = CommandRule;
+using R = FrameRule;
 using P = FramePart;
 constexpr int kZoomIn = int(ZoomGesture::Mode::In), kZoomOut = int(ZoomGesture::Mode::Out);
 constexpr int kStress = int(ResultMode::Stress), kStrain = int(ResultMode::Strain);
@@ -64,7 +64,7 @@ constexpr std::array kCommands = {
     FrameCommand{cmd::PreviousStep, O::Results, R::PreviousStep},
     FrameCommand{cmd::NextStep, O::Results, R::NextStep},
     FrameCommand{cmd::ChooseStep, O::Results, R::ChooseStep},
-    FrameCommand{cmd::Mail, O::File, R::Loaded},
+    FrameCommand{cmd::Mail, O::File, R::LoadedWithMail},
     recent(0),
     recent(1),
     recent(2),
@@ -141,6 +141,9 @@ CommandState evaluateCommand(const FrameCommand &c, const FrameFacts &f)
         break;
     case R::Loaded:
         s.enabled = f.loaded;
+        break;
+    case R::LoadedWithMail:
+        s.enabled = f.loaded && f.mailer;
         break;
     case R::LoadedWithWindow:
         s.enabled = f.loaded && f.activeWindow != kNoWindow;

@@ -85,10 +85,11 @@ enum class FramePart : std::uint8_t {
 inline constexpr std::size_t kFrameParts = 6;
 
 // How a command's menu item and button follow the state.
-enum class CommandRule : std::uint8_t {
+enum class FrameRule : std::uint8_t {
     Always,           // always enabled, never checked
     Loaded,           // a model is loaded
     LoadedWithWindow, // a model is loaded and a result window is active
+    LoadedWithMail,   // a model is loaded and mail is available
     ResultWindow,     // checked while window `arg` is active
     LineForces,       // as ResultWindow; with a model, only for line members in stress mode
     ZoomMode,         // a model is loaded; checked while zoom mode `arg` is on
@@ -106,7 +107,7 @@ struct FrameCommand
 {
     int id;
     CommandOwner owner;
-    CommandRule rule;
+    FrameRule rule;
     int arg = 0; // window number, zoom mode, frame part, result mode or recent-file slot
 };
 
@@ -118,6 +119,7 @@ inline constexpr int kOtherWindow = ResultWndCount;
 struct FrameFacts
 {
     bool loaded = false;
+    bool mailer = false;          // mail is available
     int activeWindow = kNoWindow; // number of the active result window
     bool lineMembers = false;     // wire or beam elements
     ResultMode mode = ResultMode::Stress;

@@ -212,7 +212,7 @@ TEST(PostFrameCommands, EveryCommandIsFoundByItsIdOnce)
     EXPECT_EQ(findFrameCommand(kTable, cmd::Open)->owner, CommandOwner::File);
     for (int id : {kWindowCommand, kOtherWindowCommand}) {
         EXPECT_EQ(findFrameCommand(kTable, id)->owner, CommandOwner::ActiveWindow) << id;
-        EXPECT_EQ(findFrameCommand(kTable, id)->rule, CommandRule::WindowAnswer) << id;
+        EXPECT_EQ(findFrameCommand(kTable, id)->rule, FrameRule::WindowAnswer) << id;
     }
     for (int id : toolBarButtons()) {
         if (id != 0) {

@@ -1,5 +1,6 @@
 #include "post/core/model_session.h"
 
+#include "library/errors/file_reason.h"
 #include "library/host/host.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
@@ -20,6 +21,11 @@ ModelSession::ModelSession(PostModel &model, CPostDocStore &store, ModelSessionS
 
 bool ModelSession::open(const std::string &path)
 {
+    // A FIFO or a device is refused before anything is opened, read or listed as recent.
+    if (const std::string refusal = notAFileMessage(path); !refusal.empty()) {
+        host().messageBox(refusal, messageText(msg::Caption), mb::Ok | mb::IconHand);
+        return false;
+    }
     std::error_code ec;
     const std::string full = std::filesystem::absolute(path, ec).lexically_normal().string();
     m_path = ec ? path : full;

@@ -5,6 +5,7 @@
 #include "post/core/model_session.h"
 
 #include "library/host/testing/test_backends.h"
+#include "library/resources/library_string_ids.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/library_strings.h"
@@ -22,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+
+#include <sys/stat.h>
 
 namespace kx::post {
 namespace {
@@ -185,6 +188,27 @@ TEST_F(ModelSessionTest, OpenRemovesWhatAKilledSaveLeftBeside)
     std::ofstream(leftover) << "half a save";
     ASSERT_TRUE(session.open(path));
     EXPECT_FALSE(std::filesystem::exists(leftover));
+}
+
+// A FIFO, a device or a folder is refused with its reason and path before anything is read or
+// listed as recent.
+TEST_F(ModelSessionTest, APathThatIsNoFileIsRefusedBeforeItIsRead)
+{
+    testing_support::TempDir dir;
+    const std::string fifo = dir.file("pipe.pmxl");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {fifo, std::string("/dev/null"), dir.path().string()}) {
+        host.shown.clear();
+        shell.calls.clear();
+        host.boxAnswers = {id::Ok};
+        EXPECT_FALSE(session.open(path)) << path;
+        ASSERT_EQ(host.shown.size(), 1u) << path;
+        EXPECT_EQ(host.shown[0].text.rfind(kx::text(libstr::NotARegularFile), 0), 0u);
+        EXPECT_NE(host.shown[0].text.find(path), std::string::npos) << host.shown[0].text;
+        EXPECT_TRUE(shell.calls.empty()) << "nothing read";
+        EXPECT_EQ(session.resultReads(), 0);
+        EXPECT_EQ(readRecentFiles()[0], "");
+    }
 }
 
 TEST_F(ModelSessionTest, ClosingForgetsTheFile)

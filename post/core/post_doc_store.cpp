@@ -16,7 +16,7 @@ using model::file::StorageFailure;
 
 namespace {
 
-// The text that stands for "no file attached" (string 1604).
+// The text that stands for "no file attached" (poststr::NewEntry).
 const std::string kNewDocument = kx::text(poststr::NewEntry);
 
 void check(HRESULT hr, const std::string &what)

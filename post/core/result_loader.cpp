@@ -50,11 +50,27 @@ std::optional<Bytes> readBeside(const std::string &path, const char *upper, cons
     return b ? b : readFile(withExtension(path, lower));
 }
 
+// Set while a load of this thread was asked for quietly.
+thread_local bool t_quiet = false;
+
+class QuietScope
+{
+public:
+    explicit QuietScope(bool quiet) : m_was(t_quiet) { t_quiet = quiet; }
+    ~QuietScope() { t_quiet = m_was; }
+    QuietScope(const QuietScope &) = delete;
+    QuietScope &operator=(const QuietScope &) = delete;
+
+private:
+    bool m_was;
+};
+
 LoadOutcome refuse(PostModel &model, poststr::Id id)
 {
     model.loaded = false;
-    host().messageBox(messageText(id), messageText(msg::Caption),
-                      id == msg::NewerVersion ? mb::Ok | mb::IconHand : mb::Ok);
+    if (!t_quiet)
+        host().messageBox(messageText(id), messageText(msg::Caption),
+                          id == msg::NewerVersion ? mb::Ok | mb::IconHand : mb::Ok);
     return {false, id};
 }
 
@@ -89,12 +105,11 @@ LoadOutcome loadInputs(PostModel &model, const ModelInputs &in, const LoadOption
     for (int i = 0; i < kMaxMaterials; ++i)
         model.materialOrder[std::size_t(i)] = std::int16_t(i);
     if (in.kind == FileKind::Compound && in.root &&
-        model::file::hasStorage(*in.root, "Extended Material Data")) {
+        model::file::hasStorage(*in.root, layout::kMaterialStorage)) {
         try {
-            auto ext = model::file::openStorage(*in.root, "Extended Material Data", "");
+            auto ext = model::file::openStorage(*in.root, layout::kMaterialStorage, "");
             for (int i = 0; i < model.materialCount; ++i) {
-                const auto b =
-                    model::file::readStream(*ext, "DataEntry.No" + std::to_string(i), "");
+                const auto b = model::file::readStream(*ext, layout::materialStream(i), "");
                 if (b && b->size() >= 4)
                     model.materialOrder[std::size_t(i)] = std::int16_t(readLe16(*b, 0));
             }
@@ -253,6 +268,7 @@ LoadOutcome loadFile(PostModel &model, const std::string &path, const LoadOption
 
 LoadOutcome LoadResultFile(PostModel &model, const std::string &path, const LoadOptions &options)
 {
+    const QuietScope quiet(options.quiet);
     LoadOutcome outcome = loadFile(model, path, options);
     if (outcome.loaded)
         model.file = platform::resolveLinks(path);
@@ -262,6 +278,7 @@ LoadOutcome LoadResultFile(PostModel &model, const std::string &path, const Load
 LoadOutcome loadCompoundBytes(PostModel &model, std::span<const std::byte> file,
                               std::uint32_t formatVersion, const LoadOptions &options)
 {
+    const QuietScope quiet(options.quiet);
     resetModel(model);
     std::shared_ptr<Storage> root;
     if (Failed(StgOpenStorageOnMemory(file, STGM_READ | STGM_SHARE_EXCLUSIVE, root)) || !root)
@@ -272,6 +289,7 @@ LoadOutcome loadCompoundBytes(PostModel &model, std::span<const std::byte> file,
 LoadOutcome loadPlainBytes(PostModel &model, FileKind kind, Bytes dat, Bytes msh, Bytes rst,
                            bool hasResults, const LoadOptions &options)
 {
+    const QuietScope quiet(options.quiet);
     resetModel(model);
     model.kind = kind;
     ModelInputs in;

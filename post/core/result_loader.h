@@ -31,6 +31,7 @@ struct LoadOptions
     int step = 1; // the step shown: a new file opens on step 1, the step command picks another
     std::vector<SourceValue> *trace = nullptr; // see ModelInputs
     ResultMode mode = ResultMode::Stress;      // the values read: a new file opens in stress mode
+    bool quiet = false; // a refusal is returned without its box (a check on any thread)
 };
 
 struct LoadOutcome
@@ -58,7 +59,8 @@ LoadOutcome loadPlainBytes(PostModel &model, FileKind kind, kx::Bytes dat, kx::B
                            kx::Bytes rst, bool hasResults = true, const LoadOptions &options = {});
 
 // Switches between stress and strain values: rereads the Gauss-point records of the shown step
-// and recomputes the node values and ranges. Returns false (message 1601) when the read fails.
+// and recomputes the node values and ranges. Returns false (poststr::DamagedResults) when the
+// read fails.
 bool changeResultMode(PostModel &model, ResultMode mode);
 
 // Number of the consecutive analysed steps from step 1 in the mesh data (status -33 or 1).

@@ -22,20 +22,11 @@ WorldPoint screenToWorld(int sx, int sy, const PostViewTransform &v)
 
 namespace {
 
-// Fits `e` into `outer` inset by 8 pixels plus `room`; inset and room take at most a sixth of
-// `basis`.
-// The room beyond the model a fit leaves: inset and room take at most a sixth of `basis`.
-int roomWithin(int basis, int room)
+// Fits `e` into `outer` inset by 8 pixels.
+void fitWithin(PostViewTransform &v, const Extents &e, const ScreenRect &outer)
 {
-    return std::clamp(room, 0, std::max(0, basis / 6 - kFitInset));
-}
-
-void fitWithin(PostViewTransform &v, const Extents &e, const ScreenRect &outer, int basis, int room)
-{
-    room = roomWithin(basis, room);
-    const int inset = kFitInset + room;
-    const ScreenRect r{outer.left + inset, outer.top + inset, outer.right - inset,
-                       outer.bottom - inset};
+    const ScreenRect r{outer.left + kFitInset, outer.top + kFitInset, outer.right - kFitInset,
+                       outer.bottom - kFitInset};
     fitExtentsToRect(e, r, v);
     double s = v.scale;
     if (!(s > 0))
@@ -45,29 +36,15 @@ void fitWithin(PostViewTransform &v, const Extents &e, const ScreenRect &outer, 
 
 } // namespace
 
-void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin, int room)
+void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin)
 {
     fitWithin(v, e,
-              {leftMargin + leftMargin / 2, 0, v.width + leftMargin - leftMargin / 2, v.height},
-              std::min(v.width, v.height), room);
+              {leftMargin + leftMargin / 2, 0, v.width + leftMargin - leftMargin / 2, v.height});
 }
 
-void fitToRect(PostViewTransform &v, const Extents &e, const ScreenRect &r, int room)
+void fitToRect(PostViewTransform &v, const Extents &e, const ScreenRect &r)
 {
-    fitWithin(v, e, r, std::min(r.right - r.left, r.bottom - r.top), room);
-}
-
-void takeCommonView(PostViewTransform &v, const PostViewTransform &common, const Extents &e,
-                    int room)
-{
-    v.scale = common.scale;
-    v.originX = common.originX;
-    // Screen y counts from the bottom: the same distance from the top in a client of another
-    // height.
-    v.originY = common.originY + (v.height - common.height);
-    const int want = kFitInset + roomWithin(std::min(v.width, v.height), room);
-    if (const int top = WorldToScreenY(e.yMax, v); top < want)
-        v.originY -= want - top;
+    fitWithin(v, e, r);
 }
 
 void ZoomAbout(PostViewTransform &v, int x, int y, double s)

@@ -1,8 +1,7 @@
 #pragma once
 // View control of one result window, free of windows: the shared view library under Post's
 // rules. Its pixels are computed in double precision and rounded down; its scale is bounded by
-// the model's extents that the window's record keeps; its model fit leaves an 8-pixel inset and
-// room for the legend.
+// the model's extents that the window's record keeps; its model fit leaves an 8-pixel inset.
 
 #include "library/view/overview_fit.h"
 #include "library/view/scrolling.h"
@@ -29,22 +28,12 @@ double clampScale(double s, const PostViewTransform &v);
 // Model point under a client point.
 WorldPoint screenToWorld(int sx, int sy, const PostViewTransform &v);
 
-// Fits the model extents `e` into the client size held in `v`, the rectangle inset by 8 pixels
-// plus `room`, moved right by `leftMargin` and narrowed by half of it on each side. `room` is
-// for what is drawn beyond the model at a fixed pixel size (symbols, a displaced mesh); inset and
-// room never take more than a sixth of the client's smaller side, so the model still fills two
-// thirds of a small window. A model without extent (one point) gets scale 1 and sits in the middle.
-void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin = 0, int room = 0);
-// The same fit into rectangle `r` of the view's device (a picture's frame on a page); inset and
-// room take at most a sixth of the rectangle's smaller side.
-void fitToRect(PostViewTransform &v, const Extents &e, const ScreenRect &r, int room);
-
-// The view a window first shown takes while the views are linked, for its client size held in
-// `v`: the scale of `common` (the view of a shown window), the picture placed from the top-left
-// corner as `common` places it, and moved down as far as needed to keep the model's top edge of
-// `e` at least the fit's inset plus `room` (the loads drawn above it) below the client's top.
-void takeCommonView(PostViewTransform &v, const PostViewTransform &common, const Extents &e,
-                    int room);
+// Fits the model extents `e` into the client size held in `v`, the rectangle inset by 8 pixels,
+// moved right by `leftMargin` and narrowed by half of it on each side. A model without extent
+// (one point) gets scale 1 and sits in the middle.
+void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin = 0);
+// The same fit into rectangle `r` of the view's device (a picture's frame on a page).
+void fitToRect(PostViewTransform &v, const Extents &e, const ScreenRect &r);
 
 // New scale `s` (clamped) with the model point under client point (x, y) moved to the client
 // centre.

@@ -31,91 +31,40 @@ TEST(ViewControl, FitCentresTheModelInTheInsetClient)
     EXPECT_EQ(WorldToScreenY(0, v), 208);
 }
 
-// Room for what is drawn beyond the model: the model keeps that much more space on its fitted
-// sides, but never so much that a small window loses it.
-struct RoomCase
+// The fit leaves the 8-pixel inset and nothing more: the scale is the smaller of the inset
+// client's width and height over the model's, the model centred in it. A model 20 wide and 10
+// high.
+struct FitCase
 {
     const char *name;
-    int width, height, room;
+    int width, height;
     float scale;       // expected
-    int left, top;     // model's (0, 50) corner on the screen
-    int right, bottom; // model's (100, 0) corner
+    int left, top;     // model's (0, 10) corner on the screen
+    int right, bottom; // model's (20, 0) corner
 };
 
-class FitRoomTest : public ::testing::TestWithParam<RoomCase>
+class FitScaleTest : public ::testing::TestWithParam<FitCase>
 {
 };
 
-TEST_P(FitRoomTest, LeavesTheRoomAroundTheModel)
+TEST_P(FitScaleTest, FillsTheClientLessTheInset)
 {
-    const RoomCase &c = GetParam();
+    const FitCase &c = GetParam();
     PostViewTransform v = client(c.width, c.height);
-    fitToClient(v, {0, 0, 100, 50}, 0, c.room);
+    fitToClient(v, {0, 0, 20, 10});
     EXPECT_FLOAT_EQ(v.scale, c.scale);
     EXPECT_EQ(WorldToScreenX(0, v), c.left);
-    EXPECT_EQ(WorldToScreenY(50, v), c.top);
-    EXPECT_EQ(WorldToScreenX(100, v), c.right);
+    EXPECT_EQ(WorldToScreenY(10, v), c.top);
+    EXPECT_EQ(WorldToScreenX(20, v), c.right);
     EXPECT_EQ(WorldToScreenY(0, v), c.bottom);
 }
 
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FitRoomTest,
-    ::testing::Values(RoomCase{"NoRoom", 416, 216, 0, 4.0f, 8, 8, 408, 208},
-                      // min(520 / 100, 220 / 50): the height decides, the width is centred.
-                      RoomCase{"RoomOnEverySide", 616, 316, 40, 4.4f, 88, 48, 528, 268},
-                      // A sixth of 216 less the inset: 28 at most, whatever is asked.
-                      RoomCase{"SmallWindowLimitsTheRoom", 416, 216, 90, 2.88f, 64, 36, 352, 180},
-                      RoomCase{"NegativeRoomIsNone", 416, 216, -5, 4.0f, 8, 8, 408, 208}),
-    kx::testing_support::CaseName{});
-
-// A window first shown while the views are linked takes the common scale, its picture placed
-// from the top as the shown window places it, moved down only when the model's top edge (with
-// the room for the loads above it) would be cut off. The shown window is 416 x 216, fitted to
-// the model (0, 0)-(100, 50) and then given a scale by hand (the origin stays).
-struct CommonViewCase
-{
-    const char *name;
-    float scale;     // set by hand in the shown window
-    int height;      // of the window first shown, 416 wide
-    int room;        // for the loads above the top edge
-    int top, bottom; // the model's top and bottom edges on its screen
-};
-
-class CommonViewTest : public ::testing::TestWithParam<CommonViewCase>
-{
-};
-
-TEST_P(CommonViewTest, TakesTheScaleAndKeepsTheTopEdgeInView)
-{
-    const CommonViewCase &c = GetParam();
-    const Extents model{0, 0, 100, 50};
-    PostViewTransform common = client(416, 216);
-    fitToClient(common, model);
-    common.scale = c.scale;
-    PostViewTransform v = client(416, c.height);
-    takeCommonView(v, common, model, c.room);
-    EXPECT_FLOAT_EQ(v.scale, c.scale);
-    EXPECT_EQ(WorldToScreenX(0, v), WorldToScreenX(0, common));
-    EXPECT_EQ(WorldToScreenY(50, v), c.top);
-    EXPECT_EQ(WorldToScreenY(0, v), c.bottom);
-    EXPECT_EQ(v.width, 416);
-    EXPECT_EQ(v.height, c.height);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CommonViewTest,
-    ::testing::Values(CommonViewCase{"SameSizeSameView", 4.0f, 216, 0, 8, 208},
-                      // Shorter: the picture keeps its place from the top, the bottom goes.
-                      CommonViewCase{"ShorterWindowKeepsTheTopRow", 4.0f, 116, 0, 8, 208},
-                      CommonViewCase{"TallerWindowKeepsTheTopRow", 4.0f, 316, 0, 8, 208},
-                      // 6 about the bottom-left origin: the top at -92 comes down to the inset.
-                      CommonViewCase{"LargerScaleBringsTheTopEdgeDown", 6.0f, 216, 0, 8, 308},
-                      // The loads' room on top of the inset, at most a sixth of 216.
-                      CommonViewCase{"RoomForTheLoadsAboveTheTop", 6.0f, 216, 20, 28, 328},
-                      CommonViewCase{"RoomLimitedInASmallWindow", 6.0f, 216, 90, 36, 336},
-                      // A smaller scale leaves the picture where the shown window has it.
-                      CommonViewCase{"SmallerScaleStaysInPlace", 2.0f, 216, 40, 108, 208}),
+    Cases, FitScaleTest,
+    ::testing::Values(FitCase{"WideWindowWidthDecides", 600, 400, 29.2f, 8, 54, 592, 346},
+                      FitCase{"TallWindowWidthDecides", 400, 600, 19.2f, 8, 204, 392, 396},
+                      FitCase{"LowWindowHeightDecides", 800, 300, 28.4f, 116, 8, 684, 292}),
     kx::testing_support::CaseName{});
 
 TEST(ViewControl, FitOfAOnePointModelHasAUsableScale)

@@ -18,9 +18,19 @@ std::vector<AxisChain> memberLines(const PostModel &m, int kind, SegmentWork &wo
     return buildMemberChains(m, kind);
 }
 
+// The components the automatic scale is taken over: a beam with its shear force drawn takes all
+// three forces (a shear force not stored is 0), everything else the ones drawn.
+std::vector<int> scaledComponents(int kind, const std::vector<int> &drawn)
+{
+    if (kind == kMemberBeam &&
+        std::find(drawn.begin(), drawn.end(), kShearComponent) != drawn.end())
+        return {0, 1, kShearComponent};
+    return drawn;
+}
+
 } // namespace
 
-std::vector<int> drawnComponents(const PostModel &m, int kind, const AxisOptions &o)
+std::vector<int> drawnComponents(int kind, const AxisOptions &o)
 {
     std::vector<int> components;
     if (kind == kMemberWire) {
@@ -31,8 +41,9 @@ std::vector<int> drawnComponents(const PostModel &m, int kind, const AxisOptions
         if (o[kContactNormalOption] != 0)
             components.push_back(1);
     } else if (kind == kMemberBeam) {
+        // A shear force the results do not hold is read as 0 and drawn on the axis.
         for (int c = 0; c < kMemberComponents; ++c)
-            if (o[std::size_t(c)] != 0 && (c != kShearComponent || beamShearStored(m)))
+            if (o[std::size_t(c)] != 0)
                 components.push_back(c);
     }
     return components;
@@ -42,11 +53,11 @@ void AxisLineCurves::update(const PostModel &m, int kind, const AxisOptions &o, 
 {
     m_kind = kind;
     m_members = kind != 0 ? memberResults(m, kind) : std::nullopt;
-    m_components = drawnComponents(m, kind, o);
+    m_components = drawnComponents(kind, o);
     m_lines = m_members ? memberLines(m, kind, work) : std::vector<AxisChain>{};
     if (m_scale == 0 && m_members) {
         double largest = 0;
-        for (int c : m_components)
+        for (int c : scaledComponents(kind, m_components))
             largest = std::max(largest, largestMember(*m_members, c));
         m_scale = largest > 0 ? float(largest) : 1.0f;
     }

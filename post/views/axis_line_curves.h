@@ -2,8 +2,8 @@
 // What the axis-line window draws along the wires, contact surfaces or chosen beams, apart from
 // the window: the stored records read when the view or the choice changes (never while
 // drawing), the components the options ask for with their pens, the automatic scale (the
-// largest value drawn stands the reference length off its axis) and the curves at the scale of
-// the picture drawn.
+// largest value of the components it is taken over stands the reference length off its axis)
+// and the curves at the scale of the picture drawn.
 
 #include "post/views/axis_lines.h"
 
@@ -13,9 +13,9 @@
 namespace kx::post {
 
 // The components of `kind` drawn with the options: a wire its axial force; a contact surface the
-// stresses switched on; a beam the forces switched on, its shear force only where the results
-// hold it.
-std::vector<int> drawnComponents(const PostModel &m, int kind, const AxisOptions &o);
+// stresses switched on; a beam the forces switched on (a shear force the results do not hold
+// is 0).
+std::vector<int> drawnComponents(int kind, const AxisOptions &o);
 
 // The curves of one component and the pen they take (0 to 2, the component's own but for a
 // contact stress drawn alone, which takes the first).
@@ -31,7 +31,7 @@ class AxisLineCurves
 public:
     // Read anew for `kind` (0: nothing): the records, the member lines (the chosen beams' marks
     // left in `work`) and the components; an automatic scale (0) becomes the largest value of the
-    // components drawn, 1 when there is none.
+    // scaled components, 1 when there is none.
     void update(const PostModel &m, int kind, const AxisOptions &o, SegmentWork &work);
     // The scale: the value drawn over the reference length; 0 until the next update sets it.
     float &scale() { return m_scale; }

@@ -37,9 +37,8 @@ int axisMemberEntry(int kind, bool chosen);
 ResultTableKind axisTableKind(int kind);
 
 // The points of a curve whose values are labelled: the largest and the smallest (the first of
-// equal ones), over the points between the two ends of an open curve and over every point but
-// the repeated last one of a closed one. Both the same index when all are equal; none (nullopt)
-// for a curve of fewer than three points.
+// equal ones) over the points between its first and its last, a closed curve's too. Both the
+// same index when all are equal; none (nullopt) for a curve of fewer than three points.
 std::optional<std::pair<std::size_t, std::size_t>> extremeLabelPoints(const AxisCurve &c);
 
 } // namespace kx::post

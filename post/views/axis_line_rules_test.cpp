@@ -100,7 +100,9 @@ struct LabelCase
 const LabelCase kLabels[] = {
     // The ends of an open curve are its axis, not values.
     {"OpenCurveLeavesItsEndsOut", false, {100, 3, -2, 5, -100}, std::pair{3u, 2u}},
-    {"ClosedCurveCountsItsFirstPoint", true, {9, 3, -2, 5, 9}, std::pair{0u, 2u}},
+    // A closed curve's point 0 (repeated as its last) is left out too.
+    {"ClosedCurveScansFromPointOne", true, {9, 3, -2, 5, 9}, std::pair{3u, 2u}},
+    {"ClosedCurveLowestAfterItsFirstPoint", true, {-9, 3, -2, 5, -9}, std::pair{3u, 2u}},
     {"FirstOfEqualValues", false, {0, 4, 1, 4, 1, 0}, std::pair{1u, 2u}},
     {"AllEqualLabelsOnePoint", false, {0, 2, 2, 2, 0}, std::pair{1u, 1u}},
     {"TooShortForLabels", false, {0, 1}, std::nullopt},

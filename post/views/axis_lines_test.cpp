@@ -350,7 +350,8 @@ TEST(MemberCurves, OnAnEllipticArcStandAlongItsNormalNotTheChord)
 }
 
 // What the axis-line window draws, decided without a window: the components the options ask
-// for, their pens and the automatic scale over those components only.
+// for, their pens and the automatic scale: over the components drawn, but over all three forces
+// of a beam whose shear force is drawn. 40-byte records hold no shear force: it is 0.
 struct DrawnCase
 {
     const char *name;
@@ -359,12 +360,34 @@ struct DrawnCase
     AxisOptions options;
     std::vector<int> components;
     std::vector<int> pens;
-    float scale; // automatic: the largest drawn value
+    float scale; // automatic
 };
 
 const DrawnCase kDrawnCases[] = {
-    {"beam_forces_without_stored_shear", kMemberBeam, 40, {1, 1, 1, 1, 1, 1}, {0, 1}, {0, 1}, 21},
+    {"beam_forces_without_stored_shear",
+     kMemberBeam,
+     40,
+     {1, 1, 1, 1, 1, 1},
+     {0, 1, 2},
+     {0, 1, 2},
+     21},
     {"beam_shear_where_stored", kMemberBeam, 44, {1, 1, 1, 1, 1, 1}, {0, 1, 2}, {0, 1, 2}, 31},
+    {"beam_axial_and_shear_scale_by_the_moment_too",
+     kMemberBeam,
+     40,
+     {1, 0, 1, 0, 0, 0},
+     {0, 2},
+     {0, 2},
+     21},
+    {"beam_shear_alone_without_stored_shear", kMemberBeam, 40, {0, 0, 1, 0, 0, 0}, {2}, {2}, 21},
+    {"beam_moment_and_shear_where_stored", kMemberBeam, 44, {0, 1, 1, 0, 0, 0}, {1, 2}, {1, 2}, 31},
+    {"beam_axial_and_moment_scale_by_those",
+     kMemberBeam,
+     44,
+     {1, 1, 0, 0, 0, 0},
+     {0, 1},
+     {0, 1},
+     21},
     {"beam_moment_alone_keeps_its_pen", kMemberBeam, 44, {0, 1, 0, 1, 1, 1}, {1}, {1}, 21},
     {"beam_axial_force_alone_scales_by_it", kMemberBeam, 44, {1, 0, 0, 0, 0, 0}, {0}, {0}, 11},
     {"no_beam_force_on_draws_nothing", kMemberBeam, 40, {0, 0, 0, 1, 1, 1}, {}, {}, 1},

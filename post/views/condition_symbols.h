@@ -23,10 +23,6 @@ inline constexpr int kContactEntry = 27, kBeamEntry = 28, kWireEntry = 29;
 inline constexpr double kLargestLoadPixels = 18;
 inline constexpr double kArrowHead = 9;
 inline constexpr double kArrowOffset = 10;
-// The farthest a condition symbol reaches from its point on the model: an arrow along its line
-// starts 10 pixels on and runs the largest load's shaft and head further. Restraint marks
-// reach 6.
-inline constexpr int kConditionSymbolReach = int(kArrowOffset + kLargestLoadPixels + kArrowHead);
 
 struct SymbolPoint
 {

@@ -2,7 +2,6 @@
 
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
-#include "library/text/string_helpers.h"
 #include "platform/text/number_text.h"
 #include "post/resources/post_string_ids.h"
 
@@ -34,23 +33,18 @@ LevelCheck checkLevels(double minimum, double maximum, int count, LevelKind kind
     if (!(maximum > minimum) || !std::isfinite(minimum) || !std::isfinite(maximum))
         return LevelCheck::MinimumNotBelowMaximum;
     const LevelLimits l = limitsOf(kind);
-    if (count > l.maxCount)
-        return LevelCheck::TooManyLevels;
-    if (count < l.minCount)
-        return LevelCheck::TooFewLevels;
+    if (count > l.maxCount || count < l.minCount)
+        return LevelCheck::LevelCountOutOfRange;
     return LevelCheck::Ok;
 }
 
-std::string levelCheckMessage(LevelCheck check, LevelKind kind)
+std::string levelCheckMessage(LevelCheck check)
 {
-    const LevelLimits l = limitsOf(kind);
     switch (check) {
     case LevelCheck::Ok:
         return {};
-    case LevelCheck::TooManyLevels:
+    case LevelCheck::LevelCountOutOfRange:
         return kx::text(poststr::TooManyDivisions);
-    case LevelCheck::TooFewLevels:
-        return withArgs(kx::text(poststr::TooFewDivisions), {std::to_string(l.minCount)});
     case LevelCheck::MinimumNotBelowMaximum:
         return kx::text(poststr::MinimumAboveMaximum);
     case LevelCheck::NotANumber:
@@ -125,9 +119,24 @@ double familyLargest(const RangeBlock &range)
     return largest;
 }
 
-bool isConstantRange(double minimum, double maximum, const RangeBlock &range)
+bool isConstantComponent(const RangeBlock &range, int component)
 {
-    return std::fabs(maximum - minimum) <= kConstantFraction * familyLargest(range);
+    const auto c = std::size_t(component + 2);
+    return std::fabs(double(range.max[c]) - double(range.min[c])) <=
+           kConstantFraction * familyLargest(range);
+}
+
+bool showsConstantLevel(const ComponentSettings &s, const RangeBlock &range)
+{
+    const auto c = std::size_t(s.current);
+    return s.minimum[c] == range.min[c + 2] && s.maximum[c] == range.max[c + 2] &&
+           isConstantComponent(range, s.current);
+}
+
+double constantComponentValue(const RangeBlock &range, int component)
+{
+    const auto c = std::size_t(component + 2);
+    return (double(range.min[c]) + double(range.max[c])) / 2;
 }
 
 } // namespace kx::post

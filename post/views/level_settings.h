@@ -39,14 +39,13 @@ struct ComponentSettings
 
 enum class LevelCheck {
     Ok,
-    TooManyLevels, // "分割数が多すぎます"
-    TooFewLevels,
+    LevelCountOutOfRange,   // "分割数が多すぎます", too few as well
     MinimumNotBelowMaximum, // "最小値が最大値より大きいです"
     NotANumber,             // a field holds more than one number ("12abc")
 };
 LevelCheck checkLevels(double minimum, double maximum, int count, LevelKind kind);
 // The message for a refused entry (empty for Ok).
-std::string levelCheckMessage(LevelCheck check, LevelKind kind);
+std::string levelCheckMessage(LevelCheck check);
 
 // What the level dialog enters for one component: checked first, the block changed only when
 // the check passes. The step is recomputed unless there is a single level.
@@ -67,12 +66,18 @@ std::pair<float, float> displayedRange(const ComponentSettings &s, int component
 // while no step is set; the step follows unless there is one level.
 void updateRangeFromData(ComponentSettings &s, const RangeBlock &range, bool newFile);
 
-// A component whose shown range spreads by less than this fraction of the largest value of its
-// family (every stress, or every strain, of the step) is constant: its levels would only trace
-// round-off. It is drawn as one level at the middle of the range.
+// A component whose data spread by less than this fraction of the largest value of its family
+// (every stress, or every strain, of the step) is constant: levels over the data's range would
+// only trace round-off. Shown over that range it is drawn as one level at the middle of its
+// data; a range the user typed, however narrow, is drawn as it is.
 inline constexpr double kConstantFraction = 1e-4;
 // The largest absolute value of the window components 0-6 in `range`.
 double familyLargest(const RangeBlock &range);
-bool isConstantRange(double minimum, double maximum, const RangeBlock &range);
+// Whether window component `component` (0-6) is constant in the data of `range`, and its value.
+bool isConstantComponent(const RangeBlock &range, int component);
+double constantComponentValue(const RangeBlock &range, int component);
+// Whether the current component of `s` is shown as constant: constant in its data, and the range
+// shown the data's own.
+bool showsConstantLevel(const ComponentSettings &s, const RangeBlock &range);
 
 } // namespace kx::post

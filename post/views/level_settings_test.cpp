@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace kx::post {
 namespace {
 
@@ -26,12 +28,12 @@ struct LevelCase
 constexpr LevelCase kLevelCases[] = {
     {"ContourOneLine", LevelKind::Contour, 0, 1, 1, LevelCheck::Ok},
     {"ContourFifteen", LevelKind::Contour, -5, 5, 15, LevelCheck::Ok},
-    {"ContourSixteen", LevelKind::Contour, 0, 1, 16, LevelCheck::TooManyLevels},
-    {"ContourNone", LevelKind::Contour, 0, 1, 0, LevelCheck::TooFewLevels},
-    {"ColourMapOneBand", LevelKind::ColourMap, 0, 1, 1, LevelCheck::TooFewLevels},
+    {"ContourSixteen", LevelKind::Contour, 0, 1, 16, LevelCheck::LevelCountOutOfRange},
+    {"ContourNone", LevelKind::Contour, 0, 1, 0, LevelCheck::LevelCountOutOfRange},
+    {"ColourMapOneBand", LevelKind::ColourMap, 0, 1, 1, LevelCheck::LevelCountOutOfRange},
     {"ColourMapTwoBands", LevelKind::ColourMap, 0, 1, 2, LevelCheck::Ok},
     {"ColourMapTwenty", LevelKind::ColourMap, 0, 1, 20, LevelCheck::Ok},
-    {"ColourMapTwentyOne", LevelKind::ColourMap, 0, 1, 21, LevelCheck::TooManyLevels},
+    {"ColourMapTwentyOne", LevelKind::ColourMap, 0, 1, 21, LevelCheck::LevelCountOutOfRange},
     {"EqualEnds", LevelKind::Contour, 2, 2, 5, LevelCheck::MinimumNotBelowMaximum},
     {"MinimumAboveMaximum", LevelKind::ColourMap, 3, 2, 5, LevelCheck::MinimumNotBelowMaximum},
     {"NotANumber", LevelKind::Contour, std::nan(""), 2, 5, LevelCheck::MinimumNotBelowMaximum},
@@ -49,7 +51,7 @@ TEST_P(LevelEntryTest, AppliedOnlyWhenTheCheckPasses)
     const ComponentSettings before = s;
     EXPECT_EQ(applyLevels(s, 3, c.minimum, c.maximum, c.count, true, c.kind), c.expected);
     if (c.expected != LevelCheck::Ok) {
-        EXPECT_FALSE(levelCheckMessage(c.expected, c.kind).empty());
+        EXPECT_FALSE(levelCheckMessage(c.expected).empty());
         EXPECT_EQ(s.minimum, before.minimum);
         EXPECT_EQ(s.count, before.count);
         EXPECT_EQ(s.current, before.current);
@@ -70,14 +72,20 @@ TEST_P(LevelEntryTest, AppliedOnlyWhenTheCheckPasses)
 INSTANTIATE_TEST_SUITE_P(Cases, LevelEntryTest, ::testing::ValuesIn(kLevelCases),
                          testing_support::CaseName{});
 
+// A count outside the window's limits, too many or too few, has the one count message; a range
+// that is no range has its own.
 TEST(LevelSettings, MessagesNameWhatIsWrong)
 {
-    EXPECT_EQ(levelCheckMessage(LevelCheck::TooManyLevels, LevelKind::Contour),
-              "分割数が多すぎます");
-    EXPECT_EQ(levelCheckMessage(LevelCheck::MinimumNotBelowMaximum, LevelKind::Contour),
+    const std::tuple<LevelKind, int, const char *> counts[] = {
+        {LevelKind::Contour, 16, "分割数が多すぎます"},
+        {LevelKind::Contour, 0, "分割数が多すぎます"},
+        {LevelKind::ColourMap, 1, "分割数が多すぎます"},
+        {LevelKind::ColourMap, 21, "分割数が多すぎます"},
+    };
+    for (const auto &[kind, count, text] : counts)
+        EXPECT_EQ(levelCheckMessage(checkLevels(0, 1, count, kind)), text) << count;
+    EXPECT_EQ(levelCheckMessage(checkLevels(2, 2, 5, LevelKind::Contour)),
               "最小値が最大値より大きいです");
-    EXPECT_EQ(levelCheckMessage(LevelCheck::TooFewLevels, LevelKind::ColourMap),
-              "分割数は2以上にして下さい");
 }
 
 TEST(LevelSettings, DefaultsPerWindow)
@@ -118,26 +126,67 @@ TEST(LevelSettings, RangeFollowsTheDataUnlessFixed)
     EXPECT_EQ(one.step[0], kUnsetLevel);
 }
 
-// A range of round-off against the step's largest stress is constant; a real spread, however
-// small its values, is not; a step where everything is zero is constant everywhere.
-TEST(ConstantComponent, RangeBelowAFractionOfTheFamilysLargestValue)
+// Data of round-off against the step's largest stress are constant, at their middle; a real
+// spread, however small its values, is not; a step where everything is zero is constant
+// everywhere.
+TEST(ConstantComponent, DataBelowAFractionOfTheFamilysLargestValue)
 {
     RangeBlock range;
     range.min.fill(3.4028235e38f); // components without values keep the start values
     range.max.fill(-1e6f);
-    range.min[2] = -7e-7f, range.max[2] = 7e-7f;   // σx of a uniaxial block
+    range.min[2] = -7e-7f, range.max[2] = 9e-7f;   // σx of a uniaxial block
     range.min[3] = -100.0f, range.max[3] = -99.0f; // σy
     EXPECT_DOUBLE_EQ(familyLargest(range), 100.0);
-    EXPECT_TRUE(isConstantRange(range.min[2], range.max[2], range));
-    EXPECT_FALSE(isConstantRange(range.min[3], range.max[3], range));
-    EXPECT_FALSE(isConstantRange(-0.02, 0.0, range));
+    EXPECT_TRUE(isConstantComponent(range, 0));
+    EXPECT_NEAR(constantComponentValue(range, 0), 1e-7, 1e-12);
+    EXPECT_FALSE(isConstantComponent(range, 1));
     RangeBlock zero;
-    EXPECT_TRUE(isConstantRange(0.0, 0.0, zero));
+    EXPECT_TRUE(isConstantComponent(zero, 0));
     // Small values that spread over their whole size are a result, not round-off.
     RangeBlock small;
     small.min[2] = 1e-6f, small.max[2] = 3e-6f;
-    EXPECT_FALSE(isConstantRange(small.min[2], small.max[2], small));
+    EXPECT_FALSE(isConstantComponent(small, 0));
 }
+
+// Shown as constant only over its own data: a range typed over flat data is drawn (a value on
+// a band edge takes its band), and so is a range typed narrower than the round-off fraction over
+// data that vary.
+struct ShownConstantCase
+{
+    const char *name;
+    float dataMin, dataMax;   // σx; σy spreads over -100 .. -99
+    float shownMin, shownMax; // the range shown
+    bool constant;
+};
+
+const ShownConstantCase kShownConstant[] = {
+    {"FlatDataOverTheirOwnRange", -100, -100, -100, -100, true},
+    {"RoundOffOverItsOwnRange", -7e-7f, 9e-7f, -7e-7f, 9e-7f, true},
+    {"FlatDataUnderATypedRange", -100, -100, -103, -97, false},
+    {"VaryingDataUnderANarrowTypedRange", -80, -20, -50, -49.999f, false},
+    {"VaryingDataOverTheirOwnRange", -80, -20, -80, -20, false},
+};
+
+class ShownConstant : public ::testing::TestWithParam<ShownConstantCase>
+{
+};
+
+TEST_P(ShownConstant, OnlyOverTheDatasOwnRange)
+{
+    const ShownConstantCase &c = GetParam();
+    RangeBlock range;
+    range.min.fill(3.4028235e38f);
+    range.max.fill(-1e6f);
+    range.min[2] = c.dataMin, range.max[2] = c.dataMax;
+    range.min[3] = -100.0f, range.max[3] = -99.0f;
+    ComponentSettings s = ComponentSettings::defaults(LevelKind::ColourMap);
+    s.minimum[0] = c.shownMin;
+    s.maximum[0] = c.shownMax;
+    EXPECT_EQ(showsConstantLevel(s, range), c.constant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShownConstant, ::testing::ValuesIn(kShownConstant),
+                         testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::post

@@ -160,10 +160,10 @@ std::vector<ResultColumn> resultColumns(ResultTableKind kind, const std::string 
     if (kind == ResultTableKind::Section) {
         c.push_back({valueTitle, 10, 6, 0});
     } else if (kind == ResultTableKind::WireForces || kind == ResultTableKind::BeamForces) {
-        c.push_back({kx::text(poststr::AxialForce), 12, 6, 0});
+        c.push_back({kx::text(poststr::AxialForce), 10, 6, 0});
         if (kind == ResultTableKind::BeamForces) {
-            c.push_back({kx::text(poststr::Moment), 12, 6, 0});
-            c.push_back({kx::text(poststr::ShearForce), 12, 6, 0});
+            c.push_back({kx::text(poststr::Moment), 10, 6, 0});
+            c.push_back({kx::text(poststr::ShearForce), 10, 6, 0});
         }
     } else if (kind == ResultTableKind::ContactStresses) {
         c.push_back({kx::text(poststr::ShearStress), 12, 6, 0});

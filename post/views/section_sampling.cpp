@@ -205,9 +205,10 @@ SectionSamples sampleSection(const PostModel &model, const SectionLine &line, Se
         return out;
     }
     if (out.inclined) {
+        // The distance from the first sample, counted from its x in either layout.
         const SectionSample f = out.samples.front();
         for (SectionSample &s : out.samples)
-            s.position = std::hypot(s.x - f.x, s.y - f.y) + f.position;
+            s.position = std::hypot(s.x - f.x, s.y - f.y) + f.x;
     }
     out.status = SectionStatus::Ok;
     return out;

@@ -34,7 +34,8 @@ struct SectionLine
 struct SectionSample
 {
     double x = 0, y = 0, value = 0;
-    double position = 0; // along the section: x, y or (inclined) the distance from the first
+    // Along the section: x, y or (inclined) the distance from the first sample plus its x.
+    double position = 0;
 };
 
 enum class SectionStatus { Ok, NoCrossing, TooMany, BadComponent };

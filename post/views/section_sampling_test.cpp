@@ -141,17 +141,37 @@ TEST(SectionSampling, TheSymmetryAxisKeepsItsNodes)
     }
 }
 
-TEST(SectionSampling, InclinedPositionsAreDistancesFromTheFirstSample)
+// An inclined section's positions are the distances from its first sample counted from that
+// sample's x, whether it is laid out across (it runs more across than up) or up.
+struct InclinedCase
 {
+    const char *name;
+    SectionLine line;
+    bool horizontalLayout;
+};
+
+class InclinedSection : public ::testing::TestWithParam<InclinedCase>
+{
+};
+
+TEST_P(InclinedSection, PositionsAreDistancesFromTheFirstSamplesX)
+{
+    const InclinedCase &c = GetParam();
     PostModel m = smoothedGrid(4, 3, MeshShape::Quads, 0, 1, linearStress);
-    const SectionSamples s = sampleSection(m, kSlant, SectionKind::Inclined, 1);
+    const SectionSamples s = sampleSection(m, c.line, SectionKind::Inclined, 1);
     ASSERT_EQ(s.status, SectionStatus::Ok);
     EXPECT_TRUE(s.inclined);
-    EXPECT_TRUE(s.horizontalLayout); // it runs more across than up
+    EXPECT_EQ(s.horizontalLayout, c.horizontalLayout);
+    ASSERT_GE(s.samples.size(), 2u);
     const SectionSample &f = s.samples.front();
     for (const SectionSample &p : s.samples)
-        EXPECT_NEAR(p.position - f.position, std::hypot(p.x - f.x, p.y - f.y), 1e-9);
+        EXPECT_NEAR(p.position, std::hypot(p.x - f.x, p.y - f.y) + f.x, 1e-9);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, InclinedSection,
+                         ::testing::Values(InclinedCase{"LaidOutAcross", kSlant, true},
+                                           InclinedCase{"LaidOutUp", {1.3, 0.2, 2.1, 2.9}, false}),
+                         testing_support::CaseName{});
 
 struct NoSampleCase
 {

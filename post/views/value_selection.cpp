@@ -401,6 +401,11 @@ int PickSet::restore(const PostModel &m, const SavedSelection &s, double toleran
     return int(m_picks.size());
 }
 
+bool kindHasList(int kind, ResultMode mode)
+{
+    return mode == ResultMode::Stress || (kind != kPickWire && kind != kPickBeam);
+}
+
 std::optional<std::vector<ResultRecord>> memberRows(const PickSet &picks,
                                                     const std::vector<SegmentMembers> &members)
 {

@@ -173,6 +173,10 @@ std::optional<WorldPoint> firstGaussPointOfNode(const PostModel &m, int node);
 std::optional<std::vector<ResultRecord>> memberRows(const PickSet &picks,
                                                     const std::vector<SegmentMembers> &members);
 
+// Whether the picks of a kind have their list in `mode`: the wire and beam tables list forces,
+// which only stress mode shows, so strain mode has no list of them (the picks stay).
+bool kindHasList(int kind, ResultMode mode);
+
 // The window's display options, stored as "%d,%d,%d,%d,%d" ("0,0,0,0,0,0" at first; the digits
 // at characters 0, 2, 4, 6 and 8 are read): 0 only the picked points while the page layout is
 // shown, 1 nodes at their displaced positions, 2 the deformed mesh, 3 unused, 4 the undeformed

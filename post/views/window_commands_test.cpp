@@ -142,7 +142,7 @@ TEST(WindowCommandIds, EveryFigureMenuItemIsACommandOfSomeWindow)
         const FrameCommand *c = findFrameCommand(table, id);
         ASSERT_NE(c, nullptr) << id;
         EXPECT_EQ(c->owner, CommandOwner::ActiveWindow) << id;
-        EXPECT_EQ(c->rule, CommandRule::WindowAnswer) << id;
+        EXPECT_EQ(c->rule, FrameRule::WindowAnswer) << id;
     }
     for (int id : menuItems(""))
         EXPECT_NE(findFrameCommand(table, id), nullptr) << id;

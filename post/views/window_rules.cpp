@@ -61,38 +61,41 @@ double deformationFactor(float deformationValue, bool relative)
     return deformationValue != 0 ? kReferenceLength / deformationValue : 0.0;
 }
 
-void DeformationScaleMode::dialogOpening(float value)
+void DeformationScaleMode::dialogOpening()
 {
     if (m_relative && m_keptRelative < 0)
-        m_keptRelative = value;
+        m_keptRelative = m_value;
 }
 
-float DeformationScaleMode::choose(bool relative, float value)
+void DeformationScaleMode::choose(bool relative)
 {
     if (relative == m_relative)
-        return value;
-    float next;
+        return;
     if (m_relative) {
-        m_keptRelative = value;
-        next = m_keptMultiplier;
+        m_keptRelative = m_value;
+        m_value = m_keptMultiplier;
     } else {
-        m_keptMultiplier = value;
-        next = m_keptRelative;
+        m_keptMultiplier = m_value;
+        m_value = m_keptRelative >= 0 ? m_keptRelative : m_stepLargest;
     }
     m_relative = relative;
-    return next;
+}
+
+void DeformationScaleMode::stepRead(float largest)
+{
+    m_stepLargest = largest;
+    // A multiplier is no displacement: it stays, and relative mode takes this step's value.
+    if (m_relative)
+        m_value = largest;
+    else
+        m_keptRelative = -1.0f;
 }
 
 void DeformationScaleMode::newFile()
 {
-    const ScaleReference value = m_value;
+    const float largest = m_stepLargest;
     *this = DeformationScaleMode{};
-    m_value = value;
-}
-
-float &DeformationScaleMode::value(float largestDisplacement)
-{
-    return m_value.value(largestDisplacement);
+    m_stepLargest = m_value = largest;
 }
 
 float &ScaleReference::value(float fromResults)

@@ -66,33 +66,37 @@ private:
 
 // The deformation value's two modes: relative (the value is drawn 33 pixels long) or a plain
 // multiplier of the model coordinates. Each mode keeps its own value: a switch keeps the current
-// value in the old mode's slot and takes the new mode's back. A new file goes back to relative
-// mode with nothing kept (the multiplier's slot holds 10). The value itself is a display
-// setting beside the mode, never written into the result model.
+// value in the old mode's slot and takes the new mode's back. A step read renews the value only
+// in relative mode (the step's largest displacement); in multiplier mode the multiplier stays and
+// the kept relative value is dropped, so that relative mode comes back with the shown step's
+// displacement. A new file goes back to relative mode with nothing kept (the multiplier's slot
+// holds 10). The value is a display setting beside the mode, never written into the result model.
 class DeformationScaleMode
 {
 public:
     static constexpr float kInitialMultiplier = 10.0f;
 
     bool relative() const { return m_relative; }
+    // The deformation value: in relative mode the step's largest displacement until one is set,
+    // in multiplier mode the multiplier.
+    const float &value() const { return m_value; }
+    void setValue(float value) { m_value = value; }
+
     // The mode dialog opens: in relative mode with nothing kept, the current value is kept.
-    void dialogOpening(float value);
-    // The dialog's answer; returns the deformation value after it (`value` when unchanged).
-    float choose(bool relative, float value);
-    // Back to relative mode with nothing kept; the value stays (it belongs to the step read).
+    void dialogOpening();
+    // The dialog's answer: the mode, with the value it keeps for it.
+    void choose(bool relative);
+    // A step was read (of this file or another) whose largest displacement is `largest`.
+    void stepRead(float largest);
+    // The first view of a new file: relative mode with nothing kept, the value the step's.
     void newFile();
 
-    // The deformation value: the one set since the step was read or, until one is set, the
-    // step's largest displacement (kept from its first use on).
-    float &value(float largestDisplacement);
-    // A step was read (another file or step): the value starts again from its displacements.
-    void stepRead() { m_value.reset(); }
-
 private:
-    ScaleReference m_value;
+    float m_value = 0.0f;
+    float m_stepLargest = 0.0f;
     bool m_relative = true;
     float m_keptMultiplier = kInitialMultiplier;
-    float m_keptRelative = -1.0f;
+    float m_keptRelative = -1.0f; // none kept
 };
 
 // The two bars of a principal cross at a Gauss point, as half lengths in pixels (x to the

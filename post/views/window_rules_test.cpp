@@ -38,13 +38,14 @@ TEST(WindowOptions, DeformationAndConditionStrings)
     EXPECT_EQ(formatConditionOptions({true, false, true, false, true}), "1,0,1,0,1");
 }
 
-// A script of mode changes from a fresh window whose deformation value is 0.5: each step
-// chooses a mode (or sets a value, or loads a new file) and expects the mode and value after it.
+// A script of mode changes from a fresh window whose step's largest displacement is 0.5: each
+// step chooses a mode through the dialog, sets a value, reads another step or opens a new file
+// (with `value` as the step's largest displacement) and expects the mode and value after it.
 struct ScaleModeStep
 {
-    enum Kind { Choose, SetValue, NewFile } kind;
+    enum Kind { Choose, SetValue, StepRead, NewFile } kind;
     bool relative; // Choose: the mode chosen
-    float value;   // SetValue: the value entered
+    float value;   // SetValue: the value entered; StepRead, NewFile: the largest displacement
     bool expectRelative;
     float expectValue;
 };
@@ -61,64 +62,79 @@ class ScaleMode : public ::testing::TestWithParam<ScaleModeCase>
 TEST_P(ScaleMode, EachModeKeepsItsValue)
 {
     DeformationScaleMode mode;
-    float value = 0.5f;
+    mode.stepRead(0.5f);
+    mode.newFile();
     int i = 0;
     for (const ScaleModeStep &s : GetParam().steps) {
         SCOPED_TRACE(++i);
         switch (s.kind) {
         case ScaleModeStep::Choose:
-            mode.dialogOpening(value);
-            value = mode.choose(s.relative, value);
+            mode.dialogOpening();
+            mode.choose(s.relative);
             break;
         case ScaleModeStep::SetValue:
-            value = s.value;
+            mode.setValue(s.value);
+            break;
+        case ScaleModeStep::StepRead:
+            mode.stepRead(s.value);
             break;
         case ScaleModeStep::NewFile:
+            // As the frame reads the file's step, then the deformation window takes it first.
+            mode.stepRead(s.value);
             mode.newFile();
-            value = s.value;
             break;
         }
         EXPECT_EQ(mode.relative(), s.expectRelative);
-        EXPECT_FLOAT_EQ(value, s.expectValue);
+        EXPECT_FLOAT_EQ(mode.value(), s.expectValue);
     }
 }
 
 using S = ScaleModeStep;
 INSTANTIATE_TEST_SUITE_P(
     Deformation, ScaleMode,
-    ::testing::Values(ScaleModeCase{"SameModeChangesNothing", {{S::Choose, true, 0, true, 0.5f}}},
-                      ScaleModeCase{"FirstMultiplierIsTen", {{S::Choose, false, 0, false, 10.0f}}},
-                      ScaleModeCase{
-                          "RelativeValueComesBack",
-                          {{S::Choose, false, 0, false, 10.0f}, {S::Choose, true, 0, true, 0.5f}}},
-                      ScaleModeCase{"EnteredValuesAreKeptPerMode",
-                                    {{S::SetValue, true, 0.8f, true, 0.8f},
-                                     {S::Choose, false, 0, false, 10.0f},
-                                     {S::SetValue, false, 25.0f, false, 25.0f},
-                                     {S::Choose, true, 0, true, 0.8f},
-                                     {S::Choose, false, 0, false, 25.0f}}},
-                      ScaleModeCase{"NewFileForgetsBoth",
-                                    {{S::Choose, false, 0, false, 10.0f},
-                                     {S::SetValue, false, 25.0f, false, 25.0f},
-                                     {S::NewFile, true, 0.3f, true, 0.3f},
-                                     {S::Choose, false, 0, false, 10.0f},
-                                     {S::Choose, true, 0, true, 0.3f}}}),
+    ::testing::Values(
+        ScaleModeCase{"SameModeChangesNothing", {{S::Choose, true, 0, true, 0.5f}}},
+        ScaleModeCase{"FirstMultiplierIsTen", {{S::Choose, false, 0, false, 10.0f}}},
+        ScaleModeCase{"RelativeValueComesBack",
+                      {{S::Choose, false, 0, false, 10.0f}, {S::Choose, true, 0, true, 0.5f}}},
+        ScaleModeCase{"EnteredValuesAreKeptPerMode",
+                      {{S::SetValue, true, 0.8f, true, 0.8f},
+                       {S::Choose, false, 0, false, 10.0f},
+                       {S::SetValue, false, 25.0f, false, 25.0f},
+                       {S::Choose, true, 0, true, 0.8f},
+                       {S::Choose, false, 0, false, 25.0f}}},
+        ScaleModeCase{"NothingDisplacedStaysZero",
+                      {{S::SetValue, true, 0, true, 0}, {S::StepRead, true, 0, true, 0}}},
+        ScaleModeCase{"NewFileForgetsBoth",
+                      {{S::Choose, false, 0, false, 10.0f},
+                       {S::SetValue, false, 25.0f, false, 25.0f},
+                       {S::NewFile, true, 0.3f, true, 0.3f},
+                       {S::Choose, false, 0, false, 10.0f},
+                       {S::Choose, true, 0, true, 0.3f}}},
+        // Another step (of the same file).
+        ScaleModeCase{
+            "MultiplierStaysAtTheNextStep",
+            {{S::Choose, false, 0, false, 10.0f}, {S::StepRead, true, 0.8f, false, 10.0f}}},
+        ScaleModeCase{"EnteredMultiplierStaysAtTheNextStep",
+                      {{S::Choose, false, 0, false, 10.0f},
+                       {S::SetValue, false, 25.0f, false, 25.0f},
+                       {S::StepRead, true, 0.8f, false, 25.0f},
+                       {S::Choose, true, 0, true, 0.8f},
+                       {S::Choose, false, 0, false, 25.0f}}},
+        ScaleModeCase{
+            "RelativeTakesTheNextStepsDisplacement",
+            {{S::SetValue, true, 0.9f, true, 0.9f}, {S::StepRead, true, 0.8f, true, 0.8f}}},
+        ScaleModeCase{"BackToRelativeTakesTheShownStepsDisplacement",
+                      {{S::Choose, false, 0, false, 10.0f},
+                       {S::StepRead, true, 0.8f, false, 10.0f},
+                       {S::Choose, true, 0, true, 0.8f}}},
+        // The value kept when the dialog opened belongs to the step before.
+        ScaleModeCase{"RelativeValueKeptBeforeAStepIsNotBroughtBack",
+                      {{S::Choose, true, 0, true, 0.5f},
+                       {S::StepRead, true, 0.8f, true, 0.8f},
+                       {S::Choose, false, 0, false, 10.0f},
+                       {S::Choose, true, 0, true, 0.8f}}}),
     testing_support::CaseName{});
-
-TEST(DeformationValue, IsTheStepsLargestDisplacementUntilSetAndAgainAfterTheNextRead)
-{
-    DeformationScaleMode mode;
-    EXPECT_FLOAT_EQ(mode.value(0.25f), 0.25f);
-    mode.value(0.25f) = 4.0f;
-    EXPECT_FLOAT_EQ(mode.value(0.25f), 4.0f);
-    mode.newFile(); // the first view of a file resets the mode, not the value
-    EXPECT_TRUE(mode.relative());
-    EXPECT_FLOAT_EQ(mode.value(0.25f), 4.0f);
-    mode.value(0.25f) = 0.0f; // nothing displaced, and so it stays
-    EXPECT_FLOAT_EQ(mode.value(0.25f), 0.0f);
-    mode.stepRead();
-    EXPECT_FLOAT_EQ(mode.value(0.5f), 0.5f);
-}
 
 struct BandCase
 {
@@ -181,10 +197,11 @@ TEST(PrincipalCross, BarsFollowThePrincipalAngle)
     EXPECT_GT(shear[0].halfX, 0);
     EXPECT_EQ(shear[1].halfX, -shear[1].halfY); // across, at 135 degrees
     EXPECT_LT(shear[1].value, 0);
-    // Equal normal values without shear: no direction is preferred, the bars stay on the axes.
+    // Equal normal values without shear: the angle of equal normal values, 45 degrees.
     const auto equal = principalCross(stresses(-4, -4, 0), 2.0, ResultMode::Stress);
-    EXPECT_EQ(equal[0].halfY, 0);
-    EXPECT_EQ(equal[1].halfX, 0);
+    EXPECT_EQ(equal[0].halfX, equal[0].halfY);
+    EXPECT_NE(equal[0].halfX, 0);
+    EXPECT_EQ(equal[1].halfX, -equal[1].halfY);
     // A vertical major value: its bar is vertical, value x k / 2 each way (truncated).
     const auto vertical = principalCross(stresses(-10, 6, 0), 3.0, ResultMode::Stress);
     EXPECT_EQ(vertical[0].halfX, 0);

@@ -47,6 +47,9 @@ struct EditorState
     bool showSupportMarks = true;                 // settings "IsVisibleSAMark"
     std::array<uint32_t, kColourCount> colours{}; // 0x00BBGGRR
     std::array<uint32_t, kx::kMaxMemberSets> memberSetColours{}; // 0x00BBGGRR
+    // The confirmation window's display options (mesh 0x1, conditions 0x2, check 0x200, shrink
+    // 0x400): the model file carries them ("Confirm Window Flag").
+    uint16_t confirmFlags = 0x3;
 };
 
 // Colour defaults of a first start, as colour references (red in the low byte): entry 15, the

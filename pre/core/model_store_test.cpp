@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "model/file/example_models.h"
 #include "pre/core/editor_state.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/edit_ops.h"
@@ -164,6 +165,101 @@ TEST_F(EditScopeTest, ChangedRegionsDropTheGeneratedMesh)
         EXPECT_EQ(store.data().nodeCount, 0);
     }
 }
+
+// A geometry command drops the generated mesh when it moves, cuts or removes what the mesh was
+// made on (a region's segments and key points, a member segment); free geometry leaves it alone.
+struct MeshFitCase
+{
+    std::string name;
+    std::function<void(model::ModelData &, Selection &)> command;
+    bool meshDropped;
+};
+
+class GeometryUnderAMesh : public EditScopeTest, public ::testing::WithParamInterface<MeshFitCase>
+{
+protected:
+    // The meshed 10 x 10 square (segments 0-3, key points 0-3), a free segment 4 from key point 4
+    // to 5 and a wire segment 5 outside every region from key point 6 to 7.
+    GeometryUnderAMesh()
+    {
+        model::ModelData &m = store.fileAccess();
+        model::file::buildSquareModel(m, true);
+        for (float y : {-5.0f, -8.0f}) {
+            const int a = AddKeyPoint(m, {20, y}) - 1;
+            const int b = AddKeyPoint(m, {30, y}) - 1;
+            EXPECT_TRUE(addStraightSegment(m, a, b).ok());
+        }
+        m.SegmentTable[5].flags |= model::segflag::Wire;
+        (void)m.takePendingChanges();
+    }
+};
+
+TEST_P(GeometryUnderAMesh, DropsTheMeshOnlyWhenMeshedGeometryChanged)
+{
+    const MeshFitCase &c = GetParam();
+    {
+        model::EditScope edit(store);
+        c.command(edit.data(), selection);
+        EXPECT_TRUE(edit.changes().contains(model::ChangeKind::Geometry));
+    }
+    EXPECT_EQ(store.data().elementCount, c.meshDropped ? 0 : 4);
+    EXPECT_EQ(store.data().nodeCount, c.meshDropped ? 0 : 21);
+    EXPECT_EQ(seen.notices, 1);
+}
+
+void moveKeyPoint(model::ModelData &m, int k, model::FPoint to)
+{
+    m.KeyPointTable[k].x = to.x;
+    m.KeyPointTable[k].y = to.y;
+    m.noteChange(model::ChangeKind::Geometry);
+}
+
+const MeshFitCase kMeshFitCases[] = {
+    {"RegionKeyPointMoved",
+     [](model::ModelData &m, Selection &) {
+         moveKeyPoint(m, 1, {10, 0.5f});
+     },
+     true},
+    {"RegionSegmentMoved",
+     [](model::ModelData &m, Selection &sel) {
+         sel.segments = {2};
+         ASSERT_TRUE(MoveOrCopySelection(m, sel, kMoveSelection, 0, 1).ok());
+     },
+     true},
+    {"RegionSegmentCut",
+     [](model::ModelData &m, Selection &) {
+         const int k = AddKeyPoint(m, {5, 0});
+         ASSERT_TRUE(SplitSegmentAtKeyPoint(m, 1, k).ok());
+     },
+     true},
+    {"MemberSegmentMoved",
+     [](model::ModelData &m, Selection &) {
+         moveKeyPoint(m, 7, {30, -9});
+     },
+     true},
+    {"MemberSegmentRemoved",
+     [](model::ModelData &m, Selection &sel) { ASSERT_TRUE(DeleteSegment(m, sel, 5).ok()); }, true},
+    {"FreeSegmentMoved",
+     [](model::ModelData &m, Selection &) {
+         moveKeyPoint(m, 5, {30, -6});
+     },
+     false},
+    {"FreeSegmentRemoved",
+     [](model::ModelData &m, Selection &sel) { ASSERT_TRUE(DeleteSegment(m, sel, 4).ok()); },
+     false},
+    {"FreeGeometryAdded",
+     [](model::ModelData &m, Selection &) { ASSERT_TRUE(CreateCircleSegments(m, 50, 50, 3).ok()); },
+     false},
+    {"RegionKeyPointMovedAndBack",
+     [](model::ModelData &m, Selection &) {
+         moveKeyPoint(m, 1, {10, 0.5f});
+         moveKeyPoint(m, 1, {10, 0});
+     },
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, GeometryUnderAMesh, ::testing::ValuesIn(kMeshFitCases),
+                         kx::testing_support::CaseName{});
 
 TEST_F(EditScopeTest, AFailingCommandStillAnnouncesWhatItChanged)
 {

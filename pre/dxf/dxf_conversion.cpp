@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
+#include "model/geometry/segment_geometry.h"
 #include "platform/text/number_text.h"
 #include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::dxf {
@@ -122,15 +126,43 @@ private:
         return false;
     }
 
+    // Curved segments joining key points a and b, either way round.
+    std::vector<int> curvesJoining(int a, int b) const
+    {
+        std::vector<int> out;
+        for (int i = 0; i < m_s.segmentCount; ++i) {
+            const model::segment &g = m_s.SegmentTable[i];
+            if (g.isCurve() && ((g.startKeyPoint == a + 1 && g.endKeyPoint == b + 1) ||
+                                (g.startKeyPoint == b + 1 && g.endKeyPoint == a + 1)))
+                out.push_back(i);
+        }
+        return out;
+    }
+
+    // Cuts curved segment j at a key point in its middle.
+    void cutAtMiddle(int j)
+    {
+        const model::FPoint mid = model::SegmentGeom(m_s, j).PointAt(0.5);
+        const int k = keyPoint(mid.x, mid.y);
+        const Outcome o = SplitSegmentAtKeyPoint(m_s, j + 1, k + 1);
+        if (!o.ok() && o.refusal != kRefusedDegenerate)
+            throw Refused{capacityMessage()};
+    }
+
     void line(double x1, double y1, double x2, double y2)
     {
         const int a = keyPoint(x1, y1);
         const int b = keyPoint(x2, y2);
         if (a == b || straightJoins(a, b))
             return;
+        // A line on the ends of an arc drawn before: both stay, the arc cut at its middle, so
+        // that no two segments join the same two key points.
+        const std::vector<int> arcs = curvesJoining(a, b);
         if (!addStraightSegment(m_s, a, b).ok())
             throw Refused{capacityMessage()};
         ++counts.segments;
+        for (int j : arcs)
+            cutAtMiddle(j);
     }
 
     // True when a segment was made.
@@ -148,9 +180,29 @@ private:
         const float fcx = static_cast<float>(cx), fcy = static_cast<float>(cy);
         if (arcJoins(a, b, fcx, fcy))
             return false;
-        if (!AddArcSegment(m_s, fcx, fcy, a, b, e < s ? 1 : 0).ok())
-            throw Refused{capacityMessage()};
-        return true;
+        if (FindSegmentByEnds0(m_s, a, b) == kNone) {
+            if (!AddArcSegment(m_s, fcx, fcy, a, b, e < s ? 1 : 0).ok())
+                throw Refused{capacityMessage()};
+            return true;
+        }
+        // Another segment joins the same ends (a line, or the other half of a circle): this arc
+        // is made in two halves meeting at its middle; halves made before are not made again.
+        double sweep = e - s;
+        if (sweep <= 0.0)
+            sweep += 360.0;
+        const double mr = (s + sweep / 2.0) * kPi / 180.0;
+        const int m = keyPoint(cx + r * std::cos(mr), cy + r * std::sin(mr));
+        if (m == a || m == b)
+            return false;
+        bool made = false;
+        for (auto [p, q] : {std::pair{a, m}, std::pair{m, b}}) {
+            if (arcJoins(p, q, fcx, fcy))
+                continue;
+            if (!AddArcSegment(m_s, fcx, fcy, p, q).ok())
+                throw Refused{capacityMessage()};
+            made = true;
+        }
+        return made;
     }
 
     model::ModelData &m_s;
@@ -193,11 +245,15 @@ ConversionResult convertPrimitives(model::ModelData &s, const std::vector<Primit
         r.message = kx::text(prestr::DxfScalesNotPositive);
         return r;
     }
-    // Only records are appended: keeping the three tables is enough to undo a refused import.
+    // Records are appended, and a curve on the ends of a new line is cut (its region sides
+    // following): keeping these tables is enough to undo a refused import.
     const auto keyPoints = s.KeyPointTable;
     const auto segments = s.SegmentTable;
     const auto circles = s.CircleTable;
-    const int16_t kpCount = s.keyPointCount, segCount = s.segmentCount, cirCount = s.circleCount;
+    const auto ellipses = s.EllipseTable;
+    const auto regions = s.RegionTable;
+    const int16_t kpCount = s.keyPointCount, segCount = s.segmentCount, cirCount = s.circleCount,
+                  ellCount = s.ellipseCount;
     const model::ChangeSet pending = s.takePendingChanges();
     Converter c(s, scales);
     try {
@@ -207,9 +263,12 @@ ConversionResult convertPrimitives(model::ModelData &s, const std::vector<Primit
         s.KeyPointTable = keyPoints;
         s.SegmentTable = segments;
         s.CircleTable = circles;
+        s.EllipseTable = ellipses;
+        s.RegionTable = regions;
         s.keyPointCount = kpCount;
         s.segmentCount = segCount;
         s.circleCount = cirCount;
+        s.ellipseCount = ellCount;
         (void)s.takePendingChanges();
         renote(s, pending);
         r.message = f.message;

@@ -3,8 +3,9 @@
 // circular-arc segments with their circle records. Drawing points map to model points by the
 // scale ratio and the reference point; end points closer than 1e-5 in x and in y share one key
 // point; a segment that repeats one already there (the same two ends, and for an arc the same
-// centre and sense) is not made again. A circle becomes four arcs split at 45, 135, 225 and 315
-// degrees.
+// centre and sense) is not made again. A line and an arc, or two arcs, on the same two key points
+// are both kept, the arc (of two arcs the later) cut at a key point in its middle. A circle
+// becomes four arcs split at 45, 135, 225 and 315 degrees.
 
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/geometry/segment_geometry.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/store_snapshot.h"
@@ -127,16 +128,98 @@ TEST(DxfConversion, ZeroLengthLineKeepsItsKeyPointWithoutASegment)
     EXPECT_EQ(s.segmentCount, 0);
 }
 
-TEST(DxfConversion, ALineAndAnArcBetweenTheSamePointsAreBothKept)
+// A line and an arc, or two arcs, on the same two key points are both kept: the arc (of two arcs
+// the later) is cut at a key point in its middle, so no two segments join the same key points.
+// The ends are (0, 0) and (2, 0); the arcs are halves of the unit circle about (1, 0).
+struct SameEndsCase
 {
-    // The half circles of a closed two-vertex polyline and the chord are three segments.
+    const char *name;
+    std::vector<Primitive> drawn;
+    int keyPoints;
+    int segments;
+    model::FPoint middle;     // the key point the cut arc was cut at
+    bool wholeLine;           // a line joins the two ends...
+    model::FPoint wholeArcAt; // ...else an uncut arc joining them passes this point
+};
+
+const SameEndsCase kSameEnds[] = {
+    {"arc then line", {arc(1, 0, 1, 0, 180), line(0, 0, 2, 0)}, 3, 3, {1, 1}, true, {}},
+    {"line then arc", {line(0, 0, 2, 0), arc(1, 0, 1, 0, 180)}, 3, 3, {1, 1}, true, {}},
+    {"line then arc, imported twice",
+     {line(0, 0, 2, 0), arc(1, 0, 1, 0, 180), line(0, 0, 2, 0), arc(1, 0, 1, 0, 180)},
+     3,
+     3,
+     {1, 1},
+     true,
+     {}},
+    {"two halves of a circle",
+     {arc(1, 0, 1, 0, 180), arc(1, 0, 1, 180, 0)},
+     3,
+     3,
+     {1, -1},
+     false,
+     {1, 1}},
+    {"two halves of a circle imported twice",
+     {arc(1, 0, 1, 0, 180), arc(1, 0, 1, 180, 0), arc(1, 0, 1, 0, 180), arc(1, 0, 1, 180, 0)},
+     3,
+     3,
+     {1, -1},
+     false,
+     {1, 1}},
+    // The halves of a closed two-vertex polyline and its chord: the earlier half is cut by the
+    // chord, the later by the first half.
+    {"two halves and the chord",
+     {arc(1, 0, 1, 180, 0), arc(1, 0, 1, 0, 180), line(0, 0, 2, 0), line(2, 0, 0, 0),
+      arc(1, 0, 1, 180, 0)},
+     4,
+     5,
+     {1, 1},
+     true,
+     {}},
+};
+
+class DxfSameEnds : public ::testing::TestWithParam<SameEndsCase>
+{
+};
+
+TEST_P(DxfSameEnds, KeepsBothAndCutsTheArc)
+{
+    const SameEndsCase &c = GetParam();
     model::ModelData s;
-    ASSERT_TRUE(convert(s, {arc(1, 0, 1, 180, 0), arc(1, 0, 1, 0, 180), line(0, 0, 2, 0),
-                            line(2, 0, 0, 0), arc(1, 0, 1, 180, 0)})
-                    .ok);
-    EXPECT_EQ(s.keyPointCount, 2);
-    EXPECT_EQ(s.segmentCount, 3);
+    ASSERT_TRUE(convert(s, c.drawn).ok);
+    EXPECT_EQ(s.keyPointCount, c.keyPoints);
+    EXPECT_EQ(s.segmentCount, c.segments);
+    EXPECT_GE(findKeyPointNear(s, s.keyPointCount, c.middle.x, c.middle.y), 0)
+        << "no key point at the middle of the cut arc";
+    const int a = findKeyPointNear(s, s.keyPointCount, 0, 0);
+    const int b = findKeyPointNear(s, s.keyPointCount, 2, 0);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    std::vector<int> joining;
+    for (int i = 0; i < s.segmentCount; ++i) {
+        const model::segment &g = s.SegmentTable[i];
+        for (int j = 0; j < i; ++j) {
+            const model::segment &h = s.SegmentTable[j];
+            EXPECT_FALSE((g.startKeyPoint == h.startKeyPoint && g.endKeyPoint == h.endKeyPoint) ||
+                         (g.startKeyPoint == h.endKeyPoint && g.endKeyPoint == h.startKeyPoint))
+                << "segments " << j << " and " << i << " join the same key points";
+        }
+        if ((g.startKeyPoint == a + 1 && g.endKeyPoint == b + 1) ||
+            (g.startKeyPoint == b + 1 && g.endKeyPoint == a + 1))
+            joining.push_back(i);
+    }
+    ASSERT_EQ(joining.size(), 1u) << "one segment stays whole between the two ends";
+    const model::segment &whole = s.SegmentTable[joining[0]];
+    EXPECT_EQ(whole.isCurve(), !c.wholeLine);
+    if (!c.wholeLine) {
+        const model::FPoint mid = model::SegmentGeom(s, joining[0]).PointAt(0.5);
+        EXPECT_NEAR(mid.x, c.wholeArcAt.x, 1e-5);
+        EXPECT_NEAR(mid.y, c.wholeArcAt.y, 1e-5);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DxfSameEnds, ::testing::ValuesIn(kSameEnds),
+                         kx::testing_support::CaseName{});
 
 TEST(DxfConversion, RefusedImportLeavesTheStoreAsItWas)
 {

@@ -84,6 +84,7 @@ struct CountCase
     std::vector<std::string> layers; // empty: all the drawing offers
     ImportStatus status;
     Counts counts;
+    int cutArcs = 0; // arcs made in two halves, each one segment more
 };
 
 class DxfDrawingCounts : public ::testing::TestWithParam<CountCase>
@@ -101,7 +102,7 @@ TEST_P(DxfDrawingCounts, ReportsWhatWasAdded)
     EXPECT_EQ(r.counts.arcs, c.counts.arcs);
     EXPECT_EQ(r.counts.circles, c.counts.circles);
     EXPECT_EQ(s.keyPointCount, r.counts.keyPoints);
-    EXPECT_EQ(s.segmentCount, r.counts.segments + r.counts.arcs + 4 * r.counts.circles);
+    EXPECT_EQ(s.segmentCount, r.counts.segments + r.counts.arcs + 4 * r.counts.circles + c.cutArcs);
     const StoreCheck check = checkStore(s);
     EXPECT_TRUE(check.ok()) << check.text();
 }
@@ -113,8 +114,9 @@ const CountCase kCountCases[] = {
     // Through 0 degrees, 370/-10, a circle, a 0-360 arc taken as a circle, a flipped arc.
     {"ArcsR12", "arcs_r12", {}, S::Imported, {14, 0, 3, 2}},
     {"ArcsR2000", "arcs_r2000", {}, S::Imported, {14, 0, 3, 2}},
-    {"BulgesR12", "bulges_r12", {}, S::Imported, {10, 3, 6, 0}},
-    {"BulgesR2000", "bulges_r2000", {}, S::Imported, {10, 3, 6, 0}},
+    // The second half of the closed two-vertex polyline is cut at its middle.
+    {"BulgesR12", "bulges_r12", {}, S::Imported, {11, 3, 6, 0}, 1},
+    {"BulgesR2000", "bulges_r2000", {}, S::Imported, {11, 3, 6, 0}, 1},
     {"BlocksR12", "blocks_r12", {}, S::Imported, {39, 18, 5, 0}},
     {"BlocksR2000", "blocks_r2000", {}, S::Imported, {39, 18, 5, 0}},
     // Layer "Wall" takes the line drawn on "WALL" and the insert's line from layer "Soil";
@@ -245,8 +247,9 @@ const std::vector<std::string> kBulgeSegments = {
     "arc (4,0)-(6,0) about (5,-0.75)",   // bulge 2: more than a half circle, radius 1.25
     "arc (10,2)-(10,0) about (10.75,1)", // the closing segment keeps the last vertex's bulge
     "line (10,0)-(12,0)",                //
-    "arc (20,0)-(22,0) about (21,0)",    // a closed polyline of two vertices:
-    "arc (22,0)-(20,0) about (21,0)",    // both halves of the circle
+    "arc (20,0)-(22,0) about (21,0)",    // a closed polyline of two vertices: both halves of
+    "arc (22,0)-(21,1) about (21,0)",    // the circle, the second cut at its middle
+    "arc (21,1)-(20,0) about (21,0)",    //
 };
 const std::vector<std::string> kArcSegments = {
     "arc (1.9696,-0.3473)-(1.9696,0.3473) about (0,0)",    // 350 to 10 through 0 degrees

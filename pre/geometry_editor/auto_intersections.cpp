@@ -133,7 +133,7 @@ int cutAt(model::ModelData &s, Selection &sel, int j, int k, double tol, Pairing
         return -1;
     }
     const Outcome split = SplitSegmentAtKeyPoint(s, j + 1, k + 1);
-    if (split.messageId == kRefusedDegenerate)
+    if (split.refusal == kRefusedDegenerate)
         return 0;
     if (!split.ok()) {
         o = split;
@@ -343,7 +343,11 @@ IntersectionResult crossWithRange(model::ModelData &s, Selection &sel,
             isNew[j] = 1;
             sel.segments.push_back(static_cast<int16_t>(j));
         }
-    return run(s, sel, tolerance, Pairing{&isNew}, SameEnds::CopyGoes);
+    IntersectionResult r = run(s, sel, tolerance, Pairing{&isNew}, SameEnds::CopyGoes);
+    for (int j = 0; j < s.segmentCount && j < static_cast<int>(isNew.size()); ++j)
+        if (isNew[j])
+            r.figure.push_back(j);
+    return r;
 }
 
 } // namespace kx::pre::draw

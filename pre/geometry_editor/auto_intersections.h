@@ -15,8 +15,9 @@ namespace kx::pre::draw {
 
 struct IntersectionResult
 {
-    Outcome outcome;               // a locked segment (32) or a full table (5) stopped the run
+    Outcome outcome;               // stopped by prestr::SegmentLocked or prestr::CapacityExceeded
     std::vector<int> newKeyPoints; // 0-based, made at crossings
+    std::vector<int> figure;       // crossWithRange: the new segments and their pieces, 0-based
 };
 
 // Runs over the range `sel` (its pieces join it) with the world tolerance `tolerance`. What was

@@ -9,6 +9,7 @@
 #include "platform/testing/case_names.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/store_invariants.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/range_ops.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
@@ -184,7 +185,7 @@ TEST(AutoIntersectionsRefusal, LockedSegmentStopsTheRunConsistently)
     addLine(s, {0, 10}, {10, 0});
     Selection sel{{0, 1}, {}};
     const IntersectionResult r = generateIntersections(s, sel, 0.1);
-    EXPECT_EQ(r.outcome.messageId, prestr::SegmentLocked);
+    EXPECT_EQ(r.outcome.refusal, prestr::SegmentLocked);
     EXPECT_EQ(s.segmentCount, 2);
     EXPECT_EQ(s.keyPointCount, 4);
     EXPECT_TRUE(checkStore(s, sel).ok()) << checkStore(s, sel).text();

@@ -21,7 +21,7 @@ bool inRange(const Selection *range, int seg)
 
 Outcome refuse(const Outcome &o)
 {
-    beepMessageId(o.messageId);
+    beepRefusal(o.refusal);
     return o;
 }
 
@@ -80,8 +80,8 @@ Outcome CrossLineWithSegments(model::ModelData &s, const DrawEnv &env, std::vect
                     target = s.segmentCount - 1;
             }
             if (const Outcome o = SplitSegmentAtKeyPoint(s, target + 1, k); !o.ok())
-                return refuse(hasMessage(o.messageId) ? o
-                                                      : Outcome::Refused(prestr::CapacityExceeded));
+                return refuse(o.refusal.hasMessage() ? o
+                                                     : Outcome::Refused(prestr::CapacityExceeded));
             made.push_back(k - 1);
         }
     }

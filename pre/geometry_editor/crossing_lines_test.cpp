@@ -10,6 +10,7 @@
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/store_invariants.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 
@@ -63,7 +64,7 @@ TEST(CrossingLines, ALineWithoutRoomForItsPiecesIsLeftWhole)
     testing::internal::fillSegments(s, kMaxSegments - 2);
     s.takePendingChanges();
     const std::vector<uint8_t> before = Snapshot(s);
-    EXPECT_EQ(SplitLineAtKeyPoints(s, env, list, line, false).messageId, prestr::CapacityExceeded);
+    EXPECT_EQ(SplitLineAtKeyPoints(s, env, list, line, false).refusal, prestr::CapacityExceeded);
     EXPECT_EQ(Snapshot(s), before);
 }
 

@@ -5,6 +5,7 @@
 
 #include "model/geometry/angles.h"
 #include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/geometry_ops/edit_ops.h"
 #include "pre/geometry_editor/auto_intersections.h"
 #include "pre/geometry_editor/intersections.h"
 #include "pre/resources/pre_string_ids.h"
@@ -15,7 +16,7 @@ Outcome crossingBoxCorners(model::ModelData &s, Selection &range, const DrawEnv 
                            model::FPoint a, model::FPoint b, std::array<int, 4> &corners)
 {
     auto refuse = [](const Outcome &o) {
-        beepRefusal(o.messageId);
+        beepRefusal(o.refusal);
         return o;
     };
     if (!model::isStorableFloat(a.x) || !model::isStorableFloat(a.y) ||
@@ -30,7 +31,7 @@ Outcome crossingBoxCorners(model::ModelData &s, Selection &range, const DrawEnv 
         TakenPoint p{at[i], model::worldToDevice(env.view, at[i]), false};
         SnapRecord rec;
         const int before = s.segmentCount;
-        prestr::Id refusal{};
+        Refusal refusal;
         if (SnapOrAddKeyPoint(s, env, p, rec, false, false, false, &refusal) == Take::Refused)
             return Outcome::Refused(refusal); // shown by the point taking
         corners[i] = rec.keyPoint;
@@ -68,13 +69,28 @@ int keyPointAt(model::ModelData &s, model::FPoint p, double tolerance)
     return k != kNone ? k : AddKeyPoint(s, p) - 1;
 }
 
-// A counter-clockwise arc from key point a to b about c. Where a segment joins a and b already,
-// the arc is made in two halves meeting at its middle, so no two segments join the same points.
-// The new arcs are appended to `made`.
-Outcome addArcBeside(model::ModelData &s, model::FPoint c, float r, int a, int b, double tolerance,
-                     std::vector<int> &made)
+// Whether a segment joins key points a and b, leaving out those marked in `leaving` (segments
+// about to be deleted).
+bool joined(const model::ModelData &s, int a, int b, const std::vector<char> &leaving)
 {
-    if (FindSegmentByEnds0(s, a, b) == kNone) {
+    for (int j = 0; j < s.segmentCount; ++j) {
+        if (j < static_cast<int>(leaving.size()) && leaving[j])
+            continue;
+        const model::segment &g = s.SegmentTable[j];
+        if ((g.startKeyPoint == a + 1 && g.endKeyPoint == b + 1) ||
+            (g.startKeyPoint == b + 1 && g.endKeyPoint == a + 1))
+            return true;
+    }
+    return false;
+}
+
+// A counter-clockwise arc from key point a to b about c. Where a segment joins a and b already
+// (one marked in `leaving` does not count), the arc is made in two halves meeting at its middle,
+// so no two segments join the same points. The new arcs are appended to `made`.
+Outcome addArcBeside(model::ModelData &s, model::FPoint c, float r, int a, int b, double tolerance,
+                     std::vector<int> &made, const std::vector<char> &leaving = {})
+{
+    if (!joined(s, a, b, leaving)) {
         if (Outcome o = AddArcSegment(s, c.x, c.y, a, b); !o.ok())
             return o;
         made.push_back(s.segmentCount - 1);
@@ -96,6 +112,112 @@ Outcome addArcBeside(model::ModelData &s, model::FPoint c, float r, int a, int b
             return o;
         made.push_back(s.segmentCount - 1);
     }
+    return Outcome::Done();
+}
+
+double distanceSum(const model::ModelData &s, int p, int a, int b)
+{
+    const model::FPoint q = s.KeyPointTable[p].point();
+    return model::distance(q, s.KeyPointTable[a].point()) +
+           model::distance(q, s.KeyPointTable[b].point());
+}
+
+void sortByAngle(const model::ModelData &s, std::vector<int> &points, model::FPoint c)
+{
+    auto angle = [&](int k) {
+        const model::FPoint p = s.KeyPointTable[k].point();
+        return model::VectorAngle(p.x - c.x, p.y - c.y);
+    };
+    std::stable_sort(points.begin(), points.end(),
+                     [&](int a, int b) { return angle(a) < angle(b); });
+}
+
+void addOnce(std::vector<int> &points, int k)
+{
+    if (std::find(points.begin(), points.end(), k) == points.end())
+        points.push_back(k);
+}
+
+// The points a crossed circle is made through: its crossing points, completed to three by the
+// quarter points `q` (45, 135, 225 and 315 degrees) nearest to them when there are fewer, in
+// increasing angle about c.
+std::vector<int> orderCirclePoints(const model::ModelData &s, std::vector<int> points,
+                                   model::FPoint c, const std::array<int, 4> &q)
+{
+    if (points.size() == 1) {
+        // The two neighbouring quarter points whose pair lies closest to the crossing.
+        const int p = points[0];
+        const double s01 = distanceSum(s, p, q[0], q[1]), s12 = distanceSum(s, p, q[1], q[2]),
+                     s20 = distanceSum(s, p, q[2], q[0]);
+        int j = 0;
+        if (s12 < s01)
+            j = s20 < s01 ? 0 : 2;
+        else
+            j = s20 < s12 ? 1 : 2;
+        addOnce(points, q[j]);
+        addOnce(points, q[j + 1]);
+    } else if (points.size() == 2) {
+        // The quarter point farthest from both crossings (the later one on equal sums).
+        const double t0 = distanceSum(s, q[0], points[0], points[1]),
+                     t1 = distanceSum(s, q[1], points[0], points[1]),
+                     t2 = distanceSum(s, q[2], points[0], points[1]);
+        if (t1 < t0)
+            addOnce(points, t2 < t0 ? q[0] : q[2]);
+        else
+            addOnce(points, t2 < t1 ? q[1] : q[2]);
+    }
+    sortByAngle(s, points, c);
+    return points;
+}
+
+// The circle that crossed the range (`figure`: its arcs and their pieces) made again as arcs
+// between its crossing points, completed by quarter points where fewer than three; its first arcs
+// are deleted, and with them the key points it made in [madeFrom, madeTo) that nothing uses any
+// more. Such a point is a crossing where another segment ends on it; a key point that stood at a
+// quarter point before stays on the circle. Crossing nothing, the circle stays as drawn.
+Outcome rebuildCrossedCircle(model::ModelData &s, Selection &range, std::vector<int> figure,
+                             model::FPoint c, float r, const std::array<int, 4> &quarter,
+                             int madeFrom, int madeTo, double tolerance)
+{
+    std::vector<char> inFigure(static_cast<std::size_t>(s.segmentCount), 0);
+    for (int j : figure)
+        inFigure[j] = 1;
+    auto endsOutside = [&](int k) {
+        for (int j = 0; j < s.segmentCount; ++j)
+            if (!inFigure[j] && (s.SegmentTable[j].startKeyPoint == k + 1 ||
+                                 s.SegmentTable[j].endKeyPoint == k + 1))
+                return true;
+        return false;
+    };
+    auto kept = [&](int k) {
+        return k < madeFrom && std::find(quarter.begin(), quarter.end(), k) != quarter.end();
+    };
+    std::vector<int> points;
+    for (int j : figure)
+        for (int k : {s.SegmentTable[j].startKeyPoint - 1, s.SegmentTable[j].endKeyPoint - 1}) {
+            const bool own = k >= madeFrom && k < madeTo;
+            if (own ? endsOutside(k) : !kept(k))
+                addOnce(points, k);
+        }
+    if (points.empty())
+        return Outcome::Done();
+    points = orderCirclePoints(s, std::move(points), c, quarter);
+    for (int k : quarter)
+        if (kept(k))
+            addOnce(points, k);
+    sortByAngle(s, points, c);
+    std::vector<int> arcs;
+    const int n = static_cast<int>(points.size());
+    for (int i = 0; i < n; ++i)
+        if (Outcome o =
+                addArcBeside(s, c, r, points[i], points[(i + 1) % n], tolerance, arcs, inFigure);
+            !o.ok())
+            return o;
+    // From the last, so that the numbers of those still to go stay.
+    std::sort(figure.rbegin(), figure.rend());
+    for (int j : figure)
+        if (Outcome o = DeleteSegment(s, range, j); !o.ok())
+            return o;
     return Outcome::Done();
 }
 
@@ -124,11 +246,11 @@ Outcome crossingCircle(model::ModelData &s, Selection &range, model::FPoint cent
     // arcs.
     if (Outcome o = roomForCurves(s, 8, 8); !o.ok())
         return o;
-    static const float kAngles[4] = {0.78539824f, 2.3561947f, 3.9269912f, 5.4977875f};
-    int k[4];
+    const int madeFrom = s.keyPointCount;
+    std::array<int, 4> k{};
     for (int i = 0; i < 4; ++i) {
-        const model::FPoint p{static_cast<float>(std::cos(kAngles[i]) * r + centre.x),
-                              static_cast<float>(std::sin(kAngles[i]) * r + centre.y)};
+        const model::FPoint p{static_cast<float>(std::cos(kQuarterPointAngles[i]) * r + centre.x),
+                              static_cast<float>(std::sin(kQuarterPointAngles[i]) * r + centre.y)};
         if (!model::isStorableFloat(p.x) || !model::isStorableFloat(p.y))
             return Outcome::Refused(kRefusedBadValue);
         k[i] = keyPointAt(s, p, tolerance);
@@ -137,9 +259,13 @@ Outcome crossingCircle(model::ModelData &s, Selection &range, model::FPoint cent
     for (int i = 0; i < 4; ++i)
         if (Outcome o = addArcBeside(s, centre, r, k[i], k[(i + 1) % 4], tolerance, arcs); !o.ok())
             return o;
+    const int madeTo = s.keyPointCount;
     const IntersectionResult res = crossWithRange(s, range, arcs, tolerance);
+    Outcome o = res.outcome;
+    if (o.ok())
+        o = rebuildCrossedCircle(s, range, res.figure, centre, r, k, madeFrom, madeTo, tolerance);
     range.clear();
-    return res.outcome;
+    return o;
 }
 
 bool crossingArcCircle(model::FPoint a, model::FPoint b, model::FPoint guide, model::FPoint &centre,

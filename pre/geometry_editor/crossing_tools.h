@@ -13,22 +13,25 @@ namespace kx::pre::draw {
 // The corners of the crossing box (command 4008) with opposite corners a and b (world), in the
 // order a, (b.x, a.y), b, (a.x, b.y): each takes a key point within the pick tolerance, or one
 // made there; a corner on a segment cuts it, and a cut range segment's new piece joins the range.
-// Refused with the message shown (5 without room for the box, 32 at a locked segment, 5 at a full
-// segment table): the corners made so far stay. `corners` receives the 0-based key points.
+// Refused with the message shown (prestr::CapacityExceeded without room for the box or at a full
+// segment table, prestr::SegmentLocked at a locked segment): the corners made so far stay.
+// `corners` receives the 0-based key points.
 Outcome crossingBoxCorners(model::ModelData &s, Selection &range, const DrawEnv &env,
                            model::FPoint a, model::FPoint b, std::array<int, 4> &corners);
 
 // The sides between the corners where no segment joins them yet, cut with the range's segments
-// where they meet, region sides following every cut. A refusal (a locked segment, 32; a full
-// table, 5) leaves what was made, so the caller takes the whole command back. The range is
-// emptied afterwards.
+// where they meet, region sides following every cut. A refusal (a locked segment,
+// prestr::SegmentLocked; a full table, prestr::CapacityExceeded) leaves what was made, so the
+// caller takes the whole command back. The range is emptied afterwards.
 Outcome crossingBoxSides(model::ModelData &s, Selection &range, const std::array<int, 4> &corners,
                          double tolerance);
 
 // The crossing circle (command 4010) about `centre` through the point `rim`: four arcs between its
-// points at 45, 135, 225 and 315 degrees (key points within `tolerance` there are reused), then
-// crossed with the range as the box is. Refused (kRefusedDegenerate) for a radius below the
-// tolerance, (5) without room for four points, eight arcs and their records.
+// points at 45, 135, 225 and 315 degrees (key points within `tolerance` there are reused), crossed
+// with the range as the box is, then made again as arcs between its crossing points, completed by
+// the nearest quarter points where there are fewer than three; the quarter points it made that
+// nothing uses then go. Refused (kRefusedDegenerate) for a radius below the tolerance,
+// prestr::CapacityExceeded without room for four points, eight arcs and their records.
 Outcome crossingCircle(model::ModelData &s, Selection &range, model::FPoint centre,
                        model::FPoint rim, double tolerance);
 

@@ -7,9 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "model/geometry/angles.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/store_invariants.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/testing/geometry_faults.h"
@@ -173,7 +180,7 @@ TEST(CrossingBoxCapacity, WithoutRoomForItsCornersChangesNothing)
     testing::internal::fillKeyPoints(s, kMaxKeyPoints - 3);
     Selection range{{0}, {}};
     const std::vector<uint8_t> before = pre::testing::Snapshot(s, range);
-    EXPECT_EQ(crossingBox(s, range, {5, 0}, {15, 10}).messageId, prestr::CapacityExceeded);
+    EXPECT_EQ(crossingBox(s, range, {5, 0}, {15, 10}).refusal, prestr::CapacityExceeded);
     EXPECT_EQ(pre::testing::Snapshot(s, range), before);
 }
 
@@ -195,7 +202,7 @@ TEST(CrossingBoxCapacity, FullRegionLoopRefusesTheCutAndKeepsTheRegionWhole)
     ASSERT_EQ(loop.size(), 20u);
     pre::testing::Region(s, loop);
     Selection range{{3}, {}}; // the piece from (30, 0) to (40, 0)
-    EXPECT_EQ(crossingBox(s, range, {33, -5}, {37, 5}).messageId, prestr::CapacityExceeded);
+    EXPECT_EQ(crossingBox(s, range, {33, -5}, {37, 5}).refusal, prestr::CapacityExceeded);
     EXPECT_TRUE(checkStore(s, range).ok()) << checkStore(s, range).text();
     const std::string faults = testing::geometryFaults(s);
     EXPECT_TRUE(faults.empty()) << faults;
@@ -210,9 +217,25 @@ struct CurveCase
     int keyPoints;
     int segments;
     int curves;
+    // Each arc's start and end angle about the origin in whole degrees, when checked.
+    std::vector<std::pair<int, int>> arcs = {};
 };
 
+// A crossed circle is made again through its crossing points, completed by the quarter points
+// nearest to them to three points; the quarter points nothing uses go.
 const CurveCase kCurves[] = {
+    {"circle crossing a range line once",
+     [](model::ModelData &s, Selection &r) {
+         addLine(s, {5, 0}, {15, 0});
+         r.segments = {0};
+     },
+     true,
+     {{0, 0}, {10, 0}, {}},
+     5,
+     5,
+     3,
+     {{0, 135}, {135, 225}, {225, 0}}},
+    // The line's middle piece joins the two crossings: the arc between them is cut at its middle.
     {"circle across a range line",
      [](model::ModelData &s, Selection &r) {
          addLine(s, {-20, 0}, {20, 0});
@@ -220,9 +243,46 @@ const CurveCase kCurves[] = {
      },
      true,
      {{0, 0}, {10, 0}, {}},
+     6,
+     7,
+     4,
+     {{0, 90}, {90, 180}, {180, 225}, {225, 0}}},
+    {"circle crossing two range lines once each",
+     [](model::ModelData &s, Selection &r) {
+         addLine(s, {5, 0}, {15, 0});
+         addLine(s, {-5, 0}, {-15, 0});
+         r.segments = {0, 1};
+     },
+     true,
+     {{0, 0}, {10, 0}, {}},
+     7,
+     7,
+     3,
+     {{0, 180}, {180, 225}, {225, 0}}},
+    {"circle across two range lines",
+     [](model::ModelData &s, Selection &r) {
+         addLine(s, {-15, 0}, {15, 0});
+         addLine(s, {0, -15}, {0, 15});
+         r.segments = {0, 1};
+     },
+     true,
+     {{0, 0}, {10, 0}, {}},
      8,
-     9,
-     6},
+     10,
+     4,
+     {{0, 90}, {90, 180}, {180, 270}, {270, 0}}},
+    {"circle across a range line through a quarter point it keeps",
+     [](model::ModelData &s, Selection &r) {
+         addPoint(s, 7.0710678f, -7.0710678f);
+         addLine(s, {5, 0}, {15, 0});
+         r.segments = {0};
+     },
+     true,
+     {{0, 0}, {10, 0}, {}},
+     6,
+     6,
+     4,
+     {{0, 135}, {135, 225}, {225, 315}, {315, 0}}},
     {"circle about a range arc of its own centre",
      [](model::ModelData &s, Selection &r) {
          const int a = addPoint(s, 5, 0), b = addPoint(s, 0, 5);
@@ -279,10 +339,23 @@ TEST_P(CrossingCurve, CutsTheCurveAndTheRangeWhereTheyMeet)
     c.setup(s, range);
     const Outcome o = c.circle ? crossingCircle(s, range, c.p[0], c.p[1], 0.05)
                                : crossingArc(s, range, c.p[0], c.p[1], c.p[2], 0.05);
-    ASSERT_TRUE(o.ok()) << textNumber(o.messageId);
+    ASSERT_TRUE(o.ok()) << ::testing::PrintToString(o.refusal);
     EXPECT_EQ(s.keyPointCount, c.keyPoints);
     EXPECT_EQ(s.segmentCount, c.segments);
     EXPECT_EQ(s.circleCount, c.curves);
+    if (!c.arcs.empty()) {
+        std::vector<std::pair<int, int>> arcs;
+        auto degrees = [&](int k) {
+            const model::FPoint p = s.KeyPointTable[k - 1].point();
+            return static_cast<int>(std::lround(model::VectorAngle(p.x, p.y) * 180.0 / M_PI)) % 360;
+        };
+        for (int j = 0; j < s.segmentCount; ++j)
+            if (s.SegmentTable[j].isCurve())
+                arcs.emplace_back(degrees(s.SegmentTable[j].startKeyPoint),
+                                  degrees(s.SegmentTable[j].endKeyPoint));
+        std::sort(arcs.begin(), arcs.end());
+        EXPECT_EQ(arcs, c.arcs);
+    }
     const StoreCheck check = checkStore(s, range);
     EXPECT_TRUE(check.ok()) << check.text();
     const std::string faults = testing::geometryFaults(s);

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "library/host/host.h"
-#include "library/strings/message_box.h"
+#include "library/host/message_box.h"
 #include "model/geometry/angles.h"
 #include "model/geometry/cir_ell.h"
 #include "pre/core/geometry_ops/arc_construction.h"
@@ -24,7 +24,7 @@ using Join = std::function<Outcome(model::ModelData &, int, int)>;
 // Finds or makes the four points and joins each neighbouring pair not yet joined.
 Outcome fourQuarters(model::ModelData &s, const model::FPoint (&points)[4], const Join &join)
 {
-    auto fail = [](prestr::Id id) { return Outcome::Refused(id); };
+    auto fail = [](Refusal r) { return Outcome::Refused(r); };
     int k[4];
     for (int i = 0; i < 4; ++i) {
         if (!model::isStorableFloat(points[i].x) || !model::isStorableFloat(points[i].y)) {
@@ -32,7 +32,7 @@ Outcome fourQuarters(model::ModelData &s, const model::FPoint (&points)[4], cons
             return fail(kRefusedBadValue);
         }
         SnapRecord rec;
-        prestr::Id refusal{};
+        Refusal refusal;
         if (FindOrAddKeyPointExact(s, points[i].x, points[i].y, rec, &refusal) == Take::Refused)
             return fail(refusal);
         k[i] = rec.keyPoint;
@@ -48,8 +48,8 @@ Outcome fourQuarters(model::ModelData &s, const model::FPoint (&points)[4], cons
         if (FindSegmentByEnds0(s, a, b) != kNone)
             continue;
         if (const Outcome o = join(s, a, b); !o.ok()) {
-            beepRefusal(o.messageId);
-            return fail(o.messageId);
+            beepRefusal(o.refusal);
+            return fail(o.refusal);
         }
     }
     return Outcome::Done();
@@ -165,14 +165,14 @@ Outcome createEllipseFromInput(model::ModelData &s, const EllipseInput &in, floa
         !model::isStorableFloat(pe.x) || !model::isStorableFloat(pe.y))
         return refuse();
     SnapRecord startRec, endRec;
-    prestr::Id refusal{};
+    Refusal refusal;
     if (FindOrAddKeyPointExact(s, ps.x, ps.y, startRec, &refusal) == Take::Refused ||
         FindOrAddKeyPointExact(s, pe.x, pe.y, endRec, &refusal) == Take::Refused)
         return Outcome::Refused(refusal);
     if (startRec.keyPoint == endRec.keyPoint)
         return refuse();
     if (const Outcome o = CreateEllipticArc(s, e, startRec.keyPoint, endRec.keyPoint); !o.ok()) {
-        beepRefusal(o.messageId);
+        beepRefusal(o.refusal);
         return o;
     }
     s.noteChange(model::ChangeKind::Geometry);

@@ -42,9 +42,9 @@ struct EllipseInput
 
 // What the dialog's values make: an elliptic arc counter-clockwise from the start to the end
 // angle when they are more than 2 degrees apart (after both are brought into one turn, so 0 and
-// 360 are the same angle), otherwise the full ellipse. Refused with message 63 when a value is
-// not finite or out of range, the semi-axis is 2 pixels or shorter at `scale`, or the ratio is
-// below 0.01 (a beep and a warning box); refusals of its points as CreateFullEllipse.
+// 360 are the same angle), otherwise the full ellipse. Refused with prestr::BadEllipseInput when a
+// value is not finite or out of range, the semi-axis is 2 pixels or shorter at `scale`, or the
+// ratio is below 0.01 (a beep and a warning box); refusals of its points as CreateFullEllipse.
 Outcome createEllipseFromInput(model::ModelData &s, const EllipseInput &in, float scale);
 
 } // namespace kx::pre::draw

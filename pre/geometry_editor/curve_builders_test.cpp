@@ -22,6 +22,7 @@
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/pre_strings.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/draw_commands.h"
 #include "pre/resources/pre_string_ids.h"
@@ -66,7 +67,7 @@ struct FullCase
     std::string name;
     std::function<void(model::ModelData &)> fill;
     std::function<Outcome(model::ModelData &)> build;
-    prestr::Id message;
+    Refusal message;
 };
 using kx::testing_support::operator<<;
 
@@ -132,7 +133,7 @@ TEST_P(CurvesWithoutRoom, LeaveTheStoreAsItWas)
     store.fileAccess().takePendingChanges();
     const std::vector<uint8_t> before = Snapshot(store.data());
     const Outcome o = buildAsACommand(store, c.build);
-    EXPECT_EQ(o.messageId, c.message);
+    EXPECT_EQ(o.refusal, c.message);
     EXPECT_EQ(Snapshot(store.data()), before);
     EXPECT_EQ(notices, 0);
     EXPECT_EQ(host.texts("beep").size(), 1u) << "one refusal, one beep";
@@ -290,7 +291,7 @@ struct InputCase
 {
     std::string name;
     EllipseInput in;
-    prestr::Id message;
+    Refusal message;
     int segments; // made when not refused
 };
 
@@ -311,7 +312,7 @@ TEST_P(EllipseFromInput, MakesWhatTheValuesName)
     const std::vector<uint8_t> before = Snapshot(s);
     const Outcome o = buildAsACommand(
         store, [&c](model::ModelData &d) { return createEllipseFromInput(d, c.in, 1.0f); });
-    EXPECT_EQ(o.messageId, c.message);
+    EXPECT_EQ(o.refusal, c.message);
     if (c.message != kNoRefusal) {
         EXPECT_EQ(Snapshot(s), before);
         return;

@@ -14,6 +14,7 @@
 
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/store_invariants.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -46,7 +47,7 @@ struct PreviewCase
     std::string name;
     std::vector<model::FPoint> path;
     DivisionValues values;
-    prestr::Id message;                  // kNoRefusal: previewed
+    Refusal message;                     // kNoRefusal: previewed
     std::vector<model::FPoint> points;   // division points in order (interior, then E, then S)
     std::vector<model::FPoint> wireEnds; // wire ends in the same order (empty: none)
 };
@@ -64,7 +65,7 @@ TEST_P(DivisionPreview, PlacesPointsAndWires)
     Division d;
     ASSERT_TRUE(d.begin(s, segs).ok());
     const Outcome o = d.preview(s, c.values, kTol);
-    ASSERT_EQ(o.messageId, c.message);
+    ASSERT_EQ(o.refusal, c.message);
     if (c.message != kNoRefusal)
         return;
     ASSERT_EQ(d.points().size(), c.points.size());
@@ -203,7 +204,7 @@ struct SelectionCase
 {
     std::string name;
     std::function<std::vector<int16_t>(model::ModelData &)> make;
-    prestr::Id message;
+    Refusal message;
 };
 
 class DivisionSelection : public ::testing::TestWithParam<SelectionCase>
@@ -216,7 +217,7 @@ TEST_P(DivisionSelection, IsRefusedWithItsMessage)
     model::ModelData s;
     const std::vector<int16_t> sel = c.make(s);
     Division d;
-    EXPECT_EQ(d.begin(s, sel).messageId, c.message);
+    EXPECT_EQ(d.begin(s, sel).refusal, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -356,7 +357,7 @@ TEST(Division, WithoutRoomNothingIsMade)
     ASSERT_TRUE(d.begin(s, segs).ok());
     ASSERT_TRUE(d.preview(s, {division::EqualSpacing, 5, 2, false}, kTol).ok());
     const std::vector<uint8_t> before = Snapshot(s);
-    EXPECT_EQ(d.create(s).messageId, prestr::CapacityExceeded);
+    EXPECT_EQ(d.create(s).refusal, prestr::CapacityExceeded);
     EXPECT_EQ(Snapshot(s), before);
 }
 

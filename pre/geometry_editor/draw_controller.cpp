@@ -1,7 +1,7 @@
 #include "pre/geometry_editor/draw_controller.h"
 
 #include "library/host/host.h"
-#include "library/strings/message_box.h"
+#include "library/host/message_box.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/geometry_editor/range_checks.h"
 #include "pre/geometry_editor/tools/arc_tool.h"
@@ -204,8 +204,8 @@ Prompt DrawController::prompt() const
 ToolOutcome DrawController::checkClick(const model::ModelData &s, model::FPoint world) const
 {
     auto refuse = [](const Outcome &o) {
-        beepMessageId(o.messageId);
-        return ToolOutcome::refused(o.messageId);
+        beepRefusal(o.refusal);
+        return ToolOutcome::refused(o.refusal);
     };
     const ClickNeeds need = needsOf(m_command);
     if (need.segments > 0)
@@ -287,7 +287,7 @@ ToolOutcome DrawController::rangeToolPoint(const PointInput &p)
         }
     }
     if (out.result == ToolOutcome::Result::Refused)
-        beepRefusal(out.messageId);
+        beepRefusal(out.refusal);
     return out;
 }
 
@@ -440,9 +440,10 @@ RangeRelease DrawController::rangeRelease(model::DevicePoint device, bool copy)
         // The box runs the event loop (timers, file commands): no edit may stay open under it.
         edit.rollback();
         // A drag that would tear an arc is told in a box as well; a full table only beeps.
-        if (out.messageId == prestr::EndPointOnArc)
-            MessageBoxById(out.messageId, kAppTitleString, mb::Ok | mb::IconExclamation, true);
-        beepRefusal(out.messageId);
+        if (out.refusal == prestr::EndPointOnArc)
+            MessageBoxById(prestr::EndPointOnArc, kAppTitleString, mb::Ok | mb::IconExclamation,
+                           true);
+        beepRefusal(out.refusal);
     }
     return out;
 }

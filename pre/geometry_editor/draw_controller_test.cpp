@@ -17,6 +17,7 @@
 #include "library/strings/string_table.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/pre_strings.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/testing/curve_scripts.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
@@ -198,7 +199,7 @@ TEST_F(DrawControllerTest, BoxThatSplitsAndThenRunsOutOfRoomKeepsItsCorners)
     const ToolOutcome out = d.controller.click({200, 200});
 
     EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
-    EXPECT_EQ(out.messageId, prestr::CapacityExceeded);
+    EXPECT_EQ(out.refusal, prestr::CapacityExceeded);
     EXPECT_EQ(d.data().keyPointCount, keyPoints + 4) << "the corners stay";
     EXPECT_EQ(d.data().segmentCount, kMaxSegments) << "two splits and the two sides that fit";
     EXPECT_EQ(d.notices, 1);
@@ -220,7 +221,7 @@ TEST_F(DrawControllerTest, SegmentWhoseEndFindsNoRoomKeepsItsStart)
     const ToolOutcome out = d.controller.click({100, 200});
 
     EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
-    EXPECT_EQ(out.messageId, prestr::CapacityExceeded);
+    EXPECT_EQ(out.refusal, prestr::CapacityExceeded);
     EXPECT_EQ(d.data().keyPointCount, keyPoints + 1) << "the start key point stays";
     EXPECT_EQ(d.data().KeyPointTable[keyPoints].point(), (model::FPoint{100, 100}));
     EXPECT_EQ(d.data().segmentCount, kMaxSegments);
@@ -234,7 +235,7 @@ TEST_F(DrawControllerTest, PressRefusedForCapacityLeavesStoreUntouched)
     const std::vector<uint8_t> before = pre::testing::Snapshot(d.data());
     d.controller.selectCommand(cmd::Box);
     const ToolOutcome out = d.controller.click({100, 300});
-    EXPECT_EQ(out.messageId, prestr::CapacityExceeded);
+    EXPECT_EQ(out.refusal, prestr::CapacityExceeded);
     EXPECT_EQ(d.controller.step(), 0);
     EXPECT_EQ(pre::testing::Snapshot(d.data()), before);
 }
@@ -245,7 +246,7 @@ TEST_F(DrawControllerTest, EllipsePressChecksTheEllipseTable)
     d.controller.selectCommand(cmd::Ellipse);
     const ToolOutcome out = d.controller.click({100, 300});
     EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
-    EXPECT_EQ(out.messageId, prestr::CapacityExceeded);
+    EXPECT_EQ(out.refusal, prestr::CapacityExceeded);
 }
 
 TEST_F(DrawControllerTest, ReusedRecordsStartClean)
@@ -459,8 +460,8 @@ TEST_F(DrawControllerTest, GuideLineRefusesLengthsBeyondFloatRange)
     EXPECT_EQ(d.snapshots, 0);
 }
 
-// A picked guide line is followed by its prompt (4041), in every mode that picks one; the
-// second point's prompt (4040) comes before it.
+// A picked guide line is followed by its prompt (prestr::GuideLinePicked), in every mode that
+// picks one; the second point's prompt (prestr::GuideLineSecondPoint) comes before it.
 struct GuidePromptCase
 {
     const char *name;
@@ -617,7 +618,7 @@ TEST_F(RangeSelection, DragTearingAnArcIsRefusedWithABoxButACopyIsNot)
     d.controller.move({150, 250});
     const RangeRelease r = d.controller.rangeRelease({150, 250}, false);
     EXPECT_EQ(r.result, RangeRelease::Result::Refused);
-    EXPECT_EQ(r.messageId, prestr::EndPointOnArc);
+    EXPECT_EQ(r.refusal, prestr::EndPointOnArc);
     EXPECT_EQ(pre::testing::Snapshot(d.data(), d.editor.selection), before);
     EXPECT_EQ(d.snapshots, 0);
     ASSERT_FALSE(d.host.shown.empty());
@@ -646,7 +647,7 @@ TEST_F(RangeSelection, CopyWithoutRoomLeavesTheStoreUntouched)
     d.controller.move({150, 250});
     const RangeRelease r = d.controller.rangeRelease({150, 250}, true);
     EXPECT_EQ(r.result, RangeRelease::Result::Refused);
-    EXPECT_EQ(r.messageId, prestr::CapacityExceeded);
+    EXPECT_EQ(r.refusal, prestr::CapacityExceeded);
     EXPECT_EQ(pre::testing::Snapshot(d.data(), d.editor.selection), before);
     EXPECT_EQ(d.snapshots, 0);
 }

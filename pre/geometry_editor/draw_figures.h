@@ -54,7 +54,7 @@ struct SegmentLabel
 };
 
 // A straight segment shows its length ("%6.2f", 20 pixels left of its reference point), a curve
-// the sweep of its arc in degrees (string 62, 30 pixels left).
+// the sweep of its arc in degrees (prestr::SweepLabel, 30 pixels left).
 SegmentLabel segmentValueLabel(const model::ModelData &store, int segment,
                                const model::ViewTransform &v);
 

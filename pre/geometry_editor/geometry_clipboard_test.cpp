@@ -16,6 +16,7 @@
 #include "platform/testing/case_names.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/store_invariants.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 
@@ -197,7 +198,7 @@ TEST_P(DamagedClip, IsRefusedAndLeavesTheTargetAsItWas)
     GetParam().damage(block);
     ClipGeometry out;
     out.width = 77.0f;
-    EXPECT_EQ(decodeClip(block, out).messageId, prestr::ClipboardDamaged);
+    EXPECT_EQ(decodeClip(block, out).refusal, prestr::ClipboardDamaged);
     EXPECT_EQ(out.width, 77.0f);
     EXPECT_TRUE(out.empty());
 }
@@ -267,7 +268,7 @@ TEST(GeometryClipboard, PasteNeedingMoreKeyPointsThanRemainIsRefused)
         const Outcome o = pasteGeometry(s, g, 0.0f, 0.0f, 0.01);
         EXPECT_EQ(o.ok(), row.ok) << row.name;
         if (!row.ok) {
-            EXPECT_EQ(o.messageId, prestr::CapacityExceeded) << row.name;
+            EXPECT_EQ(o.refusal, prestr::CapacityExceeded) << row.name;
             EXPECT_EQ(s.segmentCount, 1) << row.name << ": the second segment found no room";
         } else {
             EXPECT_EQ(s.segmentCount, 2) << row.name;
@@ -282,7 +283,7 @@ TEST(GeometryClipboard, PasteBeyondFloatRangeIsRefused)
     g.points.push_back({3.0e38f, 0});
     model::ModelData s;
     const std::vector<uint8_t> before = pre::testing::Snapshot(s);
-    EXPECT_EQ(pasteGeometry(s, g, 3.0e38f, 0.0f, 0.01).messageId, kRefusedBadValue);
+    EXPECT_EQ(pasteGeometry(s, g, 3.0e38f, 0.0f, 0.01).refusal, kRefusedBadValue);
     EXPECT_EQ(pre::testing::Snapshot(s), before);
 }
 

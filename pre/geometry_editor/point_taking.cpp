@@ -56,10 +56,10 @@ void beepMessageId(prestr::Id id)
     BeepMessage(kx::text(id));
 }
 
-void beepRefusal(prestr::Id id)
+void beepRefusal(Refusal r)
 {
-    if (hasMessage(id))
-        beepMessageId(id);
+    if (const auto text = r.message())
+        beepMessageId(*text);
     else
         host().beep(0);
 }
@@ -115,10 +115,10 @@ Take SnapClickPoint(const model::ModelData &s, const DrawEnv &env, TakenPoint &p
 }
 
 Take SnapOrAddKeyPoint(model::ModelData &s, const DrawEnv &env, TakenPoint &p, SnapRecord &rec,
-                       bool gridAllowed, bool exact, bool moveCursor, prestr::Id *refusal)
+                       bool gridAllowed, bool exact, bool moveCursor, Refusal *refusal)
 {
-    auto refuse = [&](prestr::Id id) {
-        beepMessageId(id);
+    auto refuse = [&](Refusal id) {
+        beepRefusal(id);
         if (refusal)
             *refusal = id;
         return Take::Refused;
@@ -145,9 +145,9 @@ Take SnapOrAddKeyPoint(model::ModelData &s, const DrawEnv &env, TakenPoint &p, S
     } else {
         if (rec.segment != kNoIndex) {
             if (const Outcome o = IsSegmentUnlocked(s, rec.segment); !o.ok())
-                return refuse(o.messageId);
+                return refuse(o.refusal);
             if (const Outcome o = CheckSegmentCapacity(s, 1); !o.ok())
-                return refuse(o.messageId);
+                return refuse(o.refusal);
         }
         const int number = AddKeyPoint(s, p.world);
         if (number < 0)
@@ -156,7 +156,8 @@ Take SnapOrAddKeyPoint(model::ModelData &s, const DrawEnv &env, TakenPoint &p, S
         if (rec.segment != kNoIndex) {
             snapped = true;
             if (const Outcome o = SplitSegmentAtKeyPoint(s, rec.segment + 1, number); !o.ok())
-                return refuse(hasMessage(o.messageId) ? o.messageId : prestr::CapacityExceeded);
+                return refuse(o.refusal.hasMessage() ? o.refusal
+                                                     : Refusal(prestr::CapacityExceeded));
         }
     }
     p.device = model::worldToDevice(env.view, p.world);
@@ -166,10 +167,10 @@ Take SnapOrAddKeyPoint(model::ModelData &s, const DrawEnv &env, TakenPoint &p, S
 }
 
 Take FindOrAddKeyPointExact(model::ModelData &s, float x, float y, SnapRecord &rec,
-                            prestr::Id *refusal)
+                            Refusal *refusal)
 {
-    auto refuse = [&](prestr::Id id) {
-        beepMessageId(id);
+    auto refuse = [&](Refusal id) {
+        beepRefusal(id);
         if (refusal)
             *refusal = id;
         return Take::Refused;
@@ -194,9 +195,9 @@ Take FindOrAddKeyPointExact(model::ModelData &s, float x, float y, SnapRecord &r
     }
     if (seg != kNoIndex) {
         if (const Outcome o = IsSegmentUnlocked(s, seg); !o.ok())
-            return refuse(o.messageId);
+            return refuse(o.refusal);
         if (const Outcome o = CheckSegmentCapacity(s, 1); !o.ok())
-            return refuse(o.messageId);
+            return refuse(o.refusal);
     }
     const int number = AddKeyPoint(s, p);
     if (number < 0)
@@ -205,7 +206,7 @@ Take FindOrAddKeyPointExact(model::ModelData &s, float x, float y, SnapRecord &r
     rec.segment = seg;
     if (seg != kNoIndex)
         if (const Outcome o = SplitSegmentAtKeyPoint(s, seg + 1, number); !o.ok())
-            return refuse(hasMessage(o.messageId) ? o.messageId : prestr::CapacityExceeded);
+            return refuse(o.refusal.hasMessage() ? o.refusal : Refusal(prestr::CapacityExceeded));
     return Take::NewPlace;
 }
 

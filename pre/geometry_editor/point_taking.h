@@ -5,6 +5,7 @@
 
 #include "model/model_data.h"
 #include "model/view_transform.h"
+#include "pre/core/refusal.h"
 #include "pre/geometry_editor/draw_commands.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -61,24 +62,24 @@ Take SnapClickPoint(const model::ModelData &s, const DrawEnv &env, TakenPoint &p
                     bool gridAllowed, bool exact);
 
 // As SnapClickPoint, then creates the key point when there is none: on a segment the segment is
-// split there (refused with message 32 when its division is locked, 5 when the segment table is
-// full). `moveCursor`: move the cursor when the point was snapped (a grid move always does).
-// `refusal` receives the message id of a refusal.
+// split there (refused with prestr::SegmentLocked when its division is locked,
+// prestr::CapacityExceeded when the segment table is full). `moveCursor`: move the cursor when the
+// point was snapped (a grid move always does). `refusal` receives the refusal.
 Take SnapOrAddKeyPoint(model::ModelData &s, const DrawEnv &env, TakenPoint &p, SnapRecord &rec,
-                       bool gridAllowed, bool exact, bool moveCursor,
-                       prestr::Id *refusal = nullptr);
+                       bool gridAllowed, bool exact, bool moveCursor, Refusal *refusal = nullptr);
 
 // For computed points: an existing key point with exactly these coordinates (Existing), else a
 // new key point, on the first segment the point lies exactly on (which is split there) or free
-// (NewPlace). Refused as SnapOrAddKeyPoint, and with message 5 when the key-point table is full.
+// (NewPlace). Refused as SnapOrAddKeyPoint, and with prestr::CapacityExceeded when the key-point
+// table is full.
 Take FindOrAddKeyPointExact(model::ModelData &s, float x, float y, SnapRecord &rec,
-                            prestr::Id *refusal = nullptr);
+                            Refusal *refusal = nullptr);
 
 // Beeps and shows string `id` in the status bar for 3 seconds (through the host).
 void beepMessageId(prestr::Id id);
 // A refusal: with a message as beepMessageId, without one (a degenerate figure, a value out of
 // range) only a beep.
-void beepRefusal(prestr::Id id);
+void beepRefusal(Refusal r);
 
 // The end point of a line from (x1, y1) towards (x2, y2) held to the nearest of the eight
 // directions (horizontal, vertical, diagonal).

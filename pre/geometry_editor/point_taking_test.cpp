@@ -10,6 +10,7 @@
 
 #include "library/host/scripted_host.h"
 #include "pre/core/store_invariants.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/view_mapping.h"
 #include "pre/resources/pre_string_ids.h"
@@ -167,7 +168,7 @@ TEST_F(Snapping, LockedSegmentAndFullSegmentTableRefuse)
     addLine(s, {0, 50}, {100, 50}, 1);
     SnapRecord rec;
     TakenPoint p = at(30, 50);
-    prestr::Id refusal{};
+    Refusal refusal;
     EXPECT_EQ(SnapOrAddKeyPoint(s, env, p, rec, true, false, true, &refusal), Take::Refused);
     EXPECT_EQ(refusal, prestr::SegmentLocked);
     EXPECT_EQ(s.keyPointCount, 2);
@@ -218,7 +219,7 @@ TEST_F(Snapping, ComputedPointsMatchExactly)
     EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 
     testing::internal::fillKeyPoints(s, kMaxKeyPoints);
-    prestr::Id refusal{};
+    Refusal refusal;
     EXPECT_EQ(FindOrAddKeyPointExact(s, -5, -5, rec, &refusal), Take::Refused);
     EXPECT_EQ(refusal, prestr::CapacityExceeded);
 }

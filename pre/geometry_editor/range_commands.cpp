@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "library/host/host.h"
-#include "library/strings/message_box.h"
+#include "library/host/message_box.h"
 #include "library/strings/string_table.h"
 #include "pre/core/geometry_ops/edit_ops.h"
 #include "pre/core/geometry_ops/lookups.h"
@@ -59,7 +59,7 @@ template <class Change> Outcome RangeCommands::edit(Change &&change)
             scope.rollback();
     }
     if (!o.ok())
-        beepRefusal(o.messageId);
+        beepRefusal(o.refusal);
     return o;
 }
 
@@ -174,7 +174,7 @@ RangeCommands::Run RangeCommands::autoIntersections()
         o = generateIntersections(scope.data(), sel, tol).outcome;
     }
     if (!o.ok())
-        beepRefusal(o.messageId);
+        beepRefusal(o.refusal);
     return {Next::Stay, {}};
 }
 
@@ -202,7 +202,7 @@ RangeCommands::Run RangeCommands::startCrossing(int id)
         return {Next::SelectFirst, {}};
     }
     if (const Outcome o = SelectionUnlocked(m_store->data(), sel); !o.ok()) {
-        beepRefusal(o.messageId);
+        beepRefusal(o.refusal);
         return {Next::Stay, {}};
     }
     m_controller->selectCommand(id);
@@ -299,7 +299,7 @@ void RangeCommands::askMirrorAxis(RangeTransformTool &tool)
         o = tool.commitMirror(scope.data(), env);
     }
     if (!o.ok())
-        beepRefusal(o.messageId);
+        beepRefusal(o.refusal);
 }
 
 Outcome RangeCommands::divide(const Division &division)
@@ -312,8 +312,10 @@ Outcome RangeCommands::divide(const Division &division)
         if (!o.ok())
             edit.rollback();
     }
-    if (!o.ok())
-        MessageBoxById(o.messageId, kAppTitleString, mb::Ok | mb::IconExclamation, true);
+    if (const auto text = o.refusal.message())
+        MessageBoxById(*text, kAppTitleString, mb::Ok | mb::IconExclamation, true);
+    else if (!o.ok())
+        beepRefusal(o.refusal);
     return o;
 }
 

@@ -20,6 +20,7 @@
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/pre_strings.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/geometry_clipboard.h"
 #include "pre/geometry_editor/range_ops.h"
@@ -86,7 +87,7 @@ struct AtOnceCase
     std::string name;
     int command;
     bool regionUnderTheRange; // the selected line is a side of a region
-    prestr::Id messageId;     // the beep's message, kNoRefusal none
+    Refusal refusal;          // the beep's message, kNoRefusal none
     int segmentsAfter;
 };
 
@@ -114,8 +115,8 @@ TEST_P(RangeAtOnce, EndInRangeSelectionAndTellTheirRefusal)
     EXPECT_EQ(r.next, RangeCommands::Next::BackToRange);
     EXPECT_EQ(controller.command(), cmd::RangeSelect);
     EXPECT_EQ(data().segmentCount, c.segmentsAfter);
-    if (c.messageId != kNoRefusal) {
-        EXPECT_EQ(beeps(), std::vector<std::string>{kx::text(c.messageId)});
+    if (const auto text = c.refusal.message()) {
+        EXPECT_EQ(beeps(), std::vector<std::string>{kx::text(*text)});
         EXPECT_EQ(state(), before);
         EXPECT_EQ(snapshots, 0);
         EXPECT_EQ(notices, 0);
@@ -173,7 +174,7 @@ TEST_F(RangeCommandsTest, APasteOutOfRoomHalfWayChangesNothing)
     controller.move({20, 380});
     const ToolOutcome out = controller.click({20, 380}); // the lines land at y 20 and 120
     EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
-    EXPECT_EQ(out.messageId, prestr::CapacityExceeded);
+    EXPECT_EQ(out.refusal, prestr::CapacityExceeded);
     EXPECT_EQ(state(), before);
     EXPECT_EQ(snapshots, 0);
     EXPECT_EQ(notices, 0);
@@ -205,7 +206,7 @@ TEST_F(RangeCommandsTest, ARefusedCrossingTakesTheModelBackAndEndsInRangeSelecti
     controller.click({150, 250});
     const ToolOutcome out = controller.click({170, 350});
     EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
-    EXPECT_EQ(out.messageId, prestr::SegmentLocked);
+    EXPECT_EQ(out.refusal, prestr::SegmentLocked);
     EXPECT_EQ(Snapshot(data(), Selection{}), before);
     EXPECT_TRUE(selection().empty());
     EXPECT_TRUE(controller.rangeToolFinished());
@@ -383,7 +384,7 @@ TEST_F(RangeCommandsTest, ADivisionRefusedPartWayMakesNothing)
     s.takePendingChanges();
     const std::vector<uint8_t> before = state();
     host.boxAnswers = {id::Ok};
-    EXPECT_EQ(range.divide(d).messageId, prestr::CapacityExceeded);
+    EXPECT_EQ(range.divide(d).refusal, prestr::CapacityExceeded);
     EXPECT_EQ(state(), before);
     EXPECT_EQ(snapshots, 0);
     EXPECT_EQ(host.texts("box"), std::vector<std::string>{kx::text(prestr::CapacityExceeded)});

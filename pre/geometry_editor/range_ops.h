@@ -24,9 +24,10 @@ bool selectionTouchesRegions(const model::ModelData &s, const Selection &sel, in
 // Deletes the selection unless a selected segment bounds a region or is a member (8).
 Outcome deleteRange(model::ModelData &s, Selection &sel);
 
-// Cut: the whole selection goes to `clip`, then what can go is deleted. Refused (8, `clip`
-// untouched) when a selected segment bounds two regions or is a member. `keptRegionSegments` is
-// set when segments bounding one region stayed behind (the caller then beeps with 8).
+// Cut: the whole selection goes to `clip`, then what can go is deleted. Refused
+// (prestr::RegionSegmentUndeletable, `clip` untouched) when a selected segment bounds two regions
+// or is a member. `keptRegionSegments` is set when segments bounding one region stayed behind (the
+// caller then beeps with prestr::RegionSegmentUndeletable).
 Outcome cutRange(model::ModelData &s, Selection &sel, ClipGeometry &clip, bool &keptRegionSegments);
 
 // 0: nothing selected or the axis passes through the range; 1: the axis lies at or beyond the

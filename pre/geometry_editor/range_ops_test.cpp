@@ -13,6 +13,7 @@
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/store_invariants.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/resources/pre_string_ids.h"
@@ -41,7 +42,7 @@ TEST(RangeDelete, RegionAndMemberSegmentsRefuseTheWholeDelete)
         const char *name;
         Selection sel;
         uint16_t flags; // given to the free line
-        prestr::Id message;
+        Refusal message;
     } rows[] = {
         {"a side of the region", {{0, 4}, {}}, 0, prestr::RegionSegmentUndeletable},
         {"a wire", {{4}, {}}, model::segflag::Wire, prestr::RegionSegmentUndeletable},
@@ -54,7 +55,7 @@ TEST(RangeDelete, RegionAndMemberSegmentsRefuseTheWholeDelete)
         s.SegmentTable[4].flags = row.flags;
         Selection sel = row.sel;
         const std::vector<uint8_t> before = pre::testing::Snapshot(s, sel);
-        EXPECT_EQ(deleteRange(s, sel).messageId, row.message) << row.name;
+        EXPECT_EQ(deleteRange(s, sel).refusal, row.message) << row.name;
         if (row.message != kNoRefusal) {
             EXPECT_EQ(pre::testing::Snapshot(s, sel), before) << row.name;
         } else {
@@ -83,7 +84,7 @@ TEST(RangeCut, OneRegionSegmentStaysAndIsOnTheClipboardTwoRegionsRefuse)
     ClipGeometry untouched;
     untouched.width = 5;
     const std::vector<uint8_t> before = pre::testing::Snapshot(t, sel2);
-    EXPECT_EQ(cutRange(t, sel2, untouched, kept).messageId, prestr::RegionSegmentUndeletable);
+    EXPECT_EQ(cutRange(t, sel2, untouched, kept).refusal, prestr::RegionSegmentUndeletable);
     EXPECT_EQ(untouched.width, 5.0f);
     EXPECT_TRUE(untouched.empty());
     EXPECT_EQ(pre::testing::Snapshot(t, sel2), before);
@@ -162,7 +163,7 @@ TEST(RangeGather, RangeWithNothingOutsideIsDeletedWithoutANewPoint)
         draw::testing::internal::addLineBetween(r, 2, 4); // (10, 10) to (10, 20)
         Selection sel = row.sel;
         const std::vector<uint8_t> before = pre::testing::Snapshot(r, sel);
-        EXPECT_EQ(gatherRange(r, sel, 5, 5).messageId, prestr::GatherInRegion) << row.name;
+        EXPECT_EQ(gatherRange(r, sel, 5, 5).refusal, prestr::GatherInRegion) << row.name;
         EXPECT_EQ(pre::testing::Snapshot(r, sel), before) << row.name;
     }
 }

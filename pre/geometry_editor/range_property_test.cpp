@@ -13,6 +13,7 @@
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/edit_ops.h"
 #include "pre/core/store_invariants.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/auto_intersections.h"
 #include "pre/geometry_editor/crossing_tools.h"
@@ -144,8 +145,8 @@ public:
         if (!o.ok() && !mayKeepPart) {
             ASSERT_EQ(pre::testing::Snapshot(s, sel),
                       pre::testing::Snapshot(modelBefore, selBefore))
-                << "step " << n << " " << what.str() << " refused with " << textNumber(o.messageId)
-                << " yet changed the store";
+                << "step " << n << " " << what.str() << " refused with "
+                << ::testing::PrintToString(o.refusal) << " yet changed the store";
         }
         const StoreCheck c = checkStore(s, sel);
         ASSERT_TRUE(c.ok()) << "step " << n << " " << what.str() << "\n" << c.text();

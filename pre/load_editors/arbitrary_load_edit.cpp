@@ -81,7 +81,7 @@ bool ArbitraryLoadEdit::collides(const model::ModelData &d, SamplePoint p, int s
     return false;
 }
 
-prestr::Id ArbitraryLoadEdit::insert(const model::ModelData &d, SamplePoint p, int skip)
+Refusal ArbitraryLoadEdit::insert(const model::ModelData &d, SamplePoint p, int skip)
 {
     if (collides(d, p, skip))
         return msg::DuplicatePoint;
@@ -107,8 +107,8 @@ prestr::Id ArbitraryLoadEdit::insert(const model::ModelData &d, SamplePoint p, i
     return kNoRefusal;
 }
 
-prestr::Id ArbitraryLoadEdit::clickAt(const model::ModelData &d, model::FPoint p,
-                                      const model::ViewTransform &v, int pickSize)
+Refusal ArbitraryLoadEdit::clickAt(const model::ModelData &d, model::FPoint p,
+                                   const model::ViewTransform &v, int pickSize)
 {
     if (HitSegment(d, m_seg, m_seg + 1, p, v, pickSize, 0) != m_seg)
         return kRefusedSilently;
@@ -121,7 +121,7 @@ prestr::Id ArbitraryLoadEdit::clickAt(const model::ModelData &d, model::FPoint p
     return insert(d, {p.x, p.y, 0, 0}, -1);
 }
 
-prestr::Id ArbitraryLoadEdit::addTyped(const model::ModelData &d, SamplePoint p)
+Refusal ArbitraryLoadEdit::addTyped(const model::ModelData &d, SamplePoint p)
 {
     if (int(m_points.size()) >= kMaxPoints)
         return msg::TooManyPoints;
@@ -131,7 +131,7 @@ prestr::Id ArbitraryLoadEdit::addTyped(const model::ModelData &d, SamplePoint p)
     return insert(d, p, -1);
 }
 
-prestr::Id ArbitraryLoadEdit::edit(const model::ModelData &d, int row, SamplePoint p)
+Refusal ArbitraryLoadEdit::edit(const model::ModelData &d, int row, SamplePoint p)
 {
     if (row < 0 || row >= int(m_points.size()))
         return kNoRefusal;
@@ -164,7 +164,7 @@ bool ArbitraryLoadEdit::remove(int row)
     return true;
 }
 
-prestr::Id ArbitraryLoadEdit::check() const
+Refusal ArbitraryLoadEdit::check() const
 {
     if (m_points.size() < 3)
         return msg::TooFewPoints;
@@ -175,7 +175,7 @@ prestr::Id ArbitraryLoadEdit::check() const
     return allZero ? msg::AskAllZero : kNoRefusal;
 }
 
-prestr::Id ArbitraryLoadEdit::commit(model::ModelData &d) const
+Refusal ArbitraryLoadEdit::commit(model::ModelData &d) const
 {
     int r = FindArbitraryLoad(d, m_seg);
     if (r < 0) {

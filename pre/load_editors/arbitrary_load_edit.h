@@ -56,13 +56,13 @@ public:
 
     // A click at world point `p`: kRefusedSilently when it misses the segment or lies at one of
     // its ends, otherwise kNoRefusal (point added and selected) or the refusal's message.
-    prestr::Id clickAt(const model::ModelData &d, model::FPoint p, const model::ViewTransform &v,
-                       int pickSize);
+    Refusal clickAt(const model::ModelData &d, model::FPoint p, const model::ViewTransform &v,
+                    int pickSize);
     // A typed point (corrected onto the segment): kNoRefusal added and selected, or the message.
-    prestr::Id addTyped(const model::ModelData &d, SamplePoint p);
+    Refusal addTyped(const model::ModelData &d, SamplePoint p);
     // Edits row `row`: values always, coordinates of an inner row (corrected). kNoRefusal or the
     // message.
-    prestr::Id edit(const model::ModelData &d, int row, SamplePoint p);
+    Refusal edit(const model::ModelData &d, int row, SamplePoint p);
     // Sets the two values of row `row` (typed into the grid); the point stays where it is.
     void setValues(int row, float normal, float shear);
     // Removes an inner row; false for the end rows.
@@ -70,12 +70,12 @@ public:
 
     // kNoRefusal when the load can be written, TooFewPoints with fewer than three points,
     // AskAllZero when every value is zero (the user is asked).
-    prestr::Id check() const;
+    Refusal check() const;
     // Writes the record (found or appended) and marks the segment; refused when the table is full.
-    prestr::Id commit(model::ModelData &d) const;
+    Refusal commit(model::ModelData &d) const;
 
 private:
-    prestr::Id insert(const model::ModelData &d, SamplePoint p, int skip);
+    Refusal insert(const model::ModelData &d, SamplePoint p, int skip);
     bool collides(const model::ModelData &d, SamplePoint p, int skip) const;
 
     int m_seg;

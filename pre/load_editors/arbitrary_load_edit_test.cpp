@@ -6,6 +6,7 @@
 #include "model/loads/arbitrary_samples.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/load_editors/load_commands.h"
 

@@ -89,8 +89,8 @@ void LinearLoadEdit::sortRows(int row)
     }
 }
 
-prestr::Id LinearLoadEdit::addPoint(const model::ModelData &d, double position, double value1,
-                                    double value2)
+Refusal LinearLoadEdit::addPoint(const model::ModelData &d, double position, double value1,
+                                 double value2)
 {
     if (int(m_rows.size()) >= kMaxRows)
         return msg::TooManyPoints;
@@ -104,8 +104,8 @@ prestr::Id LinearLoadEdit::addPoint(const model::ModelData &d, double position, 
     return kNoRefusal;
 }
 
-prestr::Id LinearLoadEdit::editRow(const model::ModelData &d, int row, double position,
-                                   double value1, double value2)
+Refusal LinearLoadEdit::editRow(const model::ModelData &d, int row, double position, double value1,
+                                double value2)
 {
     if (row < 0 || row >= int(m_rows.size()))
         return kNoRefusal;

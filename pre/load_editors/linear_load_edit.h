@@ -42,11 +42,11 @@ public:
     // A value point at `position`: kNoRefusal when added (the new row selected), DuplicatePoint
     // when a point is at that position already (the ends too) or it lies outside the chain,
     // TooManyPoints when the rows are full.
-    prestr::Id addPoint(const model::ModelData &d, double position, double value1, double value2);
+    Refusal addPoint(const model::ModelData &d, double position, double value1, double value2);
     // Row `row` takes the values, and an inner row the position: kNoRefusal, or DuplicatePoint as
     // when adding.
-    prestr::Id editRow(const model::ModelData &d, int row, double position, double value1,
-                       double value2);
+    Refusal editRow(const model::ModelData &d, int row, double position, double value1,
+                    double value2);
     // Removes an inner value point; the row to select then, -1 (nothing removed) for the ends.
     int removeRow(int row);
     // The row selected by the last add or edit.

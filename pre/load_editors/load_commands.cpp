@@ -33,7 +33,7 @@ std::pair<int, int> listRecords(const model::ModelData &d)
 
 } // namespace
 
-prestr::Id canPickForLoad(const model::ModelData &d, const model::ObjRef &o, bool ctrlShift)
+Refusal canPickForLoad(const model::ModelData &d, const model::ObjRef &o, bool ctrlShift)
 {
     if (o.kind == model::kObjKeyPoint) {
         if (!validKeyPoint(d, o.index))

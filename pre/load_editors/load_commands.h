@@ -23,7 +23,7 @@ constexpr kx::prestr::Id NotAllowed = kx::prestr::NotAllowed;
 
 // The pick rule of the load window: kNoRefusal accepted, kRefusedSilently refused silently,
 // otherwise refused with that message.
-prestr::Id canPickForLoad(const model::ModelData &d, const model::ObjRef &o, bool ctrlShift);
+Refusal canPickForLoad(const model::ModelData &d, const model::ObjRef &o, bool ctrlShift);
 // Whether an arbitrary load may go on segment `seg`: straight, without restraint, pin or linear
 // load; an inner segment only while Ctrl and Shift are held.
 bool isArbitraryLoadAllowed(const model::ModelData &d, int seg, bool ctrlShift);

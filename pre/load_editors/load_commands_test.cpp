@@ -6,6 +6,7 @@
 #include "model/loads/load_ops.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/store_invariants.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/load_editors/linear_load_edit.h"
 #include "pre/load_editors/load_window_rules.h"
@@ -56,7 +57,7 @@ struct PickCase
     std::function<void(model::ModelData &)> prepare;
     model::ObjRef object;
     bool ctrlShift;
-    prestr::Id verdict;
+    Refusal verdict;
 };
 class LoadPick : public ::testing::TestWithParam<PickCase>
 {
@@ -90,6 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"loose_key_point", {}, kp(8), false, kRefusedSilently},
         PickCase{"loose_key_point_ctrl_shift", {}, kp(8), true, kNoRefusal}),
     kx::testing_support::CaseName{});
+
+// A caller that passes over degenerate figures must not pass over a pick refused silently.
+TEST(LoadPick, ASilentRefusalIsNoDegenerateFigure)
+{
+    Model m;
+    const Refusal inner = canPickForLoad(m.d, sg(6), false);
+    ASSERT_EQ(inner, kRefusedSilently);
+    EXPECT_NE(inner, kRefusedDegenerate);
+    EXPECT_FALSE(inner.message().has_value());
+}
 
 TEST(ArbitraryLoadAllowed, RefusesCurvesRestraintsPinsAndLinearLoads)
 {
@@ -145,7 +156,7 @@ TEST(DeleteLoad, ActsOnTheSelectedObjectOnly)
     const auto before = Snapshot(m.d);
     EXPECT_FALSE(deletePointLoad(m.d, sg(0)).changed);
     EXPECT_TRUE(Snapshot(m.d) == before);
-    EXPECT_EQ(deleteSegmentLoad(m.d, sg(1)).messageId, prestr::NoSegmentLoad);
+    EXPECT_EQ(deleteSegmentLoad(m.d, sg(1)).refusal, prestr::NoSegmentLoad);
     EXPECT_TRUE(Snapshot(m.d) == before);
     ASSERT_TRUE(deleteSegmentLoad(m.d, sg(0)).changed);
     EXPECT_FALSE(m.d.SegmentTable[0].flags & model::segflag::LinearLoad);
@@ -175,7 +186,7 @@ TEST_P(SegmentLoad, IsOneRuleForTheUnloadCommandAndTheDeletion)
     const bool loaded = GetParam().loaded;
     EXPECT_EQ(segmentHasLoad(m.d, 0), loaded);
     const loadwnd::MenuFacts facts =
-        loadwnd::menuFacts(m.d, {sg(0)}, loadwnd::State::AfterSampling);
+        loadwnd::menuFacts(m.d, {sg(0)}, loadwnd::State::AfterSampling, 0);
     EXPECT_EQ(loadwnd::isEnabled(loadwnd::Unload, facts), loaded);
     const auto before = Snapshot(m.d);
     const Result r = deleteSegmentLoad(m.d, sg(0));
@@ -185,7 +196,7 @@ TEST_P(SegmentLoad, IsOneRuleForTheUnloadCommandAndTheDeletion)
                      (model::segflag::LinearLoad | model::segflag::ArbitraryLoad));
         EXPECT_EQ(loadOn(m.d, sg(0)), nullptr);
     } else {
-        EXPECT_EQ(r.messageId, prestr::NoSegmentLoad);
+        EXPECT_EQ(r.refusal, prestr::NoSegmentLoad);
         EXPECT_TRUE(Snapshot(m.d) == before);
     }
 }
@@ -226,10 +237,10 @@ TEST(LoadCapacity, IsCheckedWhenTheLoadIsMade)
     EXPECT_FALSE(pointLoadFits(m.d));
     EXPECT_FALSE(segmentLoadFits(m.d, 1));
     const auto before = Snapshot(m.d);
-    EXPECT_EQ(setPointLoad(m.d, 1, 1, 0).messageId, prestr::LoadTableFull);
+    EXPECT_EQ(setPointLoad(m.d, 1, 1, 0).refusal, prestr::LoadTableFull);
     EXPECT_EQ(
         setLinearLoad(m.d, 1, LinearLoadEdit(m.d, model::loads::makeSegmentLoad(m.d, 1)).result())
-            .messageId,
+            .refusal,
         prestr::LoadTableFull);
     EXPECT_TRUE(Snapshot(m.d) == before);
     // Editing a load that exists needs no room.

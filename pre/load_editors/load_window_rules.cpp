@@ -3,7 +3,7 @@
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/load_editors/load_commands.h"
 
-#include <algorithm>
+#include <span>
 
 namespace kx::pre::loadwnd {
 
@@ -20,10 +20,16 @@ State nextState(State s, Event e)
     return s;
 }
 
-MenuFacts menuFacts(const model::ModelData &d, const std::vector<model::ObjRef> &sel, State state)
+MenuFacts menuFacts(const model::ModelData &d, const std::vector<model::ObjRef> &sel, State state,
+                    int clickedSegment)
 {
     MenuFacts f;
     f.state = state;
+    f.arbitraryLoadFits = loadcmd::arbitraryLoadFits(d);
+    if (clickedSegment >= 0 && clickedSegment < d.segmentCount) {
+        f.clickedSegment = clickedSegment;
+        f.clickedSegmentLoaded = loadcmd::segmentHasLoad(d, clickedSegment);
+    }
     if (sel.size() != 1)
         return f;
     const model::ObjRef &o = sel[0];
@@ -32,46 +38,33 @@ MenuFacts menuFacts(const model::ModelData &d, const std::vector<model::ObjRef> 
         f.keyPointLoaded = loadcmd::loadOn(d, o) != nullptr;
     } else if (o.kind == model::kObjSegment && o.index >= 0 && o.index < d.segmentCount) {
         f.segment = o.index;
-        f.segmentLoaded = loadcmd::segmentHasLoad(d, o.index);
-        f.segmentArbitrary = FindArbitraryLoad(d, o.index) >= 0;
     }
-    f.arbitraryLoadFits = loadcmd::arbitraryLoadFits(d);
     return f;
 }
 
-namespace {
-
-struct CommandRule
+std::span<const LoadCommand> loadCommands()
 {
-    int id;
-    bool (*enabled)(const MenuFacts &);
-};
-
-// Every command of the load window in menu order.
-constexpr CommandRule kRules[] = {
-    {PointLoad, [](const MenuFacts &f) { return f.keyPoint >= 0; }},
-    {LinearLoad, [](const MenuFacts &f) { return f.segment >= 0; }},
-    // A segment's own arbitrary load can always be edited; a new one must fit.
-    {ArbitraryLoad,
-     [](const MenuFacts &f) {
-         return f.segment >= 0 && (f.segmentArbitrary || f.arbitraryLoadFits);
-     }},
-    // Unloading the segment the closed dialog worked on.
-    {Unload,
-     [](const MenuFacts &f) {
-         return f.state == State::AfterSampling && f.segment >= 0 && f.segmentLoaded;
-     }},
-    {DeletePointLoad, [](const MenuFacts &f) { return f.keyPoint >= 0 && f.keyPointLoaded; }},
-    {DeleteSegmentLoad, [](const MenuFacts &f) { return f.segment >= 0; }},
-};
-
-} // namespace
+    // Every command of the load window in menu order.
+    static constexpr LoadCommand rows[] = {
+        {PointLoad, [](const MenuFacts &f) { return f.keyPoint >= 0; }},
+        {LinearLoad, [](const MenuFacts &f) { return f.segment >= 0; }},
+        // The command itself refuses a segment that cannot take one.
+        {ArbitraryLoad, [](const MenuFacts &f) { return f.arbitraryLoadFits; }},
+        // Unloading the segment the closed dialog worked on.
+        {Unload,
+         [](const MenuFacts &f) {
+             return f.state == State::AfterSampling && f.clickedSegmentLoaded;
+         }},
+        // The deletions tell what they cannot delete.
+        {DeletePointLoad, [](const MenuFacts &) { return true; }},
+        {DeleteSegmentLoad, [](const MenuFacts &) { return true; }},
+    };
+    return rows;
+}
 
 bool isEnabled(int id, const MenuFacts &f)
 {
-    const auto r = std::find_if(std::begin(kRules), std::end(kRules),
-                                [id](const CommandRule &c) { return c.id == id; });
-    return r != std::end(kRules) && r->enabled(f);
+    return ruleOf(loadCommands(), id)(f);
 }
 
 } // namespace kx::pre::loadwnd

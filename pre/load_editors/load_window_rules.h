@@ -3,8 +3,10 @@
 // (a state machine with named states) and when each of its commands is enabled (a rule table
 // over a few facts of the selection and the model).
 
+#include "library/utilities/command_state.h"
 #include "model/model_data.h"
 
+#include <span>
 #include <vector>
 
 namespace kx::pre::loadwnd {
@@ -41,17 +43,23 @@ inline bool clicksAddSamplingPoints(State s)
 struct MenuFacts
 {
     State state = State::Idle;
-    int keyPoint = -1;             // the one selected key point, -1 when the selection is not one
-    int segment = -1;              // the one selected segment, likewise
-    bool keyPointLoaded = false;   // a point load lies on the key point
-    bool segmentLoaded = false;    // the segment is flagged with a linear or arbitrary load
-    bool segmentArbitrary = false; // the segment has an arbitrary-load record
+    int keyPoint = -1;           // the one selected key point, -1 when the selection is not one
+    int segment = -1;            // the one selected segment, likewise
+    bool keyPointLoaded = false; // a point load lies on the key point
+    // The segment hit by the last left click (-1 none): the arbitrary load, the unload and the
+    // deletion of a segment's load act on it, whatever the selection holds.
+    int clickedSegment = -1;
+    bool clickedSegmentLoaded = false; // it is flagged with a linear or arbitrary load
     bool arbitraryLoadFits = false;
 };
 MenuFacts menuFacts(const model::ModelData &d, const std::vector<model::ObjRef> &selection,
-                    State state);
+                    State state, int clickedSegment);
 
-// The rule of command `id`; false for an id the window does not have.
+using LoadRule = bool (*)(const MenuFacts &);
+using LoadCommand = CommandRule<LoadRule>;
+// The window's commands with their rules, in menu order.
+std::span<const LoadCommand> loadCommands();
+// The rule of command `id`; std::logic_error for an id the window does not have.
 bool isEnabled(int id, const MenuFacts &f);
 
 } // namespace kx::pre::loadwnd

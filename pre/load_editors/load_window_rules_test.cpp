@@ -61,16 +61,27 @@ MenuFacts keyPoint(bool loaded)
     MenuFacts f;
     f.keyPoint = 0;
     f.keyPointLoaded = loaded;
+    f.arbitraryLoadFits = true;
     return f;
 }
-MenuFacts segment(State s, bool loaded, bool arbitrary, bool fits)
+// A selected segment, which is also the last one clicked.
+MenuFacts segment(State s, bool loaded, bool fits)
 {
     MenuFacts f;
     f.state = s;
     f.segment = 2;
-    f.segmentLoaded = loaded;
-    f.segmentArbitrary = arbitrary;
+    f.clickedSegment = 2;
+    f.clickedSegmentLoaded = loaded;
     f.arbitraryLoadFits = fits;
+    return f;
+}
+// The last click hit a loaded segment that the selection does not hold.
+MenuFacts clickedOutsideTheSelection(State s)
+{
+    MenuFacts f = keyPoint(false);
+    f.state = s;
+    f.clickedSegment = 5;
+    f.clickedSegmentLoaded = true;
     return f;
 }
 
@@ -91,34 +102,41 @@ TEST_P(LoadCommandRules, EnableExactlyTheirCommands)
         EXPECT_EQ(isEnabled(id, GetParam().facts), GetParam().enabled.count(id) == 1)
             << "command " << id;
 }
+// The deletions are always there (they tell what they cannot delete); the arbitrary load is
+// there while its table has room; unloading follows the segment clicked last.
 INSTANTIATE_TEST_SUITE_P(
     Selections, LoadCommandRules,
-    ::testing::Values(RuleCase{"nothing_selected", MenuFacts{}, {}},
-                      RuleCase{"a_key_point", keyPoint(false), {PointLoad}},
-                      RuleCase{"a_loaded_key_point", keyPoint(true), {PointLoad, DeletePointLoad}},
-                      RuleCase{"a_segment",
-                               segment(State::Idle, false, false, true),
-                               {LinearLoad, ArbitraryLoad, DeleteSegmentLoad}},
-                      RuleCase{"a_segment_with_the_arbitrary_table_full",
-                               segment(State::Idle, false, false, false),
-                               {LinearLoad, DeleteSegmentLoad}},
-                      RuleCase{"its_own_arbitrary_load_with_the_table_full",
-                               segment(State::Idle, true, true, false),
-                               {LinearLoad, ArbitraryLoad, DeleteSegmentLoad}},
-                      RuleCase{"a_loaded_segment_after_the_dialog",
-                               segment(State::AfterSampling, true, true, true),
-                               {LinearLoad, ArbitraryLoad, Unload, DeleteSegmentLoad}},
-                      RuleCase{"an_unloaded_segment_after_the_dialog",
-                               segment(State::AfterSampling, false, false, true),
-                               {LinearLoad, ArbitraryLoad, DeleteSegmentLoad}},
-                      RuleCase{"a_loaded_segment_while_the_dialog_is_open",
-                               segment(State::SamplingPoints, true, true, true),
-                               {LinearLoad, ArbitraryLoad, DeleteSegmentLoad}}),
+    ::testing::Values(
+        RuleCase{"nothing_selected", MenuFacts{}, {DeletePointLoad, DeleteSegmentLoad}},
+        RuleCase{"a_key_point",
+                 keyPoint(false),
+                 {PointLoad, ArbitraryLoad, DeletePointLoad, DeleteSegmentLoad}},
+        RuleCase{"a_loaded_key_point",
+                 keyPoint(true),
+                 {PointLoad, ArbitraryLoad, DeletePointLoad, DeleteSegmentLoad}},
+        RuleCase{"a_segment",
+                 segment(State::Idle, false, true),
+                 {LinearLoad, ArbitraryLoad, DeletePointLoad, DeleteSegmentLoad}},
+        RuleCase{"a_segment_with_the_arbitrary_table_full",
+                 segment(State::Idle, true, false),
+                 {LinearLoad, DeletePointLoad, DeleteSegmentLoad}},
+        RuleCase{"a_loaded_segment_after_the_dialog",
+                 segment(State::AfterSampling, true, true),
+                 {LinearLoad, ArbitraryLoad, Unload, DeletePointLoad, DeleteSegmentLoad}},
+        RuleCase{"an_unloaded_segment_after_the_dialog",
+                 segment(State::AfterSampling, false, true),
+                 {LinearLoad, ArbitraryLoad, DeletePointLoad, DeleteSegmentLoad}},
+        RuleCase{"a_loaded_segment_while_the_dialog_is_open",
+                 segment(State::SamplingPoints, true, true),
+                 {LinearLoad, ArbitraryLoad, DeletePointLoad, DeleteSegmentLoad}},
+        RuleCase{"the_clicked_segment_outside_the_selection_after_the_dialog",
+                 clickedOutsideTheSelection(State::AfterSampling),
+                 {PointLoad, ArbitraryLoad, Unload, DeletePointLoad, DeleteSegmentLoad}}),
     kx::testing_support::CaseName{});
 
-TEST(LoadCommandRules, AnIdOfNoCommandIsNeverEnabled)
+TEST(LoadCommandRules, AnIdOfNoCommandIsAFault)
 {
-    EXPECT_FALSE(isEnabled(1, segment(State::AfterSampling, true, true, true)));
+    EXPECT_THROW(isEnabled(1, segment(State::AfterSampling, true, true)), std::logic_error);
 }
 
 } // namespace

@@ -273,7 +273,7 @@ Result setPin(model::ModelData &d, int seg, bool pinStart, bool pinEnd)
     return {kNoRefusal, true};
 }
 
-Result releaseRestraints(model::ModelData &d, const std::vector<model::ObjRef> &sel, bool ctrlShift)
+Result releaseRestraints(model::ModelData &d, const std::vector<model::ObjRef> &sel)
 {
     Result res;
     const std::vector<model::ObjRef> copy = sel;
@@ -282,18 +282,13 @@ Result releaseRestraints(model::ModelData &d, const std::vector<model::ObjRef> &
             if (d.KeyPointTable[o.index].flags & (model::kpflag::Restraint | model::kpflag::Pin)) {
                 RemovePointRestraintAt(d, o.index);
                 res.changed = true;
-            } else if (res.messageId == kNoRefusal) {
-                res.messageId = prestr::NoPointRestraint;
             }
         } else if (o.kind == model::kObjSegment && validSegment(d, o.index)) {
-            // A marked (excavation surface) segment is released like any other: only a segment
-            // with no restraint and no pin has nothing to release.
-            if ((d.SegmentTable[o.index].flags & kRestraintOrPin) &&
-                isRestrainableSegment(d, o.index, ctrlShift)) {
+            // A restrained segment is released whatever else it carries (an excavation mark, a
+            // load) and wherever it lies: it has a restraint to release.
+            if (d.SegmentTable[o.index].flags & kRestraintOrPin) {
                 removeSegmentConditions(d, kRestraintOrPin, o.index);
                 res.changed = true;
-            } else if (res.messageId == kNoRefusal) {
-                res.messageId = prestr::NoSegmentRestraint;
             }
         }
     }

@@ -8,6 +8,7 @@
 
 #include "model/model_data.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/refusal.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <array>
@@ -78,9 +79,9 @@ SurfaceValues initialSurfaceValues(const model::ModelData &d, int seg);
 // Result of a command: done, or the message to show (nothing was changed).
 struct Result
 {
-    prestr::Id messageId = kNoRefusal;
+    Refusal refusal;
     bool changed = false;
-    bool ok() const { return messageId == kNoRefusal; }
+    bool ok() const { return refusal.done(); }
 };
 
 // Restrains every selected key point that carries no point load (a pinned end too) with code
@@ -96,10 +97,9 @@ Result setSurfaceRestraint(model::ModelData &d, const std::vector<model::ObjRef>
 // Pins a beam at its start and/or end key point; with neither, releases the segment's pin and
 // surface restraint. A surface restraint of the beam and point restraints of both ends go.
 Result setPin(model::ModelData &d, int seg, bool pinStart, bool pinEnd);
-// Releases the point restraints and the segment restraints and pins of the selection. A
-// selected object with nothing to release gives its message (after the others were released).
-Result releaseRestraints(model::ModelData &d, const std::vector<model::ObjRef> &sel,
-                         bool ctrlShift);
+// Releases the point restraints and the segment restraints and pins of the selection; selected
+// objects without one are passed over.
+Result releaseRestraints(model::ModelData &d, const std::vector<model::ObjRef> &sel);
 // Removes the conditions of segment `seg` that `mask` names: 0x20 pin, 0x3 surface restraint,
 // 0x4 segment load (with the list load on the segment), 0x8 arbitrary load.
 void removeSegmentConditions(model::ModelData &d, uint16_t mask, int seg);

@@ -8,6 +8,7 @@
 #include "platform/testing/case_names.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/store_invariants.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/load_editors/testing/two_blocks.h"
 
@@ -137,19 +138,33 @@ TEST(SurfaceRestraint, SeveralSegmentsWithoutADialogKeepTheirValues)
     EXPECT_EQ(initialSurfaceValues(m.d, 2), SurfaceValues{});
 }
 
-TEST(Release, FreesMarkedSegmentsAndSaysWhatHadNothing)
+// A mixed selection is released whole and silently: a marked segment, an interior one (its
+// Ctrl+Shift belongs to the command's enable rule), one with a load, a restrained key point; a
+// segment and a key point without a restraint are passed over.
+TEST(Release, FreesEveryRestraintOfTheSelectionAndPassesOverTheRest)
 {
     TwoBlocks m;
     ASSERT_TRUE(setSurfaceRestraint(m.d, {sg(4)}, kRestrainXY, std::nullopt, false).ok());
+    ASSERT_TRUE(setSurfaceRestraint(m.d, {sg(6)}, kRestrainX, std::nullopt, true).ok());
+    ASSERT_TRUE(setSurfaceRestraint(m.d, {sg(2)}, kRestrainY, std::nullopt, false).ok());
+    ASSERT_TRUE(setPointRestraint(m.d, {kp(1)}, kRestrainXY, std::nullopt).ok());
     m.d.SegmentTable[4].flags |= model::segflag::Marked; // an excavation surface
+    m.d.SegmentTable[2].flags |= model::segflag::LinearLoad;
+    m.d.LoadList.loads.push_back({});
+    m.d.LoadList.loads.back().objects = {sg(2)};
     EXPECT_TRUE(canRelease(m.d, {sg(4)}, false));
-    const Result r = releaseRestraints(m.d, {sg(4), sg(3)}, false);
+    const Result r = releaseRestraints(m.d, {sg(4), sg(3), sg(6), sg(2), kp(1), kp(4)});
     EXPECT_TRUE(r.changed);
-    EXPECT_EQ(r.messageId, prestr::NoSegmentRestraint) << "segment 3 had nothing";
+    EXPECT_TRUE(r.ok()) << "no refusal text";
     EXPECT_EQ(m.d.surfaceRestraintCount, 0);
-    EXPECT_EQ(m.d.SegmentTable[4].flags & model::segflag::Restraint, 0);
+    EXPECT_EQ(m.d.pointRestraintCount, 0);
+    for (int s : {2, 4, 6})
+        EXPECT_EQ(m.d.SegmentTable[s].flags & model::segflag::Restraint, 0) << s;
+    EXPECT_TRUE(m.d.SegmentTable[2].flags & model::segflag::LinearLoad) << "the load stays";
     EXPECT_EQ(m.d.SurfaceRestraintTable[0].segment, 0) << "the freed slot is zeroed";
-    EXPECT_EQ(releaseRestraints(m.d, {kp(4)}, false).messageId, prestr::NoPointRestraint);
+    const Result nothing = releaseRestraints(m.d, {kp(4), sg(3)});
+    EXPECT_FALSE(nothing.changed);
+    EXPECT_TRUE(nothing.ok());
     m.expectConsistent();
 }
 
@@ -296,7 +311,7 @@ TEST_P(FullTable, RefusesTheWholeCommandAndChangesNothing)
     ASSERT_TRUE(setSurfaceRestraint(m.d, {sg(4)}, kRestrainX, std::nullopt, false).ok());
     const auto before = Snapshot(m.d);
     const Result r = GetParam().run(m.d);
-    EXPECT_EQ(r.messageId, prestr::RestraintTableFull);
+    EXPECT_EQ(r.refusal, prestr::RestraintTableFull);
     EXPECT_FALSE(r.changed);
     EXPECT_TRUE(Snapshot(m.d) == before);
 }

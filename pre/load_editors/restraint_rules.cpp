@@ -21,7 +21,7 @@ std::span<const RestraintCommand> restraintCommands()
     return rows;
 }
 
-std::optional<RestraintRule> restraintRuleOf(int id)
+const RestraintRule &restraintRuleOf(int id)
 {
     return ruleOf(restraintCommands(), id);
 }

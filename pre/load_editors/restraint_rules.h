@@ -46,8 +46,8 @@ using RestraintCommand = CommandRule<RestraintRule>;
 
 // The window's popup, in menu order (a separator after each group of three directions).
 std::span<const RestraintCommand> restraintCommands();
-// The rule of command `id`; none for an id the window does not have.
-std::optional<RestraintRule> restraintRuleOf(int id);
+// The rule of command `id`; std::logic_error for an id the window does not have.
+const RestraintRule &restraintRuleOf(int id);
 bool restraintRuleHolds(RestraintRule rule, const RestraintFacts &facts);
 
 } // namespace conditions

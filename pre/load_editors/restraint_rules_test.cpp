@@ -88,7 +88,7 @@ TEST_P(PinCommand, PinsTheOnlyBeamItsRuleSees)
     const BeamCase &c = GetParam();
     model::ModelData d = testing_models::TwoBlocks().d;
     d.SegmentTable[kInner.index].flags |= model::segflag::Beam; // a second beam
-    EXPECT_EQ(restraintRuleHolds(*restraintRuleOf(prsc::Pin), {d, c.selection, false}), c.enabled);
+    EXPECT_EQ(restraintRuleHolds(restraintRuleOf(prsc::Pin), {d, c.selection, false}), c.enabled);
     EXPECT_EQ(chosenBeams(d, c.selection).only(), c.pinned);
 }
 

@@ -2,34 +2,30 @@
 
 namespace kx::mesh {
 
-namespace {
-
-struct ConfirmCommand
+std::span<const ConfirmCommand> confirmCommands()
 {
-    int id;
-    unsigned flag; // the display flag it flips; 0: the back command
-};
-
-constexpr ConfirmCommand kCommands[] = {
-    {confirmcmd::Mesh, confirmflag::Mesh},
-    {confirmcmd::Conditions, confirmflag::Conditions},
-    {confirmcmd::Check, confirmflag::Check},
-    {confirmcmd::Shrink, confirmflag::Shrink},
-    {confirmcmd::Back, 0},
-};
-
-} // namespace
+    static constexpr ConfirmCommand rows[] = {
+        {confirmcmd::Mesh, confirmflag::Mesh},
+        {confirmcmd::Conditions, confirmflag::Conditions},
+        {confirmcmd::Check, confirmflag::Check},
+        {confirmcmd::Shrink, confirmflag::Shrink},
+        {confirmcmd::Back, 0},
+    };
+    return rows;
+}
 
 CommandState confirmCommandState(int id, unsigned flags, bool hasMesh)
 {
     CommandState s;
-    for (const ConfirmCommand &c : kCommands) {
-        if (c.id != id || c.flag == 0)
-            continue;
-        s.checkable = true;
-        s.checked = (flags & c.flag) != 0;
-        if (c.flag == confirmflag::Mesh || c.flag == confirmflag::Shrink)
-            s.enabled = hasMesh;
+    const unsigned flag = ruleOf(confirmCommands(), id);
+    if (flag == 0)
+        return s; // back
+    s.checkable = true;
+    s.checked = (flags & flag) != 0;
+    // The mesh's two need a mesh; resting, they show no check mark.
+    if (flag == confirmflag::Mesh || flag == confirmflag::Shrink) {
+        s.enabled = hasMesh;
+        s.checked = s.checked && hasMesh;
     }
     return s;
 }

@@ -4,6 +4,8 @@
 
 #include "library/utilities/command_state.h"
 
+#include <span>
+
 namespace kx::mesh {
 
 namespace confirmcmd {
@@ -22,8 +24,14 @@ constexpr unsigned Check = 0x200;
 constexpr unsigned Shrink = 0x400;
 } // namespace confirmflag
 
-// Command `id` with the window's display flags and whether the model has a mesh: a flag's
-// command is checked by its flag, the mesh and shrink commands need a mesh; back is always there.
+// A command and the display flag it flips (0: the back command).
+using ConfirmCommand = CommandRule<unsigned>;
+// The window's commands, in the order of its bar.
+std::span<const ConfirmCommand> confirmCommands();
+
+// Command `id` (std::logic_error for one the window does not have) with the window's display flags
+// and whether the model has a mesh: a flag's command is checked by its flag, the mesh and shrink
+// commands need a mesh (and show no check mark without one); back is always there.
 CommandState confirmCommandState(int id, unsigned flags, bool hasMesh);
 
 } // namespace kx::mesh

@@ -1,5 +1,6 @@
 // The confirmation window's commands: each flag's command is checked by its flag, the mesh and
-// shrink commands need a mesh, and back is a plain command.
+// shrink commands need a mesh and rest without a check mark when there is none, and back is a
+// plain command.
 #include "pre/mesh/confirm_commands.h"
 
 #include "platform/testing/case_names.h"
@@ -39,9 +40,9 @@ using namespace confirmcmd;
 constexpr unsigned kStart = confirmflag::Mesh | confirmflag::Conditions;
 constexpr ConfirmCase kCases[] = {
     {"MeshShownWithAMesh", Mesh, kStart, true, true, true, true},
-    {"MeshShownWithoutAMesh", Mesh, kStart, false, false, true, true},
+    {"MeshShownWithoutAMeshRestsUnchecked", Mesh, kStart, false, false, true, false},
     {"ShrinkOffWithAMesh", Shrink, kStart, true, true, true, false},
-    {"ShrinkOnWithoutAMesh", Shrink, confirmflag::Shrink, false, false, true, true},
+    {"ShrinkOnWithoutAMeshRestsUnchecked", Shrink, confirmflag::Shrink, false, false, true, false},
     {"ConditionsWithoutAMesh", Conditions, kStart, false, true, true, true},
     {"ConditionsOff", Conditions, confirmflag::Mesh, true, true, true, false},
     {"CheckOnWithoutAMesh", Check, confirmflag::Check, false, true, true, true},

@@ -11,7 +11,7 @@ std::span<const DivisionCommand> divisionCommands()
     return rows;
 }
 
-std::optional<DivisionRule> divisionRuleOf(int id)
+const DivisionRule &divisionRuleOf(int id)
 {
     return ruleOf(divisionCommands(), id);
 }

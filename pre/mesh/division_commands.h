@@ -31,8 +31,8 @@ using DivisionCommand = CommandRule<DivisionRule>;
 
 // The window's popup, in menu order.
 std::span<const DivisionCommand> divisionCommands();
-// The rule of command `id`; none for an id the window does not have.
-std::optional<DivisionRule> divisionRuleOf(int id);
+// The rule of command `id`; std::logic_error for an id the window does not have.
+const DivisionRule &divisionRuleOf(int id);
 bool divisionRuleHolds(DivisionRule rule, const DivisionFacts &facts);
 
 } // namespace kx::mesh

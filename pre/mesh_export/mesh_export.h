@@ -103,7 +103,8 @@ struct MeshExportResult
 };
 
 // Builds the export data of the current step of `store` in `form`. Refused when there is no
-// mesh, when a load cannot be applied, or when form 3 would pass the node limit (string 4606).
+// mesh, when a load cannot be applied, or when form 3 would pass the node limit
+// (prestr::NodeCountOverLimit).
 MeshExportResult buildMeshExport(const model::ModelData &store, MeshExportForm form,
                                  MeshExportData &out);
 

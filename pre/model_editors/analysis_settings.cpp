@@ -21,14 +21,15 @@ PhysicalChoice physicalChoiceOf(const model::ModelData &s)
 {
     PhysicalChoice c;
     const int code = s.MaterialModel;
-    if (code < 0 && code >= -4) {
+    // A code beyond the four criteria shows the first one, which OK then stores. An
+    // elasto-plastic Mohr-Coulomb or Drucker-Prager model keeps its criterion until the user
+    // chooses another, so that OK never changes the material law unasked.
+    if (code < 0) {
         c.kind = PhysicalChoice::Elastic;
-        c.elasticCriterion = -code;
-    } else if (code > 0 && code <= 4) {
-        // All four criteria are offered, so a stored Mohr-Coulomb or Drucker-Prager model
-        // shows (and keeps) its own criterion.
+        c.elasticCriterion = code >= -4 ? -code : 1;
+    } else if (code > 0) {
         c.kind = PhysicalChoice::ElastoPlastic;
-        c.plasticCriterion = code;
+        c.plasticCriterion = code <= 4 ? code : 1;
     } else {
         c.kind = PhysicalChoice::None;
     }

@@ -178,6 +178,44 @@ TEST_P(PhysicalModel, StoresTheChoiceAndSaysWhenItChanged)
 INSTANTIATE_TEST_SUITE_P(Cases, PhysicalModel, ::testing::ValuesIn(kPhys),
                          kx::testing_support::CaseName{});
 
+// A stored code beyond the four criteria shows the first criterion of its kind, which OK stores.
+TEST(PhysicalModel, ACodeBeyondTheCriteriaShowsAndStoresTheFirstOfItsKind)
+{
+    const struct
+    {
+        int16_t code;
+        int kind, elastic, plastic;
+        int16_t stored;
+    } cases[] = {
+        {-7, PhysicalChoice::Elastic, 1, 1, -1},     {-4, PhysicalChoice::Elastic, 4, 1, -4},
+        {9, PhysicalChoice::ElastoPlastic, 3, 1, 1}, {4, PhysicalChoice::ElastoPlastic, 3, 4, 4},
+        {0, PhysicalChoice::None, 3, 1, 0},
+    };
+    for (const auto &c : cases) {
+        auto s = std::make_unique<model::ModelData>();
+        s->MaterialModel = c.code;
+        const PhysicalChoice shown = physicalChoiceOf(*s);
+        EXPECT_EQ(shown.kind, c.kind) << c.code;
+        EXPECT_EQ(shown.elasticCriterion, c.elastic) << c.code;
+        EXPECT_EQ(shown.plasticCriterion, c.plastic) << c.code;
+        applyPhysicalChoice(*s, shown, 10);
+        EXPECT_EQ(s->MaterialModel, c.stored) << c.code;
+    }
+}
+
+// A new model's one increment takes the whole load; raised to three, the new increments start
+// at 0 and the shares are refused for the zero before their sum.
+TEST(ConvergenceSettings, ANewModelsIncrementTakesTheWholeLoad)
+{
+    auto s = std::make_unique<model::ModelData>();
+    ConvergenceValues v = convergenceOf(*s);
+    EXPECT_EQ(v.ratios, std::vector<float>{1.0f});
+    v.increments = 3;
+    v.ratios = resizeRatios(v.ratios, 3);
+    EXPECT_EQ(v.ratios, (std::vector<float>{1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(applyConvergence(*s, v, 100), prestr::IncrementZero);
+}
+
 TEST(PhysicalModel, AnInvalidProblemTypeIsKeptWhenNoneIsChosen)
 {
     auto s = std::make_unique<model::ModelData>();

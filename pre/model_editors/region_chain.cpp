@@ -17,8 +17,8 @@ int leavingKeyPoint(const model::ModelData &s, int entry)
     return (entry > 0 ? g.startKeyPoint : g.endKeyPoint) - 1;
 }
 
-// The region record of a counter-clockwise chain whose sides start at the marked vertices (the
-// vertex each entry leaves).
+// The region record of a chain whose sides start at the marked vertices (the vertex each entry
+// leaves), its turning flag that of a counter-clockwise chain.
 bool buildRegionRecord(const std::vector<int> &entries, const std::vector<bool> &corner,
                        model::fukur &out, SkippedArea &why)
 {

@@ -11,8 +11,9 @@ namespace kx::pre {
 // The key point (0-based) a signed loop entry leaves.
 int leavingKeyPoint(const model::ModelData &s, int entry);
 
-// The region record of a counter-clockwise chain whose sides start at the marked vertices (the
-// vertex each entry leaves); false with the reason when four sides cannot be made.
+// The region record of a chain whose sides start at the marked vertices (the vertex each entry
+// leaves), its turning flag that of a counter-clockwise chain; false with the reason when four
+// sides cannot be made.
 bool buildRegionRecord(const std::vector<int> &entries, const std::vector<bool> &corner,
                        model::fukur &out, SkippedArea &why);
 

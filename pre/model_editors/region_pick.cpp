@@ -87,7 +87,8 @@ int regionOfChain(model::ModelData &s, const std::vector<int> &segs, Recognition
     }
     if (entries.size() != segs.size())
         return -1; // more than one loop
-    return appendRegion(s, entries, report);
+    // The region keeps the chain's order; its turning flag says which way it runs.
+    return appendRegion(s, entries, report, {}, RegionWinding::AsChained);
 }
 
 double turn(model::FPoint o, model::FPoint a, model::FPoint b)

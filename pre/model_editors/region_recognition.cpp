@@ -277,7 +277,7 @@ std::vector<float> interiorAngles(const std::vector<model::FPoint> &v)
     return d;
 }
 
-// The four sharpest vertices of a counter-clockwise chain (of the earlier vertex on a tie).
+// The four sharpest vertices of a closed chain, either turning (the earlier vertex on a tie).
 std::vector<bool> sharpestCorners(const model::ModelData &s, const std::vector<int> &entries)
 {
     const std::size_t n = entries.size();
@@ -529,7 +529,7 @@ RecognitionReport recognizeAllRegions(model::ModelData &s)
 }
 
 int appendRegion(model::ModelData &s, std::vector<int> entries, RecognitionReport &report,
-                 std::vector<bool> corners)
+                 std::vector<bool> corners, RegionWinding winding)
 {
     if (entries.size() < 3 || !chainIsClosed(s, entries)) {
         report.skipped.push_back(SkippedArea::TooFewSides);
@@ -538,7 +538,8 @@ int appendRegion(model::ModelData &s, std::vector<int> entries, RecognitionRepor
     // Three sides start at the three vertices of a triangle; its fourth side stays empty.
     if (entries.size() == 3 && corners.empty())
         corners.assign(3, true);
-    if (signedArea(outline(s, entries)) < 0) {
+    const bool clockwise = signedArea(outline(s, entries)) < 0;
+    if (clockwise && winding == RegionWinding::CounterClockwise) {
         // Run the other way round: the vertex entry j leaves is the one entry n - j left.
         const std::size_t n = entries.size();
         std::reverse(entries.begin(), entries.end());
@@ -562,6 +563,8 @@ int appendRegion(model::ModelData &s, std::vector<int> entries, RecognitionRepor
         report.skipped.push_back(why);
         return -1;
     }
+    if (clockwise && winding == RegionWinding::AsChained)
+        r.turningSense = -1;
     for (int o = 0; o < s.regionCount; ++o)
         if (sameBoundary(r, s.RegionTable[o]))
             return o; // already a region

@@ -3,8 +3,8 @@
 // around a clicked point, or the closed chain of segments inside a rubber band. The first traces
 // the faces of the segment graph, the other two take the segments seen from the point or inside
 // the band; all three share one way of writing a region record (corners at the four sharpest
-// vertices, sides of at most 20 segments, counter-clockwise, region-use counts and the reversed
-// flags kept in step).
+// vertices, sides of at most 20 segments, region-use counts and the reversed flags kept in step;
+// the areas found all at once run counter-clockwise, a clicked or banded chain as it runs).
 
 #include "model/model_data.h"
 
@@ -61,13 +61,18 @@ int recognizeRegionAt(model::ModelData &store, model::FPoint p, double tolerance
 int recognizeRegionFromSegments(model::ModelData &store, std::vector<int> segments,
                                 RecognitionReport &report);
 
+// How a new region's boundary runs: turned counter-clockwise, or in the order and sense of the
+// chain it was made from (its turning flag then tells which way it turns).
+enum class RegionWinding { CounterClockwise, AsChained };
+
 // Appends a region whose boundary is the closed chain `entries` (signed 1-based, in order, either
 // turning). Its sides start at the vertices marked in `corners` (the vertex each entry leaves;
 // exactly four), or at the four sharpest vertices when none are given (a chain of three: its
 // three vertices, the fourth side empty). -1 when refused (reason in
 // `report`). Notes Regions.
 int appendRegion(model::ModelData &store, std::vector<int> entries, RecognitionReport &report,
-                 std::vector<bool> corners = {});
+                 std::vector<bool> corners = {},
+                 RegionWinding winding = RegionWinding::CounterClockwise);
 
 // The key points (0-based) a region's boundary passes, in the record's order, and which of them
 // start a side.

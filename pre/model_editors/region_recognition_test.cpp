@@ -68,8 +68,23 @@ int entryOf(const model::fukur &r, int seg)
     return 0;
 }
 
-// Every region: four non-empty sides forming one closed chain, turning counter-clockwise as its
-// sense says, segment use counts matching the records.
+// Twice the signed area of the polygon through the key points the region's entries leave.
+double turningOf(const model::ModelData &s, const std::vector<int> &chain)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const auto leaves = [&](int e) {
+            const model::segment &g = s.SegmentTable[std::abs(e) - 1];
+            return s.KeyPointTable[(e > 0 ? g.startKeyPoint : g.endKeyPoint) - 1].point();
+        };
+        const model::FPoint p = leaves(chain[i]), q = leaves(chain[(i + 1) % chain.size()]);
+        sum += double(p.x) * q.y - double(q.x) * p.y;
+    }
+    return sum;
+}
+
+// Every region: four non-empty sides forming one closed chain, turning as its sense says,
+// segment use counts matching the records.
 void expectSoundRegions(const model::ModelData &s)
 {
     std::vector<int> use(s.segmentCount, 0);
@@ -89,7 +104,7 @@ void expectSoundRegions(const model::ModelData &s)
             EXPECT_EQ(arrive, leave) << "region " << r << " breaks after entry " << i;
             ++use[std::abs(chain[i]) - 1];
         }
-        EXPECT_EQ(reg.turningSense, 1) << "region " << r;
+        EXPECT_EQ(reg.turningSense, turningOf(s, chain) > 0 ? 1 : -1) << "region " << r;
     }
     for (int i = 0; i < s.segmentCount; ++i)
         EXPECT_EQ(s.SegmentTable[i].regionUse, use[i]) << "segment " << i;
@@ -193,6 +208,8 @@ TEST_P(RecognizeAll, MakesSoundFourSidedRegions)
     EXPECT_EQ(rep.skipped.size(), c.skipped);
     EXPECT_EQ(rep.segmentsSplit, c.split);
     expectSoundRegions(*s);
+    for (int r = 0; r < s->regionCount; ++r)
+        EXPECT_EQ(s->RegionTable[r].turningSense, 1) << "region " << r;
     const model::ChangeSet changes = s->takePendingChanges();
     EXPECT_EQ(changes.contains(model::ChangeKind::Regions), c.regions > 0);
     EXPECT_EQ(changes.contains(model::ChangeKind::Geometry), c.split > 0);
@@ -434,6 +451,77 @@ TEST(RegionRecognition, SegmentsOfABandFormTheirRegion)
     EXPECT_EQ(recognizeRegionFromSegments(*t, {0, 1, 2}, rep), -1);
     EXPECT_EQ(t->regionCount, 0);
 }
+
+// A region made by a click or a band keeps the order of the chain it was made from and takes
+// its turning sense from the way the chain runs; all areas at once turn counter-clockwise.
+struct WindingCase
+{
+    const char *name;
+    std::vector<model::FPoint> drawn; // segment i runs from point i to point i + 1
+    std::function<int(model::ModelData &, RecognitionReport &)> make;
+    std::array<int, 4> sides; // the one entry of each side
+    int turning;
+};
+std::ostream &operator<<(std::ostream &o, const WindingCase &c)
+{
+    return o << c.name;
+}
+
+const std::vector<model::FPoint> kClockwise{{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+const std::vector<model::FPoint> kCounterClockwise{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+
+int clickInside(model::ModelData &s, RecognitionReport &rep)
+{
+    return clickAt(s, {5, 5}, rep);
+}
+int bandAround(model::ModelData &s, RecognitionReport &rep)
+{
+    return recognizeRegionFromSegments(s, {0, 1, 2, 3}, rep);
+}
+int allAreas(model::ModelData &s, RecognitionReport &)
+{
+    const RecognitionReport rep = recognizeAllRegions(s);
+    return rep.regionsMade + rep.regionsKept == 1 ? 0 : -1;
+}
+
+const WindingCase kWindingCases[] = {
+    {"clockwise clicked", kClockwise, clickInside, {1, 2, 3, 4}, -1},
+    {"counter-clockwise clicked", kCounterClockwise, clickInside, {1, 2, 3, 4}, 1},
+    {"clockwise in a band", kClockwise, bandAround, {1, 2, 3, 4}, -1},
+    {"counter-clockwise in a band", kCounterClockwise, bandAround, {1, 2, 3, 4}, 1},
+    // All areas at once run counter-clockwise: the lines drawn clockwise are turned to follow.
+    {"clockwise, all areas", kClockwise, allAreas, {1, 4, 3, 2}, 1},
+    {"counter-clockwise, all areas", kCounterClockwise, allAreas, {1, 2, 3, 4}, 1},
+};
+
+class RegionWinding : public ::testing::TestWithParam<WindingCase>
+{
+};
+
+TEST_P(RegionWinding, FollowsTheChainForAClickOrABand)
+{
+    const WindingCase &c = GetParam();
+    auto s = emptyModel();
+    polygon(*s, c.drawn);
+    RecognitionReport rep;
+    ASSERT_EQ(c.make(*s, rep), 0);
+    ASSERT_EQ(s->regionCount, 1);
+    const model::fukur &r = s->RegionTable[0];
+    EXPECT_EQ((std::array{int(r.loopLength[0]), int(r.loopLength[1]), int(r.loopLength[2]),
+                          int(r.loopLength[3])}),
+              (std::array{1, 1, 1, 1}));
+    EXPECT_EQ((std::array{int(r.loops[0][0]), int(r.loops[1][0]), int(r.loops[2][0]),
+                          int(r.loops[3][0])}),
+              c.sides);
+    EXPECT_EQ(r.turningSense, c.turning);
+    expectSoundRegions(*s);
+    // A second click or band over the same area finds that region again.
+    EXPECT_EQ(c.make(*s, rep), 0);
+    EXPECT_EQ(s->regionCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegionWinding, ::testing::ValuesIn(kWindingCases),
+                         kx::testing_support::CaseName{});
 
 TEST(RegionRecognition, ASideStartMovesToAnotherVertex)
 {

@@ -27,7 +27,7 @@ std::span<const RegionCommand> regionCommands()
     return rows;
 }
 
-std::optional<RegionRule> regionRuleOf(int id)
+const RegionRule &regionRuleOf(int id)
 {
     return ruleOf(regionCommands(), id);
 }

@@ -66,8 +66,8 @@ using RegionCommand = CommandRule<RegionRule>;
 
 // The window's commands in menu order, then the analysis settings it gives the frame.
 std::span<const RegionCommand> regionCommands();
-// The rule of command `id`; none for an id the window does not have.
-std::optional<RegionRule> regionRuleOf(int id);
+// The rule of command `id`; std::logic_error for an id the window does not have.
+const RegionRule &regionRuleOf(int id);
 CommandState regionRuleState(RegionRule rule, const RegionFacts &facts);
 
 } // namespace regionwnd

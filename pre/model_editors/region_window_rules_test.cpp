@@ -74,7 +74,7 @@ TEST(RegionCommandRules, EveryCommandHasOneRuleAndNoOtherIdHasOne)
         EXPECT_TRUE(ids.insert(row.id).second) << "command " << row.id << " twice";
         EXPECT_EQ(regionRuleOf(row.id), row.rule);
     }
-    EXPECT_EQ(regionRuleOf(4001), std::nullopt);
+    EXPECT_THROW(regionRuleOf(4001), std::logic_error);
 }
 
 } // namespace

@@ -100,15 +100,17 @@ SolverStatus EFORM(Vec1<double> &rhs, SolverModel &model, double factor)
     KX_SOLVER_CHECK(model.nelem <= model.elements.size(), "NELEM " << model.nelem);
     for (int e = 1; e <= model.nelem; ++e) {
         const ElementRecord &rec = model.elements(e);
+        // The input marks the continuum elements that take part by a type word that is not
+        // positive; members always do.
+        if (rec.word(10) > 0 && rec.type() <= 3)
+            continue;
         ElementDofs dofs;
         elementDofs(model, rec, dofs);
         bool prescribed = false;
         for (int b = 0; b < dofs.ndof; ++b)
             prescribed = prescribed || dofs.codes[static_cast<std::size_t>(b)] < 0;
-        // Marked elements as the input marks them; an unmarked element with a prescribed node
-        // would otherwise lose its share of the load silently.
         if (!prescribed)
-            continue;
+            continue; // its share would be zero
         ElementMatrix ek;
         int counter = 0;
         SolverStatus st = elementStiffness(model, e, 0, nullptr, counter, ek);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace kx::solver {
@@ -112,6 +114,45 @@ TEST(Assembly, ResidualFrictionAngleIsWrittenBackForMohrCoulomb)
     ASSERT_TRUE(elementStiffness(m, 2, 0, nullptr, counter, ek).ok());
     EXPECT_EQ(m.materials(1).v(8), 30.0);
     EXPECT_EQ(counter, 0);
+}
+
+} // namespace
+} // namespace kx::solver
+
+namespace kx::solver {
+namespace {
+
+// The prescribed-displacement load takes the continuum elements the input marks by a type word
+// that is not positive, and every member, whatever nodes they share with prescribed freedoms.
+TEST(Assembly, PrescribedLoadTakesTheElementsByTheirTypeWord)
+{
+    struct Case
+    {
+        const char *name;
+        int16_t quadType;
+        int prescribedNode;
+        bool loaded;
+    } cases[] = {
+        {"unmarked quadrilateral", etype::Quad8, 4, false},
+        {"marked quadrilateral", static_cast<int16_t>(-etype::Quad8), 4, true},
+        {"bolt", etype::Quad8, 1, true},
+    };
+    for (const Case &c : cases) {
+        SolverModel m = boltThenQuad();
+        m.elements(2).word(10) = c.quadType;
+        m.dof(1, c.prescribedNode) = -1;
+        m.prescribed.assign(1, 0.01);
+        int neq = 0;
+        for (int n = 1; n <= m.npoin; ++n)
+            for (int f = 1; f <= 2; ++f)
+                neq = std::max(neq, m.dof(f, n));
+        Vec1<double> rhs(neq, 0.0);
+        ASSERT_TRUE(EFORM(rhs, m, 1.0).ok()) << c.name;
+        double sum = 0;
+        for (int p = 1; p <= neq; ++p)
+            sum += std::abs(rhs(p));
+        EXPECT_EQ(sum > 0, c.loaded) << c.name;
+    }
 }
 
 } // namespace

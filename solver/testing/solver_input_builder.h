@@ -5,8 +5,10 @@
 
 #include "platform/formats/little_endian.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -202,7 +204,16 @@ public:
                 s.nelemOverride >= 0 ? s.nelemOverride : int32_t(s.elements.size());
             const int32_t npoin = s.npoinOverride >= 0 ? s.npoinOverride : int32_t(s.nodes.size());
             const int32_t elementBase = next;
-            for (const auto &e : s.elements) {
+            for (auto e : s.elements) {
+                // An element with a restrained node carries its type negative, as the
+                // pre-processor writes it: such elements load the prescribed displacements.
+                const bool restrained = std::any_of(e.begin(), e.begin() + 8, [&](int16_t node) {
+                    return node != 0 &&
+                           std::any_of(s.restraints.begin(), s.restraints.end(),
+                                       [&](const auto &r) { return r.node == std::abs(node); });
+                });
+                if (restrained)
+                    e[9] = static_cast<int16_t>(-std::abs(e[9]));
                 auto rec = record(++next);
                 for (std::size_t i = 0; i < 10; ++i)
                     writeLeInt16(rec, 2 * i, e[i]);

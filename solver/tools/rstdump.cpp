@@ -3,6 +3,7 @@
 // (from the step status); without it the record length is found from the first step's entry.
 // A damaged file gives a message on standard error and status 1.
 
+#include "platform/files/regular_file.h"
 #include "platform/formats/little_endian.h"
 #include "platform/formats/solver_input_layout.h"
 #include "solver/io/result_file.h"
@@ -12,7 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -27,19 +28,38 @@ using kx::readLeFloat;
 using kx::readLeInt16;
 using kx::readLeInt32;
 
+// Larger than any result the solver writes at the store's limits.
+constexpr std::uint64_t kMaxResultFile = std::uint64_t(4) << 30;
+
 struct Damaged : std::runtime_error
 {
     using std::runtime_error::runtime_error;
 };
 
+// A result file is read whole; a FIFO or a device under its name is refused, never waited on.
 std::vector<std::byte> load(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Damaged("cannot open " + path);
-    std::vector<char> raw{std::istreambuf_iterator<char>(in), {}};
+    using kx::platform::PathKind;
+    switch (kx::platform::pathKind(path)) {
+    case PathKind::Missing:
+    case PathKind::Regular:
+        break;
+    case PathKind::Folder:
+        throw Damaged("not a file: a folder");
+    case PathKind::Fifo:
+        throw Damaged("not a file: a named pipe (FIFO)");
+    case PathKind::Socket:
+        throw Damaged("not a file: a socket");
+    case PathKind::Device:
+        throw Damaged("not a file: a device");
+    default:
+        throw Damaged("not a regular file");
+    }
+    std::vector<std::uint8_t> raw;
+    if (const int error = kx::platform::readRegularFile(path, kMaxResultFile, raw); error != 0)
+        throw Damaged("cannot open " + path + ": " + std::strerror(error));
     std::vector<std::byte> b(raw.size());
-    std::transform(raw.begin(), raw.end(), b.begin(), [](char c) { return std::byte(c); });
+    std::transform(raw.begin(), raw.end(), b.begin(), [](std::uint8_t c) { return std::byte(c); });
     return b;
 }
 

@@ -377,23 +377,15 @@ INSTANTIATE_TEST_SUITE_P(Elements, Column, ::testing::Values(Cells::Quads, Cells
                          kx::testing_support::CaseName{});
 
 // ---------------------------------------------------------------------------------------------
-// A plane-stress block stretched by a prescribed end displacement. Elements with a prescribed
-// node load it whether or not their type word is marked.
-
-class Stretch : public ::testing::TestWithParam<bool>
-{
-};
-
-TEST_P(Stretch, UniformStrainFromPrescribedDisplacement)
+// A plane-stress block stretched by a prescribed end displacement (its end elements marked by
+// their restrained nodes, as the solver input marks them).
+TEST(Stretch, UniformStrainFromPrescribedDisplacement)
 {
     const double l = 2.0, e = 100.0, nu = 0.25, delta = 0.01;
     GridMesh g = buildGrid(
         2, 1, [&](double s, double t) { return std::make_pair(l * s, t); }, Cells::Quads, true, 0.0,
         ntype::PlaneStress, e, nu);
     SolverModel &m = g.model;
-    if (GetParam())
-        for (int el = 1; el <= m.nelem; ++el)
-            m.elements(el).word(10) = static_cast<int16_t>(-m.elements(el).word(10));
     for (const auto &[ij, n] : g.nodeAt) {
         if (ij.first == 0)
             restrain(m, n, 1, 0.0);
@@ -415,9 +407,6 @@ TEST_P(Stretch, UniformStrainFromPrescribedDisplacement)
             EXPECT_NEAR(sgm[2], 0.0, 1e-9 * e * delta / l);
         }
 }
-
-INSTANTIATE_TEST_SUITE_P(TypeWord, Stretch, ::testing::Values(false, true),
-                         kx::testing_support::CaseName{});
 
 // Every freedom prescribed: nothing to solve, the prescribed field and its stresses still apply.
 TEST(Stretch, NoFreeFreedomAtAll)

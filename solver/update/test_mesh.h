@@ -5,6 +5,7 @@
 #include "solver/model/solver_data.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -113,9 +114,17 @@ inline GridMesh buildGrid(int nx, int ny, const Mapping &map, Cells cells, bool 
     return g;
 }
 
-// Restrains direction f (1 x, 2 y) of a node to a prescribed value (0 = fixed).
+// Restrains direction f (1 x, 2 y) of a node to a prescribed value (0 = fixed). Every element
+// holding the node gets its type word negative, as the solver input marks an element that has a
+// restrained node (only marked elements load the prescribed displacements).
 inline void restrain(SolverModel &m, int node, int f, double value)
 {
+    for (int e = 1; e <= m.nelem && e <= m.elements.size(); ++e) {
+        ElementRecord &rec = m.elements(e);
+        for (int k = 1; k <= 8; ++k)
+            if (rec.node(k) == node)
+                rec.word(10) = static_cast<int16_t>(-std::abs(static_cast<int>(rec.word(10))));
+    }
     if (value == 0.0) {
         m.dof(f, node) = 1;
         return;

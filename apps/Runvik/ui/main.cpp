@@ -8,6 +8,7 @@
 #include "library/settings/reg_profile.h"
 #include "library/ui/app_init.h"
 #include "library/ui/qt_host.h"
+#include "post/core/result_model_check.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
             .ReadString("ConvertOnly", "FALSE");
     s.convertOnly =
         QString::fromStdString(convert).compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0;
+    s.storedModelCheck = kx::post::resultModelRefusal;
 
     kx::ui::CDriverFrame frame(s, caller);
     // The run's boxes, the stop question among them, belong to the progress dialog.

@@ -2,13 +2,14 @@
 
 #include "library/layout/layout_settings.h"
 #include "library/layout/ui/grid_dialog.h"
+#include "library/layout/ui/layout_tool_bars.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/layout/ui/text_font_dialog.h"
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/command_action.h"
-#include "library/ui/path_file_dialog.h"
+#include "library/ui/path_dialog.h"
 #include "library/ui/path_text.h"
 #include "library/ui/qt_host.h"
 #include "library/ui/ui_text.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -178,10 +180,6 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
     auto *box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    m_tools = new QToolBar(kx::ui::text(libstr::ToolsTitle), this);
-    m_tools->setOrientation(Qt::Vertical);
-    m_tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    box->addWidget(m_tools);
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
@@ -209,11 +207,16 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
 
 PageLayoutScreen::~PageLayoutScreen()
 {
-    leave();
+    // Gone without being left (its window going): the bars go with it, their places unsaved.
+    finishTextEdit();
+    if (!m_left)
+        writeBack();
 }
 
 void PageLayoutScreen::onPushed()
 {
+    if (auto *frame = qobject_cast<QMainWindow *>(window()); frame && !m_left)
+        m_toolBars->dock(*frame, m_host.settingsKey());
     if (m_pendingDamage) {
         m_pendingDamage = false;
         ask(QString::fromUtf8(kDamagedLayoutText), false);
@@ -256,13 +259,23 @@ void PageLayoutScreen::addCommand(int id, const QString &text, std::function<voi
 
 void PageLayoutScreen::buildTools()
 {
+    // The bars go onto the main window on entry (onPushed).
+    m_toolBars =
+        std::make_unique<LayoutToolBars>(new QToolBar(kx::ui::text(libstr::ToolsTitle)),
+                                         new QToolBar(kx::ui::text(libstr::ObjectToolsTitle)));
+    for (QToolBar *bar : {m_toolBars->tools(), m_toolBars->objects()})
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     addPlacingTools();
-    m_tools->addSeparator();
     addObjectCommands();
     addTextCommands();
-    for (int id : {lcmd::Copy, lcmd::Cut, lcmd::ToFront, lcmd::ToBack, lcmd::Frame, lcmd::Fill,
-                   lcmd::Delete, lcmd::Grid, lcmd::Export})
-        m_tools->addAction(action(id));
+    QToolBar *objects = m_toolBars->objects();
+    for (int id : {lcmd::Copy, lcmd::Cut, 0, lcmd::ToFront, lcmd::ToBack, 0, lcmd::Frame,
+                   lcmd::Fill, 0, lcmd::Grid, 0, lcmd::Export}) {
+        if (id == 0)
+            objects->addSeparator();
+        else
+            objects->addAction(action(id));
+    }
     addPageCommands();
 }
 
@@ -271,7 +284,7 @@ void PageLayoutScreen::addPlacingTools()
     auto tool = [this](int id, const QString &text) {
         addCommand(id, text, [this, id] { setTool(id); });
         action(id)->setCheckable(true);
-        m_tools->addAction(action(id));
+        m_toolBars->tools()->addAction(action(id));
         m_toolIds.push_back(id);
     };
     tool(lcmd::Select, kx::ui::text(libstr::SelectTool));
@@ -414,6 +427,12 @@ void PageLayoutScreen::leave()
     finishTextEdit();
     if (m_left)
         return;
+    m_toolBars->undock(m_host.settingsKey());
+    writeBack();
+}
+
+void PageLayoutScreen::writeBack()
+{
     m_left = true;
     if (const std::string key = m_host.settingsKey(); !key.empty()) {
         const LayoutSettings settings(key);
@@ -569,7 +588,7 @@ void PageLayoutScreen::paintPage(QPainter &p)
     }
     DrawOptions o;
     o.unitsPerPixel = 1.0 / ppu;
-    drawObjects(p, m_layout.page(), m_host, o, {0, 0, m_printable.width, m_printable.height});
+    drawObjects(p, m_layout.page(), m_host, o, printableRect());
     if (m_gestures.tracking()) {
         p.setPen(QPen(Qt::black, 0, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
@@ -633,7 +652,8 @@ void PageLayoutScreen::onConfirm()
 {
     if (!ask(QString::fromUtf8(kConfirmPageText), true))
         return;
-    m_layout.freezePage([this](const PageObject &o) { return recordPicture(o, m_host); });
+    m_layout.freezePage(
+        [this](const PageObject &o) { return recordPicture(o, m_host, printableRect()); });
     touched();
 }
 

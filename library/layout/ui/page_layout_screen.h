@@ -36,6 +36,7 @@ class QToolBar;
 
 namespace kx::layout::ui {
 
+class LayoutToolBars;
 class PageCanvas;
 
 // Command ids of the screen (library/layout/layout_commands.h).
@@ -58,6 +59,7 @@ public:
 
     // The dialog bar of the screen (the caller hands it to the frame's push).
     QToolBar *createBar();
+    // Entering: the tool bars on the main window, where they were left.
     void onPushed() override;
     kx::ui::PopAnswer queryPop() override;
     // Writes the layout back into the program's page document when it changed.
@@ -140,11 +142,13 @@ private:
     void showZoomEntry();
     void touched(); // after every edit
     LayoutPoint toLayout(QPoint px) const;
+    LayoutRect printableRect() const { return {0, 0, m_printable.width, m_printable.height}; }
     void createToolObject(int tool, LayoutRect r);
     void contextMenuAt(QPoint px);
     void copyToClipboard();
     void cut();
-    void pasteTool(const LayoutRect &r);
+    // The paste tool's click (`byClick`, `r` of the default size) or drag into `r`.
+    void pasteTool(const LayoutRect &r, bool byClick);
     void pasteTextIntoCurrent();
     void fillFromSource(); // the current text box from the program's text source
     void beginTextEdit(TextObject &t);
@@ -159,6 +163,8 @@ private:
     void onGrid();
     void onConfirm();
     void onDeletePage();
+    // What leaving does apart from the bars: the settings and the page document.
+    void writeBack();
 
     LayoutHost &m_host;
     PageLayout m_layout;
@@ -174,7 +180,7 @@ private:
 
     QScrollArea *m_scroll = nullptr;
     PageCanvas *m_canvas = nullptr;
-    QToolBar *m_tools = nullptr;
+    std::unique_ptr<LayoutToolBars> m_toolBars;
     QPointer<QToolBar> m_bar;
     QComboBox *m_zoomBox = nullptr;
     QSpinBox *m_pageSpin = nullptr;

@@ -112,7 +112,7 @@ void PageLayoutScreen::releaseAt(Qt::MouseButton b, QPoint px, Qt::KeyboardModif
         createToolObject(a.tool, a.rect);
         return;
     case GestureAction::Paste:
-        pasteTool(a.rect);
+        pasteTool(a.rect, a.byClick);
         break;
     case GestureAction::AskDrop: {
         const int answer = askDrop(m_canvas->mapToGlobal(px));

@@ -4,6 +4,7 @@
 
 #include "library/errors/file_reason.h"
 #include "library/layout/layout_settings.h"
+#include "library/layout/ui/layout_tool_bars.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/layout/ui/text_font_dialog.h"
@@ -101,7 +102,7 @@ void PageLayoutScreen::cut()
     touched();
 }
 
-void PageLayoutScreen::pasteTool(const LayoutRect &r)
+void PageLayoutScreen::pasteTool(const LayoutRect &r, bool byClick)
 {
     const QMimeData *data = QApplication::clipboard()->mimeData();
     if (!data)
@@ -114,9 +115,13 @@ void PageLayoutScreen::pasteTool(const LayoutRect &r)
         t->text = withLf(data->text().toStdString());
         m_layout.add(std::move(t));
     } else if (data->hasFormat(kObjectMime)) {
+        // Placed by a click it keeps its own size; by a drag it takes the dragged frame.
         const QByteArray b = data->data(kObjectMime);
-        m_layout.paste(Bytes(b.begin(), b.end()), {r.left, r.top}, m_printable,
-                       m_host.pictureForm());
+        const Bytes entry(b.begin(), b.end());
+        if (byClick)
+            m_layout.paste(entry, {r.left, r.top}, m_printable, m_host.pictureForm());
+        else
+            m_layout.pasteInto(entry, r, m_printable, m_host.pictureForm());
     }
 }
 
@@ -270,7 +275,7 @@ void PageLayoutScreen::exportPicture()
         return;
     }
     if (c->canFreeze()) {
-        c->freeze(recordPicture(*c, m_host));
+        c->freeze(recordPicture(*c, m_host, printableRect()));
         m_layout.setModified();
     }
     touched();
@@ -331,8 +336,7 @@ void PageLayoutScreen::onPrint()
     // its tools rest, so that no command changes the pages under the job.
     QWidget *main = window();
     main->setEnabled(false);
-    const bool toolsShown = !m_tools->isHidden();
-    m_tools->hide();
+    m_toolBars->setShown(false);
     QProgressDialog progress(kx::ui::text(libstr::Printing), kx::ui::text(libstr::StopButton), 0, 0,
                              this);
     progress.setWindowTitle(kx::ui::text(libstr::GridPrintOk));
@@ -354,7 +358,7 @@ void PageLayoutScreen::onPrint()
     printCancelled = previous;
     progress.close();
     main->setEnabled(true);
-    m_tools->setVisible(toolsShown);
+    m_toolBars->setShown(true);
     if (r.outcome == PrintOutcome::Failed)
         ask(r.message, false);
 }

@@ -4,6 +4,7 @@
 
 #include "library/layout/layout_settings.h"
 #include "library/layout/ui/grid_dialog.h"
+#include "library/layout/ui/layout_tool_bars.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/layout/ui/text_font_dialog.h"
@@ -683,7 +684,7 @@ TEST_F(LayoutScreen, PrintsBesideAModelWhoseFolderAndNameAreNotUtf8)
     makeScreen();
     addText({50, 50, 600, 200});
     const QString offered = printFirstPageToPdf();
-    EXPECT_EQ(offered.toStdString(), dir.path().string() + "/ダム/堤体.pdf");
+    EXPECT_EQ(offered.toStdString(), dir.path().string() + "/ダム\\(CP932)/堤体.pdf\\(CP932)");
     EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
     const std::string pdf = (folder / "\x92\xe7\x91\xcc.pdf").string();
     ASSERT_TRUE(std::filesystem::exists(pdf));
@@ -692,7 +693,7 @@ TEST_F(LayoutScreen, PrintsBesideAModelWhoseFolderAndNameAreNotUtf8)
               (std::vector<std::string>{"\x92\xe7\x91\xcc.pdf"}));
     // The next print proposes the same file again.
     screen->runCommand(lcmd::Print);
-    EXPECT_EQ(offered.toStdString(), dir.path().string() + "/ダム/堤体.pdf");
+    EXPECT_EQ(offered.toStdString(), dir.path().string() + "/ダム\\(CP932)/堤体.pdf\\(CP932)");
 }
 
 struct DefaultPdfCase
@@ -862,7 +863,8 @@ TEST_F(LayoutScreen, WhilePrintingOnlyThePrintingDialogCanBeUsed)
         auto *t = dynamic_cast<TextObject *>(addText({50, 50, 600, 200}));
         t->text = "page " + std::to_string(page);
     }
-    auto *toolBar = screen->findChild<QToolBar *>();
+    screen->onPushed(); // the tool bars onto the window
+    auto *toolBar = frame.findChild<QToolBar *>(QString::fromLatin1(kToolBarStates[0]));
     ASSERT_NE(toolBar, nullptr);
     ASSERT_TRUE(toolBar->isVisible());
     auto *deleteButton =
@@ -980,6 +982,50 @@ TEST_F(LayoutScreen, PasteToolMakesATextBoxOfTheClipboardText)
     screen->setTool(lcmd::PasteTool);
     click({50, 500});
     EXPECT_EQ(screen->layout().current()->rect, (LayoutRect{50, 500, 150, 550}));
+}
+
+// A copied picture pasted by a drag of the paste tool takes the dragged frame, its drawing
+// scaled with it around the frame's centre; pasted by a click it keeps its own size.
+TEST_F(LayoutScreen, PasteToolGivesACopiedPictureTheDraggedFrame)
+{
+    screen->setTool(lcmd::FirstPictureTool);
+    drag({100, 100}, {200, 150});
+    auto *source = dynamic_cast<PictureObject *>(screen->layout().current());
+    ASSERT_NE(source, nullptr);
+    const float sourceScale = source->view.base.scale;
+    screen->runCommand(lcmd::Copy);
+    ASSERT_TRUE(screen->action(lcmd::PasteTool)->isEnabled());
+
+    struct Case
+    {
+        const char *name;
+        LayoutRect gesture; // a drag from corner to corner, or a click at the top-left corner
+        bool byClick;
+        LayoutRect placed;
+        float scale; // relative to the copied picture's
+    };
+    const Case cases[] = {
+        {"Drag", {300, 300, 500, 420}, false, {300, 300, 500, 420}, 2.0f},
+        {"DragUpwardsToTheLeft", {250, 650, 200, 600}, false, {200, 600, 250, 650}, 0.5f},
+        {"Click", {50, 500, 0, 0}, true, {50, 500, 150, 550}, 1.0f},
+    };
+    for (const Case &c : cases) {
+        screen->setTool(lcmd::PasteTool);
+        if (c.byClick)
+            click({c.gesture.left, c.gesture.top});
+        else
+            drag({c.gesture.left, c.gesture.top}, {c.gesture.right, c.gesture.bottom});
+        auto *pasted = dynamic_cast<PictureObject *>(screen->layout().current());
+        ASSERT_TRUE(pasted && pasted != source) << c.name;
+        EXPECT_EQ(pasted->rect, c.placed) << c.name;
+        EXPECT_FLOAT_EQ(pasted->view.base.scale, sourceScale * c.scale) << c.name;
+        // The model point at the copied picture's centre is at the pasted one's.
+        const LayoutRect &r = pasted->rect;
+        const double centreX =
+            (source->rect.left + source->rect.right) / 2 - source->view.base.originX;
+        EXPECT_NEAR(pasted->view.base.originX + centreX * c.scale, (r.left + r.right) / 2, 1.0)
+            << c.name;
+    }
 }
 
 // Over a handle the pointer is the handle's resize arrow; while a move is tracked, Ctrl shows

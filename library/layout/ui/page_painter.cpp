@@ -90,10 +90,15 @@ void drawDecoration(QPainter &p, const PageObject &o, const DrawOptions &opt)
     }
 }
 
-void drawLivePicture(QPainter &p, const PictureObject &o, LayoutHost &host, DrawTarget target)
+// Clipped to its frame, and to `printable` when one is given.
+void drawLivePicture(QPainter &p, const PictureObject &o, LayoutHost &host, DrawTarget target,
+                     const LayoutRect &printable = {})
 {
     p.save();
-    p.setClipRect(toQ(o.rect), Qt::IntersectClip);
+    QRectF clip = toQ(o.rect);
+    if (printable.width() > 0 && printable.height() > 0)
+        clip &= toQ(printable);
+    p.setClipRect(clip, Qt::IntersectClip);
     p.setFont(pictureFont());
     if (o.legend)
         host.drawLegend(p, o.windowIndex, o.rect);
@@ -207,7 +212,7 @@ void drawObjects(QPainter &p, const Page &page, LayoutHost &host, const DrawOpti
     }
 }
 
-Bytes recordPicture(const PageObject &object, LayoutHost &host)
+Bytes recordPicture(const PageObject &object, LayoutHost &host, const LayoutRect &printable)
 {
     const auto *picture = dynamic_cast<const PictureObject *>(&object);
     if (!picture || picture->hasPicture())
@@ -219,7 +224,7 @@ Bytes recordPicture(const PageObject &object, LayoutHost &host)
         QRect(object.rect.left, object.rect.top, object.rect.width(), object.rect.height()));
     {
         QPainter p(&recorded);
-        drawLivePicture(p, *picture, host, DrawTarget::Paper);
+        drawLivePicture(p, *picture, host, DrawTarget::Paper, printable);
     }
     const char *data = recorded.data();
     if (!data || recorded.size() == 0)

@@ -2,7 +2,7 @@
 // A user's ways of handing a program a file in window tests: the Open dialog with a typed name
 // or clicked rows, a drop from a file manager.
 
-#include "library/ui/path_open_dialog.h"
+#include "library/ui/path_dialog.h"
 #include "library/ui/testing/answer_modal.h"
 #include "library/ui/testing/input_events.h"
 #include "library/ui/testing/wait_until.h"
@@ -19,23 +19,24 @@
 
 namespace kx::ui::testing {
 
-// The next Open dialog gets `typed` as its file name and its Open button. A box it shows in
+// The next file dialog (opening or saving) gets `typed` as its file name and its Open or Save
+// button. A box it shows in
 // answer is recorded in `refused` and closed, and the dialog cancelled. Keep the timer alive
 // until the dialog has been answered.
 inline std::unique_ptr<QTimer> answerFileDialogWith(const QString &typed, QStringList &refused)
 {
-    return answerNextModal<PathOpenDialog>([typed, &refused](PathOpenDialog *d) {
+    return answerNextModal<PathDialog>([typed, &refused](PathDialog *d) {
         d->findChild<QLineEdit *>("fileNameEdit")->setText(typed);
         auto refusal = answerNextModal<QMessageBox>([&refused, d](QMessageBox *box) {
             refused << box->text();
             box->reject();
             d->reject();
         });
-        d->accept(); // as its Open button
+        d->accept(); // as its Open or Save button
     });
 }
 
-// In the next Open dialog, `folder` typed and entered, then the rows that read as `rows` clicked
+// In the next file dialog, `folder` typed and entered, then the rows that read as `rows` clicked
 // in turn as a user does: each folder's twice, which enters it, the last once, then Open. A row
 // that is not listed within a second is recorded in `refused` and the dialog cancelled.
 inline std::unique_ptr<QTimer> answerFileDialogByRows(const QString &folder,

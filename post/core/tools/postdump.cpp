@@ -2,6 +2,7 @@
 // text: the counts, the step list, the ranges and the node values of one step (step 1 unless
 // given). A refused file gives the loader's message on standard error and status 1.
 
+#include "library/errors/file_reason.h"
 #include "library/host/host.h"
 #include "post/core/result_loader.h"
 
@@ -58,6 +59,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "postdump: the step must be a number from 1\n");
             return 2;
         }
+    }
+    if (const std::string refusal = kx::notAFileMessage(argv[1]); !refusal.empty()) {
+        std::fprintf(stderr, "postdump: %s\n", refusal.c_str());
+        return 1;
     }
     ConsoleHost console;
     kx::setHost(&console);

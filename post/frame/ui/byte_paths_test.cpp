@@ -110,7 +110,7 @@ void clickedInTheOpenDialog(BytePaths &t)
     // The folder's row and the model's row as the dialog lists them, the name never typed.
     auto answer = kx::ui::testing::answerFileDialogByRows(
         QString::fromStdString(t.tmp.path().string()),
-        {QString::fromUtf8("ダム"), QString::fromUtf8("堤体.pmxl")}, t.refused);
+        {QString::fromUtf8("ダム\\(CP932)"), QString::fromUtf8("堤体.pmxl\\(CP932)")}, t.refused);
     t.frame().OnCommand(cmd::Open);
 }
 

@@ -4,7 +4,7 @@
 #include "library/ui/command_action.h"
 #include "library/ui/frame_placement.h"
 #include "library/ui/hp_link.h"
-#include "library/ui/path_file_dialog.h"
+#include "library/ui/path_dialog.h"
 #include "library/ui/path_text.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
@@ -29,10 +29,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,7 +43,6 @@
 #include <QRubberBand>
 #include <QStyleHints>
 #include <QToolBar>
-#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -177,32 +174,10 @@ std::string CMDIPostFrame::chooseModel(const std::string &folder)
                                kx::ui::text(poststr::ModelFileFilter) + ";;* (*)");
 }
 
-namespace {
-
-// The file list's columns (name, size, type, date) all readable: the name takes the room the
-// others leave, and the dialog is wide enough for a date beside a name.
-void showWholeColumns(QFileDialog &dlg)
-{
-    constexpr int kWidth = 760, kHeight = 460;
-    dlg.resize(std::max(dlg.width(), kWidth), std::max(dlg.height(), kHeight));
-    if (auto *tree = dlg.findChild<QTreeView *>("treeView")) {
-        QHeaderView *h = tree->header();
-        h->setStretchLastSection(false);
-        h->setSectionResizeMode(0, QHeaderView::Stretch);
-        for (int c = 1; c < h->count(); ++c)
-            h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    }
-}
-
-} // namespace
-
 std::string CMDIPostFrame::choosePrintWorkFile(const std::string &suggested)
 {
-    kx::ui::PathFileDialog dlg(this, {}, suggested, kx::ui::text(poststr::ModelFileSaveFilter));
-    dlg.setDefaultSuffix("pmx");
-    showWholeColumns(dlg);
-    dlg.exec();
-    return dlg.chosenPath();
+    return kx::ui::askSavePath(this, {}, suggested, kx::ui::text(poststr::ModelFileSaveFilter),
+                               "pmx");
 }
 
 bool CMDIPostFrame::startSuiteProgram(const std::string &name, const std::vector<std::string> &args)
@@ -243,7 +218,7 @@ void CMDIPostFrame::modelRead(bool newFile)
 {
     // Every load shows every element again, displaced by the step's own displacements.
     m_doc.selectAll();
-    m_doc.deformationMode().stepRead();
+    m_doc.deformationMode().stepRead(m_doc.model().largestDisplacement);
     m_doc.principalScale().reset();
     refreshTitle();
     m_wnds->modelRead(newFile);

@@ -125,6 +125,7 @@ FrameFacts CMDIPostFrame::commandFacts() const
     f.shownPart(FramePart::PromptBar) = m_promptBar->isVisible();
     f.shownPart(FramePart::ToolTips) = toolTipsOn();
     f.recentFiles = readRecentFiles();
+    f.mailer = m_mail.IsAvailable() != 0;
     return f;
 }
 
@@ -197,7 +198,7 @@ void CMDIPostFrame::runCommand(int id)
 
 void CMDIPostFrame::runWindowCommand(const FrameCommand &c)
 {
-    if (c.rule == CommandRule::ResultWindow || c.rule == CommandRule::LineForces) {
+    if (c.rule == FrameRule::ResultWindow || c.rule == FrameRule::LineForces) {
         showResultWnd(c.arg);
         return;
     }

@@ -44,7 +44,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -61,7 +60,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sys/stat.h>
 
 namespace kx::post::ui {
 namespace {
@@ -422,7 +420,7 @@ std::string writtenFile(const std::string &path)
     return std::filesystem::exists(path) ? testing_support::readBytes(path) : "(nothing written)";
 }
 
-TEST_F(PostFrameTest, MailSendsTheModelWithoutFreezingAndSaysWhenThereIsNoMailer)
+TEST_F(PostFrameTest, MailSendsTheModelWithoutFreezingAndIsDisabledWithoutAMailProgram)
 {
     testing_support::TempDir tmp;
     std::filesystem::create_directories(tmp.file("bin"));
@@ -439,17 +437,23 @@ TEST_F(PostFrameTest, MailSendsTheModelWithoutFreezingAndSaysWhenThereIsNoMailer
                           << "if [ -e \"" << release
                           << "\" ]; then echo released; else echo 'timed out'; fi > \"" << outcome
                           << ".part\"\nmv \"" << outcome << ".part\" \"" << outcome << "\"\n";
-    ::chmod(script.c_str(), 0700);
-    {
-        testing_support::EnvScope path("PATH", tmp.file("nowhere"));
-        ScriptedHost quiet;
-        quiet.boxAnswers.push_back(id::Ok);
-        HostScope scope(quiet);
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    // The desktop's mail program, as xdg-mime names it; none in a folder of its own.
+    std::filesystem::create_directories(tmp.file("nomail"));
+    for (const char *folder : {"bin", "nomail"}) {
+        const std::string mime = tmp.file(std::string(folder) + "/xdg-mime");
+        std::ofstream(mime) << "#!/bin/sh\n"
+                            << (folder == std::string("bin") ? "echo thunderbird.desktop\n" : "");
+        std::filesystem::permissions(mime, std::filesystem::perms::owner_all);
+    }
+    std::filesystem::copy_file(script, tmp.file("nomail/xdg-email"));
+    // Without a mailer, or with xdg-email but no mail program, the command stays disabled.
+    for (const char *path : {"nowhere", "nomail"}) {
+        testing_support::EnvScope scope("PATH", tmp.file(path));
         CMDIPostFrame without;
         ASSERT_TRUE(without.OpenModel(Models::get().solved));
-        ASSERT_TRUE(without.OnCommand(cmd::Mail));
-        ASSERT_EQ(quiet.shown.size(), 1u);
-        EXPECT_EQ(quiet.shown[0].text, kx::text(poststr::NoMailProgram));
+        without.updateCommands();
+        EXPECT_FALSE(without.action(cmd::Mail)->isEnabled()) << path;
     }
     testing_support::EnvScope path("PATH", tmp.file("bin"));
     CMDIPostFrame with;
@@ -783,11 +787,11 @@ TEST_F(PostFrameWindows, WindowsRestoredFromIconsAndTiledFitTheirModel)
         expectFitted(frame->GetResultWnd(n));
 }
 
-// With 倍率をそろえる on, a scale set by hand in the deformation window (倍率の設定) is the scale
+// With 倍率をそろえる on, a scale set by hand in the deformation window (倍率の設定) is the view
 // of the windows first shown afterwards, from the 表示 menu or from their icons, instead of their
-// own fit; set about the bottom-left origin it pushes the model's top edge out of the deformation
-// window, but the windows shown later keep that edge and the load arrows above it in view.
-TEST_F(PostFrameWindows, WindowsFirstShownTakeTheCommonScaleWithTheTopEdgeInView)
+// own fit: the deformation window's origin and scale as they are, even where the model's top edge
+// lies above the window.
+TEST_F(PostFrameWindows, WindowsFirstShownTakeTheCommonOriginAndScale)
 {
     ASSERT_TRUE(openThroughCommand(*frame, Models::get().loaded));
     CPostWnd *henkei = frame->GetResultWnd(WndHenkei);
@@ -801,11 +805,12 @@ TEST_F(PostFrameWindows, WindowsFirstShownTakeTheCommonScaleWithTheTopEdgeInView
     });
     ASSERT_TRUE(frame->OnCommand(cmd::Magnification));
     ASSERT_FLOAT_EQ(henkei->view().scale, common);
-    const PostModel &m = frame->document().model();
-    const auto e = GetModelExtents(m);
+    const auto e = GetModelExtents(frame->document().model());
     ASSERT_TRUE(e);
-    ASSERT_LT(WorldToScreenY(e->yMax, henkei->view()), 0) << "the top edge is still in view";
+    ASSERT_LT(WorldToScreenY(e->yMax, henkei->view()), 0)
+        << "the scale puts the top edge above the window";
     ASSERT_TRUE(waitUntil([&] { return !frame->views().pending(); }));
+    const int originX = henkei->view().originX, originY = henkei->view().originY;
 
     struct Shown
     {
@@ -826,21 +831,19 @@ TEST_F(PostFrameWindows, WindowsFirstShownTakeTheCommonScaleWithTheTopEdgeInView
         ASSERT_TRUE(waitUntil([&] { return settled(w); }));
         const PostViewTransform &v = w->view();
         EXPECT_FLOAT_EQ(v.scale, common);
-        const int top = WorldToScreenY(e->yMax, v);
-        EXPECT_GE(top, 0);
-        EXPECT_LT(top, w->canvas()->height());
-        for (const LoadArrow &a : loadSymbolsOf(m, v, false).arrows)
-            EXPECT_GE(std::min(a.tail.y, a.tip.y), 0.0) << "an arrow above the window";
+        EXPECT_EQ(v.originX, originX);
+        EXPECT_EQ(v.originY, originY);
         // The common view passes on from the window shown last.
         ASSERT_TRUE(waitUntil([&] { return !frame->views().pending(); }));
         EXPECT_FLOAT_EQ(henkei->view().scale, common);
+        EXPECT_EQ(henkei->view().originY, originY);
     }
 }
 
-// What a window draws on its first show lies on its client area: the corners of the model's
-// extents, the restraint marks, the load arrows (the point load's and the distributed load's
-// arrows stand above the block's top) and the displaced nodes.
-TEST_F(PostFrameWindows, FirstViewShowsTheModelWithItsConditionSymbols)
+// A window's first show fits the model into its client area less 8 pixels each side: the
+// corners of the model's extents lie that far inside (exactly on the side that decides the
+// scale), and the restraint marks around them on the client area.
+TEST_F(PostFrameWindows, FirstViewFitsTheModelLessTheInset)
 {
     ASSERT_TRUE(openThroughCommand(*frame, Models::get().loaded));
     const PostModel &m = frame->document().model();
@@ -849,47 +852,26 @@ TEST_F(PostFrameWindows, FirstViewShowsTheModelWithItsConditionSymbols)
         ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n));
         CPostWnd *w = frame->GetResultWnd(n);
         ASSERT_TRUE(waitUntil([&] { return settled(w); }));
-        const QImage shown = w->canvas()->grab().toImage();
+        const QSize shown = w->canvas()->size();
         const PostViewTransform &v = w->view();
         ASSERT_GT(v.scale, 0.0f);
-        ASSERT_EQ(QSize(v.width, v.height), shown.size());
-        struct Drawn
-        {
-            std::string what;
-            double x, y, halfSize;
-        };
-        std::vector<Drawn> drawn;
+        ASSERT_EQ(QSize(v.width, v.height), shown);
         const auto e = GetModelExtents(m);
         ASSERT_TRUE(e);
-        for (const double x : {e->xMin, e->xMax})
-            for (const double y : {e->yMin, e->yMax})
-                drawn.push_back({"extent corner", double(WorldToScreenX(float(x), v)),
-                                 double(WorldToScreenY(float(y), v)), 0});
+        const int left = WorldToScreenX(float(e->xMin), v),
+                  right = WorldToScreenX(float(e->xMax), v);
+        const int top = WorldToScreenY(float(e->yMax), v),
+                  bottom = WorldToScreenY(float(e->yMin), v);
+        const int gaps[] = {left, shown.width() - right, top, shown.height() - bottom};
+        for (const int gap : gaps)
+            EXPECT_GE(gap, kFitInset - 1);
+        EXPECT_LE(std::min(gaps[0] + gaps[1], gaps[2] + gaps[3]), 2 * kFitInset + 2);
         const SupportSymbols supports = supportSymbolsOf(m, v);
         ASSERT_FALSE(supports.marks.empty());
         for (const SupportMark &s : supports.marks)
-            drawn.push_back({"restraint mark", double(s.x), double(s.y), 6});
-        const LoadSymbols loads = loadSymbolsOf(m, v, n == WndHenkei);
-        ASSERT_FALSE(loads.arrows.empty());
-        for (const LoadArrow &a : loads.arrows) {
-            drawn.push_back({"arrow tail", a.tail.x, a.tail.y, 3});
-            drawn.push_back({"arrow tip", a.tip.x, a.tip.y, 3});
-        }
-        if (n == WndHenkei) {
-            auto *henkei = static_cast<CPostHenkei *>(w);
-            const double c = deformationFactor(henkei->deformationValue(), henkei->relativeScale());
-            for (int node = 1; node <= m.nodeCount; ++node) {
-                const PixelPoint p = deformedNodeOnScreen(m, node, c, henkei->relativeScale(), v);
-                drawn.push_back({"displaced node", double(p.x), double(p.y), 0});
-            }
-        }
-        std::string outside;
-        for (const Drawn &d : drawn)
-            if (d.x - d.halfSize < 0 || d.y - d.halfSize < 0 || d.x + d.halfSize >= shown.width() ||
-                d.y + d.halfSize >= shown.height())
-                outside += d.what + " at " + std::to_string(int(d.x)) + "," +
-                           std::to_string(int(d.y)) + "; ";
-        EXPECT_EQ(outside, "") << "client " << shown.width() << "x" << shown.height();
+            EXPECT_TRUE(
+                QRect(QPoint(0, 0), shown).contains(QRect(int(s.x) - 6, int(s.y) - 6, 13, 13)))
+                << "a restraint mark at " << s.x << "," << s.y;
     }
 }
 

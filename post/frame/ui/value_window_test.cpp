@@ -11,6 +11,8 @@
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/grid_ex_ctrl.h"
+#include "library/ui/path_dialog.h"
+#include "library/ui/path_text.h"
 #include "library/ui/testing/wait_until.h"
 #include "model/file/example_models.h"
 #include "post/core/member_results.h"
@@ -26,10 +28,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -184,7 +187,7 @@ TEST_F(ValueWindow, PickedMembersListTheRecordsTheSolverStored)
             EXPECT_EQ(rows[r][1], cell(v.x, "%10.4f"));
             EXPECT_EQ(rows[r][2], cell(v.y, "%10.4f"));
             for (std::size_t k = 3; k < c.columns; ++k)
-                EXPECT_EQ(rows[r][k], cell(v.v[k - 3], "%12.6f")) << k;
+                EXPECT_EQ(rows[r][k], cell(v.v[k - 3], "%10.6f")) << k;
         }
         if (c.memberKind == kMemberBeam) {
             EXPECT_NE(records[3].v[2], 0.0f) << "44-byte records hold the shear force";
@@ -453,6 +456,65 @@ TEST_F(ValueWindow, ANarrowedColumnKeepsItsWidthWhenTheTableComesBack)
     EXPECT_EQ(w->table()->grid()->columnWidth(3), narrowed);
 }
 
+// The wire and beam tables list forces, which strain mode does not show: the mode change takes
+// them away, and 数値複写 copies nothing until stress mode is back; the picks stay.
+TEST_F(ValueWindow, MemberTablesGoWithStrainModeAndCopyNothingThere)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (const int kind : {kPickWire, kPickBeam}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(frame->OnCommand(kind));
+        click(1, false);
+        const auto stress = tableRows();
+        ASSERT_EQ(stress.size(), 1u);
+        const QString force = QString::fromStdString(stress[0][3]);
+        ASSERT_TRUE(frame->OnCommand(cmd::StrainMode));
+        EXPECT_EQ(w->table(), nullptr);
+        clipboard->setText("before");
+        ASSERT_TRUE(frame->OnCommand(cmd::CopyValues));
+        EXPECT_EQ(w->table(), nullptr);
+        EXPECT_EQ(clipboard->text(), "before");
+        EXPECT_EQ(w->picks().picks().size(), 1u);
+        ASSERT_TRUE(frame->OnCommand(cmd::StressMode));
+        ASSERT_TRUE(frame->OnCommand(cmd::CopyValues));
+        EXPECT_TRUE(clipboard->text().contains(force)) << clipboard->text().toStdString();
+    }
+}
+
+// A table or the sheet the user moved opens where it was left when the window builds it again
+// for another mode, setting or kind; the tables share one place, the sheet has its own.
+TEST_F(ValueWindow, AMovedListOpensWhereTheUserLeftIt)
+{
+    const QPoint tablePlace(40, 50), sheetPlace(60, 90);
+    pickAllNodes(*w);
+    ASSERT_NE(w->table(), nullptr);
+    w->table()->move(tablePlace);
+    w->setOptions(w->options()); // a setting: the window builds its list again
+    ASSERT_TRUE(frame->OnCommand(cmd::CopyValues));
+    ASSERT_NE(w->table(), nullptr);
+    EXPECT_EQ(w->table()->pos(), tablePlace);
+
+    ASSERT_TRUE(frame->OnCommand(kPickGauss));
+    EXPECT_EQ(w->table(), nullptr);
+    pickAllNodes(*w);
+    ASSERT_NE(w->sheet(), nullptr);
+    EXPECT_NE(w->sheet()->pos(), tablePlace) << "the tables' place is not the sheet's";
+    w->sheet()->move(sheetPlace);
+    w->mouseSelect({1, 1}, {w->canvas()->width() / 2, w->canvas()->height() / 2}, false);
+    EXPECT_EQ(w->sheet()->pos(), sheetPlace) << "other picks";
+    ASSERT_TRUE(frame->OnCommand(cmd::StrainMode));
+    EXPECT_EQ(w->sheet(), nullptr);
+    ASSERT_TRUE(frame->OnCommand(cmd::CopyValues));
+    ASSERT_NE(w->sheet(), nullptr);
+    EXPECT_EQ(w->sheet()->pos(), sheetPlace);
+
+    ASSERT_TRUE(frame->OnCommand(cmd::StressMode));
+    ASSERT_TRUE(frame->OnCommand(kPickBeam));
+    click(2, false);
+    ASSERT_NE(w->table(), nullptr);
+    EXPECT_EQ(w->table()->pos(), tablePlace);
+}
+
 // 数値の印刷 prints the list as text; without a printer the PDF file is proposed beside the model,
 // under its name, and the document is named as the text output of the program.
 TEST_F(ValueWindow, PrintingTheValuesProposesAPdfBesideTheModel)
@@ -470,10 +532,11 @@ TEST_F(ValueWindow, PrintingTheValuesProposesAPdfBesideTheModel)
             d->printer().setOutputFormat(QPrinter::PdfFormat);
             d->printer().setOutputFileName({});
             d->accept();
-        } else if (auto *f = qobject_cast<QFileDialog *>(modal); f && f->isVisible()) {
-            proposed = f->selectedFiles().value(0);
+        } else if (auto *f = qobject_cast<kx::ui::PathDialog *>(modal); f && f->isVisible()) {
+            proposed = kx::ui::readablePathText(f->folder()) + "/" +
+                       f->findChild<QLineEdit *>("fileNameEdit")->text();
             poll.stop();
-            static_cast<QDialog *>(f)->accept();
+            f->accept();
         }
     });
     poll.start();

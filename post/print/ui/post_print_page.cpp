@@ -83,10 +83,8 @@ public:
             t.yMin = float(e->yMin);
             t.xMax = float(e->xMax);
             t.yMax = float(e->yMax);
-            // The view counts y from the bottom of the page. Symbols and the displaced mesh are
-            // drawn beyond the model at a fixed size, as in the windows.
-            fitToRect(t, *e, {frame.left, h - frame.bottom, frame.right, h - frame.top},
-                      CPostWnd::kRoomBeyondModel);
+            // The view counts y from the bottom of the page.
+            fitToRect(t, *e, {frame.left, h - frame.bottom, frame.right, h - frame.top});
         }
         if (!(t.scale > 0.0f))
             t.scale = 1.0f;
@@ -106,9 +104,12 @@ public:
         p.setFont(m_frame.document().numericFont());
         w->Draw(p, t, static_cast<int>(target));
         p.restore();
-        // The scale as the window writes it, in the picture's bottom right.
-        w->DrawScaleBar(p, w->GetScaleValue(),
-                        QRect(frame.left, frame.top, frame.width(), frame.height()));
+        // The scale as the window writes it, in the bottom right of what shows of the picture:
+        // a picture dragged past the printable edge keeps its value whole on the paper.
+        QRect shown(frame.left, frame.top, frame.width(), frame.height());
+        if (p.hasClipping())
+            shown &= p.clipBoundingRect().toRect();
+        w->DrawScaleBar(p, w->GetScaleValue(), shown);
         w->canvas()->update();
     }
     std::vector<int> legendWindows() const override { return {WndConter, WndColor}; }
@@ -125,6 +126,8 @@ public:
         CPostWnd *w = m_frame.GetResultWnd(index);
         if (!w || !m_frame.document().isLoaded())
             return;
+        // On white: a legend with no room beside its picture stands inside its frame.
+        p.fillRect(QRect(frame.left, frame.top, frame.width(), frame.height()), Qt::white);
         const QPoint origin(frame.left, frame.top);
         w->DrawLegend(p, &origin);
     }
@@ -146,7 +149,8 @@ public:
         }
         return held->text();
     }
-    // A legend has no menu; a picture's offers neither copy nor cut and ends with 削除.
+    // A legend has no menu; a picture's and a text box's offer neither copy nor cut, and a
+    // picture's ends with 削除.
     std::vector<int> contextMenu(const layout::PageObject &o,
                                  std::vector<int> standard) const override
     {
@@ -157,6 +161,8 @@ public:
                 return id == lcmd::Copy || id == lcmd::Cut || id == lcmd::Delete;
             });
             standard.insert(standard.end(), {0, lcmd::Delete});
+        } else if (dynamic_cast<const layout::TextObject *>(&o) != nullptr) {
+            std::erase_if(standard, [](int id) { return id == lcmd::Copy || id == lcmd::Cut; });
         }
         return standard;
     }

@@ -16,7 +16,6 @@ namespace kx::post::ui {
 
 class CMDIPostFrame;
 
-inline constexpr int kPrintPageCommand = 130;
 // The values window's list into the current text box, and the tool that places one so filled.
 inline constexpr int kPasteValuesCommand = 4118;
 inline constexpr int kValueListTool = 4119;

@@ -26,9 +26,12 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QSvgGenerator>
 #include <QTimer>
@@ -85,13 +88,13 @@ void placeWithTool(PageLayoutScreen &s, int tool, QPoint fromPage, QPoint toPage
     s.releaseAt(Qt::LeftButton, to, Qt::NoModifier);
 }
 
-// Load arrows and restraint marks are drawn beyond the model at a fixed size: a new picture of
-// the conditions window leaves them the room the window itself leaves, so paper does not cut
-// them.
-TEST_F(PostPrintPage, APictureLeavesRoomAroundTheModelForItsSymbols)
+// A new picture fits the model into its frame inset by 8 units of the page's view, as the
+// windows fit it into their client areas: the model fills the frame less the inset on the side
+// that decides the scale.
+TEST_F(PostPrintPage, APictureFitsTheModelIntoItsFrameLessTheInset)
 {
     ASSERT_TRUE(frame->OpenModel(writeSolvedExcavation(tmp.file("excavation.pmxl"))));
-    ASSERT_TRUE(frame->OnCommand(kPrintPageCommand));
+    ASSERT_TRUE(frame->OnCommand(cmd::PrintPage));
     auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
     ASSERT_NE(s, nullptr);
     placeWithTool(*s, lcmd::FirstPictureTool + WndCondition, {100, 100}, {900, 700});
@@ -101,20 +104,22 @@ TEST_F(PostPrintPage, APictureLeavesRoomAroundTheModelForItsSymbols)
     const auto shown = picture->range();
     const auto model = GetModelExtents(frame->document().model());
     ASSERT_TRUE(shown && model);
-    const double room = CPostWnd::kRoomBeyondModel / double(picture->view.base.scale);
-    EXPECT_LE(shown->xMin, model->xMin - room);
-    EXPECT_GE(shown->xMax, model->xMax + room);
-    EXPECT_LE(shown->yMin, model->yMin - room);
-    EXPECT_GE(shown->yMax, model->yMax + room);
+    const double unit = 1 / double(picture->view.base.scale), inset = kFitInset * unit;
+    const double left = model->xMin - shown->xMin, right = shown->xMax - model->xMax;
+    const double bottom = model->yMin - shown->yMin, top = shown->yMax - model->yMax;
+    for (const double room : {left, right, bottom, top})
+        EXPECT_GE(room, inset - 2 * unit);
+    // Integer pixels: within two units of the inset on the deciding side.
+    EXPECT_LE(std::min(left + right, bottom + top), 2 * inset + 4 * unit);
     frame->PopModalScreen();
 }
 
 TEST_F(PostPrintPage, ContourPictureIsDrawnByItsWindowAndKeptInTheImage)
 {
-    EXPECT_FALSE(frame->OnCommand(kPrintPageCommand)); // no model: nothing to print
+    EXPECT_FALSE(frame->OnCommand(cmd::PrintPage)); // no model: nothing to print
     ASSERT_TRUE(frame->OpenModel(writeSolvedExcavation(tmp.file("excavation.pmxl"))));
     const bool overviewShown = frame->overview()->isVisible();
-    ASSERT_TRUE(frame->OnCommand(kPrintPageCommand));
+    ASSERT_TRUE(frame->OnCommand(cmd::PrintPage));
     auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(frame->overview()->isVisible());
@@ -128,7 +133,11 @@ TEST_F(PostPrintPage, ContourPictureIsDrawnByItsWindowAndKeptInTheImage)
     auto *picture = dynamic_cast<layout::PictureObject *>(s->layout().page()[1].get());
     ASSERT_TRUE(legend && picture);
     EXPECT_TRUE(legend->legend);
-    EXPECT_EQ(legend->rect.left, std::max(0, picture->rect.left - legend->rect.width()));
+    // Left of the picture where the page has room for it there, else at its right.
+    if (picture->rect.left >= legend->rect.width())
+        EXPECT_EQ(legend->rect.right, picture->rect.left);
+    else
+        EXPECT_EQ(legend->rect.left, picture->rect.right);
     EXPECT_EQ(legend->rect.top, picture->rect.top);
     EXPECT_FALSE(s->action(lcmd::Delete)->isEnabled());
     EXPECT_EQ(picture->form, layout::PictureForm::Result);
@@ -204,7 +213,7 @@ TEST_P(PrintedScale, IsWrittenInThePicture)
     CPostWnd *w = frame->GetResultWnd(GetParam().window);
     ASSERT_TRUE(w && w->HasScaleBar() && w->GetScaleValue());
     const QString value = QString::asprintf("%f", double(*w->GetScaleValue()));
-    ASSERT_TRUE(frame->OnCommand(kPrintPageCommand));
+    ASSERT_TRUE(frame->OnCommand(cmd::PrintPage));
     auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(pageSvg(*s).contains(value));
@@ -218,6 +227,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintedScale,
                          ::testing::Values(ScaleCase{"Deformation", WndHenkei},
                                            ScaleCase{"PrincipalStresses", WndOhryoku}),
                          kx::testing_support::CaseName{});
+
+// A picture dragged past the printable area's right and bottom edges prints its scale value
+// whole, inside the printable area.
+TEST_F(PostPrintPage, ScaleValueOfAPictureAtThePageEdgePrintsWhole)
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    ASSERT_TRUE(frame->OpenModel(writeSolvedExcavation(tmp.file("excavation.pmxl"))));
+    CPostWnd *w = frame->GetResultWnd(WndHenkei);
+    ASSERT_TRUE(w && w->HasScaleBar() && w->GetScaleValue());
+    const QString value = QString::asprintf("%f", double(*w->GetScaleValue()));
+    ASSERT_TRUE(frame->OnCommand(cmd::PrintPage));
+    auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
+    ASSERT_NE(s, nullptr);
+    placeWithTool(*s, lcmd::FirstPictureTool + WndHenkei, {100, 100}, {500, 400});
+    // Dragged with the select tool until it runs 30 units past the right and 20 past the foot.
+    const layout::PrintableSize page = s->printable();
+    const QPoint by(page.width + 30 - 500, page.height + 20 - 400);
+    const auto m = s->mapping();
+    const QPoint from(m.toPixelsX(300), m.toPixelsY(250));
+    const QPoint to(m.toPixelsX(300 + by.x()), m.toPixelsY(250 + by.y()));
+    s->pressAt(Qt::LeftButton, from, 0);
+    s->moveTo(from + QPoint(10, 10), 300);
+    s->moveTo(to, 310);
+    s->releaseAt(Qt::LeftButton, to, Qt::NoModifier);
+    ASSERT_EQ(s->layout().page()[0]->rect.right, page.width + 30);
+
+    const std::string pdf = tmp.file("edge.pdf");
+    s->printer().setOutputFormat(QPrinter::PdfFormat);
+    s->printer().setOutputFileName(QString::fromStdString(pdf));
+    ASSERT_EQ(s->printRange(1, 1).outcome, layout::ui::PrintOutcome::Printed);
+    const QRectF printable = s->printer().pageLayout().paintRect(QPageLayout::Point);
+    QProcess run;
+    run.start(pdftotext, {"-bbox", QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    const QString html = QString::fromUtf8(run.readAllStandardOutput());
+    const QRegularExpression word(
+        R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+    bool found = false;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto hit = it.next();
+        const QRectF box(QPointF(hit.captured(1).toDouble(), hit.captured(2).toDouble()),
+                         QPointF(hit.captured(3).toDouble(), hit.captured(4).toDouble()));
+        EXPECT_TRUE(printable.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+            << hit.captured(5).toStdString() << " outside the printable area";
+        found = found || hit.captured(5) == value;
+    }
+    EXPECT_TRUE(found) << value.toStdString() << " not printed whole:\n" << html.toStdString();
+    frame->PopModalScreen();
+}
 
 // The entries of the context menu a right click on `o` opens (empty: no menu).
 QStringList contextMenuOf(PageLayoutScreen &s, const layout::PageObject &o)
@@ -244,11 +304,11 @@ QStringList contextMenuOf(PageLayoutScreen &s, const layout::PageObject &o)
 }
 
 // A picture's menu: its settings and the object commands, no copy or cut; a text box's: font,
-// text, the two pastes and the object commands (copy and cut among them); a legend has none.
+// text, the two pastes and the object commands, no copy or cut either; a legend has none.
 TEST_F(PostPrintPage, ContextMenusHoldTheirObjectsItems)
 {
     ASSERT_TRUE(frame->OpenModel(writeSolvedExcavation(tmp.file("excavation.pmxl"))));
-    ASSERT_TRUE(frame->OnCommand(kPrintPageCommand));
+    ASSERT_TRUE(frame->OnCommand(cmd::PrintPage));
     auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
     ASSERT_NE(s, nullptr);
     placeWithTool(*s, lcmd::FirstPictureTool + WndConter, {300, 100}, {700, 400});
@@ -274,10 +334,9 @@ TEST_F(PostPrintPage, ContextMenusHoldTheirObjectsItems)
     ASSERT_TRUE(text && picture && legend);
     EXPECT_EQ(contextMenuOf(*s, *picture), texts({lcmd::PictureSettings, lcmd::Fill, lcmd::Frame,
                                                   lcmd::ToFront, lcmd::ToBack, lcmd::Delete}));
-    EXPECT_EQ(
-        contextMenuOf(*s, *text),
-        texts({lcmd::ChooseFont, lcmd::EditText, lcmd::PasteText, kPasteValuesCommand, lcmd::Fill,
-               lcmd::Frame, lcmd::ToFront, lcmd::ToBack, lcmd::Copy, lcmd::Cut, lcmd::Delete}));
+    EXPECT_EQ(contextMenuOf(*s, *text),
+              texts({lcmd::ChooseFont, lcmd::EditText, lcmd::PasteText, kPasteValuesCommand,
+                     lcmd::Fill, lcmd::Frame, lcmd::ToFront, lcmd::ToBack, lcmd::Delete}));
     EXPECT_EQ(contextMenuOf(*s, *legend), QStringList()) << "a legend has no menu";
     frame->PopModalScreen();
 }
@@ -286,7 +345,7 @@ TEST_F(PostPrintPage, ContextMenusHoldTheirObjectsItems)
 TEST_F(PostPrintPage, ARefusedRangeIsToldUnderThePrintCaption)
 {
     ASSERT_TRUE(frame->OpenModel(writeSolvedExcavation(tmp.file("excavation.pmxl"))));
-    ASSERT_TRUE(frame->OnCommand(kPrintPageCommand));
+    ASSERT_TRUE(frame->OnCommand(cmd::PrintPage));
     auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
     ASSERT_NE(s, nullptr);
     placeWithTool(*s, lcmd::FirstPictureTool + WndHenkei, {100, 100}, {600, 500});
@@ -330,7 +389,7 @@ protected:
 
     PageLayoutScreen *enter()
     {
-        EXPECT_TRUE(frame->OnCommand(kPrintPageCommand));
+        EXPECT_TRUE(frame->OnCommand(cmd::PrintPage));
         auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
         if (s)
             s->setZoom(100);

@@ -248,10 +248,10 @@ TEST_F(AxisLineWindow, TheTableHoldsTheStoredMemberRecordsAtTheirElements)
                 EXPECT_EQ(grid.CellText(row, 1),
                           QString::asprintf("%10.4f", double(v.x)).toStdString());
                 EXPECT_EQ(grid.CellText(row, 3),
-                          QString::asprintf("%12.6f", double(v.v[0])).toStdString());
+                          QString::asprintf("%10.6f", double(v.v[0])).toStdString());
                 if (c.kind == kMemberBeam) {
                     EXPECT_EQ(grid.CellText(row, 4),
-                              QString::asprintf("%12.6f", double(v.v[1])).toStdString());
+                              QString::asprintf("%10.6f", double(v.v[1])).toStdString());
                 }
             }
         }

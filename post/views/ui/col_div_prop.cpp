@@ -44,31 +44,24 @@ CUsrdefColDlg::CUsrdefColDlg(QWidget *parent, const SchemeColours &colours)
     m_prompt = new QLabel;
     m_prompt->setObjectName("5007");
     grid->addWidget(m_prompt, 1, 0, 1, kSchemeColours);
-    const std::pair<int, std::string> buttons[] = {{5001, kx::text(poststr::StandardScheme)},
-                                                   {5002, kx::text(poststr::GreyScale)},
-                                                   {5005, kx::text(poststr::ReverseOrder)},
-                                                   {5006, kx::text(poststr::TwoColourGradient)}};
+    // Each button and the change of the draft it makes.
+    const struct
+    {
+        int id;
+        poststr::Id text;
+        void (UserColourEditor::*action)();
+    } buttons[] = {{5001, poststr::StandardScheme, &UserColourEditor::useStandard},
+                   {5002, poststr::GreyScale, &UserColourEditor::useGrey},
+                   {5005, poststr::ReverseOrder, &UserColourEditor::reverse},
+                   {5006, poststr::TwoColourGradient, &UserColourEditor::startGradation}};
     int col = 0;
-    for (const auto &[id, text] : buttons) {
-        auto *b = new QPushButton(QString::fromUtf8(text));
-        b->setObjectName(QString::number(id));
+    for (const auto &button : buttons) {
+        auto *b = new QPushButton(kx::ui::text(button.text));
+        b->setObjectName(QString::number(button.id));
         grid->addWidget(b, 2, col, 1, 5);
         col += 5;
-        connect(b, &QPushButton::clicked, this, [this, id = id] {
-            switch (id) {
-            case 5001:
-                m_editor.useStandard();
-                break;
-            case 5002:
-                m_editor.useGrey();
-                break;
-            case 5005:
-                m_editor.reverse();
-                break;
-            default:
-                m_editor.startGradation();
-                break;
-            }
+        connect(b, &QPushButton::clicked, this, [this, action = button.action] {
+            (m_editor.*action)();
             refresh();
         });
     }

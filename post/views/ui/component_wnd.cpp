@@ -135,14 +135,12 @@ bool CComponentWnd::showsConstant() const
 {
     if (!document().isLoaded() || model().continuumCount == 0 || componentAbsent())
         return false;
-    const Levels l = currentLevels();
-    return isConstantRange(l.a, l.b, model().range);
+    return showsConstantLevel(m_settings, model().range);
 }
 
 double CComponentWnd::constantValue() const
 {
-    const Levels l = currentLevels();
-    return (l.a + l.b) / 2;
+    return constantComponentValue(model().range, m_settings.current);
 }
 
 std::vector<std::uint8_t> CComponentWnd::chosenElementFlags() const

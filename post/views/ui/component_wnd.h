@@ -55,8 +55,8 @@ public:
     Levels currentLevels() const;
     // Values of the legend rows, level or band k.
     double levelValue(int k) const;
-    // The current component's range is only round-off: one level at its middle, said so in
-    // the legend.
+    // The current component's data spread only by round-off and the range shown is theirs: one
+    // level at their middle, said so in the legend.
     bool showsConstant() const;
     double constantValue() const;
 

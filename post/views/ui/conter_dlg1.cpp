@@ -131,7 +131,7 @@ void CConterDlg1::accept()
     const LevelCheck check = applyLevelTexts(m_settings, m_component, field(m_min), field(m_max),
                                              field(m_count), m_fix->isChecked(), m_kind);
     if (check != LevelCheck::Ok) {
-        m_refusal = levelCheckMessage(check, m_kind);
+        m_refusal = levelCheckMessage(check);
         host().messageBox(m_refusal, kx::text(poststr::AppTitle), mb::Ok | mb::IconExclamation);
         reject();
         return;

@@ -28,7 +28,16 @@
 
 namespace kx::post::ui {
 
-void placeAtFrameCorner(QWidget *list)
+namespace {
+
+// Where the last table went (its top-left corner when it was destroyed), shared by every table:
+// the next one opens there, so a table the user moved stays where it was put when its window
+// builds it again for another step, mode or setting.
+std::optional<QPoint> g_lastTable;
+
+} // namespace
+
+void placeList(QWidget *list, std::optional<QPoint> last)
 {
     const QWidget *owner = list->parentWidget() ? list->parentWidget()->window() : nullptr;
     if (!owner || owner == list)
@@ -43,10 +52,13 @@ void placeAtFrameCorner(QWidget *list)
     list->resize(list->size().boundedTo(area.size() - decorations));
     const QRect frame = owner->frameGeometry();
     const QSize outer = list->frameGeometry().size();
-    const PlaceRect corner{frame.right() + 1 - outer.width(), frame.bottom() + 1 - outer.height(),
-                           frame.right() + 1, frame.bottom() + 1};
+    const QPoint topLeft =
+        last ? *last
+             : QPoint(frame.right() + 1 - outer.width(), frame.bottom() + 1 - outer.height());
+    const PlaceRect wanted{topLeft.x(), topLeft.y(), topLeft.x() + outer.width(),
+                           topLeft.y() + outer.height()};
     const PlaceRect placed =
-        keepRectOnScreen(corner, {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+        keepRectOnScreen(wanted, {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
     list->move(placed.left, placed.top);
 }
 
@@ -186,6 +198,9 @@ CGridDialog::CGridDialog(QWidget *parent, ResultTableKind kind, const QString &t
 CGridDialog::~CGridDialog()
 {
     m_grid->saveColumnInfo();
+    // A page of a sheet is no table of its own.
+    if (m_placed && isWindow())
+        g_lastTable = pos();
 }
 
 void CGridDialog::refill(const std::vector<ResultColumn> &columns, std::vector<ResultRecord> rows)
@@ -221,7 +236,7 @@ bool CGridDialog::print()
 void CGridDialog::showEvent(QShowEvent *e)
 {
     if (!m_placed && isWindow()) {
-        placeAtFrameCorner(this);
+        placeList(this, g_lastTable);
         m_placed = true;
     }
     QDialog::showEvent(e);

@@ -10,6 +10,9 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QPoint>
+
+#include <optional>
 
 class QMenu;
 
@@ -52,9 +55,10 @@ private:
     bool m_printTitles = false;
 };
 
-// Places a list window with its bottom-right corner on that of the main window, the first time
-// it shows, kept on the frame's screen (and made to fit it).
-void placeAtFrameCorner(QWidget *list);
+// Places a list window the first time it shows: its top-left corner at `last` (where the user
+// left the list of its sort that went last) when there is one, else its bottom-right corner on
+// that of the main window; kept on the frame's screen (and made to fit it).
+void placeList(QWidget *list, std::optional<QPoint> last);
 
 class CGridDialog : public QDialog
 {

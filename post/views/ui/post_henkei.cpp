@@ -40,7 +40,7 @@ CPostHenkei::~CPostHenkei()
 
 const float *CPostHenkei::GetScaleValue() const
 {
-    return &document().deformationMode().value(model().largestDisplacement);
+    return &document().deformationMode().value();
 }
 
 void CPostHenkei::SetViewTransform(const PostViewTransform *v)
@@ -101,8 +101,9 @@ void CPostHenkei::DrawScaleBar(QPainter &p, const float *value, const QRect &cli
     p.save();
     p.setFont(document().scaleFont());
     p.setPen(document().scaleTextColour());
-    p.drawText(QPoint(r.left(), r.bottom()),
-               QString::asprintf("x %f", value ? double(*value) : 0.0));
+    const QString text = QString::asprintf("x %f", value ? double(*value) : 0.0);
+    // Written from the rectangle's left edge, kept whole inside the client area.
+    p.drawText(QPoint(scaleTextLeft(p, text, r.left(), client), r.bottom()), text);
     p.restore();
 }
 
@@ -143,18 +144,18 @@ bool CPostHenkei::setDeformationValue(float value)
 {
     if (!isScaleReferenceAllowed(value))
         return false;
-    document().deformationMode().value(model().largestDisplacement) = value;
+    document().deformationMode().setValue(value);
     SetViewTransform(&view());
     return true;
 }
 
 void CPostHenkei::setRelativeScale(bool relative)
 {
-    float &value = document().deformationMode().value(model().largestDisplacement);
-    document().deformationMode().dialogOpening(value);
-    if (relative == document().deformationMode().relative())
+    DeformationScaleMode &mode = document().deformationMode();
+    mode.dialogOpening();
+    if (relative == mode.relative())
         return;
-    value = document().deformationMode().choose(relative, value);
+    mode.choose(relative);
     SetViewTransform(&view());
 }
 
@@ -162,7 +163,7 @@ void CPostHenkei::chooseScaleMode()
 {
     if (!document().isLoaded())
         return;
-    document().deformationMode().dialogOpening(deformationValue());
+    document().deformationMode().dialogOpening();
     CHenkeiScaleOptDlg dlg(this, document().deformationMode().relative());
     if (dlg.exec() == QDialog::Accepted)
         setRelativeScale(dlg.relative());

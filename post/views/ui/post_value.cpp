@@ -251,6 +251,7 @@ bool CPostValue::valuesCommand(int id)
     if (!openList())
         picksChanged();
     m_lists->place();
+    // None in strain mode for the member kinds: their tables are stress-mode tables.
     return listCommand(id, openList());
 }
 
@@ -275,9 +276,9 @@ bool CPostValue::displacedNodes() const
 double CPostValue::deformation(bool &relative) const
 {
     // The deformation window's mode, so that the nodes lie on its displaced mesh.
-    DeformationScaleMode &mode = document().deformationMode();
+    const DeformationScaleMode &mode = document().deformationMode();
     relative = mode.relative();
-    return deformationFactor(mode.value(model().largestDisplacement), relative);
+    return deformationFactor(mode.value(), relative);
 }
 
 QPoint CPostValue::candidateOnScreen(int c, const PostViewTransform &v) const
@@ -346,7 +347,7 @@ void CPostValue::showMemberTable()
 void CPostValue::picksChanged()
 {
     const PostModel &m = model();
-    if (m_picks.picks().empty()) {
+    if (m_picks.picks().empty() || !kindHasList(m_picks.kind(), m.mode)) {
         closeLists();
     } else if (isMemberKind(m_picks.kind())) {
         showMemberTable();
@@ -473,8 +474,8 @@ void CPostValue::Draw(QPainter &p, PostViewTransform &v, int mode)
     if (m_options[kUndeformedMesh] != 0)
         rp.DrawMesh(0, m.continuumCount, kOutlineEntry, settings.PreDisplaceMesh.value());
     if (m_options[kDeformedMesh] != 0) {
-        DeformationScaleMode &mode = document().deformationMode();
-        if (const float value = mode.value(m.largestDisplacement); value != 0)
+        const DeformationScaleMode &mode = document().deformationMode();
+        if (const float value = mode.value(); value != 0)
             rp.DrawDeformedMesh(kDeformedEntry, settings.DisplacedMesh.value(), value,
                                 mode.relative());
     }

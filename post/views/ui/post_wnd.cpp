@@ -9,7 +9,6 @@
 #include "post/core/element_visibility.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/arrow_settings.h"
-#include "post/views/condition_symbols.h"
 #include "post/views/scale_settings.h"
 #include "post/views/window_command_ids.h"
 
@@ -31,8 +30,6 @@
 #include <cmath>
 
 namespace kx::post::ui {
-
-const int CPostWnd::kRoomBeyondModel = std::max(kConditionSymbolReach, int(kReferenceLength));
 
 namespace {
 
@@ -164,7 +161,7 @@ void CPostWnd::fitIfPending(PostViewTransform &v) const
     if (v.scale != kFitPending)
         return;
     if (const auto e = GetModelExtents(model()))
-        fitToClient(v, *e, GetLeftMargin(), CPostWnd::kRoomBeyondModel);
+        fitToClient(v, *e, GetLeftMargin());
     else
         v.scale = 1.0f;
 }
@@ -222,6 +219,11 @@ void CPostWnd::ResetForNewFile()
     updateScrollBars();
 }
 
+int scaleTextLeft(const QPainter &p, const QString &text, int left, const QRect &client)
+{
+    return std::min(left, client.right() - p.fontMetrics().horizontalAdvance(text) - 2);
+}
+
 void CPostWnd::DrawScaleBar(QPainter &p, const float *value, const QRect &client)
 {
     if (!HasScaleBar())
@@ -240,10 +242,10 @@ void CPostWnd::DrawScaleBar(QPainter &p, const float *value, const QRect &client
     p.setFont(m_doc.scaleFont());
     p.setPen(m_doc.scaleTextColour());
     const QString text = value ? QString::asprintf("%f", double(*value)) : QString();
-    // The number starts under the bracket unless it would run out of the client area.
-    const int x =
-        std::min(bar.left(), client.right() - p.fontMetrics().horizontalAdvance(text) - 2);
-    p.drawText(QPoint(x, bar.bottom() + 2 + p.fontMetrics().ascent()), text);
+    // The number starts under the bracket.
+    p.drawText(QPoint(scaleTextLeft(p, text, bar.left(), client),
+                      bar.bottom() + 2 + p.fontMetrics().ascent()),
+               text);
     p.restore();
     // Where the window's own bar lies (a page picture's bar is not the window's).
     if (p.device() == m_canvas)
@@ -448,7 +450,10 @@ bool CPostWnd::applyFirstView()
     m_view.width = m_canvas->width();
     m_view.height = m_canvas->height();
     storeExtents();
-    takeCommonView(m_view, *m_firstView, *e, kRoomBeyondModel);
+    // As linked views pass it on: origin and scale as they are.
+    m_view.originX = m_firstView->originX;
+    m_view.originY = m_firstView->originY;
+    m_view.scale = m_firstView->scale;
     return true;
 }
 

@@ -38,6 +38,9 @@ class CGridDialog;
 
 // The size a result window opens with in the workspace: three quarters of it each way.
 QSize usableResultWndSize(const QMdiArea *area);
+// Where a scale bar's text written with `p`'s font starts: at `left`, unless it would run out
+// of `client` on the right.
+int scaleTextLeft(const QPainter &p, const QString &text, int left, const QRect &client);
 
 // Where a drawing goes: the clip region of the target in client pixels and its kind. A vector
 // copy draws everything (it has no clip region of its own).
@@ -68,11 +71,6 @@ class CPostWnd : public kx::ui::CKXMDIChild
 {
     Q_OBJECT
 public:
-    // Room a fitted view leaves around the model for what is drawn beyond it at a fixed device
-    // size: the condition symbols and the displaced mesh, whose largest displacement is drawn 33
-    // units long. All result windows and their page pictures fit alike.
-    static const int kRoomBeyondModel;
-
     // `selectsGaussPoints`: the flag array holds four entries per element (principal stresses,
     // values). `titleId` is the window's string id.
     CPostWnd(PostDocument &doc, PostFrameServices &frame, poststr::Id titleId,
@@ -147,7 +145,8 @@ public:
     // An item of a right-button menu for command `id`: enabled and checked as queryCommand says,
     // routed to OnCommand.
     QAction *addCommandItem(QMenu &menu, int id, const QString &text);
-    // Magnification: the magnification through the scale dialog, 0.1 to 99 (message 705 else).
+    // Magnification: the magnification through the scale dialog, 0.1 to 99
+    // (poststr::ScaleOutOfRange else).
     bool magnify();
     // Notices sent to every window (mode changed, repaint).
     virtual void onNotice(int message);
@@ -155,8 +154,8 @@ public:
     // Fits the model to the client area as it is now (after the frame tiles or cascades).
     void refit();
     // Restored from its icon to be shown for the first time while the views are linked: the
-    // window takes the scale of `common` (a shown window's view) instead of fitting the model,
-    // once it has its size, and keeps the model's top edge in view.
+    // window takes the origin and scale of `common` (a shown window's view) instead of fitting
+    // the model, once it has its size.
     void takeViewOnFirstShow(const PostViewTransform &common) { m_firstView = common; }
     // Where the window's legend lies on its client area, when it is shown.
     virtual std::optional<QPoint> shownLegendOrigin() const { return std::nullopt; }

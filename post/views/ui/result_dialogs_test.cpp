@@ -228,6 +228,7 @@ TEST_F(ResultDialogs, ScaleModeDialogSwitchesOnOkOnlyAndEachModeKeepsItsValue)
     PostDocument doc;
     doc.model().loaded = true;
     doc.model().largestDisplacement = 0.25f;
+    doc.deformationMode().stepRead(0.25f); // as the frame does after each read
     CPostHenkei w(doc);
     ASSERT_TRUE(w.relativeScale());
 
@@ -304,11 +305,16 @@ TEST(LegendText, ValuesThatRoundToZeroHaveNoMinus)
 // Labels that are no buttons show no "&X" and no float tails.
 TEST_F(ResultDialogs, LabelsShowNeitherRawMnemonicsNorFloatTails)
 {
-    float value = 47.3f;
-    CScaleDialog scale(nullptr, "x", &value);
-    EXPECT_EQ(scale.findChild<QLabel *>("602")->text().toStdString(), "47.3");
+    // "%4.6f" of the float's own digits.
+    const std::pair<float, const char *> values[] = {
+        {47.3f, "47.300000"}, {0.0503761f, "0.050376"}, {1234567.0f, "1234567.000000"}};
+    for (auto [value, text] : values) {
+        CScaleDialog scale(nullptr, "x", &value);
+        EXPECT_EQ(scale.findChild<QLabel *>("602")->text().toStdString(), text);
+    }
     CScaleDialogXY xy(nullptr, 0.106f, 2.0f);
-    EXPECT_EQ(xy.findChild<QLabel *>("200")->text().toStdString(), "0.106");
+    EXPECT_EQ(xy.findChild<QLabel *>("200")->text().toStdString(), "0.106000");
+    EXPECT_EQ(xy.findChild<QLabel *>("201")->text().toStdString(), "2.000000");
     PostModel m;
     CConterDlg1 levels(nullptr, ComponentSettings::defaults(LevelKind::Contour), m,
                        LevelKind::Contour);
@@ -686,8 +692,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LevelCase{"ContourFifteen", LevelKind::Contour, "0", "10", "15", ""},
         LevelCase{"ContourSixteen", LevelKind::Contour, "0", "10", "16", "分割数が多すぎます"},
-        LevelCase{"ColourMapOne", LevelKind::ColourMap, "0", "10", "1",
-                  "分割数は2以上にして下さい"},
+        LevelCase{"ContourNone", LevelKind::Contour, "0", "10", "0", "分割数が多すぎます"},
+        LevelCase{"ColourMapOne", LevelKind::ColourMap, "0", "10", "1", "分割数が多すぎます"},
         LevelCase{"ColourMapTwentyOne", LevelKind::ColourMap, "0", "10", "21",
                   "分割数が多すぎます"},
         LevelCase{"EqualRange", LevelKind::Contour, "5", "5", "10", "最小値が最大値より大きいです"},

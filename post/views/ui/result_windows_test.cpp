@@ -159,7 +159,7 @@ protected:
         ASSERT_TRUE(LoadResultFile(doc.model(), path, o).loaded)
             << (host.shown.empty() ? "" : host.shown[0].text);
         // As the frame does after each read.
-        doc.deformationMode().stepRead();
+        doc.deformationMode().stepRead(doc.model().largestDisplacement);
         doc.principalScale().reset();
     }
 
@@ -175,7 +175,7 @@ protected:
                                    post::testing::fileBytes(base + ".MSH"),
                                    post::testing::fileBytes(base + ".RST"), true, o)
                         .loaded);
-        doc.deformationMode().stepRead();
+        doc.deformationMode().stepRead(doc.model().largestDisplacement);
         doc.principalScale().reset();
     }
 
@@ -337,6 +337,36 @@ TEST_F(ResultWindows, UndeformedMeshAndConditionsUnderTheDeformedOne)
     EXPECT_FALSE(anyDeformed);
     EXPECT_FALSE(w.setDeformationValue(-1)) << "a negative value is refused";
     EXPECT_FALSE(w.setDeformationValue(std::nanf("")));
+}
+
+// The multiplier's text ("x %f") starts where the bar would, but stays whole on the picture
+// however long the value is.
+TEST_F(ResultWindows, TheMultiplierIsWrittenWholeInsideThePicture)
+{
+    loadFile(SolvedFiles::get().square);
+    CPostHenkei w(doc);
+    w.setOptions({false, false});
+    render(w);
+    w.setRelativeScale(false);
+    for (const float value : {10.0f, 123456.5f}) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(w.setDeformationValue(value));
+        const QImage img = render(w, false);
+        const QString text = QString::asprintf("x %f", double(value));
+        // The text's ink in the bottom right corner, where nothing else is drawn.
+        const QRect corner(img.width() / 2, img.height() - 120, img.width() / 2, 120);
+        int left = img.width(), right = -1;
+        for (int y = corner.top(); y <= corner.bottom(); ++y)
+            for (int x = corner.left(); x <= corner.right(); ++x)
+                if (img.pixelColor(x, y) == doc.scaleTextColour()) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "no text";
+        // Ends inside the edge, and starts far enough left to hold the whole text.
+        EXPECT_LT(right, img.width() - 2);
+        EXPECT_LE(left, img.width() - QFontMetrics(doc.scaleFont()).horizontalAdvance(text) + 2);
+    }
 }
 
 TEST_F(ResultWindows, PrincipalCrossesLieAlongThePrincipalDirections)
@@ -501,8 +531,51 @@ TEST_F(ResultWindows, ContourLinesInTheirLevelColours)
     EXPECT_DOUBLE_EQ(w.legend()->rows()[5].value, -2);
     EXPECT_EQ(w.legend()->rows()[1].colour, contourColour(1));
     // A refused entry changes nothing.
-    EXPECT_EQ(w.applyLevelEntry(0, -12, -2, 16, true), LevelCheck::TooManyLevels);
+    EXPECT_EQ(w.applyLevelEntry(0, -12, -2, 16, true), LevelCheck::LevelCountOutOfRange);
     EXPECT_EQ(w.legend()->rows().size(), 6u);
+}
+
+// A component is constant by its data alone: a range the user fixes narrower than the
+// round-off fraction of the largest stress (σx of the hole varies) is drawn with all its levels,
+// lines in the contour window and bands in the colour map, and listed row by row.
+TEST_F(ResultWindows, ANarrowFixedRangeOfAVaryingComponentIsDrawnWithItsLevels)
+{
+    loadHole();
+    const RangeBlock &range = doc.model().range;
+    ASSERT_FALSE(isConstantComponent(range, 0));
+    const double middle = (double(range.min[2]) + double(range.max[2])) / 2;
+    const double width = 0.5 * kConstantFraction * familyLargest(range);
+    const auto countColour = [](const QImage &img, const QColor &c) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixelColor(x, y) == c;
+        return n;
+    };
+    CPostConter contour(doc);
+    CPostColor colour(doc);
+    for (CComponentWnd *w : std::initializer_list<CComponentWnd *>{&contour, &colour}) {
+        SCOPED_TRACE(w == &contour ? "contour" : "colour map");
+        w->selectComponent(0);
+        render(*w);
+        ASSERT_EQ(w->applyLevelEntry(0, middle - width, middle + width, 6, true), LevelCheck::Ok);
+        const QImage img = render(*w, false);
+        EXPECT_FALSE(w->showsConstant());
+        ASSERT_EQ(w->legend()->rows().size(), 6u);
+        EXPECT_TRUE(w->legend()->rows()[0].note.isEmpty());
+        if (w == &contour) {
+            EXPECT_FALSE(contourLines(doc.model(), 2, w->currentLevels()).empty());
+            int lined = 0;
+            for (int k = 0; k < 6; ++k)
+                lined += countColour(img, contourColour(k)) > 0;
+            EXPECT_GE(lined, 1);
+        } else {
+            // Below the range the first band, above it the last.
+            const std::vector<Rgb> bands = colour.currentBandColours();
+            EXPECT_GT(countColour(img, toQColor(bands.front())), 100);
+            EXPECT_GT(countColour(img, toQColor(bands.back())), 100);
+        }
+    }
 }
 
 TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCopies)

@@ -27,12 +27,24 @@ CSampSheet::CSampSheet(QWidget *parent) : QDialog(parent, Qt::Tool), m_tabs(new 
     resize(560, 320);
 }
 
-CSampSheet::~CSampSheet() = default;
+namespace {
+
+// Where the last sheet went (its top-left corner when it was destroyed): the tables have their
+// own.
+std::optional<QPoint> g_lastSheet;
+
+} // namespace
+
+CSampSheet::~CSampSheet()
+{
+    if (m_placed)
+        g_lastSheet = pos();
+}
 
 void CSampSheet::showEvent(QShowEvent *e)
 {
     if (!m_placed) {
-        placeAtFrameCorner(this);
+        placeList(this, g_lastSheet);
         m_placed = true;
     }
     QDialog::showEvent(e);

@@ -3,6 +3,7 @@
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
 #include "library/ui/ui_text.h"
+#include "platform/text/number_text.h"
 #include "post/resources/post_string_ids.h"
 
 #include <QDialogButtonBox>
@@ -10,15 +11,22 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <array>
+#include <charconv>
+
 namespace kx::post::ui {
 
 namespace {
 
-// A float as a person reads it: its own precision, not the double's tail ("47.3", not
-// "47.299999").
+// "%4.6f" of the value to the float's own precision: an entered 47.3 shows "47.300000", not
+// the tail of the double the float widens to ("47.299999").
 QString shown(float v)
 {
-    return QString::number(double(v), 'g', 6);
+    std::array<char, 32> digits{};
+    const char *end = std::to_chars(digits.data(), digits.data() + digits.size(), v).ptr;
+    double value = v;
+    std::from_chars(digits.data(), end, value);
+    return QString::fromStdString(platform::formatC("%4.6f", value));
 }
 
 } // namespace

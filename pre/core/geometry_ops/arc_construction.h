@@ -1,6 +1,7 @@
 #pragma once
 // Creating segments and curved segments, and splitting a segment at a key point. Every operation
-// checks the capacities it needs first and refuses (message 5) without touching the store.
+// checks the capacities it needs first and refuses (prestr::CapacityExceeded) without touching the
+// store.
 
 #include <cstdint>
 
@@ -32,7 +33,7 @@ bool CircleFromPoints(double x1, double y1, double x2, double y2, model::FPoint 
                       float &cy, float &r);
 // Splits segment s (1-based) at key point k (1-based): s runs to k, a new last segment from k to
 // the old end. Enters the new segment into the region loops that hold s. Refused when a table is
-// full, when a loop holding s has no room (message 5) or when s has zero length.
+// full, when a loop holding s has no room (prestr::CapacityExceeded) or when s has zero length.
 Outcome SplitSegmentAtKeyPoint(model::ModelData &s, int seg, int k);
 // Enters n next to s in every region loop that holds s (first occurrence per region): before a
 // negative entry, after a positive one. A full loop is left unchanged. 1 when a region changed.

@@ -13,13 +13,15 @@ constexpr int kMoveSelection = 0;
 constexpr int kCopySelection = 1;
 
 // Moves the drawing selection by (dx, dy) or appends a displaced copy of it. A copy that would
-// pass a capacity is refused (message 5); a displacement that leaves float range is refused.
+// pass a capacity is refused (prestr::CapacityExceeded); a displacement that leaves float range is
+// refused.
 Outcome MoveOrCopySelection(model::ModelData &s, const Selection &sel, int mode, float dx,
                             float dy);
 
-// Removes segment index i and renumbers every reference (the selection too). Refused (message 8)
-// when a region loop names the segment. Conditions and loads on the segment go with it; end key
-// points that no segment uses any more are removed with their point conditions.
+// Removes segment index i and renumbers every reference (the selection too). Refused
+// (prestr::RegionSegmentUndeletable) when a region loop names the segment. Conditions and loads on
+// the segment go with it; end key points that no segment uses any more are removed with their point
+// conditions.
 Outcome DeleteSegment(model::ModelData &s, Selection &sel, int i);
 
 // Removes key point index i (no segment may use it) with its point restraint, point load and the
@@ -27,7 +29,8 @@ Outcome DeleteSegment(model::ModelData &s, Selection &sel, int i);
 Outcome deleteFreeKeyPoint(model::ModelData &s, Selection &sel, int i);
 
 // Gathers the selection into a new key point at (x, y). Result 1 (nothing changed) when a curved
-// segment would have to be re-attached; refused (5) when the key-point table is full.
+// segment would have to be re-attached; refused (prestr::CapacityExceeded) when the key-point table
+// is full.
 Outcome CollapseSelectionToPoint(model::ModelData &s, Selection &sel, float x, float y,
                                  int *result = nullptr);
 

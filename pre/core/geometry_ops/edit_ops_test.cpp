@@ -10,6 +10,7 @@
 #include "model/geometry/cir_ell.h"
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/store_invariants.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -166,19 +167,19 @@ TEST(Split, RefusalsLeaveTheStoreUnchanged)
     {
         const char *what;
         int seg, key;
-        prestr::Id message;
+        Refusal message;
     } cases[] = {{"full loop", 1, mid + 1, prestr::CapacityExceeded},
                  {"zero length", zeroLength, mid + 1, kRefusedDegenerate},
                  {"own end", 2, s.SegmentTable[1].endKeyPoint, kRefusedDegenerate},
                  {"no such segment", 99, mid + 1, kRefusedDegenerate}};
     for (const Case &c : cases) {
         const auto before = Snapshot(s);
-        EXPECT_EQ(SplitSegmentAtKeyPoint(s, c.seg, c.key).messageId, c.message) << c.what;
+        EXPECT_EQ(SplitSegmentAtKeyPoint(s, c.seg, c.key).refusal, c.message) << c.what;
         EXPECT_EQ(Snapshot(s), before) << c.what;
     }
     s.segmentCount = kMaxSegments; // pretend full
     const auto before = Snapshot(s);
-    EXPECT_EQ(SplitSegmentAtKeyPoint(s, 21, mid + 1).messageId, prestr::CapacityExceeded);
+    EXPECT_EQ(SplitSegmentAtKeyPoint(s, 21, mid + 1).refusal, prestr::CapacityExceeded);
     EXPECT_EQ(Snapshot(s), before);
 }
 
@@ -210,10 +211,10 @@ TEST(Capacity, FullTablesRefuseEveryAddWithoutChange)
                                    MoveOrCopySelection(t, sel, kCopySelection, 5, 5)};
         int refused = 0;
         for (const Outcome &o : results)
-            refused += o.messageId == prestr::CapacityExceeded;
+            refused += o.refusal == prestr::CapacityExceeded;
         EXPECT_GE(refused, 1) << c.what;
         for (const Outcome &o : results)
-            EXPECT_TRUE(o.ok() || o.messageId == prestr::CapacityExceeded) << c.what;
+            EXPECT_TRUE(o.ok() || o.refusal == prestr::CapacityExceeded) << c.what;
         if (refused == 5) {
             EXPECT_EQ(Snapshot(t, sel), before) << c.what;
         }
@@ -224,10 +225,9 @@ TEST(Capacity, FullTablesRefuseEveryAddWithoutChange)
     Line(t, b, point(t, 2, 0));
     t.keyPointCount = kMaxKeyPoints;
     const auto before = Snapshot(t, sel);
-    EXPECT_EQ(CreateCircleSegments(t, 0, 0, 1).messageId, prestr::CapacityExceeded);
-    EXPECT_EQ(MoveOrCopySelection(t, sel, kCopySelection, 1, 1).messageId,
-              prestr::CapacityExceeded);
-    EXPECT_EQ(CollapseSelectionToPoint(t, sel, 3, 3).messageId, prestr::CapacityExceeded);
+    EXPECT_EQ(CreateCircleSegments(t, 0, 0, 1).refusal, prestr::CapacityExceeded);
+    EXPECT_EQ(MoveOrCopySelection(t, sel, kCopySelection, 1, 1).refusal, prestr::CapacityExceeded);
+    EXPECT_EQ(CollapseSelectionToPoint(t, sel, 3, 3).refusal, prestr::CapacityExceeded);
     EXPECT_EQ(Snapshot(t, sel), before);
 }
 
@@ -240,13 +240,13 @@ TEST(BadValues, NonFiniteOrHugeNumbersAreRefused)
     sel.segments = {0};
     const auto before = Snapshot(s, sel);
     const float inf = INFINITY;
-    EXPECT_EQ(MoveOrCopySelection(s, sel, kMoveSelection, inf, 0).messageId, kRefusedBadValue);
-    EXPECT_EQ(MoveOrCopySelection(s, sel, kMoveSelection, 1e38f, 0).messageId, kRefusedBadValue);
-    EXPECT_EQ(MoveOrCopySelection(s, sel, kCopySelection, NAN, 0).messageId, kRefusedBadValue);
-    EXPECT_EQ(AddArcSegment(s, NAN, 0, a, b).messageId, kRefusedBadValue);
-    EXPECT_EQ(CreateCircleSegments(s, 0, 0, inf).messageId, kRefusedBadValue);
-    EXPECT_EQ(CreateCircleSegments(s, 3.3e38f, 0, 1e38f).messageId, kRefusedBadValue);
-    EXPECT_EQ(CollapseSelectionToPoint(s, sel, NAN, 0).messageId, kRefusedBadValue);
+    EXPECT_EQ(MoveOrCopySelection(s, sel, kMoveSelection, inf, 0).refusal, kRefusedBadValue);
+    EXPECT_EQ(MoveOrCopySelection(s, sel, kMoveSelection, 1e38f, 0).refusal, kRefusedBadValue);
+    EXPECT_EQ(MoveOrCopySelection(s, sel, kCopySelection, NAN, 0).refusal, kRefusedBadValue);
+    EXPECT_EQ(AddArcSegment(s, NAN, 0, a, b).refusal, kRefusedBadValue);
+    EXPECT_EQ(CreateCircleSegments(s, 0, 0, inf).refusal, kRefusedBadValue);
+    EXPECT_EQ(CreateCircleSegments(s, 3.3e38f, 0, 1e38f).refusal, kRefusedBadValue);
+    EXPECT_EQ(CollapseSelectionToPoint(s, sel, NAN, 0).refusal, kRefusedBadValue);
     EXPECT_EQ(Snapshot(s, sel), before);
 }
 
@@ -385,7 +385,7 @@ TEST_F(Deletion, RegionSegmentIsRefused)
 {
     Region(s, {2});
     const auto before = Snapshot(s, sel);
-    EXPECT_EQ(DeleteSegment(s, sel, 1).messageId, prestr::RegionSegmentUndeletable);
+    EXPECT_EQ(DeleteSegment(s, sel, 1).refusal, prestr::RegionSegmentUndeletable);
     EXPECT_EQ(Snapshot(s, sel), before);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Searches, pick tests, capacity and lock checks and the drawing selection over the model store.
 // Conventions: 0-based index searches answer kNone (20000) for none, record searches -1, 1-based
-// searches 0. Refusals return the string id of their message; the caller shows it (BeepMessage).
+// searches 0. Refusals answer an Outcome (pre/core/refusal.h); the caller shows its message.
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "model/model_data.h"
 #include "model/view_transform.h"
 #include "pre/core/editor_state.h"
+#include "pre/core/refusal.h"
 #include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre {
@@ -27,28 +28,6 @@ template <class Table> void removeRecord(Table &table, int16_t &count, int r)
 }
 
 constexpr int kNone = 20000;
-
-// Refusals travel as the table's text ids. None (0): done or accepted. Numbers below 0 lie outside
-// the table: refusals without a message text of their own (the caller beeps or stays silent).
-constexpr prestr::Id kNoRefusal{};
-constexpr prestr::Id kRefusedDegenerate{-1}; // the geometry has no answer (zero length, no circle)
-constexpr prestr::Id kRefusedBadValue{-2};   // a number is not finite or out of float range
-constexpr prestr::Id kRefusedSilently{-1};   // a pick that is no candidate: nothing is said
-
-// Whether a refusal shows a message of its own (it is neither done nor one of those above).
-constexpr bool hasMessage(prestr::Id id)
-{
-    return textNumber(id) > 0;
-}
-
-// Result of an operation that may be refused: done, or the message to show.
-struct Outcome
-{
-    prestr::Id messageId = kNoRefusal;
-    bool ok() const { return messageId == kNoRefusal; }
-    static Outcome Done() { return {}; }
-    static Outcome Refused(prestr::Id id) { return {id}; }
-};
 
 // ---- capacity and lock checks ----
 Outcome CheckSegmentCapacity(const model::ModelData &s, int n);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -35,7 +36,7 @@ TEST(Capacity, PassesUpToTheTableSizeAndRefusesBeyond)
     {
         Outcome (*check)(const model::ModelData &, int);
         int n;
-        prestr::Id message;
+        Refusal message;
     } cases[] = {{CheckSegmentCapacity, 2, kNoRefusal},
                  {CheckSegmentCapacity, 3, prestr::CapacityExceeded},
                  {CheckKeyPointCapacity, 0, kNoRefusal},
@@ -45,7 +46,7 @@ TEST(Capacity, PassesUpToTheTableSizeAndRefusesBeyond)
                  {checkEllipseCapacity, 800, kNoRefusal},
                  {checkEllipseCapacity, 801, prestr::CapacityExceeded}};
     for (const Case &c : cases)
-        EXPECT_EQ(c.check(s, c.n).messageId, c.message) << c.n;
+        EXPECT_EQ(c.check(s, c.n).refusal, c.message) << c.n;
     EXPECT_EQ(AddKeyPoint(s, {1, 1}), -1);
     EXPECT_EQ(s.keyPointCount, 1400);
 }
@@ -58,16 +59,15 @@ TEST(Locks, LockedSegmentsAndSelectionsAreRefused)
     Line(s, point(s, 0, 5), point(s, 10, 5));
     EXPECT_TRUE(IsSegmentUnlocked(s, 0).ok());
     s.SegmentTable[0].divisionLock = 1;
-    EXPECT_EQ(IsSegmentUnlocked(s, 0).messageId, prestr::SegmentLocked);
+    EXPECT_EQ(IsSegmentUnlocked(s, 0).refusal, prestr::SegmentLocked);
     sel.segments = {1};
     EXPECT_TRUE(SelectionUnlocked(s, sel).ok());
     s.SegmentTable[1].regionUse = 1;
-    EXPECT_EQ(SelectionUnlocked(s, sel).messageId, prestr::SelectionLocked);
+    EXPECT_EQ(SelectionUnlocked(s, sel).refusal, prestr::SelectionLocked);
     s.SegmentTable[1].regionUse = 2; // an inner boundary between two regions may be selected
     EXPECT_TRUE(SelectionUnlocked(s, sel).ok());
     const model::ViewTransform v = unitView();
-    EXPECT_EQ(PointsAvoidLockedSegments(s, v, 3, {{5, 5}, {5, 0}}).messageId,
-              prestr::SegmentLocked);
+    EXPECT_EQ(PointsAvoidLockedSegments(s, v, 3, {{5, 5}, {5, 0}}).refusal, prestr::SegmentLocked);
     EXPECT_TRUE(PointsAvoidLockedSegments(s, v, 3, {{5, 5}, {5, 20}}).ok());
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "model/file/testing/model_members.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
 
@@ -107,6 +108,17 @@ public:
                      << l.setting1 << l.setting2 << l.setting3;
     }
     Writer &operator<<(const model::MaterialName &m) { return *this << m.name << m.brushIndex; }
+    Writer &operator<<(const model::C2DQLoadList &l)
+    {
+        return *this << l.name << l.factor << l.loads;
+    }
+    Writer &operator<<(const model::StoreLimits &l) { return *this << l.M_0 << l.M_1 << l.M_x; }
+    Writer &operator<<(const model::CPreDoc &d)
+    {
+        return *this << d.hasFile << d.modified << d.printModified << d.path << d.fileVersion
+                     << d.printFile << d.pageDocument
+                     << reinterpret_cast<std::uintptr_t>(d.opened.get());
+    }
 
 private:
     std::vector<uint8_t> &m_out;
@@ -119,23 +131,10 @@ std::vector<uint8_t> Snapshot(const model::ModelData &s, const Selection &select
     std::vector<uint8_t> out;
     out.reserve(1 << 20);
     Writer w(out);
-    w << s.KeyPointTable << s.SegmentTable << s.CircleTable << s.EllipseTable << s.RegionTable;
-    w << s.keyPointCount << s.segmentCount << s.circleCount << s.ellipseCount << s.regionCount;
-    w << s.ElementTable << s.NodeCoordTable << s.elementCount << s.nodeCount << s.meshGenerated;
-    w << s.GroupCountTable << s.GroupValueTable << s.GroupMemberTable << s.groupCount;
-    w << s.MaterialTable << s.MaterialExtraTable << s.materialCount << s.MaterialNames;
-    w << s.PairTable << s.pairCount;
-    for (const auto &r : s.WireSetTable)
-        w << r;
-    for (const auto &r : s.BeamSetTable)
-        w << r;
-    for (const auto &r : s.ContactSetTable)
-        w << r;
-    w << s.PointLoadTable << s.PointRestraintTable << s.SurfaceRestraintTable << s.SegmentLoadTable
-      << s.ArbitraryLoadTable;
-    w << s.pointRestraintCount << s.surfaceRestraintCount << s.pointLoadCount << s.segmentLoadCount
-      << s.arbitraryLoadCount << s.sixthConditionCount;
-    w << s.LoadList.name << s.LoadList.factor << s.LoadList.loads;
+    w << s.limits();
+#define KX_WRITE(member) w << s.member;
+    KX_MODEL_MEMBERS(KX_WRITE)
+#undef KX_WRITE
     w << selection.segments << selection.keyPoints;
     return out;
 }

@@ -131,7 +131,9 @@ TEST_F(AnalysisCommand, AFailedRunSaysSoAndLeavesTheModelUnanalysed)
 
     EXPECT_EQ(questions, 1);
     EXPECT_FALSE(analysed(model));
-    ASSERT_FALSE(host.shown.empty());
+    ASSERT_GE(host.shown.size(), 2u);
+    // The run's own box carries the application's title.
+    EXPECT_EQ(host.shown[host.shown.size() - 2].caption, kx::text(prestr::AppTitle));
     EXPECT_EQ(host.shown.back().text, kx::text(prestr::AnalysisStopped));
     EXPECT_EQ(host.shown.back().caption, kx::text(prestr::AnalysisCaption));
     EXPECT_TRUE(host.boxAnswers.empty());

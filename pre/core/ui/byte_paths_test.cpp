@@ -76,7 +76,7 @@ TEST_P(BytePaths, OpensTheModelAndNamesItReadably)
     EXPECT_TRUE(refused.isEmpty()) << refused.join('\n').toStdString();
     EXPECT_EQ(app->store().doc().path, model);
     EXPECT_GT(app->store().data().segmentCount, 0);
-    EXPECT_TRUE(frame().windowTitle().startsWith(QString::fromUtf8("堤体 - ")))
+    EXPECT_TRUE(frame().windowTitle().startsWith(QString::fromUtf8("堤体\\(CP932) - ")))
         << frame().windowTitle().toStdString();
 }
 
@@ -94,7 +94,7 @@ void clickedInTheOpenDialog(BytePaths &t)
     // The folder's row and the model's row as the dialog lists them, the name never typed.
     auto answer = kx::ui::testing::answerFileDialogByRows(
         QString::fromStdString(t.tmp.path().string()),
-        {QString::fromUtf8("ダム"), QString::fromUtf8("堤体.pmxl")}, t.refused);
+        {QString::fromUtf8("ダム\\(CP932)"), QString::fromUtf8("堤体.pmxl\\(CP932)")}, t.refused);
     t.frame().runCommand(cmd::Open);
 }
 
@@ -123,6 +123,45 @@ INSTANTIATE_TEST_SUITE_P(Ways, BytePaths,
                                            WayCase{"Drop", droppedFromAFileManager},
                                            WayCase{"RecentFile", fromTheRecentFiles}),
                          kx::testing_support::CaseName{});
+
+class LastFolder : public BytePaths
+{
+};
+
+// Open and Save As start in the folder of the model chosen last in this run, named in any bytes;
+// a new run starts in the current folder.
+TEST_F(LastFolder, OpenAndSaveStartWhereTheModelWasChosen)
+{
+    start();
+    std::string folders[3];
+    const auto seenBy = [&](std::string &seen) {
+        return kx::ui::testing::answerNextModal<kx::ui::PathDialog>([&](kx::ui::PathDialog *d) {
+            seen = d->folder();
+            d->reject();
+        });
+    };
+    {
+        auto first = seenBy(folders[0]);
+        frame().runCommand(cmd::Open);
+    }
+    {
+        auto answer = kx::ui::testing::answerFileDialogWith(readable(), refused);
+        frame().runCommand(cmd::Open);
+    }
+    ASSERT_EQ(app->store().doc().path, model);
+    {
+        auto open = seenBy(folders[1]);
+        frame().runCommand(cmd::Open);
+    }
+    {
+        auto save = seenBy(folders[2]);
+        frame().runCommand(cmd::SaveAs);
+    }
+    EXPECT_EQ(folders[0], std::filesystem::current_path().string());
+    EXPECT_EQ(folders[1], (tmp.path() / kFolder).string());
+    EXPECT_EQ(folders[2], (tmp.path() / kFolder).string());
+    EXPECT_TRUE(refused.isEmpty()) << refused.join('\n').toStdString();
+}
 
 } // namespace
 } // namespace kx::pre::ui

@@ -23,7 +23,6 @@ constexpr int RestraintFill = 8;
 constexpr int MarkFill = 15;
 constexpr int MarkSelected = 16;
 constexpr int MarkText = 25;
-constexpr int PointLoad = 28;
 } // namespace colour
 
 QPointF q(drawing::DeviceF p)
@@ -113,12 +112,12 @@ void paintMarkedSquares(QPainter &p, const EditorState &editor,
     p.restore();
 }
 
-void paintRestraints(QPainter &p, const EditorState &editor, const drawing::RestraintDrawing &r)
+void paintRestraints(QPainter &p, const EditorState &editor, const drawing::RestraintDrawing &r,
+                     int penEntry)
 {
     p.save();
-    const QColor fill = colourRef(editor.colours[colour::RestraintFill]);
-    p.setPen(QPen(fill.darker(150), 1));
-    p.setBrush(fill);
+    p.setPen(QPen(colourRef(editor.colours[penEntry]), 1));
+    p.setBrush(colourRef(editor.colours[colour::RestraintFill]));
     for (const drawing::RestraintMark &m : r.marks)
         paintRestraintMark(p, m.p, m.flags);
     p.setPen(QPen(Qt::black, 1));
@@ -132,10 +131,13 @@ void paintLoads(QPainter &p, const EditorState &editor, const drawing::LoadDrawi
                 const QRect &area)
 {
     p.save();
-    const QColor pointColour = colourRef(editor.colours[colour::PointLoad]);
+    // Point loads of the list: square and arrows in the colour of the normal arrows.
+    const QColor pointColour = colourRef(editor.colours[colour::Normal]);
     const int half = editor.pickSize;
     for (const drawing::DeviceF &s : l.squares)
-        p.fillRect(QRectF(s.x - half, s.y - half, 2 * half, 2 * half), pointColour);
+        p.fillRect(
+            QRect(int(std::floor(s.x)) - half, int(std::floor(s.y)) - half, 2 * half, 2 * half),
+            pointColour);
     paintArrows(p, l.normal, colourRef(editor.colours[colour::Normal]));
     paintArrows(p, l.shear, colourRef(editor.colours[colour::Shear]));
     paintArrows(p, l.point, pointColour);

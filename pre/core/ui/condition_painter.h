@@ -17,9 +17,11 @@ void paintRestraintMark(QPainter &p, model::DevicePoint at, unsigned flags);
 // The squares of the marked segments and key points, in the colour of entry 8.
 void paintMarkedSquares(QPainter &p, const EditorState &editor,
                         const std::vector<drawing::RestraintMark> &marks);
-// Every restraint and pin of the model, in the fill colour of entry 8.
-void paintRestraints(QPainter &p, const EditorState &editor, const drawing::RestraintDrawing &r);
-// Every load: normal arrows in entry 6, shear in entry 7, point loads in entry 28, labels. The
+// Every restraint and pin of the model: the marks filled with entry 8 and outlined with entry
+// `penEntry`.
+void paintRestraints(QPainter &p, const EditorState &editor, const drawing::RestraintDrawing &r,
+                     int penEntry);
+// Every load: normal arrows and point loads in entry 6, shear in entry 7, labels. The
 // labels stay inside `area` (the picture) and the painter's clip, apart from each other.
 void paintLoads(QPainter &p, const EditorState &editor, const drawing::LoadDrawing &l,
                 const QRect &area);

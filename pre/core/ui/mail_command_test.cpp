@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace kx::pre::ui {
 namespace {
@@ -37,7 +36,16 @@ protected:
         const std::string script = tmp.file("bin/xdg-email");
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << tmp.file("args")
                               << "\"\n";
-        ::chmod(script.c_str(), 0700);
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        // The desktop's mail program, as xdg-mime names it.
+        makeMailHandler("bin", "thunderbird.desktop");
+    }
+    void makeMailHandler(const std::string &folder, const std::string &handler)
+    {
+        std::filesystem::create_directories(tmp.file(folder));
+        const std::string mime = tmp.file(folder + "/xdg-mime");
+        std::ofstream(mime) << "#!/bin/sh\n" << (handler.empty() ? "" : "echo " + handler) << "\n";
+        std::filesystem::permissions(mime, std::filesystem::perms::owner_all);
     }
     void start(const std::string &path)
     {
@@ -62,6 +70,21 @@ TEST_F(MailCommand, DisabledWithoutAMailer)
 {
     start(tmp.file("nowhere"));
     ASSERT_TRUE(app->frame()->OpenModel(tmp.file("square.pmxl")));
+    EXPECT_FALSE(enabled());
+}
+
+// xdg-email is there but no mail program is set: nothing could be sent, so nothing is offered
+// (and the model is not saved for it).
+TEST_F(MailCommand, DisabledWithoutAMailProgram)
+{
+    makeMailHandler("nomail", "");
+    std::filesystem::copy_file(tmp.file("bin/xdg-email"), tmp.file("nomail/xdg-email"));
+    start(tmp.file("nomail"));
+    ASSERT_TRUE(app->frame()->OpenModel(tmp.file("square.pmxl")));
+    {
+        model::EditScope edit(app->store());
+        edit.changed(model::ChangeKind::DataOnly);
+    }
     EXPECT_FALSE(enabled());
 }
 

@@ -1,14 +1,21 @@
-// The model drawing's generated elements: each outlined through the columns its type uses, so
-// that the columns a type leaves at 1 (a valid node number) draw no line.
+// The model drawing: the generated elements, each outlined through the columns its type uses, so
+// that the columns a type leaves at 1 (a valid node number) draw no line; the members outlined in
+// their set colours with their letters; the analysis model without its inner and free segments.
 #include "pre/core/ui/qt_geometry_painter.h"
+
+#include "platform/testing/case_names.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace kx::pre::ui {
 namespace {
+
+using kx::testing_support::operator<<;
 
 TEST(PaintModel, ElementsAreOutlinedByTheirTypeNotByTheirFilledColumns)
 {
@@ -51,6 +58,168 @@ TEST(PaintModel, ElementsAreOutlinedByTheirTypeNotByTheirFilledColumns)
     // Nothing on the way out to node 1, from a corner or back to the first node.
     EXPECT_FALSE(inkNear({50, 60}));
     EXPECT_FALSE(inkNear({50, 50}));
+}
+
+// A 100 x 100 picture, one world unit a pixel, world (0, 0) at the bottom left.
+model::ViewTransform unitView()
+{
+    model::ViewTransform v;
+    v.originX = v.originY = 0;
+    v.scale = 1.0f;
+    v.width = v.height = 100;
+    return v;
+}
+
+// Horizontal segments from x 10 to 90 at the given heights, with their reference points at x 50.
+model::ModelData horizontalSegments(std::initializer_list<float> heights)
+{
+    model::ModelData m;
+    for (float y : heights) {
+        const int a = m.keyPointCount;
+        m.KeyPointTable[a].x = 10;
+        m.KeyPointTable[a].y = y;
+        m.KeyPointTable[a + 1].x = 90;
+        m.KeyPointTable[a + 1].y = y;
+        m.keyPointCount += 2;
+        model::segment &s = m.SegmentTable[m.segmentCount++];
+        s.startKeyPoint = int16_t(a + 1);
+        s.endKeyPoint = int16_t(a + 2);
+        s.refX = 50;
+        s.refY = y;
+        s.regionUse = 1;
+    }
+    return m;
+}
+
+QImage painted(const std::function<void(QPainter &)> &paint)
+{
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    paint(p);
+    p.end();
+    return image;
+}
+
+// The colours of a column of pixels across a horizontal line at device y.
+std::vector<QColor> across(const QImage &img, int x, int y)
+{
+    std::vector<QColor> c;
+    for (int dy = -4; dy <= 4; ++dy)
+        c.push_back(img.pixelColor(x, y + dy));
+    return c;
+}
+
+bool holds(const std::vector<QColor> &cs, const QColor &c)
+{
+    return std::find(cs.begin(), cs.end(), c) != cs.end();
+}
+
+struct MemberCase
+{
+    const char *name;
+    uint16_t kind;
+    bool marksShown;
+};
+
+class MemberSegment : public ::testing::TestWithParam<MemberCase>
+{
+};
+
+// A member is an outlined line: black 4 pixels wide under 2 pixels of its set's colour; with the
+// member marks shown its letter stands in a box of that colour at its reference point.
+TEST_P(MemberSegment, OutlinedInItsSetColourWithItsLetterWhileMarksAreShown)
+{
+    const MemberCase &c = GetParam();
+    model::ModelData m = horizontalSegments({50});
+    m.SegmentTable[0].flags = c.kind;
+    m.SegmentTable[0].memberSet = 4;
+    EditorState editor;
+    editor.showSupportMarks = c.marksShown;
+    const QColor set = colourRef(editor.memberSetColours[3]);
+    const model::ViewTransform v = unitView();
+    const QImage img = painted([&](QPainter &p) {
+        p.setPen(QPen(Qt::red, 1));
+        drawMemberSegment(p, m, editor, 0, v, true);
+    });
+    const std::vector<QColor> line = across(img, 20, 50);
+    EXPECT_TRUE(holds(line, set)) << "the set colour in the middle";
+    EXPECT_TRUE(holds(line, Qt::black)) << "the black outline";
+    EXPECT_FALSE(holds(line, Qt::red)) << "a member is not drawn with the painter's pen";
+    // The box (45, 45)-(55, 55): outlined black, filled with the set colour, the letter in it;
+    // its top rows lie clear of the line.
+    EXPECT_EQ(img.pixelColor(45, 46) == Qt::black, c.marksShown);
+    int fill = 0, ink = 0;
+    for (int y = 46; y <= 47; ++y)
+        for (int x = 46; x <= 54; ++x) {
+            fill += img.pixelColor(x, y) == set;
+            ink += img.pixelColor(x, y) != set && img.pixelColor(x, y) != Qt::white;
+        }
+    EXPECT_EQ(fill > 4, c.marksShown) << "the box's fill";
+    if (!c.marksShown) {
+        EXPECT_EQ(ink, 0) << "no box";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MemberSegment,
+                         ::testing::Values(MemberCase{"Beam", model::segflag::Beam, true},
+                                           MemberCase{"Wire", model::segflag::Wire, true},
+                                           MemberCase{"Contact", model::segflag::Contact, true},
+                                           MemberCase{"BeamMarksHidden", model::segflag::Beam,
+                                                      false}),
+                         testing_support::CaseName{});
+
+// Each kind has its own letter: the boxes of a beam, a wire and a contact surface differ.
+TEST(MemberSegment, EachKindHasItsOwnLetter)
+{
+    std::vector<QImage> boxes;
+    for (uint16_t kind : {model::segflag::Beam, model::segflag::Wire, model::segflag::Contact}) {
+        model::ModelData m = horizontalSegments({50});
+        m.SegmentTable[0].flags = kind;
+        const EditorState editor;
+        const model::ViewTransform v = unitView();
+        boxes.push_back(painted([&](QPainter &p) {
+                            drawMemberSegment(p, m, editor, 0, v, true);
+                        }).copy(45, 45, 11, 11));
+    }
+    EXPECT_NE(boxes[0], boxes[1]);
+    EXPECT_NE(boxes[0], boxes[2]);
+    EXPECT_NE(boxes[1], boxes[2]);
+}
+
+// Any other segment is drawn with the painter's pen, without a box.
+TEST(MemberSegment, APlainSegmentTakesThePaintersPen)
+{
+    model::ModelData m = horizontalSegments({50});
+    const EditorState editor;
+    const model::ViewTransform v = unitView();
+    const QImage img = painted([&](QPainter &p) {
+        p.setPen(QPen(Qt::red, 1));
+        drawMemberSegment(p, m, editor, 0, v, true);
+    });
+    EXPECT_EQ(img.pixelColor(20, 50), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(46, 46), QColor(Qt::white));
+}
+
+// The analysis model shows the region boundaries and the members; a segment between two regions
+// and a free one are left out.
+TEST(PaintModel, TheAnalysisModelLeavesInnerAndFreeSegmentsOut)
+{
+    model::ModelData m = horizontalSegments({20, 40, 60, 80});
+    m.SegmentTable[1].regionUse = 2;
+    m.SegmentTable[2].regionUse = 0;
+    m.SegmentTable[3].regionUse = 0;
+    m.SegmentTable[3].flags = model::segflag::Wire;
+    const EditorState editor;
+    const model::ViewTransform v = unitView();
+    const QImage img =
+        painted([&](QPainter &p) { PaintModel(p, m, editor, v, paint::AnalysisModel); });
+    const QColor boundary = colourRef(editor.colours[2]);
+    EXPECT_TRUE(holds(across(img, 20, 80), boundary)) << "the boundary";
+    EXPECT_EQ(across(img, 20, 60), std::vector<QColor>(9, Qt::white)) << "the inner segment";
+    EXPECT_EQ(across(img, 20, 40), std::vector<QColor>(9, Qt::white)) << "the free segment";
+    EXPECT_TRUE(holds(across(img, 20, 20), colourRef(editor.memberSetColours[0])))
+        << "the free wire, in its set colour";
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "driver/ui/analysis_run.h"
 #include "library/settings/pre_processor_settings.h"
+#include "library/ui/mdi_arrange.h"
 #include "library/ui/path_text.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/tool_tips.h"
 #include "library/ui/ui_text.h"
+#include "post/core/result_model_check.h"
 #include "pre/core/ui/about_dlg2.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sensitive_dlg.h"
@@ -196,8 +198,9 @@ bool PreFrameShell::benchmarkKeysHeld() const
 std::optional<AnalysisRunEnd> PreFrameShell::runAnalysis(const std::string &path,
                                                          bool &openPostAfter)
 {
-    const std::optional<run::RunResult> r =
-        kx::ui::runAnalysisDialogs(&m_frame, path, openPostAfter);
+    const std::optional<run::RunResult> r = kx::ui::runAnalysisDialogs(
+        &m_frame, path, openPostAfter, kx::ui::text(prestr::AppTitle).toStdString(),
+        post::resultModelRefusal);
     if (!r)
         return std::nullopt;
     return AnalysisRunEnd{r->succeeded(), r->storedBack};
@@ -419,12 +422,23 @@ void PreFrameShell::popScreen()
     m_frame.PopModalScreen();
 }
 
-void PreFrameShell::arrangeWindows(bool cascade)
+void PreFrameShell::arrangeWindows(Arrangement how)
 {
-    if (cascade)
-        m_frame.mdiArea()->cascadeSubWindows();
-    else
-        m_frame.mdiArea()->tileSubWindows();
+    QMdiArea &area = *m_frame.mdiArea();
+    switch (how) {
+    case Arrangement::Cascade:
+        kx::ui::cascadeWindows(area);
+        break;
+    case Arrangement::TileRows:
+        kx::ui::tileWindows(area, false);
+        break;
+    case Arrangement::TileSideBySide:
+        kx::ui::tileWindows(area, true);
+        break;
+    case Arrangement::Icons:
+        kx::ui::arrangeIcons(area);
+        break;
+    }
 }
 
 void PreFrameShell::openUrl(const std::string &url)

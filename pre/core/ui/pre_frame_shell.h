@@ -85,7 +85,7 @@ public:
     std::optional<std::string> askTempFolder(const std::string &current) override;
     int pushedScreens() const override;
     void popScreen() override;
-    void arrangeWindows(bool cascade) override;
+    void arrangeWindows(Arrangement how) override;
     void openUrl(const std::string &url) override;
     void showAbout() override;
 

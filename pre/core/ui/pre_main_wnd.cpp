@@ -3,6 +3,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
 #include "library/ui/frame_placement.h"
+#include "library/ui/mdi_arrange.h"
 #include "library/ui/path_text.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
@@ -93,6 +94,7 @@ CPreMainWnd::CPreMainWnd(model::ModelStore &store) : m_store(store)
     buildBars();
     buildStepWindows();
     mdiArea()->installEventFilter(this);
+    mdiArea()->viewport()->installEventFilter(this);
     m_overview = new CTotalView(this, m_store);
     restorePlacement();
     connectSignals();
@@ -149,6 +151,17 @@ void CPreMainWnd::buildStepWindows()
     ActivateStepWnd(0);
     if (PreProcessorSettings().MDIMaximized.value())
         m_steps[0]->showMaximized();
+}
+
+void CPreMainWnd::placeStepWindows()
+{
+    // The workspace has no size of its own before the frame is laid out: a window placed then
+    // would keep the size of its empty view, at every start without maximised windows.
+    if (m_stepsPlaced || mdiArea()->viewport()->rect().isEmpty())
+        return;
+    m_stepsPlaced = true;
+    for (int i = 0; i < kStepWindowCount; ++i)
+        kx::ui::placeAtDefault(*mdiArea(), *m_steps[i], i);
 }
 
 void CPreMainWnd::connectSignals()
@@ -423,6 +436,8 @@ bool CPreMainWnd::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == mdiArea() && e->type() == QEvent::Resize)
         m_views.keepInPlace();
+    if (watched == mdiArea()->viewport() && e->type() == QEvent::Resize)
+        placeStepWindows();
     if (m_zoomMouse.filter(watched, e))
         return true;
     return CKXMDIFrame::eventFilter(watched, e);

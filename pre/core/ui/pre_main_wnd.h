@@ -183,6 +183,8 @@ protected:
 
 private:
     void buildStepWindows();
+    // Once the workspace has its size: each step window at its default rectangle.
+    void placeStepWindows();
     void buildBars();
     void connectSignals();
     void readSettings();
@@ -202,6 +204,7 @@ private:
     QTimer m_flashTimer;       // the flashed status text's end
     bool m_flashFresh = false; // flashed while the current event is handled
     bool m_closing = false;
+    bool m_stepsPlaced = false;
     // The collaborators, in the order they depend on each other.
     FrameActions m_actions{*this, [this] { updateCommands(); }};
     FrameKeys m_keys{*this, m_actions};

@@ -2,7 +2,7 @@
 
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
-#include "library/ui/path_file_dialog.h"
+#include "library/ui/path_dialog.h"
 #include "library/ui/path_text.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/qt_host.h"
@@ -68,12 +68,14 @@ bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)
     }
 
     m_frame = std::make_unique<CPreMainWnd>(*m_store);
+    // Open and Save start in the folder of the file chosen last in this run.
     m_frame->chooseFile = [this](bool forSave) {
         const QString filter = kx::ui::text(prestr::ModelFileFilter);
-        std::string path = forSave ? kx::ui::askSavePath(m_frame.get(), QString(), {}, filter)
-                                   : kx::ui::askOpenPath(m_frame.get(), QString(), {}, filter);
-        if (forSave && !path.empty() && GetPathExt(path).empty())
-            path += ".pmxl";
+        const std::string path =
+            forSave ? kx::ui::askSavePath(m_frame.get(), QString(), m_lastFolder, filter, "pmxl")
+                    : kx::ui::askOpenPath(m_frame.get(), QString(), m_lastFolder, filter, "pmxl");
+        if (!path.empty())
+            m_lastFolder = GetPathDir(path);
         return path;
     };
     if (showWindow)

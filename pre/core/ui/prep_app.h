@@ -40,6 +40,7 @@ private:
     Host *m_previousHost = nullptr;
     std::unique_ptr<model::ModelStore> m_store;
     std::unique_ptr<CPreMainWnd> m_frame;
+    std::string m_lastFolder; // of the model file chosen last in Open or Save As; none at start
 };
 
 } // namespace kx::pre::ui

@@ -3,6 +3,7 @@
 #include "model/element_outline.h"
 #include "model/geometry/segment_geometry.h"
 
+#include <QFont>
 #include <QPainter>
 #include <QPolygon>
 
@@ -109,27 +110,132 @@ void QtGeometryPainter::DrawMarked(const model::ModelData &store, const model::O
     m_p.restore();
 }
 
+namespace {
+
+constexpr int kBoundaryColour = 2;
+
+// The model drawing's small font: 10 pixels, sans serif.
+QFont modelFont()
+{
+    QFont f;
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(10);
+    return f;
+}
+
+QColor memberColour(const EditorState &editor, const model::segment &s)
+{
+    return colourRef(
+        editor.memberSetColours[std::clamp<int>(s.memberSet, 1, kx::kMaxMemberSets) - 1]);
+}
+
+const char *memberLetter(uint16_t flags)
+{
+    if (flags & model::segflag::Beam)
+        return "M";
+    if (flags & model::segflag::Wire)
+        return "T";
+    return "J";
+}
+
+} // namespace
+
+void fillRegions(QPainter &p, const model::ModelData &store, const EditorState &editor,
+                 const model::ViewTransform &v)
+{
+    QtGeometryPainter g(p, editor);
+    p.save();
+    p.setPen(Qt::NoPen);
+    const QColor background = colourRef(editor.colours[14]);
+    for (int r = 0; r < store.regionCount; ++r) {
+        const model::MaterialBrush b =
+            model::brushOfMaterial(store.MaterialNames, store.RegionTable[r].materialNumber - 1);
+        // A hatched brush is drawn over the background, as an opaque hatch would be.
+        if (b.pattern != model::MaterialBrush::Solid) {
+            p.setBrush(background);
+            g.Draw(store, model::ObjRef{model::kObjRegion, r}, v);
+        }
+        p.setBrush(materialQBrush(b));
+        g.Draw(store, model::ObjRef{model::kObjRegion, r}, v);
+    }
+    p.restore();
+}
+
+void drawMemberSegment(QPainter &p, const model::ModelData &store, const EditorState &editor,
+                       int seg, const model::ViewTransform &v, bool ownFont)
+{
+    QtGeometryPainter g(p, editor);
+    const model::ObjRef obj{model::kObjSegment, seg};
+    const model::segment &s = store.SegmentTable[seg];
+    if (!(s.flags & model::segflag::MemberMask)) {
+        g.Draw(store, obj, v);
+        return;
+    }
+    const QColor colour = memberColour(editor, s);
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 4));
+    g.Draw(store, obj, v);
+    p.setPen(QPen(colour, 2));
+    g.Draw(store, obj, v);
+    if (editor.showSupportMarks) {
+        const model::DevicePoint c = model::worldToDevice(v, model::FPoint{s.refX, s.refY});
+        const QRect box(c.x - 5, c.y - 5, 10, 10); // 11 pixels with its 1-pixel outline
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(colour);
+        p.drawRect(box);
+        if (ownFont)
+            p.setFont(modelFont());
+        // Centred on the box, free to run past it.
+        p.drawText(QRect(c.x - 50, c.y - 50, 101, 101), Qt::AlignCenter | Qt::TextDontClip,
+                   QString::fromLatin1(memberLetter(s.flags)));
+    }
+    p.restore();
+}
+
+void drawSegmentEndMarks(QPainter &p, const model::ModelData &store, const EditorState &editor,
+                         int seg, const model::ViewTransform &v, int colourEntry)
+{
+    const model::segment &s = store.SegmentTable[seg];
+    const int r = editor.pickSize;
+    const QColor colour = colourRef(editor.colours[colourEntry]);
+    for (int k : {s.startKeyPoint - 1, s.endKeyPoint - 1}) {
+        if (k < 0 || k >= store.keyPointCount)
+            continue;
+        const model::DevicePoint d = model::worldToDevice(v, store.KeyPointTable[k].point());
+        p.fillRect(QRect(d.x - r, d.y - r, 2 * r, 2 * r), colour);
+    }
+}
+
+void paintSegments(QPainter &p, const model::ModelData &store, const EditorState &editor,
+                   const model::ViewTransform &v, unsigned what)
+{
+    QtGeometryPainter g(p, editor);
+    p.save();
+    p.setPen(QPen(colourRef(editor.colours[kBoundaryColour]), 0));
+    p.setBrush(Qt::NoBrush);
+    p.setFont(modelFont());
+    for (int i = 0; i < store.segmentCount; ++i) {
+        const model::segment &s = store.SegmentTable[i];
+        const bool member = s.flags & model::segflag::MemberMask;
+        if ((what & paint::Boundaries) && !member && s.regionUse != 1)
+            continue;
+        if (member && (what & paint::Members))
+            drawMemberSegment(p, store, editor, i, v, false);
+        else
+            g.Draw(store, model::ObjRef{model::kObjSegment, i}, v);
+    }
+    p.restore();
+}
+
 void PaintModel(QPainter &p, const model::ModelData &store, const EditorState &editor,
                 const model::ViewTransform &v, unsigned what)
 {
     QtGeometryPainter g(p, editor);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    if (what & paint::Regions) {
-        p.setPen(Qt::NoPen);
-        const QColor background = colourRef(editor.colours[14]);
-        for (int r = 0; r < store.regionCount; ++r) {
-            const model::MaterialBrush b = model::brushOfMaterial(
-                store.MaterialNames, store.RegionTable[r].materialNumber - 1);
-            // A hatched brush is drawn over the background, as an opaque hatch would be.
-            if (b.pattern != model::MaterialBrush::Solid) {
-                p.setBrush(background);
-                g.Draw(store, model::ObjRef{model::kObjRegion, r}, v);
-            }
-            p.setBrush(materialQBrush(b));
-            g.Draw(store, model::ObjRef{model::kObjRegion, r}, v);
-        }
-    }
+    if (what & paint::Regions)
+        fillRegions(p, store, editor, v);
     if ((what & paint::Mesh) && store.elementCount > 0) {
         p.setPen(QPen(colourRef(editor.colours[6]), 0));
         p.setBrush(Qt::NoBrush);
@@ -149,12 +255,10 @@ void PaintModel(QPainter &p, const model::ModelData &store, const EditorState &e
                 p.drawPolyline(poly);
         }
     }
-    p.setPen(QPen(colourRef(editor.colours[2]), 0));
-    p.setBrush(Qt::NoBrush);
-    for (int s = 0; s < store.segmentCount; ++s)
-        g.Draw(store, model::ObjRef{model::kObjSegment, s}, v);
+    paintSegments(p, store, editor, v, what);
     if ((what & paint::KeyPoints) && editor.showKeyPoints) {
         p.setPen(QPen(colourRef(editor.colours[3]), 0));
+        p.setBrush(Qt::NoBrush);
         for (int k = 0; k < store.keyPointCount; ++k)
             g.Draw(store, model::ObjRef{model::kObjKeyPoint, k}, v);
     }

@@ -43,10 +43,39 @@ namespace paint {
 constexpr unsigned Regions = 1;   // regions filled by material
 constexpr unsigned Mesh = 2;      // the generated elements
 constexpr unsigned KeyPoints = 4; // key-point marks (when the store shows them)
+// Members as outlined lines in their set colours with their letters (drawMemberSegment).
+constexpr unsigned Members = 8;
+// Of the other segments only the region boundaries (used by exactly one region): segments inside
+// the analysis area and free ones are left out.
+constexpr unsigned Boundaries = 16;
+// The analysis model as the condition windows show it under their marks and as a window shows it
+// while the material dialog is open: regions, their boundaries and the members.
+constexpr unsigned AnalysisModel = Regions | Members | Boundaries;
 } // namespace paint
 
 void PaintModel(QPainter &p, const model::ModelData &store, const EditorState &editor,
                 const model::ViewTransform &v, unsigned what);
+
+// Every region filled with its material's brush, without outline.
+void fillRegions(QPainter &p, const model::ModelData &store, const EditorState &editor,
+                 const model::ViewTransform &v);
+
+// The segments in the 1-pixel pen of entry 2 and the 10-pixel font of the model drawing; `what`:
+// the paint::Members and paint::Boundaries bits.
+void paintSegments(QPainter &p, const model::ModelData &store, const EditorState &editor,
+                   const model::ViewTransform &v, unsigned what);
+
+// Segment `seg`: a wire, beam or contact surface drawn black 4 pixels wide and again 2 pixels
+// wide in its set's colour, and, while the member marks are shown, its letter ("M" beam, "T" wire,
+// "J" contact surface) in a box of that colour at its reference point, in a 10-pixel font of its
+// own when `ownFont`, else in the painter's; any other segment with the painter's pen.
+void drawMemberSegment(QPainter &p, const model::ModelData &store, const EditorState &editor,
+                       int seg, const model::ViewTransform &v, bool ownFont);
+
+// The key-point marks at both ends of segment `seg`: squares of half side PickSize filled with
+// colour entry `colourEntry`.
+void drawSegmentEndMarks(QPainter &p, const model::ModelData &store, const EditorState &editor,
+                         int seg, const model::ViewTransform &v, int colourEntry);
 
 // The members of one kind while their set dialog is open: the regions filled plain, the segments
 // with a flag of `members` (segflag::Wire, segflag::Beam) wide in their set colours, the region

@@ -1,10 +1,10 @@
 #include "pre/core/ui/set_tmp_dir_dlg.h"
 
 #include "library/host/host.h"
-#include "library/strings/message_box.h"
-#include "library/ui/path_file_dialog.h"
+#include "library/host/message_box.h"
 #include "library/ui/path_text.h"
 #include "library/ui/ui_text.h"
+#include "platform/files/folder_access.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QDialogButtonBox>
@@ -15,31 +15,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 #include <optional>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kx::pre::ui {
 
 namespace {
 
-// The message refusing a folder (bytes; none: it can be used). Whether a folder takes a file is
-// found by making one, which also holds for the super-user and for read-only mounts.
+// The message refusing a folder (bytes; none: it can be used). A folder that takes no file is
+// refused too, which also holds for the super-user and for read-only mounts.
 std::optional<prestr::Id> refusalOf(const std::string &folder)
 {
-    struct stat st
-    {
-    };
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    switch (platform::folderAccess(folder)) {
+    case platform::FolderAccess::Missing:
         return prestr::FolderMissing;
-    std::string probe = folder + "/kxprobeXXXXXX";
-    const int fd = ::mkstemp(probe.data());
-    if (fd < 0)
+    case platform::FolderAccess::ReadOnly:
         return prestr::FolderNotWritable;
-    ::close(fd);
-    ::unlink(probe.c_str());
+    case platform::FolderAccess::Writable:
+        break;
+    }
     return std::nullopt;
 }
 
@@ -105,8 +98,9 @@ void CSetTmpDirDlg::accept()
 
 std::string CSetTmpDirDlg::folder() const
 {
-    // The bytes of the folder as shown or typed: one whose name is not UTF-8 reads as text.
-    return kx::ui::typedPath(m_edit->text().trimmed(), m_initial);
+    // The bytes of the folder as shown or typed, blanks included: one whose name is not UTF-8
+    // reads as text.
+    return kx::ui::typedPath(m_edit->text(), m_initial);
 }
 
 } // namespace kx::pre::ui

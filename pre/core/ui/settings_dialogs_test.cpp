@@ -139,6 +139,17 @@ INSTANTIATE_TEST_SUITE_P(
                        return (t.path() / kDam).string();
                    },
                    false, "", 0},
+        // The text is the folder as typed: a blank is part of its name.
+        FolderCase{"TrailingBlankIsTheName",
+                   [](const auto &t) {
+                       std::filesystem::create_directory(t.path() / "with blank ");
+                       return (t.path() / "with blank ").string();
+                   },
+                   false, "", 0},
+        FolderCase{"LeadingBlankNamesNothing",
+                   [](const auto &t) { return " " + t.path().string(); }, true,
+                   "指定されたディレクトリが見つかりません。\n指定をやり直してください。",
+                   mb::IconExclamation},
         FolderCase{"Missing", [](const auto &t) { return t.file("gone"); }, true,
                    "指定されたディレクトリが見つかりません。\n指定をやり直してください。",
                    mb::IconExclamation},
@@ -173,7 +184,7 @@ TEST_F(SettingsDialogs, TemporaryFolderNotUtf8IsShownReadablyAndKept)
     const std::string folder = (tmp.path() / kDam).string();
     CSetTmpDirDlg dlg(nullptr, folder);
     EXPECT_EQ(dlg.findChild<QLineEdit *>("10420")->text().toStdString(),
-              tmp.path().string() + "/ダム");
+              tmp.path().string() + "/ダム\\(CP932)");
     EXPECT_FALSE(runModal(dlg, [&] { clickOk(dlg); }));
     EXPECT_TRUE(host.texts("box").empty());
     EXPECT_EQ(dlg.folder(), folder);

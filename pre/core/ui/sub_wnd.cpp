@@ -162,7 +162,7 @@ void CSubWnd::paintCanvas(QPainter &p)
     if (highlight == 0 || m_frame->activeModelWindow() != this)
         OnDraw(p, m_view.transform(), 0);
     else if (highlight == highlight::Materials)
-        PaintModel(p, m_store.data(), editor(), m_view.transform(), paint::Regions);
+        PaintModel(p, m_store.data(), editor(), m_view.transform(), paint::AnalysisModel);
     else
         paintMemberSets(p, m_store.data(), editor(), m_view.transform(), uint16_t(highlight));
     if (!m_band.isNull()) {

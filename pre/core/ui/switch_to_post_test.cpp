@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace kx::pre::ui {
 namespace {
@@ -36,7 +35,7 @@ protected:
         // A stand-in post-processor that records its arguments.
         std::ofstream(fakePost) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << args << ".part\"\n"
                                 << "mv \"" << args << ".part\" \"" << args << "\"\n";
-        ::chmod(fakePost.c_str(), 0700);
+        std::filesystem::permissions(fakePost, std::filesystem::perms::owner_all);
         app = std::make_unique<CPrepApp>(&host);
         ASSERT_TRUE(app->InitInstance({}, false));
         app->frame()->show();

@@ -1,5 +1,6 @@
 #include "pre/core/ui/undo_dlg.h"
 
+#include "library/host/host.h"
 #include "library/ui/ui_text.h"
 #include "pre/core/window/undo_snapshots.h"
 #include "pre/resources/pre_string_ids.h"
@@ -8,15 +9,42 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <string>
 
 namespace kx::pre::ui {
 
-UndoDlg::UndoDlg(QWidget *parent, int mode, int interval) : QDialog(parent)
+namespace {
+
+// The edit's text as a signed number (blanks around it and a sign allowed); none when it holds
+// anything else. A number too large for the range reads as the largest one.
+std::optional<long long> typedNumber(const QString &text)
+{
+    const std::string s = text.trimmed().toStdString();
+    const bool negative = !s.empty() && s[0] == '-';
+    const std::size_t from = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    if (from == s.size())
+        return std::nullopt;
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(s.data() + from, s.data() + s.size(), v);
+    if (end != s.data() + s.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        return std::nullopt;
+    if (ec == std::errc::result_out_of_range)
+        v = std::numeric_limits<long long>::max();
+    return negative ? -v : v;
+}
+
+} // namespace
+
+UndoDlg::UndoDlg(QWidget *parent, int mode, int interval)
+    : QDialog(parent), m_value(std::clamp(interval, 0, kMaxUndoTime))
 {
     setObjectName("UndoDlg");
     setWindowTitle(kx::ui::text(prestr::UndoSettingsTitle));
@@ -33,16 +61,16 @@ UndoDlg::UndoDlg(QWidget *parent, int mode, int interval) : QDialog(parent)
     if (auto *b = m_group->button(std::clamp(mode, 0, 2)))
         b->setChecked(true);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(kx::ui::text(prestr::UndoIntervalBefore)));
-    m_interval = new QSpinBox;
+    auto *before = new QLabel(kx::ui::text(prestr::UndoIntervalBefore));
+    row->addWidget(before);
+    m_interval = new QLineEdit(QString::number(m_value));
     m_interval->setObjectName("1260");
-    m_interval->setRange(0, kMaxUndoTime);
-    m_interval->setValue(std::clamp(interval, 0, kMaxUndoTime));
+    m_interval->setAccessibleName(before->text());
     row->addWidget(m_interval);
     row->addWidget(new QLabel(kx::ui::text(prestr::UndoIntervalAfter)));
     l->addLayout(row);
     auto *b = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(b, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(b, &QDialogButtonBox::accepted, this, &UndoDlg::accept);
     connect(b, &QDialogButtonBox::rejected, this, &QDialog::reject);
     l->addWidget(b);
     connect(m_group, &QButtonGroup::idClicked, this, [this] { syncEnabled(); });
@@ -59,9 +87,20 @@ int UndoDlg::mode() const
     return std::max(0, m_group->checkedId());
 }
 
-int UndoDlg::interval() const
+void UndoDlg::accept()
 {
-    return m_interval->value();
+    const std::optional<long long> typed = typedNumber(m_interval->text());
+    if (!typed || *typed < 0 || *typed > kMaxUndoTime) {
+        const std::string message = typed ? kx::withArgs(kx::text(prestr::IntegerOutOfRange),
+                                                         {"0", std::to_string(kMaxUndoTime)})
+                                          : kx::text(prestr::NotUnsignedNumber);
+        host().messageBox(message, kx::text(prestr::AppTitle), mb::Ok | mb::IconExclamation);
+        m_interval->setFocus();
+        m_interval->selectAll();
+        return;
+    }
+    m_value = int(*typed);
+    QDialog::accept();
 }
 
 } // namespace kx::pre::ui

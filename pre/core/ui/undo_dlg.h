@@ -1,11 +1,12 @@
 #pragma once
 // The undo settings: when snapshots are taken (first step only, every step, never) and the
-// seconds between them (0 to 600, editable only while snapshots are on).
+// seconds between them, typed into an edit (editable only while snapshots are on) that OK takes
+// as an unsigned number from 0 to 600.
 
 #include <QDialog>
 
 class QButtonGroup;
-class QSpinBox;
+class QLineEdit;
 
 namespace kx::pre::ui {
 
@@ -15,12 +16,18 @@ class UndoDlg : public QDialog
 public:
     UndoDlg(QWidget *parent, int mode, int interval);
     int mode() const;
-    int interval() const;
+    int interval() const { return m_value; }
+    QLineEdit *intervalEdit() const { return m_interval; }
+
+    // Refused: the box says what the edit must hold, the edit takes the focus and the dialog
+    // stays open.
+    void accept() override;
 
 private:
     void syncEnabled();
     QButtonGroup *m_group;
-    QSpinBox *m_interval;
+    QLineEdit *m_interval;
+    int m_value;
 };
 
 } // namespace kx::pre::ui

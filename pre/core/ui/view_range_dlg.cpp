@@ -1,7 +1,7 @@
 #include "pre/core/ui/view_range_dlg.h"
 
 #include "library/host/host.h"
-#include "library/strings/message_box.h"
+#include "library/host/message_box.h"
 #include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/status_controls.h"

@@ -1,6 +1,7 @@
 #include "pre/core/window/file_commands.h"
 
 #include "library/errors/error.h"
+#include "library/errors/file_reason.h"
 #include "library/files/lock_holder_text.h"
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
@@ -108,6 +109,7 @@ model::file::SaveRequest FileCommands::saveRequest() const
     model::file::SaveRequest r;
     r.writeVersion = m_overrides.writeVersion;
     r.view = model::toSolverView(m_shell.viewToSave());
+    r.confirmFlag = m_editor.confirmFlags;
     // The prompt says so while the file is written; the one before comes back after.
     r.writing = [this, before = std::make_shared<Prompt>()](bool on) {
         if (on)
@@ -140,6 +142,12 @@ std::string lockText(prestr::Id id, const std::string &path, const platform::Loc
 
 bool FileCommands::openModel(const std::string &path, bool keepView)
 {
+    // A FIFO or a device is refused before a lock file is made beside it or a byte is read.
+    if (const std::string refusal = notAFileMessage(path); !refusal.empty()) {
+        host().beep(mb::IconHand);
+        host().messageBox(refusal, kx::text(prestr::OpenCaption), mb::Ok | mb::IconHand);
+        return false;
+    }
     // The lock first, before anything is read or the current model is let go.
     platform::ModelLock lock;
     bool readOnly = false;
@@ -172,6 +180,8 @@ bool FileCommands::openModel(const std::string &path, bool keepView)
             break;
     }
     if (r.ok) {
+        if (r.confirmFlag)
+            m_editor.confirmFlags = *r.confirmFlag;
         if (lock.held())
             m_lock = std::move(lock);
         if (readOnly) {

@@ -3,6 +3,8 @@
 // new model asking for its name; dropped files; the switch to the post-processor with its retry.
 #include "pre/core/window/file_commands.h"
 
+#include "library/resources/library_string_ids.h"
+#include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
 #include "model/file/example_models.h"
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <memory>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +142,27 @@ TEST_F(FileCommandsTest, AnUnreadableFileOffersRetryAndLeavesAnEmptyModel)
     EXPECT_EQ(files.facts().recent[0], "");
 }
 
+// A FIFO, a device or a folder is refused at once with its reason and path: no lock file beside
+// it, no retry, the current model kept.
+TEST_F(FileCommandsTest, APathThatIsNoFileIsRefusedBeforeTheLock)
+{
+    const std::string square = writeSquare("square.pmxl");
+    ASSERT_TRUE(files.openModel(square));
+    const std::string fifo = tmp.file("pipe.pmxl");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {fifo, std::string("/dev/null"), tmp.path().string()}) {
+        host.shown.clear();
+        host.boxAnswers = {id::Ok};
+        EXPECT_FALSE(files.openModel(path)) << path;
+        const auto boxes = host.texts("box");
+        ASSERT_EQ(boxes.size(), 1u) << path;
+        EXPECT_EQ(boxes[0].rfind(kx::text(libstr::NotARegularFile), 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find(path), std::string::npos) << boxes[0];
+        EXPECT_EQ(store.doc().path, square) << "the open model stays";
+    }
+    EXPECT_FALSE(std::filesystem::exists(tmp.file(".pipe.pmxl.kxlock")));
+}
+
 // Restraints beyond the table's capacity (a file from a program allowed more): the model opens
 // with those that fit, and the user is told how many were left out and how to keep them.
 TEST_F(FileCommandsTest, RecordsBeyondTheLimitsAreToldAndTheModelOpens)
@@ -186,6 +210,23 @@ TEST_F(FileCommandsTest, SaveOfANewModelAsksForItsName)
     model::ModelData check;
     ASSERT_TRUE(model::file::openModelFile(check, path).ok);
     EXPECT_EQ(check.segmentCount, store.data().segmentCount);
+}
+
+// The confirmation window's display options go with the model file and come back at its open.
+TEST_F(FileCommandsTest, TheConfirmationOptionsAreSavedAndReadBack)
+{
+    model::file::buildSquareModel(store.fileAccess(), true);
+    const std::string path = tmp.file("options.pmxl");
+    shell.fileNames = {path};
+    editor.confirmFlags = 0x401; // the mesh shrunk, no conditions
+    files.save();
+    model::ModelData check;
+    const model::file::OpenResult r = model::file::openModelFile(check, path);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.confirmFlag, std::optional<std::uint16_t>(0x401));
+    editor.confirmFlags = 0x3;
+    ASSERT_TRUE(files.openModel(path));
+    EXPECT_EQ(editor.confirmFlags, 0x401);
 }
 
 // While the file is written the prompt says so; the question for the name comes before it, and

@@ -1,7 +1,7 @@
 #include "pre/core/window/frame_logic.h"
 
 #include "library/host/host.h"
-#include "library/strings/message_box.h"
+#include "library/host/message_box.h"
 #include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
 

@@ -30,7 +30,7 @@ TEST_F(FrameLogic, TitleAndStatusBarOfANewModel)
     EXPECT_EQ(modelWindowTitle(store.Doc, "プリ"), "dam - プリ");
     // A name from an older system: "堤体" in Shift_JIS, and bytes that are no text at all.
     store.Doc.path = "/data/models/\x92\xe7\x91\xcc.pmxl";
-    EXPECT_EQ(modelWindowTitle(store.Doc, "プリ"), "堤体 - プリ");
+    EXPECT_EQ(modelWindowTitle(store.Doc, "プリ"), "堤体\\(CP932) - プリ");
     store.Doc.path = "/data/models/d\xff.pmxl";
     EXPECT_EQ(modelWindowTitle(store.Doc, "プリ"), "d\\xFF - プリ");
     store.Doc.path = "/data/models/dam.pmxl";

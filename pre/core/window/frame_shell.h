@@ -79,6 +79,9 @@ public:
     virtual bool askUndoSettings(int &mode, int &seconds) = 0;
 };
 
+// How the window commands arrange the step windows.
+enum class Arrangement { Cascade, TileRows, TileSideBySide, Icons };
+
 // What the window commands ask: the step windows, the bars, the overview and the dialogs
 // of the settings menu.
 class WindowShell
@@ -105,7 +108,7 @@ public:
     virtual std::optional<std::string> askTempFolder(const std::string &current) = 0;
     virtual int pushedScreens() const = 0;
     virtual void popScreen() = 0;
-    virtual void arrangeWindows(bool cascade) = 0;
+    virtual void arrangeWindows(Arrangement how) = 0;
     virtual void openUrl(const std::string &url) = 0;
     virtual void showAbout() = 0;
 };

@@ -1,8 +1,8 @@
 #include "pre/core/window/undo_commands.h"
 
 #include "library/host/host.h"
+#include "library/host/message_box.h"
 #include "library/settings/pre_processor_settings.h"
-#include "library/strings/message_box.h"
 #include "library/strings/string_table.h"
 #include "pre/core/window/frame_shell.h"
 #include "pre/resources/pre_string_ids.h"
@@ -69,6 +69,8 @@ void UndoCommands::undo()
     }
     m_shell.startUndoTimer(m_snapshots.restart());
     m_editor.clearModelState();
+    if (r.confirmFlag)
+        m_editor.confirmFlags = *r.confirmFlag;
     m_shell.modelReplaced();
 }
 

@@ -93,13 +93,18 @@ TEST_F(UndoCommandsTest, RedoBringsBackAChangeTheTimerHadNotWritten)
     undo.snapshots().mode = undomode::EveryStep;
     ASSERT_TRUE(files.openModel(writeSquare("square.pmxl")));
     const float x0 = store.data().KeyPointTable[0].x;
-    moveKeyPoint(x0 + 5.0f); // the timer has not ticked: only the opened model is a snapshot
+    moveKeyPoint(x0 + 5.0f);
+    // Only the opened model is a snapshot: nothing before it to undo to.
+    EXPECT_FALSE(enabled(cmd::Undo));
+    undo.onTimer(files.saveRequest()); // the long interval ends
+    undo.onTimer(files.saveRequest()); // the second snapshot
+    moveKeyPoint(x0 + 7.0f);           // the timer has not ticked since
     ASSERT_TRUE(enabled(cmd::Undo));
     rowOf<UndoCommands>(cmd::Undo).run(undo, cmd::Undo);
-    EXPECT_EQ(store.data().KeyPointTable[0].x, x0);
+    EXPECT_EQ(store.data().KeyPointTable[0].x, x0 + 5.0f);
     ASSERT_TRUE(enabled(cmd::Redo));
     rowOf<UndoCommands>(cmd::Redo).run(undo, cmd::Redo);
-    EXPECT_EQ(store.data().KeyPointTable[0].x, x0 + 5.0f);
+    EXPECT_EQ(store.data().KeyPointTable[0].x, x0 + 7.0f);
 }
 
 // A snapshot that cannot be written (a folder stands at its name) is told, once: later changes

@@ -133,8 +133,7 @@ void UndoSnapshots::deleteFiles()
 
 bool UndoSnapshots::canUndo(const model::ModelData &store) const
 {
-    return undoNotRedo && allowed(store) &&
-           (writableFile(previousPath()) || (changedSinceSnapshot && writableFile(currentPath())));
+    return undoNotRedo && allowed(store) && writableFile(previousPath());
 }
 
 bool UndoSnapshots::canRedo(const model::ModelData &store) const

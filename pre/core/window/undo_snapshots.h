@@ -82,7 +82,8 @@ public:
     // Deletes both snapshots.
     void deleteFiles();
 
-    // Undo is offered after a change that a snapshot holds, or that the undo itself will write.
+    // Undo is offered after a change while the snapshot before the newest exists: after an open
+    // (one snapshot) it comes with the second snapshot.
     bool canUndo(const model::ModelData &store) const;
     bool canRedo(const model::ModelData &store) const;
     // Undo offered: changes since the newest snapshot are first written as one (with `request`).

@@ -152,15 +152,18 @@ TEST_F(Undo, RedoBringsBackTheChangeMadeSinceTheNewestSnapshot)
     EXPECT_EQ(store.KeyPointTable[0].x, original + 7.0f);
 }
 
-// Right after opening only the opened model has a snapshot: the first change can be undone at
-// once, without waiting for the timer, and redone.
-TEST_F(Undo, FirstChangeAfterOpeningIsUndoneAndRedoneAtOnce)
+// Right after opening only the opened model has a snapshot: there is nothing before it to go
+// back to until the timer has written the changed model as the second one.
+TEST_F(Undo, UndoIsOfferedFromTheSecondSnapshotOn)
 {
     undo->mode = undomode::EveryStep;
     const float original = store.KeyPointTable[0].x;
     ASSERT_TRUE(undo->save(store, {}));
     EXPECT_FALSE(undo->canUndo(store));
     edit(original + 3.0f);
+    EXPECT_FALSE(undo->canUndo(store));
+    EXPECT_FALSE(undo->canRedo(store));
+    ASSERT_TRUE(undo->save(store, {}));
     ASSERT_TRUE(undo->canUndo(store));
     ASSERT_TRUE(undo->undo(store, {}));
     EXPECT_EQ(store.KeyPointTable[0].x, original);

@@ -2,7 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
-#include "library/ui/path_file_dialog.h"
+#include "library/ui/path_dialog.h"
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sub_wnd.h"

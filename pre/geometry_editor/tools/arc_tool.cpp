@@ -47,11 +47,10 @@ PreviewShape arcShape(model::DevicePoint centre, model::DevicePoint from, double
     return s;
 }
 
-bool lockedAt(const model::ModelData &model, const DrawEnv &env, model::FPoint p,
-              prestr::Id &refusal)
+bool lockedAt(const model::ModelData &model, const DrawEnv &env, model::FPoint p, Refusal &refusal)
 {
     const Outcome o = PointsAvoidLockedSegments(model, env.view, env.pickSize, {p});
-    refusal = o.messageId;
+    refusal = o.refusal;
     return !o.ok();
 }
 
@@ -166,7 +165,7 @@ ToolOutcome ArcTool::centreClick(model::ModelData &model, const DrawEnv &env, co
     const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
     SnapRecord startSnap = m_startSnap;
     SnapRecord endSnap = m_endSnap;
-    prestr::Id refusal{};
+    Refusal refusal;
     TakenPoint start{m_anchor, m_anchorDevice, false};
     if (SnapOrAddKeyPoint(model, noGrid, start, startSnap, false, false, false, &refusal) ==
         Take::Refused)
@@ -183,9 +182,9 @@ ToolOutcome ArcTool::centreClick(model::ModelData &model, const DrawEnv &env, co
     if (a == b || !CircleFromPoints(pa.x, pa.y, pb.x, pb.y, p.world, cx, cy, r))
         return ToolOutcome::ignored();
     if (const Outcome o = AddArcSegment(model, cx, cy, a, b); !o.ok()) {
-        if (hasMessage(o.messageId))
-            beepMessageId(o.messageId);
-        return ToolOutcome::refused(o.messageId);
+        if (o.refusal.hasMessage())
+            beepRefusal(o.refusal);
+        return ToolOutcome::refused(o.refusal);
     }
     // The next arc starts where this one ended.
     m_anchor = pb;
@@ -204,9 +203,9 @@ ToolOutcome ArcTool::firstEnd(const model::ModelData &model, const DrawEnv &env,
     // The first point is the centre; a second on it gives no radius.
     if (model::distance(p.world, m_anchor) < env.tolerance())
         return ToolOutcome::ignored();
-    prestr::Id refusal{};
+    Refusal refusal;
     if (lockedAt(model, env, p.world, refusal)) {
-        beepMessageId(refusal);
+        beepRefusal(refusal);
         return ToolOutcome::refused(refusal);
     }
     const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
@@ -231,9 +230,9 @@ ToolOutcome ArcTool::firstEnd(const model::ModelData &model, const DrawEnv &env,
 
 ToolOutcome ArcTool::secondEnd(model::ModelData &model, const DrawEnv &env, const PointInput &p)
 {
-    prestr::Id refusal{};
+    Refusal refusal;
     if (lockedAt(model, env, p.world, refusal)) {
-        beepMessageId(refusal);
+        beepRefusal(refusal);
         return ToolOutcome::refused(refusal);
     }
     const double e = model::VectorAngle(p.world.x - m_anchor.x, p.world.y - m_anchor.y);
@@ -254,8 +253,8 @@ ToolOutcome ArcTool::secondEnd(model::ModelData &model, const DrawEnv &env, cons
     const Outcome locked =
         PointsAvoidLockedSegments(model, env.view, env.pickSize, {m_second, t.world});
     if (!locked.ok()) {
-        beepMessageId(locked.messageId);
-        return ToolOutcome::refused(locked.messageId);
+        beepRefusal(locked.refusal);
+        return ToolOutcome::refused(locked.refusal);
     }
     if (m_range)
         return crossArc(model, env, t.world);
@@ -272,9 +271,9 @@ ToolOutcome ArcTool::secondEnd(model::ModelData &model, const DrawEnv &env, cons
         const Outcome o = m_direction > 0 ? AddArcSegment(model, m_anchor.x, m_anchor.y, a, b)
                                           : AddArcSegment(model, m_anchor.x, m_anchor.y, b, a);
         if (!o.ok()) {
-            if (hasMessage(o.messageId))
-                beepMessageId(o.messageId);
-            return ToolOutcome::refused(o.messageId);
+            if (o.refusal.hasMessage())
+                beepRefusal(o.refusal);
+            return ToolOutcome::refused(o.refusal);
         }
     }
     cancel();
@@ -288,12 +287,12 @@ ToolOutcome ArcTool::crossArc(model::ModelData &model, const DrawEnv &env, model
     const model::FPoint to = m_direction > 0 ? second : m_second;
     const Outcome o =
         crossingArcAbout(model, *m_range, m_anchor, m_radius, from, to, env.tolerance());
-    if (o.messageId == kRefusedDegenerate) {
+    if (o.refusal == kRefusedDegenerate) {
         cancel();
         return {ToolOutcome::Result::Taken, {}, {}};
     }
     if (!o.ok())
-        return ToolOutcome::refused(o.messageId);
+        return ToolOutcome::refused(o.refusal);
     m_finished = true;
     m_step = 0;
     return {ToolOutcome::Result::Taken, {}, {}};

@@ -2,8 +2,8 @@
 // Command 4004: a circular arc, in one of two input modes.
 //
 // Two points and a centre (1034): the first two clicks give the chord (nothing is made yet; a
-// chord that would join two points already joined is refused with message 21 and the sequence
-// is dropped), the third chooses the centre on the chord's bisector. The arc then runs
+// chord that would join two points already joined is refused with prestr::DuplicateSegment and the
+// sequence is dropped), the third chooses the centre on the chord's bisector. The arc then runs
 // counter-clockwise from the first point to the second, as the preview showed.
 //
 // Centre and two ends (1037): the first click is the centre, the second the first end (the

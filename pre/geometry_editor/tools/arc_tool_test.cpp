@@ -8,6 +8,7 @@
 #include "library/host/scripted_host.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/store_invariants.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/testing/geometry_faults.h"
@@ -31,8 +32,8 @@ struct CentreEndsCase
     int16_t lock;  // the range line's division lock
     int keyPoints; // afterwards
     int segments;
-    bool rangeCut;      // the range was crossed and is gone
-    prestr::Id message; // of a refusal, else kNoRefusal
+    bool rangeCut;   // the range was crossed and is gone
+    Refusal message; // of a refusal, else kNoRefusal
 };
 using kx::testing_support::operator<<;
 
@@ -65,7 +66,7 @@ TEST_P(CrossingArcFromCentre, CutsTheRangeOrMakesNothing)
     }
     if (c.message != kNoRefusal) {
         EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
-        EXPECT_EQ(out.messageId, c.message);
+        EXPECT_EQ(out.refusal, c.message);
         EXPECT_EQ(pre::testing::Snapshot(s, range), before);
         return;
     }

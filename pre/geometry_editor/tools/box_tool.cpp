@@ -44,8 +44,8 @@ ToolOutcome BoxTool::acceptPoint(model::ModelData &model, const DrawEnv &env, co
     if (const Outcome o =
             PointsAvoidLockedSegments(model, env.view, env.pickSize, {c.begin(), c.end()});
         !o.ok()) {
-        beepMessageId(o.messageId);
-        return ToolOutcome::refused(o.messageId);
+        beepRefusal(o.refusal);
+        return ToolOutcome::refused(o.refusal);
     }
 
     // Each corner is snapped by itself, so a corner near a key point or a segment goes to it.
@@ -54,7 +54,7 @@ ToolOutcome BoxTool::acceptPoint(model::ModelData &model, const DrawEnv &env, co
     for (int i = 0; i < 4; ++i) {
         TakenPoint corner{c[i], model::worldToDevice(env.view, c[i]), false};
         SnapRecord rec;
-        prestr::Id refusal{};
+        Refusal refusal;
         if (SnapOrAddKeyPoint(model, env, corner, rec, true, false, false, &refusal) ==
             Take::Refused)
             return ToolOutcome::refused(refusal);
@@ -68,8 +68,8 @@ ToolOutcome BoxTool::acceptPoint(model::ModelData &model, const DrawEnv &env, co
         if (a == b || FindSegmentByEnds0(model, a, b) != kNone)
             continue;
         if (const Outcome o = addStraightSegment(model, a, b); !o.ok()) {
-            beepMessageId(o.messageId);
-            return ToolOutcome::refused(o.messageId);
+            beepRefusal(o.refusal);
+            return ToolOutcome::refused(o.refusal);
         }
     }
     out.cursorTo = third.device;

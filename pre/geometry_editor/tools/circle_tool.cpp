@@ -31,7 +31,7 @@ ToolOutcome CircleTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
         return ToolOutcome::ignored();
     if (const Outcome o = CreateCircleByCentreRadius(model, m_centre.x, m_centre.y, float(r));
         !o.ok())
-        return ToolOutcome::refused(o.messageId);
+        return ToolOutcome::refused(o.refusal);
     cancel();
     return {ToolOutcome::Result::Taken, {}, {}};
 }

@@ -35,7 +35,7 @@ ToolOutcome CrossingBoxTool::acceptPoint(model::ModelData &model, const DrawEnv 
         return {ToolOutcome::Result::Taken, {}, {}};
     }
     if (const Outcome o = crossingBoxSides(model, *m_range, corners, tol); !o.ok())
-        return ToolOutcome::refused(o.messageId);
+        return ToolOutcome::refused(o.refusal);
     ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
     out.cursorTo = model::worldToDevice(env.view, model.KeyPointTable[corners[2]].point());
     return out;

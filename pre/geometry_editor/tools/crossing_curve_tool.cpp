@@ -51,10 +51,10 @@ ToolOutcome CrossingCurveTool::acceptPoint(model::ModelData &model, const DrawEn
         m_command == cmd::CrossingCircle
             ? crossingCircle(model, *m_range, m_points[0], at, env.tolerance())
             : crossingArc(model, *m_range, m_points[0], m_points[1], at, env.tolerance());
-    if (o.messageId == kRefusedDegenerate)
+    if (o.refusal == kRefusedDegenerate)
         return ToolOutcome::ignored();
     if (!o.ok())
-        return ToolOutcome::refused(o.messageId);
+        return ToolOutcome::refused(o.refusal);
     m_step = 0;
     m_finished = true;
     return out;

@@ -22,7 +22,7 @@ ToolOutcome EllipseTool::acceptPoint(model::ModelData &model, const DrawEnv &env
         if (!in)
             return ToolOutcome::ignored();
         if (const Outcome o = createEllipseFromInput(model, *in, env.view.scale); !o.ok())
-            return ToolOutcome::refused(o.messageId);
+            return ToolOutcome::refused(o.refusal);
         return {ToolOutcome::Result::Taken, {}, {}};
     }
     if (m_step == 0) {
@@ -43,7 +43,7 @@ ToolOutcome EllipseTool::acceptPoint(model::ModelData &model, const DrawEnv &env
     if (!e)
         return ToolOutcome::ignored();
     if (const Outcome o = CreateFullEllipse(model, *e); !o.ok())
-        return ToolOutcome::refused(o.messageId);
+        return ToolOutcome::refused(o.refusal);
     cancel();
     return {ToolOutcome::Result::Taken, {}, {}};
 }

@@ -8,7 +8,7 @@ ToolOutcome EndPointTool::acceptPoint(model::ModelData &model, const DrawEnv &en
 {
     TakenPoint taken{p.world, p.device, false};
     SnapRecord rec;
-    prestr::Id refusal{};
+    Refusal refusal;
     if (SnapOrAddKeyPoint(model, env, taken, rec, true, false, true, &refusal) == Take::Refused)
         return ToolOutcome::refused(refusal);
     m_anchor = p.world;

@@ -2,7 +2,8 @@
 // Command 4019: the one segment of the range is lengthened or shortened at a clicked end, by a
 // typed length (a straight segment) or angle in degrees (an arc), the end moving as the end-point
 // modification moves it. An end that other arcs also reach (for a straight segment any arc, for
-// an arc another arc) cannot be moved (message 6). The command stays for further clicks.
+// an arc another arc) cannot be moved (prestr::CannotMoveOntoExisting). The command stays for
+// further clicks.
 
 #include <functional>
 #include <optional>

@@ -89,7 +89,7 @@ ToolOutcome GuideLineTool::lineFromGuideLine(model::ModelData &model, const Draw
 
     // Computed points: never moved to the grid.
     const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
-    prestr::Id refusal{};
+    Refusal refusal;
     TakenPoint start{g.first, model::worldToDevice(env.view, g.first), false};
     SnapRecord startSnap;
     if (SnapOrAddKeyPoint(model, noGrid, start, startSnap, false, false, true, &refusal) ==
@@ -106,13 +106,13 @@ ToolOutcome GuideLineTool::lineFromGuideLine(model::ModelData &model, const Draw
     if (m_command != cmd::Segment) {
         const Selection *range = m_range && !m_range->empty() ? m_range : nullptr;
         if (const Outcome o = CrossNewLine(model, noGrid, ka, kb, range); !o.ok())
-            return ToolOutcome::refused(o.messageId);
+            return ToolOutcome::refused(o.refusal);
         if (m_command == cmd::CrossingLineInRange)
             out.nextCommand = cmd::RangeSelect;
     } else if (ka != kb && FindSegmentByEnds0(model, ka, kb) == kNone) {
         if (const Outcome o = addStraightSegment(model, ka, kb); !o.ok()) {
-            beepMessageId(o.messageId);
-            return ToolOutcome::refused(o.messageId);
+            beepRefusal(o.refusal);
+            return ToolOutcome::refused(o.refusal);
         }
     }
     if (stop.moveCursor)

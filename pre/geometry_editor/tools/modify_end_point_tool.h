@@ -2,9 +2,10 @@
 // Command 4012: an end point picked and dropped elsewhere. The straight segments at it follow;
 // on an arc the point slides along the arc's circle or ellipse (between two arcs of one curve it
 // stops short of their far ends). A point on more than two arcs, or on two arcs of different
-// curves, cannot be moved (message 35). The drop is refused (message 6) onto another key point or
-// onto a segment that does not end at the point, and never leaves a segment of zero length. A
-// typed drop must lie on the arc the point slides on (message 20).
+// curves, cannot be moved (prestr::PointOnArcs). The drop is refused
+// (prestr::CannotMoveOntoExisting) onto another key point or onto a segment that does not end at
+// the point, and never leaves a segment of zero length. A typed drop must lie on the arc the point
+// slides on (prestr::TypedPointOffArc).
 //
 // While the point is held the values of the segments at it are shown, as the drawing mode for
 // end-point editing chooses: each segment's value as it stands, and the value it takes with the
@@ -49,7 +50,8 @@ public:
     // their sense.
     bool MoveEndPointTo(model::ModelData &model, const DrawEnv &env, model::FPoint to) const;
     // The position typed for the picked point in the double click's dialog: checked, then the
-    // point is moved there; a move that fails is refused with 20. The edit ends either way.
+    // point is moved there; a move that fails is refused with prestr::TypedPointOffArc. The edit
+    // ends either way.
     ToolOutcome typedEdit(model::ModelData &model, const DrawEnv &env, model::FPoint to);
 
 private:

@@ -17,6 +17,7 @@
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/pre_strings.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/draw_figures.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
@@ -182,7 +183,7 @@ struct TypedDropCase
 {
     const char *name;
     model::FPoint typed;
-    prestr::Id message; // kNoRefusal: taken
+    Refusal message; // kNoRefusal: taken
 };
 
 class TypedDrop : public ::testing::TestWithParam<TypedDropCase>
@@ -212,7 +213,7 @@ TEST_P(TypedDrop, OnTheArcOnlyAndNeverOntoAnotherPoint)
         EXPECT_NEAR(p.y, c.typed.y, 3.0);
     } else {
         EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
-        EXPECT_EQ(out.messageId, c.message);
+        EXPECT_EQ(out.refusal, c.message);
         EXPECT_EQ(p, before);
     }
 }

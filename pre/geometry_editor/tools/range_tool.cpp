@@ -100,7 +100,7 @@ RangeRelease dropSelection(model::ModelData &model, const Selection &sel, bool c
     const Outcome o =
         MoveOrCopySelection(model, sel, copy ? kCopySelection : kMoveSelection, dx, dy);
     if (!o.ok())
-        return {RangeRelease::Result::Refused, o.messageId};
+        return {RangeRelease::Result::Refused, o.refusal};
     if (!copy) {
         // The straight segments keep their labels at their middles.
         for (int j = 0; j < model.segmentCount; ++j)

@@ -24,10 +24,10 @@ struct RangeRelease
         Drag,      // the selection was dragged by (dx, dy): dropSelection carries it out
         Moved,     // the selection was moved
         Copied,    // a displaced copy of the selection was appended
-        Refused,   // the drag was refused with `messageId`; nothing changed
+        Refused,   // the drag was refused (`refusal`); nothing changed
     };
     Result result = Result::None;
-    prestr::Id messageId{};
+    Refusal refusal;
     float dx = 0.0f; // world displacement of a drag
     float dy = 0.0f;
 };
@@ -70,9 +70,9 @@ private:
 };
 
 // Carries out a drag of the selection by (dx, dy): moves it or appends a displaced copy. A move
-// that would tear an arc outside the range off it is refused (message 30), a copy without room
-// in the tables too (5); a refusal may leave the model part-changed, so the caller runs this in
-// an edit it can take back.
+// that would tear an arc outside the range off it is refused (prestr::EndPointOnArc), a copy
+// without room in the tables too (prestr::CapacityExceeded); a refusal may leave the model
+// part-changed, so the caller runs this in an edit it can take back.
 RangeRelease dropSelection(model::ModelData &model, const Selection &sel, bool copy, float dx,
                            float dy);
 

@@ -58,7 +58,7 @@ ToolOutcome RangeTransformTool::acceptPoint(model::ModelData &model, const DrawE
     const ToolOutcome taken{ToolOutcome::Result::Taken, {}, {}};
     auto done = [&](const Outcome &o) {
         if (!o.ok())
-            return ToolOutcome::refused(o.messageId);
+            return ToolOutcome::refused(o.refusal);
         m_finished = true;
         m_step = 0;
         return taken;

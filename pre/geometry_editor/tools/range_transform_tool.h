@@ -61,8 +61,8 @@ public:
 
     // Mirror copy: the axis point is taken and the direction is wanted.
     bool wantsMirrorAxis() const { return m_command == cmd::MirrorCopy && m_step == 1; }
-    // 0 when the axis passes through the range (refused with 53 and the click forgotten),
-    // else the axis is shown and the tool waits for commitMirror().
+    // 0 when the axis passes through the range (refused with prestr::MirrorAxisInRange and the
+    // click forgotten), else the axis is shown and the tool waits for commitMirror().
     int setMirrorAxis(const model::ModelData &model, bool vertical);
     Outcome commitMirror(model::ModelData &model, const DrawEnv &env);
 

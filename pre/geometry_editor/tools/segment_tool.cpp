@@ -47,7 +47,7 @@ ToolOutcome SegmentTool::acceptPoint(model::ModelData &model, const DrawEnv &env
     // Work on copies: a refused click leaves the tool where it was.
     SnapRecord startSnap = m_startSnap;
     SnapRecord endSnap = m_endSnap;
-    prestr::Id refusal{};
+    Refusal refusal;
     TakenPoint start{m_anchor, startDevice, false};
     if (SnapOrAddKeyPoint(model, env, start, startSnap, true, false, false, &refusal) ==
         Take::Refused)
@@ -61,11 +61,11 @@ ToolOutcome SegmentTool::acceptPoint(model::ModelData &model, const DrawEnv &env
     if (m_command != cmd::Segment) {
         const Selection *range = m_command == cmd::CrossingLineInRange ? m_range : nullptr;
         if (const Outcome o = CrossNewLine(model, env, a, b, range); !o.ok())
-            return ToolOutcome::refused(o.messageId);
+            return ToolOutcome::refused(o.refusal);
     } else if (a != b && FindSegmentByEnds0(model, a, b) == kNone) {
         if (const Outcome o = addStraightSegment(model, a, b); !o.ok()) {
-            beepMessageId(o.messageId);
-            return ToolOutcome::refused(o.messageId);
+            beepRefusal(o.refusal);
+            return ToolOutcome::refused(o.refusal);
         }
     }
     m_anchor = model.KeyPointTable[b].point();

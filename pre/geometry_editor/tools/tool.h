@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "model/model_data.h"
+#include "pre/core/refusal.h"
 #include "pre/core/window/prompt.h"
 #include "pre/geometry_editor/point_taking.h"
 #include "pre/geometry_editor/preview.h"
@@ -28,16 +29,16 @@ struct ToolOutcome
     enum class Result {
         Ignored, // nothing happened (too close, no sequence)
         Taken,   // the point was taken (the model may have changed)
-        Refused, // refused with `messageId`, shown with a beep; the model is unchanged
+        Refused, // refused (`refusal`), shown with a beep; the model is unchanged
     };
     Result result = Result::Ignored;
-    prestr::Id messageId{};
+    Refusal refusal;
     std::optional<model::DevicePoint> cursorTo; // where the window moves the mouse cursor
     // The command that follows when the tool's work is done (the range cleared), or none.
     int nextCommand = cmd::None;
 
     static ToolOutcome ignored() { return {}; }
-    static ToolOutcome refused(prestr::Id id) { return {Result::Refused, id, {}}; }
+    static ToolOutcome refused(Refusal id) { return {Result::Refused, id, {}}; }
 };
 
 class Tool

@@ -110,23 +110,23 @@ ToolOutcome TypedArcTool::makeArc(model::ModelData &model, const DrawEnv &env, c
     if (const Outcome o =
             PointsAvoidLockedSegments(model, env.view, env.pickSize, {arc.from, arc.to});
         !o.ok()) {
-        beepMessageId(o.messageId);
-        return ToolOutcome::refused(o.messageId);
+        beepRefusal(o.refusal);
+        return ToolOutcome::refused(o.refusal);
     }
     ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
     if (m_range) {
         const Outcome o = crossingArcAbout(model, *m_range, arc.centre, arc.radius, arc.from,
                                            arc.to, env.tolerance());
-        if (o.messageId == kRefusedDegenerate)
+        if (o.refusal == kRefusedDegenerate)
             return ToolOutcome::ignored();
         if (!o.ok())
-            return ToolOutcome::refused(o.messageId);
+            return ToolOutcome::refused(o.refusal);
         m_finished = true;
         return out;
     }
     // Computed points: never moved to the grid.
     const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
-    prestr::Id refusal{};
+    Refusal refusal;
     TakenPoint start{arc.from, model::worldToDevice(env.view, arc.from), false};
     SnapRecord startSnap;
     if (SnapOrAddKeyPoint(model, noGrid, start, startSnap, false, false, true, &refusal) ==
@@ -143,9 +143,9 @@ ToolOutcome TypedArcTool::makeArc(model::ModelData &model, const DrawEnv &env, c
     if (a == b || FindSegmentByEnds0(model, a, b) != kNone)
         return ToolOutcome::refused(kRefusedDegenerate);
     if (const Outcome o = AddArcSegment(model, arc.centre.x, arc.centre.y, a, b); !o.ok()) {
-        if (hasMessage(o.messageId))
-            beepMessageId(o.messageId);
-        return ToolOutcome::refused(o.messageId);
+        if (o.refusal.hasMessage())
+            beepRefusal(o.refusal);
+        return ToolOutcome::refused(o.refusal);
     }
     if (stop.moveCursor)
         out.cursorTo = stop.device;

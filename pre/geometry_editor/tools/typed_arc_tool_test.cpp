@@ -12,6 +12,7 @@
 #include "library/host/scripted_host.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/store_invariants.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/testing/geometry_faults.h"
@@ -89,7 +90,7 @@ struct CrossingCase
     int16_t lock;       // the range line's division lock
     int keyPoints;      // afterwards; 2 and 1 segment when refused
     int segments;
-    prestr::Id message; // of the refusal, else kNoRefusal
+    Refusal message; // of the refusal, else kNoRefusal
 };
 
 class TypedCrossingArc : public ::testing::TestWithParam<CrossingCase>
@@ -116,7 +117,7 @@ TEST_P(TypedCrossingArc, CutsTheRangeOrChangesNothing)
         out = tool.acceptPoint(s, env, {model::deviceToWorld(view, d), d, true, false});
     if (c.message != kNoRefusal) {
         EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
-        EXPECT_EQ(out.messageId, c.message);
+        EXPECT_EQ(out.refusal, c.message);
         EXPECT_EQ(pre::testing::Snapshot(s, range), before);
         return;
     }

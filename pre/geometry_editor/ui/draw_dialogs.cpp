@@ -1,7 +1,7 @@
 #include "pre/geometry_editor/ui/draw_dialogs.h"
 
 #include "library/host/host.h"
-#include "library/strings/message_box.h"
+#include "library/host/message_box.h"
 #include "library/strings/string_table.h"
 #include "pre/geometry_editor/draw_controller.h"
 #include "pre/geometry_editor/tools/range_transform_tool.h"

@@ -1,11 +1,13 @@
 // Under the end-point edit a double click on a key point asks for its new coordinates, in the
 // coordinate dialog preset with where the point stands. A point on an arc must be typed on the
-// arc (else message 20); a typed point on another key point is refused (20 when the move itself
-// fails, 6 when the check of an arc's point finds it); a refusal leaves the model as it was.
+// arc (else prestr::TypedPointOffArc); a typed point on another key point is refused
+// (prestr::TypedPointOffArc when the move itself fails, prestr::CannotMoveOntoExisting when the
+// check of an arc's point finds it); a refusal leaves the model as it was.
 #include "pre/geometry_editor/ui/draw_wnd.h"
 
 #include "library/strings/string_table.h"
 #include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/testing/print_refusal.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/tools/modify_end_point_tool.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
@@ -49,7 +51,7 @@ struct EditCase
     model::FPoint typed;    // what the dialog is given
     int key;                // the key point that the edit moves (0-based)
     model::FPoint expected; // where it stands afterwards
-    prestr::Id refusal;     // the message of a refusal, kNoRefusal when none
+    Refusal refusal;        // the message of a refusal, kNoRefusal when none
 };
 
 class DoubleClickEdit : public DrawWindowFixture, public ::testing::WithParamInterface<EditCase>
@@ -91,9 +93,9 @@ TEST_P(DoubleClickEdit, TypesTheNewPositionOfTheKeyPoint)
     EXPECT_NEAR(d.KeyPointTable[c.key].x, c.expected.x, 1e-3);
     EXPECT_NEAR(d.KeyPointTable[c.key].y, c.expected.y, 1e-3);
     const std::vector<std::string> status = host.texts("status");
-    if (c.refusal != kNoRefusal) {
+    if (const auto text = c.refusal.message()) {
         ASSERT_FALSE(status.empty());
-        EXPECT_EQ(status.back(), kx::text(c.refusal));
+        EXPECT_EQ(status.back(), kx::text(*text));
     } else {
         EXPECT_TRUE(status.empty()) << status.back();
     }

@@ -254,7 +254,7 @@ void CDrawWnd::typedPoint(double x, double y)
 void CDrawWnd::noticePointOnArcs(const draw::ToolOutcome &o, model::FPoint at)
 {
     // The refusal was beeped and told in the status bar; the notice says where.
-    if (o.result != draw::ToolOutcome::Result::Refused || o.messageId != prestr::PointOnArcs)
+    if (o.result != draw::ToolOutcome::Result::Refused || o.refusal != prestr::PointOnArcs)
         return;
     m_mouse->release();
     CCoorShow notice(this, at);

@@ -4,7 +4,7 @@
 #include "pre/geometry_editor/ui/draw_wnd.h"
 
 #include "library/host/host.h"
-#include "library/strings/message_box.h"
+#include "library/host/message_box.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/geometry_editor/ui/cad_bolt_dlg.h"
 #include "pre/geometry_editor/ui/draw_dialogs.h"
@@ -52,14 +52,17 @@ void CDrawWnd::numericInput()
 void CDrawWnd::divideOrWire()
 {
     constexpr prestr::Id kAppTitle = prestr::AppTitle;
-    auto tell = [](prestr::Id id) {
-        MessageBoxById(id, kAppTitle, mb::Ok | mb::IconExclamation, true);
+    auto tell = [](Refusal r) {
+        if (const auto text = r.message())
+            MessageBoxById(*text, kAppTitle, mb::Ok | mb::IconExclamation, true);
+        else
+            draw::beepRefusal(r);
     };
     Selection &sel = frame()->editor().selection;
     m_division = std::make_unique<draw::Division>();
     if (const Outcome o = m_division->begin(store().data(), sel.segments); !o.ok()) {
         m_division.reset();
-        tell(o.messageId);
+        tell(o.refusal);
         return;
     }
     m_controller->selectCommand(draw::cmd::DivideOrWire);
@@ -72,7 +75,7 @@ void CDrawWnd::divideOrWire()
         const Outcome p = m_division->preview(store().data(), values, tol);
         canvas()->update();
         if (!p.ok())
-            tell(p.messageId);
+            tell(p.refusal);
         return p.ok();
     });
     if (dlg.exec() == QDialog::Accepted) {

@@ -333,9 +333,11 @@ TEST_F(RangeWindow, CrossingCircleAboutTheRangeLineCutsItTwice)
     click({150, 300}); // centre at world (150, 100)
     send(QEvent::MouseMove, {180, 300}, Qt::NoButton, Qt::NoButton);
     click({180, 300}); // radius 30
-    EXPECT_EQ(model().keyPointCount, 8);
-    EXPECT_EQ(model().segmentCount, 9);
-    EXPECT_EQ(model().circleCount, 6);
+    // Made again through the two crossings and one quarter point; the arc over the line's piece
+    // between the crossings is cut at its middle.
+    EXPECT_EQ(model().keyPointCount, 6);
+    EXPECT_EQ(model().segmentCount, 7);
+    EXPECT_EQ(model().circleCount, 4);
     EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
     expectConsistent();
 }

@@ -19,6 +19,7 @@
 #include "pre/mesh/confirm_commands.h"
 #include "pre/mesh/division_commands.h"
 #include "pre/mesh/ui/mesh_windows.h"
+#include "pre/model_editors/region_window_rules.h"
 #include "pre/model_editors/ui/fuk_wnd.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -34,6 +35,8 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -318,11 +321,11 @@ const CommandRowsCase kCommandRows[] = {
      false,
      {{loadwnd::PointLoad, prestr::PointLoadItem, false},
       {loadwnd::LinearLoad, prestr::LinearLoadItem, false},
-      {loadwnd::ArbitraryLoad, prestr::ArbitraryLoadItem, false},
+      {loadwnd::ArbitraryLoad, prestr::ArbitraryLoadItem, true},
       kSeparator,
       {loadwnd::Unload, prestr::UnloadItem, false},
-      {loadwnd::DeletePointLoad, prestr::DeleteLoadItem, false},
-      {loadwnd::DeleteSegmentLoad, prestr::DeleteLoadItem, false}}},
+      {loadwnd::DeletePointLoad, prestr::DeleteLoadItem, true},
+      {loadwnd::DeleteSegmentLoad, prestr::DeleteLoadItem, true}}},
     {"Divisions",
      4,
      "divisionMenu",
@@ -342,6 +345,77 @@ const CommandRowsCase kCommandRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Windows, StepCommandRows, ::testing::ValuesIn(kCommandRows),
                          kx::testing_support::CaseName{});
+
+// Each window's rule table against what the window installs: every rule row is one command of
+// the frame, and every item of the window's popup (the confirmation window: its bar) has exactly
+// one rule row. A row missing from a table is a fault the lookup reports, never a guessed state.
+template <class Rule> std::vector<int> idsOf(std::span<const CommandRule<Rule>> rows)
+{
+    std::vector<int> ids;
+    for (const CommandRule<Rule> &r : rows)
+        ids.push_back(r.id);
+    return ids;
+}
+
+struct RuleTableCase
+{
+    const char *name;
+    int step;
+    const char *menu; // nullptr: the confirmation window's bar
+    std::vector<int> (*ids)();
+    std::set<int> withoutRule; // popup items that are always enabled, by having no rule
+};
+
+class StepRuleTables : public StepWindowsProgram, public ::testing::TestWithParam<RuleTableCase>
+{
+};
+
+TEST_P(StepRuleTables, CoverExactlyTheInstalledCommands)
+{
+    const RuleTableCase &c = GetParam();
+    start();
+    frame()->ActivateStepWnd(c.step);
+    settle();
+    const std::vector<int> table = c.ids();
+    const std::set<int> rows(table.begin(), table.end());
+    EXPECT_EQ(rows.size(), table.size()) << "a command with two rule rows";
+    for (int id : table)
+        EXPECT_NE(frame()->action(id), nullptr) << id << " has a rule row but no command";
+    std::set<int> installed;
+    if (c.menu) {
+        auto *menu = frame()->menuBar()->findChild<QMenu *>(c.menu);
+        ASSERT_NE(menu, nullptr);
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator())
+                installed.insert(a->objectName().mid(3).toInt());
+    } else {
+        CSubWnd *w = frame()->GetStepWnd(c.step);
+        for (QPushButton *b : w->findChild<QToolBar *>("confirmBar")->findChildren<QPushButton *>())
+            installed.insert(b->objectName().toInt());
+    }
+    for (int id : installed)
+        EXPECT_EQ(rows.count(id) + c.withoutRule.count(id), 1u) << id;
+}
+
+const RuleTableCase kRuleTables[] = {
+    {"Regions", 1, "regionMenu", [] { return idsOf(regionwnd::regionCommands()); }, {}},
+    {"Restraints", 2, "prscMenu", [] { return idsOf(conditions::restraintCommands()); }, {}},
+    {"Loads", 3, "loadMenu", [] { return idsOf(loadwnd::loadCommands()); }, {}},
+    {"Divisions", 4, "divisionMenu", [] { return idsOf(mesh::divisionCommands()); }, {}},
+    {"Confirmation", 5, nullptr, [] { return idsOf(mesh::confirmCommands()); }, {}},
+};
+INSTANTIATE_TEST_SUITE_P(Windows, StepRuleTables, ::testing::ValuesIn(kRuleTables),
+                         kx::testing_support::CaseName{});
+
+// Each lookup reports a command without a rule row.
+TEST(StepRuleTables, ACommandWithoutARowIsAFault)
+{
+    EXPECT_THROW(regionwnd::regionRuleOf(1), std::logic_error);
+    EXPECT_THROW(conditions::restraintRuleOf(1), std::logic_error);
+    EXPECT_THROW(loadwnd::isEnabled(1, {}), std::logic_error);
+    EXPECT_THROW(mesh::divisionRuleOf(1), std::logic_error);
+    EXPECT_THROW(mesh::confirmCommandState(1, 0, true), std::logic_error);
+}
 
 // A row's status text comes from where the row says: the first line of the command's own
 // string, a text named by the row, its menu text without the ellipsis, or none.

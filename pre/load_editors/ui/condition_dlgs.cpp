@@ -92,7 +92,8 @@ CPrsc1Dlg::CPrsc1Dlg(QWidget *parent, int code, conditions::SurfaceValues v) : Q
     grid->addWidget(new QLabel(kx::ui::text(prestr::SecondEndRow)), 2, 0);
     const float values[4] = {v.ux1, v.uy1, v.ux2, v.uy2};
     for (int i = 0; i < 4; ++i) {
-        // Edits 2300, 2301 at end 1 and 2302, 2303 at end 2; prompts 2108 to 2111.
+        // Edits 2300, 2301 at end 1 and 2302, 2303 at end 2; prompts from
+        // prestr::RestraintColumnFirst on.
         m_edit[i] = valueEdit(this, 2300 + i, values[i],
                               kx::ui::text(kx::textAt(prestr::RestraintColumnFirst, i)));
         const bool x = i % 2 == 0;

@@ -39,12 +39,15 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <functional>
 #include <set>
@@ -484,6 +487,40 @@ TEST_F(ConditionWindows, ArbitraryLoadCurveOnTheGroundSurfaceReachesTheSolver)
     expectColumnUnderPressure(solve(path, data()), data());
 }
 
+// While the arbitrary-load dialog runs, a press on the frame outside the load window's drawing
+// beeps and adds nothing; one on the drawing adds its point.
+TEST_F(ConditionWindows, APressOutsideTheLoadWindowBeepsWhileTheArbitraryDialogRuns)
+{
+    const std::string path = writeExcavation(tmp);
+    CLoadWnd *w = surfaceInLoadWindow(path);
+    if (HasFailure())
+        return;
+    ASSERT_NE(w, nullptr);
+    const auto beeps = [this] {
+        return std::count_if(host.shown.begin(), host.shown.end(),
+                             [](const auto &s) { return s.kind == "beep"; });
+    };
+    QTimer::singleShot(0, [&] {
+        CLoadXDlg *d = w->arbitraryDialog();
+        ASSERT_NE(d, nullptr);
+        const auto before = beeps();
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QWidget *bar = frame()->menuBar();
+            QMouseEvent e(
+                type, QPointF(5, 5), QPointF(bar->mapToGlobal(QPoint(5, 5))), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &e);
+        }
+        EXPECT_EQ(beeps(), before + 1);
+        EXPECT_EQ(d->edit().points().size(), 2u);
+        click(w, at(w, 7, 5));
+        EXPECT_EQ(beeps(), before + 1);
+        EXPECT_EQ(d->edit().points().size(), 3u);
+        d->reject();
+    });
+    frame()->runCommand(loadwnd::ArbitraryLoad);
+}
+
 TEST_F(ConditionWindows, NoToTheAllZeroQuestionWritesNothing)
 {
     const std::string path = writeExcavation(tmp);
@@ -576,6 +613,54 @@ TEST_F(ConditionWindows, PointLoadThroughItsDialogAndTheMenusOfTheSelection)
     menu.reset(dynamic_cast<CPrscWnd *>(p)->buildContextMenu());
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf8("自動拘束(&A)"));
+}
+
+// Right after its dialog, with its key point still selected, a point load shows its square and
+// its arrow's outline in the colour of the normal arrows (entry 6), the square centred on the
+// point; the restraint marks are filled and outlined in entry 8.
+TEST_F(ConditionWindows, PointLoadAndRestraintMarksInTheirColourTableEntries)
+{
+    const std::string path = writeExcavation(tmp);
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::Open);
+    auto *w = dynamic_cast<CLoadWnd *>(show(3));
+    ASSERT_NE(w, nullptr);
+    pick(w, 0, 5); // key point 4
+    answerDialog<C2DQLoad0Dlg>([](C2DQLoad0Dlg &d) {
+        for (auto *e : d.findChildren<kx::CFloatEdit *>())
+            e->SetFloat(e->controlId() == 1804 ? 0.0f : -4.0f);
+    });
+    frame()->runCommand(loadwnd::PointLoad);
+    settle();
+    ASSERT_EQ(w->view().selection().size(), 1u) << "the key point stays selected";
+    const QImage img = w->canvas()->grab().toImage();
+    const QColor normal = colourRef(frame()->editor().colours[6]);
+    const QPoint p = at(w, 0, 5);
+    // The vertical arrow stands above the point: its 18-pixel shaft is outlined one pixel either
+    // side of the point's column.
+    for (int y = p.y() - 24; y <= p.y() - 14; ++y)
+        for (int dx : {-1, 1})
+            EXPECT_EQ(img.pixelColor(p.x() + dx, y), normal) << "arrow at " << dx << ", " << y;
+    const int h = frame()->editor().pickSize;
+    for (QPoint corner : {QPoint(-h, -h), QPoint(h - 1, h - 1)})
+        EXPECT_EQ(img.pixelColor(p + corner), normal) << "the square";
+
+    CSubWnd *r = show(2);
+    const model::ViewTransform &v = r->view().transform();
+    const auto marks =
+        drawing::restraintDrawing(data(), v, model::DeviceRect{0, 0, v.width, v.height}).marks;
+    const QImage rimg = r->canvas()->grab().toImage();
+    const QColor mark = colourRef(frame()->editor().colours[8]);
+    int bars = 0;
+    for (const drawing::RestraintMark &m : marks) {
+        if (!(m.flags & 1) || m.p.x < drawing::kMarkRadius || m.p.y < 2 || m.p.y >= 398)
+            continue;
+        // A fixed x: the bar left of the circle, in the pen's colour.
+        EXPECT_EQ(rimg.pixelColor(m.p.x - drawing::kMarkRadius, m.p.y + 2), mark)
+            << m.p.x << ", " << m.p.y;
+        ++bars;
+    }
+    EXPECT_GT(bars, 3);
 }
 
 // The correction of typed sampling points comes from the settings and goes back to them.

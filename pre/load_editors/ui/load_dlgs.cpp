@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -28,24 +29,54 @@ namespace kx::pre::ui {
 
 namespace {
 
-// Numbers in the cells: three decimals, read back whatever the locale.
+// Numbers in the cells: three decimals, read back whatever the locale. The cell keeps the value
+// itself beside its text, so that what it shows never rounds what it holds.
+constexpr int kValueRole = Qt::UserRole;
+
+void showValue(QTableWidgetItem *item, double v)
+{
+    item->setData(kValueRole, v);
+    item->setText(QString::number(v, 'f', 3));
+}
+
 QTableWidgetItem *cell(double v, bool editable)
 {
-    auto *item = new QTableWidgetItem(QString::number(v, 'f', 3));
+    auto *item = new QTableWidgetItem;
+    showValue(item, v);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (!editable)
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
 }
 
+bool usableValue(double v)
+{
+    return std::abs(v) <= std::numeric_limits<float>::max();
+}
+
+// A typed cell holds the number typed and shows it as every other cell does.
+void takeTypedCell(QTableWidgetItem *item)
+{
+    const QVariant kept = item->data(kValueRole);
+    if (kept.isValid() && item->text() == QString::number(kept.toDouble(), 'f', 3))
+        return; // shown as it is held: not typed
+    bool ok = false;
+    const double v = item->text().trimmed().toDouble(&ok);
+    const QSignalBlocker quiet(item->tableWidget());
+    if (ok && usableValue(v))
+        showValue(item, v);
+    else
+        item->setData(kValueRole, QVariant());
+}
+
 bool cellValue(const QTableWidget *t, int row, int col, double &out)
 {
     const QTableWidgetItem *i = t->item(row, col);
-    bool ok = false;
-    const double v = i ? i->text().trimmed().toDouble(&ok) : 0.0;
-    if (ok && std::abs(v) <= std::numeric_limits<float>::max())
-        out = v;
-    return ok;
+    const QVariant kept = i ? i->data(kValueRole) : QVariant();
+    if (!kept.isValid())
+        return false;
+    out = kept.toDouble();
+    return true;
 }
 
 QTableWidget *pointTable(QWidget *parent, int columns)
@@ -64,6 +95,7 @@ QTableWidget *pointTable(QWidget *parent, int columns)
     t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                        QAbstractItemView::AnyKeyPressed);
     t->setItemDelegate(new NumberCellDelegate(t));
+    QObject::connect(t, &QTableWidget::itemChanged, t, takeTypedCell);
     return t;
 }
 
@@ -88,10 +120,11 @@ bool askPoint(Owner *owner, Point p, bool placeEditable, Take take)
         if (dlg.exec() != QDialog::Accepted)
             return false;
         p = dlg.point();
-        const prestr::Id r = take(p);
-        if (r == kNoRefusal)
+        const Refusal r = take(p);
+        if (r.done())
             return true;
-        refuseWith(r);
+        if (const auto text = r.message())
+            refuseWith(*text);
     }
 }
 
@@ -439,10 +472,10 @@ void CLoadXDlg::refuse(prestr::Id messageId)
 void CLoadXDlg::clickAt(model::FPoint p, const model::ViewTransform &v, int pickSize)
 {
     takeCells();
-    const prestr::Id r = m_edit.clickAt(m_store, p, v, pickSize);
-    if (hasMessage(r))
-        refuse(r);
-    else if (r == kNoRefusal)
+    const Refusal r = m_edit.clickAt(m_store, p, v, pickSize);
+    if (const auto text = r.message())
+        refuse(*text);
+    else if (r.done())
         refresh(m_edit.selected());
 }
 
@@ -480,9 +513,9 @@ void CLoadXDlg::deletePoint()
 void CLoadXDlg::accept()
 {
     takeCells();
-    const prestr::Id verdict = m_edit.check();
+    const Refusal verdict = m_edit.check();
     if (verdict == loadcmd::msg::TooFewPoints) {
-        refuse(verdict);
+        refuse(loadcmd::msg::TooFewPoints);
         return;
     }
     // No to the all-zero question is a cancel: no record, no flag.

@@ -42,5 +42,31 @@ TEST(LoadDialogCells, LettersAreRefusedAsTheyAreTyped)
     EXPECT_EQ(dlg.edit().rows()[1].value2, 25.0);
 }
 
+// A typed cell shows its number as the others do at once, and keeps every digit typed.
+TEST(LoadDialogCells, ATypedValueIsShownInTheCellsFormatAndKeptWhole)
+{
+    ScriptedHost host;
+    HostScope scope{host};
+    model::ModelData d;
+    testing::Line(d, testing::point(d, 0, 0), testing::point(d, 10, 0));
+    model::C2DQLoad l = model::loads::makeSegmentLoad(d, 0);
+    l.values[0].value2 = l.values[1].value2 = 20.0;
+    C2DQLoad1Dlg dlg(nullptr, d, loadcmd::LinearLoadEdit(d, l));
+    dlg.show();
+    QTableWidget *t = dlg.table();
+    constexpr int kNormal = 4;
+    t->setCurrentCell(0, kNormal);
+    testing_input::typeIntoCell(*t, "25");
+    EXPECT_EQ(t->item(0, kNormal)->text(), "25.000");
+    EXPECT_EQ(t->item(1, kNormal)->text(), "20.000");
+    t->setCurrentCell(1, kNormal);
+    testing_input::typeIntoCell(*t, "1.23456");
+    EXPECT_EQ(t->item(1, kNormal)->text(), "1.235");
+    dlg.accept();
+    ASSERT_EQ(dlg.edit().rows().size(), 2u);
+    EXPECT_EQ(dlg.edit().rows()[0].value2, 25.0);
+    EXPECT_NEAR(dlg.edit().rows()[1].value2, 1.23456, 1e-12);
+}
+
 } // namespace
 } // namespace kx::pre::ui

@@ -17,6 +17,7 @@
 #include "pre/load_editors/ui/load_dlgs.h"
 #include "pre/resources/pre_string_ids.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -49,7 +50,7 @@ void CLoadWnd::Register()
 }
 
 CLoadWnd::CLoadWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, prestr::LoadsTitle, accel::LoadWnd, paint::KeyPoints)
+    : CSubWnd(frame, store, prestr::LoadsTitle, accel::LoadWnd, paint::AnalysisModel)
 {
     m_adjustMode = loadcmd::adjustModeFromSetting(LoadWindowSettings().LoadXAdjustMode.value());
     buildCommands();
@@ -92,31 +93,33 @@ void CLoadWnd::buildCommands()
 
 loadwnd::MenuFacts CLoadWnd::facts()
 {
-    return loadwnd::menuFacts(store().data(), view().selection(), m_state);
+    return loadwnd::menuFacts(store().data(), view().selection(), m_state, m_clickedSegment);
 }
 
 bool CLoadWnd::CanPick(const model::ObjRef &o)
 {
-    const prestr::Id verdict = loadcmd::canPickForLoad(store().data(), o, ctrlShiftHeld());
-    if (hasMessage(verdict))
-        BeepMessage(kx::text(verdict));
-    return verdict == kNoRefusal;
+    const Refusal verdict = loadcmd::canPickForLoad(store().data(), o, ctrlShiftHeld());
+    if (const auto text = verdict.message())
+        BeepMessage(kx::text(*text));
+    return verdict.done();
 }
 
 void CLoadWnd::resetPick()
 {
     changeState(loadwnd::Event::PickReset);
+    if (m_state == loadwnd::State::Idle)
+        m_clickedSegment = -1;
     m_highlighted = 0;
 }
 
-void CLoadWnd::showRefusal(prestr::Id messageId)
+void CLoadWnd::showRefusal(Refusal r)
 {
-    if (messageId == prestr::LoadTableFull) {
+    if (r == prestr::LoadTableFull) {
         host().beep(mb::IconExclamation);
-        host().messageBox(kx::text(messageId), kx::text(prestr::LoadsTitle),
+        host().messageBox(kx::text(prestr::LoadTableFull), kx::text(prestr::LoadsTitle),
                           mb::Ok | mb::IconExclamation);
-    } else if (hasMessage(messageId)) {
-        BeepMessage(kx::text(messageId));
+    } else if (const auto text = r.message()) {
+        BeepMessage(kx::text(*text));
     }
 }
 
@@ -143,7 +146,7 @@ void CLoadWnd::pointLoad()
             model::EditScope edit(store());
             r = loadcmd::setPointLoad(edit.data(), kp, dlg.value1(), dlg.value2());
         }
-        showRefusal(r.messageId);
+        showRefusal(r.refusal);
     }
     resetPick();
     frame()->SetPrompt(prestr::PromptLoadSelect);
@@ -177,7 +180,7 @@ void CLoadWnd::linearLoad()
             model::EditScope edit(store());
             r = loadcmd::setLinearLoad(edit.data(), seg, dlg.edit().result());
         }
-        showRefusal(r.messageId);
+        showRefusal(r.refusal);
     }
     frame()->SetPrompt(prestr::PromptLoadSelect);
     canvas()->update();
@@ -193,9 +196,41 @@ void CLoadWnd::setFrameInputEnabled(bool enabled)
             w->setEnabled(enabled);
 }
 
+namespace {
+
+// While the arbitrary-load dialog runs, a press on the frame outside the load window's drawing
+// (on its resting menus, bars or other windows) beeps: only the drawing takes points.
+class PressOutsideBeeps : public QObject
+{
+public:
+    PressOutsideBeeps(QWidget *frame, QWidget *drawing) : m_frame(frame), m_drawing(drawing)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PressOutsideBeeps() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::MouseButtonPress || !o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        if (w->window() != m_frame || w == m_drawing || m_drawing->isAncestorOf(w))
+            return false;
+        host().beep(0);
+        return true;
+    }
+
+private:
+    QWidget *m_frame;
+    QWidget *m_drawing;
+};
+
+} // namespace
+
 void CLoadWnd::arbitraryLoad()
 {
-    const int seg = facts().segment;
+    const int seg = facts().clickedSegment;
     const model::ModelData &d = store().data();
     if (seg < 0 || !loadcmd::isArbitraryLoadAllowed(d, seg, ctrlShiftHeld())) {
         BeepMessage(kx::text(loadcmd::msg::NotAllowed));
@@ -219,6 +254,7 @@ void CLoadWnd::arbitraryLoad()
     connect(&dlg, &CLoadXDlg::rowSelected, this, [this](int row) { OnNotify(2032, row, 0); });
     connect(&dlg, &CLoadXDlg::pointsChanged, canvas(), qOverload<>(&QWidget::update));
     setFrameInputEnabled(false);
+    const PressOutsideBeeps beeps(frame(), canvas());
     QEventLoop loop;
     connect(&dlg, &QDialog::finished, &loop, &QEventLoop::quit);
     dlg.setModal(false);
@@ -235,7 +271,7 @@ void CLoadWnd::arbitraryLoad()
                              now.SegmentTable[seg].startKeyPoint == start &&
                              now.SegmentTable[seg].endKeyPoint == end;
     if (dlg.result() == QDialog::Accepted && sameSegment) {
-        prestr::Id r = kNoRefusal;
+        Refusal r;
         {
             model::EditScope edit(store());
             r = dlg.edit().commit(edit.data());
@@ -251,13 +287,12 @@ void CLoadWnd::arbitraryLoad()
 void CLoadWnd::deletePointLoad()
 {
     const int kp = facts().keyPoint;
-    if (kp < 0)
-        return;
     frame()->SetPrompt(prestr::PromptDeletePointLoad);
     host().beep(mb::IconQuestion);
     if (host().messageBox(kx::text(prestr::DeleteQuestion),
                           kx::text(prestr::DeletePointLoadCaption),
-                          mb::YesNo | mb::IconQuestion) == id::Yes) {
+                          mb::YesNo | mb::IconQuestion) == id::Yes &&
+        kp >= 0) {
         model::EditScope edit(store());
         loadcmd::deletePointLoad(edit.data(), model::ObjRef{model::kObjKeyPoint, kp});
     }
@@ -267,7 +302,7 @@ void CLoadWnd::deletePointLoad()
 
 void CLoadWnd::deleteSegmentLoad()
 {
-    const int seg = facts().segment;
+    const int seg = facts().clickedSegment;
     if (!loadcmd::segmentHasLoad(store().data(), seg)) {
         BeepMessage(kx::text(prestr::NoSegmentLoad));
         resetPick();
@@ -331,6 +366,11 @@ void CLoadWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
         return;
     }
     CSubWnd::OnLClick(m, p);
+    // The segment under the click, selected or not, is the one the segment commands act on.
+    model::FPoint at = model::deviceToWorld(view().transform(), model::DevicePoint{p.x(), p.y()});
+    const model::ModelData &d = store().data();
+    m_clickedSegment =
+        HitSegmentInRange(d, 0, d.segmentCount, at, view().transform(), editor().pickSize) - 1;
     frame()->updateCommands();
 }
 
@@ -391,6 +431,12 @@ void CLoadWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
 {
     CSubWnd::OnDraw(p, v, target);
     const model::ModelData &d = store().data();
+    // The end points a load can be laid on.
+    if (target == 0 && editor().showKeyPoints)
+        for (int i = 0; i < d.segmentCount; ++i)
+            if (const model::segment &g = d.SegmentTable[i];
+                g.regionUse == 1 || (g.regionUse == 0 && (g.flags & model::segflag::MemberMask)))
+                drawSegmentEndMarks(p, d, editor(), i, v, 15);
     paintLoads(p, editor(), drawing::loadDrawing(d, v, model::DeviceRect{0, 0, v.width, v.height}),
                QRect(0, 0, v.width, v.height));
     if (target != 0)

@@ -5,6 +5,7 @@
 // is open, its points numbered; while the arbitrary-load dialog is open a click on the segment
 // adds a sampling point.
 
+#include "pre/core/refusal.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/load_editors/load_window_rules.h"
 #include "pre/load_editors/ui/load_dlgs.h"
@@ -56,7 +57,7 @@ private:
     void deletePointLoad();
     void deleteSegmentLoad();
     void resetPick();
-    void showRefusal(prestr::Id messageId);
+    void showRefusal(Refusal r);
     // What the commands' rules and handlers read of the selection, the model and the state.
     loadwnd::MenuFacts facts();
     void changeState(loadwnd::Event e) { m_state = loadwnd::nextState(m_state, e); }
@@ -67,6 +68,7 @@ private:
     int m_adjustMode = 2;
     QPointer<C2DQLoad1Dlg> m_linDlg;
     QPointer<CLoadXDlg> m_xDlg;
+    int m_clickedSegment = -1; // the segment hit by the last left click, 0-based
 };
 
 } // namespace kx::pre::ui

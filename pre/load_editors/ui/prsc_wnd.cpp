@@ -34,7 +34,7 @@ void CPrscWnd::Register()
 }
 
 CPrscWnd::CPrscWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, prestr::RestraintsTitle, accel::PrscWnd, paint::KeyPoints)
+    : CSubWnd(frame, store, prestr::RestraintsTitle, accel::PrscWnd, paint::AnalysisModel)
 {
     buildCommands();
 }
@@ -43,7 +43,7 @@ void CPrscWnd::buildCommands()
 {
     using namespace conditions;
     const auto rule = [this](int id) {
-        return enabledWhile([this, r = *restraintRuleOf(id)] {
+        return enabledWhile([this, r = restraintRuleOf(id)] {
             return restraintRuleHolds(r, {store().data(), view().selection(), ctrlShiftHeld()});
         });
     };
@@ -107,12 +107,12 @@ void CPrscWnd::apply(const std::function<conditions::Result(model::ModelData &)>
         model::EditScope edit(store());
         r = op(edit.data());
     }
-    if (r.messageId == prestr::RestraintTableFull) {
+    if (r.refusal == prestr::RestraintTableFull) {
         host().beep(mb::IconExclamation);
-        host().messageBox(kx::text(r.messageId), kx::text(prestr::RestraintsTitle),
+        host().messageBox(kx::text(prestr::RestraintTableFull), kx::text(prestr::RestraintsTitle),
                           mb::Ok | mb::IconExclamation);
-    } else if (hasMessage(r.messageId)) {
-        BeepMessage(kx::text(r.messageId));
+    } else if (const auto text = r.refusal.message()) {
+        BeepMessage(kx::text(*text));
     }
     resetEndLabels();
     canvas()->update();
@@ -201,8 +201,7 @@ void CPrscWnd::pinConnection()
 void CPrscWnd::release()
 {
     const std::vector<model::ObjRef> sel = view().selection();
-    const bool ctrlShift = ctrlShiftHeld();
-    apply([&](model::ModelData &m) { return conditions::releaseRestraints(m, sel, ctrlShift); });
+    apply([&](model::ModelData &m) { return conditions::releaseRestraints(m, sel); });
 }
 
 void CPrscWnd::autoRestraint()
@@ -273,8 +272,14 @@ void CPrscWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
 {
     CSubWnd::OnDraw(p, v, target);
     const model::ModelData &d = store().data();
+    // The end points that can be picked.
+    if (target == 0 && editor().showKeyPoints)
+        for (int i = 0; i < d.segmentCount; ++i)
+            if (const model::segment &g = d.SegmentTable[i];
+                g.regionUse == 1 || (g.flags & model::segflag::MemberMask))
+                drawSegmentEndMarks(p, d, editor(), i, v, 15);
     const model::DeviceRect clip{0, 0, v.width, v.height};
-    paintRestraints(p, editor(), drawing::restraintDrawing(d, v, clip));
+    paintRestraints(p, editor(), drawing::restraintDrawing(d, v, clip), 8);
     if (target != 0)
         return;
     // The selected objects' own marks in the selection colour.

@@ -62,7 +62,7 @@ void CCenWnd::buildCommands()
 {
     // The window's popup, shown in the frame's menu bar while the window is active.
     const auto rule = [this](int id) {
-        return enabledWhile([this, r = *kx::mesh::divisionRuleOf(id)] {
+        return enabledWhile([this, r = kx::mesh::divisionRuleOf(id)] {
             return kx::mesh::divisionRuleHolds(
                 r, {m_selection.segments().size(), store().data().StepCount});
         });

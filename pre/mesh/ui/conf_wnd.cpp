@@ -13,6 +13,7 @@
 #include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -37,7 +38,8 @@ void CConfWnd::Register()
 }
 
 CConfWnd::CConfWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, prestr::ConfirmTitle, accel::ConfWnd, paint::Regions | paint::Mesh)
+    : CSubWnd(frame, store, prestr::ConfirmTitle, accel::ConfWnd,
+              paint::AnalysisModel | paint::Mesh)
 {
     // The window's bar above its drawing.
     QWidget *body = widget();
@@ -50,7 +52,7 @@ CConfWnd::CConfWnd(CPreMainWnd *frame, model::ModelStore &store)
     namespace cmd = kx::mesh::confirmcmd;
     const auto rule = [this](int id) {
         return [this, id] {
-            return kx::mesh::confirmCommandState(id, m_flags,
+            return kx::mesh::confirmCommandState(id, flags(),
                                                  this->store().data().elementCount > 0);
         };
     };
@@ -82,6 +84,11 @@ CConfWnd::CConfWnd(CPreMainWnd *frame, model::ModelStore &store)
     column->addWidget(m_bar);
     column->addWidget(body, 1);
     refreshButtons();
+}
+
+unsigned CConfWnd::flags() const
+{
+    return editor().confirmFlags;
 }
 
 QPushButton *CConfWnd::button(int id) const
@@ -116,14 +123,20 @@ void CConfWnd::buildOutlines()
 
 void CConfWnd::toggle(unsigned bit)
 {
-    m_flags ^= bit;
+    frame()->editor().confirmFlags ^= uint16_t(bit);
     refreshButtons();
     canvas()->update();
 }
 
+void CConfWnd::closeEvent(QCloseEvent *e)
+{
+    e->ignore();
+    back();
+}
+
 void CConfWnd::back()
 {
-    m_flags &= ~kCheck;
+    frame()->editor().confirmFlags &= uint16_t(~kCheck);
     refreshButtons();
     hide();
     frame()->SetPrompt(prestr::Ready);
@@ -183,33 +196,43 @@ void CConfWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
 {
     const model::ModelData &d = store().data();
     const EditorState &ed = editor();
-    if (m_flags & kConditions) {
-        PaintModel(p, d, ed, v, target == 0 ? paint::Regions | paint::KeyPoints : paint::Regions);
-        // The loads and restraints as the load and boundary-condition windows draw them.
-        const model::DeviceRect clip{0, 0, v.width, v.height};
-        p.save();
-        paintLoads(p, ed, drawing::loadDrawing(d, v, clip), QRect(0, 0, v.width, v.height));
-        paintRestraints(p, ed, drawing::restraintDrawing(d, v, clip));
-        paintMarkedSquares(p, ed, drawing::markedSquares(d, v, clip));
-        p.restore();
-    }
+    const unsigned shown = flags();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (shown & kConditions)
+        fillRegions(p, d, ed, v);
     const QPen black(Qt::black, 0);
     p.setBrush(Qt::NoBrush);
-    if ((m_flags & kMesh) && d.elementCount > 0) {
+    if ((shown & kMesh) && d.elementCount > 0) {
         p.setPen(black);
         drawMeshOutline(p, d, v);
     }
-    if ((m_flags & kShrink) && d.elementCount > 0) {
+    if ((shown & kShrink) && d.elementCount > 0) {
         p.setPen(black);
         drawOutlines(p, m_outlines, v);
     }
-    if (m_flags & kCheck) {
+    if (shown & kConditions) {
+        // Over the mesh: the region boundaries and the members, then the loads and restraints as
+        // the load and boundary-condition windows draw them, then the marked segments and key
+        // points.
+        paintSegments(p, d, ed, v, paint::Members | paint::Boundaries);
+        const model::DeviceRect clip{0, 0, v.width, v.height};
+        paintLoads(p, ed, drawing::loadDrawing(d, v, clip), QRect(0, 0, v.width, v.height));
+        paintRestraints(p, ed, drawing::restraintDrawing(d, v, clip), 8);
+        paintMarkedSquares(p, ed, drawing::markedSquares(d, v, clip));
+    }
+    if (shown & kCheck) {
         if (!m_checkDone)
             checkDrawingData(v);
         QtGeometryPainter g(p, ed);
+        p.setPen(black);
+        p.setBrush(Qt::NoBrush);
+        for (int s = 0; s < d.segmentCount; ++s)
+            g.DrawMarked(d, model::ObjRef{model::kObjSegment, s}, v);
         for (int k : m_suspicious)
             g.DrawHighlighted(d, model::ObjRef{model::kObjKeyPoint, k}, v);
     }
+    p.restore();
 }
 
 } // namespace kx::pre::ui

@@ -1,9 +1,10 @@
 #pragma once
 // CConfWnd ("確認"): the confirmation window, the last step window. It shows the whole analysis
-// model at once so that it can be checked before an analysis: regions filled by material with
-// their segments, loads and restraints (conditions), the generated mesh, and the mesh's element and
-// member outlines shrunk to 80 % so that missing or doubled elements show; a check of the drawing
-// data marks key points that lie on a segment without being one of its ends.
+// model at once so that it can be checked before an analysis: regions filled by material, the
+// generated mesh, and the mesh's element and member outlines shrunk to 80 % so that missing or
+// doubled elements show, under the conditions (region boundaries, members with their marks, loads,
+// restraints, marked segments and key points); a check of the drawing data marks key points that
+// lie on a segment without being one of its ends.
 
 #include "pre/core/ui/step_commands.h"
 #include "pre/core/ui/sub_wnd.h"
@@ -31,7 +32,8 @@ public:
     static constexpr unsigned kConditions = kx::mesh::confirmflag::Conditions;
     static constexpr unsigned kCheck = kx::mesh::confirmflag::Check;
     static constexpr unsigned kShrink = kx::mesh::confirmflag::Shrink;
-    unsigned flags() const { return m_flags; }
+    // The display options, kept with the model.
+    unsigned flags() const;
     QPushButton *button(int id) const;
     const std::vector<kx::mesh::Polyline> &outlines() const { return m_outlines; }
     const std::vector<int> &suspiciousKeyPoints() const { return m_suspicious; }
@@ -49,12 +51,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    // The close box goes back as the back button does.
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     // The bar's buttons show their commands' rules.
     void refreshButtons();
 
-    unsigned m_flags = kMesh | kConditions;
     bool m_checkDone = false;
     std::vector<int> m_suspicious;
     std::vector<kx::mesh::Polyline> m_outlines;

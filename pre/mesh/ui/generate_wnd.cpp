@@ -107,7 +107,7 @@ void CGenerateWnd::generate()
 {
     repaint();
     // The run works on a copy: Cancel, a failure or an abandoned error leave the model the other
-    // windows read exactly as it was.
+    // windows read as it was but for its mesh, which a regeneration that did not end gives up.
     auto work = std::make_shared<model::ModelData>(store().data());
     auto run = std::make_shared<kx::mesh::GenerationRun>();
     CMeshWaitDlg dlg(this, CMeshWaitDlg::Kind::Generate, [work, run](const auto &) {
@@ -139,6 +139,7 @@ void CGenerateWnd::generate()
     case WaitEnd::LimitFailure:
         if (run->result.outcome == kx::mesh::RunOutcome::RatioFailed)
             divisions->OnNotify(1, run->result.failedRegion, 0);
+        dropMesh();
         kx::mesh::reportGenerationOutcome(run->result);
         back();
         whenActiveAgain(frame(), [f = frame()] {
@@ -149,6 +150,7 @@ void CGenerateWnd::generate()
         });
         break;
     case WaitEnd::Interrupted:
+        dropMesh();
         host().beep(mb::IconExclamation);
         host().messageBox(kx::text(prestr::MeshGenerationInterrupted),
                           kx::text(prestr::GenerateTitle), mb::IconExclamation);
@@ -189,16 +191,21 @@ void CGenerateWnd::decide()
 
 kx::ui::PopAnswer CGenerateWnd::queryPop()
 {
-    // Only a mesh this screen generated is given up: after Cancel the model is as it was.
-    if (m_meshShown && !m_decided) {
-        kx::mesh::discardMesh(store().fileAccess());
-        frame()->UpdateModelStatusBar();
-        for (int i = 0; i < kStepWindowCount; ++i)
-            frame()->GetStepWnd(i)->canvas()->update();
-    }
+    // Only a mesh this screen generated is given up: a model opened meanwhile keeps its own.
+    if (m_meshShown && !m_decided)
+        dropMesh();
     frame()->SetPrompt(prestr::Ready);
     QTimer::singleShot(0, frame(), [f = frame()] { f->updateCommands(); });
     return kx::ui::PopAnswer::Destroy;
+}
+
+void CGenerateWnd::dropMesh()
+{
+    // No model edit (no undo step, no modified mark): the file's mesh is what it was.
+    kx::mesh::discardMesh(store().fileAccess());
+    frame()->UpdateModelStatusBar();
+    for (int i = 0; i < kStepWindowCount; ++i)
+        frame()->GetStepWnd(i)->canvas()->update();
 }
 
 void CGenerateWnd::paintScreen(QPainter &p, const model::ViewTransform &v)

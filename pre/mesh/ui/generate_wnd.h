@@ -2,7 +2,8 @@
 // CGenerateWnd ("生成"): the screen of the frame's mesh generation command. Pushed over the step
 // windows, it generates the mesh at once in the wait dialog, shows it, and lets the user decide
 // it (node renumbering at the chosen optimisation level, after which the mesh stays in the model)
-// or go back, which gives an undecided mesh up.
+// or go back, which gives an undecided mesh up. A generation that is cancelled or fails leaves
+// the model without a mesh.
 
 #include "pre/mesh/contact_split.h"
 #include "pre/mesh/ui/mesh_screen.h"
@@ -38,6 +39,9 @@ protected:
     void paintScreen(QPainter &p, const model::ViewTransform &v) override;
 
 private:
+    // The store's element and node counts become 0; the windows and the status bar follow.
+    void dropMesh();
+
     bool m_meshShown = false;
     bool m_decided = false;
     QComboBox *m_level = nullptr;

@@ -4,6 +4,7 @@
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/core/ui/sub_wnd.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QBuffer>
@@ -35,6 +36,9 @@ CMeshScreen::CMeshScreen(CPreMainWnd *frame, model::ModelStore &store, prestr::I
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WindowShortcut);
     connect(esc, &QShortcut::activated, this, &CMeshScreen::back);
+    // The mesh at the scale and about the centre of the active step window.
+    if (CSubWnd *active = frame->activeModelWindow())
+        takeView(active->view().transform());
 }
 
 void CMeshScreen::push()

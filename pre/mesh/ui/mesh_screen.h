@@ -1,8 +1,8 @@
 #pragma once
 // The base of the mesh screens pushed over the step windows (the generation window and the mesh
-// view): a drawing area with its own view of the model, fitted to the model when shown, zoomed
-// in and out about its centre by the bar's zoom buttons, and a dialog bar the frame shows with
-// the screen.
+// view): a drawing area with its own view of the model, at the scale and about the centre of the
+// step window that was active (fitted to the model when there is none), zoomed in and out about
+// its centre by the bar's zoom buttons, and a dialog bar the frame shows with the screen.
 
 #include "library/ui/kx_mdi_frame.h"
 #include "model/model_store.h"

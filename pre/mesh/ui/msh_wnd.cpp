@@ -81,9 +81,6 @@ CMshWnd::CMshWnd(CPreMainWnd *frame, model::ModelStore &store)
     if (const auto record = MeshViewSettings().MshOutWndFont.value())
         m_font = kx::mesh::decodeNumberFont(*record);
     addViewButtons();
-    // The mesh as the active step window shows it.
-    if (CSubWnd *active = frame->activeModelWindow())
-        takeView(active->view().transform());
 }
 
 void CMshWnd::onPushed()

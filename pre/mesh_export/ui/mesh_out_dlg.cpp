@@ -3,7 +3,6 @@
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
 #include "library/settings/pre_processor_settings.h"
-#include "library/strings/message_box.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/ui_text.h"
 #include "pre/resources/pre_string_ids.h"
@@ -200,7 +199,7 @@ void CMshOutDlg::accept()
     m_formats.nodeNumbers = m_nodeNumbers->isChecked();
     const std::string refused = checkMeshExportFormats(m_formats);
     if (!refused.empty()) {
-        MessageBoxBeep(refused, "Error", mb::Ok | mb::IconExclamation, true);
+        host().messageBox(refused, "Error", mb::Ok | mb::IconExclamation);
         return;
     }
     saveMeshExportFormats(m_formats);
@@ -208,28 +207,17 @@ void CMshOutDlg::accept()
 }
 
 CMshOutFileDlg::CMshOutFileDlg(QWidget *parent, MeshExportForm form)
-    : PathFileDialog(parent, kx::ui::text(prestr::OtherSolverExportTitle), {}, QString()),
+    : PathDialog(parent, kx::ui::PathPurpose::Save, kx::ui::text(prestr::OtherSolverExportTitle),
+                 PreProcessorSettings().CurrentDirectory.value(),
+                 kx::ui::text(prestr::AnyFileFilter)),
       m_formats(new CMshOutDlg(this, static_cast<int>(form) - 1)),
       m_formatButton(new QPushButton(kx::ui::text(prestr::FormatButton), this))
 {
     setObjectName("6400");
-    // Our own dialog, so that it can carry the format button.
-    setOption(QFileDialog::DontUseNativeDialog);
-    setDirectory(QDir(QString::fromStdString(PreProcessorSettings().CurrentDirectory.value()))
-                     .absolutePath());
-    setFileMode(QFileDialog::AnyFile);
-    setNameFilter(kx::ui::text(prestr::AnyFileFilter));
-    setLabelText(QFileDialog::LookIn, kx::ui::text(prestr::SaveInLabel));
-    setLabelText(QFileDialog::FileName, kx::ui::text(prestr::FileNameLabel));
-    setLabelText(QFileDialog::FileType, kx::ui::text(prestr::FileTypeLabel));
-    // Qt's own dialog gives the type label no buddy, so its mnemonic would show as "(&T)".
-    if (auto *typeLabel = findChild<QLabel *>("fileTypeLabel"))
-        typeLabel->setBuddy(findChild<QComboBox *>("fileTypeCombo"));
-    setLabelText(QFileDialog::Accept, kx::ui::text(prestr::SaveButton));
-    setLabelText(QFileDialog::Reject, kx::ui::text(libstr::CancelButtonKana));
+    setLabels(kx::ui::text(prestr::SaveInLabel), kx::ui::text(prestr::FileNameLabel),
+              kx::ui::text(prestr::FileTypeLabel), kx::ui::text(prestr::SaveButton));
     m_formatButton->setObjectName("6605");
-    if (auto *grid = qobject_cast<QGridLayout *>(layout()))
-        grid->addWidget(m_formatButton, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
+    addButton(m_formatButton);
     connect(m_formatButton, &QPushButton::clicked, this, [this] { runFormatDialog(); });
 }
 

@@ -4,7 +4,7 @@
 // carries it behind its format button. The values live in a MeshExportFormats; OK accepts them
 // only as the export's own check does, and stores them for the form's preset.
 
-#include "library/ui/path_file_dialog.h"
+#include "library/ui/path_dialog.h"
 #include "pre/mesh_export/mesh_export.h"
 
 #include <QDialog>
@@ -71,7 +71,7 @@ private:
 
 // The save dialog of the export: a file name, and "書式指定(&F)" for the format dialog, which
 // lives as long as this dialog.
-class CMshOutFileDlg : public kx::ui::PathFileDialog
+class CMshOutFileDlg : public kx::ui::PathDialog
 {
     Q_OBJECT
 public:

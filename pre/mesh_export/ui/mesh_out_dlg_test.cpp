@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 namespace kx::pre::ui {
@@ -138,6 +140,10 @@ TEST_P(MeshOutRefused, KeepsTheDialogOpenWithItsMessageAndStoresNothing)
     EXPECT_EQ(box.text, c.message);
     EXPECT_EQ(box.caption, "Error");
     EXPECT_EQ(box.style, mb::Ok | mb::IconExclamation);
+    // The box alone tells it: no beep before it.
+    EXPECT_EQ(std::count_if(host.shown.begin(), host.shown.end(),
+                            [](const ScriptedHost::Shown &s) { return s.kind == "beep"; }),
+              0);
     EXPECT_EQ(stored(c.preset, "JUN0"), "");
     EXPECT_EQ(stored(c.preset, "FORMAT2"), "");
 }
@@ -232,13 +238,18 @@ TEST_F(MeshOutDialog, TheSaveDialogStartsInTheCurrentDirectorySetting)
 {
     {
         const CMshOutFileDlg save(nullptr, MeshExportForm::Generated);
-        EXPECT_EQ(save.directory().absolutePath(), QDir::currentPath());
+        EXPECT_EQ(save.folder(), QDir::currentPath().toStdString());
     }
     const kx::testing_support::TempDir dir;
     PreProcessorSettings().CurrentDirectory.setValue(dir.path().string());
     const CMshOutFileDlg save(nullptr, MeshExportForm::Generated);
-    EXPECT_EQ(save.directory().canonicalPath().toStdString(),
-              std::filesystem::canonical(dir.path()).string());
+    EXPECT_EQ(std::filesystem::canonical(save.folder()), std::filesystem::canonical(dir.path()));
+    // A folder named in bytes that are not UTF-8 ("ダム" in Shift_JIS) is that folder.
+    const std::string dam = dir.path().string() + "/\x83\x5f\x83\x80";
+    std::filesystem::create_directory(dam);
+    PreProcessorSettings().CurrentDirectory.setValue(dam);
+    const CMshOutFileDlg inDam(nullptr, MeshExportForm::Generated);
+    EXPECT_EQ(inDam.folder(), dam);
 }
 
 // Every label of the save dialog with a mnemonic shows it as an underlined letter, never as a

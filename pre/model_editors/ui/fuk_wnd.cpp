@@ -387,24 +387,32 @@ void CFukWnd::memberSets(bool wires)
 void CFukWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
 {
     const model::ModelData &d = store().data();
-    PaintModel(p, d, editor(), v, paint::Regions | (target == 0 ? paint::KeyPoints : 0));
-    QtGeometryPainter g(p, editor());
+    const EditorState &ed = editor();
+    const bool screen = target == 0;
+    const bool keyPoints = screen && ed.showKeyPoints;
+    QtGeometryPainter g(p, ed);
     p.save();
-    // Wires and beams in the colour of their set.
-    for (int i = 0; i < d.segmentCount; ++i) {
-        const model::segment &s = d.SegmentTable[i];
-        if (!(s.flags & (model::segflag::Wire | model::segflag::Beam)))
-            continue;
-        const int set = std::clamp<int>(s.memberSet, 1, kx::kMaxMemberSets) - 1;
-        p.setPen(QPen(colourRef(editor().memberSetColours[set]), 3));
-        g.Draw(d, model::ObjRef{model::kObjSegment, i}, v);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    fillRegions(p, d, ed, v);
+    if (screen) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(checkerBrush());
+        for (const model::ObjRef &o : view().selection())
+            if (o.kind == model::kObjRegion)
+                g.Draw(d, o, v);
     }
+    // The end points that a region's outline can be picked by.
+    if (keyPoints)
+        for (int i = 0; i < d.segmentCount; ++i)
+            if (d.SegmentTable[i].regionUse <= 1)
+                drawSegmentEndMarks(p, d, ed, i, v, 15);
+    paintSegments(p, d, ed, v, paint::Members);
     const model::DeviceRect clip{0, 0, v.width, v.height};
-    paintMarkedSquares(p, editor(), drawing::markedSquares(d, v, clip));
-    if (target == 0 && m_mode == ClickMode && m_shownRegion >= 0) {
+    paintMarkedSquares(p, ed, drawing::markedSquares(d, v, clip));
+    if (screen && m_mode == ClickMode && m_shownRegion >= 0) {
         // The shown region's vertices: side starts large and red, the others small.
         const RegionVertices rv = regionVertices(d, m_shownRegion);
-        const int h = editor().pickSize + 1;
+        const int h = ed.pickSize + 1;
         for (std::size_t i = 0; i < rv.keyPoints.size(); ++i) {
             const model::DevicePoint dp =
                 model::worldToDevice(v, d.KeyPointTable[rv.keyPoints[i]].point());
@@ -415,24 +423,22 @@ void CFukWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
         }
         if (m_dragCorner >= 0) {
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(colourRef(editor().colours[16]), 1));
+            p.setPen(QPen(colourRef(ed.colours[16]), 1));
             p.drawRect(m_dragAt.x() - h, m_dragAt.y() - h, 2 * h, 2 * h);
         }
     }
-    if (target == 0) {
+    if (screen) {
         paintVertices(p, v);
+        p.setBrush(Qt::NoBrush);
         for (const model::ObjRef &o : view().selection()) {
-            if (o.kind == model::kObjRegion) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(checkerBrush());
-                g.Draw(d, o, v);
-            } else if (o.kind == model::kObjSegment) {
-                p.setBrush(Qt::NoBrush);
-                p.setPen(QPen(Qt::black, 4));
-                g.Draw(d, o, v);
-                p.setPen(QPen(colourRef(editor().colours[3]), 2));
-                g.Draw(d, o, v);
-            }
+            if (o.kind != model::kObjSegment)
+                continue;
+            p.setPen(QPen(Qt::black, 4));
+            g.Draw(d, o, v);
+            p.setPen(QPen(colourRef(ed.colours[3]), 2));
+            g.Draw(d, o, v);
+            if (keyPoints)
+                drawSegmentEndMarks(p, d, ed, o.index, v, 16);
         }
     }
     p.restore();

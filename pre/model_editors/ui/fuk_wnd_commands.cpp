@@ -19,7 +19,7 @@ using namespace fukcmd;
 
 std::function<CommandState()> CFukWnd::rule(int id)
 {
-    return [this, r = *regionwnd::regionRuleOf(id)] {
+    return [this, r = regionwnd::regionRuleOf(id)] {
         const model::ModelData &d = store().data();
         return regionwnd::regionRuleState(r, {m_mode, m_pick.vertices().size(),
                                               selectedRegions().size(), selectedSegments().size(),

@@ -102,6 +102,12 @@ public:
             s.SegmentTable[2].memberSet = 3;
             s.wireSetCount = 2;
             s.beamSetCount = 3;
+            // A segment inside the region (as between two regions) and a free one beside it.
+            const int e = testing::point(s, 15, 0), f = testing::point(s, 15, 10);
+            testing::Line(s, e, f);
+            s.SegmentTable[4].regionUse = 2;
+            const int g = testing::point(s, 25, 0), h = testing::point(s, 25, 10);
+            testing::Line(s, g, h);
         }
         // The drawing window, which shows neither region fills nor members of its own.
         frame()->ActivateStepWnd(0);
@@ -166,6 +172,87 @@ TEST_P(HighlightMode, ShowsTheSetColoursWhileTheDialogIsOpen)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, HighlightMode, ::testing::ValuesIn(kCases),
                          testing_support::CaseName{});
+
+using ModelPicture = HighlightMode;
+
+// The pixel colours within `r` pixels of a point.
+std::vector<QColor> around(const QImage &img, QPoint at, int r)
+{
+    std::vector<QColor> c;
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
+            c.push_back(img.pixelColor(at + QPoint(dx, dy)));
+    return c;
+}
+
+bool holds(const std::vector<QColor> &cs, const QColor &c)
+{
+    return std::find(cs.begin(), cs.end(), c) != cs.end();
+}
+
+// While the material dialog is open the window shows the regions by material, their boundaries
+// and the members with their letters; a segment inside the region and a free one are not drawn.
+TEST_F(ModelPicture, TheMaterialDialogShowsTheAnalysisModelOnly)
+{
+    QImage during;
+    std::function<void()> poll = [&] {
+        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) {
+            QTimer::singleShot(10, poll);
+            return;
+        }
+        settle();
+        during = picture();
+        dlg->reject();
+    };
+    QTimer::singleShot(0, poll);
+    frame()->runCommand(fukcmd::MaterialValues);
+    ASSERT_FALSE(during.isNull());
+    const QColor material = materialColour(frame()->editor(), app->store().data());
+    const QColor background = colourRef(frame()->editor().colours[14]);
+    EXPECT_EQ(around(during, device({15, 5}), 2), std::vector<QColor>(25, material))
+        << "the segment inside the region";
+    EXPECT_EQ(around(during, device({25, 5}), 2), std::vector<QColor>(25, background))
+        << "the free segment";
+    EXPECT_TRUE(holds(around(during, device({5, 10}), 2), setColour(3))) << "the beam";
+    EXPECT_TRUE(holds(around(during, device({5, 10}), 2), Qt::black)) << "the beam's outline";
+    // The beam's box at its middle: outlined black, filled with the set colour around its letter.
+    const QPoint box = device({10, 10});
+    EXPECT_EQ(during.pixelColor(box + QPoint(-5, -4)), QColor(Qt::black));
+    const std::vector<QColor> inside = around(during, box, 4);
+    EXPECT_GT(std::count(inside.begin(), inside.end(), setColour(3)), 20);
+    EXPECT_GT(
+        std::count_if(inside.begin(), inside.end(), [](const QColor &c) { return c.red() < 100; }),
+        5)
+        << "the letter";
+}
+
+// The region window marks the end points of the boundary and free segments with filled squares
+// of entry 15 and shows the members outlined in their set colours.
+TEST_F(ModelPicture, TheRegionWindowFillsTheEndPointMarks)
+{
+    frame()->ActivateStepWnd(1);
+    settle();
+    CSubWnd *w = frame()->GetStepWnd(1);
+    ASSERT_NE(dynamic_cast<CFukWnd *>(w), nullptr);
+    w->fitModel();
+    settle();
+    const QImage img = w->canvas()->grab().toImage();
+    const auto at = [&](model::FPoint p) {
+        const model::DevicePoint d = model::worldToDevice(w->view().transform(), p);
+        return QPoint(d.x, d.y);
+    };
+    const QColor mark = colourRef(frame()->editor().colours[15]);
+    const int r = frame()->editor().pickSize;
+    for (model::FPoint p : {model::FPoint{0, 0}, {20, 10}, {25, 0}}) {
+        // The square's inside away from the lines through the point and the members' outlines.
+        const QPoint q = at(p);
+        EXPECT_EQ(img.pixelColor(q + QPoint(r - 1, -r)), mark) << p.x << ", " << p.y;
+        EXPECT_EQ(img.pixelColor(q + QPoint(-(r - 1), r - 1)), mark) << p.x << ", " << p.y;
+    }
+    EXPECT_TRUE(holds(around(img, at({5, 0}), 2), setColour(2))) << "the wire";
+    EXPECT_TRUE(holds(around(img, at({5, 0}), 2), Qt::black)) << "the wire's outline";
+}
 
 } // namespace
 } // namespace kx::pre::ui

@@ -5,13 +5,14 @@
 #include "library/text/string_helpers.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/numeric_edit.h"
-#include "library/ui/path_file_dialog.h"
+#include "library/ui/path_dialog.h"
 #include "library/ui/ui_text.h"
 #include "model/file/model_check.h"
 #include "model/material_table.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/resources/pre_string_ids.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace kx::pre::ui {
 
@@ -108,6 +111,13 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
     }
 
     addButtons(top);
+    // The keyboard's order: name, colour list, the fields, then the rename button; so a name
+    // typed and left with Tab is taken by the colour list's focus.
+    setTabOrder(m_names, m_brushes);
+    QWidget *previous = m_brushes;
+    for (kx::CFloatEdit *f : m_fields)
+        setTabOrder(std::exchange(previous, f), f);
+    setTabOrder(previous, renameButton);
     for (QPushButton *b : findChildren<QPushButton *>()) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -118,9 +128,13 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
         m_editor.select(index);
         showCurrent();
     });
-    connect(m_names->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    // The typed name is taken when a value field or the colour list gets the focus (OK takes it
+    // too); leaving the name box for Cancel or another button asks nothing.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        const bool takesName =
+            now == m_brushes || std::find(m_fields.begin(), m_fields.end(), now) != m_fields.end();
         // A name refused once is not refused again until it is edited (the box took the focus).
-        if (!m_showing && m_names->currentText().toStdString() != m_refusedName &&
+        if (takesName && !m_showing && m_names->currentText().toStdString() != m_refusedName &&
             m_names->currentText() != q(m_editor.current() >= 0
                                             ? m_editor.names()[m_editor.current()].name
                                             : std::string()))

@@ -44,6 +44,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -87,6 +88,9 @@ template <class D> bool inDialog(const std::function<void()> &start, std::functi
             return;
         }
         seen = true;
+        // Focus moves within the active window only, as on a desktop.
+        dlg->activateWindow();
+        QApplication::setActiveWindow(dlg);
         act(dlg);
     };
     QTimer::singleShot(0, poll);
@@ -181,8 +185,7 @@ public:
         auto *names = dlg->findChild<QComboBox *>("1401");
         host.boxAnswers.push_back(id::Yes); // "register the new material?"
         type(names->lineEdit(), name);
-        input::keyClick(names->lineEdit(), Qt::Key_Return);
-        int k = 0;
+        int k = 0; // the first value field taking the focus registers the name
         for (float v : values) {
             while (!dlg->findChild<kx::CFloatEdit *>(QString::number(1410 + k))->isEnabled())
                 ++k;
@@ -220,14 +223,14 @@ TEST_F(ModelByHand, ExcavationGeometryBecomesAModelTheSolverTakes)
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(store().doc().modified, 1);
 
-    // Physical model: elasto-plastic Drucker-Prager, plane strain.
+    // Physical model: elasto-plastic Huber-Von Mises, plane strain.
     EXPECT_TRUE(inDialog<CPhysModel>([&] { frame()->runCommand(fukcmd::PhysicalModel); },
                                      [](CPhysModel *d) {
                                          d->findChild<QRadioButton *>("1210")->click();
-                                         d->findChild<QComboBox *>("1217")->setCurrentIndex(3);
+                                         d->findChild<QComboBox *>("1217")->setCurrentIndex(1);
                                          clickOk(d);
                                      }));
-    EXPECT_EQ(data().MaterialModel, 4);
+    EXPECT_EQ(data().MaterialModel, 2);
 
     // Two materials, typed into the editor; the library gets their files.
     host.boxAnswers.push_back(id::Ok); // "no material registered yet"
@@ -241,7 +244,7 @@ TEST_F(ModelByHand, ExcavationGeometryBecomesAModelTheSolverTakes)
     ASSERT_EQ(data().materialCount, 2);
     EXPECT_EQ(data().MaterialNames[1].name, "粘性土");
     EXPECT_FLOAT_EQ(data().MaterialTable[model::kMaterialValues + 0], 8000);
-    EXPECT_FLOAT_EQ(data().MaterialTable[model::kMaterialValues + 5], 20);
+    EXPECT_FLOAT_EQ(data().MaterialTable[model::kMaterialValues + 9], 20); // von Mises: slot H
     const MaterialLibrary library;
     EXPECT_EQ(library.names(), (std::vector<std::string>{"砂質土", "粘性土"}));
 
@@ -313,7 +316,7 @@ TEST_F(ModelByHand, ExcavationGeometryBecomesAModelTheSolverTakes)
         inDialog<CPhysModel>([&] { frame()->runCommand(fukcmd::PhysicalModel); },
                              [](CPhysModel *d) {
                                  EXPECT_TRUE(d->findChild<QRadioButton *>("1210")->isChecked());
-                                 EXPECT_EQ(d->findChild<QComboBox *>("1217")->currentIndex(), 3);
+                                 EXPECT_EQ(d->findChild<QComboBox *>("1217")->currentIndex(), 1);
                                  d->reject();
                              }));
     EXPECT_TRUE(inDialog<CConverg>([&] { frame()->runCommand(fukcmd::Convergence); },
@@ -330,7 +333,7 @@ TEST_F(ModelByHand, ExcavationGeometryBecomesAModelTheSolverTakes)
             names->setCurrentIndex(1);
             emit names->activated(1);
             EXPECT_FLOAT_EQ(d->findChild<kx::CFloatEdit *>("1410")->GetFloat(), 8000);
-            EXPECT_FLOAT_EQ(d->findChild<kx::CFloatEdit *>("1415")->GetFloat(), 20);
+            EXPECT_FLOAT_EQ(d->findChild<kx::CFloatEdit *>("1419")->GetFloat(), 20);
             d->reject();
         }));
     EXPECT_EQ(data().RegionTable[regionAtPoint(data(), {5, 7.5f})].materialNumber, 2);
@@ -367,6 +370,37 @@ TEST_F(ModelByHand, DuncanChangAdviceAndTheIncrementBoundShowTheSettingsCounts)
                                    }));
     EXPECT_TRUE(labels.contains(QString::fromUtf8("荷重増分数(≦40) (&D)")))
         << labels.join('|').toStdString();
+}
+
+// The elasto-plastic list offers Tresca and Huber-Von Mises; a model stored with another
+// criterion shows that one, and OK without a new choice keeps it.
+TEST_F(ModelByHand, ThePlasticListShowsItsTwoCriteriaAndAStoredOtherOneWhileKept)
+{
+    const auto items = [](QComboBox *list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->itemText(i);
+        return out.join('|').toStdString();
+    };
+    for (const int16_t code : {int16_t(-3), int16_t(3), int16_t(4)}) {
+        {
+            model::EditScope edit(store());
+            edit.data().MaterialModel = code;
+            edit.changed(model::ChangeKind::DataOnly);
+        }
+        std::string shown, current;
+        EXPECT_TRUE(inDialog<CPhysModel>([&] { frame()->runCommand(fukcmd::PhysicalModel); },
+                                         [&](CPhysModel *d) {
+                                             auto *list = d->findChild<QComboBox *>("1217");
+                                             shown = items(list);
+                                             current = list->currentText().toStdString();
+                                             clickOk(d);
+                                         }));
+        const std::string kept = code == 3 ? "|Mohr-Coulomb" : code == 4 ? "|Drucker-Prager" : "";
+        EXPECT_EQ(shown, "Tresca|Huber-Von Mises" + kept) << code;
+        EXPECT_EQ(current, code > 0 ? kept.substr(1) : std::string("Tresca")) << code;
+        EXPECT_EQ(data().MaterialModel, code);
+    }
 }
 
 TEST_F(ModelByHand, ANewNameInTheChoiceIsRegisteredAndAssignedAfterOk)
@@ -602,6 +636,39 @@ TEST_F(ModelByHand, BeamSetsTakeTheSectionAreaForAZeroShearAreaAndRefuseZeros)
     EXPECT_FLOAT_EQ(data().BeamSetTable[1][4], 0.5f);
 }
 
+// The wire and beam dialogs carry copy and print beside OK and Cancel, and show every column of
+// their grid without a horizontal scroll bar.
+TEST_F(ModelByHand, MemberSetDialogsCopyByTheirButtonAndShowEveryColumn)
+{
+    {
+        model::EditScope edit(store());
+        edit.data().wireSetCount = 1;
+        edit.data().beamSetCount = 1;
+        edit.changed(model::ChangeKind::DataOnly);
+    }
+    for (const int command : {int(fukcmd::WireSets), int(fukcmd::BeamSets)}) {
+        QApplication::clipboard()->clear();
+        EXPECT_TRUE(inDialog<CMemberSetDlg>(
+            [&] { frame()->runCommand(command); },
+            [&](CMemberSetDlg *d) {
+                settle();
+                const char *copyId = command == int(fukcmd::WireSets) ? "1452" : "3";
+                auto *copy = d->findChild<QPushButton *>(copyId);
+                auto *print = d->findChild<QPushButton *>("4");
+                ASSERT_TRUE(copy && print);
+                EXPECT_EQ(copy->text(), QString::fromUtf8("複写(&C)"));
+                EXPECT_EQ(print->text(), QString::fromUtf8("印刷(&P)..."));
+                EXPECT_FALSE(d->grid()->horizontalScrollBar()->isVisible());
+                const int last = d->grid()->model()->columnCount() - 1;
+                EXPECT_LE(d->grid()->columnViewportPosition(last) + d->grid()->columnWidth(last),
+                          d->grid()->viewport()->width());
+                copy->click();
+                EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
+                d->reject();
+            }));
+    }
+}
+
 // ---- the material library as the editor meets it ----
 
 struct BadNameCase
@@ -636,7 +703,7 @@ TEST_P(MaterialNameBeforeTheQuestion, InTheEditor)
                                          auto *names = d->findChild<QComboBox *>("1401");
                                          type(names->lineEdit(),
                                               QString::fromStdString(GetParam().text));
-                                         input::keyClick(names->lineEdit(), Qt::Key_Return);
+                                         d->findChild<QComboBox *>("1403")->setFocus();
                                          d->reject();
                                      }));
     ASSERT_FALSE(host.shown.empty());
@@ -645,6 +712,27 @@ TEST_P(MaterialNameBeforeTheQuestion, InTheEditor)
     // The editor opened on a model without materials says so first.
     EXPECT_EQ(host.texts("box"), (std::vector<std::string>{prestr::str(prestr::NoMaterialsYet),
                                                            nameProblemText(GetParam().problem)}));
+    EXPECT_EQ(data().materialCount, 0);
+}
+
+// The typed name is taken when a value field or the colour list gets the focus, not when the
+// focus leaves the name box for Cancel.
+TEST_F(ModelByHand, TheEditorAsksAboutATypedNameOnlyWhenAFieldTakesTheFocus)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    host.boxAnswers = {id::Ok, id::No, id::No};
+    EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
+                                     [&](CSetMatVal *d) {
+                                         auto *names = d->findChild<QComboBox *>("1401");
+                                         type(names->lineEdit(), "砂");
+                                         d->findChild<QPushButton *>("1450")->setFocus();
+                                         EXPECT_EQ(host.texts("box").size(), 1u);
+                                         d->findChild<QComboBox *>("1403")->setFocus();
+                                         EXPECT_EQ(host.texts("box").size(), 2u);
+                                         d->reject();
+                                     }));
     EXPECT_EQ(data().materialCount, 0);
 }
 

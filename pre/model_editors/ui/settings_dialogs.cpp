@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -78,11 +79,12 @@ CPhysModel::CPhysModel(QWidget *parent, model::ModelStore &store) : QDialog(pare
     m_plastic = new QComboBox;
     m_plastic->setObjectName("1217");
     m_plastic->setAccessibleName(kx::ui::text(prestr::YieldSurfaceLabel));
-    for (const char *c : kCriteria) {
-        m_elastic->addItem(c);
-        // Every criterion the solver knows, so that no stored criterion is lost.
-        m_plastic->addItem(c);
-    }
+    // Each item carries its criterion number. The elasto-plastic list offers Tresca and
+    // Huber-Von Mises; a model stored with another criterion shows it while it is kept.
+    for (int i = 0; i < 4; ++i)
+        m_elastic->addItem(kCriteria[i], i + 1);
+    for (int i = 0; i < 2; ++i)
+        m_plastic->addItem(kCriteria[i], i + 1);
     mg->addWidget(elastic, 0, 0);
     mg->addWidget(m_elastic, 0, 1);
     mg->addWidget(plastic, 1, 0);
@@ -109,8 +111,10 @@ CPhysModel::CPhysModel(QWidget *parent, model::ModelStore &store) : QDialog(pare
     okCancel(this, top);
 
     const PhysicalChoice c = physicalChoiceOf(store.data());
-    m_elastic->setCurrentIndex(c.elasticCriterion - 1);
-    m_plastic->setCurrentIndex(c.plasticCriterion - 1);
+    if (m_plastic->findData(c.plasticCriterion) < 0)
+        m_plastic->addItem(kCriteria[c.plasticCriterion - 1], c.plasticCriterion);
+    m_elastic->setCurrentIndex(m_elastic->findData(c.elasticCriterion));
+    m_plastic->setCurrentIndex(m_plastic->findData(c.plasticCriterion));
     if (c.kind != PhysicalChoice::None)
         m_kind->button(c.kind)->setChecked(true);
     if (c.problem != 0)
@@ -128,8 +132,8 @@ void CPhysModel::accept()
 {
     PhysicalChoice c;
     c.kind = m_kind->checkedId() == -1 ? PhysicalChoice::None : m_kind->checkedId();
-    c.elasticCriterion = m_elastic->currentIndex() + 1;
-    c.plasticCriterion = m_plastic->currentIndex() + 1;
+    c.elasticCriterion = m_elastic->currentData().toInt();
+    c.plasticCriterion = m_plastic->currentData().toInt();
     c.problem = std::max(m_problem->checkedId(), 0);
     const int recommended = PreProcessorSettings().DefaultMincs.value();
     PhysicalApplied a;
@@ -329,9 +333,25 @@ CMemberSetDlg::CMemberSetDlg(QWidget *parent, model::ModelStore &store, Kind kin
         m_grid->SetData(m_records.data(), m_rows, false);
         return true;
     });
-    m_grid->setMinimumSize(480, 220);
     top->addWidget(m_grid);
-    okCancel(this, top);
+    // Copy and print beside OK and Cancel, as in the grid's own menu.
+    QDialogButtonBox *buttons = okCancel(this, top);
+    auto *copy =
+        buttons->addButton(kx::ui::text(prestr::CopyTableButton), QDialogButtonBox::ActionRole);
+    copy->setObjectName(kind == Wires ? "1452" : "3");
+    connect(copy, &QPushButton::clicked, this, [this] { m_grid->CopyToClipboard(); });
+    auto *print = buttons->addButton(kx::ui::text(prestr::PrintItem), QDialogButtonBox::ActionRole);
+    print->setObjectName("4");
+    connect(print, &QPushButton::clicked, this, [this] {
+        if (m_grid->PrintDialog(this, 0) == QDialog::Accepted)
+            m_grid->Print(false);
+    });
+    // Every column whole, without a scroll bar.
+    const QHeaderView *rows = m_grid->verticalHeader();
+    m_grid->setMinimumSize(m_grid->horizontalHeader()->length() + 2 * m_grid->frameWidth() +
+                               (rows->isHidden() ? 0 : rows->sizeHint().width()) +
+                               m_grid->verticalScrollBar()->sizeHint().width(),
+                           220);
 }
 
 void CMemberSetDlg::accept()

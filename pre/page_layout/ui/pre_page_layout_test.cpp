@@ -10,6 +10,7 @@
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "model/file/model_file_layout.h"
+#include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
@@ -17,10 +18,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QToolBar>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kx::pre::ui {
 namespace {
@@ -122,6 +127,115 @@ TEST_F(PrePageLayout, PrintCommandEntersTheLayoutAndLeavingMarksItModified)
     ASSERT_EQ(set.pages[0].size(), 1u);
     EXPECT_EQ(set.pages[0][0]->kindNumber(), 203);
 }
+
+// Places a user can leave the two tool bars in, as a drag of their handles leaves them.
+struct BarPlaces
+{
+    const char *name;
+    std::function<void(QMainWindow &, QToolBar *tools, QToolBar *objects)> move;
+};
+
+const BarPlaces kBarPlaces[] = {
+    {"BothAtTheFootInOneRow",
+     [](QMainWindow &f, QToolBar *tools, QToolBar *objects) {
+         f.addToolBar(Qt::BottomToolBarArea, tools);
+         f.addToolBar(Qt::BottomToolBarArea, objects);
+     }},
+    {"BothAtTheRightInTwoRows",
+     [](QMainWindow &f, QToolBar *tools, QToolBar *objects) {
+         f.addToolBar(Qt::RightToolBarArea, objects);
+         f.addToolBarBreak(Qt::RightToolBarArea);
+         f.addToolBar(Qt::RightToolBarArea, tools);
+     }},
+    {"ToolsUnderTheScreensBar",
+     [](QMainWindow &f, QToolBar *tools, QToolBar *) {
+         f.addToolBarBreak(Qt::TopToolBarArea);
+         f.addToolBar(Qt::TopToolBarArea, tools);
+     }},
+    {"SidesSwapped",
+     [](QMainWindow &f, QToolBar *tools, QToolBar *objects) {
+         f.addToolBar(Qt::LeftToolBarArea, tools);
+         f.addToolBar(Qt::RightToolBarArea, objects);
+     }},
+};
+
+using kx::testing_support::operator<<;
+
+class LayoutToolBarPlaces : public PrePageLayout, public ::testing::WithParamInterface<BarPlaces>
+{
+protected:
+    PageLayoutScreen *enter()
+    {
+        frame()->runCommand(kPrintCommand);
+        QApplication::processEvents(); // the frame tells the screen it is up
+        return screen();
+    }
+    void leave()
+    {
+        screen()->runCommand(lcmd::Back);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(frame()->pushedCount(), 0);
+    }
+    // The tools bar and the object bar as the frame shows them (none while hidden).
+    std::vector<QToolBar *> bars()
+    {
+        std::vector<QToolBar *> found;
+        for (const char *name : {"PrnToolBarState", "PrnToolBarState2"}) {
+            auto *bar = frame()->findChild<QToolBar *>(QString::fromLatin1(name));
+            found.push_back(bar && !bar->isHidden() ? bar : nullptr);
+        }
+        return found;
+    }
+};
+
+// The layout's two tool bars stand on the frame, the tools at its right and the object commands
+// at its left; wherever the user moves them, they are there again at the next visit and after
+// the program started anew.
+TEST_P(LayoutToolBarPlaces, AreKeptBetweenVisitsAndStarts)
+{
+    PageLayoutScreen *s = enter();
+    ASSERT_NE(s, nullptr);
+    std::vector<QToolBar *> b = bars();
+    ASSERT_TRUE(b[0] && b[1]);
+    EXPECT_EQ(frame()->toolBarArea(b[0]), Qt::RightToolBarArea);
+    EXPECT_EQ(frame()->toolBarArea(b[1]), Qt::LeftToolBarArea);
+    // The tools and the object commands, each on its own bar.
+    EXPECT_TRUE(b[0]->actions().contains(s->action(lcmd::TextTool)));
+    EXPECT_TRUE(b[1]->actions().contains(s->action(lcmd::Copy)));
+    EXPECT_FALSE(b[0]->actions().contains(s->action(lcmd::Copy)));
+    GetParam().move(*frame(), b[0], b[1]);
+    QApplication::processEvents();
+    const Qt::ToolBarArea areas[2] = {frame()->toolBarArea(b[0]), frame()->toolBarArea(b[1])};
+    const QRect places[2] = {b[0]->geometry(), b[1]->geometry()};
+    leave();
+    EXPECT_TRUE(bars()[0] == nullptr && bars()[1] == nullptr) << "the bars go with the screen";
+
+    for (const bool restart : {false, true}) {
+        const char *when = restart ? "after a new start" : "at the next visit";
+        if (restart) {
+            app.reset();
+            app = std::make_unique<CPrepApp>(&host);
+            ASSERT_TRUE(app->InitInstance({QString::fromStdString(path)}, false));
+            installPageLayout(*frame());
+            frame()->resize(1000, 700);
+            frame()->show();
+            QApplication::processEvents();
+        }
+        ASSERT_NE(enter(), nullptr) << when;
+        b = bars();
+        ASSERT_TRUE(b[0] && b[1]) << when;
+        QApplication::processEvents();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(frame()->toolBarArea(b[i]), areas[i]) << when << ", bar " << i + 1;
+            EXPECT_EQ(b[i]->geometry(), places[i]) << when << ", bar " << i + 1;
+        }
+        leave();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, LayoutToolBarPlaces, ::testing::ValuesIn(kBarPlaces),
+                         kx::testing_support::CaseName{});
 
 TEST_F(PrePageLayout, ModelWithoutPicturesFitsAroundTheOrigin)
 {

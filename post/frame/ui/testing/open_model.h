@@ -2,7 +2,7 @@
 // Tests start the frame as the program does and open a model as a user does: the frame's open
 // command, the file chosen in its dialog.
 
-#include "library/ui/path_open_dialog.h"
+#include "library/ui/path_dialog.h"
 #include "post/frame/ui/mdi_post_frame.h"
 #include "post/frame/ui/post_app.h"
 
@@ -35,7 +35,7 @@ inline bool openThroughCommand(CMDIPostFrame &frame, const std::string &path)
         // The name typed into its name field, then its Open button.
         const QString file = QString::fromStdString(path);
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<kx::ui::PathOpenDialog *>(top); d && d->isVisible()) {
+            if (auto *d = qobject_cast<kx::ui::PathDialog *>(top); d && d->isVisible()) {
                 d->findChild<QLineEdit *>("fileNameEdit")->setText(file);
                 d->accept();
             }

@@ -183,9 +183,9 @@ public:
     }
     int pushedScreens() const override { return pushed; }
     void popScreen() override { note("popScreen"); }
-    void arrangeWindows(bool cascade) override
+    void arrangeWindows(Arrangement how) override
     {
-        note(cascade ? "arrangeWindows cascade" : "arrangeWindows tile");
+        note("arrangeWindows " + std::to_string(int(how)));
     }
     void openUrl(const std::string &url) override { note("openUrl " + url); }
     void showAbout() override { note("showAbout"); }

@@ -1,4 +1,4 @@
-#include "library/strings/message_box.h"
+#include "library/host/message_box.h"
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"

@@ -1,0 +1,90 @@
+#!/usr/bin/python3
+# Post's values window on a block with beams and a wire, analysed by Runvik: the wire table of a
+# picked point goes when 表示 → ひずみ shows strains, and 図 → 数値複写 then leaves the clipboard as
+# it was (no stress-mode axial force is copied while the windows show strains); back in stress
+# mode the copy holds the wire table's row again.
+import subprocess
+
+import kxaccept
+from kxaccept import check, table_cells, wait_until
+
+RED = b"\xff\x00\x00"  # points that can be picked
+
+
+def pixels_of(image, colour):
+    w, _, rgb = image
+    return [(i % w, i // w) for i, c in enumerate(kxaccept.colours_of(image)) if c == colour]
+
+
+def shown_tables(s, post):
+    return [w for w in post.windows() if w.name == "値出力" and s.showing(w)]
+
+
+def clipboard_text():
+    r = subprocess.run(["xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o"],
+                       capture_output=True, timeout=30)
+    return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else None
+
+
+def copied(s, frame, wanted):
+    """図 → 数値複写, then the clipboard's text once it holds `wanted`."""
+    s.menu(frame, "図(&G)", "数値複写(&N)")
+    return wait_until(f"{wanted!r} on the clipboard",
+                      lambda: (lambda t: t if t and wanted in t else None)(clipboard_text()))
+
+
+def scenario(s):
+    model = s.path("beams.pmxl")
+    kxaccept.run_tool("beam_model", model)
+    kxaccept.run_offscreen("Runvik", model)
+    post = s.start("Post", model)
+    frame = post.window(role="frame")
+    wait_until("the model in Post's title", lambda: "beams.pmxl" in frame.name)
+    values = kxaccept.open_values_window(s, frame)
+    box = s.extents(values)
+
+    # The wire's points: the red squares left of the block's middle.
+    s.menu(frame, "図(&G)", "ワイヤー(&L)")
+    points = wait_until("the wire's points drawn", lambda: (
+        lambda red: red if red and max(p[0] for p in red) < box[2] // 2 else None)(
+            pixels_of(s.pixels(box), RED)))
+    px, py = points[len(points) // 2]
+    s.click_at(box[0] + px, box[1] + py)
+    table = wait_until("the wire table", lambda: next(iter(shown_tables(s, post)), None))
+    rows = wait_until("the picked point in the table",
+                      lambda: table_cells(s.find(table, "table")) or None)
+    print("wire table:", rows)
+    check(len(rows) == 1 and len(rows[0]) == 4, f"the wire table holds {rows}")
+    force = rows[0][3]
+    text = copied(s, frame, force)
+    print("stress-mode copy:", repr(text))
+    check("軸力" in text, f"the copy {text!r} has no title line")
+
+    # Strains: the table goes, and a copy leaves what the clipboard held.
+    s.menu(frame, "表示(&V)", "ひずみ(&E)")
+    wait_until("the wire table gone", lambda: not shown_tables(s, post))
+    marker = s.path("marker.txt")
+    with open(marker, "w", encoding="utf-8") as f:
+        f.write("held before the copy")
+    s.set_clipboard("UTF8_STRING", marker)
+    s.menu(frame, "図(&G)", "数値複写(&N)")
+    # A box the program opens after the copy: the copy has run by the time it shows.
+    s.menu(frame, "図(&G)", "表示設定(&S)...")
+    options = post.window(name="表示設定", role="dialog")
+    s.key("Escape")
+    wait_until("the options dialog closed", lambda: not s.showing(options))
+    s.screenshot("strain-mode-without-the-wire-table")
+    check(not shown_tables(s, post), "a table shows in strain mode")
+    held = clipboard_text()
+    print("after the strain-mode copy:", repr(held))
+    check(held == "held before the copy", f"strain mode copied {held!r}")
+
+    # Stresses again: the copy lists the picked point's axial force.
+    s.menu(frame, "表示(&V)", "応力(&S)")
+    text = copied(s, frame, force)
+    print("stress-mode copy again:", repr(text))
+    s.screenshot("stress-mode-wire-table")
+    post.check_running()
+
+
+kxaccept.main(scenario)

@@ -1,0 +1,207 @@
+// The generation screen in the real frame under the offscreen platform: a regeneration that is
+// cancelled or fails leaves the model without a mesh (nothing to export or analyse, the status
+// bar counting none), and the screen shows the model at the scale and about the centre of the
+// step window that was active, through later resizes.
+#include "pre/mesh/ui/generate_wnd.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
+#include "library/ui/pdv_status_bar.h"
+#include "library/ui/testing/answer_modal.h"
+#include "library/ui/testing/wait_until.h"
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+#include "platform/testing/case_names.h"
+#include "platform/testing/temp_dir.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/prep_app.h"
+#include "pre/core/ui/sub_wnd.h"
+#include "pre/mesh/example_geometry.h"
+#include "pre/mesh/testing/model_builder.h"
+#include "pre/mesh/ui/cen_wnd.h"
+#include "pre/mesh/ui/conf_wnd.h"
+#include "pre/mesh/ui/mesh_wait_dlg.h"
+#include "pre/resources/pre_string_ids.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace kx::pre::ui {
+namespace {
+
+using kx::testing_support::operator<<;
+
+using kx::ui::testing::waitUntil;
+
+class GenerationScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CCenWnd::Register();
+        CConfWnd::Register();
+        PreProcessorSettings().TmpDir.setValue(tmp.path().string());
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance({}, false));
+        frame()->resize(1000, 760);
+        frame()->show();
+        settle();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        setStepWindowFactory(4, {});
+        setStepWindowFactory(5, {});
+        host.whileBusy = nullptr;
+    }
+    void open(model::ModelData &m)
+    {
+        const std::string path = tmp.file("model.pmxl");
+        m.Doc.path = path;
+        model::file::WriteOptions o;
+        o.view = model::file::exampleView();
+        o.create = true;
+        ASSERT_TRUE(model::file::writeModelFile(m, path, o).ok);
+        ASSERT_TRUE(frame()->OpenModel(path));
+        settle();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    CPreMainWnd *frame() { return app->frame(); }
+    const model::ModelData &data() { return app->store().data(); }
+    CGenerateWnd *screen() { return qobject_cast<CGenerateWnd *>(frame()->topScreen()); }
+    bool enabled(int id)
+    {
+        frame()->updateCommands();
+        return frame()->action(id)->isEnabled();
+    }
+    void generateAndDecide()
+    {
+        frame()->runCommand(cmd::GenerateMesh);
+        ASSERT_TRUE(waitUntil([&] { return screen() && screen()->meshShown(); }));
+        screen()->decideButton()->click();
+        ASSERT_TRUE(screen()->decided());
+        screen()->backButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+    }
+
+    testing_support::TempDir tmp;
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    std::unique_ptr<CPrepApp> app;
+};
+
+struct EndCase
+{
+    const char *name;
+    bool cancel;     // Cancel clicked while the run works; else a limit failure
+    prestr::Id told; // the box that ends the run
+};
+
+class RegenerationThatDoesNotEnd : public GenerationScreen,
+                                   public ::testing::WithParamInterface<EndCase>
+{
+};
+
+TEST_P(RegenerationThatDoesNotEnd, LeavesNoMesh)
+{
+    const EndCase &c = GetParam();
+    // 8 x 8 regions of 5 x 5 divisions mesh within the limits; 6 x 6 would not.
+    model::ModelData grid;
+    kx::mesh::testing::ModelBuilder(grid).grid(8, 8, 5.0f, 5.0f, 5);
+    open(grid);
+    generateAndDecide();
+    ASSERT_GT(data().elementCount, 0);
+    ASSERT_TRUE(enabled(cmd::ExportMesh));
+    const bool modified = data().Doc.modified;
+
+    std::atomic<bool> cancelClicked{false};
+    std::unique_ptr<QTimer> answering;
+    if (c.cancel) {
+        // The worker holds until Cancel has been clicked.
+        host.whileBusy = [&cancelClicked, since = std::make_shared<QElapsedTimer>()] {
+            if (!since->isValid())
+                since->start();
+            while (!cancelClicked.load() && !since->hasExpired(3000))
+                std::this_thread::yield();
+        };
+        answering = kx::ui::testing::answerNextModal<CMeshWaitDlg>([&](CMeshWaitDlg *wait) {
+            QTimer::singleShot(20, wait, [&, wait] {
+                wait->cancelButton()->click();
+                cancelClicked = true;
+            });
+        });
+    } else {
+        // Divisions the file's earlier mesh was not made with.
+        model::ModelData &m = app->store().fileAccess();
+        for (int s = 0; s < m.segmentCount; ++s)
+            m.SegmentTable[s].divisionCount = 6;
+    }
+    host.boxAnswers = {id::Ok};
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0 && !host.shown.empty(); }));
+    EXPECT_EQ(host.texts("box").back(), kx::text(c.told));
+    EXPECT_EQ(data().elementCount, 0);
+    EXPECT_EQ(data().nodeCount, 0);
+    EXPECT_EQ(frame()->modelBar()->paneText(4).toStdString(), "要素数    0");
+    EXPECT_FALSE(enabled(cmd::ExportMesh));
+    EXPECT_FALSE(enabled(cmd::StartAnalysis));
+    EXPECT_EQ(bool(data().Doc.modified), modified);
+}
+
+const EndCase kEnds[] = {
+    {"Cancelled", true, prestr::MeshGenerationInterrupted},
+    {"LimitFailure", false, prestr::TotalDivisionsTooMany},
+};
+INSTANTIATE_TEST_SUITE_P(Runs, RegenerationThatDoesNotEnd, ::testing::ValuesIn(kEnds),
+                         kx::testing_support::CaseName{});
+
+TEST_F(GenerationScreen, ShowsTheModelAtTheScaleAndCentreOfTheActiveWindow)
+{
+    model::ModelData geometry;
+    kx::mesh::buildExcavationGeometry(geometry);
+    open(geometry);
+    CSubWnd *drawing = frame()->GetStepWnd(0);
+    frame()->runCommand(cmd::StepDraw);
+    settle();
+    // Zoomed in twice about a point off the model's centre.
+    const QSize client = drawing->canvas()->size();
+    drawing->ZoomAt(client.width() / 3, client.height() / 3, drawing->GetScale() * 1.5f);
+    drawing->ZoomAt(client.width() / 3, client.height() / 3, drawing->GetScale() * 1.5f);
+    settle();
+    const model::ViewTransform &v = drawing->view().transform();
+    const model::FPoint centre =
+        model::deviceToWorld(v, model::DevicePoint{v.width / 2, v.height / 2});
+    const float scale = v.scale;
+
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(waitUntil([&] { return screen() && screen()->meshShown(); }));
+    for (QSize size : {QSize(1000, 760), QSize(760, 560)}) {
+        frame()->resize(size);
+        settle();
+        const model::ViewTransform &g = screen()->view().transform();
+        EXPECT_EQ(g.scale, scale) << size.width();
+        const model::FPoint shown =
+            model::deviceToWorld(g, model::DevicePoint{g.width / 2, g.height / 2});
+        EXPECT_NEAR(shown.x, centre.x, 2.0f / scale) << size.width();
+        EXPECT_NEAR(shown.y, centre.y, 2.0f / scale) << size.width();
+    }
+}
+
+} // namespace
+} // namespace kx::pre::ui
