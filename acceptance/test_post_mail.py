@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-# Post's mail command from the File menu. With a mail program on PATH (a stand-in that notes its
-# arguments and stays until it is let go, as a mail program stays until its message is sent) it
-# gets the model attached, and Post goes on answering the user meanwhile. Without one, Post says
-# that no mail program was found, in a box answered with the mouse.
+# Post's mail command from the File menu. With a mail program set (stand-ins on PATH: one that
+# names the mailto handler, and one that notes its arguments and stays until it is let go, as a
+# mail program stays until its message is sent) it gets the model attached, and Post goes on
+# answering the user meanwhile. Without one, the command is disabled.
 import os
 import stat
 
@@ -21,6 +21,10 @@ echo ended > "$0.ended"
 def stand_in_mailer(s):
     folder = s.path("mailer")
     os.makedirs(folder)
+    handler = os.path.join(folder, "xdg-mime")
+    with open(handler, "w") as f:
+        f.write("#!/bin/sh\necho mailer.desktop\n")
+    os.chmod(handler, stat.S_IRWXU)
     path = os.path.join(folder, "xdg-email")
     with open(path, "w") as f:
         f.write(MAILER)
@@ -62,11 +66,13 @@ def scenario(s):
     nowhere = s.path("no-mailer")
     os.makedirs(nowhere)
     post = s.start("Post", model, env={"PATH": nowhere})
-    mail_from_menu(s, post)
-    post.window(role=("alert", "dialog"))
+    frame = post.window(role="frame")
+    wait_until("the model in Post's title", lambda: "excavation.pmxl" in frame.name)
+    item = s.menu_item(frame, "ファイル(&F)", "メール送信(&M)...")
+    wait_until("the mail command disabled",
+               lambda: not s.has_state(item, s.atspi.STATE_ENABLED))
     s.screenshot("no-mailer")
-    said = s.answer_box(post, "OK", text="メールを送るプログラム (xdg-email) が見つかりません")
-    post.check_running(f"its box said {said!r}")
+    post.check_running()
 
 
 kxaccept.main(scenario)

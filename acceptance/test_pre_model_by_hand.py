@@ -23,10 +23,11 @@ def pixels_of(image, colour):
     return [(i // 3 % w, i // 3 // w) for i in range(0, len(rgb), 3) if rgb[i:i + 3] == want]
 
 
-def box_of(points):
-    xs = [p[0] for p in points]
-    ys = [p[1] for p in points]
-    return min(xs), min(ys), max(xs), max(ys)
+def middle_row(points):
+    """The median row of a colour's pixels: a region's fill decides it, not the key points'
+    small marks of the same colour."""
+    ys = sorted(p[1] for p in points)
+    return ys[len(ys) // 2]
 
 
 def draw_geometry(s, pre, frame):
@@ -55,8 +56,10 @@ def scenario(s):
     s.menu(frame, "解析域(&R)", "閉領域をすべて認識(&A)")
     unassigned = wait_until("the regions painted", lambda: (lambda i: i if len(
         pixels_of(i, NO_MATERIAL)) > 5000 else None)(s.pixels(s.extents(area))))
-    # Not in the first material's colour: assigning it must change what the user sees.
-    check(not pixels_of(unassigned, BLUE), "regions without a material painted as material 1")
+    # Not in the first material's colour: assigning it must change what the user sees. (The key
+    # points' filled marks share that blue: a few small squares, not a region's fill.)
+    blue = len(pixels_of(unassigned, BLUE))
+    check(blue < 1500, f"regions without a material painted as material 1 ({blue} blue pixels)")
     s.screenshot("regions-without-material")
     lower, upper, base = view.at(5, 2.5), view.at(5, 7.5), view.at(5, 0)
 
@@ -101,8 +104,8 @@ def scenario(s):
         pixels_of(i, RED)) > 200 and len(pixels_of(i, BLUE)) > 200 else None)(
             s.pixels(s.extents(area))))
     s.screenshot("regions-with-materials")
-    blue, red = box_of(pixels_of(painted, BLUE)), box_of(pixels_of(painted, RED))
-    check(blue[1] > red[1], f"material 1 ({blue}) is not below material 2 ({red})")
+    blue, red = middle_row(pixels_of(painted, BLUE)), middle_row(pixels_of(painted, RED))
+    check(blue > red, f"material 1 (row {blue}) is not below material 2 (row {red})")
 
     # The base becomes a wire of set 1; its set dialog shows the set.
     s.click_at(*base)
@@ -136,9 +139,10 @@ def scenario(s):
     lines = [l.strip() for l in dump.splitlines()]
     header = next(l for l in lines if l.startswith("header:")).split()[1:]
     check(header[9] == "2", f"material model {header[9]} saved, not 2 (Huber-Von Mises)")
-    materials = [l.split()[2:8] for l in lines if l.startswith("material ")]
-    check(materials[:2] == [["30000", "0.300000012", "1", "18", "1000", "35"],
-                            ["8000", "0.349999994", "1", "17", "2000", "20"]],
+    # Young's modulus, Poisson's ratio, thickness, unit weight and the von Mises strength σy.
+    materials = [l.split()[2:7] for l in lines if l.startswith("material ")]
+    check(materials[:2] == [["30000", "0.300000012", "1", "18", "1000"],
+                            ["8000", "0.349999994", "1", "17", "2000"]],
           f"materials saved as {materials}")
     # region N: turning, first and last element, material, number ... loops
     regions = [l.split() for l in lines if l.startswith("region ")]

@@ -12,20 +12,34 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace kx::pre::ui {
 namespace {
 
-TEST(LoadDialogCells, LettersAreRefusedAsTheyAreTyped)
+// The distributed-load dialog over one straight segment, the same normal value at both ends.
+class LoadDialogCells : public ::testing::Test
 {
+protected:
+    void open(double normal)
+    {
+        testing::Line(d, testing::point(d, 0, 0), testing::point(d, 10, 0));
+        model::C2DQLoad l = model::loads::makeSegmentLoad(d, 0);
+        l.values[0].value2 = l.values[1].value2 = normal;
+        dialog = std::make_unique<C2DQLoad1Dlg>(nullptr, d, loadcmd::LinearLoadEdit(d, l));
+        dialog->show();
+    }
+
     ScriptedHost host;
     HostScope scope{host};
     model::ModelData d;
-    testing::Line(d, testing::point(d, 0, 0), testing::point(d, 10, 0));
-    model::C2DQLoad l = model::loads::makeSegmentLoad(d, 0);
-    l.values[0].value2 = l.values[1].value2 = 5.0;
-    C2DQLoad1Dlg dlg(nullptr, d, loadcmd::LinearLoadEdit(d, l));
-    dlg.show();
+    std::unique_ptr<C2DQLoad1Dlg> dialog;
+};
+
+TEST_F(LoadDialogCells, LettersAreRefusedAsTheyAreTyped)
+{
+    open(5.0);
+    C2DQLoad1Dlg &dlg = *dialog;
     QTableWidget *t = dlg.table();
     constexpr int kNormal = 4;
     t->setCurrentCell(0, kNormal);
@@ -43,16 +57,10 @@ TEST(LoadDialogCells, LettersAreRefusedAsTheyAreTyped)
 }
 
 // A typed cell shows its number as the others do at once, and keeps every digit typed.
-TEST(LoadDialogCells, ATypedValueIsShownInTheCellsFormatAndKeptWhole)
+TEST_F(LoadDialogCells, ATypedValueIsShownInTheCellsFormatAndKeptWhole)
 {
-    ScriptedHost host;
-    HostScope scope{host};
-    model::ModelData d;
-    testing::Line(d, testing::point(d, 0, 0), testing::point(d, 10, 0));
-    model::C2DQLoad l = model::loads::makeSegmentLoad(d, 0);
-    l.values[0].value2 = l.values[1].value2 = 20.0;
-    C2DQLoad1Dlg dlg(nullptr, d, loadcmd::LinearLoadEdit(d, l));
-    dlg.show();
+    open(20.0);
+    C2DQLoad1Dlg &dlg = *dialog;
     QTableWidget *t = dlg.table();
     constexpr int kNormal = 4;
     t->setCurrentCell(0, kNormal);
