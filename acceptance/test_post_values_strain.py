@@ -27,10 +27,11 @@ def clipboard_text():
 
 
 def copied(s, frame, wanted):
-    """図 → 数値複写, then the clipboard's text once it holds `wanted`."""
+    """図 → 数値複写, then the clipboard's text once it holds `wanted` and its title line (a read
+    while the clipboard changes hands may come back converted to another target's text)."""
     s.menu(frame, "図(&G)", "数値複写(&N)")
-    return wait_until(f"{wanted!r} on the clipboard",
-                      lambda: (lambda t: t if t and wanted in t else None)(clipboard_text()))
+    return wait_until(f"{wanted!r} with its title on the clipboard", lambda: (
+        lambda t: t if t and wanted in t and "軸力" in t else None)(clipboard_text()))
 
 
 def scenario(s):

@@ -3,6 +3,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/text_format.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/files/regular_file.h"
 #include "platform/text/file_name_text.h"
 
@@ -30,6 +31,7 @@ constexpr Reason kReasons[] = {
     {EDQUOT, libstr::ReasonQuotaExceeded},
     {EFBIG, libstr::ReasonFileTooLarge},
     {EISDIR, libstr::ReasonIsAFolder},
+    {platform::kNotAFileError, libstr::ReasonNotAFile},
     {EWOULDBLOCK, libstr::ReasonInUse},
     {EBUSY, libstr::ReasonInUse},
     {ETXTBSY, libstr::ReasonInUse},

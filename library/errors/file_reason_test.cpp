@@ -4,6 +4,7 @@
 
 #include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/testing/case_names.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ const ReasonCase kReasons[] = {
     {"QuotaExceeded", EDQUOT, libstr::ReasonQuotaExceeded},
     {"FileTooLarge", EFBIG, libstr::ReasonFileTooLarge},
     {"FolderOfThatName", EISDIR, libstr::ReasonIsAFolder},
+    {"NoFileOfThatName", platform::kNotAFileError, libstr::ReasonNotAFile},
     {"LockedByAnother", EWOULDBLOCK, libstr::ReasonInUse},
     {"Busy", EBUSY, libstr::ReasonInUse},
     {"DeviceError", EIO, libstr::ReasonDeviceError},

@@ -55,8 +55,13 @@ using ReplaceContent =
 // would create): the file a replace writes. Plain paths come back as they are.
 std::string resolveLinks(const std::string &path);
 
+// The errno value a replace gives for a FIFO, socket or device under the name (a file is never
+// written over one): Linux has no error of that sense, and this one no file call gives here.
+inline constexpr int kNotAFileError = ENOTBLK;
+
 // 0 when the file at `path` may be replaced (or nothing is there); else the errno value why not:
-// EACCES for a file without any write bit (read-only even for the superuser), or access()'s.
+// EISDIR for a folder, kNotAFileError for a FIFO, socket or device, EACCES for a file without any
+// write bit (read-only even for the superuser), or access()'s.
 int mayReplaceFile(const std::string &path);
 
 // 0 when a replace of `path` could be made now, else the errno why not: the file may be replaced

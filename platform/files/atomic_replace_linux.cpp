@@ -125,6 +125,11 @@ int mayReplaceFile(const std::string &path)
     };
     if (::stat(path.c_str(), &st) != 0)
         return 0; // nothing there yet: the folder decides
+    // A folder, FIFO or device under the name is never replaced by a file.
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return kNotAFileError;
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return EACCES;
     if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT)

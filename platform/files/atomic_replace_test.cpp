@@ -108,6 +108,33 @@ TEST(ReplaceFile, ADanglingLinkCreatesItsTarget)
     EXPECT_EQ(Text(dir.path() / "later.txt"), "x");
 }
 
+// A FIFO, a folder or a device under the name, or behind a link there, is never replaced by a
+// file: the replace is refused and the thing stays.
+TEST(ReplaceFile, NeverReplacesAFifoAFolderOrADevice)
+{
+    ::kx::testing_support::TempDir dir;
+    const fs::path fifo = dir.path() / "pipe.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path folder = dir.path() / "folder.txt";
+    fs::create_directory(folder);
+    fs::create_symlink("/dev/null", dir.path() / "device.txt");
+    const struct
+    {
+        fs::path path;
+        int error;
+    } cases[] = {
+        {fifo, kNotAFileError}, {folder, EISDIR}, {dir.path() / "device.txt", kNotAFileError}};
+    for (const auto &c : cases) {
+        const ReplaceResult r = replaceFile(c.path.string(), Bytes("x"));
+        EXPECT_FALSE(r.ok()) << c.path;
+        EXPECT_EQ(r.error, c.error) << c.path;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "device.txt")));
+}
+
 TEST(ReplaceFile, ModeIsKeptOrGiven)
 {
     ::kx::testing_support::TempDir dir;
