@@ -401,6 +401,16 @@ std::unique_ptr<PageObject> pastedObject(const Bytes &entry, PrintableSize print
     return object ? object->copy() : nullptr;
 }
 
+// A pasted object at `to`: a picture's drawing follows its rectangle as the gesture of `code`
+// moves it.
+void placeAt(PageObject &object, const LayoutRect &to, MoveCode code)
+{
+    if (object.has(kindbit::Picture))
+        object.move(code, to);
+    else
+        object.rect = to;
+}
+
 } // namespace
 
 PageObject *PageLayout::paste(const Bytes &entry, LayoutPoint at, PrintableSize printable,
@@ -410,11 +420,7 @@ PageObject *PageLayout::paste(const Bytes &entry, LayoutPoint at, PrintableSize 
     if (!object)
         return nullptr;
     const LayoutRect r = object->rect;
-    const LayoutRect to = r.moved(at.x - r.left, at.y - r.top);
-    if (object->has(kindbit::Picture))
-        object->move(MoveCode::Moved, to);
-    else
-        object->rect = to;
+    placeAt(*object, r.moved(at.x - r.left, at.y - r.top), MoveCode::Moved);
     return add(std::move(object), true);
 }
 
@@ -424,11 +430,7 @@ PageObject *PageLayout::pasteInto(const Bytes &entry, const LayoutRect &frame,
     std::unique_ptr<PageObject> object = pastedObject(entry, printable, form);
     if (!object)
         return nullptr;
-    const LayoutRect to = frame.normalized();
-    if (object->has(kindbit::Picture))
-        object->move(MoveCode::CornerResize, to);
-    else
-        object->rect = to;
+    placeAt(*object, frame.normalized(), MoveCode::CornerResize);
     return add(std::move(object), true);
 }
 

@@ -1,9 +1,11 @@
 #include "platform/files/leave_file.h"
 
 #include "platform/files/atomic_replace.h"
+#include "platform/files/regular_file.h"
 
 #include <cerrno>
-#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include <fcntl.h>
@@ -27,27 +29,6 @@ int mayLeaveAt(const std::string &to)
     return S_ISDIR(st.st_mode) ? EISDIR : 0;
 }
 
-int readWhole(const std::string &path, std::vector<std::byte> &bytes)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno;
-    int error = 0;
-    std::byte chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            error = errno;
-        if (n <= 0)
-            break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    ::close(fd);
-    return error;
-}
-
 } // namespace
 
 int leaveFile(const std::string &from, const std::string &to)
@@ -58,12 +39,12 @@ int leaveFile(const std::string &from, const std::string &to)
         return 0;
     if (errno != EXDEV)
         return errno;
-    std::vector<std::byte> bytes;
-    if (const int error = readWhole(from, bytes); error != 0)
+    std::vector<std::uint8_t> bytes;
+    if (const int error = readRegularFile(from, UINT64_MAX, bytes); error != 0)
         return error;
     ReplaceOptions options;
     options.followLinks = false;
-    const ReplaceResult r = replaceFile(to, bytes, options);
+    const ReplaceResult r = replaceFile(to, std::as_bytes(std::span(bytes)), options);
     if (!r.ok())
         return r.error;
     ::unlink(from.c_str());

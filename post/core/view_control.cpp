@@ -20,10 +20,7 @@ WorldPoint screenToWorld(int sx, int sy, const PostViewTransform &v)
     return {view::worldX(v, sx, kPixelRule), view::worldY(v, sy, kPixelRule)};
 }
 
-namespace {
-
-// Fits `e` into `outer` inset by 8 pixels.
-void fitWithin(PostViewTransform &v, const Extents &e, const ScreenRect &outer)
+void fitToRect(PostViewTransform &v, const Extents &e, const ScreenRect &outer)
 {
     const ScreenRect r{outer.left + kFitInset, outer.top + kFitInset, outer.right - kFitInset,
                        outer.bottom - kFitInset};
@@ -34,17 +31,10 @@ void fitWithin(PostViewTransform &v, const Extents &e, const ScreenRect &outer)
     centreInRect(e, r, clampScale(s, v), v);
 }
 
-} // namespace
-
 void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin)
 {
-    fitWithin(v, e,
+    fitToRect(v, e,
               {leftMargin + leftMargin / 2, 0, v.width + leftMargin - leftMargin / 2, v.height});
-}
-
-void fitToRect(PostViewTransform &v, const Extents &e, const ScreenRect &r)
-{
-    fitWithin(v, e, r);
 }
 
 void ZoomAbout(PostViewTransform &v, int x, int y, double s)

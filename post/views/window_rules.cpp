@@ -61,12 +61,6 @@ double deformationFactor(float deformationValue, bool relative)
     return deformationValue != 0 ? kReferenceLength / deformationValue : 0.0;
 }
 
-void DeformationScaleMode::dialogOpening()
-{
-    if (m_relative && m_keptRelative < 0)
-        m_keptRelative = m_value;
-}
-
 void DeformationScaleMode::choose(bool relative)
 {
     if (relative == m_relative)
@@ -76,7 +70,7 @@ void DeformationScaleMode::choose(bool relative)
         m_value = m_keptMultiplier;
     } else {
         m_keptMultiplier = m_value;
-        m_value = m_keptRelative >= 0 ? m_keptRelative : m_stepLargest;
+        m_value = m_keptRelative;
     }
     m_relative = relative;
 }
@@ -88,7 +82,7 @@ void DeformationScaleMode::stepRead(float largest)
     if (m_relative)
         m_value = largest;
     else
-        m_keptRelative = -1.0f;
+        m_keptRelative = largest;
 }
 
 void DeformationScaleMode::newFile()

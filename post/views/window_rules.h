@@ -82,8 +82,6 @@ public:
     const float &value() const { return m_value; }
     void setValue(float value) { m_value = value; }
 
-    // The mode dialog opens: in relative mode with nothing kept, the current value is kept.
-    void dialogOpening();
     // The dialog's answer: the mode, with the value it keeps for it.
     void choose(bool relative);
     // A step was read (of this file or another) whose largest displacement is `largest`.
@@ -96,7 +94,7 @@ private:
     float m_stepLargest = 0.0f;
     bool m_relative = true;
     float m_keptMultiplier = kInitialMultiplier;
-    float m_keptRelative = -1.0f; // none kept
+    float m_keptRelative = 0.0f;
 };
 
 // The two bars of a principal cross at a Gauss point, as half lengths in pixels (x to the

@@ -69,7 +69,6 @@ TEST_P(ScaleMode, EachModeKeepsItsValue)
         SCOPED_TRACE(++i);
         switch (s.kind) {
         case ScaleModeStep::Choose:
-            mode.dialogOpening();
             mode.choose(s.relative);
             break;
         case ScaleModeStep::SetValue:

@@ -35,7 +35,6 @@ MenuFacts menuFacts(const model::ModelData &d, const std::vector<model::ObjRef> 
     const model::ObjRef &o = sel[0];
     if (o.kind == model::kObjKeyPoint) {
         f.keyPoint = o.index;
-        f.keyPointLoaded = loadcmd::loadOn(d, o) != nullptr;
     } else if (o.kind == model::kObjSegment && o.index >= 0 && o.index < d.segmentCount) {
         f.segment = o.index;
     }

@@ -43,9 +43,8 @@ inline bool clicksAddSamplingPoints(State s)
 struct MenuFacts
 {
     State state = State::Idle;
-    int keyPoint = -1;           // the one selected key point, -1 when the selection is not one
-    int segment = -1;            // the one selected segment, likewise
-    bool keyPointLoaded = false; // a point load lies on the key point
+    int keyPoint = -1; // the one selected key point, -1 when the selection is not one
+    int segment = -1;  // the one selected segment, likewise
     // The segment hit by the last left click (-1 none): the arbitrary load, the unload and the
     // deletion of a segment's load act on it, whatever the selection holds.
     int clickedSegment = -1;

@@ -56,11 +56,10 @@ TEST(LoadWindowState, OnlyTheOpenDialogTakesTheClicks)
     EXPECT_FALSE(clicksAddSamplingPoints(State::AfterSampling));
 }
 
-MenuFacts keyPoint(bool loaded)
+MenuFacts keyPoint()
 {
     MenuFacts f;
     f.keyPoint = 0;
-    f.keyPointLoaded = loaded;
     f.arbitraryLoadFits = true;
     return f;
 }
@@ -78,7 +77,7 @@ MenuFacts segment(State s, bool loaded, bool fits)
 // The last click hit a loaded segment that the selection does not hold.
 MenuFacts clickedOutsideTheSelection(State s)
 {
-    MenuFacts f = keyPoint(false);
+    MenuFacts f = keyPoint();
     f.state = s;
     f.clickedSegment = 5;
     f.clickedSegmentLoaded = true;
@@ -109,10 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RuleCase{"nothing_selected", MenuFacts{}, {DeletePointLoad, DeleteSegmentLoad}},
         RuleCase{"a_key_point",
-                 keyPoint(false),
-                 {PointLoad, ArbitraryLoad, DeletePointLoad, DeleteSegmentLoad}},
-        RuleCase{"a_loaded_key_point",
-                 keyPoint(true),
+                 keyPoint(),
                  {PointLoad, ArbitraryLoad, DeletePointLoad, DeleteSegmentLoad}},
         RuleCase{"a_segment",
                  segment(State::Idle, false, true),

@@ -152,7 +152,6 @@ bool CPostHenkei::setDeformationValue(float value)
 void CPostHenkei::setRelativeScale(bool relative)
 {
     DeformationScaleMode &mode = document().deformationMode();
-    mode.dialogOpening();
     if (relative == mode.relative())
         return;
     mode.choose(relative);
@@ -163,7 +162,6 @@ void CPostHenkei::chooseScaleMode()
 {
     if (!document().isLoaded())
         return;
-    document().deformationMode().dialogOpening();
     CHenkeiScaleOptDlg dlg(this, document().deformationMode().relative());
     if (dlg.exec() == QDialog::Accepted)
         setRelativeScale(dlg.relative());

@@ -444,8 +444,7 @@ void CPostWnd::refit()
 
 bool CPostWnd::applyFirstView()
 {
-    const auto e = GetModelExtents(model());
-    if (!m_firstView || !e)
+    if (!m_firstView || !GetModelExtents(model()))
         return false;
     m_view.width = m_canvas->width();
     m_view.height = m_canvas->height();

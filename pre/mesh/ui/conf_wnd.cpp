@@ -38,8 +38,7 @@ void CConfWnd::Register()
 }
 
 CConfWnd::CConfWnd(CPreMainWnd *frame, model::ModelStore &store)
-    : CSubWnd(frame, store, prestr::ConfirmTitle, accel::ConfWnd,
-              paint::AnalysisModel | paint::Mesh)
+    : CSubWnd(frame, store, prestr::ConfirmTitle, accel::ConfWnd, paint::Regions | paint::Mesh)
 {
     // The window's bar above its drawing.
     QWidget *body = widget();
