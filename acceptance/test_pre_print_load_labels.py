@@ -5,8 +5,9 @@
 # each word holds one label (neighbours never run into one string), no two words overlap, and
 # every word shows ink inside its box on the rendered page: no label is cut away by the frame of
 # the picture it belongs to (the labels at the model's top corner were stacked up out of it).
-# No label's box holds the green of the load arrows: the labels kept inside a small picture came
-# down onto the arrows along the block's top, whose ink ran through their digits.
+# An embankment with three loads on its crest, printed: each label stands centred above its own
+# value point, above the crest, apart from the others, off the regions' fill and off the load
+# arrows, whose ink would run through its digits.
 import os
 import re
 import subprocess
@@ -62,7 +63,23 @@ def arrow_ink(image, box):
     return found
 
 
-def scenario(s):
+def page_labels(s, pre, frame, name):
+    """The layout printed to PDF: (the page's width and height in points, the words holding "="
+    as (x0, y0, x1, y1, text) in points, the page rendered at DPI)."""
+    pdf = s.path(name + ".pdf")
+    s.print_layout(pre, frame, pdf)
+    bbox = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, text=True,
+                          check=True).stdout
+    width, height = (float(v) for v in PAGE.search(bbox).groups())
+    labels = [(float(x0), float(y0), float(x1), float(y1), t)
+              for x0, y0, x1, y1, t in WORD.findall(bbox) if "=" in t]
+    png = s.path(name)
+    subprocess.run(["pdftoppm", "-r", str(DPI), "-png", "-singlefile", pdf, png], check=True,
+                   timeout=120)
+    return (width, height), labels, kxaccept.image_file(png + ".png")
+
+
+def square_pictures(s):
     model = os.path.join(s.examples(), "square.pmxl")
     pre, frame, canvas = kxaccept.pre_page_layout(s, model)
     # Small pictures, so that the labels of the model's corners have little room.
@@ -71,15 +88,9 @@ def scenario(s):
     shot = s.screenshot("load-and-confirm-pictures")
     print(f"the page with the two pictures, their labels readable: {shot}")
 
-    pdf = s.path("loads.pdf")
-    s.print_layout(pre, frame, pdf)
-    bbox = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, text=True,
-                          check=True).stdout
-    width, height = (float(v) for v in PAGE.search(bbox).groups())
-    labels = [(float(x0), float(y0), float(x1), float(y1), t)
-              for x0, y0, x1, y1, t in WORD.findall(bbox) if "=" in t]
+    (width, height), labels, image = page_labels(s, pre, frame, "loads")
     # Each picture shows the point load's label and the distributed load's two.
-    check(len(labels) >= 6, f"{len(labels)} load label words in the printed page: {bbox[:2000]}")
+    check(len(labels) >= 6, f"{len(labels)} load label words in the printed page: {labels}")
     for x0, y0, x1, y1, t in labels:
         check(0 <= x0 < x1 <= width and 0 <= y0 < y1 <= height,
               f"the label {t!r} at ({x0}, {y0})-({x1}, {y1}) lies off the {width} x {height} page")
@@ -90,10 +101,6 @@ def scenario(s):
             apart = a[2] <= b[0] or b[2] <= a[0] or a[3] <= b[1] or b[3] <= a[1]
             check(apart, f"the labels {a[4]!r} and {b[4]!r} overlap: {a[:4]} {b[:4]}")
 
-    png = s.path("loads")
-    subprocess.run(["pdftoppm", "-r", str(DPI), "-png", "-singlefile", pdf, png], check=True,
-                   timeout=120)
-    image = kxaccept.image_file(png + ".png")
     for x0, y0, x1, y1, t in labels:
         columns, rows = ink_share(image, (x0, y0, x1, y1))
         # Letters fill most columns and rows of their box; a frame line crossing an empty box
@@ -104,12 +111,72 @@ def scenario(s):
     print(f"{len(labels)} label words inked on the page: {[t for *_, t in labels]}")
     green = sum(len(arrow_ink(image, (x0, 0, x1, height))) for x0, _, x1, _, _ in labels)
     check(green > 0, "no arrow green in the labels' columns: the arrows are not printed")
-    for x0, y0, x1, y1, t in labels:
-        ink = arrow_ink(image, (x0, y0, x1, y1))
-        check(not ink, f"the label {t!r} at ({x0:.0f}, {y0:.0f})-({x1:.0f}, {y1:.0f}) holds "
-              f"{len(ink)} pixels of arrow green, first at {ink[:1]} (of {DPI} dpi)")
+    # This picture ends at the block's top and sides: no place is clear of both the arrows and the
+    # fill, and the labels keep off the fill first, so a label may cross an arrow here (as it does
+    # at its own place above its point). The crest below has room, and there they clear both.
     s.click(s.find(frame, "push button", "戻る(B)"))
     pre.check_running()
+    pre.stop()
+
+
+def region_fill(image):
+    """The pixels of the regions' fill: strong colours other than the arrows' green."""
+    w, h, rgb = image
+    fill = set()
+    for j in range(h):
+        for i in range(w):
+            r, g, b = rgb[(j * w + i) * 3:(j * w + i) * 3 + 3]
+            if max(r, g, b) - min(r, g, b) > 100 and not (g > r + 40 and g > b + 40):
+                fill.add((i, j))
+    return fill
+
+
+def embankment_crest(s):
+    """Three loads on one crest of an embankment: each label stands above its own value point,
+    clear of the other labels and off the regions (they came down onto the embankment and the
+    ground, and no reader could tell which label was whose)."""
+    model = s.path("embankment.pmxl")
+    kxaccept.run_tool("embankment_model", model)
+    pre, frame, canvas = kxaccept.pre_page_layout(s, model)
+    place_picture(s, canvas, "荷重", frame, (0.10, 0.10), (0.60, 0.70))
+    shot = s.screenshot("embankment-picture")
+    print(f"the page with the embankment's load picture: {shot}")
+    _, labels, image = page_labels(s, pre, frame, "embankment")
+    fill = region_fill(image)
+    check(fill, "no region fill on the printed page")
+    # The fill spans world x 0 to 30 (the ground and the embankment's base); the crest is its top.
+    left = min(i for i, _ in fill) * 72 / DPI
+    right = (max(i for i, _ in fill) + 1) * 72 / DPI
+    crest = min(j for _, j in fill) * 72 / DPI
+
+    def page_x(x):
+        return left + x / 30 * (right - left)
+
+    x10, x20 = page_x(10), page_x(20)
+    points = {"Fσ=40.000000": page_x(16), "Fσ=30.000000": page_x(18), "Fy=-50.000000": x20}
+    print(f"crest from {x10:.1f} to {x20:.1f} pt at {crest:.1f} pt; labels {labels}")
+    check(sorted(t for *_, t in labels) == sorted(points),
+          f"the labels on the page are {[t for *_, t in labels]}, not {sorted(points)}")
+    for x0, y0, x1, y1, t in labels:
+        where = f"the label {t!r} at ({x0:.1f}, {y0:.1f})-({x1:.1f}, {y1:.1f})"
+        check(abs((x0 + x1) / 2 - points[t]) < 3,
+              f"{where} is not centred above its value point at x {points[t]:.1f}")
+        check(y1 < crest, f"{where} is not above the crest at y {crest:.1f}")
+        x0p, y0p, x1p, y1p = pixel_box(image, (x0, y0, x1, y1))
+        on_fill = sum(1 for i in range(x0p, x1p) for j in range(y0p, y1p) if (i, j) in fill)
+        check(on_fill == 0, f"{where} lies on {on_fill} pixels of a region's fill")
+        ink = arrow_ink(image, (x0, y0, x1, y1))
+        check(not ink, f"{where} holds {len(ink)} pixels of arrow green, first at {ink[:1]}")
+    for i, a in enumerate(labels):
+        for b in labels[:i]:
+            apart = a[2] <= b[0] or b[2] <= a[0] or a[3] <= b[1] or b[3] <= a[1]
+            check(apart, f"the labels {a[4]!r} and {b[4]!r} overlap: {a[:4]} {b[:4]}")
+    pre.check_running()
+
+
+def scenario(s):
+    square_pictures(s)
+    embankment_crest(s)
 
 
 kxaccept.main(scenario)

@@ -1,6 +1,7 @@
 #include "pre/core/loads/condition_drawing.h"
 
 #include "library/strings/string_table.h"
+#include "model/geometry/geometry_object.h"
 #include "model/geometry/segment_geometry.h"
 #include "model/loads/arbitrary_samples.h"
 #include "model/loads/load_interpolation.h"
@@ -94,8 +95,7 @@ void appendLabel(LoadDrawing &out, DeviceF p, bool local, double v1, double v2, 
     if (!box.contains(p))
         return;
     Label l;
-    // Above the arrows that stand on the point, so that no arrow crosses the digits.
-    l.p = {p.x, p.y - kLabelLift};
+    l.p = p;
     if (v1 != 0.0)
         l.lines.push_back(valueLabel(local ? kx::text(prestr::LoadForceTau) : "Fx", v1));
     if (v2 != 0.0)
@@ -147,6 +147,32 @@ DeviceF outsideOf(const model::ModelData &d, int seg, DeviceF tangent)
     const DeviceF left{tangent.y, -tangent.x};
     const bool regionLeft = d.SegmentTable[seg].flags & model::segflag::Reversed;
     return regionLeft ? DeviceF{-left.x, -left.y} : left;
+}
+
+// The device outlines of the regions whose extent meets the box.
+std::vector<std::vector<DeviceF>> regionOutlines(const model::ModelData &d,
+                                                 const model::ViewTransform &v, const Box &box)
+{
+    std::vector<std::vector<DeviceF>> out;
+    std::vector<model::FPoint> pts;
+    for (int r = 0; r < d.regionCount; ++r) {
+        pts.clear();
+        model::regionPoints(d, r, pts);
+        std::vector<DeviceF> outline;
+        outline.reserve(pts.size());
+        Box extent{0, 0, -1, -1};
+        for (const model::FPoint &w : pts) {
+            const DeviceF p = model::devicePosition(v, w.x, w.y);
+            extent = outline.empty() ? Box{p.x, p.y, p.x, p.y}
+                                     : Box{std::min(extent.l, p.x), std::min(extent.t, p.y),
+                                           std::max(extent.r, p.x), std::max(extent.b, p.y)};
+            outline.push_back(p);
+        }
+        if (outline.size() >= 3 && extent.l <= box.r && extent.r >= box.l && extent.t <= box.b &&
+            extent.b >= box.t)
+            out.push_back(std::move(outline));
+    }
+    return out;
 }
 
 } // namespace
@@ -410,6 +436,8 @@ LoadDrawing loadDrawing(const model::ModelData &d, const model::ViewTransform &v
             stationArrows(out, st.p, outsideOf(d, s, tan), true, 0.0, shear(u), normal(u), tableK);
         }
     }
+    if (!out.labels.empty())
+        out.regions = regionOutlines(d, v, box);
     return out;
 }
 

@@ -19,7 +19,7 @@ constexpr double kArrowLength = 18.0;    // shaft of the largest load value
 constexpr double kArrowHead = 9.0;
 constexpr int kMarkRadius = 6;
 constexpr int kClipMargin = 40; // marks, arrows and labels reaching into the window
-constexpr double kLabelLift = kArrowLength + kArrowHead + 4.0; // labels' bottom above the point
+constexpr int kLabelLift = 8;   // a label's bottom above its value point
 
 // A device point before the pixel rounding: everything here is clipped in double precision.
 using DeviceF = view::ScreenPointF;
@@ -76,7 +76,7 @@ std::vector<Triangle> pinTriangles(const model::ModelData &d, int seg,
 
 struct Label
 {
-    DeviceF p; // centre of the first line's bottom
+    DeviceF p; // the value point: the label stands centred above it
     std::vector<std::string> lines;
 };
 struct LoadDrawing
@@ -86,6 +86,9 @@ struct LoadDrawing
     std::vector<Arrow> point;     // point loads
     std::vector<DeviceF> squares; // point-load squares
     std::vector<Label> labels;
+    // The outlines of the regions near the window while there are labels: the labels keep off
+    // their fill.
+    std::vector<std::vector<DeviceF>> regions;
 };
 // The largest absolute load value of the load list.
 double largestLoadValue(const model::ModelData &d);

@@ -1,6 +1,6 @@
 #include "pre/core/ui/condition_painter.h"
 
-#include "library/view/label_placement.h"
+#include "pre/core/loads/label_places.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 
 #include <QFontMetrics>
@@ -41,35 +41,6 @@ void paintArrows(QPainter &p, const std::vector<drawing::Arrow> &arrows, const Q
         if (!poly.isEmpty())
             p.drawPolygon(poly);
     }
-}
-
-// The pixels an arrow's outline inks (the 1-pixel pen on its corners), as a box.
-view::LabelBox inkBox(const std::vector<drawing::DeviceF> &outline)
-{
-    double x0 = outline.front().x, x1 = x0, y0 = outline.front().y, y1 = y0;
-    for (const drawing::DeviceF &pt : outline) {
-        x0 = std::min(x0, pt.x);
-        x1 = std::max(x1, pt.x);
-        y0 = std::min(y0, pt.y);
-        y1 = std::max(y1, pt.y);
-    }
-    return {int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::floor(x1)) + 2,
-            int(std::floor(y1)) + 2};
-}
-
-// The drawn arrows and point-load squares the labels keep off.
-std::vector<view::LabelBox> loadMarks(const drawing::LoadDrawing &l, int half)
-{
-    std::vector<view::LabelBox> marks;
-    for (const auto *arrows : {&l.normal, &l.shear, &l.point})
-        for (const drawing::Arrow &a : *arrows)
-            if (const std::vector<drawing::DeviceF> outline = drawing::arrowOutline(a);
-                !outline.empty())
-                marks.push_back(inkBox(outline));
-    for (const drawing::DeviceF &s : l.squares)
-        marks.push_back({int(std::floor(s.x)) - half, int(std::floor(s.y)) - half,
-                         int(std::floor(s.x)) + half + 1, int(std::floor(s.y)) + half + 1});
-    return marks;
 }
 
 } // namespace
@@ -143,39 +114,35 @@ void paintLoads(QPainter &p, const EditorState &editor, const drawing::LoadDrawi
     paintArrows(p, l.point, pointColour);
     p.setPen(Qt::black);
     const QFontMetrics fm = p.fontMetrics();
-    const int step = int(fm.height() * 1.1 + 1.0);
     // The labels' room: the picture, cut to the painter's clip (a picture on the page layout is
-    // a part of the page); a blank apart, so that neighbours never run into one string; off the
-    // arrows, whose ink would run through the digits, within a few arrow lengths of the point.
+    // a part of the page), with a blank between a label and its neighbours.
     QRect room = area;
     if (p.hasClipping())
         room &= p.clipBoundingRect().toAlignedRect();
-    const view::LabelRoom labelRoom{
-        view::LabelBox{room.left(), room.top(), room.right() + 1, room.bottom() + 1},
-        std::max(2, fm.horizontalAdvance(QLatin1Char(' '))), loadMarks(l, half),
-        int(3 * drawing::kLabelLift)};
-    // Labels of neighbouring points would overprint: a later one stacks above those it covers.
-    std::vector<view::LabelBox> placed;
+    drawing::LabelLayout layout;
+    layout.bounds = {room.left(), room.top(), room.right() + 1, room.bottom() + 1};
+    layout.lineStep = int(fm.height() * 1.1 + 1.0);
+    layout.gap = std::max(2, fm.horizontalAdvance(QLatin1Char(' ')));
+    layout.squareHalf = half;
+    std::vector<int> widths;
+    widths.reserve(l.labels.size());
     for (const drawing::Label &lab : l.labels) {
-        // A label's point lies below it, under the arrows; one of a point outside the picture is
-        // not shown.
-        if (!room.contains(
-                QPoint(view::toPixel(lab.p.x), view::toPixel(lab.p.y + drawing::kLabelLift))))
-            continue;
         int width = 0;
         for (const std::string &line : lab.lines)
             width = std::max(width, fm.horizontalAdvance(QString::fromStdString(line)));
-        const int height = step * int(lab.lines.size());
-        const int left = view::toPixel(lab.p.x - width / 2.0);
-        const int bottom = view::toPixel(lab.p.y);
-        const view::LabelBox box = view::placeLabelApart(
-            {left, bottom - height, left + width, bottom}, placed, view::LabelStack::Up, labelRoom);
-        double y = box.top;
-        const double centre = (box.left + box.right) / 2.0;
-        for (const std::string &line : lab.lines) {
+        widths.push_back(width);
+    }
+    const std::vector<std::optional<view::LabelBox>> boxes =
+        drawing::placeLoadLabels(l, widths, layout);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (!boxes[i])
+            continue;
+        double y = boxes[i]->top;
+        const double centre = (boxes[i]->left + boxes[i]->right) / 2.0;
+        for (const std::string &line : l.labels[i].lines) {
             const QString t = QString::fromStdString(line);
             p.drawText(QPointF(centre - fm.horizontalAdvance(t) / 2.0, y + fm.ascent()), t);
-            y += step;
+            y += layout.lineStep;
         }
     }
     p.restore();

@@ -21,8 +21,8 @@ void paintMarkedSquares(QPainter &p, const EditorState &editor,
 // `penEntry`.
 void paintRestraints(QPainter &p, const EditorState &editor, const drawing::RestraintDrawing &r,
                      int penEntry);
-// Every load: normal arrows and point loads in entry 6, shear in entry 7, labels. The
-// labels stay inside `area` (the picture) and the painter's clip, apart from each other.
+// Every load: normal arrows and point loads in entry 6, shear in entry 7, labels where
+// drawing::placeLoadLabels puts them within `area` (the picture) and the painter's clip.
 void paintLoads(QPainter &p, const EditorState &editor, const drawing::LoadDrawing &l,
                 const QRect &area);
 // A circle with a number in it; the selected one in entry 16, others in entry 15.

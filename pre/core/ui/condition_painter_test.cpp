@@ -130,8 +130,7 @@ TEST(LoadLabels, StayInsideThePicture)
         SCOPED_TRACE(at.edge);
         drawing::LoadDrawing l;
         for (int k = 0; k < 3; ++k)
-            l.labels.push_back(
-                {{at.x, at.y - drawing::kLabelLift}, {"Fσ=20.000000", "Fτ=1.000000"}});
+            l.labels.push_back({{at.x, at.y}, {"Fσ=20.000000", "Fτ=1.000000"}});
         const Ink clipped = paintedInk(l, picture, true);
         const Ink whole = paintedInk(l, picture, false);
         EXPECT_GT(whole.pixels, 0);
