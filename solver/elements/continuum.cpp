@@ -2,6 +2,7 @@
 
 #include "solver/elements/property_table.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx::solver {
@@ -128,6 +129,19 @@ bool extendedPoint(const SolverModel &model, int element, int n, const ShapeTabl
         p.current += shape(3, k) * ext.nodeValues(2, rec.node(k));
     }
     return true;
+}
+
+PointStrengths pointStrengths(const SolverModel &model, const MaterialRecord &mat,
+                              const ExtendedPoint *point)
+{
+    PointStrengths s{mat.v(5), mat.v(6), std::max(mat.v(9), 0.0)};
+    if (point) {
+        const ExtendedTables &ext = model.extended;
+        TBLINT(ext.sets[4], point->index, point->current, s.c);
+        TBLINT(ext.sets[5], point->index, point->current, s.phi);
+        TBLINT(ext.sets[6], point->index, point->current, s.tensile);
+    }
+    return s;
 }
 
 void gatherCoords(const SolverModel &model, const ElementRecord &rec, int n, ElementCoords &xy)

@@ -45,6 +45,18 @@ struct ExtendedPoint
 bool extendedPoint(const SolverModel &model, int element, int n, const ShapeTable &shape,
                    ExtendedPoint &p, SolverStatus &st);
 
+// The strengths that apply at a stress point: cohesion, friction angle (degrees) and tensile
+// strength (a negative one counts as 0) of the material, or, at a point of an extended step, of
+// its element's tables at the point's current value (an empty table leaves the material's).
+struct PointStrengths
+{
+    double c = 0.0;
+    double phi = 0.0;
+    double tensile = 0.0;
+};
+PointStrengths pointStrengths(const SolverModel &model, const MaterialRecord &mat,
+                              const ExtendedPoint *point);
+
 // Stiffness of continuum element `element` (types 1..3). With a positive read flag the stored
 // point records are read from `source`, advancing `counter` by one per point; a failed read gives
 // error 131. A Jacobian that is not positive, or a point on or left of the axis in axisymmetric

@@ -2,6 +2,7 @@
 
 #include "solver/elements/continuum.h"
 #include "solver/elements/element_library.h"
+#include "solver/elements/property_table.h"
 
 #include <string>
 
@@ -38,6 +39,18 @@ template <typename Visit> void forEachPoint(const SolverModel &model, int e, Vis
         GPCOOR(model.ntype, kind.nodes, b, shape, r);
         visit(ip, shape, b, volumeFactor(model.ntype, det, rule.weight[ip], t, r));
     }
+}
+
+// The unit weight at a stress point of element `e`: the material's, or in an extended step its
+// table's at the point's current value.
+double pointUnitWeight(const SolverModel &model, int e, int nodes, const ShapeTable &shape)
+{
+    double gamma = model.materials(model.elements(e).material()).v(4);
+    ExtendedPoint xp;
+    SolverStatus st;
+    if (model.extended.active && extendedPoint(model, e, nodes, shape, xp, st))
+        TBLINT(model.extended.sets[2], xp.index, xp.current, gamma);
+    return gamma;
 }
 
 bool isActive(const std::vector<char> &active, int e)
@@ -77,9 +90,9 @@ SolverStatus excavationRelease(const SolverModel &model, const std::vector<char>
                         " release records for " + std::to_string(kind.points) + " stress points";
             return st;
         }
-        const double gamma = model.materials(rec.material()).v(4);
         forEachPoint(model, e, [&](int ip, const ShapeTable &shape, const BMatrix &b, double dv) {
             const auto &s = stress[static_cast<std::size_t>(ip)];
+            const double gamma = pointUnitWeight(model, e, kind.nodes, shape);
             for (int k = 1; k <= kind.nodes; ++k) {
                 const int node = rec.node(k);
                 if (!flagged[static_cast<std::size_t>(node)])
@@ -105,8 +118,8 @@ void placementWeight(const SolverModel &model, const std::vector<int> &placed, M
         if (rec.type() > etype::Infinite5)
             continue;
         const ElementKind &kind = elementKind(rec.type());
-        const double gamma = model.materials(rec.material()).v(4);
         forEachPoint(model, e, [&](int, const ShapeTable &shape, const BMatrix &, double dv) {
+            const double gamma = pointUnitWeight(model, e, kind.nodes, shape);
             for (int k = 1; k <= kind.nodes; ++k)
                 nodal(2, rec.node(k)) += shape(3, k) * (-gamma) * dv;
         });

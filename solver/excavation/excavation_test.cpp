@@ -2,6 +2,7 @@
 // nodes of the hole's boundary, and the weight of placed elements. The program-level tests of
 // construction steps solve them.
 
+#include "solver/elements/element_library.h"
 #include "solver/excavation/excavation_load.h"
 #include "solver/update/test_mesh.h"
 
@@ -111,6 +112,55 @@ TEST(Excavation, PlacedElementsAddTheirFullWeight)
     for (int n = 1; n <= g.model.npoin; ++n)
         sum += w(2, n);
     EXPECT_NEAR(sum, -gamma * 3.0, kWeightTol * gamma * 3.0);
+}
+
+// In an extended step the weight of a placed or released element is its unit-weight table's at
+// each point's current value (here the point's height), not the material's.
+TEST(Excavation, AnExtendedStepWeighsByTheUnitWeightTable)
+{
+    GridMesh g = buildGrid(
+        4, 2, [](double s, double t) { return std::make_pair(3.0 * s, 1.0 + t); }, Cells::Mixed,
+        true, 0.2, ntype::PlaneStrain, 1000.0, 0.3);
+    SolverModel &m = g.model;
+    m.materials(1).v(4) = 18.0; // not used in the extended step
+    m.nstre = 3;
+    ExtendedTables &ext = m.extended;
+    ext.active = true;
+    for (PropertyTableSet &set : ext.sets)
+        set.count.assign(1, 0);
+    PropertyTableSet &weight = ext.sets[2];
+    weight.x.assign(2, 1);
+    weight.y.assign(2, 1);
+    weight.count.assign(1, 2);
+    weight.x(2, 1) = 10.0;
+    weight.y(2, 1) = 10.0; // gamma = the current value
+    ext.elementTableIndex.assign(m.nelem, 1);
+    ext.nodeValues.assign(3, m.npoin);
+    std::vector<int> all, boundary;
+    for (int n = 1; n <= m.npoin; ++n) {
+        ext.nodeValues(2, n) = m.coord(2, n);
+        boundary.push_back(n);
+    }
+    for (int e = 1; e <= m.nelem; ++e)
+        all.push_back(e);
+    // Integral of y over 0 <= x <= 3, 1 <= y <= 2.
+    const double expected = -4.5;
+
+    // Placed: every node takes its share. Released with no stored stress and every node on the
+    // boundary: the weight term alone.
+    Mat1<double> placed, released;
+    placementWeight(m, all, placed);
+    const ReferenceStresses unstressed = [&m](int e, std::array<std::array<double, 4>, 4> &s) {
+        s = {};
+        return elementKind(m.elements(e).type()).points;
+    };
+    ASSERT_TRUE(excavationRelease(m, {}, boundary, unstressed, released).ok());
+    for (const Mat1<double> *nodal : {&placed, &released}) {
+        double sum = 0.0;
+        for (int n = 1; n <= m.npoin; ++n)
+            sum += (*nodal)(2, n);
+        EXPECT_NEAR(sum, expected, kWeightTol * 4.5) << (nodal == &placed ? "placed" : "released");
+    }
 }
 
 } // namespace

@@ -229,10 +229,11 @@ void InputReader::readMaterials(const StepRecord &step, SolverModel &model, Step
         MaterialRecord &mat = model.materials(m);
         if (in.modulusOption == 3) {
             mat.v(1) = mat.v(12);
+            // The defaults are single-precision constants, widened.
             if (mat.v(11) <= 0.0)
-                mat.v(11) = 0.9;
+                mat.v(11) = static_cast<double>(0.9f);
             if (mat.v(13) <= 0.0)
-                mat.v(13) = 0.6;
+                mat.v(13) = static_cast<double>(0.6f);
             if (mat.v(14) <= 0.0)
                 throw RunEnd(err::NoAtmosphericPressure);
             if (mat.v(11) <= 0.0 || mat.v(12) <= 0.0)

@@ -164,6 +164,21 @@ TEST(InputReader, IncrementFactorsOnlyWithSeveralIncrements)
     EXPECT_EQ(l.input.restraintCount, int(s.restraints.size()));
 }
 
+TEST(InputReader, HyperbolicDefaultsAreTheSinglePrecisionConstants)
+{
+    SolverInputBuilder b;
+    BuilderStep s = SolverInputBuilder::block(1, 1);
+    s.modulusOption = 3;
+    s.materials[0][11] = 500.0f; // modulus number K, which becomes value 1
+    s.materials[0][13] = 100.0f; // atmospheric pressure; values 11 and 13 left 0
+    b.steps.push_back(s);
+    const Loaded l = load(b);
+    const MaterialRecord &m = l.model.materials(1);
+    EXPECT_EQ(m.v(11), 0.8999999761581421);
+    EXPECT_EQ(m.v(13), 0.6000000238418579);
+    EXPECT_EQ(m.v(1), 500.0);
+}
+
 TEST(InputReader, CountsBeyondTheFileEndTheRun)
 {
     struct Case

@@ -41,13 +41,15 @@ void PRPOUT(std::ostream &out, const SolverModel &model, int step)
                 x += shape(3, k) * xy.x(k);
                 y += shape(3, k) * xy.y(k);
             }
-            // The extended mode's depth tables are not part of this listing's linear path:
-            // the material's own values are listed.
-            const double c = mat.v(5);
-            const double phi = mat.v(6);
-            const double t = mat.v(9) >= 0.0 ? mat.v(9) : 0.0;
+            // In an extended step the strengths vary with the point's current value, which is
+            // why the listing exists.
+            ExtendedPoint xp;
+            SolverStatus st;
+            const bool ext =
+                model.extended.active && extendedPoint(model, e, kind.nodes, shape, xp, st);
+            const PointStrengths p = pointStrengths(model, mat, ext ? &xp : nullptr);
             std::snprintf(buf, sizeof buf, "%6d%6d%6d%13.4f%13.4f%13.4f%13.4f%13.4f\n", e, type,
-                          ip + 1, x, y, c, phi, t);
+                          ip + 1, x, y, p.c, p.phi, p.tensile);
             out << buf;
         }
     }

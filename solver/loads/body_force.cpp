@@ -131,7 +131,10 @@ void addElementForces(int step, const ElementRecord &rec, const ElementCoords &x
         double det = 0.0;
         SHAPEF(kind.shapeCode, n, rule.xi[ip], rule.eta[ip], xy, det, shape);
         const double r = pointRadius(n, shape, xy);
-        const double dv = volumeFactor(model.ntype, det, rule.weight[ip], mat.thickness(), r);
+        // The loads take the ring's 2 pi r with pi in double precision, unlike the stiffness.
+        const double dv = model.ntype == ntype::Axisymmetric
+                              ? det * rule.weight[ip] * 2.0 * kPi * r
+                              : volumeFactor(model.ntype, det, rule.weight[ip], mat.thickness(), r);
         double by = -f.gamma;
         double epsT = f.thermal && !ext ? thermalStrain(mat, model.ntype) : 0.0;
         if (ext)

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace kx::solver {
 namespace {
@@ -158,12 +159,14 @@ TEST(BodyForce, GravityTotalsAndFirstStepOnly)
     {
         int ntype;
         double thickness;
-        double total; // expected sum of the y loads
+        double total;     // expected sum of the y loads
+        double tolerance; // relative
     } cases[] = {
-        {ntype::PlaneStrain, 0.0, -gamma * a * a}, // thickness 0 counts as 1
-        {ntype::PlaneStress, 0.5, -gamma * a * a * 0.5},
-        // Square from r = 1 to 3: volume 2 pi r_mean area with the single-precision pi.
-        {ntype::Axisymmetric, 1.0, -gamma * kTwoPiF * 2.0 * a * a},
+        {ntype::PlaneStrain, 0.0, -gamma * a * a, kLoadTol}, // thickness 0 counts as 1
+        {ntype::PlaneStress, 0.5, -gamma * a * a * 0.5, kLoadTol},
+        // Square from r = 1 to 3: volume 2 pi r_mean area; the weight takes pi in double
+        // precision (the single-precision one is 1e-7 larger), and the rule is exact here.
+        {ntype::Axisymmetric, 1.0, -gamma * 2.0 * std::numbers::pi * 2.0 * a * a, 1e-12},
     };
     for (const Case &c : cases) {
         auto g = testing::buildGrid(
@@ -186,7 +189,7 @@ TEST(BodyForce, GravityTotalsAndFirstStepOnly)
             fy += f(m.dof(2, n));
         }
         EXPECT_NEAR(fx, 0.0, 1e-12);
-        EXPECT_NEAR(fy, c.total, kLoadTol * std::fabs(c.total)) << c.ntype;
+        EXPECT_NEAR(fy, c.total, c.tolerance * std::fabs(c.total)) << c.ntype;
 
         Vec1<double> later(neq);
         ASSERT_TRUE(GEOSTR(2, later, m).ok());

@@ -6,6 +6,7 @@
 #include "solver/equations/assembly.h"
 #include "solver/io/result_layout.h"
 #include "solver/joint/joint_element.h"
+#include "solver/protocol/solver_protocol.h"
 
 #include <string>
 
@@ -14,6 +15,7 @@ namespace kx::solver {
 namespace {
 
 namespace R = io::result_layout;
+namespace perr = protocol::err;
 
 SolverStatus fileError(int code, int element, const char *what)
 {
@@ -57,7 +59,7 @@ SolverStatus continuumResidual(StressRecords &io, SolverModel &model, int e,
     const int32_t first = io.r;
     for (PointState &p : points) {
         ++io.r;
-        if (!(st = io.read(143, e)).ok())
+        if (!(st = io.read(perr::Resid1ResultRead, e)).ok())
             return st;
         if (io.in.readFlag > 0) {
             p.state = readLeInt32(io.rec, R::ContState);
@@ -76,13 +78,13 @@ SolverStatus continuumResidual(StressRecords &io, SolverModel &model, int e,
     io.r = first;
     for (const PointState &p : points) {
         ++io.r;
-        if (!(st = io.read(143, e)).ok())
+        if (!(st = io.read(perr::Resid1ResultRead, e)).ok())
             return st;
         writeLeInt32(io.rec, R::ContState, p.state);
         writeLeFloat(io.rec, R::ContKappa, float(p.kappa));
         for (std::size_t i = 0; i < 4; ++i)
             writeLeFloat(io.rec, R::ContStress + 4 * i, float(p.stress[i]));
-        if (!(st = io.write(144, e)).ok())
+        if (!(st = io.write(perr::Resid1ResultWrite, e)).ok())
             return st;
     }
     return {};
@@ -108,7 +110,7 @@ SolverStatus jointResidual(StressRecords &io, SolverModel &model, int e, Element
     const int32_t first = io.r;
     for (JointPoint &p : pts) {
         ++io.r;
-        if (!(st = io.read(125, e)).ok())
+        if (!(st = io.read(perr::RedjnRead, e)).ok())
             return st;
         if (io.in.readFlag > 0) {
             p.state = readLeInt32(io.rec, R::JointState);
@@ -124,14 +126,14 @@ SolverStatus jointResidual(StressRecords &io, SolverModel &model, int e, Element
     io.r = first;
     for (const JointPoint &p : pts) {
         ++io.r;
-        if (!(st = io.read(125, e)).ok())
+        if (!(st = io.read(perr::RedjnRead, e)).ok())
             return st;
         writeLeInt32(io.rec, R::JointState, p.state);
         writeLeFloat(io.rec, R::JointShear, float(p.tau));
         writeLeFloat(io.rec, R::JointNormal, float(p.sn));
         writeLeFloat(io.rec, R::JointX, float(p.x));
         writeLeFloat(io.rec, R::JointY, float(p.y));
-        if (!(st = io.write(124, e)).ok())
+        if (!(st = io.write(perr::RedjnWrite, e)).ok())
             return st;
     }
     return {};
@@ -153,7 +155,7 @@ SolverStatus boltResidual(StressRecords &io, SolverModel &model, int e)
     const int32_t first = io.r;
     for (double &s : old) {
         ++io.r;
-        if (!(st = io.read(143, e)).ok())
+        if (!(st = io.read(perr::RedbtRead, e)).ok())
             return st;
         s = io.in.readFlag > 0 ? readLeFloat(io.rec, R::BoltStress) : 0.0;
     }
@@ -162,13 +164,13 @@ SolverStatus boltResidual(StressRecords &io, SolverModel &model, int e)
     io.r = first;
     for (const BoltPoint &p : pts) {
         ++io.r;
-        if (!(st = io.read(143, e)).ok())
+        if (!(st = io.read(perr::RedbtRead, e)).ok())
             return st;
         writeLeFloat(io.rec, R::BoltStress, float(p.stress));
         writeLeFloat(io.rec, R::BoltForce, float(p.force));
         writeLeFloat(io.rec, R::BoltX, float(p.x));
         writeLeFloat(io.rec, R::BoltY, float(p.y));
-        if (!(st = io.write(144, e)).ok())
+        if (!(st = io.write(perr::RedbtWrite, e)).ok())
             return st;
     }
     return {};
@@ -182,7 +184,7 @@ SolverStatus beamRecord(StressRecords &io, SolverModel &model, int e)
     const ElementRecord &el = model.elements(e);
     SolverStatus st;
     ++io.r;
-    if (!(st = io.read(143, e)).ok())
+    if (!(st = io.read(perr::Resid1ResultRead, e)).ok())
         return st;
     for (int k = 0; k < 2; ++k) {
         const int n = el.node(k + 1);
@@ -193,7 +195,7 @@ SolverStatus beamRecord(StressRecords &io, SolverModel &model, int e)
         writeLeFloat(io.rec, at + 4, float(readLeFloat(io.rec, at + 4) + du(2, n)));
         writeLeFloat(io.rec, at + 8, float(readLeFloat(io.rec, at + 8) + rot));
     }
-    if (!(st = io.write(144, e)).ok())
+    if (!(st = io.write(perr::Resid1ResultWrite, e)).ok())
         return st;
     return {};
 }

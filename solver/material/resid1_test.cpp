@@ -5,6 +5,7 @@
 
 #include "platform/formats/little_endian.h"
 #include "solver/equations/assembly.h"
+#include "solver/equations/equation_numbering.h"
 #include "solver/testing/temp_dir.h"
 #include "solver/update/test_mesh.h"
 
@@ -112,6 +113,66 @@ TEST(Resid1, MissingRecordIsAReadError)
     bool reform = false;
     EXPECT_EQ(RESID1(g.model, rst, in, residual, flags, reform).code, 143);
     rst.close(true);
+}
+
+// One member element alone on nodes 1 to `nodes`, laid along y = 0 (a joint's facing side on
+// y = 0.1), with its property set.
+SolverModel memberAlone(int type, int nodes)
+{
+    SolverModel m;
+    m.ntype = ntype::PlaneStrain;
+    m.nstre = 3;
+    m.resizeNodes(nodes);
+    for (int n = 1; n <= nodes; ++n) {
+        m.coord(1, n) = (n - 1) % 3;
+        m.coord(2, n) = n > 3 ? 0.1 : 0.0;
+    }
+    m.resizeElements(1);
+    for (int k = 1; k <= nodes; ++k)
+        m.elements(1).word(k) = static_cast<int16_t>(k);
+    m.elements(1).word(9) = 1;
+    m.elements(1).word(10) = static_cast<int16_t>(type);
+    m.materials.assign(1);
+    m.materials(1).v(1) = 100.0;
+    m.materials(1).v(2) = 0.3;
+    m.bolts.assign(1);
+    m.bolts(1).values = {1000.0, 0.1};
+    m.joints.assign(1);
+    m.joints(1).values = {1.0, 30.0, 20.0, 0.0, 0.1, 0.0, 0.0};
+    int neq = 0;
+    EQNUM(m.dof, neq, m.npoin);
+    return m;
+}
+
+// A member's own update names itself when its stored record cannot be read.
+TEST(Resid1, AMissingMemberRecordIsItsOwnReadError)
+{
+    struct Case
+    {
+        const char *kind;
+        int type;
+        int nodes;
+        int code;
+    } cases[] = {
+        {"bolt", etype::Bolt, 3, 128},
+        {"joint", etype::Joint, 6, 125},
+    };
+    for (const Case &c : cases) {
+        SolverModel m = memberAlone(c.type, c.nodes);
+        Mat1<double> du(2, m.npoin);
+        Vec1<double> solution(2 * m.npoin), residual(2 * m.npoin);
+        testing::TempDir dir;
+        io::RecordFile rst;
+        ASSERT_TRUE(rst.open(dir.file("r.RST"), 40));
+        Resid1Input in;
+        in.readFlag = 1;
+        in.increment = &du;
+        in.solution = &solution;
+        std::vector<int> flags;
+        bool reform = false;
+        EXPECT_EQ(RESID1(m, rst, in, residual, flags, reform).code, c.code) << c.kind;
+        rst.close(true);
+    }
 }
 
 } // namespace

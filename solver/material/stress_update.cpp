@@ -146,14 +146,12 @@ bool extendedPointElasticity(const SolverModel &model, int element, const Elemen
     xs.active = true;
     xs.e = el.e;
     xs.nu = el.nu;
-    xs.c = mat.v(5);
-    xs.phi = mat.v(6);
-    xs.tensile = std::max(mat.v(9), 0.0);
+    const PointStrengths strengths = pointStrengths(model, mat, &xp);
+    xs.c = strengths.c;
+    xs.phi = strengths.phi;
+    xs.tensile = strengths.tensile;
     TBLINT(ext.sets[0], xp.index, xp.current, xs.e);
     TBLINT(ext.sets[1], xp.index, xp.current, xs.nu);
-    TBLINT(ext.sets[4], xp.index, xp.current, xs.c);
-    TBLINT(ext.sets[5], xp.index, xp.current, xs.phi);
-    TBLINT(ext.sets[6], xp.index, xp.current, xs.tensile);
     const double ccotPoint = xs.c / std::tan(xs.phi * kDegree);
     xs.tensile = std::min(xs.tensile, ccotPoint);
     nup = xs.nu;

@@ -461,11 +461,12 @@ void Run::stepEnd(StepState &s, int32_t mstep)
         if (out)
             io::PRPOUT(out, s.model, nstep);
     }
-    // The result layout was fixed when the file was opened; the query is still sent, but a
-    // different answer cannot change the record length in the middle of a run.
-    m_link.GETRVER();
+    // The result layout was fixed when the file was opened; each output still sends the query,
+    // but a different answer cannot change the record length in the middle of a run.
     io::OutputFiles files{m_files.result, m_files.strain, m_files.mesh};
+    m_link.GETRVER();
     io::OUTPUT(1, s.step, m_nchek, s.model, s.total, s.rstVersion, files, m_console, &m_link);
+    m_link.GETRVER();
     io::OUTPUT(2, s.step, m_nchek, s.model, s.total, s.rstVersion, files, m_console);
     m_files.log.line("end step.");
     m_link.SETRES();

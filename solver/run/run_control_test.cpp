@@ -54,7 +54,7 @@ int32_t meshStatus(const TempDir &dir, int step)
 std::vector<std::string> analysedStep()
 {
     return {"SETINCS(1)", "NEXTINC",   "SETITERS",  "PROGRESS*",
-            "GETRSTVER",  "PROGRESS*", "RESULTSOUT"};
+            "GETRSTVER",  "PROGRESS*", "GETRSTVER", "RESULTSOUT"};
 }
 
 std::vector<std::string> readStep(int n)
