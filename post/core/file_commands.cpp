@@ -46,7 +46,7 @@ bool FileCommands::run(int id)
 
 void FileCommands::open()
 {
-    const std::string path = m_shell.chooseModel(OpenDialogFolder.value());
+    const std::string path = m_shell.chooseModel(PostProcessorSettings().CurrentDirectory.value());
     if (!path.empty())
         m_session.open(path);
 }
@@ -71,8 +71,8 @@ bool FileCommands::savePrintWorkAs(const std::string &path)
     if (savePrintWorkToFile(m_store, path, &error))
         return true;
     // The message as it was, then why the file could not be written and which it is.
-    host().messageBox(withFileErrorReason(messageText(msg::OpenFailed), error, path),
-                      messageText(msg::Caption), mb::Ok | mb::IconHand);
+    host().messageBox(withFileErrorReason(messageText(poststr::OpenFailed), error, path),
+                      messageText(poststr::AppTitle), mb::Ok | mb::IconHand);
     return false;
 }
 
@@ -80,7 +80,7 @@ void FileCommands::mailModel()
 {
     // Without a mail program the user is told why nothing happens.
     if (!m_mail.IsAvailable())
-        host().messageBox(kx::text(msg::NoMailProgram), kx::text(msg::Caption),
+        host().messageBox(kx::text(poststr::NoMailProgram), kx::text(poststr::AppTitle),
                           mb::Ok | mb::IconExclamation);
     else if (m_session.loaded())
         m_mail.SendDocument(m_session.path());
@@ -90,7 +90,7 @@ void FileCommands::startPreProcessor()
 {
     if (!m_shell.startSuiteProgram("pre", {m_session.path()})) {
         // The session stays: the user may start it another way and come back.
-        host().messageBox(kx::text(msg::PreProcessorNotStarted), kx::text(msg::Caption),
+        host().messageBox(kx::text(poststr::PreNotStarted), kx::text(poststr::AppTitle),
                           mb::Ok | mb::IconHand);
         return;
     }

@@ -27,12 +27,6 @@ public:
     virtual void exitProgram() = 0;
 };
 
-// Messages of the file commands.
-namespace msg {
-inline constexpr kx::poststr::Id PreProcessorNotStarted = kx::poststr::PreNotStarted;
-inline constexpr kx::poststr::Id NoMailProgram = kx::poststr::NoMailProgram;
-} // namespace msg
-
 class FileCommands
 {
 public:

@@ -80,7 +80,7 @@ protected:
 
 TEST_F(FileCommandsTest, OpenStartsInTheKeptFolderAndOpensWhatIsPicked)
 {
-    OpenDialogFolder.setValue("/models");
+    PostProcessorSettings().CurrentDirectory.setValue("/models");
     ASSERT_TRUE(files.run(cmd::Open));
     EXPECT_FALSE(model.loaded); // cancelled
     shell.pick = "/models/a.pmx";
@@ -107,7 +107,7 @@ TEST_F(FileCommandsTest, PreProcessorStartsBesideWithTheModelAndPostEndsOnlyWhen
     shell.startsFine = false;
     host.boxAnswers = {id::Ok};
     ASSERT_TRUE(files.run(cmd::StartPre));
-    EXPECT_EQ(boxes(), std::vector<std::string>{kx::text(msg::PreProcessorNotStarted)});
+    EXPECT_EQ(boxes(), std::vector<std::string>{kx::text(poststr::PreNotStarted)});
     shell.startsFine = true;
     ASSERT_TRUE(files.run(cmd::StartPre));
     EXPECT_EQ(shell.calls, (std::vector<std::string>{"start pre /models/a.pmx",
@@ -122,7 +122,7 @@ TEST_F(FileCommandsTest, MailWithoutAMailProgramSaysSo)
     session.open("/models/a.pmx");
     host.boxAnswers = {id::Ok};
     ASSERT_TRUE(without.run(cmd::Mail));
-    EXPECT_EQ(boxes(), std::vector<std::string>{kx::text(msg::NoMailProgram)});
+    EXPECT_EQ(boxes(), std::vector<std::string>{kx::text(poststr::NoMailProgram)});
 }
 
 TEST_F(FileCommandsTest, PrintWorkGoesIntoThePickedFileOrSaysItCouldNotBeSaved)
@@ -136,14 +136,14 @@ TEST_F(FileCommandsTest, PrintWorkGoesIntoThePickedFileOrSaysItCouldNotBeSaved)
     host.boxAnswers = {id::Ok};
     ASSERT_TRUE(files.run(cmd::SavePrintWork));
     EXPECT_EQ(boxes(),
-              std::vector<std::string>{messageText(msg::OpenFailed) + "\n対象: " + shell.pick});
+              std::vector<std::string>{messageText(poststr::OpenFailed) + "\n対象: " + shell.pick});
     EXPECT_EQ(shell.calls, (std::vector<std::string>{"choose print work file at /models/a.pmx",
                                                      "choose print work file at /models/a.pmx"}));
     // A folder that is gone: the message says so.
     shell.pick = tmp.file("gone/print.pmxl");
     host.boxAnswers = {id::Ok};
     ASSERT_TRUE(files.run(cmd::SavePrintWork));
-    EXPECT_EQ(boxes().back(), messageText(msg::OpenFailed) + "\n" +
+    EXPECT_EQ(boxes().back(), messageText(poststr::OpenFailed) + "\n" +
                                   text(libstr::ReasonFolderMissing) + "\n対象: " + shell.pick);
 }
 

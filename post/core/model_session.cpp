@@ -23,7 +23,7 @@ bool ModelSession::open(const std::string &path)
 {
     // A FIFO or a device is refused before anything is opened, read or listed as recent.
     if (const std::string refusal = notAFileMessage(path); !refusal.empty()) {
-        host().messageBox(refusal, messageText(msg::Caption), mb::Ok | mb::IconHand);
+        host().messageBox(refusal, messageText(poststr::AppTitle), mb::Ok | mb::IconHand);
         return false;
     }
     std::error_code ec;
@@ -113,7 +113,7 @@ bool ModelSession::read(bool newFile, const LoadOptions &options)
         ++m_resultReads;
     } catch (const std::exception &) {
         m_model.loaded = false;
-        host().messageBox(loadFailureText(std::current_exception()), messageText(msg::Caption),
+        host().messageBox(loadFailureText(std::current_exception()), messageText(poststr::AppTitle),
                           mb::Ok | mb::IconHand);
     }
     if (newFile) {
@@ -135,7 +135,7 @@ std::string loadFailureText(const std::exception_ptr &failure)
     try {
         std::rethrow_exception(failure);
     } catch (const InputError &) {
-        return messageText(msg::OpenFailed);
+        return messageText(poststr::OpenFailed);
     } catch (const std::bad_alloc &) {
         return kx::text(libstr::OutOfMemory);
     } catch (...) {

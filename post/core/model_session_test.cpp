@@ -66,7 +66,7 @@ struct FakeFile
         m.analysedSteps = 3;
         m.loaded = o.step != damagedStep;
         if (!m.loaded)
-            return {false, msg::DamagedResults};
+            return {false, poststr::DamagedResults};
         m.shownStep = o.step;
         m.mode = o.mode;
         return {true, std::nullopt};
@@ -105,7 +105,7 @@ TEST_P(LoadFailure, SaysWhatWentWrongAndGoesOnWithoutAModel)
     ASSERT_EQ(host.shown.size(), 1u);
     ASSERT_FALSE(GetParam().text.empty());
     EXPECT_EQ(host.shown[0].text, GetParam().text);
-    EXPECT_EQ(host.shown[0].caption, messageText(msg::Caption));
+    EXPECT_EQ(host.shown[0].caption, messageText(poststr::AppTitle));
     EXPECT_EQ(shell.calls, (std::vector<std::string>{"new file", "read file"}));
 
     file.fail = nullptr;
@@ -115,10 +115,10 @@ TEST_P(LoadFailure, SaysWhatWentWrongAndGoesOnWithoutAModel)
 
 const FailureCase kFailures[] = {
     {"DamagedContents", [] { throw FormatError("record 7 missing"); },
-     messageText(msg::OpenFailed)},
+     messageText(poststr::OpenFailed)},
     {"UnreadableStorage",
      [] { throw model::file::StorageFailure("/models/a.pmx", STG_E_READFAULT); },
-     messageText(msg::OpenFailed)},
+     messageText(poststr::OpenFailed)},
     {"OutOfMemory", [] { throw std::bad_alloc(); }, kx::text(libstr::OutOfMemory)},
     {"ProgramFault", [] { throw std::out_of_range("vector::at"); }, kx::text(libstr::UnknownError)},
 };

@@ -16,9 +16,6 @@ using model::file::StorageFailure;
 
 namespace {
 
-// The text that stands for "no file attached" (poststr::NewEntry).
-const std::string kNewDocument = kx::text(poststr::NewEntry);
-
 void check(HRESULT hr, const std::string &what)
 {
     if (Failed(hr))
@@ -28,7 +25,7 @@ void check(HRESULT hr, const std::string &what)
 } // namespace
 
 CPostDocStore::CPostDocStore(std::string tempFolder)
-    : m_folder(std::move(tempFolder)), m_path(kNewDocument)
+    : m_folder(std::move(tempFolder)), m_path(kx::text(poststr::NewEntry))
 {}
 
 CPostDocStore::~CPostDocStore()
@@ -38,12 +35,12 @@ CPostDocStore::~CPostDocStore()
 
 bool CPostDocStore::hasDocument() const
 {
-    return !m_path.empty() && m_path != kNewDocument;
+    return !m_path.empty() && m_path != kx::text(poststr::NewEntry);
 }
 
 void CPostDocStore::Reset()
 {
-    m_path = kNewDocument;
+    m_path = kx::text(poststr::NewEntry);
     removePostTempFile(m_temp);
     m_temp.clear();
 }

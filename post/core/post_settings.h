@@ -1,7 +1,8 @@
 #pragma once
 // The post-processor's settings, each declared once with its value name and default: the values
-// of its key (the frame's layout, the result windows' options, colours, levels and arrows) and
-// those it keeps in the suite's ini file (recent files, the open dialog's folder).
+// of its key (the frame's layout, the open dialog's folder, the result windows' options, colours,
+// levels and arrows) and those it keeps in the suite's ini file (recent files, the first window
+// maximised).
 
 #include "library/settings/ini_backend.h"
 #include "library/settings/typed_setting.h"
@@ -49,7 +50,9 @@ public:
     BoolSetting StatusBar2{this, "PostProcesser\\StatuaBar2", true}; // the model status bar
     // Written at the end; the start reads PostMdiMaximized of the ini file.
     BoolSetting MDIMaximized{this, "PostProcesser\\MDIMaximized", false};
-    BoolSetting ToolTips{this, "PostProcesser\\ToolTips", false};
+    BoolSetting ToolTips{this, "PostProcesser\\ToolTips", true};
+    // The folder the Open dialog starts in.
+    StringSetting CurrentDirectory{this, "File Select\\CurrentDirectory", "."};
 
     // The result windows.
     StringSetting HenkeiWindowOption{this, "PostProcesser\\HenkeiWindowOption", "1,1"};
@@ -97,7 +100,5 @@ inline constexpr std::array<IniStringSetting, 4> PostRecentFiles = {{
 // "TRUE": the first result window opens maximised.
 inline constexpr IniStringSetting PostMdiMaximized{VorizuIni, PostProfileSection, "MDIMaximized",
                                                    ""};
-inline constexpr IniStringSetting OpenDialogFolder{VorizuIni, "File Select", "CurrentDirectory",
-                                                   "."};
 
 } // namespace kx::post

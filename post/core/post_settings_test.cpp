@@ -32,6 +32,7 @@ const TextCase kTexts[] = {
     {"ContourLegendPlace", &PostProcessorSettings::ConterSamplePos,
      "PostProcesser\\ConterSamplePos"},
     {"ColourLegendPlace", &PostProcessorSettings::ColorSamplePos, "PostProcesser\\ColorSamplePos"},
+    {"OpenDialogFolder", &PostProcessorSettings::CurrentDirectory, "File Select\\CurrentDirectory"},
 };
 
 // The post-processor's key in a store of its own.
@@ -111,14 +112,21 @@ TEST_F(PostKey, PenStylesAndPlacementsUnderTheirNames)
             << placement->name();
 }
 
+// The Open dialog's folder is the program's own: the current folder until one is kept, whatever
+// the suite's ini file holds under the same names.
+TEST_F(PostKey, OpenDialogFolderIsKeptUnderTheProgramsKey)
+{
+    MemoryIni ini;
+    IniBackendScope iniScope(ini);
+    ini.writeString(VorizuIni, "File Select", "CurrentDirectory", "/from/ini");
+    EXPECT_EQ(PostProcessorSettings().CurrentDirectory.value(), ".");
+}
+
 TEST(PostSettings, IniValuesInTheSuitesIniFile)
 {
     MemoryIni ini;
     IniBackendScope scope(ini);
-    EXPECT_EQ(OpenDialogFolder.value(), ".");
-    ini.writeString(VorizuIni, "File Select", "CurrentDirectory", "/models");
     ini.writeString(VorizuIni, "PostProcesser", "MDIMaximized", "TRUE");
-    EXPECT_EQ(OpenDialogFolder.value(), "/models");
     EXPECT_EQ(PostMdiMaximized.value(), "TRUE");
     for (std::size_t i = 0; i < PostRecentFiles.size(); ++i) {
         const std::string key = "File" + std::to_string(i + 1);

@@ -69,8 +69,8 @@ LoadOutcome refuse(PostModel &model, poststr::Id id)
 {
     model.loaded = false;
     if (!t_quiet)
-        host().messageBox(messageText(id), messageText(msg::Caption),
-                          id == msg::NewerVersion ? mb::Ok | mb::IconHand : mb::Ok);
+        host().messageBox(messageText(id), messageText(poststr::AppTitle),
+                          id == poststr::NewerVersion ? mb::Ok | mb::IconHand : mb::Ok);
     return {false, id};
 }
 
@@ -91,15 +91,15 @@ std::int16_t smallStream(Storage &root, const char *name, std::int16_t fallback)
 LoadOutcome loadInputs(PostModel &model, const ModelInputs &in, const LoadOptions &options)
 {
     if (options.step < 1 || options.step > model.analysedSteps)
-        return refuse(model, msg::NotAnalysed);
+        return refuse(model, poststr::NotAnalysed);
     model.shownStep = options.step;
     model.mode = options.mode;
     try {
         ReadModel(model, in);
     } catch (const FormatError &) {
-        return refuse(model, msg::DamagedModel);
+        return refuse(model, poststr::DamagedModel);
     } catch (const model::file::StorageFailure &) {
-        return refuse(model, msg::DamagedModel);
+        return refuse(model, poststr::DamagedModel);
     }
     model.materialOrder.resize(kMaxMaterials);
     for (int i = 0; i < kMaxMaterials; ++i)
@@ -114,14 +114,14 @@ LoadOutcome loadInputs(PostModel &model, const ModelInputs &in, const LoadOption
                     model.materialOrder[std::size_t(i)] = std::int16_t(readLe16(*b, 0));
             }
         } catch (const model::file::StorageFailure &) {
-            return refuse(model, msg::DamagedModel);
+            return refuse(model, poststr::DamagedModel);
         }
     }
 
     model.resultData = in.rst;
     if (!in.hasResults || !ReadStepResults(model, model.resultData, ResultParts::Both)) {
         model.shownStep = 0;
-        return refuse(model, msg::DamagedResults);
+        return refuse(model, poststr::DamagedResults);
     }
     keepMemberResults(model);
     model.releaseRate = 0;
@@ -161,9 +161,9 @@ std::optional<LoadOutcome> checkAnalysed(PostModel &model, const Bytes &msh, boo
     model.stepCount = 0;
     model.analysedSteps = std::max(analysed, 0);
     if (analysed == 0)
-        return refuse(model, msg::NotAnalysed);
+        return refuse(model, poststr::NotAnalysed);
     if (analysed < 0)
-        return refuse(model, msg::DamagedModel);
+        return refuse(model, poststr::DamagedModel);
     return std::nullopt;
 }
 
@@ -184,15 +184,15 @@ LoadOutcome loadCompound(PostModel &model, std::shared_ptr<Storage> root, std::u
         const auto dat = model::file::readStream(*root, layout::kSolverData, "");
         const auto msh = model::file::readStream(*root, layout::kMesh, "");
         if (!analysed)
-            return refuse(model, msg::NotAnalysed);
+            return refuse(model, poststr::NotAnalysed);
         if (!dat || !msh)
-            return refuse(model, msg::DamagedModel);
+            return refuse(model, poststr::DamagedModel);
         in.dat = *dat;
         in.msh = *msh;
         if (auto r = checkAnalysed(model, in.msh, true, analysed))
             return *r;
-        if (version > model::file::kCurrentModelVersion)
-            return refuse(model, msg::NewerVersion);
+        if (version > std::uint32_t(msh::kWriteVersion))
+            return refuse(model, poststr::NewerVersion);
         model.formatVersion = int(version);
         model.recordLength = smallStream(*root, layout::kResultVersion, 0) == 1 ? 44 : 40;
         const auto rst = model::file::readStream(*root, layout::kResults, "");
@@ -200,7 +200,7 @@ LoadOutcome loadCompound(PostModel &model, std::shared_ptr<Storage> root, std::u
         if (rst)
             in.rst = *rst;
     } catch (const model::file::StorageFailure &) {
-        return refuse(model, msg::DamagedModel);
+        return refuse(model, poststr::DamagedModel);
     }
     return loadInputs(model, in, options);
 }
@@ -244,20 +244,20 @@ LoadOutcome loadFile(PostModel &model, const std::string &path, const LoadOption
     try {
         kind = DetectResultFileType(path);
         if (kind == FileKind::Compound)
-            version = model::file::DetectModelFileVersion(path);
+            version = model::file::detectStoredModelFileVersion(path);
     } catch (const model::file::StorageFailure &) {
-        return refuse(model, msg::OpenFailed);
+        return refuse(model, poststr::OpenFailed);
     }
     if (kind == FileKind::Compound) {
         std::shared_ptr<Storage> root;
         if (Failed(StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root)) || !root)
-            return refuse(model, msg::OpenFailed);
+            return refuse(model, poststr::OpenFailed);
         return loadCompound(model, root, version, options);
     }
     auto dat = readFile(path);
     auto msh = readBeside(path, ".MSH", ".msh");
     if (!dat || !msh)
-        return refuse(model, msg::OpenFailed);
+        return refuse(model, poststr::OpenFailed);
     auto rst = readBeside(path, ".RST", ".rst");
     const bool hasResults = rst.has_value();
     return loadPlainBytes(model, kind, std::move(*dat), std::move(*msh),
@@ -282,7 +282,7 @@ LoadOutcome loadCompoundBytes(PostModel &model, std::span<const std::byte> file,
     resetModel(model);
     std::shared_ptr<Storage> root;
     if (Failed(StgOpenStorageOnMemory(file, STGM_READ | STGM_SHARE_EXCLUSIVE, root)) || !root)
-        return refuse(model, msg::OpenFailed);
+        return refuse(model, poststr::OpenFailed);
     return loadCompound(model, root, formatVersion, options);
 }
 
@@ -312,7 +312,8 @@ bool changeResultMode(PostModel &model, ResultMode mode)
     model.largestPrincipal = -1.0f;
     const Bytes rst = model.resultData;
     if (!ReadStepResults(model, rst, ResultParts::GaussPoints)) {
-        host().messageBox(messageText(msg::DamagedResults), messageText(msg::Caption), mb::Ok);
+        host().messageBox(messageText(poststr::DamagedResults), messageText(poststr::AppTitle),
+                          mb::Ok);
         return false;
     }
     ElementPass(model);

@@ -15,15 +15,6 @@
 
 namespace kx::post {
 
-// Message ids of the loader, in the post-processor's string table.
-namespace msg {
-inline constexpr poststr::Id NotAnalysed = poststr::NotAnalysed;
-inline constexpr poststr::Id OpenFailed = poststr::OpenFailed;
-inline constexpr poststr::Id NewerVersion = poststr::NewerVersion;
-inline constexpr poststr::Id DamagedModel = poststr::DamagedModel;
-inline constexpr poststr::Id DamagedResults = poststr::DamagedResults;
-inline constexpr poststr::Id Caption = poststr::AppTitle;
-} // namespace msg
 std::string messageText(poststr::Id id);
 
 struct LoadOptions

@@ -6,6 +6,7 @@
 #include "post/core/result_loader.h"
 
 #include "library/host/scripted_host.h"
+#include "library/settings/ini_backend.h"
 #include "model/file/example_models.h"
 #include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
@@ -150,6 +151,25 @@ TEST(LoadResultFile, RecordLengthFollowsOnlyTheValueOne)
     EXPECT_EQ(l->model.recordLength, 40);
 }
 
+// The pre-processor's ini override of the version read is no statement about the file: the
+// result windows read the layout the file names, else a version-7 file would be read as 4.
+TEST(LoadResultFile, TakesTheFormatVersionTheFileNamesDespiteThePreProcessorsOverride)
+{
+    const std::string path = SolvedModel::path(0);
+    const auto plain = load(path);
+    MemoryIni ini;
+    IniBackendScope scope(ini);
+    ASSERT_TRUE(ini.writeString(VorizuIni, "PreProcessor", "ForcedReadVer", "4"));
+    const auto l = load(path);
+    ASSERT_TRUE(l->outcome.loaded) << (l->host.shown.empty() ? "" : l->host.shown[0].text);
+    EXPECT_EQ(l->model.formatVersion, 7);
+    ASSERT_EQ(l->model.segments.size(), plain->model.segments.size());
+    for (std::size_t s = 0; s < l->model.segments.size(); ++s) {
+        EXPECT_EQ(l->model.segments[s].loadKind, plain->model.segments[s].loadKind);
+        EXPECT_EQ(l->model.segments[s].endKeyPoint, plain->model.segments[s].endKeyPoint);
+    }
+}
+
 // A compound file is a model file whatever format version it names: one below the first
 // compound version is read as a model file, never looked for as a plain data set beside it.
 struct CompoundVersionCase
@@ -171,7 +191,7 @@ TEST_P(CompoundVersion, IsReadAsAModelFile)
     EXPECT_EQ(DetectResultFileType(path), FileKind::Compound);
     const auto l = load(path);
     EXPECT_EQ(l->model.kind, FileKind::Compound);
-    EXPECT_NE(l->outcome.messageId, msg::OpenFailed) << "not refused as a plain data set";
+    EXPECT_NE(l->outcome.messageId, poststr::OpenFailed) << "not refused as a plain data set";
     if (l->outcome.loaded) {
         EXPECT_EQ(l->model.formatVersion, GetParam().version);
     }
@@ -210,7 +230,7 @@ TEST_P(LoadingTable, RefusesWithItsMessage)
     EXPECT_EQ(l->host.shown[0].text, messageText(GetParam().message));
     EXPECT_EQ(l->host.shown[0].caption, "Plumera Fenlo PostProcessor");
     EXPECT_EQ(l->host.shown[0].style & mb::IconMask,
-              GetParam().message == msg::NewerVersion ? mb::IconHand : 0u);
+              GetParam().message == poststr::NewerVersion ? mb::IconHand : 0u);
 }
 
 void patchStream(const std::string &path, const char *name, const std::function<void(Bytes &)> &f)
@@ -222,167 +242,341 @@ void patchStream(const std::string &path, const char *name, const std::function<
 
 // Byte offsets: mesh record r word w at 40 r + 4 w; the solver input header is 20 i16 at 0.
 using kx::testing_support::operator<<;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LoadingTable,
-    ::testing::Values(
-        RefusalCase{"SavedAfterTheAnalysis",
-                    [](const std::string &p) { replaceStream(p, "CSelFileDlg.Header", {'P', 'K', 'T', '4', 0}); },
-                    msg::NotAnalysed},
-        RefusalCase{"ShortHeader", [](const std::string &p) { replaceStream(p, "CSelFileDlg.Header", {'T', 'K'}); },
-                    msg::NotAnalysed},
-        RefusalCase{"StepOneNotAnalysed",
-                    [](const std::string &p) { patchStream(p, "Quiva.MSH", [](Bytes &b) { putI32(b, 40 + 16, 0); }); },
-                    msg::DamagedModel},
-        RefusalCase{"NoSteps",
-                    [](const std::string &p) { patchStream(p, "Quiva.MSH", [](Bytes &b) { putI32(b, 0, 0); }); },
-                    msg::DamagedModel},
-        RefusalCase{"NewerFormatVersion", [](const std::string &p) { replaceStream(p, "FileVersion", {8, 0}); },
-                    msg::NewerVersion},
-        RefusalCase{"ElementsBeyondTheTable",
-                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 2, 4001); }); },
-                    msg::DamagedModel},
-        RefusalCase{"NodesBeyondTheTable",
-                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 4, 12001); }); },
-                    msg::DamagedModel},
-        RefusalCase{"NegativeMaterialCount",
-                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 8, -1); }); },
-                    msg::DamagedModel},
-        RefusalCase{"StepBeyondTheSolverInput",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putF32(b, 21 * 40, 1e9f); });
-                    },
-                    msg::DamagedModel},
-        RefusalCase{"TruncatedSolverInput",
-                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { b.resize(b.size() / 2); }); },
-                    msg::DamagedModel},
-        RefusalCase{"DisplacementNotANumber",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.RST", [](Bytes &b) {
-                            const std::int32_t first = getI32(b, 40 + 12);
-                            putF32(b, std::size_t(first) * 40 + 4, -std::numeric_limits<float>::infinity());
-                        });
-                    },
-                    msg::DamagedResults},
-        RefusalCase{"PositiveInfinityToo",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.RST", [](Bytes &b) {
-                            const std::int32_t first = getI32(b, 40 + 12);
-                            putF32(b, std::size_t(first) * 40, std::numeric_limits<float>::infinity());
-                        });
-                    },
-                    msg::DamagedResults},
-        RefusalCase{"TruncatedResults",
-                    [](const std::string &p) { patchStream(p, "Quiva.RST", [](Bytes &b) { b.resize(45 * 40); }); },
-                    msg::DamagedResults},
-        // A 40-byte file read as 44-byte records (a wrong "RSTFileVersion").
-        RefusalCase{"RecordLengthOfAnotherLayout", [](const std::string &p) { replaceStream(p, "RSTFileVersion", {1, 0}); },
-                    msg::DamagedResults},
-        RefusalCase{"StressBlockEndDisagrees",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.RST", [](Bytes &b) { putI32(b, 40 + 12, getI32(b, 40 + 12) - 1); });
-                    },
-                    msg::DamagedResults},
-        RefusalCase{"DisplacementBlockEndDisagrees",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.RST", [](Bytes &b) { putI32(b, 40 + 16, getI32(b, 40 + 16) + 1); });
-                    },
-                    msg::DamagedResults},
-        RefusalCase{"StepBaseNotTheFirstBlock",
-                    [](const std::string &p) { patchStream(p, "Quiva.RST", [](Bytes &b) { putI32(b, 40, 41); }); },
-                    msg::DamagedResults},
-        RefusalCase{"StrainBlockBeyondTheEnd",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.RST",
-                                    [](Bytes &b) { b.resize(std::size_t(getI32(b, 40 + 16)) * 40 + 40); });
-                    },
-                    msg::DamagedResults},
-        RefusalCase{"ElementNodeBeyondTheNodes",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putI16(b, std::size_t(getI32(b, 40)) * 40 + 4, 9999); });
-                    },
-                    msg::DamagedModel},
-        RefusalCase{"ElementNodeNegative",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putI16(b, std::size_t(getI32(b, 40)) * 40 + 6, -3); });
-                    },
-                    msg::DamagedModel},
-        RefusalCase{"ElementTypeUnknown",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putI16(b, std::size_t(getI32(b, 40)) * 40 + 18, 7); });
-                    },
-                    msg::DamagedModel},
-        // Another type written over a row: its Gauss points would be weighed as the wrong shape.
-        RefusalCase{"QuadrilateralTypedAsInfiniteElement",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putI16(b, std::size_t(getI32(b, 40)) * 40 + 18, 3); });
-                    },
-                    msg::DamagedModel},
-        RefusalCase{"QuadrilateralTypedAsTriangle",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putI16(b, std::size_t(getI32(b, 40)) * 40 + 18, 2); });
-                    },
-                    msg::DamagedModel},
-        RefusalCase{"NodeCoordinateNotANumber",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.MSH", [](Bytes &b) {
-                            putF32(b, std::size_t(getI32(b, 44)) * 40 + 4, std::numeric_limits<float>::quiet_NaN());
-                        });
-                    },
-                    msg::DamagedModel},
-        RefusalCase{"NodeCoordinateInfinite",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.MSH", [](Bytes &b) {
-                            putF32(b, std::size_t(getI32(b, 44)) * 40, -std::numeric_limits<float>::infinity());
-                        });
-                    },
-                    msg::DamagedModel},
-        // Damage that reads as numbers but contradicts the file's own data.
-        RefusalCase{"EveryNodeAtZero",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.MSH", [](Bytes &b) {
-                            for (std::size_t k = 0; k < 2 * 21; ++k)
-                                putF32(b, std::size_t(getI32(b, 44)) * 40 + 4 * k, 0.0f);
-                        });
-                    },
-                    msg::DamagedModel},
-        RefusalCase{"NodeCoordinateAtTheFloatLimit",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putF32(b, std::size_t(getI32(b, 44)) * 40 + 4, 3e38f); });
-                    },
-                    msg::DamagedModel},
-        RefusalCase{"DisplacementAtTheFloatLimit",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.RST", [](Bytes &b) {
-                            putF32(b, std::size_t(getI32(b, 40 + 12)) * 40 + 8, -3e38f);
-                        });
-                    },
-                    msg::DamagedResults},
-        RefusalCase{"DisplacementNaN",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.RST", [](Bytes &b) {
-                            putF32(b, std::size_t(getI32(b, 40 + 12)) * 40 + 12, std::numeric_limits<float>::quiet_NaN());
-                        });
-                    },
-                    msg::DamagedResults},
-        RefusalCase{"AnalysisTypeOutsideItsSet",
-                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 0, 4); }); },
-                    msg::DamagedModel},
-        RefusalCase{"AnalysisTypeZero",
-                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 0, 0); }); },
-                    msg::DamagedModel},
-        RefusalCase{"CriterionOutsideItsSet",
-                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 18, 5); }); },
-                    msg::DamagedModel},
-        RefusalCase{"ElasticCriterionOutsideItsSet",
-                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 18, -5); }); },
-                    msg::DamagedModel},
-        RefusalCase{"ModulusOptionOutsideItsSet",
-                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 16, 4); }); },
-                    msg::DamagedModel},
-        RefusalCase{"NotACompoundFileAtAll",
-                    [](const std::string &p) { writeBytes(p, {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0}); },
-                    msg::OpenFailed}),
-    kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, LoadingTable,
+                         ::
+                             testing::Values(RefusalCase{"SavedAfterTheAnalysis",
+                                                         [](const std::string &p) {
+                                                             replaceStream(p, "CSelFileDlg.Header",
+                                                                           {'P', 'K', 'T', '4', 0});
+                                                         },
+                                                         poststr::NotAnalysed},
+                                             RefusalCase{"ShortHeader",
+                                                         [](const std::string &p) {
+                                                             replaceStream(p, "CSelFileDlg.Header",
+                                                                           {'T', 'K'});
+                                                         },
+                                                         poststr::NotAnalysed},
+                                             RefusalCase{"StepOneNotAnalysed",
+                                                         [](const std::string &p) {
+                                                             patchStream(p, "Quiva.MSH",
+                                                                         [](Bytes &b) {
+                                                                             putI32(b, 40 + 16, 0);
+                                                                         });
+                                                         },
+                                                         poststr::DamagedModel},
+                                             RefusalCase{"NoSteps",
+                                                         [](const std::string &p) {
+                                                             patchStream(
+                                                                 p, "Quiva.MSH",
+                                                                 [](Bytes &b) { putI32(b, 0, 0); });
+                                                         },
+                                                         poststr::DamagedModel},
+                                             RefusalCase{
+                                                 "NewerFormatVersion",
+                                                 [](const std::string &p) {
+                                                     replaceStream(p, "FileVersion", {8, 0});
+                                                 },
+                                                 poststr::NewerVersion},
+                                             RefusalCase{"ElementsBeyondTheTable",
+                                                         [](const std::string &p) {
+                                                             patchStream(p, "Quiva.DAT",
+                                                                         [](Bytes &b) {
+                                                                             putI16(b, 2, 4001);
+                                                                         });
+                                                         },
+                                                         poststr::DamagedModel},
+                                             RefusalCase{"NodesBeyondTheTable",
+                                                         [](const std::string &p) {
+                                                             patchStream(p, "Quiva.DAT",
+                                                                         [](Bytes &b) {
+                                                                             putI16(b, 4, 12001);
+                                                                         });
+                                                         },
+                                                         poststr::DamagedModel},
+                                             RefusalCase{"NegativeMaterialCount",
+                                                         [](const std::string &p) {
+                                                             patchStream(p, "Quiva.DAT",
+                                                                         [](Bytes &b) {
+                                                                             putI16(b, 8, -1);
+                                                                         });
+                                                         },
+                                                         poststr::DamagedModel},
+                                             RefusalCase{"StepBeyondTheSolverInput",
+                                                         [](const std::string &p) {
+                                                             patchStream(
+                                                                 p, "Quiva.MSH", [](Bytes &b) {
+                                                                     putF32(b, 21 * 40, 1e9f);
+                                                                 });
+                                                         },
+                                                         poststr::DamagedModel},
+                                             RefusalCase{"TruncatedSolverInput",
+                                                         [](const std::string &p) {
+                                                             patchStream(p, "Quiva.DAT",
+                                                                         [](Bytes &b) {
+                                                                             b.resize(b.size() / 2);
+                                                                         });
+                                                         },
+                                                         poststr::DamagedModel},
+                                             RefusalCase{
+                                                 "DisplacementNotANumber",
+                                                 [](const std::string &p) {
+                                                     patchStream(p, "Quiva.RST", [](Bytes &b) {
+                                                         const std::int32_t first =
+                                                             getI32(b, 40 + 12);
+                                                         putF32(b, std::size_t(first) * 40 + 4,
+                                                                -std::numeric_limits<
+                                                                    float>::infinity());
+                                                     });
+                                                 },
+                                                 poststr::DamagedResults},
+                                             RefusalCase{
+                                                 "PositiveInfinityToo",
+                                                 [](const std::string &p) {
+                                                     patchStream(p, "Quiva.RST", [](Bytes &b) {
+                                                         const std::int32_t first =
+                                                             getI32(b, 40 + 12);
+                                                         putF32(b, std::size_t(first) * 40,
+                                                                std::numeric_limits<
+                                                                    float>::infinity());
+                                                     });
+                                                 },
+                                                 poststr::DamagedResults},
+                                             RefusalCase{"TruncatedResults",
+                                                         [](const std::string &p) {
+                                                             patchStream(p, "Quiva.RST",
+                                                                         [](Bytes &b) {
+                                                                             b.resize(45 * 40);
+                                                                         });
+                                                         },
+                                                         poststr::DamagedResults},
+                                             // A 40-byte file read as 44-byte records (a wrong
+                                             // "RSTFileVersion").
+                                             RefusalCase{
+                                                 "RecordLengthOfAnotherLayout",
+                                                 [](const std::string &p) {
+                                                     replaceStream(p, "RSTFileVersion", {1, 0});
+                                                 },
+                                                 poststr::DamagedResults},
+                                             RefusalCase{
+                                                 "StressBlockEndDisagrees",
+                                                 [](const std::string &p) {
+                                                     patchStream(p, "Quiva.RST", [](Bytes &b) {
+                                                         putI32(b, 40 + 12, getI32(b, 40 + 12) - 1);
+                                                     });
+                                                 },
+                                                 poststr::DamagedResults},
+                                             RefusalCase{"DisplacementBlockEndDisagrees",
+                                                         [](const std::string &p) {
+                                                             patchStream(
+                                                                 p, "Quiva.RST", [](Bytes &b) {
+                                                                     putI32(b, 40 + 16,
+                                                                            getI32(b, 40 + 16) + 1);
+                                                                 });
+                                                         },
+                                                         poststr::DamagedResults},
+                                             RefusalCase{"StepBaseNotTheFirstBlock",
+                                                         [](const std::string &p) {
+                                                             patchStream(p, "Quiva.RST",
+                                                                         [](Bytes &b) {
+                                                                             putI32(b, 40, 41);
+                                                                         });
+                                                         },
+                                                         poststr::DamagedResults},
+                                             RefusalCase{"StrainBlockBeyondTheEnd",
+                                                         [](const std::string &p) {
+                                                             patchStream(
+                                                                 p, "Quiva.RST", [](Bytes &b) {
+                                                                     b.resize(std::size_t(getI32(
+                                                                                  b, 40 + 16)) *
+                                                                                  40 +
+                                                                              40);
+                                                                 });
+                                                         },
+                                                         poststr::DamagedResults},
+                                             RefusalCase{"ElementNodeBeyondTheNodes",
+                                                         [](const std::string &p) {
+                                                             patchStream(
+                                                                 p, "Quiva.MSH", [](Bytes &b) {
+                                                                     putI16(b,
+                                                                            std::size_t(
+                                                                                getI32(b, 40)) *
+                                                                                    40 +
+                                                                                4,
+                                                                            9999);
+                                                                 });
+                                                         },
+                                                         poststr::DamagedModel},
+                                             RefusalCase{"ElementNodeNegative",
+                                                         [](const std::string &p) {
+                                                             patchStream(
+                                                                 p, "Quiva.MSH", [](Bytes &b) {
+                                                                     putI16(b,
+                                                                            std::size_t(
+                                                                                getI32(b, 40)) *
+                                                                                    40 +
+                                                                                6,
+                                                                            -3);
+                                                                 });
+                                                         },
+                                                         poststr::DamagedModel},
+                                             RefusalCase{"ElementTypeUnknown",
+                                                         [](const std::string &p) {
+                                                             patchStream(
+                                                                 p, "Quiva.MSH", [](Bytes &b) {
+                                                                     putI16(b,
+                                                                            std::size_t(
+                                                                                getI32(b, 40)) *
+                                                                                    40 +
+                                                                                18,
+                                                                            7);
+                                                                 });
+                                                         },
+                                                         poststr::DamagedModel},
+                                             // Another type written over a row: its Gauss points
+                                             // would be weighed as the wrong shape.
+                                             RefusalCase{
+                                                 "QuadrilateralTypedAsInfiniteElement",
+                                                 [](const std::string &p) {
+                                                     patchStream(p, "Quiva.MSH", [](Bytes &b) {
+                                                         putI16(b,
+                                                                std::size_t(getI32(b, 40)) * 40 +
+                                                                    18,
+                                                                3);
+                                                     });
+                                                 },
+                                                 poststr::DamagedModel},
+                                             RefusalCase{
+                                                 "QuadrilateralTypedAsTriangle",
+                                                 [](const std::string &p) {
+                                                     patchStream(p, "Quiva.MSH", [](Bytes &b) {
+                                                         putI16(b,
+                                                                std::size_t(getI32(b, 40)) * 40 +
+                                                                    18,
+                                                                2);
+                                                     });
+                                                 },
+                                                 poststr::DamagedModel},
+                                             RefusalCase{
+                                                 "NodeCoordinateNotANumber",
+                                                 [](const std::string &p) {
+                                                     patchStream(p, "Quiva.MSH", [](Bytes &b) {
+                                                         putF32(b,
+                                                                std::size_t(getI32(b, 44)) * 40 + 4,
+                                                                std::numeric_limits<
+                                                                    float>::quiet_NaN());
+                                                     });
+                                                 },
+                                                 poststr::DamagedModel},
+                                             RefusalCase{
+                                                 "NodeCoordinateInfinite",
+                                                 [](const std::string &p) {
+                                                     patchStream(p, "Quiva.MSH", [](Bytes &b) {
+                                                         putF32(b, std::size_t(getI32(b, 44)) * 40,
+                                                                -std::numeric_limits<
+                                                                    float>::infinity());
+                                                     });
+                                                 },
+                                                 poststr::DamagedModel},
+                                             // Damage that reads as numbers but contradicts the
+                                             // file's own data.
+                                             RefusalCase{"EveryNodeAtZero",
+                                                         [](const std::string &p) {
+                                                             patchStream(
+                                                                 p, "Quiva.MSH", [](Bytes &b) {
+                                                                     for (std::size_t k = 0;
+                                                                          k < 2 * 21; ++k)
+                                                                         putF32(b,
+                                                                                std::size_t(
+                                                                                    getI32(b, 44)) *
+                                                                                        40 +
+                                                                                    4 * k,
+                                                                                0.0f);
+                                                                 });
+                                                         },
+                                                         poststr::DamagedModel},
+                                             RefusalCase{
+                                                 "NodeCoordinateAtTheFloatLimit",
+                                                 [](const std::string &p) {
+                                                     patchStream(p, "Quiva.MSH", [](Bytes &b) {
+                                                         putF32(b,
+                                                                std::size_t(getI32(b, 44)) * 40 + 4,
+                                                                3e38f);
+                                                     });
+                                                 },
+                                                 poststr::DamagedModel},
+                                             RefusalCase{
+                                                 "DisplacementAtTheFloatLimit",
+                                                 [](const std::string &p) {
+                                                     patchStream(p, "Quiva.RST", [](Bytes &b) {
+                                                         putF32(b,
+                                                                std::size_t(getI32(b, 40 + 12)) *
+                                                                        40 +
+                                                                    8,
+                                                                -3e38f);
+                                                     });
+                                                 },
+                                                 poststr::DamagedResults},
+                                             RefusalCase{"DisplacementNaN",
+                                                         [](const std::string &p) {
+                                                             patchStream(
+                                                                 p, "Quiva.RST", [](Bytes &b) {
+                                                                     putF32(
+                                                                         b,
+                                                                         std::size_t(
+                                                                             getI32(b, 40 + 12)) *
+                                                                                 40 +
+                                                                             12,
+                                                                         std::numeric_limits<
+                                                                             float>::quiet_NaN());
+                                                                 });
+                                                         },
+                                                         poststr::DamagedResults},
+                                             RefusalCase{"AnalysisTypeOutsideItsSet",
+                                                         [](const std::string &p) {
+                                                             patchStream(
+                                                                 p, "Quiva.DAT",
+                                                                 [](Bytes &b) { putI16(b, 0, 4); });
+                                                         },
+                                                         poststr::DamagedModel},
+                                             RefusalCase{"AnalysisTypeZero",
+                                                         [](const std::string &p) {
+                                                             patchStream(
+                                                                 p, "Quiva.DAT",
+                                                                 [](Bytes &b) { putI16(b, 0, 0); });
+                                                         },
+                                                         poststr::DamagedModel},
+                                             RefusalCase{"CriterionOutsideItsSet",
+                                                         [](const std::string &p) {
+                                                             patchStream(p, "Quiva.DAT",
+                                                                         [](Bytes &b) {
+                                                                             putI16(b, 18, 5);
+                                                                         });
+                                                         },
+                                                         poststr::DamagedModel},
+                                             RefusalCase{"ElasticCriterionOutsideItsSet",
+                                                         [](const std::string &p) {
+                                                             patchStream(p, "Quiva.DAT",
+                                                                         [](Bytes &b) {
+                                                                             putI16(b, 18, -5);
+                                                                         });
+                                                         },
+                                                         poststr::DamagedModel},
+                                             RefusalCase{"ModulusOptionOutsideItsSet",
+                                                         [](const std::string &p) {
+                                                             patchStream(p, "Quiva.DAT",
+                                                                         [](Bytes &b) {
+                                                                             putI16(b, 16, 4);
+                                                                         });
+                                                         },
+                                                         poststr::DamagedModel},
+                                             RefusalCase{"NotACompoundFileAtAll",
+                                                         [](const std::string &p) {
+                                                             writeBytes(p, {0xD0, 0xCF, 0x11, 0xE0,
+                                                                            0xA1, 0xB1, 0x1A, 0xE1,
+                                                                            0});
+                                                         },
+                                                         poststr::OpenFailed}),
+                         kx::testing_support::CaseName{});
 
 // The bounds leave room: a node far out and a large displacement, both well inside any model
 // the store can hold and any analysis can give, still load.
@@ -587,7 +781,7 @@ TEST(LoadResultFile, PlainSetWithoutMeshDataCannotBeOpened)
     const PlainSet set = writePlainSet(SolvedModel::path(0, 4), dir.folder() + "set", false);
     std::remove((dir.folder() + "set.MSH").c_str());
     const auto l = load(set.dat);
-    EXPECT_EQ(l->outcome.messageId, msg::OpenFailed);
+    EXPECT_EQ(l->outcome.messageId, poststr::OpenFailed);
     EXPECT_EQ(l->host.shown.at(0).text, "ﾌｧｲﾙｵｰﾌﾟﾝ失敗");
 }
 
@@ -598,7 +792,7 @@ TEST(LoadResultFile, PlainSetWithoutAnalysedStepIsNotAnalysed)
     Bytes msh = fileBytes(dir.folder() + "set.MSH");
     putI32(msh, 40 + 16, 0);
     writeBytes(dir.folder() + "set.MSH", msh);
-    EXPECT_EQ(load(set.dat)->outcome.messageId, msg::NotAnalysed);
+    EXPECT_EQ(load(set.dat)->outcome.messageId, poststr::NotAnalysed);
 }
 
 struct KindCase

@@ -17,7 +17,7 @@ namespace kx::post {
 std::string resultModelRefusal(Storage &model, const std::string &path)
 {
     try {
-        const std::uint32_t version = model::file::DetectModelFileVersion(path, &model);
+        const std::uint32_t version = model::file::detectStoredModelFileVersion(path, &model);
         std::vector<std::byte> bytes;
         if (model.saveToBytes(bytes) < 0)
             throw std::bad_alloc();
@@ -29,7 +29,7 @@ std::string resultModelRefusal(Storage &model, const std::string &path)
             options.quiet = true;
             const LoadOutcome outcome = loadCompoundBytes(read, bytes, version, options);
             if (!outcome.loaded)
-                return messageText(outcome.messageId.value_or(msg::DamagedModel));
+                return messageText(outcome.messageId.value_or(poststr::DamagedModel));
             if (step >= read.analysedSteps)
                 return {};
         }

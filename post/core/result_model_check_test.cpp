@@ -5,6 +5,7 @@
 #include "post/core/result_model_check.h"
 
 #include "library/host/scripted_host.h"
+#include "library/settings/ini_backend.h"
 #include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/testing/case_names.h"
@@ -31,8 +32,8 @@ struct DamageCase
 
 const DamageCase kCases[] = {
     {"Sound", nullptr, std::nullopt},
-    {"FirstStepSegmentFlags", "Step_1", msg::DamagedModel},
-    {"SecondStepSegmentFlags", "Step_2", msg::DamagedModel},
+    {"FirstStepSegmentFlags", "Step_1", poststr::DamagedModel},
+    {"SecondStepSegmentFlags", "Step_2", poststr::DamagedModel},
 };
 
 class ResultModelCheckTest : public ::testing::TestWithParam<DamageCase>
@@ -60,6 +61,24 @@ TEST_P(ResultModelCheckTest, RefusesWhatTheLoaderRefusesOnEveryAnalysedStep)
 
 INSTANTIATE_TEST_SUITE_P(Models, ResultModelCheckTest, ::testing::ValuesIn(kCases),
                          testing_support::CaseName{});
+
+// The check reads the model as the result windows will, in the layout the file names, whatever
+// version the pre-processor's ini override makes it assume.
+TEST(ResultModelCheck, ReadsTheLayoutTheModelNamesDespiteThePreProcessorsOverride)
+{
+    testing_support::TempDir dir;
+    const std::string path = dir.file("excavation.pmxl");
+    ASSERT_EQ(testing::writeExcavation(path, true), "");
+    MemoryIni ini;
+    IniBackendScope iniScope(ini);
+    ASSERT_TRUE(ini.writeString(VorizuIni, "PreProcessor", "ForcedReadVer", "4"));
+    ScriptedHost host;
+    HostScope scope(host);
+    std::shared_ptr<Storage> root;
+    ASSERT_EQ(StgOpenStorage(path, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root), S_OK);
+    EXPECT_EQ(resultModelRefusal(*root, path), "");
+    EXPECT_TRUE(host.shown.empty());
+}
 
 } // namespace
 } // namespace kx::post

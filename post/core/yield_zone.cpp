@@ -18,6 +18,7 @@ constexpr int kTriClaims[3][3] = {{1, 4, 2}, {2, 5, 0}, {0, 3, 1}};
 struct Edge
 {
     int a = 0, b = 0;
+    int mid = 0; // of a node-node edge: its mid-side node
     bool cancelled = false;
     bool boundary = false;
     bool chained = false;
@@ -86,8 +87,11 @@ void collectClaimEdges(const PostModel &m, std::vector<Edge> &edges,
                 centres.push_back(p);
                 centre = int(centres.size());
             }
-            edges.push_back({n1, c});
-            edges.push_back({n2, c});
+            // A quadrilateral's claim runs from mid-side nodes to a corner, a triangle's from
+            // corners to a mid-side node.
+            const bool quad = t == Quad8;
+            edges.push_back({n1, c, quad ? n1 : c});
+            edges.push_back({n2, c, quad ? n2 : c});
             edges.push_back({n1, -centre});
             edges.push_back({n2, -centre});
         }
@@ -151,7 +155,9 @@ std::vector<std::size_t> classifyEdges(const PostModel &m, const std::vector<Wor
         Edge &e = edges[i];
         if (e.cancelled)
             continue;
-        if (e.b > 0 && (secondHalf[std::size_t(e.a)] + secondHalf[std::size_t(e.b)]) % 2 == 1) {
+        // Told by the mid-side node alone: a corner's uses (an infinite element's finite edge
+        // ends in the second half of its list) say nothing about the edge.
+        if (e.b > 0 && secondHalf[std::size_t(e.mid)] % 2 == 1) {
             e.boundary = true;
             out.boundaryEdges.push_back({pointOf(m, centres, e.a), pointOf(m, centres, e.b)});
             continue;

@@ -81,6 +81,50 @@ TEST(YieldZone, EdgesOnTheMeshBoundaryAreKeptApart)
     EXPECT_EQ(o.rawChains[0].size(), 3u);
 }
 
+// Whether an edge lies on the mesh boundary is told by its mid-side node alone: an infinite
+// element whose finite edge ends at the claimed corner changes nothing on the other side.
+TEST(YieldZone, AnInfiniteElementAtTheCornerLeavesTheBoundaryEdgesAsTheyAre)
+{
+    PostModel m = grid3x3();
+    m.stateWords[0] = 1;
+    const Element &q = m.elements[0];
+    Element infinite;
+    infinite.type = Infinite5;
+    infinite.material = q.material;
+    const int far = m.nodeCount;
+    // Finite edge: corner 1, the mid-side node between, corner 0 (the claimed one) last.
+    infinite.nodes = {
+        q.nodes[1], q.nodes[4], q.nodes[0], std::int16_t(far + 1), std::int16_t(far + 2), 0, 0, 0};
+    for (int k = 1; k <= 2; ++k) {
+        m.x.push_back(m.x[std::size_t(q.nodes[k == 1 ? 1 : 0] - 1)]);
+        m.y.push_back(-100.0f);
+    }
+    m.nodeCount += 2;
+    m.elements.push_back(infinite);
+    m.elementCount += 1;
+    const YieldOutline o = buildYieldZoneOutline(m);
+    EXPECT_EQ(o.boundaryEdges.size(), 2u);
+}
+
+// A triangle's claim runs from its corners to a mid-side node: an edge lies on the mesh boundary
+// when that mid-side node does.
+TEST(YieldZone, TriangleEdgesOnTheMeshBoundaryAreKeptApart)
+{
+    PostModel m = testing::gridModel(3, 3, testing::MeshShape::Triangles, 0, 1,
+                                     [](double, double) { return std::array<double, 4>{}; });
+    m.stateWords.assign(std::size_t(gaussPointsOfType(Tri6) * m.continuumCount), 0);
+    for (int k = 0; k < gaussPointsOfType(Tri6); ++k)
+        m.stateWords[std::size_t(k)] = 1; // every point of element 1, at the mesh corner
+    int onBoundary = 0;
+    for (int r = 3; r <= 5; ++r) {
+        const int n = m.node(0, r);
+        const float x = m.x[std::size_t(n - 1)], y = m.y[std::size_t(n - 1)];
+        onBoundary += x == 0 || y == 0 || x == 3 || y == 3;
+    }
+    ASSERT_GT(onBoundary, 0);
+    EXPECT_EQ(buildYieldZoneOutline(m).boundaryEdges.size(), std::size_t(2 * onBoundary));
+}
+
 TEST(YieldZone, JointsKeepTheFollowingWordsAligned)
 {
     PostModel plain = grid3x3();

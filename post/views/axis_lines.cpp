@@ -80,10 +80,23 @@ std::vector<AxisChain> buildMemberChains(const PostModel &m, int kind)
         else if (others(s, g.endKeyPoint) == 0)
             out.push_back(walk(s, g.endKeyPoint));
     }
-    // What is left has no free end: rings (or lines between branches).
-    for (int s : list)
-        if (!used[std::size_t(s)])
-            out.push_back(walk(s, m.segments[std::size_t(s)].startKeyPoint));
+    // What is left has no free end: rings (or lines between branches), each travelled towards
+    // the lowest-numbered segment its first one meets, which sets the side its curves stand on.
+    for (int s : list) {
+        if (used[std::size_t(s)])
+            continue;
+        const Segment &g = m.segments[std::size_t(s)];
+        int from = g.startKeyPoint;
+        for (int t : list)
+            if (t != s && !used[std::size_t(t)]) {
+                const Segment &n = m.segments[std::size_t(t)];
+                if (touches(n, g.startKeyPoint) || touches(n, g.endKeyPoint)) {
+                    from = touches(n, g.startKeyPoint) ? g.endKeyPoint : g.startKeyPoint;
+                    break;
+                }
+            }
+        out.push_back(walk(s, from));
+    }
     return out;
 }
 

@@ -155,17 +155,17 @@ void UserColourEditor::cancelGradation()
     m_gradation = Gradation::None;
 }
 
-const std::string &UserColourEditor::prompt() const
+std::string UserColourEditor::prompt() const
 {
     switch (m_gradation) {
     case Gradation::WaitingFirst:
-        return PromptFirst;
+        return kx::text(poststr::PromptFirstColour);
     case Gradation::WaitingSecond:
-        return PromptSecond;
+        return kx::text(poststr::PromptSecondColour);
     case Gradation::None:
         break;
     }
-    return PromptIdle;
+    return kx::text(poststr::ColourButtonsHint);
 }
 
 } // namespace kx::post

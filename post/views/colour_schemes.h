@@ -78,10 +78,6 @@ class UserColourEditor
 {
 public:
     enum class Gradation { None, WaitingFirst, WaitingSecond };
-    // Prompt texts, by the gradation state.
-    static inline const std::string PromptIdle = kx::text(poststr::ColourButtonsHint);
-    static inline const std::string PromptFirst = kx::text(poststr::PromptFirstColour);
-    static inline const std::string PromptSecond = kx::text(poststr::PromptSecondColour);
 
     explicit UserColourEditor(const SchemeColours &colours) : m_colours(colours) {}
 
@@ -96,7 +92,7 @@ public:
     void reverse() { reverseColours(m_colours); }
 
     Gradation gradation() const { return m_gradation; }
-    const std::string &prompt() const;
+    std::string prompt() const;
     const SchemeColours &colours() const { return m_colours; }
 
 private:

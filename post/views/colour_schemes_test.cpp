@@ -104,16 +104,16 @@ TEST(UserColourEditor, GradationTakesTwoPressesAndARightClickCancels)
     UserColourEditor e(standardScheme());
     EXPECT_TRUE(e.press(4)); // no gradation: ask for a colour
     e.setColour(4, {9, 9, 9});
-    EXPECT_EQ(e.prompt(), UserColourEditor::PromptIdle);
+    EXPECT_EQ(e.prompt(), kx::text(poststr::ColourButtonsHint));
 
     e.startGradation();
-    EXPECT_EQ(e.prompt(), UserColourEditor::PromptFirst);
+    EXPECT_EQ(e.prompt(), kx::text(poststr::PromptFirstColour));
     EXPECT_FALSE(e.press(0));
-    EXPECT_EQ(e.prompt(), UserColourEditor::PromptSecond);
+    EXPECT_EQ(e.prompt(), kx::text(poststr::PromptSecondColour));
     const SchemeColours before = e.colours();
     e.cancelGradation();
     EXPECT_EQ(e.gradation(), UserColourEditor::Gradation::None);
-    EXPECT_EQ(e.prompt(), UserColourEditor::PromptIdle);
+    EXPECT_EQ(e.prompt(), kx::text(poststr::ColourButtonsHint));
     EXPECT_EQ(e.colours(), before);
 
     e.setColour(0, {0, 0, 0});

@@ -49,9 +49,9 @@ const char *columnSettingName(ResultTableKind kind)
     case ResultTableKind::SheetStrength:
         return "SampPageSafe";
     case ResultTableKind::WireForces:
-        return "WireForceDialogColumn";
+        return "BoltDialogColumn";
     case ResultTableKind::BeamForces:
-        return "BeamForceDialogColumn";
+        return "BeamDialogColumn";
     case ResultTableKind::ContactStresses:
         return "ContactStressDialogColumn";
     case ResultTableKind::BandForces:

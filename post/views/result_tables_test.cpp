@@ -255,28 +255,33 @@ TEST_F(SheetTitles, TheDirectionDoesNotSort)
 }
 
 // The values window's tables: positions ten places wide with four decimals, every value ten
-// wide with six, in a copy as on the screen.
+// wide with six, in a copy as on the screen; their columns are kept under the stored names that
+// earlier settings carry.
 struct ValueTableCase
 {
     const char *name;
     ResultTableKind kind;
     ResultRecord row;
     const char *copied;
+    const char *storedAs;
 };
 
 const ValueTableCase kValueTables[] = {
     {"Displacements",
      ResultTableKind::Displacement,
      {3, {0.5f, -2.0f, 0.0125f, -0.25f}},
-     "     3,    0.5000,   -2.0000,  0.012500, -0.250000\r\n"},
+     "     3,    0.5000,   -2.0000,  0.012500, -0.250000\r\n",
+     "DispDialogColumn"},
     {"WireForces",
      ResultTableKind::WireForces,
      {1, {0.5f, -2.0f, -0.113389f}},
-     "     1,    0.5000,   -2.0000, -0.113389\r\n"},
+     "     1,    0.5000,   -2.0000, -0.113389\r\n",
+     "BoltDialogColumn"},
     {"BeamForces",
      ResultTableKind::BeamForces,
      {2, {10.0f, 3.75f, 12.5f, -3.25f, 0.0f}},
-     "     2,   10.0000,    3.7500, 12.500000, -3.250000,  0.000000\r\n"},
+     "     2,   10.0000,    3.7500, 12.500000, -3.250000,  0.000000\r\n",
+     "BeamDialogColumn"},
 };
 
 class ValueTableCopy : public SheetTitles, public ::testing::WithParamInterface<ValueTableCase>
@@ -290,6 +295,11 @@ TEST_P(ValueTableCopy, FormatsEveryValueInTenPlacesWithSixDecimals)
     fillResultGrid(grid, resultColumns(c.kind), {c.row});
     grid.SetStyle(styleWithCopyStatus(grid.GetStyle(), 0x4)); // commas, no titles
     EXPECT_EQ(BuildClipboardText(grid), c.copied);
+}
+
+TEST_P(ValueTableCopy, KeepsItsColumnsUnderItsStoredName)
+{
+    EXPECT_STREQ(columnSettingName(GetParam().kind), GetParam().storedAs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValueTableCopy, ::testing::ValuesIn(kValueTables),

@@ -8,7 +8,6 @@ namespace kx::post {
 
 inline constexpr double kMinMagnification = 0.1;
 inline constexpr double kMaxMagnification = 99.0;
-inline const std::string MagnificationRangeMessage = kx::text(poststr::ScaleOutOfRange);
 
 // The magnification command's range, both ends included.
 bool isMagnificationAllowed(double value);
@@ -17,6 +16,5 @@ bool isMagnificationAllowed(double value);
 // number; 0 (no deformed mesh, or the principal reference derived again) is meaningful, a
 // negative value would draw every displacement or cross the wrong way round.
 bool isScaleReferenceAllowed(double value);
-inline const std::string ScaleReferenceMessage = kx::text(poststr::EnterNonNegative);
 
 } // namespace kx::post

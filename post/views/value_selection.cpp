@@ -76,7 +76,7 @@ SelectionSave saveSelectionInto(const std::string &path, const std::string &show
              "\n\n" + kx::text(poststr::SaveSelectionQuestion)))
         return SelectionSave::Declined;
     if (const auto holder = platform::lockHolder(path);
-        holder && !ask(withArgs(kx::text(kModelOpenElsewhere), {lockHolderText(*holder)})))
+        holder && !ask(withArgs(kx::text(poststr::ModelOpenElsewhere), {lockHolderText(*holder)})))
         return SelectionSave::Declined;
     auto root = model::file::loadForUpdate(path, false);
     model::file::writeStreamCreate(*root, kSelectionStream, writeSelection(s), path);
@@ -239,7 +239,8 @@ double PickTolerance(const PostModel &m)
     for (int e = 0; e < int(m.elements.size()); ++e) {
         if (std::abs(int(m.element(e).type)) != Quad8)
             continue;
-        for (const double d : {distance(e, 4, 6), distance(e, 5, 7)})
+        // The mid-sides that meet at corner 0 and those that meet at corner 2.
+        for (const double d : {distance(e, 4, 7), distance(e, 5, 6)})
             if (d > 0)
                 smallest = std::min(smallest, d);
     }

@@ -56,10 +56,6 @@ struct SavedSelection
 
 kx::Bytes writeSelection(const SavedSelection &s);
 
-// The text of the question before a selection is saved into a model that another program
-// (the pre-processor) has open: "%1" the program.
-inline constexpr poststr::Id kModelOpenElsewhere = poststr::ModelOpenElsewhere;
-
 enum class SelectionSave { Saved, Declined };
 // A question before a save, by its text; true to go on.
 using SaveQuestion = std::function<bool(const std::string &text)>;
@@ -85,9 +81,6 @@ struct FoundSelection
     SavedSelection selection;
 };
 FoundSelection findSavedSelection(Storage &root);
-// String of the message that a saved selection is damaged.
-inline constexpr poststr::Id kSelectionDamagedText = poststr::SelectionDamaged;
-
 // The wire elements (`type` Bolt) or beam elements (Beam) in element order: from the element
 // table when it lists them (compound files), else read from the mesh data `mesh` of a plain data
 // set, whose element table in the model holds the continuum elements only. None when the mesh

@@ -122,15 +122,18 @@ TEST(SavedSelection, AModelFileHoldsNoneOrTheSelection)
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedSelection, ::testing::ValuesIn(kDamaged),
                          testing_support::CaseName{});
 
+// A fifth of the shortest distance between two mid-side nodes that meet at a corner (rows 4
+// and 7, 5 and 6): half a diagonal of a unit square.
 TEST(PickTolerance, IsAFifthOfTheSmallestQuadrilateral)
 {
     PostModel m = testing::gridModel(3, 2, MeshShape::Quads, 0, 1, zeroField);
-    EXPECT_DOUBLE_EQ(PickTolerance(m), 0.2);
+    const double halfDiagonal = std::sqrt(0.5);
+    EXPECT_NEAR(PickTolerance(m), 0.2 * halfDiagonal, 1e-6);
     // A collapsed element (its mid-side nodes on one point) does not make it 0.
     Element &e = m.elements[0];
-    e.nodes[6] = e.nodes[4];
-    e.nodes[7] = e.nodes[5];
-    EXPECT_DOUBLE_EQ(PickTolerance(m), 0.2);
+    e.nodes[7] = e.nodes[4];
+    e.nodes[6] = e.nodes[5];
+    EXPECT_NEAR(PickTolerance(m), 0.2 * halfDiagonal, 1e-6);
     const PostModel triangles = testing::gridModel(3, 2, MeshShape::Triangles, 0, 1, zeroField);
     EXPECT_DOUBLE_EQ(PickTolerance(triangles), 0.2 * 1e-4);
 }

@@ -51,25 +51,27 @@ constexpr auto kComponents = components();
 
 // The contour and colour map windows: components, levels, legend, and their own command.
 template <std::size_t N>
-constexpr auto componentWindow(int levels, int legend, WindowCommandRow own)
+constexpr auto componentWindow(WindowCommandRow levels, int legend, WindowCommandRow own)
 {
     std::array<WindowCommandRow, N> rows{};
     std::size_t n = 0;
     for (const WindowCommandRow &r : kComponents)
         rows[n++] = r;
-    rows[n++] = {levels, E::Solids};
+    rows[n++] = levels;
     rows[n++] = {legend, E::Solids, C::Toggle};
     rows[n++] = own;
     return rows;
 }
 
-constexpr auto kConter =
-    componentWindow<10>(cmd::ContourLevels, cmd::ContourLegend, {cmd::DeleteTags, E::Loaded});
-constexpr auto kColor =
-    componentWindow<10>(cmd::ColourLevels, cmd::ColourLegend, {cmd::ColourScheme, E::Always});
+constexpr auto kConter = componentWindow<10>({cmd::ContourLevels, E::Solids}, cmd::ContourLegend,
+                                             {cmd::DeleteTags, E::Loaded});
+// The colour map's levels also need materials; its scheme, a model with solid elements.
+constexpr auto kColor = componentWindow<10>({cmd::ColourLevels, E::Regions}, cmd::ColourLegend,
+                                            {cmd::ColourScheme, E::Solids});
 
+// The display scale is offered before a section exists: it then says to lay one first.
 constexpr WindowCommandRow kDanmen[] = {
-    {cmd::DisplayScale, E::HasValues},
+    {cmd::DisplayScale, E::Loaded},
     {cmd::component(0), E::Component, C::Current, 0},
     {cmd::component(1), E::Component, C::Current, 1},
     {cmd::component(2), E::Component, C::Current, 2},

@@ -7,12 +7,14 @@
 #include "library/ui/hp_link.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/tool_tips.h"
 #include "library/ui/ui_text.h"
 #include "library/utilities/support_site.h"
 #include "post/core/post_settings.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/total_view.h"
+#include "post/views/ui/window_copy.h"
 #include "post/views/window_commands.h"
 
 #include <QAction>
@@ -39,9 +41,6 @@ using kx::ui::resourceText;
 #endif
 
 namespace {
-
-// The status tip of the recent-file items.
-constexpr kx::poststr::Id kRecentFileTip = kx::poststr::RecentFileTip;
 
 // Commands 442 and 443: true when the user chose a font for the numbers or the scales.
 bool chooseFont(QWidget *parent, PostDocument &doc, bool numeric)
@@ -137,7 +136,7 @@ void CMDIPostFrame::updateCommands()
     for (int slot = 0; slot < int(f.recentFiles.size()); ++slot) {
         QAction *a = action(cmd::FirstRecent + slot);
         a->setText(QString::fromStdString(recentFileText(slot, f.recentFiles[std::size_t(slot)])));
-        a->setStatusTip(kx::ui::text(kRecentFileTip));
+        a->setStatusTip(kx::ui::text(poststr::RecentFileTip));
     }
     // The component and mode texts follow the active window.
     if (CPostWnd *w = GetActiveResultWnd())
@@ -216,7 +215,7 @@ void CMDIPostFrame::runWindowCommand(const FrameCommand &c)
         m_promptBar->setVisible(!m_promptBar->isVisible());
         break;
     case cmd::ToolTips:
-        m_toolBar->setProperty("kxTips", !toolTipsOn());
+        kx::ui::setToolTipsShown(m_toolBar, !toolTipsOn());
         break;
     case cmd::PopScreen:
         PopModalScreen();
@@ -240,7 +239,7 @@ void CMDIPostFrame::runViewCommand(int id)
     case cmd::CopyVector:
     case cmd::CopyBitmap:
         if (CPostWnd *w = GetActiveResultWnd(); w && m_doc.isLoaded())
-            w->copyToClipboard(id == cmd::CopyVector);
+            copyToClipboard(*w, id == cmd::CopyVector);
         break;
     case cmd::ZoomInMode:
         m_gestures->setMode(toggledZoomMode(m_gestures->mode(), ZoomGesture::Mode::In));
@@ -320,6 +319,7 @@ void CMDIPostFrame::buildToolBar()
     connect(m_stepBox, &QComboBox::activated, this,
             [this](int index) { m_session->showStep(index + 1); });
     m_toolBar->addWidget(m_stepBox);
+    kx::ui::setToolTipsShown(m_toolBar, PostProcessorSettings().ToolTips.value());
 }
 
 void CMDIPostFrame::buildStatusBars()
@@ -336,7 +336,7 @@ void CMDIPostFrame::buildStatusBars()
 
 bool CMDIPostFrame::toolTipsOn() const
 {
-    return m_toolBar->property("kxTips").toBool();
+    return kx::ui::toolTipsShown(m_toolBar);
 }
 
 } // namespace kx::post::ui

@@ -17,6 +17,7 @@
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
 #include "library/ui/testing/wait_until.h"
+#include "library/ui/tool_tips.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "model/model_data.h"
@@ -50,9 +51,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -337,6 +340,25 @@ TEST_F(PostFrameTest, FramePlacementIsKeptAndOutOfRangeOnesComeBackOnTheScreen)
     EXPECT_TRUE(screen.intersects(again.geometry())) << again.geometry().x();
 }
 
+// The tool bar's tips are on at a first start; 434 turns them off, and a new start keeps that.
+TEST_F(PostFrameTest, ToolTipsStartOnAndTheirSwitchIsKept)
+{
+    QToolBar *bar = frame->findChild<QToolBar *>("mainToolBar");
+    ASSERT_NE(bar, nullptr);
+    frame->updateCommands();
+    EXPECT_TRUE(kx::ui::toolTipsShown(bar));
+    EXPECT_TRUE(frame->action(cmd::ToolTips)->isChecked());
+    frame->action(cmd::ToolTips)->trigger();
+    frame->updateCommands();
+    EXPECT_FALSE(kx::ui::toolTipsShown(bar));
+    EXPECT_FALSE(frame->action(cmd::ToolTips)->isChecked());
+    frame->close();
+    CMDIPostFrame again;
+    again.updateCommands();
+    EXPECT_FALSE(kx::ui::toolTipsShown(again.findChild<QToolBar *>("mainToolBar")));
+    EXPECT_FALSE(again.action(cmd::ToolTips)->isChecked());
+}
+
 // The menu items of the window commands, as the frame shows them for the active window.
 struct Shown
 {
@@ -484,8 +506,8 @@ TEST_F(PostFrameTest, RefusedModelsLeavePostUsable)
     EXPECT_FALSE(frame->OpenModel(damaged));
     const auto shown = boxes();
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0], messageText(msg::DamagedModel));
-    EXPECT_EQ(shown[1], messageText(msg::NotAnalysed));
+    EXPECT_EQ(shown[0], messageText(poststr::DamagedModel));
+    EXPECT_EQ(shown[1], messageText(poststr::NotAnalysed));
     EXPECT_FALSE(shown[2].empty());
     EXPECT_FALSE(frame->document().isLoaded());
     EXPECT_FALSE(frame->action(cmd::StrainMode)->isEnabled());
@@ -553,6 +575,28 @@ TEST_F(PostFrameTest, ZoomGesturesReachTheActiveWindow)
     EXPECT_FLOAT_EQ(w->view().scale, s0);
     frame->OnCommand(cmd::AbortZoom);
     EXPECT_EQ(frame->gestures().mode(), ZoomGesture::Mode::Off);
+}
+
+// A left click on the workspace outside every window ends either zoom mode; a right click there
+// or a move leaves it on.
+TEST_F(PostFrameTest, ClickOnTheEmptyWorkspaceEndsTheZoomMode)
+{
+    ASSERT_TRUE(frame->OpenModel(Models::get().solved));
+    QWidget *workspace = frame->mdiArea()->viewport();
+    const QPointF at(3, 3);
+    auto send = [&](QEvent::Type type, Qt::MouseButton button) {
+        QMouseEvent e(type, at, workspace->mapToGlobal(at), button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(workspace, &e);
+    };
+    for (int mode : {cmd::ZoomInMode, cmd::ZoomOutMode}) {
+        ASSERT_TRUE(frame->OnCommand(mode));
+        send(QEvent::MouseMove, Qt::NoButton);
+        send(QEvent::MouseButtonPress, Qt::RightButton);
+        EXPECT_NE(frame->gestures().mode(), ZoomGesture::Mode::Off) << mode;
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        EXPECT_EQ(frame->gestures().mode(), ZoomGesture::Mode::Off) << mode;
+        EXPECT_FALSE(frame->action(mode)->isChecked()) << mode;
+    }
 }
 
 TEST_F(PostFrameTest, CopiesTheActiveWindowAsSvgAndPng)

@@ -11,7 +11,9 @@ namespace kx::post::ui {
 ResultWndSet::ResultWndSet(QMdiArea &area, PostDocument &doc, PostFrameServices &frame,
                            Factory factory, QObject &events)
     : m_area(area), m_doc(doc), m_frame(frame), m_factory(std::move(factory)), m_events(events)
-{}
+{
+    m_area.viewport()->installEventFilter(&m_events);
+}
 
 ResultWndSet::~ResultWndSet()
 {
@@ -46,6 +48,11 @@ CPostWnd *ResultWndSet::owning(const QObject *watched, bool &onCanvas) const
             return c;
         }
     return nullptr;
+}
+
+bool ResultWndSet::isWorkspace(const QObject *watched) const
+{
+    return watched == m_area.viewport();
 }
 
 const CPostWnd *ResultWndSet::commonViewHolder(const CPostWnd *except) const

@@ -26,7 +26,7 @@ public:
     // Makes the result window of a number (0-7).
     using Factory =
         std::function<CPostWnd *(int number, PostDocument &doc, PostFrameServices &frame)>;
-    // `events` watches every window and its canvas (the frame's zoom gestures).
+    // `events` watches every window, its canvas and the workspace (the frame's zoom gestures).
     ResultWndSet(QMdiArea &area, PostDocument &doc, PostFrameServices &frame, Factory factory,
                  QObject &events);
     ~ResultWndSet();
@@ -39,6 +39,8 @@ public:
     int numberOf(const CPostWnd *w) const;
     // The window whose frame or canvas `watched` is (null: none); `onCanvas` tells which.
     CPostWnd *owning(const QObject *watched, bool &onCanvas) const;
+    // True for the workspace's own surface, outside every window.
+    bool isWorkspace(const QObject *watched) const;
     // Creates or activates window `number` as its command does.
     CPostWnd *show(int number, bool minimised, const QIcon &icon);
     // `watched` was just restored from its icon while the views are linked: when this is its

@@ -104,8 +104,16 @@ std::optional<bool> ZoomGestures::filter(QObject *watched, QEvent *e)
         return std::nullopt;
     bool onClient = false;
     CPostWnd *w = m_wnds.owning(watched, onClient);
-    if (!w)
+    if (!w) {
+        // A left click on the workspace outside every window ends the mode.
+        if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) &&
+            m_wnds.isWorkspace(watched) &&
+            static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+            press(nullptr, {});
+            return true;
+        }
         return std::nullopt;
+    }
     auto *me = static_cast<QMouseEvent *>(e);
     const QPoint p = me->position().toPoint();
     if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {

@@ -144,7 +144,7 @@ public:
         if (values && values->copyValues())
             held = QApplication::clipboard()->mimeData();
         if (!held || !held->hasText() || held->text().isEmpty()) {
-            m_frame.statusBar()->showMessage(QString::fromUtf8(kNoValuesText));
+            m_frame.statusBar()->showMessage(QString::fromUtf8(kx::text(poststr::NoValuesListed)));
             return {};
         }
         return held->text();

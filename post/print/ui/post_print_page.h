@@ -19,9 +19,6 @@ class CMDIPostFrame;
 // The values window's list into the current text box, and the tool that places one so filled.
 inline constexpr int kPasteValuesCommand = 4118;
 inline constexpr int kValueListTool = 4119;
-// The status line when the values window lists nothing.
-inline const std::string kNoValuesText = kx::text(poststr::NoValuesListed);
-
 // Binds the print command of the frame.
 void installPrintPage(CMDIPostFrame &frame);
 // Pushes the print page; none when a screen is up already.

@@ -361,7 +361,7 @@ TEST_F(PostPrintPage, ARefusedRangeIsToldUnderThePrintCaption)
     s->runCommand(lcmd::PictureSettings);
     EXPECT_EQ(caption, QStringLiteral("印刷:"));
     ASSERT_EQ(complaints.size(), 1);
-    EXPECT_EQ(complaints[0], QString::fromUtf8(layout::ui::kBadRangeText));
+    EXPECT_EQ(complaints[0], QString::fromUtf8(kx::text(libstr::PrintRangeInvalid)));
     frame->PopModalScreen();
 }
 
@@ -507,7 +507,8 @@ TEST_F(PostNumericList, WithNoValuesTheClipboardIsNotTakenForThem)
         layout::TextObject *list = currentText(*s);
         ASSERT_NE(list, nullptr) << "the box is placed all the same";
         EXPECT_EQ(list->text, "");
-        EXPECT_EQ(frame->statusBar()->currentMessage(), QString::fromUtf8(kNoValuesText));
+        EXPECT_EQ(frame->statusBar()->currentMessage(),
+                  QString::fromUtf8(kx::text(poststr::NoValuesListed)));
 
         list->text = "typed";
         s->action(kPasteValuesCommand)->trigger();

@@ -16,11 +16,6 @@
 
 namespace kx::post::ui {
 
-namespace {
-// "（一定）": the note of the one legend row of a constant component.
-constexpr kx::poststr::Id kConstantNote = kx::poststr::ConstantNote;
-} // namespace
-
 CComponentWnd::CComponentWnd(PostDocument &doc, PostFrameServices &frame, poststr::Id titleId,
                              LevelKind kind, PostTextSetting legendPlace, LegendStyle legendStyle,
                              int legendCommand, QWidget *parent)
@@ -166,7 +161,8 @@ void CComponentWnd::updateLegend()
     const bool loaded = document().isLoaded() && model().continuumCount > 0;
     std::vector<LegendRow> rows;
     if (loaded && showsConstant())
-        rows.push_back({rowColour(constantRow()), constantValue(), kx::ui::text(kConstantNote)});
+        rows.push_back(
+            {rowColour(constantRow()), constantValue(), kx::ui::text(poststr::ConstantNote)});
     else if (loaded)
         for (int k = 0; k < m_settings.count[std::size_t(m_settings.current)]; ++k)
             rows.push_back({rowColour(k), levelValue(k), {}});

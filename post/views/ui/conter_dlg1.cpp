@@ -74,7 +74,7 @@ CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings, con
         grid->addWidget(fields[row].second, row, 2);
     }
     grid->addWidget(m_fix, 3, 1, 1, 2);
-    m_format = new QPushButton(kx::ui::text(kFormatButtonText), this);
+    m_format = new QPushButton(kx::ui::text(poststr::FormatButtonText), this);
     m_format->setObjectName("formatButton");
     grid->addWidget(m_format, 4, 1, 1, 2, Qt::AlignLeft);
     connect(m_format, &QPushButton::clicked, this, &CConterDlg1::chooseFormat);
@@ -84,6 +84,7 @@ CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings, con
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_fix, &QCheckBox::toggled, this, [this](bool on) { m_settings.automaticRange = !on; });
     m_radios[std::size_t(m_component)]->setChecked(true);
+    m_radios[std::size_t(m_component)]->setFocus();
     m_count->setText(QString::number(m_settings.count[std::size_t(m_component)]));
     const auto [lo, hi] = displayedRange(m_settings, m_component, m_model.range);
     // Each field in the format kept for it, "%4.6f" the first time.
@@ -92,6 +93,9 @@ CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings, con
             storedEditFormat(controlsProfile(), edit->formatValueName(), kRangeFormat);
         SetFormatAndValue(*edit, value, f.width, f.precision, f.kind);
     }
+    // 32 pixels right of and below its window's corner, as the option dialogs open.
+    if (parent)
+        move(parent->mapToGlobal(QPoint(32, 32)));
 }
 
 void CConterDlg1::showRange()

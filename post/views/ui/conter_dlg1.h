@@ -40,8 +40,6 @@ public:
     kx::CFloatEdit *maximumEdit() const { return m_max; }
     QPushButton *formatButton() const { return m_format; }
 
-    static constexpr kx::poststr::Id kFormatButtonText = kx::poststr::FormatButtonText;
-
 private:
     void showRange();
     ComponentSettings m_settings;

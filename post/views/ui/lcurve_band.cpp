@@ -19,11 +19,6 @@ namespace kx::post::ui {
 
 namespace {
 
-constexpr poststr::Id kCaption = poststr::AppTitle;
-constexpr poststr::Id kNothingPicked = poststr::BandNothingPicked,
-                      kTooFewSamples = poststr::BandTooFewSamples,
-                      kTooManyElements = poststr::BandTooManyElements,
-                      kNoSharedEdge = poststr::BandNoSharedEdge;
 constexpr int kRegionEntry = 14, kBoundaryEntry = 1, kHighlightEntry = 35, kOutlineEntry = 33,
               kAxisEntry = 28;
 // The curve colours of the axial force and the moment.
@@ -33,7 +28,7 @@ constexpr std::size_t kFewestSamples = 6;
 
 void showBox(poststr::Id id)
 {
-    host().messageBox(kx::text(id), kx::text(kCaption), mb::Ok | mb::IconExclamation);
+    host().messageBox(kx::text(id), kx::text(poststr::AppTitle), mb::Ok | mb::IconExclamation);
 }
 
 } // namespace
@@ -78,19 +73,19 @@ bool LCurveBand::decide(const PostModel &m, const std::string &sampleFile)
         if (m_picked[std::size_t(r)])
             regions.push_back(r);
     if (regions.empty()) {
-        showBox(kNothingPicked);
+        showBox(poststr::BandNothingPicked);
         return false;
     }
     BandResult band = ComputeBand(m, regions);
     if (band.status == BandResult::TooManyElements)
-        showBox(kTooManyElements);
+        showBox(poststr::BandTooManyElements);
     else if (band.status == BandResult::NoSharedEdge)
-        showBox(kNoSharedEdge);
+        showBox(poststr::BandNoSharedEdge);
     else if (!sampleFile.empty())
         std::ofstream(sampleFile, std::ios::binary | std::ios::trunc)
             << bandSampleText(band.samples);
     if (band.samples.size() < kFewestSamples) {
-        showBox(kTooFewSamples);
+        showBox(poststr::BandTooFewSamples);
         m_picked.clear();
         m_count = 0;
         m_samples.clear();

@@ -14,14 +14,9 @@
 #include <QPolygonF>
 
 namespace kx::post::ui {
-namespace {
-
-constexpr poststr::Id kTitle = poststr::ColourTitle;
-
-} // namespace
 
 CPostColor::CPostColor(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
-    : CComponentWnd(doc, frame, kTitle, LevelKind::ColourMap,
+    : CComponentWnd(doc, frame, poststr::ColourTitle, LevelKind::ColourMap,
                     &PostProcessorSettings::ColorSamplePos, LegendStyle::Box, cmd::ColourLegend,
                     parent)
 {

@@ -17,7 +17,6 @@
 namespace kx::post::ui {
 namespace {
 
-constexpr poststr::Id kTitle = poststr::ConditionsTitle;
 constexpr int kUnselectedEntry = 41, kMeshEntry = 33, kConditionEntry = 7;
 
 int materialOrder(const PostModel &m, int material)
@@ -30,7 +29,7 @@ int materialOrder(const PostModel &m, int material)
 } // namespace
 
 CPostCondition::CPostCondition(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
-    : CPostWnd(doc, frame, kTitle, false, parent)
+    : CPostWnd(doc, frame, poststr::ConditionsTitle, false, parent)
 {
     m_options = parseConditionOptions(PostProcessorSettings().ConditionWindowOption.value());
     canvas()->installEventFilter(this);

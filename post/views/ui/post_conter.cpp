@@ -17,7 +17,6 @@
 namespace kx::post::ui {
 namespace {
 
-constexpr poststr::Id kTitle = poststr::ContourTitle;
 // How near a line a click must be to pin a tag on it.
 constexpr int kPickPixels = 4;
 
@@ -34,8 +33,9 @@ QColor contourColour(int k)
 }
 
 CPostConter::CPostConter(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
-    : CComponentWnd(doc, frame, kTitle, LevelKind::Contour, &PostProcessorSettings::ConterSamplePos,
-                    LegendStyle::Line, cmd::ContourLegend, parent)
+    : CComponentWnd(doc, frame, poststr::ContourTitle, LevelKind::Contour,
+                    &PostProcessorSettings::ConterSamplePos, LegendStyle::Line, cmd::ContourLegend,
+                    parent)
 {}
 
 void CPostConter::Draw(QPainter &p, PostViewTransform &v, int mode)

@@ -29,10 +29,6 @@ namespace kx::post::ui {
 
 namespace {
 
-constexpr poststr::Id kTitle = poststr::SectionTitle;
-constexpr kx::poststr::Id kNoSectionYet = kx::poststr::NoSectionYet; // "define a section first"
-constexpr kx::poststr::Id kTooManySamples = kx::poststr::TooManySamples;
-constexpr kx::poststr::Id kMaximumCaption = kx::poststr::MaximumCaption;
 // Pixels of the axes' ticks and end marks, and of the arrows of an inclined line.
 constexpr int kTick = 5, kEndMark = 7, kArrow = 10;
 
@@ -48,7 +44,7 @@ public:
     CDanmenDlg1(QWidget *parent, double proposed, double low, double high)
         : QDialog(parent), m_low(low), m_high(high)
     {
-        setWindowTitle(kx::ui::text(kTitle));
+        setWindowTitle(kx::ui::text(poststr::SectionTitle));
         auto *form = new QFormLayout(this);
         m_edit = new QLineEdit(QString::asprintf("%.4f", proposed), this);
         m_edit->setObjectName("604");
@@ -78,7 +74,7 @@ private:
 } // namespace
 
 CPostDanmen::CPostDanmen(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
-    : CPostWnd(doc, frame, kTitle, false, parent)
+    : CPostWnd(doc, frame, poststr::SectionTitle, false, parent)
 {
     canvas()->installEventFilter(this);
     canvas()->setMouseTracking(true);
@@ -263,12 +259,12 @@ void CPostDanmen::numericInput()
 void CPostDanmen::setMaximum()
 {
     if (!m_input.defined()) {
-        host().messageBox(kx::text(kNoSectionYet), kx::text(poststr::AppTitle),
+        host().messageBox(kx::text(poststr::NoSectionYet), kx::text(poststr::AppTitle),
                           mb::Ok | mb::IconExclamation);
         return;
     }
     float value = m_maximum;
-    CScaleDialog dlg(this, kx::ui::text(kMaximumCaption), &value);
+    CScaleDialog dlg(this, kx::ui::text(poststr::MaximumCaption), &value);
     if (dlg.exec() != QDialog::Accepted || !(value > 0) || !std::isfinite(value))
         return;
     m_maximum = value;
@@ -279,7 +275,7 @@ void CPostDanmen::setMaximum()
 void CPostDanmen::setSteps()
 {
     if (!m_input.defined()) {
-        host().messageBox(kx::text(kNoSectionYet), kx::text(poststr::AppTitle),
+        host().messageBox(kx::text(poststr::NoSectionYet), kx::text(poststr::AppTitle),
                           mb::Ok | mb::IconExclamation);
         return;
     }
@@ -309,7 +305,8 @@ void CPostDanmen::showTable()
     if (!m_input.defined())
         return;
     if (!m_table)
-        m_table = new CGridDialog(this, ResultTableKind::Section, kx::ui::text(kTitle));
+        m_table =
+            new CGridDialog(this, ResultTableKind::Section, kx::ui::text(poststr::SectionTitle));
     m_samplesValid = m_samplesValid && m_samples.status == SectionStatus::Ok;
     samples();
     refreshTable();
@@ -358,7 +355,7 @@ void CPostDanmen::Draw(QPainter &p, PostViewTransform &v, int mode)
             m_input.abort();
             refreshTable();
             QTimer::singleShot(0, this, [] {
-                host().messageBox(kx::text(kTooManySamples), kx::text(poststr::AppTitle),
+                host().messageBox(kx::text(poststr::TooManySamples), kx::text(poststr::AppTitle),
                                   mb::Ok | mb::IconExclamation);
             });
         } else if (s.status == SectionStatus::Ok) {

@@ -19,14 +19,9 @@
 #include <cmath>
 
 namespace kx::post::ui {
-namespace {
-
-constexpr poststr::Id kTitle = poststr::DeformationTitle;
-
-} // namespace
 
 CPostHenkei::CPostHenkei(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
-    : CPostWnd(doc, frame, kTitle, false, parent)
+    : CPostWnd(doc, frame, poststr::DeformationTitle, false, parent)
 {
     m_options = parseDeformationOptions(PostProcessorSettings().HenkeiWindowOption.value());
     loadMeshColours(doc.colourTable());
@@ -180,7 +175,7 @@ void CPostHenkei::changeDeformationValue()
     if (dlg.exec() != QDialog::Accepted)
         return;
     if (!setDeformationValue(value))
-        host().messageBox(ScaleReferenceMessage, kx::text(poststr::AppTitle),
+        host().messageBox(kx::text(poststr::EnterNonNegative), kx::text(poststr::AppTitle),
                           mb::Ok | mb::IconExclamation);
 }
 

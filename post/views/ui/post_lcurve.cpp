@@ -28,9 +28,6 @@ namespace kx::post::ui {
 
 namespace {
 
-constexpr poststr::Id kTitle = poststr::AxisLineTitle;
-constexpr kx::poststr::Id kScaleCaption = kx::poststr::ScaleCaptionText;
-constexpr poststr::Id kNoResults = poststr::ResultFileMissing;
 // Pen colours of the axial force, the moment and the shear force; member axes by kind;
 // segments on the outer boundary.
 constexpr int kComponentEntries[kMemberComponents] = {35, 36, 34};
@@ -75,7 +72,7 @@ private:
 } // namespace
 
 CPostLCurve::CPostLCurve(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
-    : CPostWnd(doc, frame, kTitle, false, parent)
+    : CPostWnd(doc, frame, poststr::AxisLineTitle, false, parent)
 {
     m_options = parseAxisOptions(PostProcessorSettings().LCurveWindowOption.value());
     canvas()->installEventFilter(this);
@@ -166,7 +163,7 @@ void CPostLCurve::showMissingOnce()
         return;
     m_missingShown = true;
     QTimer::singleShot(0, this, [] {
-        host().messageBox(kx::text(kNoResults), kx::text(poststr::AppTitle),
+        host().messageBox(kx::text(poststr::ResultFileMissing), kx::text(poststr::AppTitle),
                           mb::Ok | mb::IconExclamation);
     });
 }
@@ -247,7 +244,7 @@ void CPostLCurve::editScale()
 {
     float &scale = m_kind == kMemberBand ? m_band.scaleValue() : m_lines.scale();
     float value = scale;
-    CScaleDialog dlg(this, kx::ui::text(kScaleCaption), &value);
+    CScaleDialog dlg(this, kx::ui::text(poststr::ScaleCaptionText), &value);
     if (dlg.exec() != QDialog::Accepted || !(value > 0) || !std::isfinite(value))
         return;
     scale = value;
@@ -259,7 +256,8 @@ void CPostLCurve::showTable()
     if (m_kind == 0 || (!members() && m_band.samples().empty()))
         return;
     if (!m_table)
-        m_table = new CGridDialog(this, axisTableKind(m_kind), kx::ui::text(kTitle));
+        m_table =
+            new CGridDialog(this, axisTableKind(m_kind), kx::ui::text(poststr::AxisLineTitle));
     refreshTable();
     m_lists->add(m_table);
     if (m_table->isVisible())

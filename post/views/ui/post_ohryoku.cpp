@@ -16,13 +16,12 @@
 namespace kx::post::ui {
 namespace {
 
-constexpr poststr::Id kTitle = poststr::PrincipalTitle;
 constexpr int kTensionEntry = 32, kCompressionEntry = 31;
 
 } // namespace
 
 CPostOhryoku::CPostOhryoku(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
-    : CPostWnd(doc, frame, kTitle, true, parent)
+    : CPostWnd(doc, frame, poststr::PrincipalTitle, true, parent)
 {}
 
 QString CPostOhryoku::titleText() const

@@ -34,19 +34,11 @@ namespace kx::post::ui {
 
 namespace {
 
-constexpr poststr::Id kTitle = poststr::ValuesTitle;
 // A press and release nearer than this are a click, farther a rectangle.
 constexpr int kClickPixels = 12;
 // The rubber band shows once the button has been held this long.
 constexpr auto kBandDelay = std::chrono::milliseconds(200);
 constexpr int kCandidateEntry = 21, kPickedEntry = 22, kOutlineEntry = 17, kDeformedEntry = 15;
-// Messages when the member elements or their records cannot be read.
-constexpr poststr::Id kDamagedMesh = poststr::DamagedModel, kNoResults = poststr::ResultFileMissing;
-const std::string kNothingToSave = kx::text(poststr::NoRangeSelected);
-const std::string kNothingSaved = kx::text(poststr::NoSelectionSaved);
-const std::string kSaveCaption = kx::text(poststr::ValueOutput);
-const std::string kLoadCaption = kx::text(poststr::ValueDisplay);
-
 bool isMemberKind(int kind)
 {
     return kind == kPickWire || kind == kPickBeam;
@@ -100,7 +92,7 @@ int CWordEditDlg::value() const
 }
 
 CPostValue::CPostValue(PostDocument &doc, PostFrameServices &frame, QWidget *parent)
-    : CPostWnd(doc, frame, kTitle, true, parent)
+    : CPostWnd(doc, frame, poststr::ValuesTitle, true, parent)
 {
     m_options = parseValueOptions(PostProcessorSettings().ValueWindowOption.value());
     canvas()->installEventFilter(this);
@@ -155,7 +147,8 @@ std::vector<std::pair<int, QString>> CPostValue::menuTexts() const
 void CPostValue::problem(poststr::Id messageId) const
 {
     // The values cannot be shown: the caption of showing them, as the load's boxes have.
-    host().messageBox(kx::text(messageId), kLoadCaption, mb::Ok | mb::IconExclamation);
+    host().messageBox(kx::text(messageId), kx::text(poststr::ValueDisplay),
+                      mb::Ok | mb::IconExclamation);
 }
 
 std::optional<std::vector<Element>> CPostValue::membersOf(int kind) const
@@ -187,7 +180,7 @@ bool CPostValue::setKind(int kind)
     m_picks.reset(model(), kind, document().elementFlags(), members);
     SetViewTransform(&view());
     if (!ok)
-        problem(kDamagedMesh);
+        problem(poststr::DamagedModel);
     return ok;
 }
 
@@ -334,12 +327,12 @@ void CPostValue::showMemberTable()
     const auto rows = members ? memberRows(m_picks, *members) : std::nullopt;
     if (!rows) {
         closeLists();
-        problem(kNoResults);
+        problem(poststr::ResultFileMissing);
         return;
     }
     const ResultTableKind kind = wire ? ResultTableKind::WireForces : ResultTableKind::BeamForces;
     if (!m_table)
-        m_table = new CGridDialog(this, kind, kx::ui::text(kTitle));
+        m_table = new CGridDialog(this, kind, kx::ui::text(poststr::ValuesTitle));
     m_table->refill(resultColumns(kind), *rows);
     m_lists->add(m_table);
 }
@@ -353,7 +346,8 @@ void CPostValue::picksChanged()
         showMemberTable();
     } else if (m_picks.kind() == kPickDisplacement) {
         if (!m_table)
-            m_table = new CGridDialog(this, ResultTableKind::Displacement, kx::ui::text(kTitle));
+            m_table = new CGridDialog(this, ResultTableKind::Displacement,
+                                      kx::ui::text(poststr::ValuesTitle));
         std::vector<ResultRecord> rows;
         for (const Pick &p : m_picks.picks()) {
             const std::size_t i = std::size_t(p.candidate);
@@ -381,14 +375,15 @@ void CPostValue::picksChanged()
 bool CPostValue::saveSelection()
 {
     if (m_picks.picks().size() < 2) {
-        host().messageBox(kNothingToSave, kSaveCaption, mb::Ok | mb::IconExclamation);
+        host().messageBox(kx::text(poststr::NoRangeSelected), kx::text(poststr::ValueOutput),
+                          mb::Ok | mb::IconExclamation);
         return false;
     }
     const std::string path = frame().modelPath();
     try {
         const auto ask = [](const std::string &text) {
-            return host().messageBox(text, kSaveCaption, mb::YesNo | mb::IconExclamation) ==
-                   id::Yes;
+            return host().messageBox(text, kx::text(poststr::ValueOutput),
+                                     mb::YesNo | mb::IconExclamation) == id::Yes;
         };
         if (saveSelectionInto(path, model().file, m_picks.saved(model()), ask) ==
             SelectionSave::Declined)
@@ -396,10 +391,10 @@ bool CPostValue::saveSelection()
     } catch (const model::file::StorageFailure &e) {
         // The message as it was, then why the file could not be written and which it is.
         host().messageBox(withFileErrorReason(kx::text(poststr::OpenFailed), e.systemError(), path),
-                          kSaveCaption, mb::Ok | mb::IconExclamation);
+                          kx::text(poststr::ValueOutput), mb::Ok | mb::IconExclamation);
         return false;
     } catch (const std::exception &) {
-        host().messageBox(kx::text(poststr::OpenFailed), kSaveCaption,
+        host().messageBox(kx::text(poststr::OpenFailed), kx::text(poststr::ValueOutput),
                           mb::Ok | mb::IconExclamation);
         return false;
     }
@@ -416,16 +411,21 @@ bool CPostValue::loadSelection()
     } catch (const std::exception &) {
         opened = false;
     }
+    const auto tell = [](poststr::Id why) {
+        host().messageBox(kx::text(why), kx::text(poststr::ValueDisplay),
+                          mb::Ok | mb::IconExclamation);
+    };
+    if (opened && f.found == SavedSelectionFound::None) {
+        // Nothing saved: the picks and their table stay as they are.
+        tell(poststr::NoSelectionSaved);
+        return false;
+    }
     closeLists();
     if (!opened || f.found != SavedSelectionFound::Read) {
         // Nothing to pick again: an empty selection, and the message says why.
         m_picks.clear();
         canvas()->update();
-        const std::string why = !opened ? kx::text(poststr::OpenFailed)
-                                : f.found == SavedSelectionFound::Damaged
-                                    ? kx::text(kSelectionDamagedText)
-                                    : std::string(kNothingSaved);
-        host().messageBox(why, kLoadCaption, mb::Ok | mb::IconExclamation);
+        tell(opened ? poststr::SelectionDamaged : poststr::OpenFailed);
         return false;
     }
     return pickAgain(f.selection);
@@ -439,7 +439,7 @@ bool CPostValue::pickAgain(const SavedSelection &s)
         if (!read) {
             m_picks.clear();
             canvas()->update();
-            problem(kDamagedMesh);
+            problem(poststr::DamagedModel);
             return false;
         }
         members = *read;

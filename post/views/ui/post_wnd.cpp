@@ -13,16 +13,12 @@
 #include "post/views/window_command_ids.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QMdiArea>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSvgGenerator>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
@@ -507,36 +503,6 @@ void CPostWnd::renderCopy(QPainter &p, QSize size, DrawTarget::Kind kind)
     }
     const DrawTarget t{kind, QRegion(0, 0, size.width(), size.height())};
     selectVisible(t);
-    m_flagsStale = false;
-}
-
-void CPostWnd::copyToClipboard(bool vector)
-{
-    const QSize size = m_canvas->size();
-    auto *mime = new QMimeData;
-    if (vector) {
-        QBuffer svg;
-        svg.open(QIODevice::WriteOnly);
-        QSvgGenerator gen;
-        gen.setOutputDevice(&svg);
-        gen.setSize(size);
-        gen.setViewBox(QRect(QPoint(0, 0), size));
-        gen.setTitle(windowTitle());
-        {
-            QPainter p(&gen);
-            p.setClipRect(QRect(QPoint(0, 0), size));
-            renderCopy(p, size, DrawTarget::Vector);
-        }
-        mime->setData("image/svg+xml", svg.data());
-    }
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        renderCopy(p, size, DrawTarget::Bitmap);
-    }
-    mime->setImageData(image);
-    QGuiApplication::clipboard()->setMimeData(mime);
     m_flagsStale = false;
 }
 

@@ -164,9 +164,6 @@ public:
     // then the scale bar and the legend where the screen shows it. `size` is the picture's
     // size in pixels.
     void renderCopy(QPainter &p, QSize size, DrawTarget::Kind kind);
-    // Puts the window's picture on the clipboard: as SVG too for a vector copy, as an image
-    // always (for programs that take no SVG).
-    void copyToClipboard(bool vector);
 
     // The paint cycle of the client area (called by the canvas).
     void paintClient(QPainter &p, const QRegion &region);

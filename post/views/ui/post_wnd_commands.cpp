@@ -123,12 +123,12 @@ bool CPostWnd::magnify()
     if (dlg.exec() != QDialog::Accepted)
         return false;
     if (!isMagnificationAllowed(value)) {
-        host().messageBox(MagnificationRangeMessage, kx::text(poststr::AppTitle),
+        host().messageBox(kx::text(poststr::ScaleOutOfRange), kx::text(poststr::AppTitle),
                           mb::Ok | mb::IconExclamation);
         return false;
     }
-    m_history.push(m_view);
-    m_view.scale = value; // the origin stays
+    // The origin stays; no step of the zoom history, which only the zooms fill.
+    m_view.scale = value;
     afterViewChange();
     return true;
 }

@@ -100,6 +100,8 @@ TEST_P(Magnification, AcceptsOnlyTheRange)
         EXPECT_EQ(boxes(), std::vector<std::string>{"0.1倍から99倍までの間にして下さい"});
     }
     EXPECT_EQ(w.view().originX, 17);
+    // A magnification is no zoom step to go back to.
+    EXPECT_FALSE(w.CanZoomBack());
 }
 
 using kx::testing_support::operator<<;
@@ -214,7 +216,8 @@ TEST_F(ResultDialogs, RightClickCancelsAPendingGradation)
     QApplication::sendEvent(&d, &right);
     EXPECT_EQ(d.editor().gradation(), UserColourEditor::Gradation::None);
     EXPECT_EQ(d.colours(), standardScheme());
-    EXPECT_EQ(d.findChild<QLabel *>("5007")->text().toStdString(), UserColourEditor::PromptIdle);
+    EXPECT_EQ(d.findChild<QLabel *>("5007")->text().toStdString(),
+              kx::text(poststr::ColourButtonsHint));
 }
 
 // Presses OK of a dialog's button box, as a user would (the dialog reads its controls there).
@@ -265,7 +268,7 @@ TEST_F(ResultDialogs, ScaleModeDialogSwitchesOnOkOnlyAndEachModeKeepsItsValue)
     });
     w.OnCommand(cmd::DisplayScale);
     EXPECT_EQ(caption.toStdString(), kx::text(poststr::DeformationScaleCaption));
-    EXPECT_EQ(boxes(), std::vector<std::string>{ScaleReferenceMessage});
+    EXPECT_EQ(boxes(), std::vector<std::string>{kx::text(poststr::EnterNonNegative)});
     EXPECT_FLOAT_EQ(w.deformationValue(), 10.0f);
     host.numberAnswers.push_back(40);
     whenModal<CScaleDialog>([](CScaleDialog &d) { d.change(); });
@@ -459,6 +462,7 @@ TEST_F(ResultDialogs, LevelCommandsOpenTheLevelDialogAndOnlyOkChangesTheLevels)
     PostDocument doc;
     doc.model().loaded = true;
     doc.model().continuumCount = 1;
+    doc.model().materialCount = 1; // the colour map's levels need materials
     CPostConter contour(doc);
     CPostColor colour(doc);
     struct Window
@@ -493,6 +497,29 @@ TEST_F(ResultDialogs, LevelCommandsOpenTheLevelDialogAndOnlyOkChangesTheLevels)
         ASSERT_TRUE(c.w->OnCommand(c.command));
         EXPECT_EQ(c.w->settings().count[k], std::atoi(c.count));
     }
+}
+
+// The level dialog opens 32 pixels right of and below its window's corner, with the focus on the
+// current component's button.
+TEST_F(ResultDialogs, TheLevelDialogOpensBesideItsWindowsCornerOnTheCurrentComponent)
+{
+    PostDocument doc;
+    doc.model().loaded = true;
+    doc.model().continuumCount = 1;
+    CPostColor colour(doc);
+    colour.move(40, 50);
+    colour.show();
+    colour.selectComponent(2);
+    QPoint at;
+    QString focused;
+    whenModal<CConterDlg1>([&at, &focused](CConterDlg1 &d) {
+        at = d.pos();
+        focused = d.focusWidget() ? d.focusWidget()->objectName() : QString();
+        d.reject();
+    });
+    ASSERT_TRUE(colour.OnCommand(cmd::ColourLevels));
+    EXPECT_EQ(at, colour.mapToGlobal(QPoint(32, 32)));
+    EXPECT_EQ(focused, "1805");
 }
 
 // Component, level counts, ranges and the fixed-range flag are the window's for one run: a new

@@ -21,8 +21,6 @@
 namespace kx::post::ui {
 namespace {
 
-// "凡例": the legend's name for screen readers.
-constexpr kx::poststr::Id kLegendName = kx::poststr::LegendName;
 // Room kept between the legend and the foot of its window, as above it at its first place.
 constexpr int kMargin = 10;
 
@@ -130,7 +128,7 @@ ResultLegend::ResultLegend(LegendStyle style, PostTextSetting place, QWidget *pa
     setAutoFillBackground(true);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet("background: white; border: 1px solid gray;");
-    setAccessibleName(kx::ui::text(kLegendName));
+    setAccessibleName(kx::ui::text(poststr::LegendName));
     const PostProcessorSettings s;
     m_format = QString::fromStdString(s.LegendFormat.value());
     int x = 10, y = 10;

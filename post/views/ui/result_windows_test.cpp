@@ -1124,6 +1124,30 @@ TEST_F(ValuesWindow, ADamagedSelectionOpensEmptySayingItIsDamaged)
     EXPECT_EQ(host.shown[1].text, "選択領域が保存されていません。");
 }
 
+// A model without a saved selection says so and leaves the picks and their table as they were.
+TEST_F(ValuesWindow, LoadingWhereNoSelectionIsSavedKeepsThePicks)
+{
+    registerStringTable(ProgramModule, poststr::table);
+    click(3, false);
+    click(13, true);
+    const std::vector<Pick> before = window->picks().picks();
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_NE(window->table(), nullptr);
+    ScriptedHost host;
+    host.boxAnswers = {id::Ok};
+    HostScope scope(host);
+    EXPECT_FALSE(window->loadSelection());
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text, "選択領域が保存されていません。");
+    const std::vector<Pick> &after = window->picks().picks();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].candidate, before[i].candidate) << i;
+        EXPECT_EQ(after[i].label, before[i].label) << i;
+    }
+    EXPECT_NE(window->table(), nullptr);
+}
+
 // The table's own menu: the column format, copy, print and the copy options, no paste into a
 // table of results.
 TEST_F(ValuesWindow, TheTablesMenuHoldsItsOwnCommands)
