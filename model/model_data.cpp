@@ -7,14 +7,7 @@ namespace kx::model {
 
 void CPreDoc::Reset()
 {
-    hasFile = 0;
-    modified = 0;
-    printModified = 0;
-    path = kNewModelPath;
-    fileVersion = 7;
-    printFile.clear();
-    pageDocument.clear();
-    opened.reset();
+    *this = CPreDoc{};
 }
 
 int32_t clampStoreLimit(int32_t value)
@@ -91,30 +84,12 @@ void ModelData::StoreReset()
     std::fill(SurfaceRestraintTable.begin(), SurfaceRestraintTable.end(), SurfaceRestraintRecord{});
     // 6. Material names.
     MaterialNames.clear();
-    // 7.
-    T_open = T_open0 = ropen = 100.0f;
-    extendedModel = {0, 0};
-    StepCount = CurrentStep = STEP_0 = openFlag = 1;
-    meshRecordCursor = 0;
-    // 8.
-    keyPointCount = segmentCount = circleCount = ellipseCount = regionCount = 0;
-    meshRegionCounter = 0;
-    pointRestraintCount = surfaceRestraintCount = pointLoadCount = segmentLoadCount = 0;
-    arbitraryLoadCount = sixthConditionCount = 0;
+    // 7-8, 10. Every count and scalar setting.
+    static_cast<ModelScalars &>(*this) = ModelScalars{};
     // 9.
     LoadList.DeleteAll();
     LoadList.name.clear();
     LoadList.factor = 1.0;
-    // 10.
-    elementCount = nodeCount = pairCount = beamSetCount = materialCount = 0;
-    wireSetCount = contactSetCount = meshGenerated = stepKindBits = NonlinearModel = 0;
-    meshCounter = 0;
-    groupCount = 0;
-    ProblemType = 1;
-    MaterialModel = -3;
-    MaxIterations = 30;
-    IncrementCount = 1;
-    NormPercent = 1;
     // 11-12.
     Doc.Reset();
     m_pendingChanges = {}; // a new model starts unchanged

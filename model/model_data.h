@@ -15,6 +15,7 @@
 #include "library/strings/string_table.h"
 #include "model/change_kind.h"
 #include "model/resources/model_string_ids.h"
+#include "platform/formats/solver_input_layout.h"
 #include "platform/formats/store_capacities.h"
 
 namespace kx::model::file {
@@ -371,8 +372,8 @@ struct CPreDoc
     int32_t hasFile = 0;
     int32_t modified = 0;
     int32_t printModified = 0;
-    std::string path; // UTF-8; "(新規)" for a new model
-    uint16_t fileVersion = 7;
+    std::string path = kx::text(modelstr::NewModelTitle); // UTF-8
+    uint16_t fileVersion = msh::kWriteVersion;
     std::string printFile; // temporary file of the page layout's items; empty until used
     std::vector<std::uint8_t> pageDocument; // the page layout between visits ("PrintDoc.PRE")
     // The model file as the open read it (or the last save wrote it): what a save keeps.
@@ -380,9 +381,6 @@ struct CPreDoc
     void Reset();
     bool operator==(const CPreDoc &) const = default;
 };
-
-// Text of a new model's path.
-inline const std::string kNewModelPath = kx::text(modelstr::NewModelTitle);
 
 // Limits of the condition and load tables, read once at start from the settings.
 struct StoreLimits
@@ -393,7 +391,62 @@ struct StoreLimits
     bool operator==(const StoreLimits &) const = default;
 };
 
-class ModelData
+// The model's counts and scalar settings, each with a new model's value: the reset assigns a
+// fresh copy, so that a default is written only here.
+struct ModelScalars
+{
+    // ---- geometry counts ----
+    int16_t keyPointCount = 0;
+    int16_t segmentCount = 0;
+    int16_t circleCount = 0;
+    int16_t ellipseCount = 0;
+    int16_t regionCount = 0;
+
+    // ---- mesh ----
+    int16_t elementCount = 0;
+    int16_t nodeCount = 0;
+    int16_t meshGenerated = 0;
+    int16_t meshRegionCounter = 0; // mesh-generation counters (reset with the model)
+    int16_t meshCounter = 0;
+    int16_t groupCount = 0;
+
+    // ---- materials and member sets ----
+    int16_t materialCount = 0;
+    int16_t pairCount = 0;
+    int16_t wireSetCount = 0;
+    int16_t beamSetCount = 0;
+    int16_t contactSetCount = 0;
+
+    // ---- conditions and loads ----
+    int16_t pointRestraintCount = 0;
+    int16_t surfaceRestraintCount = 0;
+    int16_t pointLoadCount = 0;
+    int16_t segmentLoadCount = 0;
+    int16_t arbitraryLoadCount = 0;
+    int16_t sixthConditionCount = 0;
+
+    // ---- analysis settings ----
+    int16_t stepKindBits = 0;
+    int16_t ProblemType = 1;
+    int16_t MaterialModel = -3;
+    int16_t NonlinearModel = 0;
+    int16_t MaxIterations = 30;
+    int16_t NormPercent = 1;
+    int16_t IncrementCount = 1;
+    int32_t StepCount = 1;
+    int32_t CurrentStep = 1;
+    int32_t STEP_0 = 1;
+    int32_t openFlag = 1;
+    float T_open = 100.0f;
+    float T_open0 = 100.0f;
+    float ropen = 100.0f;
+    std::array<int16_t, 2> extendedModel{};
+    int32_t meshRecordCursor = 0;
+
+    bool operator==(const ModelScalars &) const = default;
+};
+
+class ModelData : public ModelScalars
 {
 public:
     // Allocates every table (StoreAllocate) and makes an empty model (StoreReset). Limits below 1
@@ -415,25 +468,14 @@ public:
     std::vector<CCircle> CircleTable;     // kMaxCircles
     std::vector<CEllipse> EllipseTable;   // kMaxEllipses
     std::vector<fukur> RegionTable;       // kMaxRegions
-    int16_t keyPointCount = 0;
-    int16_t segmentCount = 0;
-    int16_t circleCount = 0;
-    int16_t ellipseCount = 0;
-    int16_t regionCount = 0;
 
     // ---- mesh ----
     // Column-major: column c of element e at c * kMaxElements + e (0-7 nodes, 8 material, 9 type).
-    std::vector<int16_t> ElementTable; // kElementColumns * kMaxElements
-    std::vector<float> NodeCoordTable; // kMaxNodes x, then kMaxNodes y
-    int16_t elementCount = 0;
-    int16_t nodeCount = 0;
-    int16_t meshGenerated = 0;
-    int16_t meshRegionCounter = 0; // mesh-generation counters (reset with the model)
-    int16_t meshCounter = 0;
+    std::vector<int16_t> ElementTable;     // kElementColumns * kMaxElements
+    std::vector<float> NodeCoordTable;     // kMaxNodes x, then kMaxNodes y
     std::vector<int16_t> GroupCountTable;  // kMaxGroups
     std::vector<int16_t> GroupValueTable;  // kMaxGroups
     std::vector<int16_t> GroupMemberTable; // kMaxGroups rows of kMaxGroups
-    int16_t groupCount = 0;
 
     int16_t &elementAt(int element, int column)
     {
@@ -447,18 +489,13 @@ public:
     float &nodeY(int node) { return NodeCoordTable[kMaxNodes + node]; }
 
     // ---- materials and member sets ----
-    std::vector<float> MaterialTable;      // kMaxMaterials * kMaterialValues
-    std::vector<float> MaterialExtraTable; // kMaxMaterials * kMaterialExtraValues
-    int16_t materialCount = 0;
+    std::vector<float> MaterialTable;               // kMaxMaterials * kMaterialValues
+    std::vector<float> MaterialExtraTable;          // kMaxMaterials * kMaterialExtraValues
     std::vector<MaterialName> MaterialNames;        // the material name list
     std::array<int16_t, 2 * kMaxPairs> PairTable{}; // first column, then second column
-    int16_t pairCount = 0;
     std::array<std::array<float, kWireSetValues>, kMaxMemberSets> WireSetTable{};
     std::array<std::array<float, kBeamSetValues>, kMaxMemberSets> BeamSetTable{};
     std::array<std::array<float, kContactSetValues>, kMaxMemberSets> ContactSetTable{};
-    int16_t wireSetCount = 0;
-    int16_t beamSetCount = 0;
-    int16_t contactSetCount = 0;
 
     float &Material(int material, int value)
     {
@@ -471,32 +508,10 @@ public:
     std::vector<SurfaceRestraintRecord> SurfaceRestraintTable; // M_1
     std::vector<SegmentLoadRecord> SegmentLoadTable;           // M_1
     std::vector<ArbitraryLoadRecord> ArbitraryLoadTable;       // M_x
-    int16_t pointRestraintCount = 0;
-    int16_t surfaceRestraintCount = 0;
-    int16_t pointLoadCount = 0;
-    int16_t segmentLoadCount = 0;
-    int16_t arbitraryLoadCount = 0;
-    int16_t sixthConditionCount = 0;
-    C2DQLoadList LoadList; // the global load list
+    C2DQLoadList LoadList;                                     // the global load list
 
-    // ---- analysis settings ----
-    int16_t stepKindBits = 0;
-    int16_t ProblemType = 1;
-    int16_t MaterialModel = -3;
-    int16_t NonlinearModel = 0;
-    int16_t MaxIterations = 30;
-    int16_t NormPercent = 1;
-    int16_t IncrementCount = 1;
+    // ---- analysis settings (the scalars are in ModelScalars) ----
     std::vector<float> LoadIncrementRatios = std::vector<float>(1, 1.0f); // not touched by a reset
-    int32_t StepCount = 1;
-    int32_t CurrentStep = 1;
-    int32_t STEP_0 = 1;
-    int32_t openFlag = 1;
-    float T_open = 100.0f;
-    float T_open0 = 100.0f;
-    float ropen = 100.0f;
-    std::array<int16_t, 2> extendedModel{};
-    int32_t meshRecordCursor = 0;
 
     CPreDoc Doc;
 

@@ -17,7 +17,6 @@ namespace kx::ui {
 class CGauge;
 
 inline constexpr const char *DriverTitle = "Plumera 2D Solver";
-inline const std::string DriverStopQuestion = kx::text(driverstr::AbortRunQuestion);
 
 class CDriverProgressDlg : public QDialog
 {

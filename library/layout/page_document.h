@@ -27,9 +27,6 @@ inline constexpr std::int32_t kPaperTag = 3;
 // The page spin goes to 100.
 inline constexpr std::int32_t kMaxPages = 100;
 
-// Shown when a stored page document cannot be read; the layout opens empty.
-inline const std::string kDamagedLayoutText = kx::text(libstr::DamagedLayout);
-
 using Page = std::vector<std::unique_ptr<PageObject>>;
 
 struct Paper

@@ -121,20 +121,7 @@ PathDialog::PathDialog(QWidget *parent, PathPurpose purpose, const QString &capt
     m_up->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
     m_up->setToolTip(kx::ui::text(libstr::UpFolderButton));
     m_up->setAccessibleName(kx::ui::text(libstr::UpFolderButton));
-    m_files->setObjectName("fileList");
-    m_files->setModel(m_model);
-    m_files->setRootIsDecorated(false);
-    m_files->setUniformRowHeights(true); // rows are not measured one by one
-    m_files->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_files->setSortingEnabled(true);
-    m_files->sortByColumn(FolderListModel::NameColumn, Qt::AscendingOrder);
-    m_files->header()->setStretchLastSection(false);
-    m_files->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_files->header()->setSectionResizeMode(1, QHeaderView::Interactive);
-    m_files->header()->setSectionResizeMode(2, QHeaderView::Interactive);
-    m_files->header()->resizeSection(1, 90);
-    m_files->header()->resizeSection(2, 130);
-    m_files->installEventFilter(this);
+    setUpFileList();
     m_name->setObjectName("fileNameEdit");
     m_name->installEventFilter(this);
     m_types->setObjectName("fileTypeCombo");
@@ -143,24 +130,7 @@ PathDialog::PathDialog(QWidget *parent, PathPurpose purpose, const QString &capt
     auto *cancel = new QPushButton(kx::ui::text(libstr::CancelButtonKana));
     cancel->setObjectName("cancelButton");
 
-    m_lookInLabel = buddyLabel(m_lookIn, {});
-    m_nameLabel = buddyLabel(m_name, {});
-    m_typesLabel = buddyLabel(m_types, {});
-    setLabels(kx::ui::text(saving ? libstr::SaveInFolderLabel : libstr::LookInLabel),
-              kx::ui::text(libstr::OpenFileNameLabel), kx::ui::text(libstr::OpenFileTypeLabel),
-              kx::ui::text(saving ? libstr::SaveFileButton : libstr::OpenButton));
-    m_grid->addWidget(m_lookInLabel, 0, 0);
-    m_grid->addWidget(m_lookIn, 0, 1);
-    m_grid->addWidget(m_up, 0, 2);
-    m_grid->addWidget(m_files, 1, 0, 1, 3);
-    m_grid->addWidget(m_nameLabel, 2, 0);
-    m_grid->addWidget(m_name, 2, 1);
-    m_grid->addWidget(m_accept, 2, 2);
-    m_grid->addWidget(m_typesLabel, 3, 0);
-    m_grid->addWidget(m_types, 3, 1);
-    m_grid->addWidget(cancel, 3, 2);
-    m_grid->setColumnStretch(1, 1);
-    resize(700, 440);
+    layOut(saving, cancel);
 
     for (const QString &f : filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts)) {
         m_types->addItem(f);
@@ -186,7 +156,53 @@ PathDialog::PathDialog(QWidget *parent, PathPurpose purpose, const QString &capt
     connect(m_files, &QTreeView::activated, this,
             [this](const QModelIndex &index) { activated(index); });
 
-    // A proposed file is named in the name field, in its folder.
+    openAt(saving, start);
+}
+
+// Names, sizes and dates, sorted by any column; the name column takes the room.
+void PathDialog::setUpFileList()
+{
+    m_files->setObjectName("fileList");
+    m_files->setModel(m_model);
+    m_files->setRootIsDecorated(false);
+    m_files->setUniformRowHeights(true); // rows are not measured one by one
+    m_files->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_files->setSortingEnabled(true);
+    m_files->sortByColumn(FolderListModel::NameColumn, Qt::AscendingOrder);
+    m_files->header()->setStretchLastSection(false);
+    m_files->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_files->header()->setSectionResizeMode(1, QHeaderView::Interactive);
+    m_files->header()->setSectionResizeMode(2, QHeaderView::Interactive);
+    m_files->header()->resizeSection(1, 90);
+    m_files->header()->resizeSection(2, 130);
+    m_files->installEventFilter(this);
+}
+
+void PathDialog::layOut(bool saving, QPushButton *cancel)
+{
+    m_lookInLabel = buddyLabel(m_lookIn, {});
+    m_nameLabel = buddyLabel(m_name, {});
+    m_typesLabel = buddyLabel(m_types, {});
+    setLabels(kx::ui::text(saving ? libstr::SaveInFolderLabel : libstr::LookInLabel),
+              kx::ui::text(libstr::OpenFileNameLabel), kx::ui::text(libstr::OpenFileTypeLabel),
+              kx::ui::text(saving ? libstr::SaveFileButton : libstr::OpenButton));
+    m_grid->addWidget(m_lookInLabel, 0, 0);
+    m_grid->addWidget(m_lookIn, 0, 1);
+    m_grid->addWidget(m_up, 0, 2);
+    m_grid->addWidget(m_files, 1, 0, 1, 3);
+    m_grid->addWidget(m_nameLabel, 2, 0);
+    m_grid->addWidget(m_name, 2, 1);
+    m_grid->addWidget(m_accept, 2, 2);
+    m_grid->addWidget(m_typesLabel, 3, 0);
+    m_grid->addWidget(m_types, 3, 1);
+    m_grid->addWidget(cancel, 3, 2);
+    m_grid->setColumnStretch(1, 1);
+    resize(700, 440);
+}
+
+// A proposed file is named in the name field, in its folder.
+void PathDialog::openAt(bool saving, std::string_view start)
+{
     std::string folder = start.empty() ? currentFolder() : absolute(std::string(start));
     std::string proposed;
     if (saving && platform::pathKind(folder) != platform::PathKind::Folder &&

@@ -63,6 +63,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void setUpFileList();
+    void layOut(bool saving, QPushButton *cancel);
+    void openAt(bool saving, std::string_view start);
     void list(std::vector<platform::FolderEntry> entries);
     void relist();
     void picked(const QModelIndex &index);

@@ -14,16 +14,12 @@ namespace kx::model::file {
 
 namespace {
 
-const std::string kCaption = kx::text(modelstr::ErrorCaption);
-
 int stop(const std::string &text)
 {
     host().beep(mb::IconExclamation);
-    host().messageBox(text, kCaption, mb::IconExclamation | mb::TaskModal);
+    host().messageBox(text, kx::text(modelstr::ErrorCaption), mb::IconExclamation | mb::TaskModal);
     return 1;
 }
-
-const std::string kStops = kx::text(modelstr::ProcessingStops);
 
 // A material with weight: value 4, value 17, or values 15 and 16 together (1-based).
 bool carriesWeight(const float *v)
@@ -63,8 +59,9 @@ int AnyValueNonZero(const float (&v)[4], int flag)
 
 int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, bool stopAtFirst)
 {
-    const std::string caption = warningMode ? kx::text(modelstr::WarningCaption) : kCaption;
-    const std::string stops = warningMode ? "" : kStops;
+    const std::string caption =
+        warningMode ? kx::text(modelstr::WarningCaption) : kx::text(modelstr::ErrorCaption);
+    const std::string stops = warningMode ? "" : kx::text(modelstr::ProcessingStops);
     if (noWeight)
         *noWeight = true;
     int failure = 0;
@@ -223,7 +220,7 @@ int CheckModelBeforeAnalysis(model::ModelData &st, const ConstantChecks &checks)
                                 st.MaterialExtraTable[2], st.MaterialExtraTable[3]};
         if (!(st.CurrentStep <= 1 && AnyValueNonZero(extra, 1))) {
             host().beep(mb::IconAsterisk);
-            host().messageBox(kx::text(modelstr::MaybeUnloaded), kCaption,
+            host().messageBox(kx::text(modelstr::MaybeUnloaded), kx::text(modelstr::ErrorCaption),
                               mb::IconAsterisk | mb::TaskModal); // 3113
         }
     }

@@ -56,6 +56,68 @@ std::int16_t readFileVersion(Storage &root)
     return v ? static_cast<std::int16_t>(*v) : L::kVersionWithoutStream;
 }
 
+// The step's segment objects and the flags of its key points, segments and regions.
+void readStepObjects(ModelData &st, Storage &root, const std::string &path, int step)
+{
+    if (hasStorage(root, L::stepDataStorage(step))) {
+        auto sd = openStorage(root, L::stepDataStorage(step), path);
+        if (auto b =
+                readStream(*sd, L::kStepSegmentObjects, joinPath(path, L::stepDataStorage(step))))
+            readSegmentObjects(st, *b);
+    }
+    if (hasStorage(root, L::stepStorage(step))) {
+        auto sp = openStorage(root, L::stepStorage(step), path);
+        const std::string sub = joinPath(path, L::stepStorage(step));
+        if (auto b = readStream(*sp, L::kKeyPointFlags, sub))
+            readFlags(*b, L::kKeyPointFlags, st.KeyPointTable, st.keyPointCount);
+        if (auto b = readStream(*sp, L::kSegmentFlags, sub))
+            readFlags(*b, L::kSegmentFlags, st.SegmentTable, st.segmentCount);
+        if (auto b = readStream(*sp, L::kRegionFlags, sub))
+            readFlags(*b, L::kRegionFlags, st.RegionTable, st.regionCount);
+    }
+}
+
+void readMaterialNames(ModelData &st, Storage &root, const std::string &path)
+{
+    if (hasStorage(root, L::kMaterialStorage)) {
+        auto ms = openStorage(root, L::kMaterialStorage, path);
+        for (int i = 0; i < st.materialCount; ++i) {
+            auto b = readStream(*ms, L::materialStream(i), joinPath(path, L::kMaterialStorage));
+            if (!b)
+                continue;
+            ByteReader in(*b, L::materialStream(i));
+            const std::int32_t brush = in.i32();
+            const std::int32_t len = in.i32();
+            if (len < 0 || std::size_t(len) > L::kMaterialNameMax ||
+                std::size_t(len) > in.remaining())
+                in.fail("name length " + std::to_string(len));
+            std::string raw = in.bytes(std::size_t(len));
+            raw = raw.substr(0, raw.find('\0'));
+            st.MaterialNames[i].name = platform::cp932ToUtf8(raw);
+            st.MaterialNames[i].brushIndex = brush;
+        }
+    }
+}
+
+// Each segment's division lock, a step below the step count.
+void readDivisionLocks(ModelData &st, Storage &root, const std::string &path)
+{
+    if (auto b = readStream(root, L::kDivisionLocks, path)) {
+        ByteReader in(*b, L::kDivisionLocks);
+        int k = in.i16();
+        if (k < 0 || k > kMaxSegments)
+            in.fail("segment count " + std::to_string(k));
+        in.requireRecords(std::size_t(k), 2, "division lock");
+        for (int i = 0; i < k; ++i) {
+            std::int16_t v = in.i16();
+            if (v >= st.StepCount)
+                v = std::int16_t(st.StepCount - 1);
+            if (i < st.segmentCount)
+                st.SegmentTable[i].divisionLock = v;
+        }
+    }
+}
+
 } // namespace
 
 void ReadModel(ModelData &st, Storage &root, const ReadOptions &opt, OpenResult &result)
@@ -86,54 +148,9 @@ void ReadModel(ModelData &st, Storage &root, const ReadOptions &opt, OpenResult 
                           std::to_string(values.recordsLeftOut) +
                           " restraint and load records beyond the tables' capacities");
 
-    if (hasStorage(root, L::stepDataStorage(step))) {
-        auto sd = openStorage(root, L::stepDataStorage(step), path);
-        if (auto b =
-                readStream(*sd, L::kStepSegmentObjects, joinPath(path, L::stepDataStorage(step))))
-            readSegmentObjects(st, *b);
-    }
-    if (hasStorage(root, L::stepStorage(step))) {
-        auto sp = openStorage(root, L::stepStorage(step), path);
-        const std::string sub = joinPath(path, L::stepStorage(step));
-        if (auto b = readStream(*sp, L::kKeyPointFlags, sub))
-            readFlags(*b, L::kKeyPointFlags, st.KeyPointTable, st.keyPointCount);
-        if (auto b = readStream(*sp, L::kSegmentFlags, sub))
-            readFlags(*b, L::kSegmentFlags, st.SegmentTable, st.segmentCount);
-        if (auto b = readStream(*sp, L::kRegionFlags, sub))
-            readFlags(*b, L::kRegionFlags, st.RegionTable, st.regionCount);
-    }
-    if (hasStorage(root, L::kMaterialStorage)) {
-        auto ms = openStorage(root, L::kMaterialStorage, path);
-        for (int i = 0; i < st.materialCount; ++i) {
-            auto b = readStream(*ms, L::materialStream(i), joinPath(path, L::kMaterialStorage));
-            if (!b)
-                continue;
-            ByteReader in(*b, L::materialStream(i));
-            const std::int32_t brush = in.i32();
-            const std::int32_t len = in.i32();
-            if (len < 0 || std::size_t(len) > L::kMaterialNameMax ||
-                std::size_t(len) > in.remaining())
-                in.fail("name length " + std::to_string(len));
-            std::string raw = in.bytes(std::size_t(len));
-            raw = raw.substr(0, raw.find('\0'));
-            st.MaterialNames[i].name = platform::cp932ToUtf8(raw);
-            st.MaterialNames[i].brushIndex = brush;
-        }
-    }
-    if (auto b = readStream(root, L::kDivisionLocks, path)) {
-        ByteReader in(*b, L::kDivisionLocks);
-        int k = in.i16();
-        if (k < 0 || k > kMaxSegments)
-            in.fail("segment count " + std::to_string(k));
-        in.requireRecords(std::size_t(k), 2, "division lock");
-        for (int i = 0; i < k; ++i) {
-            std::int16_t v = in.i16();
-            if (v >= st.StepCount)
-                v = std::int16_t(st.StepCount - 1);
-            if (i < st.segmentCount)
-                st.SegmentTable[i].divisionLock = v;
-        }
-    }
+    readStepObjects(st, root, path, step);
+    readMaterialNames(st, root, path);
+    readDivisionLocks(st, root, path);
     if (auto b = readStream(root, L::physicalModelStream(step), path)) {
         ByteReader in(*b, L::physicalModelStream(step));
         st.extendedModel[0] = in.i16();

@@ -84,7 +84,7 @@ struct WriteOptions
     bool create = false;    // write a new file even when the document has one
     model::SolverView view; // view record for the model part
     std::optional<std::uint16_t> confirmFlag; // written when given (new files get 3)
-    int writeVersion = 7;                     // "FileVersion" and the solver-input layout
+    int writeVersion = msh::kWriteVersion;    // "FileVersion" and the solver-input layout
 };
 
 // Defaults to failure: only a write that went through says so (done()).

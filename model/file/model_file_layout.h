@@ -60,8 +60,6 @@ inline constexpr std::size_t kSignatureSize = 5;
 inline constexpr char kSignatureNotAnalysed[kSignatureSize + 1] = "PKT4";
 inline constexpr char kSignatureAnalysed[kSignatureSize + 1] = "TKP4";
 
-// The format version the writer states; versions above are announced as too new.
-inline constexpr std::int16_t kWriteVersion = 7;
 inline constexpr std::int16_t kVersionWithoutStream = 4;
 
 // "Segment.DAT" of "StepData_" n: tagged blocks.

@@ -71,8 +71,10 @@ std::uint32_t storedVersion(Storage &root, const std::string &path)
 
 } // namespace
 
-std::uint32_t detectStoredModelFileVersion(const std::string &path)
+std::uint32_t detectStoredModelFileVersion(const std::string &path, Storage *read)
 {
+    if (read != nullptr)
+        return storedVersion(*read, path);
     const HRESULT kind = StgIsStorageFile(path);
     if (Failed(kind))
         throw StorageFailure(path, kind); // missing, or not a regular file
@@ -105,9 +107,7 @@ std::uint32_t DetectModelFileVersion(const std::string &path, Storage *read)
     const std::int32_t forced = PreForcedReadVer.value();
     if (forced != -1)
         return std::uint16_t(forced);
-    if (read != nullptr)
-        return storedVersion(*read, path);
-    return detectStoredModelFileVersion(path);
+    return detectStoredModelFileVersion(path, read);
 }
 
 void WriteHeaderSignature(Storage &root)

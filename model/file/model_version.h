@@ -1,8 +1,8 @@
 #pragma once
 // Which layout a model file has. The oldest models are plain sets (a text data file whose first
 // line is a signature, with ".MSH" and ".RST" beside it); later ones are compound files whose
-// root stream "FileVersion" holds the layout version (none: 4). Every reader of model files
-// (the pre's open, the post's open) asks this one function.
+// root stream "FileVersion" holds the layout version (none: 4). Every reader of model files asks
+// here: the pre's open with its ini override, the post's open and its read-back check without.
 
 #include <cstdint>
 #include <string>
@@ -17,8 +17,6 @@ namespace kx::model::file {
 // version.
 inline constexpr std::uint32_t kAnalysedOldSet = 0x10000;
 inline constexpr std::uint32_t kFirstCompoundVersion = 4;
-// The layout this program writes; anything above is too new to be known.
-inline constexpr std::uint32_t kCurrentModelVersion = 7;
 
 // The version of the file at `path`: 1 to 3 (with kAnalysedOldSet) for a plain set, 4 for a
 // compound file without a "FileVersion" stream (or with a storage of that name), else the
@@ -29,7 +27,7 @@ inline constexpr std::uint32_t kCurrentModelVersion = 7;
 std::uint32_t DetectModelFileVersion(const std::string &path, Storage *read = nullptr);
 
 // The same without the ini override: what the file itself says.
-std::uint32_t detectStoredModelFileVersion(const std::string &path);
+std::uint32_t detectStoredModelFileVersion(const std::string &path, Storage *read = nullptr);
 
 // Replaces the root stream "CSelFileDlg.Header" with "PKT4" and a zero byte: the model was
 // changed, so results in the file no longer belong to it. Every save of a modified model calls

@@ -28,14 +28,6 @@ namespace L = layout;
 
 namespace {
 
-const std::string kConvertCaption = kx::text(modelstr::ConvertCaption);
-const std::string kConvertInPlaceText = kx::text(modelstr::ConvertInPlaceText);
-const std::string kConvertOldSetText = kx::text(modelstr::ConvertOldSetText);
-const std::string kOwnFileText = kx::text(modelstr::ConvertTargetIsSource);
-const std::string kReplaceText = kx::text(modelstr::ConvertReplaceTarget);
-const std::string kNoBackupText = kx::text(modelstr::NoBackup);
-const std::string kTooManyStepsText = kx::text(modelstr::TooManyStepsToConvert);
-
 class WriteCounter
 {
 public:
@@ -85,7 +77,7 @@ bool writeNewFile(const std::string &path, const Bytes &bytes)
 bool refuse(const std::string &text)
 {
     host().beep(mb::IconExclamation);
-    host().messageBox(text, kConvertCaption, mb::Ok | mb::IconExclamation);
+    host().messageBox(text, kx::text(modelstr::ConvertCaption), mb::Ok | mb::IconExclamation);
     return false;
 }
 
@@ -162,7 +154,7 @@ bool convertStorageInPlace(ModelData &st, Storage &root, const std::function<voi
         ReadStepData(st, *oldDat, *oldMsh, oldVersion, &view);
         model::loads::ConvertOldLoadTables(st);
         const SolverInputResult r =
-            WriteSolverInput(st, loads::splitLoads(st), dat, msh, view, L::kWriteVersion);
+            WriteSolverInput(st, loads::splitLoads(st), dat, msh, view, msh::kWriteVersion);
         if (!r.ok)
             throw FormatError("step " + std::to_string(k) + ": " + r.message);
         keepWrittenStep(st, r.step);
@@ -173,10 +165,10 @@ bool convertStorageInPlace(ModelData &st, Storage &root, const std::function<voi
     writeStreamCreate(root, L::kMesh, msh, path);
     written();
     ByteWriter version;
-    version.i16(L::kWriteVersion);
+    version.i16(msh::kWriteVersion);
     writeStreamCreate(root, L::kFileVersion, version.data(), path);
 
-    st.Doc.fileVersion = std::uint16_t(L::kWriteVersion);
+    st.Doc.fileVersion = std::uint16_t(msh::kWriteVersion);
     return true;
 }
 
@@ -184,11 +176,12 @@ bool ConvertModelFileInPlace(ModelData &st, const std::string &path,
                              const ConversionOptions &options)
 {
     host().beep(mb::IconAsterisk);
-    if (!host().fileConversionDialog(kConvertInPlaceText, kConvertCaption, nullptr))
+    if (!host().fileConversionDialog(kx::text(modelstr::ConvertInPlaceText),
+                                     kx::text(modelstr::ConvertCaption), nullptr))
         return false;
     const std::string backup = backupPathOf(path);
     if (std::filesystem::exists(backup))
-        return refuse(kNoBackupText);
+        return refuse(kx::text(modelstr::NoBackup));
 
     // The whole conversion runs on a copy in memory; the file changes only at the final replace.
     const Bytes original = readWholeFile(path, std::numeric_limits<std::uint64_t>::max());
@@ -201,13 +194,13 @@ bool ConvertModelFileInPlace(ModelData &st, const std::string &path,
         throw StorageFailure(path, hr);
     WriteCounter writes(options);
     if (!convertStorageInPlace(st, *root, [&writes] { writes.next(); }))
-        return refuse(kTooManyStepsText);
+        return refuse(kx::text(modelstr::TooManyStepsToConvert));
     writes.next();
     if (!writeNewFile(backup, original))
-        return refuse(kNoBackupText);
+        return refuse(kx::text(modelstr::NoBackup));
     writes.next();
     commitToFile(*root, path);
-    st.Doc.fileVersion = std::uint16_t(L::kWriteVersion);
+    st.Doc.fileVersion = std::uint16_t(msh::kWriteVersion);
     return true;
 }
 
@@ -241,8 +234,8 @@ std::optional<std::string> chooseDestination(const std::string &dataPath, const 
     std::optional<std::string> chosen;
     if (options.chooseDestination)
         chosen = options.chooseDestination(names.destination);
-    else if (std::string typed = names.destination;
-             host().fileConversionDialog(kConvertOldSetText, kConvertCaption, &typed))
+    else if (std::string typed = names.destination; host().fileConversionDialog(
+                 kx::text(modelstr::ConvertOldSetText), kx::text(modelstr::ConvertCaption), &typed))
         chosen = typed;
     if (!chosen || chosen->empty())
         return std::nullopt;
@@ -250,12 +243,14 @@ std::optional<std::string> chooseDestination(const std::string &dataPath, const 
     // Creating the destination must never replace a file that the conversion reads.
     for (const std::string &own : {dataPath, names.mesh, names.results})
         if (sameFile(destination, own)) {
-            refuse(kOwnFileText);
+            refuse(kx::text(modelstr::ConvertTargetIsSource));
             return std::nullopt;
         }
     std::error_code ec;
     if (std::filesystem::exists(destination, ec) &&
-        host().messageBox(kReplaceText, kConvertCaption, mb::OkCancel | mb::IconQuestion) != id::Ok)
+        host().messageBox(kx::text(modelstr::ConvertReplaceTarget),
+                          kx::text(modelstr::ConvertCaption),
+                          mb::OkCancel | mb::IconQuestion) != id::Ok)
         return std::nullopt;
     return destination;
 }
@@ -296,7 +291,7 @@ void convertSteps(ModelData &st, const std::string &dataPath, Bytes &msh, std::u
         StepShape shape = shapeOfStep(st);
         shape.openNodes = values.openNodes;
         std::string why;
-        if (!WriteStepInput(dat, st, split, shape, view, L::kWriteVersion, why))
+        if (!WriteStepInput(dat, st, split, shape, view, msh::kWriteVersion, why))
             throw FormatError("step " + std::to_string(k) + ": " + why);
         const std::uint32_t end = dat.Tell();
         if (end > msh::kMaxExactOffset)
@@ -328,7 +323,7 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
     const std::string comment = ReadOldModelComment(dataPath);
     Bytes msh = readWholeFile(names.mesh, L::kMaxDataSetFileBytes);
     if (ByteReader(msh, names.mesh).i32() > L::kMaxSteps) {
-        refuse(kTooManyStepsText);
+        refuse(kx::text(modelstr::TooManyStepsToConvert));
         return std::nullopt;
     }
     CMemfile dat;
@@ -348,7 +343,7 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
     else
         WriteHeaderSignature(*root);
     ByteWriter fileVersion;
-    fileVersion.i16(L::kWriteVersion);
+    fileVersion.i16(msh::kWriteVersion);
     writeStreamCreate(*root, L::kFileVersion, fileVersion.data(), destination);
     Bytes commentBytes(comment.begin(), comment.end());
     commentBytes.push_back(0);
@@ -360,7 +355,7 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
     if (hasResults)
         writeStreamCreate(*root, L::kResults, results, destination);
     commitToFile(*root, destination);
-    st.Doc.fileVersion = std::uint16_t(L::kWriteVersion);
+    st.Doc.fileVersion = std::uint16_t(msh::kWriteVersion);
     return destination;
 }
 

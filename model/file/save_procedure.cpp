@@ -24,7 +24,8 @@ namespace {
 void showFailure(const std::string &text)
 {
     host().beep(mb::IconExclamation);
-    host().messageBox(text, kErrorCaption, mb::IconExclamation | mb::TaskModal | mb::Ok);
+    host().messageBox(text, kx::text(modelstr::ErrorCaption),
+                      mb::IconExclamation | mb::TaskModal | mb::Ok);
 }
 
 WriteOptions optionsFor(const SaveRequest &r)
@@ -65,7 +66,7 @@ WriteResult failureOf(const InputError &e, const std::string &target)
     const int error = storage ? storage->systemError() : 0;
     if (e.code() == STG_E_ACCESSDENIED && (error == 0 || error == EACCES || error == EPERM)) {
         if (platform::mayReplaceFile(target) != 0)
-            return {false, std::string(kReadOnlyText) + target, std::nullopt};
+            return {false, std::string(kx::text(modelstr::ReadOnlyModel)) + target, std::nullopt};
         const std::string folder = std::filesystem::path(target).parent_path().string();
         return {false,
                 kx::text(libstr::FolderReadOnly) + "\n" +
@@ -142,12 +143,10 @@ WriteResult writeSteps(ModelData &st, const std::string &source, const std::stri
             commitAndKeep(st, root, target);
             return WriteResult::done();
         }
-        // Drop the later steps: every per-step element goes, locks are lowered.
-        for (int n = step + 1; n <= steps; ++n) {
+        // Drop the later steps: their "Step_" storages go (the step data and physical-model
+        // elements of a step beyond the count are read by nothing), locks are lowered.
+        for (int n = step + 1; n <= steps; ++n)
             destroyElement(*root, L::stepStorage(n), target);
-            destroyElement(*root, L::stepDataStorage(n), target);
-            destroyElement(*root, L::physicalModelStream(n), target);
-        }
         std::vector<std::int16_t> locks(std::size_t(st.segmentCount));
         for (int i = 0; i < st.segmentCount; ++i)
             locks[i] = st.SegmentTable[i].divisionLock;
@@ -211,7 +210,8 @@ SaveOutcome saveTo(ModelData &st, const std::string &source, const std::string &
     if (!source.empty() && step < st.StepCount) {
         host().beep(mb::IconQuestion);
         const int answer =
-            host().messageBox(kKeepLaterSteps, kSaveCaption, mb::YesNo | mb::IconQuestion);
+            host().messageBox(kx::text(modelstr::KeepLaterSteps), kx::text(modelstr::SaveCaption),
+                              mb::YesNo | mb::IconQuestion);
         const bool keep = answer == id::Yes;
         WriteResult r = writeSteps(st, source, target, keep, request);
         return finishSave(st, r, target, keep, step);
@@ -227,7 +227,7 @@ SaveOutcome saveModel(ModelData &st, const SaveRequest &request)
         if (st.segmentCount > 0)
             return SaveOutcome::NeedsPath;
         host().beep(0);
-        host().statusText(kNothingToSave, 3000);
+        host().statusText(kx::text(modelstr::NothingToSave), 3000);
         return SaveOutcome::NothingToSave;
     }
     if (st.Doc.opened) {
@@ -246,8 +246,8 @@ SaveOutcome saveModel(ModelData &st, const SaveRequest &request)
                                        platform::readablePath(written).c_str());
             text += "\n\n" + kx::text(libstr::SaveOverQuestion);
             host().beep(mb::IconExclamation);
-            const int answer =
-                host().messageBox(text, kSaveCaption, mb::YesNoCancel | mb::IconExclamation);
+            const int answer = host().messageBox(text, kx::text(modelstr::SaveCaption),
+                                                 mb::YesNoCancel | mb::IconExclamation);
             if (answer == id::No)
                 return SaveOutcome::NeedsPath;
             if (answer != id::Yes)
@@ -261,7 +261,7 @@ SaveOutcome saveModelAs(ModelData &st, const std::string &path, const SaveReques
 {
     if (!st.Doc.hasFile && st.segmentCount == 0) {
         host().beep(0);
-        host().statusText(kNothingToSave, 3000);
+        host().statusText(kx::text(modelstr::NothingToSave), 3000);
         return SaveOutcome::NothingToSave;
     }
     // The current file's other elements (later steps, results, the post-processor's) come along,

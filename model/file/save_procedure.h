@@ -20,7 +20,7 @@ struct SaveRequest
 {
     model::SolverView view;                   // view record of the model part
     std::optional<std::uint16_t> confirmFlag; // confirmation window's flag word
-    int writeVersion = 7;                     // the layout written (the ini override)
+    int writeVersion = msh::kWriteVersion;    // the layout written (the ini override)
     // Told true when the file is about to be written and false when the write has ended (the
     // frame's prompt while the program is busy writing).
     std::function<void(bool)> writing;
@@ -53,13 +53,5 @@ bool writeModelSnapshot(model::ModelData &store, const std::string &snapshotPath
 // from the bytes the store keeps of `source` (sourceForSave); afterwards the store keeps `target`.
 WriteResult writeSteps(model::ModelData &store, const std::string &source,
                        const std::string &target, bool keepLater, const SaveRequest &request);
-
-// Texts of the questions and messages.
-inline const std::string kNothingToSave = kx::text(modelstr::NothingToSave);
-inline const std::string kKeepLaterSteps = kx::text(modelstr::KeepLaterSteps);
-inline const std::string kSaveCaption = kx::text(modelstr::SaveCaption);
-inline const std::string kErrorCaption = kx::text(modelstr::ErrorCaption);
-// A file the user may not write (or without any write permission) is never replaced.
-inline const std::string kReadOnlyText = kx::text(modelstr::ReadOnlyModel);
 
 } // namespace kx::model::file

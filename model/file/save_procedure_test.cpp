@@ -113,7 +113,7 @@ TEST(SaveProcedure, AReadOnlyModelIsNotReplaced)
     HostScope scope(h);
     EXPECT_EQ(saveModel(st, request()), SaveOutcome::Failed);
     ASSERT_FALSE(h.shown.empty());
-    EXPECT_EQ(h.shown.back().text, std::string(kReadOnlyText) + path);
+    EXPECT_EQ(h.shown.back().text, std::string(kx::text(modelstr::ReadOnlyModel)) + path);
     EXPECT_EQ(st.Doc.modified, 1);
     EXPECT_EQ(readAllElements(path), before);
     EXPECT_EQ(kx::testing_support::folderListing(dir.path()),
@@ -127,7 +127,7 @@ TEST(SaveProcedure, NewModelWithoutSegmentsHasNothingToSave)
     HostScope scope(h);
     EXPECT_EQ(saveModel(st, request()), SaveOutcome::NothingToSave);
     ASSERT_EQ(h.shown.size(), 2u);
-    EXPECT_EQ(h.shown[1].text, kNothingToSave);
+    EXPECT_EQ(h.shown[1].text, kx::text(modelstr::NothingToSave));
     buildSquareModel(st, false);
     EXPECT_EQ(saveModel(st, request()), SaveOutcome::NeedsPath);
 }

@@ -17,9 +17,6 @@ namespace L = layout;
 
 namespace {
 
-const std::string kTooNewText = kx::text(modelstr::FileTooNew);
-const std::string kGateCaption = kx::text(modelstr::OpenFileCaption);
-
 // A setting's text read as the old programs did: its leading decimal digits, 0 without any.
 int leadingNumber(const std::string &text)
 {
@@ -43,10 +40,11 @@ VersionGateResult CheckModelVersionOnOpen(model::ModelData &st, const std::strin
     const std::uint32_t detected = DetectModelFileVersion(path, read);
     st.Doc.fileVersion = std::uint16_t(detected);
     const int version = std::int16_t(st.Doc.fileVersion);
-    if (version > int(kCurrentModelVersion)) {
+    if (version > msh::kWriteVersion) {
         // Read as it stands, but a save must not put the current layout's marks over a layout
         // this program does not know.
-        if (host().errorDialog(kTooNewText, kGateCaption, btn::ContinueCancel) != errans::Continue)
+        if (host().errorDialog(kx::text(modelstr::FileTooNew), kx::text(modelstr::OpenFileCaption),
+                               btn::ContinueCancel) != errans::Continue)
             throw UserException();
         result.readOnly = true;
     }
@@ -80,7 +78,7 @@ VersionGateResult CheckModelVersionOnOpen(model::ModelData &st, const std::strin
         if (!destination)
             throw UserException();
         // The open reads the new file: the current layout, not the old set's version.
-        st.Doc.fileVersion = std::uint16_t(L::kWriteVersion);
+        st.Doc.fileVersion = std::uint16_t(msh::kWriteVersion);
         return {*destination, false};
     }
     return result;
@@ -90,7 +88,7 @@ ModelFileOverrides readModelFileOverrides()
 {
     ModelFileOverrides o;
     const int write = PreForcedWriteVer.value();
-    if (write >= int(kFirstCompoundVersion) && write <= int(kCurrentModelVersion))
+    if (write >= int(kFirstCompoundVersion) && write <= msh::kWriteVersion)
         o.writeVersion = write;
     const int read = PreForcedReadVer.value();
     if (read >= 1 && read <= 0xFFFF)

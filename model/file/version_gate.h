@@ -38,9 +38,9 @@ VersionGateResult CheckModelVersionOnOpen(model::ModelData &store, const std::st
 // program reads and writes are ignored.
 struct ModelFileOverrides
 {
-    int writeVersion = 7; // 4 to 7
-    int readVersion = -1; // -1: the file's own
-    int readStep = 0;     // 0: the last step
+    int writeVersion = msh::kWriteVersion; // 4 to the one written
+    int readVersion = -1;                  // -1: the file's own
+    int readStep = 0;                      // 0: the last step
 };
 ModelFileOverrides readModelFileOverrides();
 void applyOverrides(const ModelFileOverrides &overrides, ReadOptions &options);

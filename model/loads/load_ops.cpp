@@ -122,22 +122,7 @@ C2DQLoad makeChainLoad(const model::ModelData &st, const std::vector<int> &segme
     for (int s : segments)
         l.objects.push_back({model::kObjSegment, s});
     l.heldKind = L::kHeldChain;
-    if (!segments.empty()) {
-        int first = segments.front(), last = segments.back();
-        if (segments.size() == 1) {
-            l.firstKeyPoint = keyOf(st, first, false);
-            l.lastKeyPoint = keyOf(st, first, true);
-        } else {
-            const model::segment &a = st.SegmentTable[first];
-            const model::segment &b = st.SegmentTable[segments[1]];
-            bool aEndTouches = a.endKeyPoint == b.startKeyPoint || a.endKeyPoint == b.endKeyPoint;
-            l.firstKeyPoint = (aEndTouches ? a.startKeyPoint : a.endKeyPoint) - 1;
-            const model::segment &z = st.SegmentTable[last];
-            const model::segment &y = st.SegmentTable[segments[segments.size() - 2]];
-            bool zEndTouches = z.endKeyPoint == y.startKeyPoint || z.endKeyPoint == y.endKeyPoint;
-            l.lastKeyPoint = (zEndTouches ? z.startKeyPoint : z.endKeyPoint) - 1;
-        }
-    }
+    lineGroupUpdateChainEnds(st, l);
     l.values.push_back({0.0, 0.0, 0.0, 0.0});
     l.values.push_back({1.0, 0.0, 0.0, 0.0});
     l.setting1 = 0;

@@ -1,5 +1,9 @@
 #include "model/solver_input/mesh_records.h"
 
+#include "library/host/host.h"
+#include "library/strings/string_table.h"
+#include "model/resources/model_string_ids.h"
+
 #include "model/solver_input/record_geometry.h"
 #include "model/solver_input/step_counts.h"
 #include "platform/formats/solver_input_layout.h"
@@ -277,19 +281,26 @@ int WriteGroupRecords(MeshRecordCursor &out, MeshImage &image, int step, const M
             const XY a = keyXY(st, sg.startKeyPoint), b = keyXY(st, sg.endKeyPoint);
             const XY mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
             const double len = std::hypot(b.x - a.x, b.y - a.y);
+            // A contact segment without length is a fault of whatever made the model; its
+            // record is written all the same.
+            if (len == 0) {
+                host().beep(mb::IconExclamation);
+                host().messageBox(kx::text(modelstr::InternalError),
+                                  kx::text(modelstr::ErrorCaption),
+                                  mb::IconExclamation | mb::TaskModal);
+            }
             float w0 = 0.0f;
-            // A zero-length segment cannot be matched by distance.
-            if (len > 0)
-                for (std::size_t p = 0; p < previous.size(); ++p) {
-                    if (previous[p][msh::kGroupKind] != msh::kGroupContact)
-                        continue;
-                    const double d = std::hypot(previous[p][msh::kGroupMidX] - float(mid.x),
-                                                previous[p][msh::kGroupMidY] - float(mid.y));
-                    if (d == 0 || d * 10000.0 / len < 1.0) {
-                        w0 = -float(p + 1);
-                        break;
-                    }
+            for (std::size_t p = 0; p < previous.size(); ++p) {
+                if (previous[p][msh::kGroupKind] != msh::kGroupContact)
+                    continue;
+                const double d = std::hypot(previous[p][msh::kGroupMidX] - float(mid.x),
+                                            previous[p][msh::kGroupMidY] - float(mid.y));
+                // Without length only the same midpoint continues a contact.
+                if (d == 0 || (len > 0 && d * 10000.0 / len < 1.0)) {
+                    w0 = -float(p + 1);
+                    break;
                 }
+            }
             out.f32Record({w0, float(first + 1), float(first + sg.divisionCount),
                            msh::kGroupContact, float(mid.x), float(mid.y)});
             first += sg.divisionCount;

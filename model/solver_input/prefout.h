@@ -77,9 +77,9 @@ bool WriteStepInput(Cfile &out, const ModelData &store, const loads::SolverLoads
 
 // Writes the current step into the stream images `dat` and `msh` (rewritten from the step's
 // offset and records; bytes of later steps stay; step 1 starts "Quiva.MSH" anew).
-// `layoutVersion` selects the layout (7 by default).
+// `layoutVersion` selects the layout (the one written by default).
 SolverInputResult WriteSolverInput(const ModelData &store, const loads::SolverLoads &split,
                                    Bytes &dat, Bytes &msh, const SolverView &view,
-                                   int layoutVersion = 7);
+                                   int layoutVersion = msh::kWriteVersion);
 
 } // namespace kx::model

@@ -8,6 +8,9 @@
 #include "platform/formats/solver_input_layout.h"
 
 #include "library/files/mem_file.h"
+#include "library/host/scripted_host.h"
+#include "library/strings/string_table.h"
+#include "model/resources/model_string_ids.h"
 #include "platform/testing/temp_dir.h"
 
 #include <fstream>
@@ -285,6 +288,35 @@ TEST(SolverInput, ContactSegmentContinuesTheContactOfThePreviousStep)
     EXPECT_EQ(w1.fword(g2 + 1, 0), -2.0f) << "record 2 (0-based 1) of step 1";
     EXPECT_EQ(w1.fword(g2 + 1, 3), msh::kGroupContact);
     EXPECT_NEAR(w1.fword(g2 + 1, 4), 5.0f, kExact);
+}
+
+// A contact segment whose ends coincide is reported as an internal fault and written all the
+// same; in the next step only a contact record at the same midpoint continues it.
+TEST(SolverInput, ContactSegmentWithoutLengthIsReportedAndWritten)
+{
+    ModelData st;
+    model::file::buildSquareModel(st, true);
+    st.SegmentTable[1].flags |= segflag::Contact;
+    st.SegmentTable[1].endKeyPoint = st.SegmentTable[1].startKeyPoint;
+    st.groupCount = 1;
+    st.GroupCountTable[0] = 1;
+    st.GroupMemberTable[0] = 2;
+    st.contactSetCount = 1;
+    ScriptedHost h;
+    h.boxAnswers.assign(2, id::Ok);
+    HostScope scope(h);
+    Written w1 = write(st);
+    ASSERT_TRUE(w1.result.ok) << w1.result.message;
+    EXPECT_EQ(h.texts("box"), std::vector<std::string>{kx::text(modelstr::InternalError)});
+    st.CurrentStep = 2;
+    SolverInputResult r =
+        WriteSolverInput(st, loads::splitLoads(st), w1.dat, w1.msh, model::file::exampleView(), 7);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(h.texts("box").size(), 2u);
+    const int g1 = w1.word(1, msh::kDirGroups), g2 = w1.word(2, msh::kDirGroups);
+    EXPECT_EQ(w1.fword(g1 + 1, 0), 0.0f);
+    EXPECT_EQ(w1.fword(g2 + 1, 0), -2.0f) << "the same midpoint in step 1";
+    EXPECT_EQ(w1.fword(g2 + 1, 2) - w1.fword(g2 + 1, 1) + 1, 2.0f) << "its two divisions";
 }
 
 TEST(SolverInput, NumberingClearsExcavationMarksOnlyAtFullRelease)

@@ -13,6 +13,10 @@
 
 namespace kx::msh {
 
+// The layout this program writes: of the solver input and of the model file's "FileVersion".
+// A file stating a higher version is too new to be read.
+inline constexpr int kWriteVersion = 7;
+
 inline constexpr std::size_t kRecordSize = 40; // ten 4-byte words or twenty 16-bit values
 inline constexpr int kWords = 10;
 inline constexpr int kShorts = 20;

@@ -74,7 +74,7 @@ PrintResult printPages(QPrinter &printer, const PageSet &set, int from, int to, 
     to = std::clamp(to, from, count);
     QPainter p;
     if (!p.begin(&printer)) {
-        result.message = QString::fromUtf8(kPrintFailedText);
+        result.message = QString::fromUtf8(kx::text(libstr::PrintFailed));
         return result;
     }
     const PrintableSize printable = printableSize(printer);
@@ -88,7 +88,7 @@ PrintResult printPages(QPrinter &printer, const PageSet &set, int from, int to, 
         }
         if (page > from && !printer.newPage()) {
             p.end();
-            result.message = QString::fromUtf8(kPrintFailedText);
+            result.message = QString::fromUtf8(kx::text(libstr::PrintFailed));
             return result;
         }
         p.save();
@@ -101,7 +101,7 @@ PrintResult printPages(QPrinter &printer, const PageSet &set, int from, int to, 
         ++result.pagesPrinted;
     }
     if (!p.end()) {
-        result.message = QString::fromUtf8(kPrintFailedText);
+        result.message = QString::fromUtf8(kx::text(libstr::PrintFailed));
         return result;
     }
     result.outcome = PrintOutcome::Printed;

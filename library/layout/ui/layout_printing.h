@@ -25,8 +25,6 @@ struct PrintResult
     QString message; // why it failed
 };
 
-inline const std::string kPrintFailedText = kx::text(libstr::PrintFailed);
-
 // Prints pages `from` to `to` (1-based, clamped to the layout) of `set` on `printer`, whose
 // printable area is the layout's. `cancelled` is asked before every page.
 PrintResult printPages(QPrinter &printer, const PageSet &set, int from, int to, LayoutHost &host,

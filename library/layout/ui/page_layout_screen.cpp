@@ -110,24 +110,25 @@ void PageCanvas::mouseDoubleClickEvent(QMouseEvent *e)
 
 // ---- screen ----
 
-PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
-    : QWidget(parent), m_host(host), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+namespace {
+
+// The dialogs and menus the screen asks through; tests put their own answers in their place.
+void setDefaultAsks(PageLayoutScreen &screen)
 {
-    setAccessibleName(kx::ui::text(libstr::GridPrintOk));
-    ask = [this](const QString &text, bool question) {
+    screen.ask = [&screen](const QString &text, bool question) {
         const QString caption = kx::ui::text(libstr::GridPrintOk);
         if (question)
-            return kx::ui::plainMessageBox(this, QMessageBox::Question, caption, text,
+            return kx::ui::plainMessageBox(&screen, QMessageBox::Question, caption, text,
                                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-        kx::ui::plainMessageBox(this, QMessageBox::Warning, caption, text);
+        kx::ui::plainMessageBox(&screen, QMessageBox::Warning, caption, text);
         return true;
     };
-    askPrint = [this](QPrinter &printer, int &from, int &to) {
-        QPrintDialog dlg(&printer, this);
+    screen.askPrint = [&screen](QPrinter &printer, int &from, int &to) {
+        QPrintDialog dlg(&printer, &screen);
         dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
         dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        dlg.setMinMax(1, m_layout.pageCount());
-        dlg.setFromTo(1, m_layout.currentPage());
+        dlg.setMinMax(1, screen.layout().pageCount());
+        dlg.setFromTo(1, screen.layout().currentPage());
         if (dlg.exec() != QDialog::Accepted)
             return false;
         if (dlg.printRange() == QAbstractPrintDialog::PageRange) {
@@ -135,12 +136,12 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
             to = printer.toPage();
         } else {
             from = 1;
-            to = m_layout.pageCount();
+            to = screen.layout().pageCount();
         }
         return true;
     };
-    askDrop = [this](QPoint global) {
-        QMenu menu(this);
+    screen.askDrop = [&screen](QPoint global) {
+        QMenu menu(&screen);
         QAction *move = menu.addAction(kx::ui::text(libstr::MoveHere));
         QAction *copy = menu.addAction(kx::ui::text(libstr::CopyHere));
         menu.addSeparator();
@@ -148,34 +149,31 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
         QAction *chosen = menu.exec(global);
         return chosen == move ? lcmd::MoveHere : chosen == copy ? lcmd::CopyHere : lcmd::CancelDrop;
     };
-    runPictureSettings = [](PictureSettingsDialog &dlg) { return dlg.exec(); };
-    runFontDialog = [](TextFontDialog &dlg) { return dlg.exec(); };
-    askPrinterSettings = [this](QPrinter &printer) {
-        QPageSetupDialog dlg(&printer, this);
+    screen.runPictureSettings = [](PictureSettingsDialog &dlg) { return dlg.exec(); };
+    screen.runFontDialog = [](TextFontDialog &dlg) { return dlg.exec(); };
+    screen.askPrinterSettings = [&screen](QPrinter &printer) {
+        QPageSetupDialog dlg(&printer, &screen);
         return dlg.exec();
     };
-    askExportPath = [this] {
-        return kx::ui::pathText(kx::ui::askSavePath(this, kx::ui::text(libstr::ExportPicture), {},
-                                                    QStringLiteral("SVG (*.svg)")));
+    screen.askExportPath = [&screen] {
+        return kx::ui::pathText(kx::ui::askSavePath(&screen, kx::ui::text(libstr::ExportPicture),
+                                                    {}, QStringLiteral("SVG (*.svg)")));
     };
+}
+
+} // namespace
+
+PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
+    : QWidget(parent), m_host(host), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setAccessibleName(kx::ui::text(libstr::GridPrintOk));
+    setDefaultAsks(*this);
 
     // No printer installed (the usual case here): the layout is made for PDF output.
     if (QPrinterInfo::availablePrinterNames().isEmpty())
         m_printer->setOutputFormat(QPrinter::PdfFormat);
 
-    // Entering: the program's page document, for the printable area of its paper.
-    PageSet set;
-    {
-        PageSet probe;
-        readPageDocument(m_host.pageDocument(), probe, {}, m_host.pictureForm());
-        applyPaper(*m_printer, probe);
-    }
-    m_printable = printableSize(*m_printer);
-    const PageReadResult read =
-        readPageDocument(m_host.pageDocument(), set, m_printable, m_host.pictureForm());
-    m_layout = PageLayout(std::move(set));
-    m_enteredPaper = m_layout.pages().paper;
-    m_pendingDamage = read.damaged;
+    enterPageDocument();
 
     auto *box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -188,6 +186,33 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
     box->addWidget(m_scroll, 1);
     setUpScrolling();
     buildTools();
+    setZoom(readSettings());
+    // The paste tool follows what the clipboard offers.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+            [this] { updateCommands(); });
+    updateCommands();
+}
+
+// Entering: the program's page document, for the printable area of its paper.
+void PageLayoutScreen::enterPageDocument()
+{
+    PageSet set;
+    {
+        PageSet probe;
+        readPageDocument(m_host.pageDocument(), probe, {}, m_host.pictureForm());
+        applyPaper(*m_printer, probe);
+    }
+    m_printable = printableSize(*m_printer);
+    const PageReadResult read =
+        readPageDocument(m_host.pageDocument(), set, m_printable, m_host.pictureForm());
+    m_layout = PageLayout(std::move(set));
+    m_enteredPaper = m_layout.pages().paper;
+    m_pendingDamage = read.damaged;
+}
+
+// The zoom, grid and snap kept for the program; 50 % without a settings key.
+int PageLayoutScreen::readSettings()
+{
     int zoom = 50;
     if (const std::string key = m_host.settingsKey(); !key.empty()) {
         const LayoutSettings settings(key);
@@ -198,11 +223,7 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
         m_grid.snap = flags & kPersistSnap;
         m_grid.show = flags & kPersistShowGrid;
     }
-    setZoom(zoom);
-    // The paste tool follows what the clipboard offers.
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
-            [this] { updateCommands(); });
-    updateCommands();
+    return zoom;
 }
 
 PageLayoutScreen::~PageLayoutScreen()
@@ -219,7 +240,7 @@ void PageLayoutScreen::onPushed()
         m_toolBars->dock(*frame, m_host.settingsKey());
     if (m_pendingDamage) {
         m_pendingDamage = false;
-        ask(QString::fromUtf8(kDamagedLayoutText), false);
+        ask(QString::fromUtf8(kx::text(libstr::DamagedLayout)), false);
     }
 }
 
@@ -626,7 +647,7 @@ void PageLayoutScreen::showPage(int n)
         return;
     }
     if (n > m_layout.pageCount()) {
-        if (ask(QString::fromUtf8(kAddPageText), true) && m_layout.addPage())
+        if (ask(QString::fromUtf8(kx::text(libstr::AddPageQuestion)), true) && m_layout.addPage())
             touched();
     } else {
         m_layout.goToPage(n);
@@ -639,10 +660,10 @@ void PageLayoutScreen::showPage(int n)
 void PageLayoutScreen::onDeletePage()
 {
     if (m_layout.pageCount() < 2) {
-        ask(QString::fromUtf8(kCannotDeleteText), false);
+        ask(QString::fromUtf8(kx::text(libstr::CannotDeletePage)), false);
         return;
     }
-    if (!ask(QString::fromUtf8(kDeletePageText), true))
+    if (!ask(QString::fromUtf8(kx::text(libstr::DeletePageQuestion)), true))
         return;
     m_layout.deletePage();
     touched();
@@ -650,7 +671,7 @@ void PageLayoutScreen::onDeletePage()
 
 void PageLayoutScreen::onConfirm()
 {
-    if (!ask(QString::fromUtf8(kConfirmPageText), true))
+    if (!ask(QString::fromUtf8(kx::text(libstr::FreezePageQuestion)), true))
         return;
     m_layout.freezePage(
         [this](const PageObject &o) { return recordPicture(o, m_host, printableRect()); });

@@ -45,11 +45,6 @@ namespace lcmd = kx::layout::lcmd;
 // The clipboard form of a page object.
 inline constexpr const char *kObjectMime = "application/x-kx-page-object";
 
-inline const std::string kAddPageText = kx::text(libstr::AddPageQuestion);
-inline const std::string kCannotDeleteText = kx::text(libstr::CannotDeletePage);
-inline const std::string kDeletePageText = kx::text(libstr::DeletePageQuestion);
-inline const std::string kConfirmPageText = kx::text(libstr::FreezePageQuestion);
-
 class PageLayoutScreen : public QWidget, public kx::ui::PushedScreen
 {
     Q_OBJECT
@@ -126,6 +121,10 @@ private:
     // The commands in the order the bar shows them: the placing tools, the object and text
     // commands, the page commands.
     void buildTools();
+    // The page document read on entering, and the paper it is laid out for.
+    void enterPageDocument();
+    // The kept zoom percentage; the grid settings are read with it.
+    int readSettings();
     void addPlacingTools();
     void addObjectCommands();
     void addTextCommands();

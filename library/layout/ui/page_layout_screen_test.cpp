@@ -413,11 +413,11 @@ TEST_F(LayoutScreen, PagesAreAddedAskedAndDeleted)
     EXPECT_EQ(screen->layout().pageCount(), 2);
     EXPECT_EQ(screen->layout().currentPage(), 2);
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[0], QString::fromUtf8(kAddPageText));
+    EXPECT_EQ(asked[0], QString::fromUtf8(kx::text(libstr::AddPageQuestion)));
     screen->runCommand(lcmd::DeletePage);
     EXPECT_EQ(screen->layout().pageCount(), 1);
     screen->runCommand(lcmd::DeletePage);
-    EXPECT_EQ(asked.back(), QString::fromUtf8(kCannotDeleteText));
+    EXPECT_EQ(asked.back(), QString::fromUtf8(kx::text(libstr::CannotDeletePage)));
 }
 
 TEST_F(LayoutScreen, ConfirmFreezesPicturesThroughTheWindowsDrawing)
@@ -504,7 +504,7 @@ TEST_F(LayoutScreen, PictureSettingsAimTheFrameAtAnotherWindowAndRange)
     const int changes = host.changes;
     doubleClickAtLayout(*p);
     ASSERT_EQ(complaints.size(), 1);
-    EXPECT_EQ(complaints[0], QString::fromUtf8(kBadRangeText));
+    EXPECT_EQ(complaints[0], QString::fromUtf8(kx::text(libstr::PrintRangeInvalid)));
     EXPECT_EQ(p->windowIndex, 1);
     EXPECT_EQ(p->rect.left, 100);
     EXPECT_NEAR(p->rect.right, 500, 1); // twice the width at the same scale
@@ -577,7 +577,7 @@ TEST_F(LayoutScreen, DamagedDocumentOpensEmptyAndSaysSo)
     EXPECT_TRUE(screen->layout().page().empty());
     screen->onPushed();
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0], QString::fromUtf8(kDamagedLayoutText));
+    EXPECT_EQ(asked[0], QString::fromUtf8(kx::text(libstr::DamagedLayout)));
 }
 
 TEST_F(LayoutScreen, GridDialogKeepsSizesAboveNothing)
@@ -651,7 +651,7 @@ TEST_F(LayoutScreen, PrintsPagesAndRangesToPdf)
         QString::fromStdString((dir.path() / "missing" / "x.pdf").string()));
     screen->runCommand(lcmd::Print);
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0], QString::fromUtf8(kPrintFailedText));
+    EXPECT_EQ(asked[0], QString::fromUtf8(kx::text(libstr::PrintFailed)));
 }
 
 TEST_F(LayoutScreen, PrintsByDefaultBesideTheModelUnderItsOwnName)

@@ -69,7 +69,7 @@ void PictureSettingsDialog::accept()
 {
     const PictureObject::Range r = range();
     if (!(r.xMin < r.xMax && r.yMin < r.yMax)) {
-        complain(QString::fromUtf8(kBadRangeText));
+        complain(QString::fromUtf8(kx::text(libstr::PrintRangeInvalid)));
         return;
     }
     QDialog::accept();

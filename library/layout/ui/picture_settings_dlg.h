@@ -16,8 +16,6 @@ class QLineEdit;
 
 namespace kx::layout::ui {
 
-inline const std::string kBadRangeText = kx::text(libstr::PrintRangeInvalid);
-
 class PictureSettingsDialog : public QDialog
 {
     Q_OBJECT

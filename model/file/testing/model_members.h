@@ -77,7 +77,7 @@ namespace kx::model::file::testing {
 
 // A member added to ModelData changes its size and stops the build here: name it in
 // KX_MODEL_MEMBERS (or say above why it is no model content), then set the size it has now.
-inline constexpr std::size_t kModelDataSize = 1832;
+inline constexpr std::size_t kModelDataSize = 1792;
 static_assert(sizeof(ModelData) == kModelDataSize,
               "a member of ModelData is missing from KX_MODEL_MEMBERS");
 
