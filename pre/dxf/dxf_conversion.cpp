@@ -26,8 +26,6 @@ struct Refused
     std::string message;
 };
 
-const std::string kOutOfRange = kx::text(prestr::DxfOutOfRange);
-
 std::string capacityMessage()
 {
     return kx::formatText(prestr::DxfOverCapacity, int(kMaxKeyPoints), int(kMaxSegments),
@@ -84,10 +82,10 @@ private:
     int keyPoint(double x, double y)
     {
         if (!model::isStorableFloat(x) || !model::isStorableFloat(y))
-            throw Refused{kOutOfRange};
+            throw Refused{kx::text(prestr::DxfOutOfRange)};
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
         if (!std::isfinite(fx) || !std::isfinite(fy))
-            throw Refused{kOutOfRange};
+            throw Refused{kx::text(prestr::DxfOutOfRange)};
         const int k = findKeyPointNear(m_s, m_s.keyPointCount, fx, fy);
         if (k >= 0)
             return k;
@@ -176,7 +174,7 @@ private:
         if (a == b)
             return false;
         if (!model::isStorableFloat(cx) || !model::isStorableFloat(cy))
-            throw Refused{kOutOfRange};
+            throw Refused{kx::text(prestr::DxfOutOfRange)};
         const float fcx = static_cast<float>(cx), fcy = static_cast<float>(cy);
         if (arcJoins(a, b, fcx, fcy))
             return false;

@@ -29,8 +29,6 @@ struct Group
     bool cut = false;       // the value line was longer than kMaxLineBytes
 };
 
-const std::string kBinaryMessage = kx::text(prestr::DxfBinary);
-
 std::string_view trimmed(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -184,7 +182,7 @@ private:
                 feed ? static_cast<std::size_t>(static_cast<const char *>(feed) - from) : left;
             // A NUL byte belongs to no text drawing.
             if (std::memchr(from, '\0', n) != nullptr)
-                throw Damaged{kBinaryMessage};
+                throw Damaged{kx::text(prestr::DxfBinary)};
             const std::size_t keep = std::min(n, kMaxLineBytes - out.size());
             out.append(from, keep);
             cut = cut || keep < n;
@@ -196,7 +194,7 @@ private:
         }
         ++m_line;
         if (m_line == 1 && out.find("Binary DXF") != std::string::npos)
-            throw Damaged{kBinaryMessage};
+            throw Damaged{kx::text(prestr::DxfBinary)};
         // A byte-order mark before the first group is no part of it.
         if (m_line == 1 && out.starts_with("\xEF\xBB\xBF"))
             out.erase(0, 3);

@@ -1,7 +1,10 @@
 #include "pre/geometry_editor/draw_controller.h"
 
+#include <cmath>
+
 #include "library/host/host.h"
 #include "library/host/message_box.h"
+#include "model/geometry/angles.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/geometry_editor/range_checks.h"
 #include "pre/geometry_editor/tools/arc_tool.h"
@@ -17,8 +20,6 @@
 namespace kx::pre::draw {
 
 namespace {
-
-constexpr prestr::Id kAppTitleString = prestr::AppTitle;
 
 // Room a press of a command may need in the tables: segments, key points, curve records.
 struct ClickNeeds
@@ -193,7 +194,9 @@ int DrawController::step() const
 
 bool DrawController::holdsMouse() const
 {
-    return sequenceOpen() && !(m_rangeClick && m_rangeClick->command() == cmd::ShowValues);
+    // The value display and the extend command wait for clicks without holding the mouse.
+    return sequenceOpen() && m_command != cmd::Extend &&
+           !(m_rangeClick && m_rangeClick->command() == cmd::ShowValues);
 }
 
 Prompt DrawController::prompt() const
@@ -230,6 +233,11 @@ ToolOutcome DrawController::checkClick(const model::ModelData &s, model::FPoint 
     case cmd::CrossingLineInRange:
     case cmd::CrossingBox:
         break;
+    case cmd::Arc:
+        // The chord ends of a two-point arc; its centre click is free.
+        if (m_settings.arcInputMode == mode::ArcTwoPointsCentre && step() < 2)
+            break;
+        return {ToolOutcome::Result::Taken, {}, {}};
     default:
         return {ToolOutcome::Result::Taken, {}, {}};
     }
@@ -340,6 +348,22 @@ ToolOutcome DrawController::typedRadius(double r)
     return typedPoint(double(centre.x) + r, double(centre.y));
 }
 
+ToolOutcome DrawController::typedRotation(double degrees)
+{
+    auto *t = dynamic_cast<RangeTransformTool *>(m_rangeClick);
+    if (!t || !t->awaitsAngle())
+        return ToolOutcome::ignored();
+    if (!std::isfinite(degrees)) {
+        host().beep(0);
+        return ToolOutcome::refused(kRefusedBadValue);
+    }
+    const double a = degrees * model::kPiF / 180.0;
+    t->setTypedAngle(a);
+    // The point one unit away in that direction stands for the click the angle replaces.
+    const model::FPoint c = t->reference();
+    return typedPoint(double(c.x) + std::cos(a), double(c.y) + std::sin(a));
+}
+
 void DrawController::move(model::DevicePoint device, bool shift, std::optional<int64_t> timeMs)
 {
     if (soonAfterPick(timeMs))
@@ -392,6 +416,18 @@ ToolOutcome DrawController::typedEndPoint(double x, double y)
     return out;
 }
 
+ToolOutcome DrawController::abandonEndPointEdit()
+{
+    auto *edit = dynamic_cast<ModifyEndPointTool *>(m_tool.get());
+    if (!edit || edit->keyPoint() < 0)
+        return ToolOutcome::ignored();
+    ToolOutcome out = ToolOutcome::ignored();
+    out.cursorTo =
+        model::worldToDevice(*m_view, m_store->data().KeyPointTable[edit->keyPoint()].point());
+    edit->cancel();
+    return out;
+}
+
 void DrawController::back()
 {
     if (m_tool)
@@ -441,7 +477,7 @@ RangeRelease DrawController::rangeRelease(model::DevicePoint device, bool copy)
         edit.rollback();
         // A drag that would tear an arc is told in a box as well; a full table only beeps.
         if (out.refusal == prestr::EndPointOnArc)
-            MessageBoxById(prestr::EndPointOnArc, kAppTitleString, mb::Ok | mb::IconExclamation,
+            MessageBoxById(prestr::EndPointOnArc, prestr::AppTitle, mb::Ok | mb::IconExclamation,
                            true);
         beepRefusal(out.refusal);
     }

@@ -69,7 +69,7 @@ public:
     // A sequence is open: the window keeps the mouse captured and confined.
     bool sequenceOpen() const { return step() > 0; }
     // The window holds the mouse: a sequence is open, but for the value display, which holds
-    // none while it shows its values.
+    // none while it shows its values, and the extend command, which waits for clicks.
     bool holdsMouse() const;
     // The status-bar prompt (none when no command is chosen).
     Prompt prompt() const;
@@ -87,6 +87,8 @@ public:
     model::FPoint circleCentre() const;
     // A typed radius: the point that far to the right of the centre is taken; 0 does nothing.
     ToolOutcome typedRadius(double r);
+    // A typed rotation (degrees, counter-clockwise) after the centre: the range turns by it.
+    ToolOutcome typedRotation(double degrees);
     // The mouse moved: only the preview changes. A range click tool follows the mouse from its
     // start; the others once their sequence is open.
     // Under the end-point edit the moves within 400 ms of the pick show nothing.
@@ -109,6 +111,9 @@ public:
     // The position typed for the point the double click picked (typedEdit of the tool); the edit
     // ends either way. Ignored when no point is picked.
     ToolOutcome typedEndPoint(double x, double y);
+    // A position for the picked end point was not given: the edit is abandoned and the cursor
+    // goes back onto the point. Ignored when no point is picked.
+    ToolOutcome abandonEndPointEdit();
     // One step back (right click on a tool).
     void back();
     // Command 4027: abandons the sequence; what earlier clicks made stays.

@@ -240,6 +240,40 @@ TEST_F(DrawControllerTest, PressRefusedForCapacityLeavesStoreUntouched)
     EXPECT_EQ(pre::testing::Snapshot(d.data()), before);
 }
 
+// A press onto a segment whose division is locked is refused before the command takes it, for
+// the commands that would split the segment there; the others take the press.
+TEST_F(DrawControllerTest, PressOntoALockedSegmentIsRefusedByTheSplittingCommands)
+{
+    struct Case
+    {
+        const char *name;
+        int command;
+        int arcMode;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Segment", cmd::Segment, mode::ArcTwoPointsCentre, true},
+        {"ArcByTwoPointsAndACentre", cmd::Arc, mode::ArcTwoPointsCentre, true},
+        {"ArcByCentreAndEnds", cmd::Arc, mode::ArcCentreEnds, false},
+        {"Circle", cmd::Circle, mode::ArcTwoPointsCentre, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing fresh;
+        testing::internal::addLine(fresh.model(), {100, 100}, {200, 100}, 1);
+        fresh.controller.settings().arcInputMode = c.arcMode;
+        fresh.controller.selectCommand(c.command);
+        const ToolOutcome out = fresh.controller.click({150, 300});
+        EXPECT_EQ(out.result == ToolOutcome::Result::Refused, c.refused);
+        EXPECT_EQ(fresh.controller.step(), c.refused ? 0 : 1);
+        if (c.refused) {
+            EXPECT_EQ(out.refusal, prestr::SegmentLocked);
+            EXPECT_EQ(fresh.host.texts("status"),
+                      std::vector<std::string>{kx::text(prestr::SegmentLocked)});
+        }
+    }
+}
+
 TEST_F(DrawControllerTest, EllipsePressChecksTheEllipseTable)
 {
     d.model().ellipseCount = kMaxEllipses - 3;
@@ -689,6 +723,23 @@ TEST_F(DrawControllerTest, ExtendMovesTheClickedEndByTheTypedIncrement)
     EXPECT_EQ(d.host.texts("status"),
               std::vector<std::string>{kx::text(prestr::CannotMoveOntoExisting)});
     EXPECT_EQ(d.editor.selection.segments, std::vector<int16_t>{0}) << "the range stays";
+}
+
+// The extend command waits for its clicks without holding the mouse (menus and other windows
+// stay in reach); a segment being drawn holds it until the sequence ends.
+TEST_F(DrawControllerTest, ExtendWaitsWithoutHoldingTheMouse)
+{
+    testing::internal::addLine(d.model(), {100, 100}, {200, 100});
+    d.editor.selection.segments = {0};
+    d.controller.selectCommand(cmd::Extend);
+    EXPECT_EQ(d.controller.step(), 1);
+    EXPECT_FALSE(d.controller.holdsMouse());
+
+    d.controller.selectCommand(cmd::Segment);
+    d.controller.click({100, 200});
+    EXPECT_TRUE(d.controller.holdsMouse());
+    d.controller.cancel();
+    EXPECT_FALSE(d.controller.holdsMouse());
 }
 
 // Projection onto a guide line by direction: along x, along y, or the shortest way.

@@ -14,6 +14,8 @@ NumericInput numericInputFor(const DrawController &c)
     if (const auto *t = dynamic_cast<const RangeTransformTool *>(c.rangeTool())) {
         if (t->awaitsTarget())
             return NumericInput::Target;
+        if (t->awaitsAngle())
+            return NumericInput::RotationAngle;
         if (t->command() == cmd::MirrorCopy && t->step() == 0)
             return NumericInput::MirrorAxis;
     }

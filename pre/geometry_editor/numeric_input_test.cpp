@@ -1,6 +1,7 @@
 // Invariant: numeric input asks for what the current command takes next: nothing without a
 // command, a radius once a circle has its centre, the target of a move or copy that waits for
-// it, the axis point (with its direction) of a mirror copy, and a point otherwise.
+// it, the axis point (with its direction) of a mirror copy, a rotation's angle once its centre
+// is taken, and a point otherwise.
 
 #include "pre/geometry_editor/numeric_input.h"
 
@@ -55,17 +56,18 @@ TEST_P(NumericInputs, AskForWhatTheCommandTakesNext)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumericInputs,
-    ::testing::Values(NumericCase{"NoCommand", cmd::None, {}, NumericInput::Nothing},
-                      NumericCase{"RangeSelection", cmd::RangeSelect, {}, NumericInput::Point},
-                      NumericCase{"SegmentFirstPoint", cmd::Segment, {}, NumericInput::Point},
-                      NumericCase{
-                          "SegmentSecondPoint", cmd::Segment, {{50, 50}}, NumericInput::Point},
-                      NumericCase{"CircleCentre", cmd::Circle, {}, NumericInput::Point},
-                      NumericCase{"CircleRadius", cmd::Circle, {{50, 50}}, NumericInput::Radius},
-                      NumericCase{"MoveTarget", cmd::MoveRange, {}, NumericInput::Target},
-                      NumericCase{"CopyTarget", cmd::CopyRange, {}, NumericInput::Target},
-                      NumericCase{"MirrorAxisPoint", cmd::MirrorCopy, {}, NumericInput::MirrorAxis},
-                      NumericCase{"RotationCentre", cmd::RotateRange, {}, NumericInput::Point}),
+    ::testing::Values(
+        NumericCase{"NoCommand", cmd::None, {}, NumericInput::Nothing},
+        NumericCase{"RangeSelection", cmd::RangeSelect, {}, NumericInput::Point},
+        NumericCase{"SegmentFirstPoint", cmd::Segment, {}, NumericInput::Point},
+        NumericCase{"SegmentSecondPoint", cmd::Segment, {{50, 50}}, NumericInput::Point},
+        NumericCase{"CircleCentre", cmd::Circle, {}, NumericInput::Point},
+        NumericCase{"CircleRadius", cmd::Circle, {{50, 50}}, NumericInput::Radius},
+        NumericCase{"MoveTarget", cmd::MoveRange, {}, NumericInput::Target},
+        NumericCase{"CopyTarget", cmd::CopyRange, {}, NumericInput::Target},
+        NumericCase{"MirrorAxisPoint", cmd::MirrorCopy, {}, NumericInput::MirrorAxis},
+        NumericCase{"RotationCentre", cmd::RotateRange, {}, NumericInput::Point},
+        NumericCase{"RotationAngle", cmd::RotateRange, {{100, 300}}, NumericInput::RotationAngle}),
     kx::testing_support::CaseName{});
 
 } // namespace

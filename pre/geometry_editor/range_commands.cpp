@@ -24,11 +24,34 @@ namespace kx::pre::draw {
 
 namespace {
 
-constexpr prestr::Id kAppTitleString = prestr::AppTitle;
-constexpr prestr::Id kWarningCaption = prestr::WarningCaption;
-constexpr kx::prestr::Id kDeleteAllQuestion =
-    kx::prestr::DeleteAllQuestion; // whether to delete the whole drawing
-constexpr kx::prestr::Id kValuesCaption = kx::prestr::ShowValuesTitle; // "値表示"
+// The room a paste or a mirror copy asks for before it starts: its segments, a key point for
+// every free point and segment, a curve record for every curve.
+Outcome startRoom(const model::ModelData &s, int segments, int keyPoints, int curves)
+{
+    for (const Outcome &o : {CheckSegmentCapacity(s, segments), CheckKeyPointCapacity(s, keyPoints),
+                             CheckCircleCapacity(s, curves)})
+        if (!o.ok())
+            return o;
+    return Outcome::Done();
+}
+
+Outcome mirrorRoom(const model::ModelData &s, const Selection &sel)
+{
+    int curves = 0;
+    for (int16_t j : sel.segments)
+        curves += j >= 0 && j < s.segmentCount && s.SegmentTable[j].type == model::kSegmentCurve;
+    const int segments = static_cast<int>(sel.segments.size());
+    return startRoom(s, segments, static_cast<int>(sel.keyPoints.size()) + segments, curves);
+}
+
+Outcome pasteRoom(const model::ModelData &s, const ClipGeometry &clip)
+{
+    int curves = 0;
+    for (const ClipSegment &g : clip.segments)
+        curves += g.type == model::kSegmentCurve;
+    const int segments = static_cast<int>(clip.segments.size());
+    return startRoom(s, segments, static_cast<int>(clip.points.size()) + segments, curves);
+}
 
 } // namespace
 
@@ -107,9 +130,10 @@ RangeCommands::Run RangeCommands::run(int id)
         return paste();
     default:
         // Any other command ends a click tool that is still waiting; range selection is current
-        // again, so a settings dialog that re-selects the current command finds one it knows.
+        // again. The drawing modes are chosen for the current command, which stays; the cancel
+        // decides by the command's step.
         if (m_controller->rangeTool() && id != cmd::NumericInput && id != cmd::TogglePalette &&
-            id != cmd::ToggleGrid)
+            id != cmd::ToggleGrid && id != cmd::DrawingModes && id != cmd::CancelLastAction)
             m_controller->endRangeTool();
         return {};
     }
@@ -164,7 +188,7 @@ RangeCommands::Run RangeCommands::autoIntersections()
             autoIntersectionsRefusal(m_store->data(), sel, tol)) {
         const unsigned icon =
             *refusal == prestr::IntersectionsInRegion ? mb::IconAsterisk : mb::IconExclamation;
-        MessageBoxById(*refusal, kAppTitleString, mb::Ok | icon, true);
+        MessageBoxById(*refusal, prestr::AppTitle, mb::Ok | icon, true);
         return {Next::Stay, {}};
     }
     Outcome o;
@@ -185,6 +209,14 @@ RangeCommands::Run RangeCommands::startTransform(int id)
         return {Next::Stay, {}};
     if (id != cmd::CopyRange && id != cmd::MirrorCopy && !CanTransformRange(m_store->data(), sel)) {
         beepMessageId(prestr::RangeArcAttached);
+        return {Next::Stay, {}};
+    }
+    // A copy or a mirror copy that cannot fit is refused before it is placed.
+    const Outcome room = id == cmd::CopyRange    ? copyRoom(m_store->data(), sel)
+                         : id == cmd::MirrorCopy ? mirrorRoom(m_store->data(), sel)
+                                                 : Outcome::Done();
+    if (!room.ok()) {
+        beepRefusal(room.refusal);
         return {Next::Stay, {}};
     }
     m_controller->selectCommand(id);
@@ -230,8 +262,12 @@ RangeCommands::Run RangeCommands::paste()
         return {Next::Stay, {}};
     ClipGeometry clip;
     if (!decodeClip(std::span(*bytes), clip).ok()) {
-        MessageBoxById(prestr::ClipboardDamaged, kAppTitleString, mb::Ok | mb::IconExclamation,
+        MessageBoxById(prestr::ClipboardDamaged, prestr::AppTitle, mb::Ok | mb::IconExclamation,
                        true);
+        return {Next::Stay, {}};
+    }
+    if (const Outcome o = pasteRoom(m_store->data(), clip); !o.ok()) {
+        beepRefusal(o.refusal);
         return {Next::Stay, {}};
     }
     m_controller->selectCommand(cmd::Paste);
@@ -243,8 +279,10 @@ RangeCommands::Run RangeCommands::paste()
 RangeCommands::Run RangeCommands::started(int id)
 {
     Run r{Next::ToolStarted, {}};
-    // The mouse starts at the range's reference; a paste starts where the mouse is.
-    if (m_controller->step() > 0 && id != cmd::Paste)
+    // The mouse starts at the range's reference; a paste in the middle of the window.
+    if (id == cmd::Paste)
+        r.cursorTo = model::DevicePoint{m_view->width / 2, m_view->height / 2};
+    else if (m_controller->step() > 0)
         r.cursorTo =
             model::worldToDevice(*m_view, rangeReference(m_store->data(), m_editor->selection));
     return r;
@@ -258,7 +296,7 @@ void RangeCommands::afterPoint()
     if (auto *t = dynamic_cast<ValueDisplayTool *>(m_controller->rangeTool())) {
         m_ports.beforeQuestion();
         if (const std::string text = t->takeBoxText(); !text.empty())
-            host().messageBox(text, kx::text(kValuesCaption), mb::Ok | mb::IconAsterisk);
+            host().messageBox(text, kx::text(prestr::ShowValuesTitle), mb::Ok);
     }
 }
 
@@ -286,8 +324,7 @@ void RangeCommands::askMirrorAxis(RangeTransformTool &tool)
         return;
     }
     m_ports.beforeQuestion();
-    if (host().messageBox(kx::text(range_msg::MirrorAxisQuestion),
-                          kx::text(range_msg::MirrorAxisCaption),
+    if (host().messageBox(kx::text(prestr::MirrorAxisQuestion), kx::text(prestr::MirrorAxisCaption),
                           mb::YesNo | mb::IconQuestion) != id::Yes) {
         tool.back();
         return;
@@ -313,7 +350,7 @@ Outcome RangeCommands::divide(const Division &division)
             edit.rollback();
     }
     if (const auto text = o.refusal.message())
-        MessageBoxById(*text, kAppTitleString, mb::Ok | mb::IconExclamation, true);
+        MessageBoxById(*text, prestr::AppTitle, mb::Ok | mb::IconExclamation, true);
     else if (!o.ok())
         beepRefusal(o.refusal);
     return o;
@@ -324,7 +361,7 @@ void RangeCommands::deleteAll()
     m_controller->selectCommand(cmd::DeleteAll);
     m_ports.beforeQuestion();
     host().beep(mb::IconExclamation);
-    if (host().messageBox(kx::text(kDeleteAllQuestion), kx::text(kWarningCaption),
+    if (host().messageBox(kx::text(prestr::DeleteAllQuestion), kx::text(prestr::WarningCaption),
                           mb::YesNo | mb::IconQuestion) != id::Yes)
         return;
     Selection &sel = m_editor->selection;

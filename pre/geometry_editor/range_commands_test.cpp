@@ -147,7 +147,7 @@ TEST_F(RangeCommandsTest, CutGoesToTheClipboardAndPastesWhereClicked)
 
     const RangeCommands::Run r = range.run(cmd::Paste);
     EXPECT_EQ(r.next, RangeCommands::Next::ToolStarted);
-    EXPECT_FALSE(r.cursorTo) << "a paste starts where the mouse is";
+    EXPECT_EQ(r.cursorTo, (model::DevicePoint{200, 200})) << "in the middle of the window";
     ASSERT_NE(controller.rangeTool(), nullptr);
     controller.move({300, 100});
     controller.click({300, 100}); // the reference (100, 100) lands at (300, 300)
@@ -179,6 +179,62 @@ TEST_F(RangeCommandsTest, APasteOutOfRoomHalfWayChangesNothing)
     EXPECT_EQ(snapshots, 0);
     EXPECT_EQ(notices, 0);
     EXPECT_TRUE(checkStore(data(), selection()).ok());
+}
+
+// A copy of the range that the tables cannot hold is refused with message 5 when it is chosen,
+// before the user places it; the command stays as it was.
+TEST_F(RangeCommandsTest, ACopyWithoutRoomIsRefusedWhenChosen)
+{
+    selection().segments = {0};
+    testing::internal::fillKeyPoints(model(), kMaxKeyPoints - 1); // room for one end of two
+    model().takePendingChanges();
+    const std::vector<uint8_t> before = state();
+    EXPECT_EQ(range.run(cmd::CopyRange).next, RangeCommands::Next::Stay);
+    EXPECT_EQ(beeps(), std::vector<std::string>{kx::text(prestr::CapacityExceeded)});
+    EXPECT_EQ(controller.rangeTool(), nullptr);
+    EXPECT_EQ(controller.command(), cmd::RangeSelect);
+    EXPECT_EQ(state(), before);
+}
+
+// A paste or a mirror copy asks for room for its segments, a key point for each point and
+// segment and its curves when it is chosen; without it the command is refused with message 5.
+TEST_F(RangeCommandsTest, APasteOrAMirrorCopyWithoutRoomIsRefusedWhenChosen)
+{
+    struct Case
+    {
+        const char *name;
+        int command;
+        void (*fill)(model::ModelData &);
+    };
+    const Case cases[] = {
+        {"PasteWithoutAKeyPoint", cmd::Paste,
+         [](model::ModelData &s) { testing::internal::fillKeyPoints(s, kMaxKeyPoints); }},
+        {"MirrorCopyWithoutASegment", cmd::MirrorCopy,
+         [](model::ModelData &s) { testing::internal::fillSegments(s, kMaxSegments); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::Drawing fresh;
+        testing::internal::twoLinesAndAPoint(fresh.model());
+        std::optional<std::vector<std::byte>> held;
+        RangeCommands::Ports p;
+        p.putOnClipboard = [&](const std::vector<std::byte> &b) { held = b; };
+        p.clipboardDrawing = [&] { return held; };
+        RangeCommands commands{fresh.store, fresh.editor, fresh.controller, fresh.view, p};
+        fresh.controller.selectCommand(cmd::RangeSelect);
+        fresh.editor.selection.segments = {0};
+        ASSERT_EQ(commands.run(cmd::CopyToClipboard).next, RangeCommands::Next::BackToRange);
+        fresh.editor.selection.segments = {0};
+        c.fill(fresh.model());
+        fresh.model().takePendingChanges();
+        const std::vector<uint8_t> before = Snapshot(fresh.data(), fresh.editor.selection);
+        EXPECT_EQ(commands.run(c.command).next, RangeCommands::Next::Stay);
+        EXPECT_EQ(fresh.host.texts("status"),
+                  std::vector<std::string>{kx::text(prestr::CapacityExceeded)});
+        EXPECT_EQ(fresh.controller.rangeTool(), nullptr);
+        EXPECT_EQ(fresh.controller.command(), cmd::RangeSelect);
+        EXPECT_EQ(Snapshot(fresh.data(), fresh.editor.selection), before);
+    }
 }
 
 TEST_F(RangeCommandsTest, DamagedClipboardIsRefusedWithABoxAndStartsNothing)

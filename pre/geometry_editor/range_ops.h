@@ -11,12 +11,6 @@
 
 namespace kx::pre::draw {
 
-// Message ids of the range commands.
-namespace range_msg {
-constexpr kx::prestr::Id MirrorAxisCaption = kx::prestr::MirrorAxisCaption; // "対称軸設定"
-constexpr kx::prestr::Id MirrorAxisQuestion = kx::prestr::MirrorAxisQuestion;
-} // namespace range_msg
-
 // True when a selected segment bounds at least `minRegionUse` regions or carries a beam, wire or
 // contact member.
 bool selectionTouchesRegions(const model::ModelData &s, const Selection &sel, int minRegionUse);

@@ -45,7 +45,7 @@ std::string typedRefusalMessage(TypedRefusal why, std::string_view label)
     if (why == TypedRefusal::None)
         return {};
     return withArgs(
-        kx::text(why == TypedRefusal::TooLarge ? text::TypedTooLarge : text::TypedNotANumber),
+        kx::text(why == TypedRefusal::TooLarge ? prestr::TypedTooLarge : prestr::TypedNotANumber),
         {StripAccelerators(label), platform::formatC("%.0f", kTypedNumberBound)});
 }
 

@@ -17,12 +17,6 @@ constexpr double kTypedNumberBound = 1.0e7;
 // Why a typed text is not taken.
 enum class TypedRefusal { None, NotANumber, TooLarge };
 
-// The texts that say so ("%1" the field's label, "%2" the bound).
-namespace text {
-constexpr kx::prestr::Id TypedNotANumber = kx::prestr::TypedNotANumber;
-constexpr kx::prestr::Id TypedTooLarge = kx::prestr::TypedTooLarge;
-} // namespace text
-
 // True when a value, typed or computed from typed values, is within the rule.
 bool isTypedNumber(double value);
 

@@ -32,8 +32,8 @@ model::FPoint constrainPointToSegment(const model::ModelData &d, int seg, float 
     } else {
         const float m = (a.y - b.y) / (a.x - b.x);
         const float c = ((a.y + b.y) - m * (a.x + b.x)) / 2;
-        // The automatic choice keeps the coordinate along which the segment runs faster.
-        const bool keepY = mode == 1 || (mode == 2 && std::abs(m) > 1);
+        // The automatic choice keeps y on a segment rising steeper than 45 degrees only.
+        const bool keepY = mode == 1 || (mode == 2 && m > 1);
         if (keepY)
             x = (y - c) / m;
         else
@@ -84,7 +84,7 @@ bool ArbitraryLoadEdit::collides(const model::ModelData &d, SamplePoint p, int s
 Refusal ArbitraryLoadEdit::insert(const model::ModelData &d, SamplePoint p, int skip)
 {
     if (collides(d, p, skip))
-        return msg::DuplicatePoint;
+        return prestr::SamplePointDuplicate;
     if (skip >= 0)
         m_points[skip] = p;
     else
@@ -117,14 +117,14 @@ Refusal ArbitraryLoadEdit::clickAt(const model::ModelData &d, model::FPoint p,
         IsWithinPickTolerance(p, keyPoint(d, g.endKeyPoint), v, pickSize))
         return kRefusedSilently;
     if (int(m_points.size()) >= kMaxPoints)
-        return msg::TooManyPoints;
+        return prestr::SamplePointsTooMany;
     return insert(d, {p.x, p.y, 0, 0}, -1);
 }
 
 Refusal ArbitraryLoadEdit::addTyped(const model::ModelData &d, SamplePoint p)
 {
     if (int(m_points.size()) >= kMaxPoints)
-        return msg::TooManyPoints;
+        return prestr::SamplePointsTooMany;
     const model::FPoint q = constrainPointToSegment(d, m_seg, p.x, p.y, mode);
     p.x = q.x;
     p.y = q.y;
@@ -167,12 +167,12 @@ bool ArbitraryLoadEdit::remove(int row)
 Refusal ArbitraryLoadEdit::check() const
 {
     if (m_points.size() < 3)
-        return msg::TooFewPoints;
+        return prestr::SamplePointsTooFew;
     // Every value zero, not sums that cancel.
     const bool allZero = std::all_of(m_points.begin(), m_points.end(), [](const SamplePoint &p) {
         return p.normal == 0.0f && p.shear == 0.0f;
     });
-    return allZero ? msg::AskAllZero : kNoRefusal;
+    return allZero ? prestr::AskAllLoadsZero : kNoRefusal;
 }
 
 Refusal ArbitraryLoadEdit::commit(model::ModelData &d) const
@@ -185,8 +185,8 @@ Refusal ArbitraryLoadEdit::commit(model::ModelData &d) const
         d.ArbitraryLoadTable[r] = model::ArbitraryLoadRecord{};
     }
     model::ArbitraryLoadRecord &rec = d.ArbitraryLoadTable[r];
-    model::ArbitraryLoadRecord before = rec;
-    rec = model::ArbitraryLoadRecord{};
+    // Entries beyond the new count keep what they held.
+    const model::ArbitraryLoadRecord before = rec;
     rec.segment = static_cast<int16_t>(m_seg + 1);
     rec.pointCount = static_cast<int16_t>(m_points.size());
     for (int i = 0; i < int(m_points.size()); ++i) {

@@ -14,14 +14,6 @@
 
 namespace kx::pre::loadcmd {
 
-namespace msg {
-constexpr kx::prestr::Id DuplicatePoint = kx::prestr::SamplePointDuplicate;
-constexpr kx::prestr::Id TooManyPoints = kx::prestr::SamplePointsTooMany;
-constexpr kx::prestr::Id TooFewPoints = kx::prestr::SamplePointsTooFew;
-constexpr kx::prestr::Id Caption = kx::prestr::ArbitraryLoadCaption;
-constexpr kx::prestr::Id AskAllZero = kx::prestr::AskAllLoadsZero;
-} // namespace msg
-
 struct SamplePoint
 {
     float x = 0.0f;
@@ -68,8 +60,8 @@ public:
     // Removes an inner row; false for the end rows.
     bool remove(int row);
 
-    // kNoRefusal when the load can be written, TooFewPoints with fewer than three points,
-    // AskAllZero when every value is zero (the user is asked).
+    // kNoRefusal when the load can be written, prestr::SamplePointsTooFew with fewer than three
+    // points, prestr::AskAllLoadsZero when every value is zero (the user is asked).
     Refusal check() const;
     // Writes the record (found or appended) and marks the segment; refused when the table is full.
     Refusal commit(model::ModelData &d) const;

@@ -46,7 +46,7 @@ TEST(ArbitraryLoadEdit, StartsWithTheEndsAndNeedsAThirdPoint)
     ArbitraryLoadEdit e(d, 0);
     ASSERT_EQ(e.points().size(), 2u);
     EXPECT_EQ(e.points()[1].x, 10.0f);
-    EXPECT_EQ(e.check(), msg::TooFewPoints);
+    EXPECT_EQ(e.check(), prestr::SamplePointsTooFew);
     EXPECT_FALSE(e.remove(0));
     EXPECT_FALSE(e.remove(1));
 }
@@ -65,11 +65,11 @@ TEST(ArbitraryLoadEdit, ClicksAddPointsOnTheSegmentInOrder)
     EXPECT_EQ(e.points()[2].x, 7.0f);
     EXPECT_EQ(e.points()[2].y, 0.0f) << "moved onto the segment";
     EXPECT_EQ(e.selected(), 1) << "the new point";
-    EXPECT_EQ(e.clickAt(d, {3.0f, 0.0f}, v, 3), msg::DuplicatePoint);
+    EXPECT_EQ(e.clickAt(d, {3.0f, 0.0f}, v, 3), prestr::SamplePointDuplicate);
     for (float x : {1.0f, 2.0f, 4.0f, 5.0f, 6.0f, 8.0f})
         EXPECT_EQ(e.clickAt(d, {x, 0.0f}, v, 3), kNoRefusal);
     EXPECT_EQ(e.points().size(), 10u);
-    EXPECT_EQ(e.clickAt(d, {9.0f, 0.0f}, v, 3), msg::TooManyPoints);
+    EXPECT_EQ(e.clickAt(d, {9.0f, 0.0f}, v, 3), prestr::SamplePointsTooMany);
 }
 
 struct ConstrainCase
@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ConstrainCase{"mode0_y_from_x", 0, 0, 10, 5, 0, {4, 0}, {4, 2}},
                       ConstrainCase{"mode1_x_from_y", 0, 0, 10, 5, 1, {0, 4}, {8, 4}},
                       ConstrainCase{"auto_steep_rising_keeps_y", 0, 0, 2, 10, 2, {0, 5}, {1, 5}},
-                      // Steep and falling: the slope's size decides, so y is kept here too.
-                      ConstrainCase{"auto_steep_falling_keeps_y", 0, 10, 2, 0, 2, {0, 5}, {1, 5}},
+                      // Steep and falling: the slope itself, not its size, decides: x is kept.
+                      ConstrainCase{"auto_steep_falling_keeps_x", 0, 10, 2, 0, 2, {1, 3}, {1, 5}},
                       ConstrainCase{"beyond_the_end_clamped", 0, 0, 10, 0, 2, {15, 0}, {10, 0}}),
     kx::testing_support::CaseName{});
 
@@ -107,7 +107,7 @@ TEST(ArbitraryLoadEdit, TypedPointsBeyondTheEndAreDuplicatesOfIt)
 {
     const model::ModelData d = segmentModel(0, 0, 10, 0);
     ArbitraryLoadEdit e(d, 0);
-    EXPECT_EQ(e.addTyped(d, {15, 0, 1, 1}), msg::DuplicatePoint);
+    EXPECT_EQ(e.addTyped(d, {15, 0, 1, 1}), prestr::SamplePointDuplicate);
     EXPECT_EQ(e.points().size(), 2u);
 }
 
@@ -124,7 +124,7 @@ TEST(ArbitraryLoadEdit, ValuesThatSumToZeroAreStillALoad)
     const model::ViewTransform v = unitView();
     ArbitraryLoadEdit e(d, 0);
     ASSERT_EQ(e.clickAt(d, {5, 0}, v, 3), kNoRefusal);
-    EXPECT_EQ(e.check(), msg::AskAllZero);
+    EXPECT_EQ(e.check(), prestr::AskAllLoadsZero);
     e.setValues(0, 1.0f, 0.0f);
     e.setValues(2, -1.0f, 0.0f);
     EXPECT_EQ(e.check(), kNoRefusal);
@@ -150,8 +150,18 @@ TEST(ArbitraryLoadEdit, CommitWritesTheRecordAndRefusesAFullTable)
     // Editing it again rewrites the same record.
     ArbitraryLoadEdit again(d, 0);
     EXPECT_EQ(again.points().size(), 3u);
+    ASSERT_EQ(again.clickAt(d, {2, 0}, v, 3), kNoRefusal);
     ASSERT_EQ(again.commit(d), kNoRefusal);
     EXPECT_EQ(d.arbitraryLoadCount, 1);
+    ASSERT_EQ(r.pointCount, 4);
+    // With a point fewer, the entry beyond the new count keeps what it held.
+    ArbitraryLoadEdit fewer(d, 0);
+    ASSERT_TRUE(fewer.remove(1));
+    ASSERT_EQ(fewer.commit(d), kNoRefusal);
+    EXPECT_EQ(r.pointCount, 3);
+    EXPECT_EQ(r.x[1], 5.0f);
+    EXPECT_EQ(r.x[2], 10.0f);
+    EXPECT_EQ(r.x[3], 10.0f);
     // A second segment finds the table full.
     ArbitraryLoadEdit other(d, 1);
     const auto before = testing::Snapshot(d);

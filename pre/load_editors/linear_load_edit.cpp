@@ -93,9 +93,9 @@ Refusal LinearLoadEdit::addPoint(const model::ModelData &d, double position, dou
                                  double value2)
 {
     if (int(m_rows.size()) >= kMaxRows)
-        return msg::TooManyPoints;
+        return prestr::SamplePointsTooMany;
     if (!(position > 0.0 && position < 1.0) || pointExistsAt(position, -1))
-        return msg::DuplicatePoint;
+        return prestr::SamplePointDuplicate;
     LoadRow r = pointAt(d, position);
     r.value1 = value1;
     r.value2 = value2;
@@ -112,7 +112,7 @@ Refusal LinearLoadEdit::editRow(const model::ModelData &d, int row, double posit
     const bool inner = row > 0 && row + 1 < int(m_rows.size());
     if (inner && position != m_rows[row].position) {
         if (!(position > 0.0 && position < 1.0) || pointExistsAt(position, row))
-            return msg::DuplicatePoint;
+            return prestr::SamplePointDuplicate;
         const LoadRow at = pointAt(d, position);
         m_rows[row].position = at.position;
         m_rows[row].x = at.x;

@@ -12,10 +12,6 @@
 
 namespace kx::pre::loadcmd {
 
-namespace msg {
-constexpr kx::prestr::Id BetweenNodes = kx::prestr::ValuePointBetweenNodes;
-} // namespace msg
-
 struct LoadRow
 {
     double position = 0.0;
@@ -39,12 +35,12 @@ public:
 
     const std::vector<LoadRow> &rows() const { return m_rows; }
     void setValues(int row, double value1, double value2);
-    // A value point at `position`: kNoRefusal when added (the new row selected), DuplicatePoint
-    // when a point is at that position already (the ends too) or it lies outside the chain,
-    // TooManyPoints when the rows are full.
+    // A value point at `position`: kNoRefusal when added (the new row selected),
+    // prestr::SamplePointDuplicate when a point is at that position already (the ends too) or it
+    // lies outside the chain, prestr::SamplePointsTooMany when the rows are full.
     Refusal addPoint(const model::ModelData &d, double position, double value1, double value2);
-    // Row `row` takes the values, and an inner row the position: kNoRefusal, or DuplicatePoint as
-    // when adding.
+    // Row `row` takes the values, and an inner row the position: kNoRefusal, or
+    // prestr::SamplePointDuplicate as when adding.
     Refusal editRow(const model::ModelData &d, int row, double position, double value1,
                     double value2);
     // Removes an inner value point; the row to select then, -1 (nothing removed) for the ends.

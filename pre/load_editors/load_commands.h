@@ -17,10 +17,6 @@ namespace kx::pre::loadcmd {
 
 using conditions::Result;
 
-namespace msg {
-constexpr kx::prestr::Id NotAllowed = kx::prestr::NotAllowed;
-} // namespace msg
-
 // The pick rule of the load window: kNoRefusal accepted, kRefusedSilently refused silently,
 // otherwise refused with that message.
 Refusal canPickForLoad(const model::ModelData &d, const model::ObjRef &o, bool ctrlShift);

@@ -291,13 +291,13 @@ TEST(LinearLoadEdit, ValuePointsAreAddedEditedAndRemovedBetweenTheEnds)
     EXPECT_EQ(e.selected(), 1);
     EXPECT_EQ(e.rows()[1].x, 3.0f) << "its point on the segment";
     for (double refused : {0.0, 1.0, 0.3, -0.5, 1.5})
-        EXPECT_EQ(e.addPoint(m.d, refused, 0, 0), msg::DuplicatePoint) << refused;
+        EXPECT_EQ(e.addPoint(m.d, refused, 0, 0), prestr::SamplePointDuplicate) << refused;
     // Moved past its neighbour: re-ordered and still selected; onto another point: refused.
     ASSERT_EQ(e.editRow(m.d, 1, 0.8, 5, 6), kNoRefusal);
     EXPECT_EQ(positions(), (std::vector<double>{0, 0.6, 0.8, 1}));
     EXPECT_EQ(e.selected(), 2);
     EXPECT_EQ(e.rows()[2].value2, 6.0);
-    EXPECT_EQ(e.editRow(m.d, 2, 0.6, 0, 0), msg::DuplicatePoint);
+    EXPECT_EQ(e.editRow(m.d, 2, 0.6, 0, 0), prestr::SamplePointDuplicate);
     // An end keeps its position, whatever is typed.
     ASSERT_EQ(e.editRow(m.d, 3, 0.5, 7, 8), kNoRefusal);
     EXPECT_EQ(positions(), (std::vector<double>{0, 0.6, 0.8, 1}));
@@ -313,7 +313,7 @@ TEST(LinearLoadEdit, ValuePointsAreAddedEditedAndRemovedBetweenTheEnds)
     // The rows are full at 99.
     for (int i = 1; int(e.rows().size()) < LinearLoadEdit::kMaxRows; ++i)
         ASSERT_EQ(e.addPoint(m.d, 0.0001 + i / 1000.0, 0, 0), kNoRefusal);
-    EXPECT_EQ(e.addPoint(m.d, 0.999, 0, 0), msg::TooManyPoints);
+    EXPECT_EQ(e.addPoint(m.d, 0.999, 0, 0), prestr::SamplePointsTooMany);
 }
 
 // With a mesh on the segment the solver input holds a value point only at a node.

@@ -297,37 +297,6 @@ Result releaseRestraints(model::ModelData &d, const std::vector<model::ObjRef> &
     return res;
 }
 
-void removeSegmentConditions(model::ModelData &d, uint16_t mask, int seg)
-{
-    if (!validSegment(d, seg))
-        return;
-    model::segment &g = d.SegmentTable[seg];
-    const uint16_t shared = static_cast<uint16_t>(mask & g.flags);
-    if (shared & model::segflag::Pin) {
-        for (int k : {g.startKeyPoint - 1, g.endKeyPoint - 1})
-            if (validKeyPoint(d, k))
-                d.KeyPointTable[k].flags &= static_cast<uint16_t>(~model::kpflag::Pin);
-        g.flags &= static_cast<uint16_t>(~model::segflag::Pin);
-    }
-    if (shared & model::segflag::Restraint) {
-        removeRecord(d.SurfaceRestraintTable, d.surfaceRestraintCount,
-                     FindSurfaceRestraint(d, seg));
-        g.flags &= static_cast<uint16_t>(~model::segflag::Restraint);
-    }
-    if (shared & model::segflag::LinearLoad) {
-        removeRecord(d.SegmentLoadTable, d.segmentLoadCount, FindSegmentLoad(d, seg));
-        g.flags &= static_cast<uint16_t>(~model::segflag::LinearLoad);
-    }
-    if (shared & model::segflag::ArbitraryLoad) {
-        removeRecord(d.ArbitraryLoadTable, d.arbitraryLoadCount, FindArbitraryLoad(d, seg));
-        g.flags &= static_cast<uint16_t>(~model::segflag::ArbitraryLoad);
-    }
-    // The list load goes with a release of the loads only, never with that of a restraint.
-    if (mask & model::segflag::LinearLoad)
-        loads::RemoveLoad(d.LoadList,
-                          loads::FindLoadOn(d.LoadList, model::ObjRef{model::kObjSegment, seg}));
-}
-
 Result autoRestrain(model::ModelData &d)
 {
     // Vertical means |dx| below 0.0001 and horizontal |dy| below 0.001 world units, whatever the

@@ -17,12 +17,6 @@
 
 namespace kx::pre::conditions {
 
-// Message ids of the refusals (string table).
-namespace msg {
-constexpr kx::prestr::Id PinBothClear = kx::prestr::PinBothClear;
-constexpr kx::prestr::Id PinCaption = kx::prestr::PinCaption;
-} // namespace msg
-
 // Restraint codes: bit 0 x fixed, bit 1 y fixed.
 constexpr int kRestrainX = 1;
 constexpr int kRestrainY = 2;
@@ -100,9 +94,7 @@ Result setPin(model::ModelData &d, int seg, bool pinStart, bool pinEnd);
 // Releases the point restraints and the segment restraints and pins of the selection; selected
 // objects without one are passed over.
 Result releaseRestraints(model::ModelData &d, const std::vector<model::ObjRef> &sel);
-// Removes the conditions of segment `seg` that `mask` names: 0x20 pin, 0x3 surface restraint,
-// 0x4 segment load (with the list load on the segment), 0x8 arbitrary load.
-void removeSegmentConditions(model::ModelData &d, uint16_t mask, int seg);
+using pre::removeSegmentConditions;
 // Restrains x on the outer segments whose ends differ by less than 0.0001 in x and lie at the
 // smallest or largest x, and y on those whose ends differ by less than 0.0001 in y at the smallest
 // y; the extremes are taken from the start point of every segment.

@@ -213,6 +213,8 @@ void Mesher::buildGrid()
             const Line &E = m_eta[j + m_shiftY];
             double xi = (X.a + X.b * E.a) / (1.0 - X.b * E.b);
             double eta = E.a + E.b * xi;
+            // Cancel is tested once per grid corner, the mesher's inner loop.
+            AnimateBusyCursor();
             placeCorner(gridCorner(i, j), xi, eta);
         }
     // Grid edges, so that rows and bands reuse the grid's mid-side nodes.

@@ -1,6 +1,8 @@
 // The mapped mesher of one region: the counts of grids, transition rows and L bands, every
 // element counter-clockwise, each edge with exactly one mid-side node, and side node lists whose
 // corners lie on the side division points.
+#include "library/errors/error.h"
+#include "pre/mesh/mesh_abort.h"
 #include "pre/mesh/region_mesher.h"
 #include "pre/mesh/testing/model_builder.h"
 
@@ -186,6 +188,16 @@ TEST(RegionMesher, GridCornersLieOnTheMappedLines)
             EXPECT_NEAR(w.x[node - 1], p.x, kCoordTol);
             EXPECT_NEAR(w.y[node - 1], p.y, kCoordTol);
         }
+}
+
+TEST(RegionMesher, CancelStopsThePlacementOfGridCorners)
+{
+    RegionSides sides = squareSides(4, 3, 4, 3);
+    RegionWork w;
+    setMeshAbortFlag(true);
+    EXPECT_THROW(RegionMesher(sides, w), UserException);
+    setMeshAbortFlag(false);
+    EXPECT_TRUE(w.corners.empty());
 }
 
 TEST(RegionMesher, ThreeToOneRowHasStraightLines)

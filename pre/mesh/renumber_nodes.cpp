@@ -295,10 +295,6 @@ std::vector<int> Renumberer::run()
 
 } // namespace
 
-namespace {
-long long profileWith(const model::ModelData &store, const std::vector<int> &map);
-} // namespace
-
 void RenumberNodes(model::ModelData &store, int level, const std::function<void(int)> &gauge)
 {
     const int nodes = store.nodeCount;
@@ -310,10 +306,6 @@ void RenumberNodes(model::ModelData &store, int level, const std::function<void(
     for (int v = 1; v <= nodes; ++v)
         if (nn[v] < 1 || nn[v] > nodes)
             raiseMeshError(prestr::SeveralBodies);
-    // A numbering that would enlarge the profile is not applied: the mesh keeps its numbers.
-    if (profileWith(store, nn) > profileWith(store, {}))
-        return;
-
     // ApplyNodeNumbers.
     std::vector<float> x(nodes), y(nodes);
     for (int v = 1; v <= nodes; ++v) {
@@ -348,13 +340,9 @@ void RenumberNodes(model::ModelData &store, int level, const std::function<void(
     }
 }
 
-namespace {
-
-// The profile with every node v renamed to map[v] (identity when map is empty).
-long long profileWith(const model::ModelData &store, const std::vector<int> &map)
+long long skylineProfile(const model::ModelData &store)
 {
     const int nodes = store.nodeCount;
-    auto name = [&](int v) { return map.empty() ? v : map[v]; };
     std::vector<int> low(nodes + 1);
     for (int v = 0; v <= nodes; ++v)
         low[v] = v;
@@ -364,25 +352,18 @@ long long profileWith(const model::ModelData &store, const std::vector<int> &map
         for (int c = 0; c < k; ++c) {
             int v = store.elementAt(e, c);
             if (v >= 1 && v <= nodes)
-                m = std::min(m, name(v));
+                m = std::min(m, v);
         }
         for (int c = 0; c < k; ++c) {
             int v = store.elementAt(e, c);
             if (v >= 1 && v <= nodes)
-                low[name(v)] = std::min(low[name(v)], m);
+                low[v] = std::min(low[v], m);
         }
     }
     long long sum = 0;
     for (int v = 1; v <= nodes; ++v)
         sum += v - low[v];
     return sum;
-}
-
-} // namespace
-
-long long skylineProfile(const model::ModelData &store)
-{
-    return profileWith(store, {});
 }
 
 } // namespace kx::mesh

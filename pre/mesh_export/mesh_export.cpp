@@ -23,17 +23,15 @@ namespace kx::pre {
 
 namespace {
 
-const std::string kKindText[kExportKinds] = {
-    kx::text(prestr::ElementNodeNumbers), kx::text(prestr::NodeCoordinates),
-    kx::text(prestr::Restraint), kx::text(prestr::PointLoad), kx::text(prestr::DistributedLoad)};
+constexpr prestr::Id kKindText[kExportKinds] = {prestr::ElementNodeNumbers, prestr::NodeCoordinates,
+                                                prestr::Restraint, prestr::PointLoad,
+                                                prestr::DistributedLoad};
 constexpr const char *kElementPattern[3] = {"IIIIIIIIII", "IIII", "IIIIII"};
 constexpr const char *kElementFormat[3] = {"10I5", "4I5", "6I5"};
 constexpr const char *kPattern[kExportKinds] = {nullptr, "FF", "IIFF", "IEE", "IEE"};
 constexpr const char *kFormat[kExportKinds] = {nullptr, "2F10.3", "2I5,2F10.3", "I5,2E12.4",
                                                "I5,2E12.4"};
 constexpr int kDefaultPerLine[kExportKinds] = {1, 3, 1, 1, 1};
-const std::string kNodeLimitText = kx::text(prestr::NodeCountOverLimit);
-const std::string kInternalText = kx::text(prestr::InternalError);
 constexpr const char *kLineEnd = "\r\n";
 
 int presetOf(MeshExportForm form)
@@ -165,13 +163,13 @@ MeshExportResult insertCentreNodes(std::vector<Row> &rows, std::vector<std::arra
     centre.assign(rows.size(), 0);
     for (std::size_t e = 0; e < rows.size(); ++e) {
         if (nodes.size() >= std::size_t(kMaxExportNodes))
-            return {false, kNodeLimitText};
+            return {false, kx::text(prestr::NodeCountOverLimit)};
         if (rows[e][9] != 1)
             continue;
         const int c1 = rows[e][0], c2 = rows[e][1], c3 = rows[e][2], c4 = rows[e][3];
         const int n = std::abs(c1 - c3) >= std::abs(c2 - c4) ? std::max(c2, c4) : std::max(c1, c3);
         if (n < 1 || n > int(nodes.size()))
-            return {false, kInternalText};
+            return {false, kx::text(prestr::InternalError)};
         centre[e] = n;
         nodes.insert(nodes.begin() + (n - 1), std::array<float, 2>{0.0f, 0.0f});
         for (Row &r : rows)
@@ -189,7 +187,7 @@ MeshExportResult insertCentreNodes(std::vector<Row> &rows, std::vector<std::arra
         if (rows[e][9] != 1)
             continue;
         if (centre[e] < 1)
-            return {false, kInternalText};
+            return {false, kx::text(prestr::InternalError)};
         float x = 0.0f, y = 0.0f;
         for (int k = 0; k < 4; ++k) {
             x += nodes[std::size_t(rows[e][k] - 1)][0];
@@ -246,7 +244,7 @@ MeshExportResult conditionRecords(const model::ModelData &store, const std::vect
 
 std::string meshExportKindText(int kind)
 {
-    return kind >= 0 && kind < kExportKinds ? kKindText[kind] : std::string();
+    return kind >= 0 && kind < kExportKinds ? kx::text(kKindText[kind]) : std::string();
 }
 
 MeshExportFormats defaultMeshExportFormats(MeshExportForm form)
@@ -267,9 +265,9 @@ std::string checkMeshExportFormats(const MeshExportFormats &f)
         if (kind < 0 || kind >= kExportKinds)
             return kx::text(prestr::ExportOrderInvalid);
         if (!formatFits(f.format[kind], f.pattern[kind]))
-            return kx::formatText(prestr::ExportFormatInvalid, kKindText[kind].c_str());
+            return kx::formatText(prestr::ExportFormatInvalid, kx::text(kKindText[kind]).c_str());
         if (f.perLine[kind] < 1 || f.perLine[kind] > kMaxRecordsPerLine)
-            return kx::formatText(prestr::ExportPerLineInvalid, kKindText[kind].c_str());
+            return kx::formatText(prestr::ExportPerLineInvalid, kx::text(kKindText[kind]).c_str());
     }
     std::array<int, kExportKinds> sorted = f.order;
     std::sort(sorted.begin(), sorted.end());
@@ -323,6 +321,108 @@ void saveMeshExportFormats(const MeshExportFormats &f)
     }
 }
 
+namespace {
+
+// Collects element rows, each from its values in order.
+struct ElementRows
+{
+    std::vector<Row> rows;
+    void add(std::initializer_list<int> v)
+    {
+        Row r{};
+        std::size_t k = 0;
+        for (int x : v)
+            r[k++] = std::int16_t(x);
+        rows.push_back(r);
+    }
+};
+
+// The generated elements as they are, then a beam element per division of each beam segment.
+std::vector<Row> generatedElements(const model::ModelData &store, const std::vector<Row> &rows)
+{
+    ElementRows out{rows};
+    for (int i = 0; i < store.segmentCount; ++i) {
+        const model::segment &s = store.SegmentTable[i];
+        if (!(s.flags & model::segflag::Beam))
+            continue;
+        for (int k = 0; k < s.divisionCount && 2 * k + 2 < model::kNodeChainLength; ++k)
+            out.add({s.nodeChain[2 * k], s.nodeChain[2 * k + 1], s.nodeChain[2 * k + 2], 1, 1, 1, 1,
+                     1, s.memberSet, etype::Beam});
+    }
+    return out.rows;
+}
+
+// Each quadrilateral in six triangles, each triangle in four.
+std::vector<Row> triangleElements(const std::vector<Row> &rows)
+{
+    ElementRows out;
+    for (const Row &r : rows) {
+        const int m = r[8];
+        if (r[9] == 1) {
+            const int c1 = r[0], c2 = r[1], c3 = r[2], c4 = r[3];
+            const int m12 = r[4], m23 = r[5], m34 = r[6], m41 = r[7];
+            out.add({c1, m12, m41, m});
+            out.add({m41, m12, m34, m});
+            out.add({m41, m34, c4, m});
+            out.add({m12, c2, m23, m});
+            out.add({m12, m23, m34, m});
+            out.add({m34, m23, c3, m});
+        } else if (r[9] == 2) {
+            const int c1 = r[0], c2 = r[1], c3 = r[2], m12 = r[3], m23 = r[4], m31 = r[5];
+            out.add({c1, m12, m31, m});
+            out.add({m12, m23, m31, m});
+            out.add({c2, m23, m12, m});
+            out.add({m31, m23, c3, m});
+        }
+    }
+    return out.rows;
+}
+
+// Each quadrilateral in four about its centre node, each triangle in two triangles and a
+// quadrilateral.
+std::vector<Row> quadTriElements(const std::vector<Row> &rows, const std::vector<int> &centre)
+{
+    ElementRows out;
+    for (std::size_t e = 0; e < rows.size(); ++e) {
+        const Row &r = rows[e];
+        const int m = r[8];
+        if (r[9] == 1) {
+            const int c1 = r[0], c2 = r[1], c3 = r[2], c4 = r[3];
+            const int m12 = r[4], m23 = r[5], m34 = r[6], m41 = r[7], c = centre[e];
+            out.add({m41, c1, m12, c, kShapeQuad, m});
+            out.add({m12, c2, m23, c, kShapeQuad, m});
+            out.add({m23, c3, m34, c, kShapeQuad, m});
+            out.add({m34, c4, m41, c, kShapeQuad, m});
+        } else if (r[9] == 2) {
+            const int c1 = r[0], c2 = r[1], c3 = r[2], m12 = r[3], m23 = r[4], m31 = r[5];
+            out.add({c2, m23, m12, 0, kShapeTriangle, m});
+            out.add({m31, m23, c3, 0, kShapeTriangle, m});
+            out.add({c1, m12, m23, m31, kShapeQuad, m});
+        }
+    }
+    return out.rows;
+}
+
+std::vector<Row> formElements(const model::ModelData &store, MeshExportForm form,
+                              const std::vector<Row> &rows, const std::vector<int> &centre,
+                              int &valuesPerElement)
+{
+    switch (form) {
+    case MeshExportForm::Generated:
+        valuesPerElement = 10;
+        return generatedElements(store, rows);
+    case MeshExportForm::Triangles:
+        valuesPerElement = kTriangleValues;
+        return triangleElements(rows);
+    case MeshExportForm::QuadTri:
+        valuesPerElement = kQuadTriValues;
+        return quadTriElements(rows, centre);
+    }
+    return {};
+}
+
+} // namespace
+
 MeshExportResult buildMeshExport(const model::ModelData &store, MeshExportForm form,
                                  MeshExportData &out)
 {
@@ -346,69 +446,7 @@ MeshExportResult buildMeshExport(const model::ModelData &store, MeshExportForm f
     out.mesh = rows;
     out.centres = centre;
     out.centres.resize(rows.size());
-    auto add = [&](std::initializer_list<int> v) {
-        Row r{};
-        std::size_t k = 0;
-        for (int x : v)
-            r[k++] = std::int16_t(x);
-        out.elements.push_back(r);
-    };
-    switch (form) {
-    case MeshExportForm::Generated:
-        out.valuesPerElement = 10;
-        out.elements = rows;
-        for (int i = 0; i < store.segmentCount; ++i) {
-            const model::segment &s = store.SegmentTable[i];
-            if (!(s.flags & model::segflag::Beam))
-                continue;
-            for (int k = 0; k < s.divisionCount && 2 * k + 2 < model::kNodeChainLength; ++k)
-                add({s.nodeChain[2 * k], s.nodeChain[2 * k + 1], s.nodeChain[2 * k + 2], 1, 1, 1, 1,
-                     1, s.memberSet, etype::Beam});
-        }
-        break;
-    case MeshExportForm::Triangles:
-        out.valuesPerElement = kTriangleValues;
-        for (const Row &r : rows) {
-            const int m = r[8];
-            if (r[9] == 1) {
-                const int c1 = r[0], c2 = r[1], c3 = r[2], c4 = r[3];
-                const int m12 = r[4], m23 = r[5], m34 = r[6], m41 = r[7];
-                add({c1, m12, m41, m});
-                add({m41, m12, m34, m});
-                add({m41, m34, c4, m});
-                add({m12, c2, m23, m});
-                add({m12, m23, m34, m});
-                add({m34, m23, c3, m});
-            } else if (r[9] == 2) {
-                const int c1 = r[0], c2 = r[1], c3 = r[2], m12 = r[3], m23 = r[4], m31 = r[5];
-                add({c1, m12, m31, m});
-                add({m12, m23, m31, m});
-                add({c2, m23, m12, m});
-                add({m31, m23, c3, m});
-            }
-        }
-        break;
-    case MeshExportForm::QuadTri:
-        out.valuesPerElement = kQuadTriValues;
-        for (std::size_t e = 0; e < rows.size(); ++e) {
-            const Row &r = rows[e];
-            const int m = r[8];
-            if (r[9] == 1) {
-                const int c1 = r[0], c2 = r[1], c3 = r[2], c4 = r[3];
-                const int m12 = r[4], m23 = r[5], m34 = r[6], m41 = r[7], c = centre[e];
-                add({m41, c1, m12, c, kShapeQuad, m});
-                add({m12, c2, m23, c, kShapeQuad, m});
-                add({m23, c3, m34, c, kShapeQuad, m});
-                add({m34, c4, m41, c, kShapeQuad, m});
-            } else if (r[9] == 2) {
-                const int c1 = r[0], c2 = r[1], c3 = r[2], m12 = r[3], m23 = r[4], m31 = r[5];
-                add({c2, m23, m12, 0, kShapeTriangle, m});
-                add({m31, m23, c3, 0, kShapeTriangle, m});
-                add({c1, m12, m23, m31, kShapeQuad, m});
-            }
-        }
-        break;
-    }
+    out.elements = formElements(store, form, rows, centre, out.valuesPerElement);
     if (out.elements.size() > 32767)
         return {false, kx::text(prestr::TooManyElements)};
     return conditionRecords(store, form == MeshExportForm::QuadTri ? &nodeMap : nullptr, out);

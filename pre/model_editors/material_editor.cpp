@@ -316,6 +316,7 @@ void MaterialTableGrid::fill(kx::CGridExCore &grid, const MaterialEditor &ed, in
     }
     cols.push_back({kx::coltype::End, int32_t(sizeof(Row)), 0, 0, 0, 0, ""});
     grid.SetColumns(cols);
+    grid.SetStyle(grid.GetStyle() & ~kx::gxstyle::NoMetafile); // the copy carries the picture too
     grid.SetData(m_rows.data(), int(m_rows.size()), false);
 }
 

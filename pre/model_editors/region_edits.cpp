@@ -11,43 +11,57 @@ namespace kx::pre {
 
 namespace {
 
-bool memberMeets(const model::ModelData &s, int k, int except)
+// Whether a segment other than `except` meets key point k (1-based) and is a member or, with
+// `inRegion`, lies in a region.
+bool otherSegmentHolds(const model::ModelData &s, int k, int except, bool inRegion)
 {
     for (int i = 0; i < s.segmentCount; ++i) {
         const model::segment &g = s.SegmentTable[i];
         if (i != except && (g.startKeyPoint == k || g.endKeyPoint == k) &&
-            (g.flags & model::segflag::MemberMask))
+            ((g.flags & model::segflag::MemberMask) || (inRegion && g.regionUse > 0)))
             return true;
     }
     return false;
 }
 
-void clearKeyPointConditions(model::ModelData &s, int k)
+void removePointConditions(model::ModelData &s, int k)
 {
-    if (const int r = findPointRestraint(s, k - 1); r >= 0)
-        RemovePointRestraintAt(s, r);
-    if (const int r = findPointLoad(s, k - 1); r >= 0)
-        RemovePointLoadAt(s, r);
-    s.KeyPointTable[k - 1].flags &= static_cast<uint16_t>(
-        ~(model::kpflag::Restraint | model::kpflag::PointLoad | model::kpflag::Marked));
+    RemovePointRestraintAt(s, k - 1);
+    RemovePointLoadAt(s, k - 1);
 }
 
-// A segment that bounds no region any more and is no member: its end-bound records go.
+// A segment that bounds no region any more and is no member: its conditions go, and those of an
+// end that no member holds.
 void releaseFreedSegment(model::ModelData &s, int seg)
 {
-    if (const int r = FindSurfaceRestraint(s, seg); r >= 0)
-        removeRecord(s.SurfaceRestraintTable, s.surfaceRestraintCount, r);
-    if (const int r = FindSegmentLoad(s, seg); r >= 0)
-        removeRecord(s.SegmentLoadTable, s.segmentLoadCount, r);
-    if (const int r = FindArbitraryLoad(s, seg); r >= 0)
-        removeRecord(s.ArbitraryLoadTable, s.arbitraryLoadCount, r);
     model::segment &g = s.SegmentTable[seg];
-    g.flags &= static_cast<uint16_t>(~(model::segflag::Restraint | model::segflag::LinearLoad |
-                                       model::segflag::ArbitraryLoad | model::segflag::Pin |
-                                       model::segflag::Marked));
+    removeSegmentConditions(s, g.flags, seg);
+    g.flags &= static_cast<uint16_t>(~model::segflag::Marked);
     for (int k : {int(g.startKeyPoint), int(g.endKeyPoint)})
-        if (k >= 1 && k <= s.keyPointCount && !memberMeets(s, k, seg))
-            clearKeyPointConditions(s, k);
+        if (k >= 1 && k <= s.keyPointCount && !otherSegmentHolds(s, k, seg, false)) {
+            removePointConditions(s, k);
+            s.KeyPointTable[k - 1].flags &= static_cast<uint16_t>(~model::kpflag::Marked);
+        }
+}
+
+// A released member: an end that no region and no other member holds loses its point
+// conditions, and the segment its own when it lies in no region.
+void releaseMemberSegment(model::ModelData &s, int seg)
+{
+    model::segment &g = s.SegmentTable[seg];
+    for (int k : {int(g.startKeyPoint), int(g.endKeyPoint)}) {
+        if (k < 1 || k > s.keyPointCount)
+            continue;
+        s.KeyPointTable[k - 1].flags &= static_cast<uint16_t>(~model::kpflag::Marked);
+        if (!otherSegmentHolds(s, k, seg, true))
+            removePointConditions(s, k);
+    }
+    if (g.regionUse == 0) {
+        removeSegmentConditions(s, g.flags, seg);
+        g.flags &= static_cast<uint16_t>(~model::segflag::Marked);
+    }
+    g.flags &= static_cast<uint16_t>(~model::segflag::MemberMask);
+    g.memberSet = 0;
 }
 
 } // namespace
@@ -166,13 +180,9 @@ void cancelMembers(model::ModelData &s, const std::vector<int> &segments)
     for (int i : segments) {
         if (i < 0 || i >= s.segmentCount)
             continue;
-        model::segment &g = s.SegmentTable[i];
-        if (!(g.flags & model::segflag::MemberMask))
+        if (!(s.SegmentTable[i].flags & model::segflag::MemberMask))
             continue;
-        g.flags &= static_cast<uint16_t>(~model::segflag::MemberMask);
-        g.memberSet = 0;
-        if (g.regionUse == 0)
-            releaseFreedSegment(s, i);
+        releaseMemberSegment(s, i);
         any = true;
     }
     if (!any)

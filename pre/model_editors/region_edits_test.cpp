@@ -91,6 +91,52 @@ TEST(RegionEdits, AFreedSegmentLosesItsConditionsAndDivisions)
     EXPECT_EQ(s->pointRestraintCount, 0);
 }
 
+// Point restraint records on key points 0-based `kps`, record i on kps[i].
+void restrainPoints(model::ModelData &s, std::initializer_list<int> kps)
+{
+    for (int k : kps) {
+        s.KeyPointTable[k].flags |= model::kpflag::Restraint;
+        s.PointRestraintTable[s.pointRestraintCount++].keyPoint = int16_t(k + 1);
+    }
+}
+
+TEST(RegionEdits, AFreedSegmentLosesItsListLoadPinAndTheRightPointRestraint)
+{
+    auto s = threeSquares();
+    // The bottom left corner (key point 0) holds the second restraint record, the far top
+    // right corner (key point 7) the first.
+    restrainPoints(*s, {7, 0});
+    model::segment &g = s->SegmentTable[0]; // (0,0)-(10,0)
+    g.flags |= model::segflag::LinearLoad | model::segflag::Pin;
+    s->SegmentLoadTable[0].segment = 1;
+    s->segmentLoadCount = 1;
+    s->KeyPointTable[2].flags |= model::kpflag::Pin; // (10, 0), the segment's end
+    model::C2DQLoad onBottom;
+    onBottom.objects = {{model::kObjSegment, 0}};
+    s->LoadList.loads = {onBottom};
+    deleteRegions(*s, {regionAtPoint(*s, {5, 5})});
+    EXPECT_TRUE(s->LoadList.loads.empty());
+    EXPECT_EQ(s->KeyPointTable[2].flags & model::kpflag::Pin, 0);
+    ASSERT_EQ(s->pointRestraintCount, 1);
+    EXPECT_EQ(s->PointRestraintTable[0].keyPoint, 8);
+    EXPECT_NE(s->KeyPointTable[7].flags & model::kpflag::Restraint, 0);
+}
+
+TEST(RegionEdits, ReleasingAWireKeepsThePointConditionsOfARegionCorner)
+{
+    auto s = threeSquares();
+    const int free = point(*s, -10, -10);
+    const int wire = Line(*s, 0, free);
+    ASSERT_TRUE(assignMember(*s, {wire}, model::segflag::Wire, 1));
+    restrainPoints(*s, {free, 0});
+    cancelMembers(*s, {wire});
+    // The corner is still a region's; the wire's free end has nothing left to hold it.
+    ASSERT_EQ(s->pointRestraintCount, 1);
+    EXPECT_EQ(s->PointRestraintTable[0].keyPoint, 1);
+    EXPECT_EQ(s->KeyPointTable[free].flags & model::kpflag::Restraint, 0);
+    EXPECT_EQ(s->SegmentTable[wire].flags & model::segflag::MemberMask, 0);
+}
+
 TEST(RegionEdits, AWireAtTheEndKeepsTheKeyPointsConditions)
 {
     auto s = threeSquares();

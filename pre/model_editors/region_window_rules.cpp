@@ -16,7 +16,7 @@ std::span<const RegionCommand> regionCommands()
         {Wire, R::SegmentsChosen},
         {Beam, R::SegmentsChosen},
         {CancelMembers, R::SegmentsChosen},
-        {StepBack, R::VerticesPicked},
+        {StepBack, R::Always},
         {Abort, R::Always},
         {PhysicalModel, R::Always},
         {Convergence, R::Always},
@@ -43,14 +43,16 @@ CommandState regionRuleState(RegionRule rule, const RegionFacts &f)
     switch (rule) {
     case RegionRule::Always:
         return {};
-    case RegionRule::VerticesPicked:
-        return CommandState::enabledIf(f.vertices > 0);
     case RegionRule::RegionsChosen:
         return CommandState::enabledIf(f.chosenRegions > 0);
     case RegionRule::SegmentsChosen:
         return CommandState::enabledIf(f.chosenSegments > 0);
-    case RegionRule::BandMode:
-        return checkedIn(mode::Band);
+    case RegionRule::BandMode: {
+        // Checked only while no vertex is picked yet.
+        CommandState s = checkedIn(mode::Band);
+        s.checked = s.checked && f.vertices == 0;
+        return s;
+    }
     case RegionRule::SelectMode:
         return checkedIn(mode::Select);
     case RegionRule::ClickMode:

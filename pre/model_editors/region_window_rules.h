@@ -41,10 +41,9 @@ constexpr int Click = 4;  // a region recognised around a clicked point
 
 enum class RegionRule {
     Always,
-    VerticesPicked, // a region by vertices has a vertex to step back from
     RegionsChosen,
     SegmentsChosen,
-    BandMode, // checked in its mode
+    BandMode, // checked in its mode before the first vertex
     SelectMode,
     ClickMode,
     WireSetsExist,

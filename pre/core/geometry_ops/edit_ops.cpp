@@ -124,19 +124,6 @@ bool segmentsShiftFinite(const model::ModelData &s, const std::vector<int> &segs
     return true;
 }
 
-Outcome copyCapacity(const model::ModelData &s, int keyPoints, int segments, int circles,
-                     int ellipses)
-{
-    Outcome o = CheckKeyPointCapacity(s, keyPoints);
-    if (o.ok())
-        o = CheckSegmentCapacity(s, segments);
-    if (o.ok())
-        o = CheckCircleCapacity(s, circles);
-    if (o.ok())
-        o = checkEllipseCapacity(s, ellipses);
-    return o;
-}
-
 // The curve record of the copy `ni` of segment j, shifted; a curved segment without its record
 // is copied as a straight one.
 void copyCurveRecord(model::ModelData &s, int j, int ni, float dx, float dy)
@@ -241,6 +228,19 @@ MovedParts movedParts(const model::ModelData &s, const Selection &sel)
     return m;
 }
 
+// Room for a copy: its end points and free key points, segments and curve records.
+Outcome copyCapacity(const model::ModelData &s, const MovedParts &m)
+{
+    Outcome o = CheckKeyPointCapacity(s, static_cast<int>(m.ends.size() + m.freePts.size()));
+    if (o.ok())
+        o = CheckSegmentCapacity(s, static_cast<int>(m.segs.size()));
+    if (o.ok())
+        o = CheckCircleCapacity(s, m.circles);
+    if (o.ok())
+        o = checkEllipseCapacity(s, m.ellipses);
+    return o;
+}
+
 // Why the shift by (dx, dy) cannot be made: a coordinate would leave float range, or a copy finds
 // no room.
 Outcome shiftRefusal(const model::ModelData &s, const MovedParts &m, int mode, float dx, float dy)
@@ -254,8 +254,7 @@ Outcome shiftRefusal(const model::ModelData &s, const MovedParts &m, int mode, f
         !segmentsShiftFinite(s, m.segs, dx, dy))
         return Outcome::Refused(kRefusedBadValue);
     if (mode == kCopySelection)
-        return copyCapacity(s, static_cast<int>(m.ends.size() + m.freePts.size()),
-                            static_cast<int>(m.segs.size()), m.circles, m.ellipses);
+        return copyCapacity(s, m);
     return Outcome::Done();
 }
 
@@ -321,6 +320,11 @@ Outcome MoveOrCopySelection(model::ModelData &s, const Selection &sel, int mode,
     shiftKeyPoints(s, mode, m.ends, m.freePts, dx, dy);
     s.noteChange(model::ChangeKind::Geometry);
     return Outcome::Done();
+}
+
+Outcome copyRoom(const model::ModelData &s, const Selection &sel)
+{
+    return copyCapacity(s, movedParts(s, sel));
 }
 
 Outcome DeleteSegment(model::ModelData &s, Selection &selection, int i)

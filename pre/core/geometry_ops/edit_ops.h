@@ -17,6 +17,8 @@ constexpr int kCopySelection = 1;
 // refused.
 Outcome MoveOrCopySelection(model::ModelData &s, const Selection &sel, int mode, float dx,
                             float dy);
+// Whether a copy of the selection fits the tables (prestr::CapacityExceeded when not).
+Outcome copyRoom(const model::ModelData &s, const Selection &sel);
 
 // Removes segment index i and renumbers every reference (the selection too). Refused
 // (prestr::RegionSegmentUndeletable) when a region loop names the segment. Conditions and loads on

@@ -7,6 +7,7 @@
 #include "library/host/host.h"
 #include "model/geometry/angles.h"
 #include "model/geometry/segment_geometry.h"
+#include "pre/core/loads/load_chain.h"
 
 namespace kx::pre {
 
@@ -242,6 +243,37 @@ void RemovePointLoadAt(model::ModelData &s, int i)
         }
     }
     k.flags &= static_cast<uint16_t>(~model::kpflag::PointLoad);
+}
+
+void removeSegmentConditions(model::ModelData &d, uint16_t mask, int seg)
+{
+    if (!(seg >= 0 && seg < d.segmentCount))
+        return;
+    model::segment &g = d.SegmentTable[seg];
+    const uint16_t shared = static_cast<uint16_t>(mask & g.flags);
+    if (shared & model::segflag::Pin) {
+        for (int k : {g.startKeyPoint - 1, g.endKeyPoint - 1})
+            if (k >= 0 && k < d.keyPointCount)
+                d.KeyPointTable[k].flags &= static_cast<uint16_t>(~model::kpflag::Pin);
+        g.flags &= static_cast<uint16_t>(~model::segflag::Pin);
+    }
+    if (shared & model::segflag::Restraint) {
+        removeRecord(d.SurfaceRestraintTable, d.surfaceRestraintCount,
+                     FindSurfaceRestraint(d, seg));
+        g.flags &= static_cast<uint16_t>(~model::segflag::Restraint);
+    }
+    if (shared & model::segflag::LinearLoad) {
+        removeRecord(d.SegmentLoadTable, d.segmentLoadCount, FindSegmentLoad(d, seg));
+        g.flags &= static_cast<uint16_t>(~model::segflag::LinearLoad);
+    }
+    if (shared & model::segflag::ArbitraryLoad) {
+        removeRecord(d.ArbitraryLoadTable, d.arbitraryLoadCount, FindArbitraryLoad(d, seg));
+        g.flags &= static_cast<uint16_t>(~model::segflag::ArbitraryLoad);
+    }
+    // The list load goes with a release of the loads only, never with that of a restraint.
+    if (mask & model::segflag::LinearLoad)
+        loads::RemoveLoad(d.LoadList,
+                          loads::FindLoadOn(d.LoadList, model::ObjRef{model::kObjSegment, seg}));
 }
 
 bool IsWithinPickTolerance(model::FPoint a, model::FPoint b, const model::ViewTransform &v,

@@ -73,6 +73,9 @@ int findPointLoad(const model::ModelData &s, int kpIndex);
 // Removes the point restraint (or point load) of key point i with its flag bits.
 void RemovePointRestraintAt(model::ModelData &s, int i);
 void RemovePointLoadAt(model::ModelData &s, int i);
+// Removes the conditions of segment `seg` that `mask` names: 0x20 pin, 0x3 surface restraint,
+// 0x4 segment load (with the list load on the segment), 0x8 arbitrary load.
+void removeSegmentConditions(model::ModelData &d, uint16_t mask, int seg);
 
 // ---- pick tests (tolerance pickSize / scale, strictly closer; pickSize in pixels) ----
 int HitKeyPointInTable(const model::ModelData &s, int32_t dx, int32_t dy,

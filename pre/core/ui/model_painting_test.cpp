@@ -222,5 +222,127 @@ TEST(PaintModel, TheAnalysisModelLeavesInnerAndFreeSegmentsOut)
         << "the free wire, in its set colour";
 }
 
+// The key-point mark of a selected and of a marked key point: a square of half side PickSize,
+// filled (its right and bottom edges left out) in entry 16 and entry 15.
+struct PointMarkCase
+{
+    const char *name;
+    bool highlighted;
+    int colourEntry;
+};
+
+class PointMark : public ::testing::TestWithParam<PointMarkCase>
+{
+};
+
+TEST_P(PointMark, IsASquareOfHalfSidePickSizeFilledInItsEntry)
+{
+    const PointMarkCase &c = GetParam();
+    model::ModelData m = horizontalSegments({50});
+    EditorState editor;
+    editor.pickSize = 3;
+    const model::ViewTransform v = unitView();
+    const QImage img = painted([&](QPainter &p) {
+        QtGeometryPainter g(p, editor);
+        const model::ObjRef kp{model::kObjKeyPoint, 0}; // at device (10, 50)
+        c.highlighted ? g.DrawHighlighted(m, kp, v) : g.DrawMarked(m, kp, v);
+    });
+    const QColor fill = colourRef(editor.colours[c.colourEntry]);
+    for (int y = 47; y <= 52; ++y)
+        for (int x = 7; x <= 12; ++x)
+            EXPECT_EQ(img.pixelColor(x, y), fill) << x << ", " << y;
+    EXPECT_EQ(img.pixelColor(13, 50), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(10, 53), QColor(Qt::white));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, PointMark,
+                         ::testing::Values(PointMarkCase{"Highlighted", true, 16},
+                                           PointMarkCase{"Marked", false, 15}),
+                         testing_support::CaseName{});
+
+// A selected segment is an outlined line, black under entry 3, with its end points marked in
+// entry 16 while key points are shown.
+TEST(SegmentHighlight, IsAnOutlinedLineWithItsEndsMarked)
+{
+    for (bool keyPointsShown : {true, false}) {
+        model::ModelData m = horizontalSegments({50});
+        EditorState editor;
+        editor.showKeyPoints = keyPointsShown;
+        const model::ViewTransform v = unitView();
+        const QImage img = painted([&](QPainter &p) {
+            QtGeometryPainter g(p, editor);
+            g.DrawHighlighted(m, model::ObjRef{model::kObjSegment, 0}, v);
+        });
+        const std::vector<QColor> line = across(img, 50, 50);
+        EXPECT_TRUE(holds(line, Qt::black));
+        EXPECT_TRUE(holds(line, colourRef(editor.colours[3])));
+        EXPECT_EQ(img.pixelColor(8, 48) == colourRef(editor.colours[16]), keyPointsShown);
+        EXPECT_EQ(img.pixelColor(91, 52) == colourRef(editor.colours[16]), keyPointsShown);
+    }
+}
+
+// A segment drawn marked takes a 1-pixel pen of entry 2 whatever pen the caller holds, and its
+// end points marked in entry 15 while key points are shown.
+TEST(SegmentMark, IsAThinLineOfEntry2WithItsEndsMarked)
+{
+    for (bool keyPointsShown : {true, false}) {
+        model::ModelData m = horizontalSegments({50});
+        EditorState editor;
+        editor.colours[2] = 0x00C000; // a green boundary colour
+        editor.showKeyPoints = keyPointsShown;
+        const model::ViewTransform v = unitView();
+        const QImage img = painted([&](QPainter &p) {
+            p.setPen(QPen(Qt::red, 5));
+            QtGeometryPainter(p, editor).DrawMarked(m, model::ObjRef{model::kObjSegment, 0}, v);
+        });
+        const std::vector<QColor> line = across(img, 50, 50);
+        EXPECT_EQ(std::count(line.begin(), line.end(), colourRef(editor.colours[2])), 1);
+        EXPECT_FALSE(holds(line, Qt::red));
+        EXPECT_EQ(img.pixelColor(8, 48) == colourRef(editor.colours[15]), keyPointsShown);
+        EXPECT_EQ(img.pixelColor(91, 52) == colourRef(editor.colours[15]), keyPointsShown);
+    }
+}
+
+// A selected region is hatched with a checker of 2 x 2 squares that darkens what lies under it:
+// black over white, and over a fill every other square black while the fill shows between.
+TEST(RegionHighlight, DarkensEveryOtherSquareOfWhatLiesUnder)
+{
+    model::ModelData m;
+    const model::FPoint corners[] = {{20, 20}, {80, 20}, {80, 80}, {20, 80}};
+    for (int i = 0; i < 4; ++i) {
+        m.KeyPointTable[i].x = corners[i].x;
+        m.KeyPointTable[i].y = corners[i].y;
+        model::segment &s = m.SegmentTable[i];
+        s.startKeyPoint = int16_t(i + 1);
+        s.endKeyPoint = int16_t((i + 1) % 4 + 1);
+        m.RegionTable[0].loops[0][i] = int16_t(i + 1);
+    }
+    m.keyPointCount = m.segmentCount = 4;
+    m.RegionTable[0].loopLength[0] = 4;
+    m.regionCount = 1;
+    const EditorState editor;
+    const model::ViewTransform v = unitView();
+    for (const QColor under : {QColor(Qt::white), QColor(Qt::red)}) {
+        QImage img(100, 100, QImage::Format_RGB32);
+        img.fill(under);
+        {
+            QPainter p(&img);
+            QtGeometryPainter g(p, editor);
+            g.DrawHighlighted(m, model::ObjRef{model::kObjRegion, 0}, v);
+        }
+        int dark = 0, kept = 0;
+        for (int y = 40; y < 44; ++y)
+            for (int x = 40; x < 44; ++x) {
+                dark += img.pixelColor(x, y) == QColor(Qt::black);
+                kept += img.pixelColor(x, y) == under;
+            }
+        EXPECT_EQ(dark, 8) << under.name().toStdString();
+        EXPECT_EQ(kept, 8) << under.name().toStdString();
+        // Squares of 2 x 2: a pixel and its right-hand neighbour in one square agree.
+        EXPECT_EQ(img.pixelColor(40, 40), img.pixelColor(41, 41));
+        EXPECT_NE(img.pixelColor(40, 40), img.pixelColor(42, 40));
+    }
+}
+
 } // namespace
 } // namespace kx::pre::ui

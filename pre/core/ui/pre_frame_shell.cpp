@@ -145,9 +145,12 @@ void PreFrameShell::showOpenedModel(const model::SolverView &stored)
     }
     if (w && m_frame.trueUpZoomRate())
         m_frame.views().sync();
-    model::ViewTransform &first = m_frame.GetStepWnd(0)->view().transform();
-    first.gridSpacingX = stored.spacingX;
-    first.gridSpacingY = stored.spacingY;
+    // A file without a grid spacing (both values are needed) leaves the drawing window's own.
+    if (stored.spacingX != 0.0f && stored.spacingY != 0.0f) {
+        model::ViewTransform &first = m_frame.GetStepWnd(0)->view().transform();
+        first.gridSpacingX = stored.spacingX;
+        first.gridSpacingY = stored.spacingY;
+    }
 }
 
 void PreFrameShell::openInNewCopy(const std::string &path)

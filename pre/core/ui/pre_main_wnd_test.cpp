@@ -189,6 +189,38 @@ TEST_F(PreFrame, StartsWithAModelGivenByARelativePath)
     EXPECT_EQ(frame()->modelBar()->paneText(4).toStdString(), "要素数    4");
 }
 
+// An opened model gives the drawing window its stored grid spacing only when it has both values.
+TEST_F(PreFrame, OpenTakesTheStoredGridSpacingOnlyWhenBothAreSet)
+{
+    struct Case
+    {
+        const char *name;
+        float storedX, storedY; // in the file
+        float shownX, shownY;   // the drawing window's after the open
+    };
+    const Case cases[] = {
+        {"none.pmxl", 0.0f, 0.0f, 10.0f, 10.0f}, // the window's own
+        {"both.pmxl", 2.5f, 5.0f, 2.5f, 5.0f},
+        {"onlyX.pmxl", 4.0f, 0.0f, 2.5f, 5.0f}, // kept from the model before
+    };
+    start();
+    for (const Case &c : cases) {
+        const std::string path = tmp.file(c.name);
+        model::ModelData st;
+        model::file::buildSquareModel(st, true);
+        st.Doc.path = path;
+        model::file::WriteOptions o;
+        o.view.scale = 1.0f;
+        o.view.spacingX = c.storedX;
+        o.view.spacingY = c.storedY;
+        ASSERT_TRUE(model::file::writeModelFile(st, path, o).ok) << c.name;
+        ASSERT_TRUE(frame()->OpenModel(path)) << c.name;
+        const model::ViewTransform &v = frame()->GetStepWnd(0)->view().transform();
+        EXPECT_EQ(v.gridSpacingX, c.shownX) << c.name;
+        EXPECT_EQ(v.gridSpacingY, c.shownY) << c.name;
+    }
+}
+
 TEST_F(PreFrame, UnopenableFileOffersRetryContinueCancelAndLeavesAnEmptyModel)
 {
     const std::string bad = tmp.file("broken.pmxl");
@@ -508,12 +540,11 @@ TEST_F(PreFrame, ZoomModeGivesBackTheActivatedWindowsPromptAndEndsOnTheMenuBar)
 {
     start();
     settle();
-    constexpr prestr::Id kBefore = prestr::NothingToSave, kOwn = prestr::PromptWritingData;
     frame()->ActivateStepWnd(0);
-    frame()->SetPrompt(kBefore);
+    frame()->SetPrompt(prestr::NothingToSave);
     // The activated window shows its own prompt, as a step window does.
     QObject::connect(frame()->mdiArea(), &QMdiArea::subWindowActivated, frame(),
-                     [this] { frame()->SetPrompt(kOwn); });
+                     [this] { frame()->SetPrompt(prestr::PromptWritingData); });
     auto press = [](QWidget *target, QPoint p) {
         QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), target->mapToGlobal(QPointF(p)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -529,7 +560,7 @@ TEST_F(PreFrame, ZoomModeGivesBackTheActivatedWindowsPromptAndEndsOnTheMenuBar)
     EXPECT_EQ(frame()->currentPrompt(), kPromptZoomIn);
     EXPECT_TRUE(frame()->zoomMode().active());
     frame()->runCommand(cmd::EndZoom);
-    EXPECT_EQ(frame()->currentPrompt(), kOwn);
+    EXPECT_EQ(frame()->currentPrompt(), prestr::PromptWritingData);
 
     // A press on the menu bar is a click outside the step windows: the mode ends, the menu opens.
     frame()->runCommand(cmd::ZoomOut);
@@ -539,7 +570,7 @@ TEST_F(PreFrame, ZoomModeGivesBackTheActivatedWindowsPromptAndEndsOnTheMenuBar)
     press(bar, bar->actionGeometry(items.first()).center());
     settle();
     EXPECT_FALSE(frame()->zoomMode().active());
-    EXPECT_EQ(frame()->currentPrompt(), kOwn);
+    EXPECT_EQ(frame()->currentPrompt(), prestr::PromptWritingData);
     EXPECT_NE(bar->activeAction(), nullptr) << "the menu asked for opens";
     if (QMenu *open = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
         open->close();

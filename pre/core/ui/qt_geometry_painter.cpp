@@ -4,6 +4,7 @@
 #include "model/geometry/segment_geometry.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPolygon>
 
@@ -78,17 +79,75 @@ void QtGeometryPainter::Draw(const model::ModelData &store, const model::ObjRef 
     outline(store, obj, v);
 }
 
+namespace {
+
+constexpr int kSelectedPointColour = 16;
+constexpr int kPointColour = 15;
+constexpr int kSelectedSegmentColour = 3;
+constexpr int kBoundaryColour = 2;
+
+// The key-point mark: a square of half side pickSize filled in one colour (its right and bottom
+// edges left out, as a filled rectangle is).
+void pointMark(QPainter &p, model::FPoint f, const model::ViewTransform &v, int r, const QColor &c)
+{
+    const model::DevicePoint d = model::worldToDevice(v, f);
+    p.fillRect(QRect(d.x - r, d.y - r, 2 * r, 2 * r), c);
+}
+
+// The selection hatch of a region: a checker of 2 x 2 squares, black where it darkens.
+QBrush checkerBrush()
+{
+    QImage image(16, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            image.setPixel(x, y, ((x / 2 + y / 2) % 2) ? 0xFF000000u : 0xFFFFFFFFu);
+    return QBrush(image);
+}
+
+// One region filled with its material's brush and the painter's pen.
+void fillRegion(QPainter &p, const model::ModelData &store, const EditorState &editor, int r,
+                const model::ViewTransform &v)
+{
+    QtGeometryPainter g(p, editor);
+    const model::MaterialBrush b =
+        model::brushOfMaterial(store.MaterialNames, store.RegionTable[r].materialNumber - 1);
+    // A hatched brush is drawn over the background, as an opaque hatch would be.
+    if (b.pattern != model::MaterialBrush::Solid) {
+        p.setBrush(colourRef(editor.colours[14]));
+        g.Draw(store, model::ObjRef{model::kObjRegion, r}, v);
+    }
+    p.setBrush(materialQBrush(b));
+    g.Draw(store, model::ObjRef{model::kObjRegion, r}, v);
+}
+
+} // namespace
+
 void QtGeometryPainter::DrawHighlighted(const model::ModelData &store, const model::ObjRef &obj,
                                         const model::ViewTransform &v)
 {
     m_p.save();
-    QPen pen(colourRef(m_editor.colours[15]), 3);
-    m_p.setPen(pen);
-    if (obj.kind == model::kObjRegion)
-        m_p.setBrush(QBrush(colourRef(m_editor.colours[15]), Qt::BDiagPattern));
-    else
+    switch (obj.kind) {
+    case model::kObjKeyPoint:
+        pointMark(m_p, store.KeyPointTable[obj.index].point(), v, m_editor.pickSize,
+                  colourRef(m_editor.colours[kSelectedPointColour]));
+        break;
+    case model::kObjSegment:
+        // An outlined line: black under the selection colour.
         m_p.setBrush(Qt::NoBrush);
-    outline(store, obj, v);
+        m_p.setPen(QPen(Qt::black, 4));
+        outline(store, obj, v);
+        m_p.setPen(QPen(colourRef(m_editor.colours[kSelectedSegmentColour]), 2));
+        outline(store, obj, v);
+        if (m_editor.showKeyPoints)
+            drawSegmentEndMarks(m_p, store, m_editor, obj.index, v, kSelectedPointColour);
+        break;
+    default:
+        // The hatch darkens what lies under it, so the region's fill stays visible.
+        m_p.setCompositionMode(QPainter::CompositionMode_Multiply);
+        m_p.setBrush(checkerBrush());
+        outline(store, obj, v);
+        break;
+    }
     m_p.restore();
 }
 
@@ -96,23 +155,26 @@ void QtGeometryPainter::DrawMarked(const model::ModelData &store, const model::O
                                    const model::ViewTransform &v)
 {
     m_p.save();
-    if (obj.kind == model::kObjSegment) {
+    switch (obj.kind) {
+    case model::kObjKeyPoint:
+        pointMark(m_p, store.KeyPointTable[obj.index].point(), v, m_editor.pickSize,
+                  colourRef(m_editor.colours[kPointColour]));
+        break;
+    case model::kObjSegment:
+        m_p.setPen(QPen(colourRef(m_editor.colours[kBoundaryColour]), 1));
         outline(store, obj, v);
-        const QPolygon poly = devicePolygon(store, obj, v);
-        if (!poly.isEmpty()) {
-            m_p.setBrush(m_p.pen().color());
-            m_p.drawEllipse(poly.first(), 2, 2);
-            m_p.drawEllipse(poly.last(), 2, 2);
-        }
-    } else {
-        outline(store, obj, v);
+        if (m_editor.showKeyPoints)
+            drawSegmentEndMarks(m_p, store, m_editor, obj.index, v, kPointColour);
+        break;
+    default:
+        m_p.setPen(Qt::NoPen);
+        fillRegion(m_p, store, m_editor, obj.index, v);
+        break;
     }
     m_p.restore();
 }
 
 namespace {
-
-constexpr int kBoundaryColour = 2;
 
 // The model drawing's small font: 10 pixels, sans serif.
 QFont modelFont()
@@ -143,21 +205,10 @@ const char *memberLetter(uint16_t flags)
 void fillRegions(QPainter &p, const model::ModelData &store, const EditorState &editor,
                  const model::ViewTransform &v)
 {
-    QtGeometryPainter g(p, editor);
     p.save();
     p.setPen(Qt::NoPen);
-    const QColor background = colourRef(editor.colours[14]);
-    for (int r = 0; r < store.regionCount; ++r) {
-        const model::MaterialBrush b =
-            model::brushOfMaterial(store.MaterialNames, store.RegionTable[r].materialNumber - 1);
-        // A hatched brush is drawn over the background, as an opaque hatch would be.
-        if (b.pattern != model::MaterialBrush::Solid) {
-            p.setBrush(background);
-            g.Draw(store, model::ObjRef{model::kObjRegion, r}, v);
-        }
-        p.setBrush(materialQBrush(b));
-        g.Draw(store, model::ObjRef{model::kObjRegion, r}, v);
-    }
+    for (int r = 0; r < store.regionCount; ++r)
+        fillRegion(p, store, editor, r, v);
     p.restore();
 }
 
@@ -197,14 +248,10 @@ void drawSegmentEndMarks(QPainter &p, const model::ModelData &store, const Edito
                          int seg, const model::ViewTransform &v, int colourEntry)
 {
     const model::segment &s = store.SegmentTable[seg];
-    const int r = editor.pickSize;
     const QColor colour = colourRef(editor.colours[colourEntry]);
-    for (int k : {s.startKeyPoint - 1, s.endKeyPoint - 1}) {
-        if (k < 0 || k >= store.keyPointCount)
-            continue;
-        const model::DevicePoint d = model::worldToDevice(v, store.KeyPointTable[k].point());
-        p.fillRect(QRect(d.x - r, d.y - r, 2 * r, 2 * r), colour);
-    }
+    for (int k : {s.startKeyPoint - 1, s.endKeyPoint - 1})
+        if (k >= 0 && k < store.keyPointCount)
+            pointMark(p, store.KeyPointTable[k].point(), v, editor.pickSize, colour);
 }
 
 void paintSegments(QPainter &p, const model::ModelData &store, const EditorState &editor,

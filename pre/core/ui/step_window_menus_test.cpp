@@ -283,7 +283,7 @@ const CommandRowsCase kCommandRows[] = {
       {fukcmd::Beam, prestr::AssignBeamMenu, false},
       {fukcmd::CancelMembers, prestr::CancelMembersMenu, false},
       kSeparator,
-      {fukcmd::StepBack, prestr::RegionStepBackMenu, false},
+      {fukcmd::StepBack, prestr::RegionStepBackMenu, true},
       {fukcmd::Abort, prestr::AbortItem, true}}},
     {"RestraintsWithNothingChosen",
      2,

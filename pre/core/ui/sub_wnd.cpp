@@ -144,15 +144,24 @@ const EditorState &CSubWnd::editor() const
 
 void CSubWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
 {
+    paintModelLayer(p, v, target);
+    if (target == 0)
+        paintSelectionLayer(p, v);
+}
+
+void CSubWnd::paintModelLayer(QPainter &p, const model::ViewTransform &v, int target)
+{
     unsigned what = m_drawWhat;
     if (target != 0)
         what &= ~paint::KeyPoints;
     PaintModel(p, m_store.data(), editor(), v, what);
-    if (target == 0) {
-        QtGeometryPainter g(p, editor());
-        for (const model::ObjRef &o : m_view.selection())
-            g.DrawHighlighted(m_store.data(), o, v);
-    }
+}
+
+void CSubWnd::paintSelectionLayer(QPainter &p, const model::ViewTransform &v)
+{
+    QtGeometryPainter g(p, editor());
+    for (const model::ObjRef &o : m_view.selection())
+        g.DrawHighlighted(m_store.data(), o, v);
 }
 
 void CSubWnd::paintCanvas(QPainter &p)

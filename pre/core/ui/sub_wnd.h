@@ -110,6 +110,10 @@ public:
     QRect selectionBand() const { return m_band; }
 
 protected:
+    // The two layers of the plain drawing, for a window that draws its own between them: the
+    // model (key points left out of a picture), and on the screen the selection.
+    void paintModelLayer(QPainter &p, const model::ViewTransform &v, int target);
+    void paintSelectionLayer(QPainter &p, const model::ViewTransform &v);
     void OnLClick(Qt::KeyboardModifiers m, QPoint p) override;
     void OnLDragStart(Qt::KeyboardModifiers m, QPoint p) override;
     void OnLDragMove(Qt::KeyboardModifiers m, QPoint p) override;

@@ -41,11 +41,11 @@ CommandState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadines
         if (s.enabled || (facts.regions == 0 && facts.wireSets == 0 && facts.beamSets == 0))
             break;
         if (facts.elements == 0 || !facts.meshGenerated)
-            s.prompt = kx::text(analysistext::NoMesh);
+            s.prompt = kx::text(prestr::CannotAnalyseNoMesh);
         else if (facts.regions != 0 && facts.materials == 0)
-            s.prompt = kx::text(analysistext::NoMaterial);
+            s.prompt = kx::text(prestr::CannotAnalyseNoMaterial);
         else
-            s.prompt = kx::text(analysistext::NoRestraint);
+            s.prompt = kx::text(prestr::CannotAnalyseNoRestraint);
         break;
     case AnalysisRule::MeshSource:
         s.enabled = facts.regions > 0 || facts.wireSets > 0 || facts.beamSets > 0;

@@ -27,13 +27,6 @@ enum class AnalysisRule : uint8_t {
     MeshExists, // the model has a generated mesh
 };
 
-// Why the start-analysis command is unavailable, shown as its prompt.
-namespace analysistext {
-constexpr prestr::Id NoMesh = prestr::CannotAnalyseNoMesh;
-constexpr prestr::Id NoMaterial = prestr::CannotAnalyseNoMaterial;
-constexpr prestr::Id NoRestraint = prestr::CannotAnalyseNoRestraint;
-} // namespace analysistext
-
 run::AnalysisReadiness analysisReadiness(const model::ModelData &model);
 CommandState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadiness &facts);
 

@@ -32,17 +32,18 @@ struct ReadyCase
 const ReadyCase kReady[] = {
     {"meshed square", [](model::ModelData &) {}, true},
     {"mesh not generated", [](model::ModelData &m) { m.meshGenerated = 0; }, false,
-     analysistext::NoMesh},
-    {"no elements", [](model::ModelData &m) { m.elementCount = 0; }, false, analysistext::NoMesh},
+     prestr::CannotAnalyseNoMesh},
+    {"no elements", [](model::ModelData &m) { m.elementCount = 0; }, false,
+     prestr::CannotAnalyseNoMesh},
     {"regions without materials", [](model::ModelData &m) { m.materialCount = 0; }, false,
-     analysistext::NoMaterial},
+     prestr::CannotAnalyseNoMaterial},
     {"no restraints",
      [](model::ModelData &m) {
          m.pointRestraintCount = 0;
          m.surfaceRestraintCount = 0;
          m.pairCount = 0;
      },
-     false, analysistext::NoRestraint},
+     false, prestr::CannotAnalyseNoRestraint},
     {"pairs instead of restraints",
      [](model::ModelData &m) {
          m.pointRestraintCount = 0;

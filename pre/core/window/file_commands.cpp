@@ -24,8 +24,6 @@ namespace kx::pre {
 
 namespace {
 
-constexpr prestr::Id kPromptWritingData = prestr::PromptWritingData;
-
 // The extension of a path's file name with its dot, lower case ("" without one).
 std::string lowerExtension(const std::string &path)
 {
@@ -113,7 +111,7 @@ model::file::SaveRequest FileCommands::saveRequest() const
     // The prompt says so while the file is written; the one before comes back after.
     r.writing = [this, before = std::make_shared<Prompt>()](bool on) {
         if (on)
-            *before = m_shell.showPromptNow(kPromptWritingData);
+            *before = m_shell.showPromptNow(prestr::PromptWritingData);
         else
             m_shell.showPromptNow(*before);
     };
@@ -155,7 +153,7 @@ bool FileCommands::openModel(const std::string &path, bool keepView)
         platform::LockHolder holder;
         if (lock.acquire(path, kLockProgram, &holder) == platform::ModelLock::Result::HeldByOther) {
             host().beep(mb::IconExclamation);
-            if (host().messageBox(lockText(kOpenedElsewhere, path, holder),
+            if (host().messageBox(lockText(prestr::OpenedElsewhere, path, holder),
                                   kx::text(prestr::OpenCaption),
                                   mb::YesNo | mb::IconExclamation) != id::Yes)
                 return false;
@@ -197,9 +195,12 @@ bool FileCommands::openModel(const std::string &path, bool keepView)
     if (r.ok && !keepView) {
         m_shell.showOpenedModel(r.view);
         AddToRecentFiles(path);
-        UndoSnapshots &snapshots = m_undo.snapshots();
         if (r.analysed)
-            snapshots.mode = undomode::Off; // for this session only
+            m_undo.snapshots().mode = undomode::Off; // for this session only
+    }
+    if (!keepView) {
+        // Undo never crosses an open: a failed one has emptied the model the snapshots were of.
+        UndoSnapshots &snapshots = m_undo.snapshots();
         m_undo.restart();
         snapshots.deleteFiles();
         snapshots.save(m_store.fileAccess(), saveRequest());
@@ -278,8 +279,8 @@ void FileCommands::saveAs()
         platform::LockHolder holder;
         if (lock.acquire(path, kLockProgram, &holder) == platform::ModelLock::Result::HeldByOther) {
             host().beep(mb::IconExclamation);
-            if (host().messageBox(lockText(kOverwriteElsewhere, path, holder),
-                                  model::file::kSaveCaption,
+            if (host().messageBox(lockText(prestr::OverwriteElsewhere, path, holder),
+                                  kx::text(modelstr::SaveCaption),
                                   mb::YesNo | mb::IconExclamation) != id::Yes)
                 return;
         }

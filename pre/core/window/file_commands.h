@@ -25,10 +25,6 @@ class UndoCommands;
 
 constexpr int kRecentFileCount = 4;
 
-// Texts of the model lock ("%1" the model, "%2" the program that holds it).
-constexpr prestr::Id kOpenedElsewhere =
-    prestr::OpenedElsewhere; // open read-only? (Yes) or not (No)
-constexpr prestr::Id kOverwriteElsewhere = prestr::OverwriteElsewhere; // Save As onto a model held
 // The program's name in the lock of the model it has open.
 inline constexpr const char *kLockProgram = "pre";
 

@@ -142,6 +142,22 @@ TEST_F(FileCommandsTest, AnUnreadableFileOffersRetryAndLeavesAnEmptyModel)
     EXPECT_EQ(files.facts().recent[0], "");
 }
 
+TEST_F(FileCommandsTest, AFailedOpenEndsTheUndoOfTheModelBefore)
+{
+    undo.snapshots().mode = undomode::EveryStep;
+    ASSERT_TRUE(files.openModel(writeSquare("square.pmxl")));
+    change();
+    ASSERT_TRUE(undo.snapshots().save(store.fileAccess(), files.saveRequest()));
+    ASSERT_TRUE(undo.snapshots().canUndo(store.data()));
+    const std::string bad = tmp.file("broken.pmxl");
+    std::ofstream(bad) << "no compound file";
+    host.errorAnswers = {errans::Cancel};
+    EXPECT_FALSE(files.openModel(bad));
+    // The model is empty now: an undo would bring back the square as an unnamed model.
+    EXPECT_FALSE(std::filesystem::exists(undo.snapshots().previousPath()));
+    EXPECT_FALSE(undo.snapshots().canUndo(store.data()));
+}
+
 // A FIFO, a device or a folder is refused at once with its reason and path: no lock file beside
 // it, no retry, the current model kept.
 TEST_F(FileCommandsTest, APathThatIsNoFileIsRefusedBeforeTheLock)

@@ -50,7 +50,9 @@ constexpr int ArrangeIcons = 57649;
 constexpr int Cascade = 57650;
 constexpr int Tile = 57651; // one above another
 constexpr int TileSideBySide = 57652;
-constexpr int SupportSite = 57666;
+constexpr int SupportSite = 57666; // help index (F1)
+constexpr int UsingHelp = 57668;
+constexpr int ContextHelp = 57669; // Shift+F1
 constexpr int About = 57664;
 constexpr int FirstRecent = 5800;
 } // namespace cmd

@@ -1,6 +1,6 @@
 // The frame's command tables together: every item of the menus and the tool bar has exactly one
-// row in one controller's table, and the rows outside them are the keys, the recent files and the
-// back button of a pushed screen.
+// row in one controller's table, and the rows outside them are the keys, the recent files, the
+// back button of a pushed screen and the help commands that have no item.
 #include "pre/core/window/frame_commands.h"
 
 #include "pre/core/window/accelerators.h"
@@ -61,11 +61,12 @@ TEST(FrameCommandTables, EveryMenuAndToolBarItemHasExactlyOneRow)
     for (const auto &[id, n] : rows)
         if (!menus.count(id))
             elsewhere.insert(id);
-    EXPECT_EQ(elsewhere,
-              (std::set<int>{cmd::FirstRecent, cmd::FirstRecent + 1, cmd::FirstRecent + 2,
-                             cmd::FirstRecent + 3, cmd::EndZoom, accelcmd::LineLeft,
-                             accelcmd::LineRight, accelcmd::LineUp, accelcmd::LineDown,
-                             accelcmd::ZoomOutCentre, accelcmd::ZoomInCentre, cmd::PopScreen}));
+    EXPECT_EQ(
+        elsewhere,
+        (std::set<int>{cmd::FirstRecent, cmd::FirstRecent + 1, cmd::FirstRecent + 2,
+                       cmd::FirstRecent + 3, cmd::EndZoom, accelcmd::LineLeft, accelcmd::LineRight,
+                       accelcmd::LineUp, accelcmd::LineDown, accelcmd::ZoomOutCentre,
+                       accelcmd::ZoomInCentre, cmd::PopScreen, cmd::UsingHelp, cmd::ContextHelp}));
 }
 
 } // namespace

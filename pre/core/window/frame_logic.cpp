@@ -19,13 +19,14 @@ std::string modelWindowTitle(const model::CPreDoc &doc, const std::string &appTi
 {
     std::string name;
     if (!doc.hasFile && doc.opened)
-        name = platform::readablePath(GetPathTitle(doc.opened->path)) + kx::text(kReadOnlyTitle);
-    else if (!doc.hasFile || doc.path.empty() || doc.path == model::kNewModelPath)
+        name = platform::readablePath(GetPathTitle(doc.opened->path)) +
+               kx::text(prestr::ReadOnlyTitle);
+    else if (!doc.hasFile || doc.path.empty() || doc.path == kx::text(prestr::NewModelTitle))
         name = kx::text(prestr::NewModelTitle);
     else
         name = platform::readablePath(GetPathTitle(doc.path));
     if (name.empty())
-        name = model::kNewModelPath;
+        name = kx::text(prestr::NewModelTitle);
     std::string t = name + " - " + appTitle;
     if (doc.modified || doc.printModified)
         t += kx::text(prestr::ModifiedMark);

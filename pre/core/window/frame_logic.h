@@ -28,8 +28,7 @@ constexpr int SolverFinished = 0x84C;
 } // namespace msg
 
 // "<file title> - <application title>" with "(更新)" when modified; a model opened read-only
-// (another program has it open) shows its file title with kReadOnlyTitle.
-constexpr kx::prestr::Id kReadOnlyTitle = kx::prestr::ReadOnlyTitle;
+// (another program has it open) shows its file title with prestr::ReadOnlyTitle.
 std::string modelWindowTitle(const model::CPreDoc &doc, const std::string &appTitle);
 
 // The six panes of the model status bar; the second form counts other elements and nodes than

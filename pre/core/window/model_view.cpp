@@ -54,6 +54,11 @@ constexpr view::WorldBox kNewWindowArea{-10.0, -10.0, 100.0, 100.0};
 bool ModelExtent(const model::ModelData &store, model::FPoint &min, model::FPoint &max)
 {
     bool any = false;
+    // Without key points no segment has real ends: the model has no extent.
+    if (store.keyPointCount <= 0) {
+        min = max = model::FPoint{};
+        return false;
+    }
     for (int i = 0; i < store.keyPointCount; ++i)
         widen(store.KeyPointTable[i].point(), min, max, any);
     for (int i = 0; i < store.segmentCount; ++i) {

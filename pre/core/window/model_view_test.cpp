@@ -222,6 +222,24 @@ TEST(ModelFit, ASmallModelFillsTheWindowCentred)
     EXPECT_FALSE(w.canGoBack());
 }
 
+TEST(ModelFit, AModelWithoutKeyPointsHasNoExtentWhateverItsCurveRecords)
+{
+    // A whole circle about (50, 50) whose ends are the unset key point at the origin.
+    model::ModelData store;
+    store.CircleTable[0].cx = store.CircleTable[0].cy = 50.0f;
+    store.CircleTable[0].wrap = 1;
+    store.circleCount = 1;
+    model::segment &s = store.SegmentTable[0];
+    s.type = model::kSegmentCurve;
+    s.curve = model::CurveRef{model::CurveRef::Circle, 0};
+    s.startKeyPoint = s.endKeyPoint = 1;
+    store.segmentCount = 1;
+    model::FPoint min{1, 1}, max{1, 1};
+    EXPECT_FALSE(ModelExtent(store, min, max));
+    EXPECT_EQ(min, model::FPoint{});
+    EXPECT_EQ(max, model::FPoint{});
+}
+
 class Picking : public ::testing::Test
 {
 protected:

@@ -19,7 +19,7 @@ CommandState evaluateUndoRule(UndoRule rule, const UndoFacts &f)
         break;
     case UndoRule::CanUndo:
         s.enabled = f.canUndo;
-        s.text = kx::text(undotext::Item);
+        s.text = kx::text(prestr::UndoItem);
         break;
     case UndoRule::CanRedo:
         s.enabled = f.canRedo;

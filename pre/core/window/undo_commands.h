@@ -22,11 +22,6 @@ enum class UndoRule : uint8_t {
     CanRedo, // the previous snapshot is offered as redo
 };
 
-// The undo item's text, the same whether undo is on or off.
-namespace undotext {
-constexpr prestr::Id Item = prestr::UndoItem;
-} // namespace undotext
-
 struct UndoFacts
 {
     bool canUndo = false;

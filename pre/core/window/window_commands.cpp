@@ -90,6 +90,9 @@ std::span<const WindowCommands::Row> WindowCommands::commands()
         {cmd::ArrangeIcons, R::None,
          [](W &w, int) { w.m_shell.arrangeWindows(Arrangement::Icons); }},
         {cmd::SupportSite, R::None, [](W &w, int) { w.supportSite(); }},
+        // There is no help file: the framework's other help commands open the site too.
+        {cmd::UsingHelp, R::None, [](W &w, int) { w.supportSite(); }},
+        {cmd::ContextHelp, R::None, [](W &w, int) { w.supportSite(); }},
         {cmd::About, R::None, [](W &w, int) { w.m_shell.showAbout(); }},
     };
     return rows;

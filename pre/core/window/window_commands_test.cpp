@@ -148,8 +148,11 @@ TEST_F(WindowCommandsTest, TheSupportSiteOpensOnlyWhenConfigured)
         EXPECT_TRUE(shell.take().empty());
     }
     testing_support::EnvScope site("KX_SUPPORT_SITE", "https://support.example/pre");
-    run(cmd::SupportSite);
-    EXPECT_EQ(shell.take(), Calls{"openUrl https://support.example/pre"});
+    // F1, the framework's "using help" and Shift+F1 all lead to the site: there is no help file.
+    for (int id : {cmd::SupportSite, cmd::UsingHelp, cmd::ContextHelp}) {
+        run(id);
+        EXPECT_EQ(shell.take(), Calls{"openUrl https://support.example/pre"}) << id;
+    }
 }
 
 } // namespace

@@ -16,8 +16,6 @@ namespace kx::pre::ui {
 
 namespace {
 
-const std::string kCaption = kx::text(prestr::DxfImportCaption);
-
 // The wait cursor from the start to every return, lifted while a dialog asks.
 class WaitCursor
 {
@@ -81,9 +79,10 @@ dxf::ImportResult importDxfDrawing(QWidget *parent, model::ModelStore &store,
         r = dxf::addPrepared(edit.data(), prepared, dxfImportSettings());
     }
     if (r.status == dxf::ImportStatus::Refused)
-        host().messageBox(r.message, kCaption, mb::Ok | mb::IconExclamation);
+        host().messageBox(r.message, kx::text(prestr::DxfImportCaption),
+                          mb::Ok | mb::IconExclamation);
     else if (r.status == dxf::ImportStatus::Imported && !r.message.empty())
-        host().messageBox(r.message, kCaption, mb::Ok | mb::IconAsterisk);
+        host().messageBox(r.message, kx::text(prestr::DxfImportCaption), mb::Ok | mb::IconAsterisk);
     else if (r.status == dxf::ImportStatus::Nothing)
         host().statusText(r.message, 3000);
     return r;

@@ -1,5 +1,6 @@
 #include "pre/geometry_editor/tools/range_transform_tool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -21,6 +22,8 @@ namespace {
 constexpr double kReadoutDegreesPerRadian = 180.0 / 3.141593;
 // The cursor is put this far to the right of a rotation's centre, so the turn starts at 0.
 constexpr int kRotationHandle = 100;
+// The length (pixels) of the arm the turn is shown from.
+constexpr int kRotationArm = 20;
 
 } // namespace
 
@@ -36,8 +39,18 @@ RangeTransformTool::RangeTransformTool(int command, Selection &selection,
 }
 
 RangeTransformTool::RangeTransformTool(ClipGeometry clip, Selection &selection)
-    : m_command(cmd::Paste), m_sel(&selection), m_step(1), m_firstStep(1), m_clip(std::move(clip))
-{}
+    : m_command(cmd::Paste), m_sel(&selection), m_step(1), m_firstStep(1), m_clip(std::move(clip)),
+      m_clipDrawing(std::make_unique<model::ModelData>())
+{
+    // Points closer than this are one, as the clip's segments share their ends.
+    constexpr double kSamePlace = 1e-4;
+    pasteGeometry(*m_clipDrawing, m_clip, 0.0f, 0.0f, kSamePlace);
+    const int points = std::min<int>(int(m_clip.points.size()), m_clipDrawing->keyPointCount);
+    for (int k = 0; k < points; ++k)
+        m_clipAll.keyPoints.push_back(static_cast<int16_t>(k));
+    for (int j = 0; j < m_clipDrawing->segmentCount; ++j)
+        m_clipAll.segments.push_back(static_cast<int16_t>(j));
+}
 
 model::FPoint RangeTransformTool::cursorWorld(const DrawEnv &env) const
 {
@@ -74,8 +87,10 @@ ToolOutcome RangeTransformTool::acceptPoint(model::ModelData &model, const DrawE
             return out;
         }
         const float dx = p.world.x - m_reference.x, dy = p.world.y - m_reference.y;
-        const int how = m_command == cmd::MoveRange ? kMoveSelection : kCopySelection;
-        return done(MoveOrCopySelection(model, *m_sel, how, dx, dy));
+        // As a drop of a dragged range: a move also sets the straight segments' middles again.
+        const RangeRelease r = dropSelection(model, *m_sel, m_command == cmd::CopyRange, dx, dy);
+        return done(r.result == RangeRelease::Result::Refused ? Outcome::Refused(r.refusal)
+                                                              : Outcome::Done());
     }
     case cmd::RotateRange: {
         if (m_step == 0) {
@@ -89,7 +104,9 @@ ToolOutcome RangeTransformTool::acceptPoint(model::ModelData &model, const DrawE
             m_cursor = *out.cursorTo;
             return out;
         }
-        const double angle = rotationAngle(p.world);
+        const double angle =
+            m_typedAngle ? model::NormalizeAngle(*m_typedAngle) : rotationAngle(p.world);
+        m_typedAngle.reset();
         if (angle == 0.0)
             return done(Outcome::Done());
         return done(rotateSelection(model, *m_sel, m_reference.x, m_reference.y, float(angle)));
@@ -162,7 +179,7 @@ Prompt RangeTransformTool::prompt() const
         return m_step == 0 ? Prompt(prestr::RotationCentrePrompt)
                            : Prompt::numbered(cmd::RotateRange);
     case cmd::MirrorCopy:
-        return m_step == 2 ? range_msg::MirrorAxisQuestion : prestr::MirrorAxisPrompt;
+        return m_step == 2 ? prestr::MirrorAxisQuestion : prestr::MirrorAxisPrompt;
     default:
         return Prompt::numbered(m_command);
     }
@@ -183,11 +200,7 @@ Preview RangeTransformTool::preview(const model::ModelData &model, const DrawEnv
         if (!m_moved)
             break;
         const float dx = at.x - m_reference.x, dy = at.y - m_reference.y;
-        addMappedSelection(pv, model, env, *m_sel, [=](model::FPoint p) {
-            return model::FPoint{p.x + dx, p.y + dy};
-        });
-        pv.shapes.push_back(
-            {PreviewShape::Kind::Line, r, m_cursor, brush::KeyPoint, PreviewShape::Pen::Rubber});
+        addMovedSelection(pv, model, env, *m_sel, dx, dy);
         break;
     }
     case cmd::RotateRange: {
@@ -197,21 +210,24 @@ Preview RangeTransformTool::preview(const model::ModelData &model, const DrawEnv
         pv.shapes.push_back(
             {PreviewShape::Kind::Line, c, m_cursor, brush::KeyPoint, PreviewShape::Pen::Rubber});
         const float angle = float(rotationAngle(at));
+        // The turn shown between a short arm to the right of the centre and the arm to the cursor.
+        const model::DevicePoint arm{c.x + kRotationArm, c.y};
+        pv.shapes.push_back(
+            {PreviewShape::Kind::Line, c, arm, brush::KeyPoint, PreviewShape::Pen::Rubber});
+        PreviewShape turn{PreviewShape::Kind::Arc, c, arm, brush::KeyPoint};
+        turn.rx = turn.ry = kRotationArm;
+        turn.sweep = angle * 180.0 / model::kPiF;
+        pv.shapes.push_back(turn);
         const model::FPoint ce = m_reference;
         addMappedSelection(pv, model, env, *m_sel, [=](model::FPoint p) {
             return RotatePointAbout(p.x, p.y, ce.x, ce.y, angle);
         });
         break;
     }
-    case cmd::Paste: {
-        // The clipboard geometry's box, its lower-left corner on the cursor, at least 3 pixels.
-        const int w = std::max(3, int(m_clip.width * env.view.scale));
-        const int h = std::max(3, int(m_clip.height * env.view.scale));
-        pv.shapes.push_back({PreviewShape::Kind::Rect, m_cursor,
-                             model::DevicePoint{m_cursor.x + w, m_cursor.y - h}, brush::KeyPoint,
-                             PreviewShape::Pen::RangeDots});
+    case cmd::Paste:
+        // The clipboard's geometry with its lower-left corner on the cursor.
+        addMovedSelection(pv, *m_clipDrawing, env, m_clipAll, at.x, at.y);
         break;
-    }
     case cmd::MirrorCopy: {
         if (!m_axisShown)
             break;
@@ -248,7 +264,6 @@ std::vector<Readout> RangeTransformTool::readouts(const model::ModelData &,
     if (m_step == 0 || m_finished || !m_moved)
         return out;
     const model::FPoint at = cursorWorld(env);
-    const model::DevicePoint labelAt{m_cursor.x + 12, m_cursor.y + 4};
     switch (m_command) {
     case cmd::MoveRange:
     case cmd::CopyRange: {
@@ -267,9 +282,6 @@ std::vector<Readout> RangeTransformTool::readouts(const model::ModelData &,
              {c.x, c.y + 5}});
         break;
     }
-    case cmd::Paste:
-        out.push_back({formatValues("[%.2f %.2f]", {at.x, at.y}), labelAt});
-        break;
     default:
         break;
     }

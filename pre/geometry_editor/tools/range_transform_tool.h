@@ -8,6 +8,8 @@
 // whether to copy); the tool asks none itself: after its click it waits for setMirrorAxis() and
 // then for commitMirror() or back().
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,11 @@ public:
                !m_finished;
     }
     model::FPoint reference() const { return m_reference; }
+    // The rotation waits for its angle: its centre is taken.
+    bool awaitsAngle() const { return m_command == cmd::RotateRange && m_step == 1 && !m_finished; }
+    // The angle (radians) a typed rotation turns by, taken by its next point instead of the
+    // direction of that point.
+    void setTypedAngle(double radians) { m_typedAngle = radians; }
 
     // The rotation the cursor at `world` gives: the angle of the cursor about the centre,
     // normalised to [0, 2 pi).
@@ -93,8 +100,13 @@ private:
     model::FPoint
         m_reference; // move and copy: the point that lands on the target; rotate: the centre
     ClipGeometry m_clip;
+    // The paste: the clip laid out at the origin and all of it, drawn as a selection moved to
+    // the cursor.
+    std::unique_ptr<model::ModelData> m_clipDrawing;
+    Selection m_clipAll;
     bool m_vertical = true;
     bool m_axisShown = false;
+    std::optional<double> m_typedAngle;
 };
 
 } // namespace kx::pre::draw

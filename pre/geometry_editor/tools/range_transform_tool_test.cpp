@@ -4,6 +4,8 @@
 
 #include "pre/geometry_editor/tools/range_transform_tool.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -87,6 +89,21 @@ TEST(RangeTransformTool, MoveAndCopyPutTheReferencePointOnTheTarget)
     }
 }
 
+// A moved range carries the end of a line outside it along: that line's reference point is set
+// at its new middle, as after a drag.
+TEST(RangeTransformTool, AMoveSetsTheMiddleOfALineThatSharesAMovedPoint)
+{
+    Fixture f;
+    // Outside the range, from its right end upwards.
+    testing::internal::addLineBetween(f.s, 1, testing::internal::addPoint(f.s, 200, 200));
+    RangeTransformTool t(cmd::MoveRange, f.sel, f.s, mode::RangeDefaultReference);
+    EXPECT_EQ(f.click(t, 150, 250).result, ToolOutcome::Result::Taken); // by (50, 50)
+    ASSERT_EQ(f.kp(1), (model::FPoint{250, 150}));
+    const model::segment &outside = f.s.SegmentTable[1];
+    EXPECT_FLOAT_EQ(outside.refX, 225.0f);
+    EXPECT_FLOAT_EQ(outside.refY, 175.0f);
+}
+
 // While the pointer moves, a move or copy shows its displacement 5 pixels below the point that
 // moves (the default reference, the line's left end at device (100, 300)), and a rotation its
 // angle 5 pixels below the centre.
@@ -141,7 +158,25 @@ TEST(RangeTransformTool, RotationStartsAtAngleZeroAndShowsItsAngle)
     const std::vector<Readout> r = t.readouts(f.s, f.env);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_NE(r[0].text.find("90.00"), std::string::npos) << r[0].text;
-    EXPECT_FALSE(t.preview(f.s, f.env).empty());
+    // The turn is shown from an arm 20 pixels to the right of the centre to the arm to the
+    // pointer, with the arc between them.
+    const Preview pv = t.preview(f.s, f.env);
+    const model::DevicePoint c{100, 300}, arm{120, 300};
+    EXPECT_NE(std::find(pv.shapes.begin(), pv.shapes.end(),
+                        PreviewShape{PreviewShape::Kind::Line, c, arm}),
+              pv.shapes.end());
+    EXPECT_NE(std::find(pv.shapes.begin(), pv.shapes.end(),
+                        PreviewShape{PreviewShape::Kind::Line, c, {100, 200}}),
+              pv.shapes.end());
+    const auto turn = std::find_if(pv.shapes.begin(), pv.shapes.end(), [](const PreviewShape &s) {
+        return s.kind == PreviewShape::Kind::Arc;
+    });
+    ASSERT_NE(turn, pv.shapes.end());
+    EXPECT_EQ(turn->a, c);
+    EXPECT_EQ(turn->rx, 20);
+    EXPECT_EQ(turn->ry, 20);
+    EXPECT_DOUBLE_EQ(turn->start, 0.0);
+    EXPECT_NEAR(turn->sweep, 90.0, 1e-3);
     f.click(t, 100, 200);
     EXPECT_NEAR(f.kp(1).x, 100.0f, 1e-3);
     EXPECT_NEAR(f.kp(1).y, 200.0f, 1e-3);
@@ -152,7 +187,16 @@ TEST(RangeTransformTool, PasteLandsItsCornerOnTheClick)
     Fixture f;
     RangeTransformTool t(copySelection(f.s, f.sel), f.sel);
     t.move({50, 50}, false);
-    EXPECT_EQ(t.preview(f.s, f.env).count(PreviewShape::Kind::Rect), 1);
+    // The clipboard's line is shown where it would land, its lower-left end on the cursor, and
+    // nothing else: no box, no readout.
+    const Preview pv = t.preview(f.s, f.env);
+    ASSERT_EQ(pv.shapes.size(), 1u);
+    EXPECT_EQ(pv.shapes[0], (PreviewShape{PreviewShape::Kind::Line,
+                                          {50, 50},
+                                          {150, 50},
+                                          brush::KeyPoint,
+                                          PreviewShape::Pen::Selection}));
+    EXPECT_TRUE(t.readouts(f.s, f.env).empty());
     f.click(t, 10, 390);
     EXPECT_TRUE(t.finished());
     ASSERT_EQ(f.s.keyPointCount, 4);

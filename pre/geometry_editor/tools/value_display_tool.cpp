@@ -71,6 +71,7 @@ ToolOutcome ValueDisplayTool::acceptPoint(model::ModelData &model, const DrawEnv
         } else {
             double length = 0, angle = 0;
             measures(model, index, length, angle);
+            angle *= kDegreesPerRadian; // the box shows degrees, as the drawing does
             const model::SegmentGeom g(model, index);
             const auto a = g.A(), b = g.B();
             m_box = g.isCurve() ? formatValues(prestr::ArcBox, length, angle, a.x, a.y, b.x, b.y)

@@ -73,6 +73,7 @@ TEST(ValueDisplayTool, BoxModeGivesTheTextEachClick)
         c.click(t, {115, 280});
         const std::string box = t.takeBoxText();
         EXPECT_NE(box.find("長度 =  50.00"), std::string::npos) << box;
+        EXPECT_NE(box.find("傾角 =  53.13"), std::string::npos) << box;
     }
     EXPECT_TRUE(t.readouts(c.s, c.env).empty());
     // Nothing under the click: nothing shown.

@@ -1,5 +1,7 @@
 #include "pre/geometry_editor/ui/cad_bolt_dlg.h"
 
+#include <algorithm>
+
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/ui_text.h"
@@ -24,11 +26,6 @@
 namespace kx::pre::ui {
 
 namespace {
-
-constexpr prestr::Id kWiresLabel = prestr::BoltWiresLabel;
-constexpr prestr::Id kPointsLabel = prestr::BoltPointsLabel;
-constexpr prestr::Id kSpacingLabel = prestr::BoltSpacingLabel;
-constexpr prestr::Id kAngleLabel = prestr::BoltAngleLabel;
 
 // The pictures of the two modes: a path cut into equal pieces, and the same path with a wire
 // at each division point; two wires at the middle point lie on top of each other.
@@ -142,11 +139,11 @@ void CCADBoltDlg::setMethod(int method)
 
 void CCADBoltDlg::relabel()
 {
-    prestr::Id id = kSpacingLabel;
+    prestr::Id id = prestr::BoltSpacingLabel;
     if (m_method == draw::division::EqualSpacing)
-        id = m_segmentsOnly->isChecked() ? kPointsLabel : kWiresLabel;
+        id = m_segmentsOnly->isChecked() ? prestr::BoltPointsLabel : prestr::BoltWiresLabel;
     else if (m_method == draw::division::AnglePitch)
-        id = kAngleLabel;
+        id = prestr::BoltAngleLabel;
     m_valueLabel->setText(kx::ui::text(id));
     m_valueLabel->setBuddy(m_method == draw::division::EqualSpacing ? m_count : m_pitch);
 }
@@ -170,11 +167,11 @@ std::optional<draw::DivisionValues> CCADBoltDlg::values()
     v.segmentsOnly = m_segmentsOnly->isChecked();
     if (m_method == draw::division::EqualSpacing) {
         int32_t n = 0;
-        if (!platform::parseWholeInt(m_count->text().toStdString(), n) || n < 1) {
+        if (!platform::parseWholeInt(m_count->text().toStdString(), n)) {
             refuseTypedField(this, m_count, draw::TypedRefusal::NotANumber);
             return std::nullopt;
         }
-        v.value = n;
+        v.value = std::max(n, 1); // the count field's range starts at 1
     }
     std::vector<QLineEdit *> fields;
     if (m_method != draw::division::EqualSpacing)

@@ -122,20 +122,28 @@ NumericAnswer DrawDialogs::numericInput(draw::NumericInput kind, const model::Vi
         }
         return a;
     }
+    if (kind == draw::NumericInput::RotationAngle) {
+        CParaInput dlg(&m_window, 0.0, kx::text(prestr::AngleStepLabel));
+        if (dlg.exec() == QDialog::Accepted) {
+            a.kind = NumericAnswer::Kind::Angle;
+            a.degrees = dlg.increment();
+        }
+        return a;
+    }
     const model::FPoint at = model::deviceToWorld(v, lastPress);
     if (kind == draw::NumericInput::Target) {
         const auto *t = dynamic_cast<const draw::RangeTransformTool *>(m_controller.rangeTool());
         CAbsCoor dlg(&m_window, m_targetInputAbsolute, at, t->reference());
         if (dlg.exec() == QDialog::Accepted) {
             m_targetInputAbsolute = dlg.absolute();
-            a = {NumericAnswer::Kind::Point, dlg.x(), dlg.y(), 0.0, std::nullopt};
+            a = {NumericAnswer::Kind::Point, dlg.x(), dlg.y(), 0.0, std::nullopt, 0.0};
         }
         return a;
     }
     if (kind == draw::NumericInput::MirrorAxis) {
         CZhouCopy dlg(&m_window, at, mirrorVertical);
         if (dlg.exec() == QDialog::Accepted)
-            a = {NumericAnswer::Kind::Point, dlg.x(), dlg.y(), 0.0, dlg.vertical()};
+            a = {NumericAnswer::Kind::Point, dlg.x(), dlg.y(), 0.0, dlg.vertical(), 0.0};
         return a;
     }
     return askPoint(at);
@@ -147,7 +155,7 @@ NumericAnswer DrawDialogs::askPoint(model::FPoint at)
     CXYInput dlg(&m_window, at.x, at.y);
     if (dlg.exec() != QDialog::Accepted)
         return {};
-    return {NumericAnswer::Kind::Point, dlg.x(), dlg.y(), 0.0, std::nullopt};
+    return {NumericAnswer::Kind::Point, dlg.x(), dlg.y(), 0.0, std::nullopt, 0.0};
 }
 
 } // namespace kx::pre::ui

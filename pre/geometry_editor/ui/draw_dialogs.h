@@ -21,11 +21,12 @@ class CanvasMouse;
 // What the user typed into numeric input.
 struct NumericAnswer
 {
-    enum class Kind { Cancelled, Point, Radius };
+    enum class Kind { Cancelled, Point, Radius, Angle };
     Kind kind = Kind::Cancelled;
     double x = 0.0, y = 0.0;            // Point
     double radius = 0.0;                // Radius
     std::optional<bool> mirrorVertical; // a mirror copy's axis: its direction (true: vertical)
+    double degrees = 0.0;               // Angle: a rotation's
 };
 
 class DrawDialogs

@@ -15,6 +15,7 @@
 #include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -157,6 +158,31 @@ TEST_F(DrawWindowFixture, DoubleClickOffAKeyPointAsksNothing)
     send(QEvent::MouseButtonRelease, {50, 50}, Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(asked);
     EXPECT_EQ(wnd->controller().step(), 0);
+}
+
+// Numeric input under the end-point edit, cancelled while a point is picked, gives the edit up:
+// the point stays where it was, the cursor goes back onto it and the mouse is free.
+TEST_F(DrawWindowFixture, CancelledNumericInputGivesThePickedPointUp)
+{
+    lineAndPoint(app->store().fileAccess());
+    frame()->BroadcastToStepWnds(0x7E9);
+    frame()->updateCommands();
+    wnd->commandAction(dcmd::ModifyEndPoint)->trigger();
+    click({100, 300}); // picks the key point (100, 100)
+    ASSERT_EQ(wnd->controller().step(), 1);
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        if (auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dlg->reject();
+    });
+    answering.start(10);
+    wnd->commandAction(dcmd::NumericInput)->trigger();
+    answering.stop();
+    EXPECT_EQ(wnd->controller().step(), 0);
+    EXPECT_EQ(wnd->controller().command(), dcmd::ModifyEndPoint);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(canvas()->mapFromGlobal(QCursor::pos()), QPoint(100, 300));
+    EXPECT_EQ(app->store().data().KeyPointTable[0].point(), (model::FPoint{100, 100}));
 }
 
 } // namespace

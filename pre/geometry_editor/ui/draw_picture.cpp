@@ -67,7 +67,7 @@ void DrawPicture::paintModel(QPainter &p, const model::ViewTransform &v, bool gr
     QtGeometryPainter g(p, ed);
     p.setBrush(Qt::NoBrush);
     for (int s = 0; s < d.segmentCount; ++s) {
-        const bool selected = !picture && IsSegmentSelected(ed.selection, s);
+        const bool selected = IsSegmentSelected(ed.selection, s);
         p.setPen(
             QPen(selected ? QColor(kSelectedSegment) : colourRef(ed.colours[colour::Segment]), 0));
         g.Draw(d, model::ObjRef{model::kObjSegment, s}, v);

@@ -200,8 +200,14 @@ void CDrawWnd::selectCommand(int id)
 
 void CDrawWnd::cancelLastAction()
 {
-    if (m_controller->rangeTool()) {
-        endRangeTool();
+    // A range command goes back to the range once it has taken a point; before that only the
+    // mouse is freed and the command stays. The value display stays chosen with nothing shown.
+    if (const draw::RangeClickTool *t = m_controller->rangeTool();
+        t && t->command() != draw::cmd::ShowValues) {
+        if (t->step() > 0)
+            endRangeTool();
+        else
+            updateCapture();
         return;
     }
     m_controller->cancel();

@@ -20,9 +20,14 @@ void CDrawWnd::showGridSettings()
 
 void CDrawWnd::showDrawingModes()
 {
-    // The current command takes its points the new way from its next click on.
-    if (m_dialogs->drawingModes() && m_controller->command() != draw::cmd::None)
-        selectCommand(m_controller->command());
+    // The current command takes its points the new way from its next click on; a range command
+    // starts again as when it is chosen.
+    const int current = m_controller->command();
+    if (m_dialogs->drawingModes() && current != draw::cmd::None) {
+        if (m_controller->rangeTool())
+            m_controller->endRangeTool();
+        runDrawCommand(current);
+    }
     canvas()->update();
 }
 
@@ -35,10 +40,14 @@ void CDrawWnd::numericInput()
         kind, view().transform(), m_lastPress, m_lastMove, m_rangeCommands->mirrorAxisVertical());
     switch (a.kind) {
     case NumericAnswer::Kind::Cancelled:
-        afterInput({});
+        // Without a position the end point's modification is given up.
+        afterInput(m_controller->abandonEndPointEdit());
         break;
     case NumericAnswer::Kind::Radius:
         afterInput(m_controller->typedRadius(a.radius));
+        break;
+    case NumericAnswer::Kind::Angle:
+        rangeToolPoint(m_controller->typedRotation(a.degrees));
         break;
     case NumericAnswer::Kind::Point:
         // A mirror copy's typed axis point brings its direction along.
@@ -51,10 +60,9 @@ void CDrawWnd::numericInput()
 
 void CDrawWnd::divideOrWire()
 {
-    constexpr prestr::Id kAppTitle = prestr::AppTitle;
     auto tell = [](Refusal r) {
         if (const auto text = r.message())
-            MessageBoxById(*text, kAppTitle, mb::Ok | mb::IconExclamation, true);
+            MessageBoxById(*text, prestr::AppTitle, mb::Ok | mb::IconExclamation, true);
         else
             draw::beepRefusal(r);
     };

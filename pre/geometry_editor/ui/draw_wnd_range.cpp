@@ -14,12 +14,6 @@
 
 namespace kx::pre::ui {
 
-namespace {
-
-constexpr prestr::Id kReady = prestr::Ready;
-
-} // namespace
-
 draw::RangeCommands::Ports CDrawWnd::rangePorts()
 {
     draw::RangeCommands::Ports ports;
@@ -53,7 +47,7 @@ bool CDrawWnd::runRangeCommand(int id)
         updateCapture();
         frame()->SetPrompt(r.next == draw::RangeCommands::Next::SelectFirst
                                ? Prompt::numbered(draw::cmd::RangeSelect)
-                               : Prompt(kReady));
+                               : Prompt(prestr::Ready));
         canvas()->update();
         return true;
     case draw::RangeCommands::Next::ToolStarted:
@@ -89,7 +83,7 @@ void CDrawWnd::endRangeTool()
 {
     m_controller->endRangeTool();
     updateCapture();
-    frame()->SetPrompt(kReady);
+    frame()->SetPrompt(prestr::Ready);
     canvas()->update();
     frame()->updateCommands();
 }

@@ -8,6 +8,8 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
+#include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
@@ -15,13 +17,17 @@
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/ui/abs_coor_dlg.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
+#include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 #include "pre/geometry_editor/ui/mirror_axis_dlg.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 #include "pre/geometry_editor/ui/testing/draw_window_fixture.h"
+#include "pre/geometry_editor/ui/testing/typing.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -147,6 +154,53 @@ TEST_F(RangeWindow, RotationShowsItsAngleAndTurnsTheRange)
     EXPECT_NEAR(model().KeyPointTable[1].y, 200.0f, 1e-3);
     EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
     expectConsistent();
+}
+
+// Numeric input after the rotation's centre asks for the angle (as an increment, from 0) and
+// turns the range by what is typed, whatever the mouse points at; a turn beyond a full one
+// counts from 0.
+TEST_F(RangeWindow, TypedRotationAsksForTheAngleAndTurnsTheRangeByIt)
+{
+    struct Case
+    {
+        const char *typed;
+        model::FPoint end; // where the line's right end (200, 100) lands about (100, 100)
+    };
+    for (const Case &c : {Case{"90", {100, 200}}, Case{"-450", {100, 0}}}) {
+        SCOPED_TRACE(c.typed);
+        app->store().fileAccess().StoreReset();
+        app->frame()->editor().clearModelState();
+        drawLine();
+        selectRange({90, 280}, {210, 320});
+        command(dcmd::RotateRange);
+        click({100, 300}); // the centre: the line's left end
+        send(QEvent::MouseMove, {150, 350}, Qt::NoButton, Qt::NoButton); // elsewhere
+        QString label;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *dlg = qobject_cast<CParaInput *>(modal);
+            if (!dlg) {
+                if (auto *other = qobject_cast<QDialog *>(modal))
+                    other->reject(); // not the angle's question
+                return;
+            }
+            label = qobject_cast<QLabel *>(
+                        dlg->findChild<QFormLayout *>()->labelForField(dlg->field(0)))
+                        ->text();
+            EXPECT_EQ(dlg->field(0)->text().toDouble(), 0.0);
+            testing::typeInto(dlg->field(0), QString::fromLatin1(c.typed));
+            testing::pressEnter(dlg->field(0));
+        });
+        answering.start(5);
+        command(dcmd::NumericInput);
+        answering.stop();
+        EXPECT_EQ(label, kx::ui::text(prestr::AngleStepLabel));
+        EXPECT_NEAR(model().KeyPointTable[1].x, c.end.x, 1e-3);
+        EXPECT_NEAR(model().KeyPointTable[1].y, c.end.y, 1e-3);
+        EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+        expectConsistent();
+    }
 }
 
 TEST_F(RangeWindow, MirrorCopyAsksForTheAxisAndCopiesWhenConfirmed)
@@ -321,8 +375,108 @@ TEST_F(RangeWindow, ValueDisplayInABoxShowsTheClickedSegmentEachTime)
     const std::vector<std::string> boxes = host.texts("box");
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[1].find("100.00"), std::string::npos) << boxes[1];
+    // Captioned 値表示, with an OK button and no icon.
+    const auto box = std::find_if(host.shown.rbegin(), host.shown.rend(),
+                                  [](const auto &s) { return s.kind == "box"; });
+    EXPECT_EQ(box->caption, kx::text(kx::prestr::ShowValuesTitle));
+    EXPECT_EQ(box->style, unsigned(mb::Ok));
     EXPECT_EQ(wnd->controller().command(), dcmd::ShowValues);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+// Esc goes back to the range only from a range command that has taken a point; before its
+// first point the command stays chosen, and the value display stays chosen with nothing shown.
+TEST_F(RangeWindow, CancelReturnsToTheRangeOnlyAfterAPointWasTaken)
+{
+    struct Case
+    {
+        const char *name;
+        int command;
+        bool clickFirst; // a point is taken before the cancel
+        int after;
+    };
+    const Case cases[] = {
+        {"RotationBeforeItsCentre", dcmd::RotateRange, false, dcmd::RotateRange},
+        {"RotationAfterItsCentre", dcmd::RotateRange, true, dcmd::RangeSelect},
+        {"MirrorCopyBeforeItsAxis", dcmd::MirrorCopy, false, dcmd::MirrorCopy},
+        {"ValueDisplayShowingASegment", dcmd::ShowValues, true, dcmd::ShowValues},
+    };
+    drawLine();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        selectRange({90, 280}, {210, 320});
+        command(c.command);
+        if (c.clickFirst)
+            click({100, 300}); // the line's left end
+        wnd->commandAction(dcmd::CancelLastAction)->trigger();
+        EXPECT_EQ(wnd->controller().command(), c.after);
+        EXPECT_EQ(wnd->controller().step(), 0);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_EQ(model().KeyPointTable[1].point(), (model::FPoint{200, 100})) << "nothing moved";
+        if (c.after == dcmd::RangeSelect) {
+            EXPECT_EQ(app->frame()->editor().selection.segments.size(), 1u) << "the range stays";
+        }
+    }
+}
+
+// The drawing modes open on the page of the current command also while a range command waits
+// for its points, and the command stays current after OK: the crossing arc on the arc page, the
+// value display on the value page, the rotation on the first page.
+TEST_F(RangeWindow, DrawingModesOpenOnTheCurrentCommandsPageAndKeepIt)
+{
+    struct Case
+    {
+        const char *name;
+        int command;
+        int page;           // index of the page the sheet opens on
+        const char *choice; // the radio button clicked before OK
+    };
+    const Case cases[] = {
+        {"CrossingArc", dcmd::CrossingArc, 1, "1037"},
+        {"ValueDisplay", dcmd::ShowValues, 3, "1041"},
+        {"Rotation", dcmd::RotateRange, 0, "1039"},
+    };
+    drawLine();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        selectRange({90, 280}, {210, 320});
+        command(c.command);
+        int openedOn = -1;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            if (auto *sheet = qobject_cast<COptionSheet *>(QApplication::activeModalWidget())) {
+                answering.stop();
+                openedOn = sheet->pages()->currentIndex();
+                sheet->findChild<QRadioButton *>(QString::fromLatin1(c.choice))->click();
+                sheet->accept();
+            }
+        });
+        answering.start(5);
+        wnd->commandAction(dcmd::DrawingModes)->trigger();
+        answering.stop();
+        EXPECT_EQ(openedOn, c.page);
+        EXPECT_EQ(wnd->controller().command(), c.command);
+        ASSERT_NE(wnd->controller().rangeTool(), nullptr);
+        EXPECT_EQ(wnd->controller().rangeTool()->command(), c.command);
+        wnd->controller().settings() = draw::DrawSettings{};
+        command(dcmd::RangeSelect);
+    }
+    // The value display shows in a box now that it was chosen so while current.
+    command(dcmd::ShowValues);
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        if (auto *sheet = qobject_cast<COptionSheet *>(QApplication::activeModalWidget())) {
+            answering.stop();
+            sheet->findChild<QRadioButton *>("1041")->click();
+            sheet->accept();
+        }
+    });
+    answering.start(5);
+    wnd->commandAction(dcmd::DrawingModes)->trigger();
+    answering.stop();
+    host.boxAnswers = {id::Ok};
+    click({150, 300});
+    EXPECT_EQ(host.texts("box").size(), 1u);
 }
 
 TEST_F(RangeWindow, CrossingCircleAboutTheRangeLineCutsItTwice)

@@ -591,6 +591,27 @@ TEST_F(DrawWindow, PicturesHoldSegmentsWithoutGridOrMarks)
     EXPECT_EQ(greys, 0);
 }
 
+// A picture draws a selected segment in the selection's red, as the screen does.
+TEST_F(DrawWindow, PicturesDrawASelectedSegmentAsSelected)
+{
+    wnd->commandAction(dcmd::Segment)->trigger();
+    click(QPoint(100, 100));
+    click(QPoint(300, 100));
+    escape();
+    frame()->updateCommands();
+    wnd->commandAction(dcmd::RangeSelect)->trigger();
+    send(QEvent::MouseButtonPress, QPoint(200, 100), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(200, 100), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(frame()->editor().selection.segments, (std::vector<int16_t>{0}));
+    QImage picture(400, 400, QImage::Format_RGB32);
+    picture.fill(colourRefRgb(frame()->editor().colours[14]));
+    {
+        QPainter p(&picture);
+        wnd->OnDraw(p, wnd->view().transform(), 3);
+    }
+    EXPECT_EQ(picture.pixel(200, 100) & 0xFFFFFF, 0xFF0000u);
+}
+
 TEST_F(DrawWindow, OneCommandIsOneNoticeAndOneUndoStepNothingForNoChange)
 {
     wnd->commandAction(dcmd::Segment)->trigger();

@@ -16,12 +16,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,27 @@ TEST(DivisionDialog, ShowsThePictureOfItsModeBesideTheNote)
     dlg.findChild<QCheckBox *>("730")->click();
     EXPECT_TRUE(division->isVisible());
     EXPECT_FALSE(wires->isVisible());
+}
+
+// The count of the equal spacing is held to its range: 0 or a negative count previews as 1
+// (which divides as 3 does), without a refusal.
+TEST(DivisionDialog, ACountBelowOneIsTakenAsOne)
+{
+    ASSERT_GT(pre::testing::loadPreStrings(), 0);
+    for (const char *typed : {"0", "-4", "1"}) {
+        SCOPED_TRACE(typed);
+        std::optional<double> previewed;
+        CCADBoltDlg dlg(nullptr, [&](const draw::DivisionValues &v) {
+            previewed = v.value;
+            return true;
+        });
+        dlg.show();
+        dlg.countEdit()->setText(QString::fromLatin1(typed));
+        dlg.findChild<QPushButton *>("preview")->click();
+        ASSERT_TRUE(previewed.has_value());
+        EXPECT_EQ(*previewed, 1.0);
+        EXPECT_TRUE(dlg.okButton()->isVisible());
+    }
 }
 
 } // namespace

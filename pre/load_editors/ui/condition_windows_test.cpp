@@ -16,6 +16,7 @@
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/ui_text.h"
 #include "model/file/example_models.h"
 #include "model/file/model_dump.h"
 #include "model/file/model_file.h"
@@ -34,6 +35,7 @@
 #include "pre/resources/pre_string_ids.h"
 #include "solver/testing/fake_controller.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
@@ -577,6 +579,7 @@ TEST_F(ConditionWindows, PointLoadThroughItsDialogAndTheMenusOfTheSelection)
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->objectName(), "loadMenu1707");
     answerDialog<C2DQLoad0Dlg>([](C2DQLoad0Dlg &d) {
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("ﾀﾞｲﾔﾛｸﾞ"));
         for (auto *e : d.findChildren<kx::CFloatEdit *>())
             e->SetFloat(e->controlId() == 1804 ? 3.0f : -4.0f);
     });
@@ -588,12 +591,19 @@ TEST_F(ConditionWindows, PointLoadThroughItsDialogAndTheMenusOfTheSelection)
     menu.reset(w->buildContextMenu());
     EXPECT_EQ(menu->objectName(), "loadMenu1704");
     EXPECT_EQ(menu->actions().size(), 2);
-    // The deletion asks; No keeps the load, Yes removes it.
+    // The deletion asks, without a beep (the segment load's deletion beeps); No keeps the load,
+    // Yes removes it.
+    const auto beeps = [this] {
+        return std::count_if(host.shown.begin(), host.shown.end(),
+                             [](const auto &s) { return s.kind == "beep"; });
+    };
+    const auto beepsBefore = beeps();
     host.boxAnswers = {id::No, id::Yes};
     frame()->runCommand(loadwnd::DeletePointLoad);
     EXPECT_EQ(data().LoadList.loads.size(), 1u);
     frame()->runCommand(loadwnd::DeletePointLoad);
     EXPECT_TRUE(data().LoadList.loads.empty());
+    EXPECT_EQ(beeps(), beepsBefore);
     EXPECT_FALSE(data().KeyPointTable[3].flags & model::kpflag::PointLoad);
 
     // The boundary-condition window: a restrained side offers the surface restraints and the
@@ -615,9 +625,10 @@ TEST_F(ConditionWindows, PointLoadThroughItsDialogAndTheMenusOfTheSelection)
     EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf8("自動拘束(&A)"));
 }
 
-// Right after its dialog, with its key point still selected, a point load shows its square and
-// its arrow's outline in the colour of the normal arrows (entry 6), the square centred on the
-// point; the restraint marks are filled and outlined in entry 8.
+// Right after its dialog, with its key point still selected, a point load shows its arrow's
+// outline in the colour of the normal arrows (entry 6) and the selected point's mark (entry 16)
+// over its square; once the point is no longer selected the square shows in entry 6, centred on
+// the point. The restraint marks are filled and outlined in entry 8.
 TEST_F(ConditionWindows, PointLoadAndRestraintMarksInTheirColourTableEntries)
 {
     const std::string path = writeExcavation(tmp);
@@ -643,7 +654,13 @@ TEST_F(ConditionWindows, PointLoadAndRestraintMarksInTheirColourTableEntries)
             EXPECT_EQ(img.pixelColor(p.x() + dx, y), normal) << "arrow at " << dx << ", " << y;
     const int h = frame()->editor().pickSize;
     for (QPoint corner : {QPoint(-h, -h), QPoint(h - 1, h - 1)})
-        EXPECT_EQ(img.pixelColor(p + corner), normal) << "the square";
+        EXPECT_EQ(img.pixelColor(p + corner), colourRef(frame()->editor().colours[16]))
+            << "the selection over the square";
+    w->ClearSelection();
+    settle();
+    const QImage unselected = w->canvas()->grab().toImage();
+    for (QPoint corner : {QPoint(-h, -h), QPoint(h - 1, h - 1)})
+        EXPECT_EQ(unselected.pixelColor(p + corner), normal) << "the square";
 
     CSubWnd *r = show(2);
     const model::ViewTransform &v = r->view().transform();
@@ -661,6 +678,78 @@ TEST_F(ConditionWindows, PointLoadAndRestraintMarksInTheirColourTableEntries)
         ++bars;
     }
     EXPECT_GT(bars, 3);
+}
+
+// A selected segment shows its end key points as selected: a restrained end's restraint mark
+// turns to the selection colour (entry 3) over the marks of entry 8.
+TEST_F(ConditionWindows, ASelectedSegmentShowsItsRestrainedEndInTheSelectionColour)
+{
+    const std::string path = writeExcavation(tmp);
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::Open);
+    CSubWnd *w = show(2);
+    pick(w, 0, 5); // key point 4, at the end of the ground surface
+    answerDialog<CPrsc0Dlg>([](CPrsc0Dlg &) {});
+    frame()->runCommand(prsc::PointXY);
+    ASSERT_EQ(data().KeyPointTable[3].flags & model::kpflag::Restraint, 3);
+    pick(w, 5, 5); // the ground surface
+    ASSERT_EQ(w->view().selection()[0].kind, model::kObjSegment);
+    ASSERT_TRUE(frame()->editor().showKeyPoints);
+    settle();
+    const QImage img = w->canvas()->grab().toImage();
+    const QPoint p = at(w, 0, 5);
+    // The left bar of the mark, clear of the segment's outline.
+    EXPECT_EQ(img.pixelColor(p.x() - drawing::kMarkRadius, p.y() + 4),
+              colourRef(frame()->editor().colours[3]));
+}
+
+// A selected restrained segment that is also marked shows its marks from its own flags: the
+// marked square's black shadow stands inside the restraint circle of the selection colour.
+TEST_F(ConditionWindows, ASelectedMarkedRestrainedSegmentShowsItsSquares)
+{
+    const std::string path = writeExcavation(tmp);
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::Open);
+    CSubWnd *w = show(2);
+    pick(w, 5, 5); // the ground surface
+    ASSERT_EQ(w->view().selection()[0].kind, model::kObjSegment);
+    const int seg = w->view().selection()[0].index;
+    answerDialog<CPrsc1Dlg>([](CPrsc1Dlg &) {});
+    frame()->runCommand(prsc::SurfaceXY);
+    {
+        model::EditScope edit(store());
+        edit.data().SegmentTable[seg].flags |= model::segflag::Marked;
+    }
+    settle();
+    const QImage img = w->canvas()->grab().toImage();
+    const QPoint p = at(w, 0, 5); // key point 4, the segment's end and a station of its marks
+    EXPECT_EQ(img.pixelColor(p.x(), p.y() + drawing::kMarkRadius / 2 + 1), QColor(Qt::black));
+}
+
+// The load window draws its selection over the end marks: a selected key point at the end of a
+// boundary segment shows the selection colour (entry 16), not the end marks' entry 15.
+TEST_F(ConditionWindows, TheLoadWindowDrawsItsSelectedKeyPointOverTheEndMarks)
+{
+    const std::string path = writeExcavation(tmp);
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::Open);
+    CSubWnd *w = show(3);
+    ASSERT_TRUE(frame()->editor().showKeyPoints);
+    pick(w, 0, 5); // key point 4, at the end of the ground surface
+    ASSERT_EQ(w->view().selection()[0].kind, model::kObjKeyPoint);
+    settle();
+    const QImage img = w->canvas()->grab().toImage();
+    const QPoint p = at(w, 0, 5);
+    EXPECT_EQ(img.pixelColor(p.x() - 1, p.y() - 1), colourRef(frame()->editor().colours[16]));
+}
+
+// The unload item shows no status text; the deletion it runs shows its own.
+TEST_F(ConditionWindows, TheUnloadItemHasNoStatusText)
+{
+    show(3);
+    EXPECT_TRUE(frame()->action(loadwnd::Unload)->statusTip().isEmpty());
+    EXPECT_EQ(frame()->action(loadwnd::DeleteSegmentLoad)->statusTip(),
+              kx::ui::text(prestr::PromptDeleteSegmentLoad));
 }
 
 // The correction of typed sampling points comes from the settings and goes back to them.

@@ -103,10 +103,10 @@ QTableWidget *pointTable(QWidget *parent, int columns)
 void refuseWith(prestr::Id messageId)
 {
     std::string text = kx::text(messageId);
-    if (messageId == loadcmd::msg::TooManyPoints)
+    if (messageId == prestr::SamplePointsTooMany)
         text = withArgs(text, {std::to_string(loadcmd::ArbitraryLoadEdit::kMaxPoints)});
     host().beep(mb::IconExclamation);
-    host().messageBox(text, kx::text(loadcmd::msg::Caption), mb::Ok | mb::IconExclamation);
+    host().messageBox(text, kx::text(prestr::ArbitraryLoadCaption), mb::Ok | mb::IconExclamation);
 }
 
 // Asks for a point with the point's dialog D (made from the point and whether its place may
@@ -131,8 +131,8 @@ bool askPoint(Owner *owner, Point p, bool placeEditable, Take take)
 int askAllZero()
 {
     host().beep(mb::IconQuestion);
-    return host().messageBox(kx::text(loadcmd::msg::AskAllZero), kx::text(loadcmd::msg::Caption),
-                             mb::YesNo | mb::IconQuestion);
+    return host().messageBox(kx::text(prestr::AskAllLoadsZero),
+                             kx::text(prestr::ArbitraryLoadCaption), mb::YesNo | mb::IconQuestion);
 }
 
 } // namespace
@@ -287,8 +287,8 @@ void C2DQLoad1Dlg::noteBetweenNodes()
         !m_edit.betweenNodes(m_store, m_edit.rows()[std::size_t(row)].position))
         return;
     host().beep(mb::IconAsterisk);
-    host().messageBox(kx::text(loadcmd::msg::BetweenNodes), kx::text(loadcmd::msg::Caption),
-                      mb::Ok | mb::IconAsterisk);
+    host().messageBox(kx::text(prestr::ValuePointBetweenNodes),
+                      kx::text(prestr::ArbitraryLoadCaption), mb::Ok | mb::IconAsterisk);
 }
 
 void C2DQLoad1Dlg::takeCells()
@@ -514,12 +514,12 @@ void CLoadXDlg::accept()
 {
     takeCells();
     const Refusal verdict = m_edit.check();
-    if (verdict == loadcmd::msg::TooFewPoints) {
-        refuse(loadcmd::msg::TooFewPoints);
+    if (verdict == prestr::SamplePointsTooFew) {
+        refuse(prestr::SamplePointsTooFew);
         return;
     }
     // No to the all-zero question is a cancel: no record, no flag.
-    if (verdict == loadcmd::msg::AskAllZero && askAllZero() != id::Yes) {
+    if (verdict == prestr::AskAllLoadsZero && askAllZero() != id::Yes) {
         reject();
         return;
     }

@@ -80,8 +80,9 @@ void CLoadWnd::buildCommands()
         {loadwnd::ArbitraryLoad, kMenu, prestr::ArbitraryLoadItem, [this] { arbitraryLoad(); },
          rule(loadwnd::ArbitraryLoad), S::Named, prestr::PromptArbitraryClick},
         separatorIn(kMenu),
+        // The unload item has no status text of its own.
         {loadwnd::Unload, kMenu, prestr::UnloadItem, [this] { deleteSegmentLoad(); },
-         rule(loadwnd::Unload), S::Named, prestr::PromptDeleteSegmentLoad},
+         rule(loadwnd::Unload), S::None},
         {loadwnd::DeletePointLoad, kMenu, prestr::DeleteLoadItem, [this] { deletePointLoad(); },
          rule(loadwnd::DeletePointLoad), S::Named, prestr::PromptDeletePointLoad},
         {loadwnd::DeleteSegmentLoad, kMenu, prestr::DeleteLoadItem, [this] { deleteSegmentLoad(); },
@@ -233,7 +234,7 @@ void CLoadWnd::arbitraryLoad()
     const int seg = facts().clickedSegment;
     const model::ModelData &d = store().data();
     if (seg < 0 || !loadcmd::isArbitraryLoadAllowed(d, seg, ctrlShiftHeld())) {
-        BeepMessage(kx::text(loadcmd::msg::NotAllowed));
+        BeepMessage(kx::text(prestr::NotAllowed));
         resetPick();
         return;
     }
@@ -287,8 +288,8 @@ void CLoadWnd::arbitraryLoad()
 void CLoadWnd::deletePointLoad()
 {
     const int kp = facts().keyPoint;
+    // Asked without a beep, unlike the deletion of a segment's load.
     frame()->SetPrompt(prestr::PromptDeletePointLoad);
-    host().beep(mb::IconQuestion);
     if (host().messageBox(kx::text(prestr::DeleteQuestion),
                           kx::text(prestr::DeletePointLoadCaption),
                           mb::YesNo | mb::IconQuestion) == id::Yes &&
@@ -429,7 +430,7 @@ void CLoadWnd::onModelReplaced()
 
 void CLoadWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
 {
-    CSubWnd::OnDraw(p, v, target);
+    paintModelLayer(p, v, target);
     const model::ModelData &d = store().data();
     // The end points a load can be laid on.
     if (target == 0 && editor().showKeyPoints)
@@ -441,6 +442,8 @@ void CLoadWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
                QRect(0, 0, v.width, v.height));
     if (target != 0)
         return;
+    // The selection over the end marks and the loads.
+    paintSelectionLayer(p, v);
     // The open dialog's points, numbered.
     if (m_xDlg) {
         const auto &pts = m_xDlg->edit().points();

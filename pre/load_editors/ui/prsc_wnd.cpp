@@ -23,6 +23,8 @@ namespace kx::pre::ui {
 namespace {
 
 constexpr int kSelectedColour = 3;
+constexpr int kSelectedPointColour = 16;
+constexpr int kRestrainedPointColour = 15;
 
 } // namespace
 
@@ -190,8 +192,8 @@ void CPrscWnd::pinConnection()
     }
     if (!dlg.pinStart() && !dlg.pinEnd()) {
         host().beep(mb::IconAsterisk);
-        host().messageBox(kx::text(conditions::msg::PinBothClear),
-                          kx::text(conditions::msg::PinCaption), mb::Ok | mb::IconAsterisk);
+        host().messageBox(kx::text(prestr::PinBothClear), kx::text(prestr::PinCaption),
+                          mb::Ok | mb::IconAsterisk);
     }
     apply([&](model::ModelData &m) {
         return conditions::setPin(m, beam, dlg.pinStart(), dlg.pinEnd());
@@ -282,21 +284,41 @@ void CPrscWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
     paintRestraints(p, editor(), drawing::restraintDrawing(d, v, clip), 8);
     if (target != 0)
         return;
-    // The selected objects' own marks in the selection colour.
+    // The selected objects' own marks in the selection colour, over the restraints.
     p.save();
     const QColor sel = colourRef(editor().colours[kSelectedColour]);
-    p.setPen(QPen(sel, 1));
-    p.setBrush(sel);
+    // A selected key point: its mark (entry 15 when it has a point restraint, else 16) and its
+    // restraint mark.
+    const auto selectedKeyPoint = [&](int k) {
+        if (k < 0 || k >= d.keyPointCount)
+            return;
+        const unsigned flags = d.KeyPointTable[k].flags & model::kpflag::Restraint;
+        const model::DevicePoint at = model::worldToDevice(v, d.KeyPointTable[k].point());
+        const int h = editor().pickSize;
+        p.fillRect(
+            QRect(at.x - h, at.y - h, 2 * h, 2 * h),
+            colourRef(editor().colours[flags ? kRestrainedPointColour : kSelectedPointColour]));
+        p.setPen(QPen(sel, 1));
+        p.setBrush(sel);
+        paintRestraintMark(p, at, flags);
+    };
     for (const model::ObjRef &o : view().selection()) {
-        if (o.kind == model::kObjKeyPoint && o.index < d.keyPointCount) {
-            const model::CKeyPoint &k = d.KeyPointTable[o.index];
-            paintRestraintMark(p, model::worldToDevice(v, k.point()),
-                               k.flags & model::kpflag::Restraint);
+        if (o.kind == model::kObjKeyPoint) {
+            selectedKeyPoint(o.index);
         } else if (o.kind == model::kObjSegment && o.index < d.segmentCount) {
-            const unsigned flags = d.SegmentTable[o.index].flags & model::segflag::Restraint;
-            if (flags)
+            const model::segment &g = d.SegmentTable[o.index];
+            if (editor().showKeyPoints)
+                for (int k : {g.startKeyPoint - 1, g.endKeyPoint - 1})
+                    selectedKeyPoint(k);
+            p.setPen(QPen(sel, 1));
+            p.setBrush(sel);
+            // A restrained or pinned segment's marks from its own flags: a marked one also
+            // shows its squares.
+            if (g.flags & (model::segflag::Restraint | model::segflag::Pin))
                 for (const drawing::Station &s : drawing::segmentStations(d, o.index, v, clip))
-                    paintRestraintMark(p, {int(s.p.x), int(s.p.y)}, flags);
+                    paintRestraintMark(p, {int(s.p.x), int(s.p.y)},
+                                       g.flags &
+                                           (model::segflag::Restraint | drawing::kMarkedSquare));
         }
     }
     p.restore();

@@ -28,6 +28,7 @@ constexpr int kStepIndex = 4;
 
 // Colour-table entries of the window.
 namespace colour {
+constexpr int Segment = 2;
 constexpr int Highlight = 19;
 constexpr int Label = 22;
 constexpr int Selected = 23;
@@ -345,7 +346,18 @@ void CCenWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
         g.Draw(d, model::ObjRef{model::kObjRegion, m_highlight - 1}, v);
         p.restore();
     }
-    PaintModel(p, d, ed, v, target == 0 ? paint::KeyPoints : 0u);
+    {
+        // Only the segments that get divisions, each under its label.
+        QtGeometryPainter g(p, ed);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(colourRef(ed.colours[colour::Segment]), 0));
+        p.setBrush(Qt::NoBrush);
+        for (int s = 0; s < d.segmentCount; ++s)
+            if (kx::mesh::isMeshSegment(d.SegmentTable[s]))
+                g.Draw(d, model::ObjRef{model::kObjSegment, s}, v);
+        p.restore();
+    }
     p.setPen(colourRef(ed.colours[colour::LabelText]));
     for (int s = 0; s < d.segmentCount; ++s) {
         const model::segment &g = d.SegmentTable[s];

@@ -644,6 +644,41 @@ TEST_F(MeshWindows, TheRegionThatFailedTheDensityTestIsFilledAndToldOnceOnActiva
     EXPECT_EQ(host.texts("box").size(), 1u);
 }
 
+// The division window draws the segments that get divisions, in entry 2; a free segment, which no
+// region and no member uses, is not drawn.
+TEST_F(MeshWindows, TheDivisionWindowDrawsOnlyTheSegmentsThatGetDivisions)
+{
+    {
+        model::EditScope edit(app->store());
+        model::ModelData &s = edit.data();
+        pre::testing::Line(s, pre::testing::point(s, 12, 0), pre::testing::point(s, 12, 10));
+        edit.changed(model::ChangeKind::Geometry);
+    }
+    frame()->runCommand(cmd::StepDivisions);
+    settle();
+    CCenWnd *w = divisions();
+    ASSERT_NE(w, nullptr);
+    w->fitModel();
+    settle();
+    QImage shot(w->canvas()->size(), QImage::Format_RGB32);
+    w->canvas()->render(&shot);
+    const auto inkNear = [&](model::FPoint f, QRgb colour, int r = 1) {
+        const model::DevicePoint d = model::worldToDevice(w->view().transform(), f);
+        for (int dx = -r; dx <= r; ++dx)
+            for (int dy = -r; dy <= r; ++dy)
+                if (shot.valid(d.x + dx, d.y + dy) && shot.pixel(d.x + dx, d.y + dy) == colour)
+                    return true;
+        return false;
+    };
+    const model::DevicePoint free = model::worldToDevice(w->view().transform(), {12, 10});
+    ASSERT_TRUE(shot.rect().contains(free.x + 6, free.y + 6)) << "the free segment is in view";
+    const QRgb segment = colourRef(frame()->editor().colours[2]).rgb();
+    EXPECT_TRUE(inkNear({0, 1}, segment));   // the lower region's left side
+    EXPECT_FALSE(inkNear({12, 1}, segment)); // the free segment
+    // Nor the key point at its end.
+    EXPECT_FALSE(inkNear({12, 10}, colourRef(frame()->editor().colours[3]).rgb(), 6));
+}
+
 TEST_F(MeshWindows, TheMeshViewsNumberFontIsUsedAgainTheNextTime)
 {
     generateAndDecide();

@@ -27,27 +27,11 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QToolBar>
 
 namespace kx::pre::ui {
 
 using namespace fukcmd;
-
-namespace {
-
-// The selection look of a region: every other 2 x 2 cell darkened over its material colour.
-QBrush checkerBrush()
-{
-    QPixmap pm(4, 4);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.fillRect(0, 0, 2, 2, Qt::black);
-    p.fillRect(2, 2, 2, 2, Qt::black);
-    return QBrush(pm);
-}
-
-} // namespace
 
 void CFukWnd::Register()
 {
@@ -298,15 +282,11 @@ void CFukWnd::report(const std::vector<int> &reasons)
 void CFukWnd::recognizeAll()
 {
     ClearSelection();
-    RecognitionReport rep;
     {
+        // An area left without a region is not told: the regions drawn show it.
         model::EditScope edit(store());
-        rep = recognizeAllRegions(edit.data());
+        recognizeAllRegions(edit.data());
     }
-    std::vector<int> reasons;
-    for (SkippedArea s : rep.skipped)
-        reasons.push_back(int(s));
-    report(reasons);
     canvas()->update();
 }
 
@@ -349,11 +329,13 @@ void CFukWnd::assignMember(uint16_t kind)
         kind == model::segflag::Wire ? prestr::PromptWireMaterial : prestr::PromptBeamMaterial);
     CMemberNumberDlg dlg(frame());
     if (dlg.exec() == QDialog::Accepted) {
-        model::EditScope edit(store());
-        pre::assignMember(edit.data(), segs, kind, dlg.number());
+        {
+            model::EditScope edit(store());
+            pre::assignMember(edit.data(), segs, kind, dlg.number());
+        }
+        ClearSelection();
     }
     frame()->SetPrompt(old);
-    ClearSelection();
 }
 
 void CFukWnd::cancelMembers()
@@ -396,10 +378,9 @@ void CFukWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
     fillRegions(p, d, ed, v);
     if (screen) {
         p.setPen(Qt::NoPen);
-        p.setBrush(checkerBrush());
         for (const model::ObjRef &o : view().selection())
             if (o.kind == model::kObjRegion)
-                g.Draw(d, o, v);
+                g.DrawHighlighted(d, o, v);
     }
     // The end points that a region's outline can be picked by.
     if (keyPoints)

@@ -35,7 +35,11 @@ void CFukWnd::buildCommands()
     table.popupTitle = prestr::RegionMenuTitle;
     table.rows = {
         {Select, kMenu, prestr::RegionSelectMenu, [this] { setMode(SelectMode); }, rule(Select)},
-        {MethodBand, kMenu, prestr::RegionByDragMenu, [this] { setMode(BandMode); },
+        // Given while vertices are picked, it leaves the method for the selection.
+        {MethodBand, kMenu, prestr::RegionByDragMenu,
+         [this] {
+             setMode(m_mode == BandMode && !m_pick.vertices().empty() ? SelectMode : BandMode);
+         },
          rule(MethodBand)},
         {ClickInside, kMenu, prestr::RegionByClickMenu, [this] { setMode(ClickMode); },
          rule(ClickInside)},

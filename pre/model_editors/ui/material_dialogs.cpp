@@ -6,6 +6,7 @@
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/path_dialog.h"
+#include "library/ui/status_controls.h"
 #include "library/ui/ui_text.h"
 #include "model/file/model_check.h"
 #include "model/material_table.h"
@@ -37,8 +38,6 @@ namespace kx::pre::ui {
 
 namespace {
 
-const std::string kCaption = kx::text(prestr::MaterialValuesCaption);
-
 QString q(const std::string &s)
 {
     return QString::fromStdString(s);
@@ -52,7 +51,8 @@ QString plainLabel(const std::string &label)
     return t.trimmed();
 }
 
-void exclaim(const std::string &text, const std::string &caption = kCaption)
+void exclaim(const std::string &text,
+             const std::string &caption = kx::text(prestr::MaterialValuesCaption))
 {
     host().beep(mb::IconExclamation);
     host().messageBox(text, caption, mb::IconExclamation | mb::TaskModal);
@@ -73,7 +73,7 @@ int registerName(MaterialEditor &ed, const std::string &name)
     NameProblem problem = NameProblem::None;
     const int index = ed.add(name, problem);
     if (index == -2)
-        exclaim(kx::text(prestr::TooManyMaterials));
+        exclaim(kx::text(prestr::TooManyMaterials), kx::text(prestr::NewMaterialCaption));
     else if (index < 0)
         exclaim(nameProblemText(problem));
     return index;
@@ -81,14 +81,23 @@ int registerName(MaterialEditor &ed, const std::string &name)
 
 } // namespace
 
-QIcon materialBrushIcon(int brush, QSize size)
+QIcon materialBrushIcon(int brush, QSize size, bool checked)
 {
     QPixmap pm(size);
     pm.fill(Qt::white);
     QPainter p(&pm);
     p.setPen(Qt::black);
+    // A brush some material uses carries a check mark at its left.
+    const int left = checked ? size.height() : 0;
+    if (checked) {
+        const int h = size.height();
+        p.setPen(QPen(Qt::black, 2));
+        p.drawPolyline(QPolygon(
+            {QPoint(h / 5, h / 2), QPoint(h * 2 / 5, h * 3 / 4), QPoint(h * 4 / 5, h / 4)}));
+        p.setPen(Qt::black);
+    }
     p.setBrush(materialQBrush(model::materialBrush(brush)));
-    p.drawRect(0, 0, size.width() - 1, size.height() - 1);
+    p.drawRect(left, 0, size.width() - 1 - left, size.height() - 1);
     return QIcon(pm);
 }
 
@@ -100,6 +109,7 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
 {
     setObjectName("CSetMatVal");
     setWindowTitle(kx::ui::text(prestr::MaterialValuesCaption));
+    kx::ui::openAtCursor(this);
     auto *top = new QVBoxLayout(this);
     QPushButton *renameButton = addNameRows(top);
     addFields(top);
@@ -134,7 +144,8 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
         const bool takesName =
             now == m_brushes || std::find(m_fields.begin(), m_fields.end(), now) != m_fields.end();
         // A name refused once is not refused again until it is edited (the box took the focus).
-        if (takesName && !m_showing && m_names->currentText().toStdString() != m_refusedName &&
+        if (takesName && !m_showing && !m_closing &&
+            m_names->currentText().toStdString() != m_refusedName &&
             m_names->currentText() != q(m_editor.current() >= 0
                                             ? m_editor.names()[m_editor.current()].name
                                             : std::string()))
@@ -149,7 +160,8 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
         showCurrent();
     } else {
         host().beep(mb::IconAsterisk);
-        host().messageBox(kx::text(prestr::NoMaterialsYet), kCaption, mb::IconAsterisk); // 925
+        host().messageBox(kx::text(prestr::NoMaterialsYet), kx::text(prestr::MaterialValuesCaption),
+                          mb::IconAsterisk); // 925
     }
 }
 
@@ -201,8 +213,8 @@ void CSetMatVal::addFields(QVBoxLayout *top)
         const bool used = letter != '.';
         m_labels[k]->setEnabled(used);
         m_fields[k]->setEnabled(used);
+        // An unused slot keeps its label ("=====", disabled); only its field is hidden.
         m_fields[k]->setVisible(used);
-        m_labels[k]->setVisible(used);
         fields->addWidget(m_labels[k], k % 9, (k / 9) * 2);
         fields->addWidget(m_fields[k], k % 9, (k / 9) * 2 + 1);
     }
@@ -261,7 +273,8 @@ void CSetMatVal::addButtons(QVBoxLayout *top)
         const QClipboard *clip = QGuiApplication::clipboard();
         if (!clip || clip->text().isEmpty()) {
             host().beep(mb::IconAsterisk);
-            host().messageBox(kx::text(prestr::ClipboardNotText), kCaption,
+            host().messageBox(kx::text(prestr::ClipboardNotText),
+                              kx::text(prestr::MaterialValuesCaption),
                               mb::IconAsterisk); // 958
             return;
         }
@@ -278,6 +291,18 @@ void CSetMatVal::refillNames()
     for (const model::MaterialName &n : m_editor.names())
         m_names->addItem(q(n.name));
     m_showing = false;
+    markUsedBrushes();
+}
+
+void CSetMatVal::markUsedBrushes()
+{
+    std::vector<bool> used(std::size_t(model::kMaterialBrushCount), false);
+    for (const model::MaterialName &n : m_editor.names())
+        if (n.brushIndex >= 0 && n.brushIndex < model::kMaterialBrushCount)
+            used[std::size_t(n.brushIndex)] = true;
+    for (int b = 0; b < model::kMaterialBrushCount; ++b)
+        m_brushes->setItemIcon(b,
+                               materialBrushIcon(b, m_brushes->iconSize(), used[std::size_t(b)]));
 }
 
 void CSetMatVal::showCurrent()
@@ -327,6 +352,7 @@ bool CSetMatVal::commitTypedName(bool ask)
         saveCurrent();
         index = registerName(m_editor, text);
         if (index < 0) {
+            m_refusedName = text;
             m_names->setFocus();
             return false;
         }
@@ -344,11 +370,12 @@ void CSetMatVal::brushChosen(int index)
     if (m_showing || m_editor.current() < 0)
         return;
     const int other = m_editor.setBrush(index);
+    markUsedBrushes();
     if (other >= 0) {
         host().beep(mb::IconAsterisk);
         host().messageBox(kx::text(prestr::BrushUsedHead) + m_editor.names()[other].name +
                               kx::text(prestr::BrushUsedTail),
-                          kCaption, mb::IconAsterisk);
+                          kx::text(prestr::MaterialValuesCaption), mb::IconAsterisk);
     }
 }
 
@@ -401,7 +428,8 @@ void CSetMatVal::pasteText(const std::string &text)
 {
     if (MaterialEditor::pasteLacksHeading(text)) {
         host().beep(mb::IconQuestion);
-        if (host().messageBox(kx::text(prestr::PasteHeadingDoubtful), kCaption,
+        if (host().messageBox(kx::text(prestr::PasteHeadingDoubtful),
+                              kx::text(prestr::MaterialValuesCaption),
                               mb::TaskModal | mb::IconQuestion | mb::YesNo) != id::Yes) // 956
             return;
     }
@@ -449,13 +477,20 @@ void CSetMatVal::keyPressEvent(QKeyEvent *e)
     QDialog::keyPressEvent(e);
 }
 
+void CSetMatVal::done(int result)
+{
+    m_closing = true;
+    QDialog::done(result);
+}
+
 void CSetMatVal::accept()
 {
     if (!m_names->currentText().isEmpty()) {
         const bool named = m_editor.current() >= 0 &&
                            m_names->currentText() == q(m_editor.names()[m_editor.current()].name);
-        if (!named && !commitTypedName())
-            return;
+        // A name declined or refused here is dropped: the other edits are still confirmed.
+        if (!named)
+            commitTypedName();
         saveCurrent();
         MaterialEditor::Applied applied;
         {
@@ -485,6 +520,7 @@ CMatNameDlg::CMatNameDlg(QWidget *parent, const model::ModelData &store, int pre
 {
     setObjectName("CMatNameDlg");
     setWindowTitle(kx::ui::text(prestr::ChooseMaterialTitle));
+    kx::ui::openAtCursor(this);
     auto *top = new QVBoxLayout(this);
     top->addWidget(new QLabel(kx::ui::text(prestr::PromptMaterialName)));
     m_names = new QComboBox;

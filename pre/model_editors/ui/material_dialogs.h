@@ -44,6 +44,7 @@ public:
     void readMaterialFile(const std::string &path);
 
     void accept() override;
+    void done(int result) override;
 
 protected:
     // Return commits the name typed or the field, never the dialog.
@@ -56,6 +57,7 @@ private:
     void showCurrent();
     void saveCurrent();
     void refillNames();
+    void markUsedBrushes();
     void brushChosen(int index);
     void rename();
     // The materials (or the current one) as a table on the clipboard; the table printed.
@@ -72,6 +74,7 @@ private:
     std::array<kx::CFloatEdit *, 18> m_fields{};
     std::array<QLabel *, 18> m_labels{};
     bool m_showing = false;
+    bool m_closing = false;         // the focus moving while the dialog closes takes no name
     std::string m_refusedName;      // the name last refused, until the name box is edited
     kx::CGridEx *m_table = nullptr; // hidden: the table that is copied and printed
     MaterialTableGrid m_tableRows;
@@ -98,7 +101,7 @@ private:
     std::optional<MaterialEditor> m_registered; // the model's materials with the new name
 };
 
-// The display brushes as icons, for the colour lists.
-QIcon materialBrushIcon(int brush, QSize size);
+// The display brushes as icons, for the colour lists; `checked` marks one that a material uses.
+QIcon materialBrushIcon(int brush, QSize size, bool checked = false);
 
 } // namespace kx::pre::ui

@@ -7,11 +7,13 @@
 #include "pre/model_editors/ui/fuk_wnd.h"
 
 #include "library/controls/numeric_field.h"
+#include "library/grid/grid_clipboard.h"
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/pdv_status_bar.h"
 #include "library/ui/testing/input_events.h"
 #include "library/ui/ui_text.h"
 #include "model/file/example_models.h"
@@ -22,6 +24,7 @@
 #include "platform/testing/temp_dir.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/testing/store_snapshot.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
 #include "pre/mesh/renumber_nodes.h"
@@ -34,14 +37,17 @@
 #include "pre/model_editors/ui/settings_dialogs.h"
 #include "pre/resources/pre_string_ids.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -56,6 +62,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include <fcntl.h>
@@ -341,7 +348,8 @@ TEST_F(ModelByHand, ExcavationGeometryBecomesAModelTheSolverTakes)
 
 // A name typed into the choice of a material is registered by the question's Yes and assigned at
 // OK: the dialog and its question run with no edit open, and the model changes in one command.
-// The advice names the recommended count in each of its places, and the count's label its bound.
+// The advice names the recommended count in each of its places; the count's label keeps its fixed
+// text while the spin enforces the settings' bound.
 TEST_F(ModelByHand, DuncanChangAdviceAndTheIncrementBoundShowTheSettingsCounts)
 {
     PreProcessorSettings().DefaultMincs.setValue(12);
@@ -366,10 +374,71 @@ TEST_F(ModelByHand, DuncanChangAdviceAndTheIncrementBoundShowTheSettingsCounts)
                                    [&](CConverg *d) {
                                        for (QLabel *l : d->findChildren<QLabel *>())
                                            labels << l->text();
+                                       EXPECT_EQ(d->findChild<kx::CSpinEdit *>("1240")->maximum(),
+                                                 40);
                                        d->reject();
                                    }));
-    EXPECT_TRUE(labels.contains(QString::fromUtf8("荷重増分数(≦40) (&D)")))
+    EXPECT_TRUE(labels.contains(QString::fromUtf8("荷重増分数(≦20) (&D)")))
         << labels.join('|').toStdString();
+}
+
+// The material editor, the choice of a material, the convergence settings and the increments
+// shares open centred on the cursor.
+TEST_F(ModelByHand, TheMaterialAndConvergenceDialogsOpenAtTheCursor)
+{
+    const QPoint cursor(520, 420);
+    QCursor::setPos(cursor);
+    if (QCursor::pos() != cursor)
+        GTEST_SKIP() << "this platform does not move the cursor";
+    std::map<std::string, QPoint> centres;
+    host.boxAnswers = {id::Ok}; // no material registered yet
+    EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
+                                     [&](CSetMatVal *d) {
+                                         centres["material editor"] = d->frameGeometry().center();
+                                         d->reject();
+                                     }));
+    EXPECT_TRUE(inDialog<CConverg>([&] { frame()->runCommand(fukcmd::Convergence); },
+                                   [&](CConverg *d) {
+                                       centres["convergence"] = d->frameGeometry().center();
+                                       type(d->findChild<QLineEdit *>("1240"), "2");
+                                       EXPECT_TRUE(inDialog<CLoadDivVal>(
+                                           [&] { d->findChild<QPushButton *>("1237")->click(); },
+                                           [&](CLoadDivVal *s) {
+                                               centres["increment shares"] =
+                                                   s->frameGeometry().center();
+                                               s->reject();
+                                           }));
+                                       d->reject();
+                                   }));
+    CMatNameDlg choice(frame(), data(), 0);
+    choice.show();
+    settle();
+    centres["choice of a material"] = choice.frameGeometry().center();
+    EXPECT_EQ(centres.size(), 4u);
+    for (const auto &[name, centre] : centres)
+        EXPECT_LE((centre - cursor).manhattanLength(), 4)
+            << name << " at " << centre.x() << "," << centre.y();
+}
+
+// Stored values beyond a field's range open clamped into it, without a beep.
+TEST_F(ModelByHand, TheConvergenceSettingsOpenStoredValuesClampedIntoTheirRanges)
+{
+    PreProcessorSettings().DefaultMaxMincs.setValue(40);
+    {
+        model::EditScope edit(store());
+        edit.data().MaxIterations = 150;
+        edit.data().IncrementCount = 50;
+        edit.data().LoadIncrementRatios.assign(50, 0.02f);
+        edit.changed(model::ChangeKind::DataOnly);
+    }
+    const std::size_t beeps = host.texts("beep").size();
+    EXPECT_TRUE(inDialog<CConverg>([&] { frame()->runCommand(fukcmd::Convergence); },
+                                   [](CConverg *d) {
+                                       EXPECT_EQ(d->findChild<QLineEdit *>("1236")->text(), "100");
+                                       EXPECT_EQ(d->findChild<QLineEdit *>("1240")->text(), "40");
+                                       d->reject();
+                                   }));
+    EXPECT_EQ(host.texts("beep").size(), beeps);
 }
 
 // The elasto-plastic list offers Tresca and Huber-Von Mises; a model stored with another
@@ -569,6 +638,60 @@ TEST_F(ModelByHand, TheEditorsTableGoesToTheClipboardAndComesBack)
     EXPECT_EQ(data().materialCount, 0); // cancelled
 }
 
+// The drag-or-vertices command given while vertices are picked goes back to the selection; given
+// there it starts the method again.
+TEST_F(ModelByHand, TheVertexMethodCommandLeavesAPickForTheSelection)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    regions()->fitModel();
+    settle();
+    frame()->runCommand(fukcmd::MethodBand);
+    clickAt({0.2f, 0.1f});
+    clickAt({9.8f, 0.2f});
+    ASSERT_EQ(regions()->vertices().size(), 2u);
+    frame()->updateCommands();
+    EXPECT_TRUE(frame()->action(fukcmd::StepBack)->isEnabled());
+    EXPECT_FALSE(frame()->action(fukcmd::MethodBand)->isChecked());
+    frame()->runCommand(fukcmd::MethodBand);
+    EXPECT_EQ(regions()->mode(), CFukWnd::SelectMode);
+    EXPECT_TRUE(regions()->vertices().empty());
+    EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(),
+              kx::text(prestr::SelectRegionOrSegmentPrompt));
+    frame()->runCommand(fukcmd::MethodBand);
+    EXPECT_EQ(regions()->mode(), CFukWnd::BandMode);
+    frame()->updateCommands();
+    EXPECT_TRUE(frame()->action(fukcmd::MethodBand)->isChecked());
+    EXPECT_TRUE(frame()->action(fukcmd::StepBack)->isEnabled());
+}
+
+// Recognising every area makes the regions it can and says nothing of an area with a hole.
+TEST_F(ModelByHand, RecognizingEveryAreaLeavesAnAreaWithAHoleSilently)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    {
+        // A square hole in the lower layer (0..10 x 0..5).
+        model::EditScope edit(store());
+        model::ModelData &s = edit.data();
+        const int a = testing::point(s, 4, 2), b = testing::point(s, 6, 2),
+                  c = testing::point(s, 6, 3), d = testing::point(s, 4, 3);
+        testing::Line(s, a, b);
+        testing::Line(s, b, c);
+        testing::Line(s, c, d);
+        testing::Line(s, d, a);
+        edit.changed(model::ChangeKind::Geometry);
+    }
+    frame()->ActivateStepWnd(1);
+    settle();
+    host.shown.clear();
+    frame()->runCommand(fukcmd::RecognizeAll);
+    settle();
+    EXPECT_EQ(data().regionCount, 2); // the hole and the upper layer
+    EXPECT_EQ(regionAtPoint(data(), {1, 1}), -1);
+    EXPECT_TRUE(host.texts("beep").empty());
+}
+
 TEST_F(ModelByHand, AMemberNumberOutsideOneToTwentyAsksAgain)
 {
     ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
@@ -599,6 +722,29 @@ TEST_F(ModelByHand, AMemberNumberOutsideOneToTwentyAsksAgain)
     EXPECT_EQ(data().SegmentTable[0].flags & model::segflag::Wire, model::segflag::Wire);
     EXPECT_EQ(data().SegmentTable[0].memberSet, 4);
     EXPECT_EQ(data().wireSetCount, 4);
+}
+
+// Cancel leaves the segments chosen; a number given clears the choice.
+TEST_F(ModelByHand, AMemberNumberCancelledKeepsTheChosenSegments)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    regions()->fitModel();
+    settle();
+    clickAt({5.0f, 0.0f});
+    ASSERT_EQ(regions()->selectedSegments().size(), 1u);
+    EXPECT_TRUE(inDialog<CMemberNumberDlg>([&] { frame()->runCommand(fukcmd::Wire); },
+                                           [](CMemberNumberDlg *d) { d->reject(); }));
+    EXPECT_EQ(regions()->selectedSegments().size(), 1u);
+    EXPECT_EQ(data().SegmentTable[0].flags & model::segflag::MemberMask, 0);
+    EXPECT_TRUE(inDialog<CMemberNumberDlg>([&] { frame()->runCommand(fukcmd::Wire); },
+                                           [](CMemberNumberDlg *d) {
+                                               type(d->findChild<QLineEdit *>("number"), "1");
+                                               clickOk(d);
+                                           }));
+    EXPECT_TRUE(regions()->selectedSegments().empty());
+    EXPECT_EQ(data().SegmentTable[0].memberSet, 1);
 }
 
 TEST_F(ModelByHand, BeamSetsTakeTheSectionAreaForAZeroShearAreaAndRefuseZeros)
@@ -634,6 +780,33 @@ TEST_F(ModelByHand, BeamSetsTakeTheSectionAreaForAZeroShearAreaAndRefuseZeros)
     EXPECT_EQ(texts[1].rfind("2 番目の梁について、材料値に0以下", 0), 0u);
     EXPECT_FLOAT_EQ(data().BeamSetTable[0][4], 0.25f); // the section area
     EXPECT_FLOAT_EQ(data().BeamSetTable[1][4], 0.5f);
+}
+
+// A pasted line naming set 5 of two sets in use adds sets 3 and 4 as zeros, not as the values
+// the model keeps in its unused rows, so that OK refuses them until they are filled.
+TEST_F(ModelByHand, PastingBeyondTheWireSetsAddsZeroedSets)
+{
+    {
+        model::EditScope edit(store());
+        edit.data().wireSetCount = 2;
+        edit.changed(model::ChangeKind::DataOnly);
+    }
+    ASSERT_NE(data().WireSetTable[2][0], 0.0f);
+    host.boxAnswers.assign(2, id::Ok);
+    EXPECT_TRUE(inDialog<CMemberSetDlg>([&] { frame()->runCommand(fukcmd::WireSets); },
+                                        [&](CMemberSetDlg *d) {
+                                            auto &g = d->grid()->core();
+                                            PasteText(g, "5\t3e7\t0.02\n");
+                                            ASSERT_EQ(g.rowCount(), 5);
+                                            EXPECT_EQ(std::stof(g.CellText(2, 2)), 0.0f);
+                                            EXPECT_EQ(std::stof(g.CellText(3, 3)), 0.0f);
+                                            clickOk(d); // refused: set 3 is zero
+                                            EXPECT_TRUE(d->isVisible());
+                                            d->reject();
+                                        }));
+    ASSERT_EQ(host.texts("box").size(), 1u);
+    EXPECT_EQ(host.texts("box").front().rfind("3 番目のワイヤー", 0), 0u);
+    EXPECT_EQ(data().wireSetCount, 2);
 }
 
 // The wire and beam dialogs carry copy and print beside OK and Cancel, and show every column of
@@ -713,6 +886,70 @@ TEST_P(MaterialNameBeforeTheQuestion, InTheEditor)
     EXPECT_EQ(host.texts("box"), (std::vector<std::string>{prestr::str(prestr::NoMaterialsYet),
                                                            nameProblemText(GetParam().problem)}));
     EXPECT_EQ(data().materialCount, 0);
+}
+
+// A full list refuses a new name with the registration's caption, in the editor and in the
+// choice of a material.
+TEST_F(ModelByHand, AFullMaterialListRefusesANewNameUnderTheRegistrationCaption)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    {
+        model::EditScope edit(store());
+        edit.data().MaterialNames.clear();
+        for (int i = 0; i < 120; ++i)
+            edit.data().MaterialNames.push_back({"m" + std::to_string(i), i % 70});
+        edit.data().materialCount = 120;
+        edit.changed(model::ChangeKind::DataOnly);
+    }
+    const auto expectRefusal = [&] {
+        ASSERT_FALSE(host.shown.empty());
+        EXPECT_EQ(host.shown.back().text, prestr::str(prestr::TooManyMaterials));
+        EXPECT_EQ(host.shown.back().caption, prestr::str(prestr::NewMaterialCaption));
+        EXPECT_EQ(host.shown.back().style & mb::IconMask, mb::IconExclamation);
+    };
+    host.boxAnswers = {id::Yes, id::Ok};
+    EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
+                                     [&](CSetMatVal *d) {
+                                         type(d->findChild<QComboBox *>("1401")->lineEdit(), "new");
+                                         d->findChild<QComboBox *>("1403")->setFocus();
+                                         expectRefusal();
+                                         d->reject();
+                                     }));
+    host.boxAnswers = {id::Yes, id::Ok};
+    CMatNameDlg dlg(frame(), data(), 0);
+    dlg.show();
+    type(dlg.findChild<QComboBox *>("1400")->lineEdit(), "new");
+    clickOk(&dlg);
+    expectRefusal();
+    EXPECT_EQ(dlg.chosen(), -1);
+    EXPECT_EQ(data().materialCount, 120);
+}
+
+// OK with a new name that the user declines to register confirms the other edits and closes.
+TEST_F(ModelByHand, OkAfterANewNameIsDeclinedKeepsTheOtherEdits)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    host.boxAnswers.push_back(id::Ok); // "no material registered yet"
+    bool stillOpen = false;
+    EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
+                                     [&](CSetMatVal *d) {
+                                         defineMaterial(d, "砂", {30000, 0.3f});
+                                         type(d->findChild<QComboBox *>("1401")->lineEdit(), "粘");
+                                         host.boxAnswers.push_back(id::No);
+                                         clickOk(d);
+                                         stillOpen = d->isVisible();
+                                         if (stillOpen)
+                                             d->reject();
+                                     }));
+    EXPECT_FALSE(stillOpen);
+    EXPECT_EQ(host.shown.back().caption, prestr::str(prestr::NewMaterialCaption));
+    ASSERT_EQ(data().materialCount, 1);
+    EXPECT_EQ(data().MaterialNames[0].name, "砂");
+    EXPECT_FLOAT_EQ(data().MaterialTable[0], 30000);
 }
 
 // The typed name is taken when a value field or the colour list gets the focus, not when the
@@ -841,9 +1078,62 @@ TEST_P(MaterialEditorOkWithAPlantedFile, EndsPromptlyAndLeavesItAsItWas)
 INSTANTIATE_TEST_SUITE_P(Planted, MaterialEditorOkWithAPlantedFile, ::testing::ValuesIn(kPlanted),
                          kx::testing_support::CaseName{});
 
+// The fields of the model's letters are shown; an unused slot shows its label "=====" disabled and
+// hides its field.
+TEST_F(ModelByHand, TheMaterialEditorShowsEveryLabelAndOnlyTheUsedFields)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    ASSERT_EQ(data().MaterialModel, -3); // letters "enhr", slots 4 to 17 unused
+    frame()->ActivateStepWnd(1);
+    settle();
+    host.boxAnswers = {id::Ok}; // no material registered yet
+    EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
+                                     [&](CSetMatVal *d) {
+                                         auto *used = d->findChild<QLabel *>("1428");
+                                         auto *unused = d->findChild<QLabel *>("1432");
+                                         ASSERT_TRUE(used && unused);
+                                         EXPECT_TRUE(used->isEnabled());
+                                         EXPECT_FALSE(unused->isHidden());
+                                         EXPECT_FALSE(unused->isEnabled());
+                                         EXPECT_EQ(unused->text(), QString("====="));
+                                         EXPECT_FALSE(d->findChild<QWidget *>("1410")->isHidden());
+                                         EXPECT_TRUE(d->findChild<QWidget *>("1414")->isHidden());
+                                         d->reject();
+                                     }));
+}
+
+// The colour list marks the brushes that a material uses, and follows a change of brush.
+TEST_F(ModelByHand, TheColourListMarksTheBrushesInUse)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    host.boxAnswers = {id::Ok}; // no material registered yet
+    EXPECT_TRUE(
+        inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
+                             [&](CSetMatVal *d) {
+                                 auto *brushes = d->findChild<QComboBox *>("1403");
+                                 const auto marked = [&](int b) {
+                                     const QSize size = brushes->iconSize();
+                                     return brushes->itemIcon(b).pixmap(size).toImage() !=
+                                            materialBrushIcon(b, size).pixmap(size).toImage();
+                                 };
+                                 EXPECT_FALSE(marked(0));
+                                 defineMaterial(d, "砂", {100, 0.2f});
+                                 ASSERT_EQ(d->editor().count(), 1);
+                                 EXPECT_TRUE(marked(0));
+                                 EXPECT_FALSE(marked(5));
+                                 brushes->setCurrentIndex(5);
+                                 emit brushes->activated(5);
+                                 EXPECT_TRUE(marked(5));
+                                 EXPECT_FALSE(marked(0));
+                                 d->reject();
+                             }));
+}
+
 // The editor opened on a model without materials says so; a paste whose first line is no
 // heading is taken only after a question; the copy format chosen in the grid's dialog (4223) is
-// the format of the next copy.
+// the format of the next copy, whose picture goes with its text.
 TEST_F(ModelByHand, TheMaterialEditorTellsNoMaterialsAsksAboutAPasteAndKeepsTheCopyFormat)
 {
     ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
@@ -906,6 +1196,8 @@ TEST_F(ModelByHand, TheMaterialEditorTellsNoMaterialsAsksAboutAPasteAndKeepsTheC
             EXPECT_EQ(sand[0].trimmed(), QString::fromUtf8("砂"));
             EXPECT_EQ(sand.size(), heading.size());
             EXPECT_EQ(sand.value(1).trimmed(), "30000");
+            // The table's picture goes with its text.
+            EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasImage());
             d->reject();
         }));
     // Closed, the editor keeps the format under "MatEdit"; opened again (as after a restart, from

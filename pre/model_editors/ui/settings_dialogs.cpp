@@ -10,6 +10,7 @@
 #include "library/ui/number_cell_delegate.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/spin_control.h"
+#include "library/ui/status_controls.h"
 #include "library/ui/ui_text.h"
 #include "model/file/model_check.h"
 #include "platform/text/number_text.h"
@@ -34,6 +35,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kx::pre::ui {
@@ -154,6 +156,7 @@ CLoadDivVal::CLoadDivVal(QWidget *parent, std::vector<float> &ratios)
 {
     setObjectName("CLoadDivVal");
     setWindowTitle(kx::ui::text(prestr::IncrementsTitle));
+    kx::ui::openAtCursor(this);
     auto *top = new QVBoxLayout(this);
     m_grid = new QTableWidget(0, 1);
     m_grid->setObjectName("1238");
@@ -204,6 +207,7 @@ CConverg::CConverg(QWidget *parent, model::ModelStore &store) : QDialog(parent),
 {
     setObjectName("CConverg");
     setWindowTitle(kx::ui::text(prestr::ConvergenceTitle));
+    kx::ui::openAtCursor(this);
     const ConvergenceValues v = convergenceOf(store.data());
     m_ratios = v.ratios;
     auto *top = new QVBoxLayout(this);
@@ -214,8 +218,9 @@ CConverg::CConverg(QWidget *parent, model::ModelStore &store) : QDialog(parent),
         auto *e = new kx::CSpinEdit(this);
         e->setObjectName(name);
         e->setAccessibleName(QString::fromUtf8(label).section(QChar('('), 0, 0));
-        e->SetRange(1, max);
+        // The stored value first: the range then clamps it instead of refusing it.
         e->SetInt(value);
+        e->SetRange(1, max);
         e->SetPromptFromLabel(l);
         l->setBuddy(e);
         g->addWidget(l, row, 0);
@@ -227,8 +232,7 @@ CConverg::CConverg(QWidget *parent, model::ModelStore &store) : QDialog(parent),
     m_norm = field(1, kx::text(prestr::ConvergenceNormLabel), "1239", v.norm, 100);
     const int maxIncrements = PreProcessorSettings().DefaultMaxMincs.value();
     m_increments =
-        field(2, withArgs(kx::text(prestr::IncrementCountLabel), {std::to_string(maxIncrements)}),
-              "1240", v.increments, maxIncrements);
+        field(2, kx::text(prestr::IncrementCountLabel), "1240", v.increments, maxIncrements);
     m_sharesButton = new QPushButton(kx::ui::text(prestr::IncrementsButton));
     m_sharesButton->setObjectName("1237");
     g->addWidget(m_sharesButton, 3, 1);
@@ -279,18 +283,18 @@ namespace {
 
 struct Column
 {
-    std::string caption;
+    prestr::Id caption;
     int value; // index in the record
     int width, decimals;
 };
-const Column kWireColumns[] = {{kx::text(prestr::WireYoungColumn), 0, 15, 3},
-                               {kx::text(prestr::WireRadiusColumn), 1, 12, 4}};
+constexpr Column kWireColumns[] = {{prestr::WireYoungColumn, 0, 15, 3},
+                                   {prestr::WireRadiusColumn, 1, 12, 4}};
 // Poisson's ratio is shown second although the record keeps it fourth.
-const Column kBeamColumns[] = {{kx::text(prestr::BeamYoungColumn), 0, 15, 3},
-                               {kx::text(prestr::PoissonColumn), 3, 12, 4},
-                               {kx::text(prestr::SecondMomentColumn), 1, 12, 4},
-                               {kx::text(prestr::SectionAreaColumn), 2, 12, 4},
-                               {kx::text(prestr::ShearAreaColumn), 4, 12, 4}};
+constexpr Column kBeamColumns[] = {{prestr::BeamYoungColumn, 0, 15, 3},
+                                   {prestr::PoissonColumn, 3, 12, 4},
+                                   {prestr::SecondMomentColumn, 1, 12, 4},
+                                   {prestr::SectionAreaColumn, 2, 12, 4},
+                                   {prestr::ShearAreaColumn, 4, 12, 4}};
 
 } // namespace
 
@@ -316,7 +320,7 @@ CMemberSetDlg::CMemberSetDlg(QWidget *parent, model::ModelStore &store, Kind kin
                                       kx::text(prestr::ColourColumn)}};
     for (const Column &c : cols)
         desc.push_back({coltype::Float, int32_t(c.value * sizeof(float)), c.width, c.decimals, 1, 0,
-                        c.caption});
+                        kx::text(c.caption)});
     desc.push_back({coltype::End, int32_t(m_values * sizeof(float)), 0, 0, 0, 0, ""});
     auto *top = new QVBoxLayout(this);
     m_grid = new kx::CGridEx(this);
@@ -326,10 +330,12 @@ CMemberSetDlg::CMemberSetDlg(QWidget *parent, model::ModelStore &store, Kind kin
                                   defaultMemberSetColours().end());
     m_grid->core().SetValueTable(colours);
     m_grid->SetData(m_records.data(), m_rows, false);
-    // A pasted set beyond those in use adds zeroed sets up to it.
+    // A pasted set beyond those in use adds zeroed sets up to it, never the store's unused rows.
     m_grid->core().SetPasteConverter([this](std::string &token, int) {
+        const int old = m_rows;
         if (!extendSetsForPaste(token, m_rows, kMaxMemberSets))
             return false;
+        std::fill(m_records.begin() + old * m_values, m_records.begin() + m_rows * m_values, 0.0f);
         m_grid->SetData(m_records.data(), m_rows, false);
         return true;
     });

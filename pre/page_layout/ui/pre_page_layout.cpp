@@ -11,6 +11,7 @@
 #include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -95,7 +96,8 @@ PictureView fitModelPicture(const model::ModelData &store, const LayoutRect &fra
     model::FPoint min, max;
     if (!ModelExtent(store, min, max))
         return v;
-    const float w = std::max(max.x - min.x, 1e-3f), h = std::max(max.y - min.y, 1e-3f);
+    // A model without width or height (one point, one straight line) counts as 1 unit across.
+    const float w = max.x > min.x ? max.x - min.x : 1.0f, h = max.y > min.y ? max.y - min.y : 1.0f;
     const float aw = float(std::max(1, frame.width() - 2 * kPictureMargin));
     const float ah = float(std::max(1, frame.height() - 2 * kPictureMargin));
     const float s = std::min(aw / w, ah / h);
@@ -128,6 +130,10 @@ void installPageLayout(CPreMainWnd &frame)
     print->setText(kx::ui::text(prestr::PrintItem));
     print->setStatusTip(kx::ui::text(prestr::PrintPrompt).section('\n', 0, 0));
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    print->setIcon(QIcon(QStringLiteral(":/pre/icons/print.svg")));
+    // On the tool bar after the save button, as in the File menu.
+    if (QToolBar *bar = frame.mainToolBar())
+        bar->insertAction(frame.action(cmd::Mail), print);
     // In the File menu, in a group of its own after the save commands (before the mail group).
     if (auto *file = frame.menuBar()->findChild<QMenu *>(kFileMenu)) {
         QAction *mail = frame.action(cmd::Mail);

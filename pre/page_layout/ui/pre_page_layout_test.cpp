@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace kx::pre::ui {
 namespace {
@@ -70,6 +71,20 @@ TEST_F(PrePageLayout, PrintItemShowsItsPromptWhenHighlighted)
     print->showStatusText(frame()->menuBar());
     EXPECT_EQ(frame()->promptBar()->paneText(0),
               QString::fromUtf8("印刷するページをレイアウトします。"));
+}
+
+// The main tool bar: the file buttons with print, the step windows, the mesh, the analysis and
+// the switch to the post-processor, the zoom buttons.
+TEST_F(PrePageLayout, MainToolBarHoldsTheFrameButtonsInTheirOrder)
+{
+    std::vector<int> ids;
+    for (QAction *a : frame()->mainToolBar()->actions())
+        if (!a->isSeparator())
+            ids.push_back(a->objectName().mid(3).toInt());
+    EXPECT_EQ(ids, (std::vector<int>{4135, 4101, 4105, kPrintCommand, 4148, 4104, 4103, 4113, 4107,
+                                     4114, 4132, 4127, 4136, 4137, 4108, 4109, 4115}));
+    EXPECT_FALSE(frame()->action(kPrintCommand)->icon().isNull());
+    EXPECT_FALSE(frame()->action(4137)->icon().isNull());
 }
 
 TEST_F(PrePageLayout, PrintCommandEntersTheLayoutAndLeavingMarksItModified)
@@ -256,6 +271,17 @@ TEST_F(PrePageLayout, ModelWithoutPicturesFitsAroundTheOrigin)
     EXPECT_LE(right, 291.0f);
     const float top = f.base.height - f.base.originY - max.y * f.base.scale;
     EXPECT_GE(top, 109.0f);
+}
+
+TEST_F(PrePageLayout, AModelOfOnePointTakesTheInsetFrameAsOneUnit)
+{
+    model::ModelData point;
+    point.KeyPointTable[0].x = 5.0f;
+    point.KeyPointTable[0].y = 7.0f;
+    point.keyPointCount = 1;
+    // 200 x 150 less 10 on every side: 180 x 130, the smaller across one unit.
+    const layout::PictureView v = fitModelPicture(point, {100, 100, 300, 250}, 700, 900);
+    EXPECT_EQ(v.base.scale, 130.0f);
 }
 
 } // namespace
