@@ -94,25 +94,33 @@ TEST(Resid1, FileRecordsFollowTheInMemoryUpdate)
     rst.close(true);
 }
 
-TEST(Resid1, MissingRecordIsAReadError)
+// The end code of a stress update that reads the stored records of an empty result file.
+int updateWithoutRecords(SolverModel &m)
 {
-    testing::GridMesh g = testing::buildGrid(
-        1, 1, [](double s, double t) { return std::make_pair(s, t); }, testing::Cells::Quads, true,
-        0.0, ntype::PlaneStrain, 1.0e4, 0.3);
-    g.model.nstre = 3;
-    Mat1<double> du(2, g.model.npoin);
-    Vec1<double> solution(1), residual(1);
+    Mat1<double> du(2, m.npoin);
+    Vec1<double> solution(2 * m.npoin), residual(2 * m.npoin);
     testing::TempDir dir;
     io::RecordFile rst;
-    ASSERT_TRUE(rst.open(dir.file("r.RST"), 40));
+    if (!rst.open(dir.file("r.RST"), 40))
+        return -1;
     Resid1Input in;
     in.readFlag = 1;
     in.increment = &du;
     in.solution = &solution;
     std::vector<int> flags;
     bool reform = false;
-    EXPECT_EQ(RESID1(g.model, rst, in, residual, flags, reform).code, 143);
+    const int code = RESID1(m, rst, in, residual, flags, reform).code;
     rst.close(true);
+    return code;
+}
+
+TEST(Resid1, MissingRecordIsAReadError)
+{
+    testing::GridMesh g = testing::buildGrid(
+        1, 1, [](double s, double t) { return std::make_pair(s, t); }, testing::Cells::Quads, true,
+        0.0, ntype::PlaneStrain, 1.0e4, 0.3);
+    g.model.nstre = 3;
+    EXPECT_EQ(updateWithoutRecords(g.model), 143);
 }
 
 // One member element alone on nodes 1 to `nodes`, laid along y = 0 (a joint's facing side on
@@ -159,19 +167,7 @@ TEST(Resid1, AMissingMemberRecordIsItsOwnReadError)
     };
     for (const Case &c : cases) {
         SolverModel m = memberAlone(c.type, c.nodes);
-        Mat1<double> du(2, m.npoin);
-        Vec1<double> solution(2 * m.npoin), residual(2 * m.npoin);
-        testing::TempDir dir;
-        io::RecordFile rst;
-        ASSERT_TRUE(rst.open(dir.file("r.RST"), 40));
-        Resid1Input in;
-        in.readFlag = 1;
-        in.increment = &du;
-        in.solution = &solution;
-        std::vector<int> flags;
-        bool reform = false;
-        EXPECT_EQ(RESID1(m, rst, in, residual, flags, reform).code, c.code) << c.kind;
-        rst.close(true);
+        EXPECT_EQ(updateWithoutRecords(m), c.code) << c.kind;
     }
 }
 
