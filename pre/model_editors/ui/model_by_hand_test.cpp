@@ -382,15 +382,20 @@ TEST_F(ModelByHand, DuncanChangAdviceAndTheIncrementBoundShowTheSettingsCounts)
         << labels.join('|').toStdString();
 }
 
-// The material editor, the choice of a material, the convergence settings and the increments
-// shares open centred on the cursor.
-TEST_F(ModelByHand, TheMaterialAndConvergenceDialogsOpenAtTheCursor)
+// The material editor, the choice of a material, the physical model, the convergence settings and
+// the increments shares open centred on the cursor.
+TEST_F(ModelByHand, TheMaterialPhysicalModelAndConvergenceDialogsOpenAtTheCursor)
 {
     const QPoint cursor(520, 420);
     QCursor::setPos(cursor);
     if (QCursor::pos() != cursor)
         GTEST_SKIP() << "this platform does not move the cursor";
     std::map<std::string, QPoint> centres;
+    EXPECT_TRUE(inDialog<CPhysModel>([&] { frame()->runCommand(fukcmd::PhysicalModel); },
+                                     [&](CPhysModel *d) {
+                                         centres["physical model"] = d->frameGeometry().center();
+                                         d->reject();
+                                     }));
     host.boxAnswers = {id::Ok}; // no material registered yet
     EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
                                      [&](CSetMatVal *d) {
@@ -414,7 +419,7 @@ TEST_F(ModelByHand, TheMaterialAndConvergenceDialogsOpenAtTheCursor)
     choice.show();
     settle();
     centres["choice of a material"] = choice.frameGeometry().center();
-    EXPECT_EQ(centres.size(), 4u);
+    EXPECT_EQ(centres.size(), 5u);
     for (const auto &[name, centre] : centres)
         EXPECT_LE((centre - cursor).manhattanLength(), 4)
             << name << " at " << centre.x() << "," << centre.y();

@@ -123,6 +123,7 @@ CPhysModel::CPhysModel(QWidget *parent, model::ModelStore &store) : QDialog(pare
         m_problem->button(c.problem)->setChecked(true);
     enableLists();
     connect(m_kind, &QButtonGroup::idClicked, this, [this] { enableLists(); });
+    kx::ui::openAtCursor(this);
 }
 
 void CPhysModel::enableLists()
