@@ -1128,6 +1128,21 @@ def table_cells(table):
             for r in range(t.nRows)]
 
 
+def open_plastic_criteria(s, pre, frame):
+    """Opens pre's physical model dialog, chooses elasto-plastic and opens its criterion list (the
+    second combo box, named by the item it shows); the dialog and the list's combo box."""
+    s.menu(frame, "解析(&A)", "物理モデルの設定(&P)...")
+    dialog = pre.window(name="物理モデル", role="dialog")
+    s.click(s.find(dialog, "radio button", "弾塑性(&P)"))
+    criterion = wait_until("the criterion lists", lambda: (lambda c: c[1] if len(c) == 2 else None)(
+        s.find_all(dialog, "combo box")))
+    wait_until("the criterion list enabled",
+               lambda: s.has_state(criterion, s.atspi.STATE_ENABLED))
+    s.click(criterion)
+    wait_until("the criterion's list", lambda: s.shown_item(frame, "Huber-Von Mises"))
+    return dialog, criterion
+
+
 def pre_page_layout(s, model):
     """pre started on the model and its page layout entered through the File menu: (program,
     frame, the layout's canvas)."""

@@ -15,15 +15,7 @@ def scenario(s):
     wait_until("the model in pre's title", lambda: "beams -" in frame.name)
     s.menu(frame, "作成(&C)", "解析域(&S)")
 
-    s.menu(frame, "解析(&A)", "物理モデルの設定(&P)...")
-    dialog = pre.window(name="物理モデル", role="dialog")
-    s.click(s.find(dialog, "radio button", "弾塑性(&P)"))
-    criterion = wait_until("the criterion lists", lambda: (lambda c: c[1] if len(c) == 2 else None)(
-        s.find_all(dialog, "combo box")))
-    wait_until("the criterion list enabled",
-               lambda: s.has_state(criterion, s.atspi.STATE_ENABLED))
-    s.click(criterion)
-    wait_until("the criterion's list", lambda: s.shown_item(frame, "Huber-Von Mises"))
+    dialog, _ = kxaccept.open_plastic_criteria(s, pre, frame)
     check(s.shown_item(frame, "Tresca") is not None, "Tresca is not offered")
     for law in ("Mohr-Coulomb", "Drucker-Prager"):
         check(s.shown_item(frame, law) is None, f"the elasto-plastic list offers {law}")

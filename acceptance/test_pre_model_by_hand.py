@@ -63,16 +63,8 @@ def scenario(s):
     s.screenshot("regions-without-material")
     lower, upper, base = view.at(5, 2.5), view.at(5, 7.5), view.at(5, 0)
 
-    s.menu(frame, "解析(&A)", "物理モデルの設定(&P)...")
-    dialog = pre.window(name="物理モデル", role="dialog")
-    s.click(s.find(dialog, "radio button", "弾塑性(&P)"))
-    # The combo boxes are named by the item they show: the second is the elasto-plastic one.
-    criterion = wait_until("the criterion lists", lambda: (lambda c: c[1] if len(c) == 2 else None)(
-        s.find_all(dialog, "combo box")))
-    wait_until("the criterion list enabled",
-               lambda: s.has_state(criterion, s.atspi.STATE_ENABLED))
-    s.click(criterion)
-    s.click(wait_until("the criterion's list", lambda: s.shown_item(frame, "Huber-Von Mises")))
+    dialog, criterion = kxaccept.open_plastic_criteria(s, pre, frame)
+    s.click(s.shown_item(frame, "Huber-Von Mises"))
     wait_until("Huber-Von Mises chosen", lambda: criterion.name == "Huber-Von Mises")
     s.click(s.find(dialog, "push button", "OK"))
     wait_until("the physical model dialog to close", lambda: not s.showing(dialog))
