@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # pre's analysis dialogs as a user meets them: the physical model's elasto-plastic list offers
 # Tresca and Huber-Von Mises only; the wire and beam constants carry 複写(&C) and 印刷(&P)...
-# beside OK and ｷｬﾝｾﾙ, and 複写 puts the table on the clipboard.
+# beside OK and ｷｬﾝｾﾙ, and 複写 puts the table on the clipboard. The main tool bar holds print
+# before mail and the switch to the post-processor.
 import kxaccept
 from kxaccept import check, wait_until
 
@@ -13,6 +14,13 @@ def scenario(s):
     pre = s.start("pre", model)
     frame = pre.window(role="frame")
     wait_until("the model in pre's title", lambda: "beams -" in frame.name)
+    # The main tool bar's print button stands before mail, and the switch to Post is on it.
+    buttons = {b.name: s.extents(b) for bar in s.find_all(frame, "tool bar")
+               for b in s.find_all(bar, "push button")}
+    check({"印刷(P)", "送信(D)", "ポストプロセッサを起動(P)"} <= buttons.keys(),
+          f"the tool bars hold {sorted(buttons)}")
+    check(buttons["印刷(P)"][0] < buttons["送信(D)"][0],
+          f"print at {buttons['印刷(P)']}, mail at {buttons['送信(D)']}")
     s.menu(frame, "作成(&C)", "解析域(&S)")
 
     dialog, _ = kxaccept.open_plastic_criteria(s, pre, frame)
