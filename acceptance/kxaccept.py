@@ -770,13 +770,33 @@ class Session:
     def menu(self, frame, *path):
         """Opens a menu path by clicking each item at its place on the screen; the last click
         may open a modal box, which the caller then finds in the tree."""
+        self.menu_if_enabled(frame, *path, wait_enabled=True)
+
+    def menu_if_enabled(self, frame, *path, wait_enabled=False):
+        """Opens a menu path as `menu` does, but for an item shown greyed: the menus are closed
+        again and False returned (with `wait_enabled`, the item is waited for until enabled)."""
         bar = self.find(frame, "menu bar")
         item = self.find(bar, MENU_ROLES, path[0])
         self.click(item)
-        for name in path[1:]:
-            popup_item = wait_until(f"menu item {name!r}",
-                                    lambda: self._popup_item(frame, name))
-            self.click(popup_item)
+        for depth, name in enumerate(path[1:], 1):
+            # A menu's popup is the child of its item: looked for there, not in the whole
+            # program, so that a busy machine's bus answers each look at once.
+            item = wait_until(f"menu item {name!r}",
+                              lambda parent=item: self._shown_item_under(parent, name,
+                                                                         wait_enabled))
+            if not item.getState().contains(self.atspi.STATE_ENABLED):
+                for _ in range(depth):
+                    self.key("Escape")
+                wait_until("the menus closed", lambda: not self.find_all(
+                    bar, "popup menu", depth=1))
+                return False
+            self.click(item)
+        return True
+
+    def _shown_item_under(self, parent, name, enabled=True):
+        hits = [h for h in self.find_all(parent, MENU_ROLES, name, depth=2) if self.extents(h)[2] > 0
+                and (not enabled or h.getState().contains(self.atspi.STATE_ENABLED))]
+        return hits[0] if hits else None
 
     def menu_when_enabled(self, frame, *path):
         """Chooses a menu item once it is enabled, as a user looks again: the menu shows its

@@ -15,8 +15,15 @@ MIRROR_AXIS = "選択されるセグメントがないか、対称軸は範囲�
 FLASH = 3.0  # seconds a refusal's text stands
 
 
-def labels(s, frame):
-    return [l for l in s.find_all(frame, "label", showing=False)]
+def prompt_panes(s, frame):
+    """The first pane of each status bar: the prompt pane is one of them. Found once, so that
+    a text that stands three seconds is read every poll, however busy the machine."""
+    panes = []
+    for bar in s.find_all(frame, "status bar"):
+        labels = [bar.getChildAtIndex(i) for i in range(bar.childCount)]
+        panes += [l for l in labels if l is not None and l.getRoleName() == "label"][:1]
+    check(panes, "pre shows no status bar")
+    return panes
 
 
 def rest(s, point):
@@ -24,11 +31,12 @@ def rest(s, point):
     kxaccept._tremble(s.atspi.Registry.generateMouseEvent, point, 0.6)
 
 
+# Each refusal prepares its input and returns the last action, which the text follows.
 def drop_onto_point(s, pre, frame, p):
     s.choose_tool(frame, "点の修正")
     s.click_at(*p["A"])
     rest(s, p["C"])
-    s.click_at(*p["C"])
+    return lambda: s.click_at(*p["C"])
 
 
 def typed_onto_point(s, pre, frame, p):
@@ -37,8 +45,7 @@ def typed_onto_point(s, pre, frame, p):
     dlg = pre.window(name="座標入力", role="dialog")
     s.replace_text(s.find(dlg, "text", "Ｘ座標値(X)"), f"{p['world C'][0]:g}")
     s.replace_text(s.find(dlg, "text", "Ｙ座標値(Y)"), f"{p['world C'][1]:g}")
-    s.click(s.find(dlg, "push button", "OK"))
-    wait_until("the dialog to close", lambda: not s.showing(dlg))
+    return lambda: s.click(s.find(dlg, "push button", "OK"))
 
 
 def mirror_axis_in_range(s, pre, frame, p):
@@ -47,7 +54,8 @@ def mirror_axis_in_range(s, pre, frame, p):
     s.drag((ax - 15, ay - 15), (bx + 15, by + 15))
     s.choose_tool(frame, "軸対称コピー", stays_checked=False)
     s.click_at((ax + bx) // 2, ay)  # the axis through the middle of the range
-    s.answer_box(pre, "OK", role="dialog")
+    ok = s.find(pre.window(role="dialog"), "push button", "OK")
+    return lambda: s.click(ok)
 
 
 REFUSALS = [
@@ -74,15 +82,18 @@ def scenario(s):
     # C is the lower left point: the least y, then the least x.
     p["world C"] = min(drawn, key=lambda q: (q[1], q[0]))
 
+    panes = prompt_panes(s, frame)
+
+    def pane_with(text):
+        return next((l for l in panes if l.name == text), None)
+
     for name, refuse, text in REFUSALS:
-        refuse(s, pre, frame, p)
+        act = refuse(s, pre, frame, p)
         refused = time.monotonic()
-        wait_until(f"{name}: the refusal in the status bar",
-                   lambda: any(l.name == text for l in labels(s, frame)), timeout=FLASH - 0.5)
-        pane = next(l for l in labels(s, frame) if l.name == text)
+        act()
+        pane = wait_until(f"{name}: the refusal in the status bar", lambda: pane_with(text))
         kxaccept.check_text_drawn(s, pane, "refused-" + name.replace(" ", "-"))
-        wait_until(f"{name}: the prompt back", lambda: not any(
-            l.name == text for l in labels(s, frame)), timeout=FLASH + 5)
+        wait_until(f"{name}: the prompt back", lambda: not pane_with(text), timeout=FLASH + 5)
         shown = time.monotonic() - refused
         check(shown >= FLASH - 0.6, f"{name}: the refusal stood {shown:.1f} s, not {FLASH} s")
         check(s.text_of(pane) not in ("", text), f"{name}: the pane shows {s.text_of(pane)!r}")

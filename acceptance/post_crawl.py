@@ -1,8 +1,8 @@
-#!/usr/bin/python3
-# A user's walk through every menu of Post: on the analysed excavation example and on the beam,
-# contact and band models, each result window in turn has its menu bar and its right-button menus
-# listed, and every enabled item that leaves the session standing is chosen. A box or dialog an
-# item opens is answered with Cancel (or Esc); after each item Post still runs and answers.
+# A user's walk through every menu of Post, in parts that run apart (test_crawl_post_*.py): on
+# the analysed excavation example and on the beam, contact and band models, each result window in
+# turn has its menu bar and its right-button menus listed, and every enabled item that leaves the
+# session standing is chosen. A box or dialog an item opens is answered with Cancel (or Esc);
+# after each item Post still runs and answers.
 import time
 
 import kxaccept
@@ -343,44 +343,7 @@ def in_post(s, model, name):
     return post, frame
 
 
-def scenario(s):
-    started = time.monotonic()
-    model = s.solved_example("excavation.pmxl")
-    post, frame = in_post(s, model, "excavation.pmxl")
-    crawl = Crawl(s, post, frame, "excavation")
-
-    for title, item in RESULT_WINDOWS:
-        if title == "軸線上":
-            # The example has no wires or beams: its command is off here, and the window is
-            # walked on the member models below.
-            shown = s.menu_item(frame, "表示(&V)", "部材の軸力曲線(&L)")
-            check(not s.has_state(shown, s.atspi.STATE_ENABLED),
-                  "部材の軸力曲線 is enabled on a model without wires or beams")
-            continue
-        crawl.result_window(title, item)
-    crawl.bar("編集")
-    crawl.bar("ズーム")
-    crawl.bar("設定")
-    crawl.bar("ウィンドウ")
-    crawl.bar("ヘルプ")
-    crawl.bar("表示", shoot={"次のステップ(N)"})
-    crawl.bar("ファイル")
-    crawl.answers("the walk through the example")
-    crawls = [crawl]
-
-    for fixture in ("beam_model", "contact_model", "band_model"):
-        name = fixture + ".pmxl"
-        path = s.path(name)
-        kxaccept.run_tool(fixture, path)
-        kxaccept.run_offscreen("Runvik", path)
-        other, other_frame = in_post(s, path, name)
-        c = Crawl(s, other, other_frame, fixture)
-        for title, item in (("軸線上", "部材の軸力曲線(L)"), ("値出力", "各種成分の値出力(V)")):
-            c.result_window(title, item)
-        c.answers(f"the walk through {name}")
-        other.stop()
-        crawls.append(c)
-
+def report(crawls, started):
     chosen = sum(len(c.items) for c in crawls)
     disabled = sum(c.disabled for c in crawls)
     boxes = sum(1 for c in crawls for _, _, b in c.items if b)
@@ -388,4 +351,49 @@ def scenario(s):
           f"in {time.monotonic() - started:.1f} s")
 
 
-kxaccept.main(scenario)
+def walk_example(windows, bars=()):
+    """The script of a part of the walk on the analysed excavation example: the result windows
+    `windows` (their titles) in turn, then the frame's menus `bars`."""
+    def scenario(s):
+        started = time.monotonic()
+        model = s.solved_example("excavation.pmxl")
+        post, frame = in_post(s, model, "excavation.pmxl")
+        crawl = Crawl(s, post, frame, "excavation")
+        for title, item in RESULT_WINDOWS:
+            if title not in windows:
+                continue
+            if title == "軸線上":
+                # The example has no wires or beams: its command is off here, and the window is
+                # walked on the member models.
+                shown = s.menu_item(frame, "表示(&V)", "部材の軸力曲線(&L)")
+                check(not s.has_state(shown, s.atspi.STATE_ENABLED),
+                      "部材の軸力曲線 is enabled on a model without wires or beams")
+                continue
+            crawl.result_window(title, item)
+        for title in bars:
+            crawl.bar(title, shoot={"次のステップ(N)"} if title == "表示" else ())
+        crawl.answers("the walk through the example")
+        report([crawl], started)
+    kxaccept.main(scenario)
+
+
+def walk_members():
+    """The script of the walk on the beam, contact and band models: their axis-line and values
+    windows."""
+    def scenario(s):
+        started = time.monotonic()
+        crawls = []
+        for fixture in ("beam_model", "contact_model", "band_model"):
+            name = fixture + ".pmxl"
+            path = s.path(name)
+            kxaccept.run_tool(fixture, path)
+            kxaccept.run_offscreen("Runvik", path)
+            other, other_frame = in_post(s, path, name)
+            c = Crawl(s, other, other_frame, fixture)
+            for title, item in (("軸線上", "部材の軸力曲線(L)"), ("値出力", "各種成分の値出力(V)")):
+                c.result_window(title, item)
+            c.answers(f"the walk through {name}")
+            other.stop()
+            crawls.append(c)
+        report(crawls, started)
+    kxaccept.main(scenario)

@@ -1,11 +1,10 @@
-#!/usr/bin/python3
-# A user's walk through every menu of pre: on an empty model, the excavation's ground before
-# meshing and a meshed example, each step window in turn (and the mesh view, the page layout)
-# has every enabled item of its menu bar and of its right-button menu chosen, each box it opens
-# answered with its cancel button (or Esc); after each item pre still runs and answers.
-# Items that would end the session or leave it are only listed: exit, new model, save over the
-# file, mail, the support site, the start of Post.
-import os
+# A user's walk through every menu of pre, one model a script (test_crawl_pre_*.py): each step
+# window in turn (and the mesh view, the page layout) has every enabled item of its menu bar and
+# of its right-button menu chosen, each box it opens answered with its cancel button (or Esc);
+# after each item pre still runs and answers. Items that would end the session or leave it are
+# only listed: exit, new model, save over the file, mail, the support site, the start of Post.
+# The frame's shared menus are walked on the empty model; a walk on another model chooses only
+# the shared items the empty model leaves greyed.
 import time
 
 import kxaccept
@@ -139,7 +138,11 @@ class Crawl:
         self.items += 1
         print("choose", what, flush=True)
         try:
-            self.s.menu(self.frame, *path)
+            if not self.s.menu_if_enabled(self.frame, *path):
+                # The item's state changed since the menu was read (Paste once the clipboard
+                # was found to hold no drawing): greyed, as a user sees it.
+                print("  now disabled:", what, flush=True)
+                return
         except kxaccept.Failure:
             # A right-button menu the bus does not show held the mouse: Esc, then again.
             self.s.key("Escape")
@@ -304,26 +307,29 @@ def crawl_model(s, label, steps, *args):
     return pre, c
 
 
-def report(crawls):
-    total = sum(c.items for c in crawls)
-    listed = [row for c in crawls for row in c.seen]
-    for row in listed:
-        print("  " + " / ".join(map(str, row)))
-    print(f"{len(listed)} items listed, {total} chosen")
+def shared_items_of_empty_model(s):
+    """The shared menus' items that the walk on the empty model chooses: those enabled in its
+    drawing window, read (not chosen) in a pre of its own."""
+    pre = s.start("pre")
+    c = Crawl(s, pre, "empty (read)")
+    wait_until("pre's menu bar", lambda: s.find_all(c.frame, "menu bar"))
+    c.step_window(STEPS[0])
+    enabled = {(plain(top), plain(name)) for top, items in c.menu_tree() if plain(top) in SHARED
+               for name, on, submenu in items
+               if on and not submenu and plain(name) not in SKIP and not plain(name)[:1].isdigit()}
+    pre.stop()
+    return enabled
 
 
-def scenario(s):
-    examples = s.examples()
-    geometry = s.path("excavation_geometry.pmxl")
-    kxaccept.run_tool("excavation_geometry", geometry)
-    crawls = []
-    # The empty model's other steps show empty windows: its drawing window and page layout.
-    for label, steps, args in (("empty", STEPS[:1], ()), ("geometry", STEPS, (geometry,)),
-                               ("meshed", STEPS, (os.path.join(examples, "square_mesh.pmxl"),))):
+def walk(label, steps, model=None):
+    """The script of one model: `model(s)` gives pre's arguments (none: a new model)."""
+    def scenario(s):
+        args = model(s) if model else ()
+        if model:
+            CHOSEN.update(shared_items_of_empty_model(s))
         pre, c = crawl_model(s, label, steps, *args)
-        crawls.append(c)
         pre.stop()
-    report(crawls)
-
-
-kxaccept.main(scenario)
+        for row in c.seen:
+            print("  " + " / ".join(map(str, row)))
+        print(f"{len(c.seen)} items listed, {c.items} chosen")
+    kxaccept.main(scenario)
