@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -99,6 +100,18 @@ void initApplication()
 {
     useClassicNumbers();
     useJapaneseQtTexts();
+}
+
+bool useOffscreenWithoutDisplay()
+{
+    const auto set = [](const char *name) {
+        const char *v = std::getenv(name);
+        return v && *v;
+    };
+    if (set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY"))
+        return false;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return true;
 }
 
 namespace {

@@ -17,6 +17,11 @@ bool useJapaneseQtTexts();
 // What every window program does right after making its QApplication.
 void initApplication();
 
+// Before the QApplication of a program that also serves scripts: without a display (no DISPLAY
+// and no WAYLAND_DISPLAY) Qt would abort for want of its platform, so the offscreen one is taken;
+// a platform the user named (QT_QPA_PLATFORM) stays. True when the offscreen one was chosen.
+bool useOffscreenWithoutDisplay();
+
 // A termination request (SIGTERM, SIGHUP, SIGINT) ends the message loop, so the program leaves
 // as after its last window closed: its model lock and private folders go with the objects that
 // hold them. The signal handler only writes to a pipe; the loop does the rest.

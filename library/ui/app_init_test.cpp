@@ -24,9 +24,11 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include "platform/testing/temp_dir.h"
 #include "platform/text/file_name_text.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -168,4 +170,36 @@ TEST(AppInit, CommandLineArgumentsKeepEveryByteOfAPath)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(kx::platform::fileNameBytes(args[i].toStdString()), given[std::size_t(i) + 1]);
     EXPECT_EQ(args[2], QString::fromUtf8("/data/ダム.pmxl"));
+}
+
+// Without a display a script's program takes the offscreen platform rather than aborting; a
+// platform the user named, or any display, keeps Qt's own choice.
+TEST(AppInit, OffscreenOnlyWithoutAnyDisplayOrNamedPlatform)
+{
+    const char *names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    // Each given back as it was at the end.
+    kx::testing_support::EnvScope kept[] = {{names[0], ""}, {names[1], ""}, {names[2], ""}};
+    const struct
+    {
+        const char *what, *display, *wayland, *platform;
+        bool chosen;               // the offscreen platform taken
+        const char *platformAfter; // null: left unset
+    } cases[] = {
+        {"no display at all", nullptr, nullptr, nullptr, true, "offscreen"},
+        {"empty display names", "", "", nullptr, true, "offscreen"},
+        {"an X display", ":3", nullptr, nullptr, false, nullptr},
+        {"a Wayland display", nullptr, "wayland-0", nullptr, false, nullptr},
+        {"the user's platform", nullptr, nullptr, "xcb", false, "xcb"},
+        {"the user's platform with a display", ":3", nullptr, "minimal", false, "minimal"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const char *values[] = {c.display, c.wayland, c.platform};
+        for (int i = 0; i < 3; ++i)
+            values[i] ? ::setenv(names[i], values[i], 1) : ::unsetenv(names[i]);
+        EXPECT_EQ(kx::ui::useOffscreenWithoutDisplay(), c.chosen);
+        const char *after = std::getenv("QT_QPA_PLATFORM");
+        EXPECT_EQ(after ? std::string(after) : "(unset)",
+                  c.platformAfter ? c.platformAfter : "(unset)");
+    }
 }

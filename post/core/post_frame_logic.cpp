@@ -189,18 +189,33 @@ ZoomGesture::Mode ZoomGesture::mode() const
     return m_gesture.zoomingOut() ? Mode::Out : Mode::In;
 }
 
-ZoomGesture::Result ZoomGesture::press(int where, int x, int y, std::int64_t ms)
+ZoomGesture::Result ZoomGesture::press(Where where, int x, int y, std::int64_t ms)
 {
-    const view::ZoomTarget target = where == 0   ? view::ZoomTarget::None
-                                    : where == 1 ? view::ZoomTarget::OtherWindow
-                                                 : view::ZoomTarget::ActiveClient;
-    switch (m_gesture.buttonDown(target, {x, y}, ms).kind) {
+    switch (m_gesture.buttonDown(where, {x, y}, ms).kind) {
     case view::ZoomAction::Ended:
         return {Action::EndMode};
     case view::ZoomAction::Activate:
         return {Action::Activate, x, y};
     case view::ZoomAction::ZoomOutAt:
         return {Action::ZoomOut, x, y};
+    default:
+        return {};
+    }
+}
+
+ZoomGesture::Result ZoomGesture::rightPress(Where where, bool canGoBack)
+{
+    const view::ZoomAction a = m_gesture.rightDown(where, canGoBack);
+    switch (a.kind) {
+    case view::ZoomAction::Ended:
+        return {Action::EndMode};
+    case view::ZoomAction::Activate:
+        return {Action::Activate};
+    case view::ZoomAction::Menu: {
+        Result r{Action::Menu};
+        r.withBack = a.withBack;
+        return r;
+    }
     default:
         return {};
     }

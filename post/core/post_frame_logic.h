@@ -57,18 +57,24 @@ class ZoomGesture
 {
 public:
     enum class Mode { Off, In, Out };
-    enum class Action { None, Activate, ZoomAt, ZoomRect, ZoomOut, EndMode };
+    enum class Action { None, Activate, ZoomAt, ZoomRect, ZoomOut, EndMode, Menu };
+    // Where a press landed: outside every window, on another window, on the active one outside
+    // or inside its client area.
+    using Where = view::ZoomTarget;
     struct Result
     {
         Action action = Action::None;
         int x = 0, y = 0, right = 0, bottom = 0; // point, or normalised rectangle
+        bool withBack = false;                   // the menu offers the previous zoom
     };
 
     void setMode(Mode m);
     Mode mode() const;
     bool dragging() const { return m_gesture.pressed(); }
-    // `where`: 0 outside every window or client area, 1 an inactive window, 2 the active client.
-    Result press(int where, int x, int y, std::int64_t ms);
+    // A left press (client points of the active window).
+    Result press(Where where, int x, int y, std::int64_t ms);
+    // A right press; `canGoBack`: the active window has a previous zoom.
+    Result rightPress(Where where, bool canGoBack);
     // True when the rubber band is to be shown at (x, y).
     bool move(int x, int y, std::int64_t ms);
     // `dragSize`: the double-click size below which a band is a click (narrower both ways).

@@ -138,19 +138,20 @@ TEST(PostFrame, StatusPaneWidthsFromTheirStoredList)
 }
 
 using Action = ZoomGesture::Action;
+using Where = ZoomGesture::Where;
 constexpr int kDrag = 4; // double-click size
 
 TEST(ZoomGesture, ShortPressZoomsAtThePointAndALongDragToTheRectangle)
 {
     ZoomGesture g;
     g.setMode(ZoomGesture::Mode::In);
-    EXPECT_EQ(g.press(2, 100, 80, 0).action, Action::None);
+    EXPECT_EQ(g.press(Where::ActiveClient, 100, 80, 0).action, Action::None);
     EXPECT_FALSE(g.move(120, 90, 100)); // no band before 200 ms
     const auto click = g.release(120, 90, 150, kDrag);
     EXPECT_EQ(click.action, Action::ZoomAt);
     EXPECT_EQ(click.x, 120);
 
-    g.press(2, 100, 80, 1000);
+    g.press(Where::ActiveClient, 100, 80, 1000);
     EXPECT_TRUE(g.move(40, 20, 1250));
     const auto rect = g.release(40, 20, 1300, kDrag); // dragged up and to the left
     EXPECT_EQ(rect.action, Action::ZoomRect);
@@ -161,10 +162,10 @@ TEST(ZoomGesture, ReleaseAtTheAnchorIsAClickHoweverLong)
 {
     ZoomGesture g;
     g.setMode(ZoomGesture::Mode::In);
-    g.press(2, 10, 10, 0);
+    g.press(Where::ActiveClient, 10, 10, 0);
     EXPECT_EQ(g.release(10, 10, 5000, kDrag).action, Action::ZoomAt);
     // Also after a band: a release where the press was is no rectangle.
-    g.press(2, 10, 10, 0);
+    g.press(Where::ActiveClient, 10, 10, 0);
     EXPECT_TRUE(g.move(60, 60, 5000));
     EXPECT_EQ(g.release(10, 10, 5100, kDrag).action, Action::ZoomAt);
 }
@@ -186,7 +187,7 @@ TEST_P(ZoomBand, IsARectangleUnlessSmallBothWays)
 {
     ZoomGesture g;
     g.setMode(ZoomGesture::Mode::In);
-    g.press(2, 100, 100, 0);
+    g.press(Where::ActiveClient, 100, 100, 0);
     EXPECT_TRUE(g.move(GetParam().right, GetParam().bottom, 300));
     const auto r = g.release(GetParam().right, GetParam().bottom, 400, kDrag);
     EXPECT_EQ(r.action, GetParam().action);
@@ -209,12 +210,53 @@ TEST(ZoomGesture, InactiveWindowIsOnlyActivatedAndOutsideEndsTheMode)
 {
     ZoomGesture g;
     g.setMode(ZoomGesture::Mode::In);
-    EXPECT_EQ(g.press(1, 5, 5, 0).action, Action::Activate);
+    EXPECT_EQ(g.press(Where::OtherWindow, 5, 5, 0).action, Action::Activate);
     EXPECT_FALSE(g.dragging());
     g.setMode(ZoomGesture::Mode::Out);
-    EXPECT_EQ(g.press(2, 5, 6, 0).action, Action::ZoomOut);
-    EXPECT_EQ(g.press(0, 5, 6, 0).action, Action::EndMode);
+    EXPECT_EQ(g.press(Where::ActiveClient, 5, 6, 0).action, Action::ZoomOut);
+    EXPECT_EQ(g.press(Where::None, 5, 6, 0).action, Action::EndMode);
     EXPECT_EQ(g.mode(), ZoomGesture::Mode::Off);
+}
+
+// Left and right presses in either mode: another window is only activated, outside every window
+// the mode ends, and on the active window a right press offers the menu wherever it lands while
+// a left one outside the client area ends the mode.
+TEST(ZoomGesture, PressesOfBothButtonsByWhereTheyLand)
+{
+    using Mode = ZoomGesture::Mode;
+    const struct
+    {
+        const char *what;
+        bool right;
+        Where where;
+        Action action;
+        bool modeStays;
+    } cases[] = {
+        {"left on another window", false, Where::OtherWindow, Action::Activate, true},
+        {"right on another window", true, Where::OtherWindow, Action::Activate, true},
+        {"left outside every window", false, Where::None, Action::EndMode, false},
+        {"right outside every window", true, Where::None, Action::EndMode, false},
+        {"left on the active frame", false, Where::ActiveNonClient, Action::EndMode, false},
+        {"right on the active frame", true, Where::ActiveNonClient, Action::Menu, true},
+        {"right on the active client", true, Where::ActiveClient, Action::Menu, true},
+    };
+    for (const Mode mode : {Mode::In, Mode::Out})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (mode == Mode::In ? " zooming in" : " zooming out"));
+            ZoomGesture g;
+            g.setMode(mode);
+            const auto r = c.right ? g.rightPress(c.where, true) : g.press(c.where, 5, 5, 0);
+            EXPECT_EQ(r.action, c.action);
+            EXPECT_EQ(g.mode(), c.modeStays ? mode : Mode::Off);
+            EXPECT_FALSE(g.dragging());
+        }
+    // The menu offers the previous zoom only when there is one; none while a band is dragged.
+    ZoomGesture g;
+    g.setMode(Mode::In);
+    EXPECT_FALSE(g.rightPress(Where::ActiveClient, false).withBack);
+    EXPECT_TRUE(g.rightPress(Where::ActiveClient, true).withBack);
+    g.press(Where::ActiveClient, 10, 10, 0);
+    EXPECT_EQ(g.rightPress(Where::ActiveClient, true).action, Action::None);
 }
 
 TEST(PostFrameTexts, MenuTextsLoseTheirMnemonicInLabels)

@@ -22,6 +22,8 @@ int main(int argc, char **argv)
 {
     if (argc < 2)
         return kx::ui::DriverUsage;
+    // A batch run on a machine without a screen runs all the same, its boxes on the console.
+    kx::ui::useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     kx::ui::initApplication();
     // Every box also goes to the console; without a screen nobody could answer one, so a run

@@ -69,13 +69,13 @@ inline void typeIntoCell(QAbstractItemView &view, const QString &text)
     QApplication::processEvents();
 }
 
-// The left button: pressed, moved with it held, released. A move names no button of its own.
-inline void mouse(QWidget *w, QEvent::Type type, QPoint at)
+// A button (the left one unless named): pressed, moved with it held, released. A move names no
+// button of its own.
+inline void mouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton which = Qt::LeftButton)
 {
     const QPointF global = w->mapToGlobal(QPointF(at));
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : which;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : which;
     QMouseEvent e(type, QPointF(at), global, button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }

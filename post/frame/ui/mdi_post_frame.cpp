@@ -312,8 +312,6 @@ bool CMDIPostFrame::eventFilter(QObject *watched, QEvent *e)
     if (e->type() == QEvent::WindowStateChange && m_views && m_views->linked() &&
         (static_cast<QWindowStateChangeEvent *>(e)->oldState() & Qt::WindowMinimized))
         m_wnds->joinCommonView(watched);
-    if (const auto taken = m_gestures->filter(watched, e))
-        return *taken;
     return CKXMDIFrame::eventFilter(watched, e);
 }
 

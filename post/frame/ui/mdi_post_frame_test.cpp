@@ -577,8 +577,8 @@ TEST_F(PostFrameTest, ZoomGesturesReachTheActiveWindow)
     EXPECT_EQ(frame->gestures().mode(), ZoomGesture::Mode::Off);
 }
 
-// A left click on the workspace outside every window ends either zoom mode; a right click there
-// or a move leaves it on.
+// A left or right click on the workspace outside every window ends either zoom mode; a move or
+// the middle button there leaves it on.
 TEST_F(PostFrameTest, ClickOnTheEmptyWorkspaceEndsTheZoomMode)
 {
     ASSERT_TRUE(frame->OpenModel(Models::get().solved));
@@ -588,15 +588,16 @@ TEST_F(PostFrameTest, ClickOnTheEmptyWorkspaceEndsTheZoomMode)
         QMouseEvent e(type, at, workspace->mapToGlobal(at), button, button, Qt::NoModifier);
         QCoreApplication::sendEvent(workspace, &e);
     };
-    for (int mode : {cmd::ZoomInMode, cmd::ZoomOutMode}) {
-        ASSERT_TRUE(frame->OnCommand(mode));
-        send(QEvent::MouseMove, Qt::NoButton);
-        send(QEvent::MouseButtonPress, Qt::RightButton);
-        EXPECT_NE(frame->gestures().mode(), ZoomGesture::Mode::Off) << mode;
-        send(QEvent::MouseButtonPress, Qt::LeftButton);
-        EXPECT_EQ(frame->gestures().mode(), ZoomGesture::Mode::Off) << mode;
-        EXPECT_FALSE(frame->action(mode)->isChecked()) << mode;
-    }
+    for (int mode : {cmd::ZoomInMode, cmd::ZoomOutMode})
+        for (Qt::MouseButton ending : {Qt::LeftButton, Qt::RightButton}) {
+            ASSERT_TRUE(frame->OnCommand(mode));
+            send(QEvent::MouseMove, Qt::NoButton);
+            send(QEvent::MouseButtonPress, Qt::MiddleButton);
+            EXPECT_NE(frame->gestures().mode(), ZoomGesture::Mode::Off) << mode;
+            send(QEvent::MouseButtonPress, ending);
+            EXPECT_EQ(frame->gestures().mode(), ZoomGesture::Mode::Off) << mode << " " << ending;
+            EXPECT_FALSE(frame->action(mode)->isChecked()) << mode;
+        }
 }
 
 TEST_F(PostFrameTest, CopiesTheActiveWindowAsSvgAndPng)

@@ -3,6 +3,7 @@
 #include "post/views/ui/post_wnd.h"
 
 #include <QMdiArea>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -11,9 +12,7 @@ namespace kx::post::ui {
 ResultWndSet::ResultWndSet(QMdiArea &area, PostDocument &doc, PostFrameServices &frame,
                            Factory factory, QObject &events)
     : m_area(area), m_doc(doc), m_frame(frame), m_factory(std::move(factory)), m_events(events)
-{
-    m_area.viewport()->installEventFilter(&m_events);
-}
+{}
 
 ResultWndSet::~ResultWndSet()
 {
@@ -42,17 +41,18 @@ int ResultWndSet::numberOf(const CPostWnd *w) const
 
 CPostWnd *ResultWndSet::owning(const QObject *watched, bool &onCanvas) const
 {
-    for (CPostWnd *c : m_wnds)
-        if (c && (watched == c->canvas() || watched == c)) {
-            onCanvas = watched == c->canvas();
-            return c;
-        }
+    for (const QObject *o = watched; o; o = o->parent())
+        for (CPostWnd *c : m_wnds)
+            if (c && o == c) {
+                onCanvas = watched == c->canvas();
+                return c;
+            }
     return nullptr;
 }
 
-bool ResultWndSet::isWorkspace(const QObject *watched) const
+bool ResultWndSet::inFrame(const QWidget *w) const
 {
-    return watched == m_area.viewport();
+    return w->window() == m_area.window();
 }
 
 const CPostWnd *ResultWndSet::commonViewHolder(const CPostWnd *except) const
@@ -91,7 +91,6 @@ CPostWnd *ResultWndSet::show(int number, bool minimised, const QIcon &icon)
     w->setWindowIcon(icon);
     w->setFitPending(true);
     m_area.addSubWindow(w);
-    w->canvas()->installEventFilter(&m_events);
     w->installEventFilter(&m_events);
     if (minimised) {
         w->showMinimized();

@@ -15,6 +15,7 @@
 class QIcon;
 class QMdiArea;
 class QObject;
+class QWidget;
 
 namespace kx::post::ui {
 
@@ -26,7 +27,7 @@ public:
     // Makes the result window of a number (0-7).
     using Factory =
         std::function<CPostWnd *(int number, PostDocument &doc, PostFrameServices &frame)>;
-    // `events` watches every window, its canvas and the workspace (the frame's zoom gestures).
+    // `events` watches every window (one first shown while the views are linked).
     ResultWndSet(QMdiArea &area, PostDocument &doc, PostFrameServices &frame, Factory factory,
                  QObject &events);
     ~ResultWndSet();
@@ -37,10 +38,10 @@ public:
     CPostWnd *active() const;
     // The number of a window of this set, or kOtherWindow.
     int numberOf(const CPostWnd *w) const;
-    // The window whose frame or canvas `watched` is (null: none); `onCanvas` tells which.
+    // The window that `watched` is or lies in (null: none); `onCanvas`: it is its drawing area.
     CPostWnd *owning(const QObject *watched, bool &onCanvas) const;
-    // True for the workspace's own surface, outside every window.
-    bool isWorkspace(const QObject *watched) const;
+    // True for a widget of the frame that holds the workspace (not of another top-level window).
+    bool inFrame(const QWidget *w) const;
     // Creates or activates window `number` as its command does.
     CPostWnd *show(int number, bool minimised, const QIcon &icon);
     // `watched` was just restored from its icon while the views are linked: when this is its

@@ -4,10 +4,10 @@
 #include "post/frame/ui/result_wnd_set.h"
 #include "post/views/ui/post_wnd.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
-#include <QRubberBand>
 #include <QStyleHints>
 
 namespace kx::post::ui {
@@ -18,7 +18,8 @@ ZoomGestures::ZoomGestures(ResultWndSet &wnds, Hooks hooks)
 
 ZoomGestures::~ZoomGestures()
 {
-    delete m_band;
+    qApp->removeEventFilter(this);
+    delete m_band.data();
 }
 
 void ZoomGestures::setMode(ZoomGesture::Mode m)
@@ -26,15 +27,28 @@ void ZoomGestures::setMode(ZoomGesture::Mode m)
     m_gesture.setMode(m);
     if (m_band)
         m_band->hide();
+    // The mode holds the frame's mouse as long as it is on.
+    if (m == ZoomGesture::Mode::Off)
+        qApp->removeEventFilter(this);
+    else
+        qApp->installEventFilter(this);
     m_wnds.setCursor(m == ZoomGesture::Mode::Off ? Qt::ArrowCursor : Qt::CrossCursor);
     if (m_hooks.modeChanged)
         m_hooks.modeChanged();
 }
 
-void ZoomGestures::press(CPostWnd *w, QPoint client)
+ZoomGesture::Where ZoomGestures::whereOf(const CPostWnd *w, bool onClient) const
 {
-    const int where = !w ? 0 : w == m_wnds.active() ? 2 : 1;
-    const auto r = m_gesture.press(where, client.x(), client.y(), clock());
+    if (!w)
+        return ZoomGesture::Where::None;
+    if (w != m_wnds.active())
+        return ZoomGesture::Where::OtherWindow;
+    return onClient ? ZoomGesture::Where::ActiveClient : ZoomGesture::Where::ActiveNonClient;
+}
+
+void ZoomGestures::press(CPostWnd *w, QPoint client, bool onClient)
+{
+    const auto r = m_gesture.press(whereOf(w, onClient), client.x(), client.y(), clock());
     switch (r.action) {
     case ZoomGesture::Action::Activate:
         m_hooks.activate(w);
@@ -57,7 +71,7 @@ void ZoomGestures::move(CPostWnd *w, QPoint client)
     if (w != m_dragWnd || !m_gesture.move(client.x(), client.y(), clock()))
         return;
     if (!m_band || m_band->parentWidget() != w->canvas()) {
-        delete m_band;
+        delete m_band.data();
         m_band = new QRubberBand(QRubberBand::Rectangle, w->canvas());
     }
     m_band->setGeometry(
@@ -80,58 +94,70 @@ void ZoomGestures::release(CPostWnd *w, QPoint client)
         w->ZoomInRect(QRect(QPoint(r.x, r.y), QSize(r.right - r.x, r.bottom - r.y)));
 }
 
-bool ZoomGestures::rightClick(CPostWnd *w, QPoint global)
+void ZoomGestures::rightPress(CPostWnd *w, bool onClient, QPoint global)
 {
-    if (w != m_wnds.active()) {
+    const auto r = m_gesture.rightPress(whereOf(w, onClient), w && w->CanZoomBack());
+    switch (r.action) {
+    case ZoomGesture::Action::Activate:
         m_hooks.activate(w);
-    } else if (!m_gesture.dragging()) {
+        break;
+    case ZoomGesture::Action::EndMode:
+        setMode(ZoomGesture::Mode::Off);
+        break;
+    case ZoomGesture::Action::Menu: {
         QMenu popup;
-        if (w->CanZoomBack())
+        if (r.withBack)
             popup.addAction(m_hooks.action(cmd::ZoomBack));
         popup.addAction(m_hooks.action(cmd::AbortZoom));
         popup.exec(global + QPoint(1, 0));
+        break;
     }
-    return true;
+    default:
+        break;
+    }
 }
 
-std::optional<bool> ZoomGestures::filter(QObject *watched, QEvent *e)
+bool ZoomGestures::eventFilter(QObject *watched, QEvent *e)
 {
-    if (m_gesture.mode() == ZoomGesture::Mode::Off)
-        return std::nullopt;
     const auto t = e->type();
-    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick &&
-        t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)
-        return std::nullopt;
-    bool onClient = false;
-    CPostWnd *w = m_wnds.owning(watched, onClient);
-    if (!w) {
-        // A left click on the workspace outside every window ends the mode.
-        if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) &&
-            m_wnds.isWorkspace(watched) &&
-            static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-            press(nullptr, {});
-            return true;
-        }
-        return std::nullopt;
-    }
-    auto *me = static_cast<QMouseEvent *>(e);
-    const QPoint p = me->position().toPoint();
-    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
-        if (me->button() == Qt::RightButton)
-            return rightClick(w, me->globalPosition().toPoint());
-        // The window frame of the active window is outside its client area: the mode ends.
-        if (!onClient && w == m_wnds.active()) {
+    if (m_gesture.mode() == ZoomGesture::Mode::Off || !watched->isWidgetType() ||
+        (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick &&
+         t != QEvent::MouseMove && t != QEvent::MouseButtonRelease))
+        return false;
+    auto *on = static_cast<QWidget *>(watched);
+    // Pop-up menus (the mode's own among them), dialogs and the overview keep their mouse.
+    if (!m_wnds.inFrame(on))
+        return false;
+    return takeMouse(on, static_cast<QMouseEvent *>(e));
+}
+
+bool ZoomGestures::takeMouse(QWidget *on, QMouseEvent *e)
+{
+    const bool pressed =
+        e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+    // A press on the menu bar is one outside the windows: it ends the mode, and its menu opens.
+    if (qobject_cast<QMenuBar *>(on)) {
+        if (pressed && (e->button() == Qt::LeftButton || e->button() == Qt::RightButton))
             setMode(ZoomGesture::Mode::Off);
-            return false;
-        }
-        press(w, onClient ? p : QPoint());
+        return false;
+    }
+    bool onClient = false;
+    CPostWnd *w = m_wnds.owning(on, onClient);
+    const QPoint p = e->position().toPoint();
+    if (pressed) {
+        // A press outside every window does not reach what lies there (a tool bar button); the
+        // other buttons do nothing.
+        if (e->button() == Qt::LeftButton)
+            press(w, p, onClient);
+        else if (e->button() == Qt::RightButton)
+            rightPress(w, onClient, e->globalPosition().toPoint());
         return true;
     }
-    if (!onClient)
-        return false;
-    if (t == QEvent::MouseMove)
+    if (!w || !onClient)
+        return e->type() == QEvent::MouseButtonRelease;
+    if (e->type() == QEvent::MouseMove)
         move(w, p);
-    else if (me->button() == Qt::LeftButton)
+    else if (e->button() == Qt::LeftButton)
         release(w, p);
     return true;
 }

@@ -1,28 +1,33 @@
 #pragma once
 // The frame's zoom modes over the result windows: a press, drag and release on a window's
 // client area zooms in at a point or onto a rectangle, or zooms out, by the headless gesture
-// rule; a right click offers to go back or to end the mode.
+// rule; a right click offers to go back or to end the mode. While a mode is on, the mouse of the
+// whole frame is the mode's: only the left and right buttons act, and a press outside the active
+// window's client area activates another window or ends the mode, nothing else.
 
 #include "post/core/post_frame_logic.h"
 
+#include <QObject>
 #include <QPoint>
+#include <QPointer>
+#include <QRubberBand>
 #include <QtGlobal>
 
 #include <functional>
-#include <optional>
 
 class QAction;
 class QEvent;
-class QObject;
-class QRubberBand;
+class QMouseEvent;
+class QWidget;
 
 namespace kx::post::ui {
 
 class CPostWnd;
 class ResultWndSet;
 
-class ZoomGestures
+class ZoomGestures : public QObject
 {
+    Q_OBJECT
 public:
     struct Hooks
     {
@@ -33,30 +38,36 @@ public:
         std::function<void()> modeChanged;
     };
     ZoomGestures(ResultWndSet &wnds, Hooks hooks);
-    ~ZoomGestures();
+    ~ZoomGestures() override;
     ZoomGestures(const ZoomGestures &) = delete;
     ZoomGestures &operator=(const ZoomGestures &) = delete;
 
     ZoomGesture::Mode mode() const { return m_gesture.mode(); }
     void setMode(ZoomGesture::Mode m);
-    // What the gesture does on a press, move and release over `w`'s client area (client points).
-    void press(CPostWnd *w, QPoint client);
+    // A left press on `w` (null: outside every window), at a point of its client area or, without
+    // `onClient`, elsewhere on it; a move and a release over its client area (client points).
+    void press(CPostWnd *w, QPoint client, bool onClient = true);
     void move(CPostWnd *w, QPoint client);
     void release(CPostWnd *w, QPoint client);
-    // A mouse event on a result window while a mode is on: true when the gesture took it.
-    std::optional<bool> filter(QObject *watched, QEvent *e);
 
     // Milliseconds of the gesture clock (tests set it).
     std::function<qint64()> clock;
 
+protected:
+    // The application's mouse events while a mode is on.
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 private:
-    bool rightClick(CPostWnd *w, QPoint global);
+    bool takeMouse(QWidget *on, QMouseEvent *e);
+    void rightPress(CPostWnd *w, bool onClient, QPoint global);
+    ZoomGesture::Where whereOf(const CPostWnd *w, bool onClient) const;
 
     ResultWndSet &m_wnds;
     Hooks m_hooks;
     ZoomGesture m_gesture;
     CPostWnd *m_dragWnd = nullptr;
-    QRubberBand *m_band = nullptr;
+    // A child of a result window's drawing area, which deletes it when it goes first.
+    QPointer<QRubberBand> m_band;
 };
 
 } // namespace kx::post::ui
