@@ -226,12 +226,7 @@ TEST_F(SolverRunTest, ARunWhoseCurrentFolderWentSaysItsLogWasNotKept)
 {
     const std::filesystem::path started = dir.file("started-here");
     std::filesystem::create_directory(started);
-    struct Back
-    {
-        std::filesystem::path to;
-        ~Back() { std::filesystem::current_path(to); }
-    } back{std::filesystem::current_path()};
-    std::filesystem::current_path(started);
+    testing_support::CurrentFolderScope here(started);
     FakeSolverScript fake(dir, successScript());
     RecordingObserver seen;
     seen.onResultsReady = [&](const WorkSet &w) {
