@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # Post's values window on a block with beams and a wire, analysed by Runvik: the wire table of a
-# picked point goes when 表示 → ひずみ shows strains, and 図 → 数値複写 then leaves the clipboard as
-# it was (no stress-mode axial force is copied while the windows show strains); back in stress
-# mode the copy holds the wire table's row again.
+# picked point goes when 表示 → ひずみ shows strains, and 図 → 数値の印刷 and 数値複写 are then
+# disabled (the wire table lists stress-mode axial forces only), the clipboard left as it was;
+# back in stress mode both are enabled again and 数値複写 brings the wire table back with its
+# picked point and copies its row.
 import subprocess
 
 import kxaccept
@@ -18,6 +19,13 @@ def pixels_of(image, colour):
 
 def shown_tables(s, post):
     return [w for w in post.windows() if w.name == "値出力" and s.showing(w)]
+
+
+LIST_COMMANDS = ("数値の印刷(&V)", "数値複写(&N)")
+
+
+def enabled(s, frame, name):
+    return s.has_state(s.menu_item(frame, "図(&G)", name), s.atspi.STATE_ENABLED)
 
 
 def clipboard_text():
@@ -61,29 +69,39 @@ def scenario(s):
     print("stress-mode copy:", repr(text))
     check("軸力" in text, f"the copy {text!r} has no title line")
 
-    # Strains: the table goes, and a copy leaves what the clipboard held.
-    s.menu(frame, "表示(&V)", "ひずみ(&E)")
-    wait_until("the wire table gone", lambda: not shown_tables(s, post))
+    # Strains: the table goes, and neither its print nor its copy is offered.
     marker = s.path("marker.txt")
     with open(marker, "w", encoding="utf-8") as f:
         f.write("held before the copy")
     s.set_clipboard("UTF8_STRING", marker)
-    s.menu(frame, "図(&G)", "数値複写(&N)")
-    # A box the program opens after the copy: the copy has run by the time it shows.
-    s.menu(frame, "図(&G)", "表示設定(&S)...")
-    options = post.window(name="表示設定", role="dialog")
+    s.menu(frame, "表示(&V)", "ひずみ(&E)")
+    wait_until("the wire table gone", lambda: not shown_tables(s, post))
+    wait_until("数値の印刷 and 数値複写 disabled",
+               lambda: not any(enabled(s, frame, name) for name in LIST_COMMANDS))
+    s.click(s.find(s.find(frame, "menu bar"), kxaccept.MENU_ROLES, "図(&G)"))
+    shown = {name: wait_until(f"{name!r} in the open menu",
+                              lambda name=name: s._popup_item_any(frame, name))
+             for name in LIST_COMMANDS}
+    s.screenshot("strain-mode-list-commands-disabled")
+    check(not any(s.has_state(i, s.atspi.STATE_ENABLED) for i in shown.values()),
+          "数値の印刷 or 数値複写 enabled in the open menu in strain mode")
     s.key("Escape")
-    wait_until("the options dialog closed", lambda: not s.showing(options))
-    s.screenshot("strain-mode-without-the-wire-table")
+    wait_until("the menu closed", lambda: s._popup_item_any(frame, LIST_COMMANDS[0]) is None)
     check(not shown_tables(s, post), "a table shows in strain mode")
     held = clipboard_text()
-    print("after the strain-mode copy:", repr(held))
+    print("in strain mode the clipboard holds:", repr(held))
     check(held == "held before the copy", f"strain mode copied {held!r}")
 
-    # Stresses again: the copy lists the picked point's axial force.
+    # Stresses again: both offered, and the copy brings the table back with the picked point.
     s.menu(frame, "表示(&V)", "応力(&S)")
+    wait_until("数値の印刷 and 数値複写 enabled",
+               lambda: all(enabled(s, frame, name) for name in LIST_COMMANDS))
     text = copied(s, frame, force)
     print("stress-mode copy again:", repr(text))
+    table = wait_until("the wire table back", lambda: next(iter(shown_tables(s, post)), None))
+    again = wait_until("the picked point in the table again",
+                       lambda: table_cells(s.find(table, "table")) or None)
+    check(again == rows, f"the table came back with {again}, not {rows}")
     s.screenshot("stress-mode-wire-table")
     post.check_running()
 

@@ -11,6 +11,7 @@
 #include "model/resources/model_string_ids.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/formats/analysed_steps.h"
 #include "platform/formats/byte_cursor.h"
 #include "platform/text/file_name_text.h"
 
@@ -221,8 +222,8 @@ std::string keepResultsAside(Storage &root, const std::string &modelPath, const 
 
 // The failure of a store into a model file: the results are kept in a file of their own, and
 // `message` (why, naming the model file) goes on to say where.
-ModelChangedDuringRun resultsKeptAside(Storage &root, const std::string &modelPath,
-                                       const WorkSet &work, std::string message)
+ResultsNotStored resultsKeptAside(Storage &root, const std::string &modelPath, const WorkSet &work,
+                                  std::string message)
 {
     int error = 0;
     const std::string kept = keepResultsAside(root, modelPath, work, error);
@@ -233,12 +234,12 @@ ModelChangedDuringRun resultsKeptAside(Storage &root, const std::string &modelPa
         if (const std::string reason = fileErrorReason(error); !reason.empty())
             message += "\n" + reason;
     }
-    return ModelChangedDuringRun(message, kept);
+    return ResultsNotStored(message, kept);
 }
 
 // A store into a model file that is no longer the one read.
-ModelChangedDuringRun modelChanged(Storage &root, const std::string &modelPath, const WorkSet &work,
-                                   model::file::FileState state)
+ResultsNotStored modelChanged(Storage &root, const std::string &modelPath, const WorkSet &work,
+                              model::file::FileState state)
 {
     return resultsKeptAside(root, modelPath, work,
                             kx::text(state == model::file::FileState::Missing
@@ -249,7 +250,7 @@ ModelChangedDuringRun modelChanged(Storage &root, const std::string &modelPath, 
 
 } // namespace
 
-ModelChangedDuringRun::ModelChangedDuringRun(const std::string &message, std::string keptAt)
+ResultsNotStored::ResultsNotStored(const std::string &message, std::string keptAt)
     : TransferError(message), m_keptAt(std::move(keptAt))
 {}
 
@@ -331,8 +332,8 @@ CopyOutInfo copyOutSolverInput(const std::string &modelPath, const WorkSet &work
     return info;
 }
 
-void StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t resultLayout,
-                      const StoredModelCheck &check)
+int StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t resultLayout,
+                     const StoredModelCheck &check)
 {
     const std::optional<Bytes> mesh = readFile(work.meshPath());
     const std::optional<Bytes> results = readFile(work.resultPath());
@@ -368,11 +369,12 @@ void StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t res
         state != model::file::FileState::Same)
         throw modelChanged(*root, modelPath, work, state);
     // A model marked analysed that the result windows then refuse would pass for a success.
+    // Its results are kept aside all the same: the analysis may have taken hours.
     if (check)
         if (const std::string reason = check(*root, modelPath); !reason.empty())
-            throw TransferError(kx::text(runstr::StoredModelUnreadable) + "\n" + reason +
-                                    text(libstr::PathLabel) + platform::readablePath(modelPath),
-                                STG_E_DOCFILECORRUPT, modelPath);
+            throw resultsKeptAside(*root, modelPath, work,
+                                   kx::text(runstr::StoredModelUnreadable) + "\n" + reason +
+                                       text(libstr::PathLabel) + platform::readablePath(modelPath));
     // Room may run out while the solver writes: the reason and the file are told, and the
     // results are kept where there is room.
     int error = 0;
@@ -382,6 +384,11 @@ void StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t res
         throw resultsKeptAside(*root, modelPath, work,
                                fileErrorReason(error == 0 ? EIO : error) + text(libstr::PathLabel) +
                                    platform::readablePath(modelPath));
+    try {
+        return msh::countAnalysedSteps(*mesh);
+    } catch (const FormatError &) {
+        return 0; // a mesh too short to say (the check, when given, refused it already)
+    }
 }
 
 int32_t readExtendedModelValue(const std::string &modelPath, int32_t step, int32_t which)

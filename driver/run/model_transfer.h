@@ -74,13 +74,14 @@ struct CopyOutInfo
     std::shared_ptr<const model::file::OpenedFile> source;
 };
 
-// The model file was replaced, rewritten or deleted while the solver ran, or it could not be
-// written (a full disk): it is left as it is, and the results with the input they belong to went
-// into a new file (keptAt(), empty when none could be written).
-class ModelChangedDuringRun : public TransferError
+// The model file was replaced, rewritten or deleted while the solver ran, it could not be
+// written (a full disk), or the model with the results would not read where results are shown:
+// it is left as it is, and the results with the input they belong to went into a new file
+// (keptAt(), empty when none could be written).
+class ResultsNotStored : public TransferError
 {
 public:
-    ModelChangedDuringRun(const std::string &message, std::string keptAt);
+    ResultsNotStored(const std::string &message, std::string keptAt);
     const std::string &keptAt() const { return m_keptAt; }
 
 private:
@@ -102,11 +103,11 @@ using StoredModelCheck = std::function<std::string(Storage &model, const std::st
 // files, writes "RSTFileVersion" = the layout the run used and the analysed signature (the
 // results of finished steps are shown as those of a whole run); all in one commit, so the model
 // file is either wholly updated or left as it was. A model file that is no longer the one read,
-// or whose commit fails (a full disk), throws ModelChangedDuringRun with the results kept aside;
-// a model that `check` cannot read is not stored (TransferError with its reason), nor are the
-// results kept; other failures TransferError.
-void StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t resultLayout,
-                      const StoredModelCheck &check = {});
+// whose commit fails (a full disk) or that `check` cannot read with the results in it is left as
+// it was and throws ResultsNotStored with the results kept aside (the check's reason told);
+// other failures TransferError. Returns the number of steps the stored mesh marks analysed.
+int StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t resultLayout,
+                     const StoredModelCheck &check = {});
 
 // The first (`first`) or second 16-bit value of "ExtendPmodelInfo." + step; 0 when absent.
 int32_t readExtendedModelValue(const std::string &modelPath, int32_t step, int32_t which);

@@ -100,6 +100,8 @@ bool SolverRun::start()
         return fail(RunOutcome::NoWorkName, workParentFolder(m_settings.workFolder).string(),
                     error);
     m_work = std::move(*work);
+    std::error_code cwd;
+    m_startFolder = std::filesystem::current_path(cwd);
     try {
         m_copy = copyOutSolverInput(m_settings.modelPath, m_work, m_layout);
     } catch (const ModelNotWritable &e) {
@@ -206,10 +208,10 @@ void SolverRun::finish(std::optional<int> exit, bool killed, RunOutcome failure)
         m_observer->resultsReady(m_work);
         try {
             // Finished steps of a failed run are marked as well: the post-processor shows them.
-            StoreResultsBack(m_copy, m_work, m_layout, m_settings.storedModelCheck);
+            r.storedSteps = StoreResultsBack(m_copy, m_work, m_layout, m_settings.storedModelCheck);
             r.storedBack = true;
             r.markedAnalysed = true;
-        } catch (const ModelChangedDuringRun &e) {
+        } catch (const ResultsNotStored &e) {
             r.outcome = RunOutcome::StoreFailed;
             r.detail = e.what();
             r.keptResults = e.keptAt();
@@ -219,7 +221,8 @@ void SolverRun::finish(std::optional<int> exit, bool killed, RunOutcome failure)
         }
     }
     std::error_code cwd;
-    r.recordsNotKept = m_work.keepRunRecords(std::filesystem::current_path(cwd));
+    const std::filesystem::path current = std::filesystem::current_path(cwd);
+    r.recordsNotKept = m_work.keepRunRecords(cwd ? m_startFolder : current);
     m_work.remove();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -376,6 +379,10 @@ std::string outcomeTextOnly(const RunResult &result, const RunSettings &settings
 std::string outcomeText(const RunResult &result, const RunSettings &settings)
 {
     std::string text = outcomeTextOnly(result, settings);
+    // A failed run keeps the steps it finished: the user learns that they are there to see.
+    if (!result.succeeded() && result.storedBack && result.storedSteps > 0)
+        text +=
+            (text.empty() ? "" : "\n") + kx::formatText(runstr::StepsStored, result.storedSteps);
     if (const std::string records = recordsNotKeptText(result); !records.empty())
         text += (text.empty() ? records.substr(1) : "\n" + records);
     return text;

@@ -80,6 +80,7 @@ struct [[nodiscard]] RunResult
     int errorCode = 0;             // the last code the solver reported, 0 for none
     bool storedBack = false;       // results written into the model file
     bool markedAnalysed = false;   // the analysed signature written
+    int storedSteps = 0;           // the steps stored back marked analysed
     std::optional<int> exitStatus; // the solver's exit status (128 + signal when killed)
     std::string detail;            // what failed, for the outcomes the controller words itself
     int systemError = 0;           // why a path could not be used (errno), 0 when not told
@@ -174,6 +175,9 @@ private:
     std::atomic<bool> m_linkBroken{false};
     std::atomic<long> m_messages{0};
     int m_extraFiles = 0;
+    // The current folder when the run started: where the iteration log goes if that folder is
+    // gone by the end (the log is then told as not kept there).
+    std::filesystem::path m_startFolder;
 
     mutable std::mutex m_mutex;
     RunResult m_result;
@@ -183,7 +187,8 @@ private:
 RunResult runSolver(const RunSettings &settings, RunObserver *observer = nullptr);
 
 // The text a controller shows for an outcome it words itself (start failure, store failure),
-// followed by the run's records that could not be kept; empty when there is nothing to say.
+// followed by the steps a failed run stored and the run's records that could not be kept; empty
+// when there is nothing to say.
 std::string outcomeText(const RunResult &result, const RunSettings &settings);
 
 } // namespace kx::run

@@ -11,6 +11,7 @@
 #include "library/strings/library_strings.h"
 #include "library/strings/text_format.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/formats/solver_input_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -177,25 +178,73 @@ using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(EveryCode, SolverErrorCodeTest, ::testing::Range(100, 167),
                          kx::testing_support::CaseName{});
 
+// Mesh data of `steps` steps whose first `analysed` the solver marked analysed.
+std::string meshWithAnalysedSteps(int steps, int analysed)
+{
+    std::string mesh(msh::recordByte(msh::kFirstDataRecord), '\0');
+    const auto word = [&](int record, int w, int32_t value) {
+        for (int b = 0; b < 4; ++b)
+            mesh[msh::wordByte(record, w) + std::size_t(b)] = static_cast<char>(value >> (8 * b));
+    };
+    word(msh::kHeaderRecord, 0, steps);
+    for (int k = 1; k <= analysed; ++k)
+        word(msh::directoryRecord(k), msh::kDirStatus, 1);
+    return mesh;
+}
+
 // Results of finished steps are kept so that the next run resumes after them, and the model is
-// marked analysed so that the post-processor shows those steps.
+// marked analysed so that the post-processor shows those steps; the run says which are stored.
 TEST_F(SolverRunTest, AnUnsuccessfulEndAfterFinishedStepsStoresThemAndMarksTheModel)
 {
     const std::pair<std::string, RunOutcome> endings[] = {
         {msg(P::WM_SOLV_ERROR, 137) + "exit 1", RunOutcome::SolverError},
         {"exit 0", RunOutcome::SolverEnded}};
     for (const auto &[ending, outcome] : endings) {
-        writeModel(model, plainModel());
+        // Step 1 done, step 2 failed.
+        auto streams = plainModel();
+        streams[layout::kMesh] = meshWithAnalysedSteps(2, 1);
+        writeModel(model, streams);
         FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + "append .RST 44 5;" +
                                        msg(P::WM_SOLV_RESULTSOUT) + ending);
-        const RunResult r = runSolver(settings());
+        const RunSettings s = settings();
+        const RunResult r = runSolver(s);
         EXPECT_EQ(r.outcome, outcome);
         EXPECT_TRUE(r.storedBack);
         EXPECT_TRUE(r.markedAnalysed);
+        EXPECT_EQ(r.storedSteps, 1);
+        const std::string said = outcomeText(r, s);
+        EXPECT_NE(said.find(formatText(runstr::StepsStored, 1)), std::string::npos) << said;
         EXPECT_EQ(readModelStream(model, layout::kResults), std::string(44, '\x05'));
         EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
         EXPECT_TRUE(workFolderEmpty());
     }
+}
+
+// The iteration log goes to the current folder: a run whose current folder was removed while
+// the solver ran says that the log could not be kept there, and why.
+TEST_F(SolverRunTest, ARunWhoseCurrentFolderWentSaysItsLogWasNotKept)
+{
+    const std::filesystem::path started = dir.file("started-here");
+    std::filesystem::create_directory(started);
+    testing_support::CurrentFolderScope here(started);
+    FakeSolverScript fake(dir, successScript());
+    RecordingObserver seen;
+    seen.onResultsReady = [&](const WorkSet &w) {
+        std::ofstream(w.folder() + "iter_inf.txt") << "iteration log";
+        std::filesystem::remove(started);
+    };
+    const RunSettings s = settings();
+    const RunResult r = runSolver(s, &seen);
+    EXPECT_EQ(r.outcome, RunOutcome::Succeeded);
+    const std::string log = (started / "iter_inf.txt").string();
+    ASSERT_EQ(r.recordsNotKept.size(), 1u);
+    EXPECT_EQ(r.recordsNotKept[0].path, log);
+    EXPECT_EQ(r.recordsNotKept[0].error, ENOENT);
+    const std::string said = outcomeText(r, s);
+    EXPECT_EQ(said.rfind(text(runstr::RecordNotKept), 0), 0u) << said;
+    EXPECT_NE(said.find(text(libstr::ReasonFolderMissing)), std::string::npos) << said;
+    EXPECT_NE(said.find(log), std::string::npos) << said;
+    EXPECT_TRUE(workFolderEmpty());
 }
 
 TEST_F(SolverRunTest, AStopDuringAProgressMessageIsTheAnswerToThatMessage)
@@ -551,8 +600,9 @@ TEST_F(SolverRunTest, ResultsOfAFullDiskAreKeptWhereThereIsRoom)
 }
 
 // A model that the result windows would refuse is not stored, however the solver ended: the run
-// fails with their reason, the model stays as it was and nothing is kept aside.
-TEST_F(SolverRunTest, AModelTheResultWindowsRefuseIsNotStored)
+// fails with their reason, the model stays as it was, and the results are kept aside as for a
+// full disk, the text saying where.
+TEST_F(SolverRunTest, AModelTheResultWindowsRefuseIsNotStoredAndItsResultsAreKeptAside)
 {
     FakeSolverScript fake(dir, successScript());
     RunSettings s = settings();
@@ -566,8 +616,13 @@ TEST_F(SolverRunTest, AModelTheResultWindowsRefuseIsNotStored)
     EXPECT_EQ(checkedSignature, std::string("TKP4", 5)); // the model as it would be stored
     EXPECT_EQ(r.outcome, RunOutcome::StoreFailed);
     EXPECT_FALSE(r.storedBack);
-    EXPECT_TRUE(r.keptResults.empty());
-    EXPECT_NE(outcomeText(r, s).find("データに異常があります(0001)"), std::string::npos);
+    ASSERT_EQ(r.keptResults, dir.file("model-results.pmxl"));
+    EXPECT_EQ(outcomeText(r, s), "解析結果をモデルファイルに保存できませんでした。\n" +
+                                     text(runstr::StoredModelUnreadable) +
+                                     "\nデータに異常があります(0001)\n対象: " + model +
+                                     formatText(runstr::ResultsKeptIn, r.keptResults.c_str()));
+    EXPECT_EQ(readModelStream(r.keptResults, layout::kResults), std::string(44, '\x07'));
+    EXPECT_EQ(readModelStream(r.keptResults, layout::kHeaderSignature), std::string("TKP4", 5));
     EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("PKT4", 5));
     EXPECT_FALSE(readModelStream(model, layout::kResults));
     EXPECT_TRUE(workFolderEmpty());

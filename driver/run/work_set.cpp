@@ -155,7 +155,11 @@ std::vector<WorkSet::RecordNotKept> WorkSet::keepRunRecords(const fs::path &logF
             keep(e.path(), m_folder.parent_path() / name);
     }
     const fs::path log = m_folder / solver::protocol::IterationLogName;
-    if (!logFolder.empty() && fs::is_regular_file(fs::symlink_status(log, ec)))
+    if (!fs::is_regular_file(fs::symlink_status(log, ec)))
+        return notKept;
+    if (logFolder.empty()) // a current folder that was gone before the run began
+        notKept.push_back({std::string(solver::protocol::IterationLogName), ENOENT});
+    else
         keep(log, logFolder / solver::protocol::IterationLogName);
     return notKept;
 }

@@ -64,7 +64,8 @@ public:
     // a solver started without a folder of its own writes it). Both folders may be shared, so
     // a file is never written through a link there or into another user's file
     // (platform::leaveFile); kept files replace older ones of this user of the same name. One
-    // that cannot be kept goes with the set and is returned.
+    // that cannot be kept (a log folder that is gone or empty included) goes with the set and is
+    // returned.
     std::vector<RecordNotKept> keepRunRecords(const std::filesystem::path &logFolder) const;
     // Deletes the folder with everything in it; true when nothing is left.
     bool remove();

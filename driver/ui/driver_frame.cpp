@@ -1,7 +1,6 @@
 #include "driver/ui/driver_frame.h"
 
 #include "library/host/host.h"
-#include "library/ui/path_text.h"
 #include "platform/ipc/window_message.h"
 #include "solver/protocol/solver_protocol.h"
 
@@ -25,7 +24,7 @@ CDriverFrame::~CDriverFrame() = default;
 
 void CDriverFrame::start()
 {
-    m_dialog = std::make_unique<CDriverProgressDlg>(kx::ui::readablePathText(m_settings.modelPath));
+    m_dialog = std::make_unique<CDriverProgressDlg>(m_settings.modelPath);
     // While the question is open a solver that ends is not judged yet, so that a Yes given at
     // the last moment still stops the run instead of vanishing under a success.
     connect(m_dialog.get(), &CDriverProgressDlg::questionOpened, this, [this] {

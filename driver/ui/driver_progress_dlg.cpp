@@ -4,13 +4,14 @@
 #include "driver/ui/compact_path.h"
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
+#include "library/ui/path_text.h"
 #include "library/ui/status_controls.h"
 #include "library/ui/ui_text.h"
+#include "library/utilities/path_utils.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -19,8 +20,8 @@
 
 namespace kx::ui {
 
-CDriverProgressDlg::CDriverProgressDlg(const QString &modelPath, QWidget *parent)
-    : QDialog(parent), m_path(QFileInfo(modelPath).absoluteFilePath())
+CDriverProgressDlg::CDriverProgressDlg(const std::string &modelPath, QWidget *parent)
+    : QDialog(parent), m_path(readablePathText(GetFullPath(modelPath)))
 {
     setWindowTitle(QString::fromUtf8(DriverTitle));
     // No close button: the run ends through Cancel or by itself.

@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <string>
+
 class QLabel;
 
 namespace kx::ui {
@@ -22,7 +24,8 @@ class CDriverProgressDlg : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CDriverProgressDlg(const QString &modelPath, QWidget *parent = nullptr);
+    // `modelPath`: the path's bytes, shown in the readable form of every name, made absolute.
+    explicit CDriverProgressDlg(const std::string &modelPath, QWidget *parent = nullptr);
 
     void setProgress(int position);
     int progress() const;

@@ -4,13 +4,17 @@
 
 #include "driver/ui/driver_progress_dlg.h"
 #include "library/host/scripted_host.h"
+#include "library/ui/path_text.h"
 #include "library/ui/qt_host.h"
+#include "platform/testing/temp_dir.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace kx::ui {
 namespace {
@@ -21,7 +25,7 @@ TEST(DriverProgressDlgTest, ALongPathShowsItsTail)
     for (int i = 0; i < 12; ++i)
         path += QStringLiteral("/a-rather-long-folder-name-%1").arg(i);
     path += QStringLiteral("/トンネル掘削.pmxl");
-    CDriverProgressDlg dlg(path);
+    CDriverProgressDlg dlg(path.toStdString());
     dlg.show();
     const QString shown = dlg.shownPath();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("...")));
@@ -30,9 +34,25 @@ TEST(DriverProgressDlgTest, ALongPathShowsItsTail)
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Plumera 2D Solver"));
 }
 
+// A model named relative to the current folder shows with that folder, every byte of both in the
+// readable form of every other name (a folder named on an older system holds no UTF-8).
+TEST(DriverProgressDlgTest, ARelativePathShowsWithTheCurrentFolderReadably)
+{
+    testing_support::TempDir dir;
+    const std::string folder = (dir.path() / "\x83\x5f\x83\x80").string(); // ダム in CP932
+    std::filesystem::create_directory(folder);
+    testing_support::CurrentFolderScope here(folder);
+    CDriverProgressDlg dlg("sub/../堤体.pmxl");
+    dlg.resize(2000, dlg.height()); // room for the whole path
+    dlg.show();
+    EXPECT_EQ(dlg.shownPath(), readablePathText(folder + "/堤体.pmxl"));
+    EXPECT_TRUE(dlg.shownPath().contains(QStringLiteral("ダム\\(CP932)/堤体.pmxl")))
+        << dlg.shownPath().toStdString();
+}
+
 TEST(DriverProgressDlgTest, ACloseRequestIsIgnored)
 {
-    CDriverProgressDlg dlg(QStringLiteral("/tmp/m.pmxl"));
+    CDriverProgressDlg dlg("/tmp/m.pmxl");
     dlg.show();
     dlg.close();
     EXPECT_TRUE(dlg.isVisible());
@@ -44,7 +64,7 @@ TEST(DriverProgressDlgTest, CancelStopsOnlyOnYes)
         ScriptedHost host;
         HostScope scope(host);
         host.boxAnswers = {answer};
-        CDriverProgressDlg dlg(QStringLiteral("/tmp/m.pmxl"));
+        CDriverProgressDlg dlg("/tmp/m.pmxl");
         dlg.show();
         dlg.setProgress(40);
         int confirmed = 0;
@@ -65,7 +85,7 @@ TEST(DriverProgressDlgTest, TheQuestionOutlivesTheRunsEndAndALateYesStopsNothing
 {
     QtHost host;
     HostScope scope(host);
-    CDriverProgressDlg dlg(QStringLiteral("/tmp/m.pmxl"));
+    CDriverProgressDlg dlg("/tmp/m.pmxl");
     host.owner = [&dlg]() -> QWidget * { return &dlg; };
     dlg.show();
     int opened = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // Test helpers shared by the areas' tests: a private temporary folder (kept, and named on the
-// output, when the test failed), a scope that sets an environment variable, and whole files as
-// bytes.
+// output, when the test failed), scopes that set an environment variable or the current folder,
+// and whole files as bytes.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +70,23 @@ public:
 private:
     const char *m_name;
     std::optional<std::string> m_old;
+};
+
+// The current folder is `folder` while the scope lasts (the test may remove it meanwhile).
+class CurrentFolderScope
+{
+public:
+    explicit CurrentFolderScope(const std::filesystem::path &folder)
+        : m_old(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolderScope() { std::filesystem::current_path(m_old); }
+    CurrentFolderScope(const CurrentFolderScope &) = delete;
+    CurrentFolderScope &operator=(const CurrentFolderScope &) = delete;
+
+private:
+    std::filesystem::path m_old;
 };
 
 inline std::string readBytes(const std::string &path)

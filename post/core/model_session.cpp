@@ -4,12 +4,12 @@
 #include "library/host/host.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
+#include "library/utilities/path_utils.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/input_error.h"
 #include "post/core/frame_commands.h"
 #include "post/core/post_frame_logic.h"
 
-#include <filesystem>
 #include <new>
 
 namespace kx::post {
@@ -26,17 +26,16 @@ bool ModelSession::open(const std::string &path)
         host().messageBox(refusal, messageText(poststr::AppTitle), mb::Ok | mb::IconHand);
         return false;
     }
-    std::error_code ec;
-    const std::string full = std::filesystem::absolute(path, ec).lexically_normal().string();
-    m_path = ec ? path : full;
+    m_path = GetFullPath(path);
+    m_shell.newFileOpening();
+    const bool loaded = read(true, {});
+    if (!loaded) // a model refused is none to come back to
+        return false;
     RecentFiles files = readRecentFiles();
     UpdateRecentFileIni(files, m_path);
     writeRecentFiles(files);
-    m_shell.newFileOpening();
-    const bool loaded = read(true, {});
-    if (loaded) // what a killed selection save left beside the model
-        platform::removeReplaceLeftovers(m_path);
-    return loaded;
+    platform::removeReplaceLeftovers(m_path); // what a killed selection save left beside it
+    return true;
 }
 
 bool ModelSession::showStep(int step)

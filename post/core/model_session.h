@@ -1,7 +1,8 @@
 #pragma once
 // The model the post-processor shows and the commands that read it again: opening a file (on
-// step 1 in stress mode, remembered in the recent files), another analysed step, the other
-// result mode, closing. The windows follow through the shell, which also asks for the step.
+// step 1 in stress mode, remembered in the recent files once it has loaded), another analysed
+// step, the other result mode, closing. The windows follow through the shell, which also asks
+// for the step.
 //
 // A load the loader cannot finish is reported by what went wrong: a file that cannot be read or
 // makes no sense "could not be opened"; running out of memory or a fault of the program is said

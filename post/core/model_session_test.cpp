@@ -107,10 +107,12 @@ TEST_P(LoadFailure, SaysWhatWentWrongAndGoesOnWithoutAModel)
     EXPECT_EQ(host.shown[0].text, GetParam().text);
     EXPECT_EQ(host.shown[0].caption, messageText(poststr::AppTitle));
     EXPECT_EQ(shell.calls, (std::vector<std::string>{"new file", "read file"}));
+    EXPECT_EQ(readRecentFiles()[0], "");
 
     file.fail = nullptr;
     EXPECT_TRUE(session.open("/models/a.pmx"));
     EXPECT_EQ(session.resultReads(), 1);
+    EXPECT_EQ(readRecentFiles()[0], "/models/a.pmx");
 }
 
 const FailureCase kFailures[] = {
@@ -175,6 +177,26 @@ TEST_F(ModelSessionTest, OpenedFileGoesToTheTopOfTheRecentFilesByItsFullPath)
     EXPECT_EQ(session.path(), full);
     EXPECT_EQ(readRecentFiles(), (RecentFiles{full, "/models/old.pmx", "", ""}));
     EXPECT_EQ(ini.getString(VorizuIni, "PostProcesser", "File1", ""), full);
+}
+
+// A model the loader refuses (not analysed, damaged, missing) is no file to come back to: the
+// recent files stay as they were, and only a model that loaded goes to their top.
+TEST_F(ModelSessionTest, ARefusedModelIsNotListedAsRecent)
+{
+    for (const poststr::Id why :
+         {poststr::NotAnalysed, poststr::DamagedModel, poststr::OpenFailed}) {
+        SCOPED_TRACE(kx::text(why));
+        PostRecentFiles[0].setValue("/models/old.pmx");
+        PostRecentFiles[1].setValue("");
+        ModelSession refusing{model, store, shell,
+                              [why](PostModel &m, const std::string &, const LoadOptions &) {
+                                  m.loaded = false;
+                                  return LoadOutcome{false, why};
+                              }};
+        host.boxAnswers = {id::Ok};
+        EXPECT_FALSE(refusing.open("/models/refused.pmx"));
+        EXPECT_EQ(readRecentFiles(), (RecentFiles{"/models/old.pmx", "", "", ""}));
+    }
 }
 
 // What a selection save killed in its replace left beside the model goes with the next open,

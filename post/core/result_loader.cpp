@@ -9,6 +9,7 @@
 #include "platform/compound_file/compound_file.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/files/regular_file.h"
+#include "platform/formats/analysed_steps.h"
 #include "platform/formats/byte_cursor.h"
 #include "platform/formats/solver_input_layout.h"
 #include "post/core/derived_values.h"
@@ -151,7 +152,7 @@ std::optional<LoadOutcome> checkAnalysed(PostModel &model, const Bytes &msh, boo
         else if (compound && model.stepCount < 1)
             analysed = -1;
         else {
-            analysed = countAnalysedSteps(msh, model.stepCount);
+            analysed = mshl::countAnalysedSteps(msh, model.stepCount);
             if (compound && analysed == 0)
                 analysed = -1;
         }
@@ -210,18 +211,6 @@ LoadOutcome loadCompound(PostModel &model, std::shared_ptr<Storage> root, std::u
 std::string messageText(poststr::Id id)
 {
     return kx::text(id);
-}
-
-int countAnalysedSteps(const Bytes &msh, int stepCount)
-{
-    int n = 0;
-    for (int k = 1; k <= std::min(stepCount, layout::kMaxSteps); ++k) {
-        const std::int32_t status = meshWord(msh, mshl::directoryRecord(k), mshl::kDirStatus);
-        if (status != -33 && status != 1)
-            break;
-        ++n;
-    }
-    return n;
 }
 
 FileKind DetectResultFileType(const std::string &path)

@@ -54,7 +54,4 @@ LoadOutcome loadPlainBytes(PostModel &model, FileKind kind, kx::Bytes dat, kx::B
 // read fails.
 bool changeResultMode(PostModel &model, ResultMode mode);
 
-// Number of the consecutive analysed steps from step 1 in the mesh data (status -33 or 1).
-int countAnalysedSteps(const kx::Bytes &msh, int stepCount);
-
 } // namespace kx::post

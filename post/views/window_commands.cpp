@@ -120,7 +120,7 @@ constexpr WindowCommandRow kValue[] = {
     {cmd::SaveSelection, E::Loaded},
     {cmd::LoadSelection, E::Loaded},
     {cmd::CopyValues, E::HasValues},
-    {cmd::PrintValues, E::Loaded},
+    {cmd::PrintValues, E::Listable},
 };
 
 constexpr WindowCommandRow kCondition[] = {
@@ -183,6 +183,8 @@ bool enabled(const WindowCommandRow &r, const WindowFacts &f)
         return f.busy;
     case E::HasValues:
         return f.hasValues;
+    case E::Listable:
+        return f.loaded && !f.listWithheld;
     case E::Available:
         return std::find(f.available.begin(), f.available.end(), r.arg) != f.available.end();
     case E::Nodes:

@@ -20,6 +20,7 @@ enum class WndEnable : std::uint8_t {
     Component, // as Solids; component `arg` (0-6) exists in the mode and the results
     Busy,      // the window is in the middle of a choice or an input
     HasValues, // the window has values to list, copy or print
+    Listable,  // a loaded model, and no picked values whose list the mode withholds
     Available, // choice `arg` is one the window offers now
     Nodes,     // a loaded model with nodes
     Wires,     // a loaded model with wires, in stress mode
@@ -61,6 +62,7 @@ struct WindowFacts
     bool toggled = false;       // its on/off option
     bool busy = false;          // a choice or input under way
     bool hasValues = false;     // values to list
+    bool listWithheld = false;  // values picked whose list the mode does not show
     std::vector<int> available; // the choices it offers now
 };
 

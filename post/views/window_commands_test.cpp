@@ -232,6 +232,8 @@ const RuleCase kRules[] = {
      false},
     {"printing values without a model", WndValue, cmd::PrintValues,
      [](WindowFacts &f) { f.loaded = false; }, false, false},
+    {"printing member values strain mode lists none of", WndValue, cmd::PrintValues,
+     [](WindowFacts &f) { f.listWithheld = true; }, false, false},
     {"the next label without nodes", WndValue, cmd::NextLabel,
      [](WindowFacts &f) { f.nodes = false; }, false, false},
     {"choosing by material", WndCondition, cmd::SelectByMaterial,

@@ -1,7 +1,8 @@
 // A model under a folder and a name whose bytes are not UTF-8 (Shift_JIS, as older systems and
 // shares name them) is reached through every way Post offers, not only the command line: the
-// open dialog (its name typed as the program shows it, or its rows clicked), a drop from a file
-// manager and the recent-file list, which names it readably and keeps its bytes in the ini.
+// open dialog (its name typed as the program shows it, with or without its extension, or its
+// rows clicked), a drop from a file manager and the recent-file list, which names it readably
+// and keeps its bytes in the ini.
 #include "library/host/testing/test_backends.h"
 #include "library/ui/path_text.h"
 #include "library/ui/testing/file_gestures.h"
@@ -104,6 +105,15 @@ void throughTheOpenDialog(BytePaths &t)
     t.frame().OnCommand(cmd::Open);
 }
 
+void typedWithoutItsExtension(BytePaths &t)
+{
+    t.start();
+    // The name typed without ".pmxl": the open dialog takes the model file's extension.
+    const std::string bytes = t.model.substr(0, t.model.size() - std::string_view(".pmxl").size());
+    auto answer = kx::ui::testing::answerFileDialogWith(kx::ui::readablePathText(bytes), t.refused);
+    t.frame().OnCommand(cmd::Open);
+}
+
 void clickedInTheOpenDialog(BytePaths &t)
 {
     t.start();
@@ -137,6 +147,8 @@ void fromTheRecentFiles(BytePaths &t)
 
 INSTANTIATE_TEST_SUITE_P(Ways, BytePaths,
                          ::testing::Values(WayCase{"OpenDialog", throughTheOpenDialog},
+                                           WayCase{"OpenDialogWithoutExtension",
+                                                   typedWithoutItsExtension},
                                            WayCase{"OpenDialogRows", clickedInTheOpenDialog},
                                            WayCase{"Drop", droppedFromAFileManager},
                                            WayCase{"RecentFile", fromTheRecentFiles}),

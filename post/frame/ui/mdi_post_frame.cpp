@@ -170,8 +170,9 @@ void CMDIPostFrame::writeSettings()
 
 std::string CMDIPostFrame::chooseModel(const std::string &folder)
 {
-    return kx::ui::askOpenPath(this, {}, folder,
-                               kx::ui::text(poststr::ModelFileFilter) + ";;* (*)");
+    // A name typed without an extension is the model file's, as in the pre-processor.
+    return kx::ui::askOpenPath(this, {}, folder, kx::ui::text(poststr::ModelFileFilter) + ";;* (*)",
+                               "pmxl");
 }
 
 std::string CMDIPostFrame::choosePrintWorkFile(const std::string &suggested)

@@ -457,8 +457,9 @@ TEST_F(ValueWindow, ANarrowedColumnKeepsItsWidthWhenTheTableComesBack)
 }
 
 // The wire and beam tables list forces, which strain mode does not show: the mode change takes
-// them away, and 数値複写 copies nothing until stress mode is back; the picks stay.
-TEST_F(ValueWindow, MemberTablesGoWithStrainModeAndCopyNothingThere)
+// them away, and 数値の印刷 and 数値複写 are disabled until stress mode is back; the picks stay,
+// and there the table of the chosen kind comes back with them.
+TEST_F(ValueWindow, MemberTablesGoWithStrainModeAndTheirCommandsWithThem)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     for (const int kind : {kPickWire, kPickBeam}) {
@@ -471,12 +472,17 @@ TEST_F(ValueWindow, MemberTablesGoWithStrainModeAndCopyNothingThere)
         ASSERT_TRUE(frame->OnCommand(cmd::StrainMode));
         EXPECT_EQ(w->table(), nullptr);
         clipboard->setText("before");
-        ASSERT_TRUE(frame->OnCommand(cmd::CopyValues));
+        for (const int id : {cmd::CopyValues, cmd::PrintValues}) {
+            EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
+            EXPECT_FALSE(frame->OnCommand(id)) << id;
+        }
         EXPECT_EQ(w->table(), nullptr);
         EXPECT_EQ(clipboard->text(), "before");
         EXPECT_EQ(w->picks().picks().size(), 1u);
         ASSERT_TRUE(frame->OnCommand(cmd::StressMode));
+        EXPECT_TRUE(frame->action(cmd::PrintValues)->isEnabled());
         ASSERT_TRUE(frame->OnCommand(cmd::CopyValues));
+        EXPECT_EQ(tableRows(), stress);
         EXPECT_TRUE(clipboard->text().contains(force)) << clipboard->text().toStdString();
     }
 }

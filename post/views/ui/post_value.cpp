@@ -257,7 +257,10 @@ WindowFacts CPostValue::commandFacts() const
 {
     WindowFacts f = CPostWnd::commandFacts();
     f.current = m_picks.kind();
-    f.hasValues = f.loaded && !m_picks.picks().empty();
+    // Wire and beam picks kept in strain mode have no list there to copy or print.
+    const bool picked = f.loaded && !m_picks.picks().empty();
+    f.listWithheld = picked && !kindHasList(m_picks.kind(), model().mode);
+    f.hasValues = picked && !f.listWithheld;
     return f;
 }
 
