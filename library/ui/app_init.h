@@ -14,7 +14,8 @@ void useClassicNumbers();
 // per application; false when Qt's Japanese catalogue is not installed (the texts stay English).
 bool useJapaneseQtTexts();
 
-// What every window program does right after making its QApplication.
+// What every window program does right after making its QApplication (classic numbers, Qt's
+// texts in Japanese, the notice of settings files left alone).
 void initApplication();
 
 // A termination request (SIGTERM, SIGHUP, SIGINT) ends the message loop, so the program leaves
