@@ -4,6 +4,7 @@
 
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
+#include "platform/process/tool_arguments.h"
 
 #include <filesystem>
 #include <iostream>
@@ -29,11 +30,12 @@ bool write(model::ModelData &st, const std::string &path, bool create)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: make_examples OUTDIR\n";
-        return 2;
-    }
-    const std::filesystem::path dir(argv[1]);
+    const platform::ToolArguments args(argc, argv, "usage: make_examples OUTDIR\n");
+    if (const auto status = args.exitStatus())
+        return *status;
+    if (args.operands().size() != 1)
+        return args.refuse();
+    const std::filesystem::path dir(args.operands()[0]);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     model::ModelData st;

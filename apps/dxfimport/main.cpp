@@ -11,6 +11,7 @@
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "model/file/save_procedure.h"
+#include "platform/process/tool_arguments.h"
 #include "platform/text/number_text.h"
 #include "pre/dxf/dxf_import.h"
 
@@ -65,30 +66,15 @@ std::vector<std::string> splitNames(const std::string &s)
 }
 
 // The options, or a message for standard error.
-std::optional<Options> parse(int argc, char **argv, std::string &error)
+std::optional<Options> parse(const platform::ToolArguments &args, std::string &error)
 {
     Options o;
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::string &out) {
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
+    for (const auto &[a, v] : args.options()) {
         if (a == "--layers") {
-            if (!value(v))
-                return std::nullopt;
             o.allLayers = v == "all";
             if (v != "all" && v != "none")
                 o.layers = splitNames(v);
         } else if (a == "--dxf-scale" || a == "--cad-scale") {
-            if (!value(v))
-                return std::nullopt;
             const std::optional<float> s = wholeNumber(v);
             if (!s || !(*s > 0.0f)) {
                 error = a + " needs a number greater than 0: " + v;
@@ -96,8 +82,6 @@ std::optional<Options> parse(int argc, char **argv, std::string &error)
             }
             (a == "--dxf-scale" ? o.scales.dxfScale : o.scales.cadScale) = *s;
         } else if (a == "--ref") {
-            if (!value(v))
-                return std::nullopt;
             const size_t comma = v.find(',');
             const std::optional<float> x =
                 comma == std::string::npos ? std::nullopt : wholeNumber(v.substr(0, comma));
@@ -110,21 +94,15 @@ std::optional<Options> parse(int argc, char **argv, std::string &error)
             o.scales.refX = *x;
             o.scales.refY = *y;
         } else if (a == "--into") {
-            if (!value(o.into))
-                return std::nullopt;
-        } else if (a.size() > 1 && a[0] == '-') {
-            error = "unknown option " + a;
-            return std::nullopt;
-        } else {
-            positional.push_back(a);
+            o.into = v;
         }
     }
-    if (positional.size() != 2) {
+    if (args.operands().size() != 2) {
         error = "DXF and OUTPUT are needed";
         return std::nullopt;
     }
-    o.dxf = positional[0];
-    o.output = positional[1];
+    o.dxf = args.operands()[0];
+    o.output = args.operands()[1];
     return o;
 }
 
@@ -132,12 +110,18 @@ std::optional<Options> parse(int argc, char **argv, std::string &error)
 
 int main(int argc, char **argv)
 {
+    const platform::ToolArguments args(argc, argv, kUsage,
+                                       {{"--layers", true},
+                                        {"--dxf-scale", true},
+                                        {"--cad-scale", true},
+                                        {"--ref", true},
+                                        {"--into", true}});
+    if (const auto status = args.exitStatus())
+        return *status;
     std::string error;
-    const std::optional<Options> o = parse(argc, argv, error);
-    if (!o) {
-        std::cerr << "dxfimport: " << error << '\n' << kUsage;
-        return kRefused;
-    }
+    const std::optional<Options> o = parse(args, error);
+    if (!o)
+        return args.refuse(error);
     auto store = std::make_unique<model::ModelData>();
     model::file::SaveRequest save;
     save.view = model::file::exampleView();

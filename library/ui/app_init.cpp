@@ -1,5 +1,6 @@
 #include "library/ui/app_init.h"
 
+#include "library/errors/settings_file_notice.h"
 #include "library/resources/library_string_ids.h"
 #include "library/ui/ui_text.h"
 #include "platform/text/file_name_text.h"
@@ -100,6 +101,7 @@ void initApplication()
 {
     useClassicNumbers();
     useJapaneseQtTexts();
+    tellSettingsFilesLeftAlone();
 }
 
 bool useOffscreenWithoutDisplay()

@@ -14,7 +14,8 @@ void useClassicNumbers();
 // per application; false when Qt's Japanese catalogue is not installed (the texts stay English).
 bool useJapaneseQtTexts();
 
-// What every window program does right after making its QApplication.
+// What every window program does right after making its QApplication (classic numbers, Qt's
+// texts in Japanese, the notice of settings files left alone).
 void initApplication();
 
 // Before the QApplication of a program that also serves scripts: without a display (no DISPLAY

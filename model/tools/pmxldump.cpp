@@ -3,18 +3,21 @@
 
 #include "library/errors/file_reason.h"
 #include "model/file/model_dump.h"
+#include "platform/process/tool_arguments.h"
 
 #include <iostream>
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: pmxldump FILE\n";
-        return 2;
-    }
-    if (const std::string refusal = kx::notAFileMessage(argv[1]); !refusal.empty()) {
+    const kx::platform::ToolArguments args(argc, argv, "usage: pmxldump FILE\n");
+    if (const auto status = args.exitStatus())
+        return *status;
+    if (args.operands().size() != 1)
+        return args.refuse();
+    const std::string &file = args.operands()[0];
+    if (const std::string refusal = kx::notAFileMessage(file); !refusal.empty()) {
         std::cerr << "pmxldump: " << refusal << '\n';
         return 1;
     }
-    return kx::model::file::dumpModelFile(argv[1], std::cout, std::cerr) ? 0 : 1;
+    return kx::model::file::dumpModelFile(file, std::cout, std::cerr) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "platform/settings/locked_update.h"
 
 #include "platform/files/atomic_replace.h"
+#include "platform/settings/settings_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -45,23 +46,10 @@ bool makeFolders(const std::filesystem::path &dir)
 
 std::optional<std::string> readWholeFile(const std::filesystem::path &path)
 {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
+    SettingsFileText read = readSettingsFile(path);
+    if (read.state != SettingsFileState::Read)
         return std::nullopt;
-    std::string s;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        s.append(buf, static_cast<std::size_t>(n));
-    }
-    return s;
+    return std::move(read.text);
 }
 
 bool lockedUpdate(
@@ -78,7 +66,12 @@ bool lockedUpdate(
             return false;
     }
     // The lock is released when `lock` closes.
-    std::optional<std::string> old = readWholeFile(path);
+    SettingsFileText read = readSettingsFile(path);
+    if (read.state == SettingsFileState::NotRegular || read.state == SettingsFileState::TooLarge)
+        return false; // left alone: no settings file of ours
+    std::optional<std::string> old;
+    if (read.state == SettingsFileState::Read)
+        old = std::move(read.text);
     std::string content;
     if (!edit(old, content))
         return true;

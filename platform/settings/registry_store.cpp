@@ -3,6 +3,7 @@
 #include "platform/formats/little_endian.h"
 #include "platform/settings/config_home.h"
 #include "platform/settings/locked_update.h"
+#include "platform/settings/registry_index.h"
 #include "platform/text/cp932.h"
 #include "platform/text/number_text.h"
 
@@ -282,12 +283,12 @@ RegDocument::Key &RegDocument::ensureKey(std::string_view path)
     return *key;
 }
 
-RegDocument RegDocument::parse(std::string_view text, bool *readable)
+IndexedDocument parseIndexed(std::string_view text, bool *readable)
 {
-    RegDocument doc;
+    IndexedDocument doc;
     if (readable)
         *readable = false;
-    Key *current = nullptr;
+    std::size_t current = IndexedDocument::NoKey;
     bool headerSeen = false;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -307,7 +308,7 @@ RegDocument RegDocument::parse(std::string_view text, bool *readable)
         if (!headerSeen) {
             // A file of another kind or version is not read rather than misread.
             if (line != Header)
-                return RegDocument{};
+                return IndexedDocument{};
             headerSeen = true;
             if (readable)
                 *readable = true;
@@ -317,30 +318,25 @@ RegDocument RegDocument::parse(std::string_view text, bool *readable)
         std::string_view word = readWord(line, pos);
         if (word == "key") {
             std::string path;
-            if (readQuoted(line, pos, path) && atLineEnd(line, pos))
-                current = &doc.ensureKey(path);
-            else
-                current = nullptr; // the values of an unreadable key are not misfiled
-        } else if (word == "value" && current) {
+            // The values of an unreadable key are not misfiled.
+            current = readQuoted(line, pos, path) && atLineEnd(line, pos) ? doc.ensureKey(path)
+                                                                          : IndexedDocument::NoKey;
+        } else if (word == "value" && current != IndexedDocument::NoKey) {
             std::string name;
             RegValue value;
-            if (!parseValueLine(line, pos, name, value))
-                continue;
-            bool replaced = false;
-            for (auto &nv : current->values)
-                if (sameName(nv.first, name)) {
-                    nv.second = std::move(value);
-                    replaced = true;
-                    break;
-                }
-            if (!replaced)
-                current->values.emplace_back(std::move(name), std::move(value));
+            if (parseValueLine(line, pos, name, value))
+                doc.setValue(current, std::move(name), std::move(value));
         }
     }
     // A file with nothing in it (but comments) is an empty store, not a foreign file.
     if (readable && !headerSeen)
         *readable = true;
     return doc;
+}
+
+RegDocument RegDocument::parse(std::string_view text, bool *readable)
+{
+    return parseIndexed(text, readable).takeDocument();
 }
 
 std::string RegDocument::serialize() const
@@ -430,8 +426,8 @@ std::filesystem::path RegistryStore::fileFor(RegRoot root, std::string_view keyP
 bool RegistryStore::keyExists(RegRoot root, std::string_view keyPath) const
 {
     std::string rel;
-    auto text = readWholeFile(fileFor(root, keyPath, &rel));
-    return text && RegDocument::parse(*text).findKey(rel) != nullptr;
+    const auto doc = storeFileNow(fileFor(root, keyPath, &rel));
+    return doc && doc->findKey(rel) != nullptr;
 }
 
 long RegistryStore::update(RegRoot root, std::string_view keyPath,
@@ -439,6 +435,8 @@ long RegistryStore::update(RegRoot root, std::string_view keyPath,
 {
     std::string rel;
     std::filesystem::path file = fileFor(root, keyPath, &rel);
+    if (splitKeyPath(rel).size() > IndexedDocument::MaxKeyDepth)
+        return regstatus::InvalidParameter; // a key no reader of the file would find
     bool ok = lockedUpdate(
         file, lockPath(), [&](const std::optional<std::string> &old, std::string &content) {
             bool readable = true;
@@ -456,6 +454,7 @@ long RegistryStore::update(RegRoot root, std::string_view keyPath,
                 content = doc.serialize();
             return changed;
         });
+    forgetStoreFile(file);
     return ok ? regstatus::Success : regstatus::AccessDenied;
 }
 
@@ -486,19 +485,12 @@ long RegistryStore::queryValue(RegRoot root, std::string_view keyPath, std::stri
                                RegValue &out) const
 {
     std::string rel;
-    auto text = readWholeFile(fileFor(root, keyPath, &rel));
-    if (!text)
+    const auto doc = storeFileNow(fileFor(root, keyPath, &rel));
+    const RegValue *value = doc ? doc->findValue(rel, name) : nullptr;
+    if (!value)
         return regstatus::FileNotFound;
-    RegDocument doc = RegDocument::parse(*text);
-    const RegDocument::Key *key = doc.findKey(rel);
-    if (!key)
-        return regstatus::FileNotFound;
-    for (const auto &nv : key->values)
-        if (sameName(nv.first, name)) {
-            out = nv.second;
-            return regstatus::Success;
-        }
-    return regstatus::FileNotFound;
+    out = *value;
+    return regstatus::Success;
 }
 
 } // namespace kx::platform

@@ -20,6 +20,9 @@
 // is not valid UTF-8 or lacks its single trailing NUL is written in the hex form. A line that
 // cannot be read is skipped: a damaged value reads as missing, never stops a program. A file
 // without the header line is not written over: it is kept beside as "<name>.damaged".
+// Reads parse a file once and keep it while it is unchanged (registry_index.h); a file that is
+// no regular file or is larger than any the programs write is neither read nor written
+// (settings_file.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -93,7 +96,8 @@ public:
     // left alone without writing.
     long createKey(RegRoot root, std::string_view keyPath);
     bool keyExists(RegRoot root, std::string_view keyPath) const;
-    // Creates the key when needed and sets the value.
+    // Creates the key when needed and sets the value. InvalidParameter for a key deeper than a
+    // reader takes (IndexedDocument::MaxKeyDepth below the program key).
     long setValue(RegRoot root, std::string_view keyPath, std::string_view name,
                   const RegValue &value);
     // FileNotFound when the key or value is missing.

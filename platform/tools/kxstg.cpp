@@ -3,6 +3,7 @@
 //   kxstg cat FILE PATH    the bytes of one stream on standard output
 
 #include "platform/compound_file/compound_file.h"
+#include "platform/process/tool_arguments.h"
 
 #include <cstdio>
 #include <string>
@@ -121,11 +122,14 @@ int cat(const std::string &file, const std::string &path)
 
 int main(int argc, char **argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const kx::platform::ToolArguments line(
+        argc, argv, "usage: kxstg ls FILE\n       kxstg cat FILE STREAM-PATH\n");
+    if (const auto status = line.exitStatus())
+        return *status;
+    const std::vector<std::string> &args = line.operands();
     if (args.size() == 2 && args[0] == "ls")
         return List(args[1]);
     if (args.size() == 3 && args[0] == "cat")
         return cat(args[1], args[2]);
-    std::fprintf(stderr, "usage: kxstg ls FILE\n       kxstg cat FILE STREAM-PATH\n");
-    return 2;
+    return line.refuse();
 }

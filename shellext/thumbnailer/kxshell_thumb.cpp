@@ -6,11 +6,11 @@
 // The name is used as the file system has it (bytes, any length): it is never converted, so it
 // cannot come to name another file. Only the bytes the icon needs are read.
 
+#include "platform/process/tool_arguments.h"
 #include "shellext/icon_handler.h"
 #include "shellext/thumbnailer/thumbnail_image.h"
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -18,22 +18,22 @@
 
 int main(int argc, char **argv)
 {
-    int arg = 1;
+    const kx::platform::ToolArguments args(
+        argc, argv, "usage: kxshell-thumb [-s SIZE] INPUT OUTPUT\n", {{"-s", true}});
+    if (const auto status = args.exitStatus())
+        return *status;
     std::optional<int> size;
-    if (arg < argc && std::strcmp(argv[arg], "-s") == 0) {
-        size = arg + 1 < argc ? kx::shell::parseThumbnailSize(argv[arg + 1]) : std::nullopt;
+    for (const auto &[option, value] : args.options()) {
+        size = kx::shell::parseThumbnailSize(value);
         if (!size) {
             std::fprintf(stderr,
                          "kxshell-thumb: SIZE must be a whole number of pixels, 1 or more\n");
             return 2;
         }
-        arg += 2;
     }
-    if (argc - arg != 2) {
-        std::fprintf(stderr, "usage: kxshell-thumb [-s SIZE] INPUT OUTPUT\n");
-        return 2;
-    }
-    const std::string input = argv[arg], output = argv[arg + 1];
+    if (args.operands().size() != 2)
+        return args.refuse();
+    const std::string input = args.operands()[0], output = args.operands()[1];
     const int index = kx::shell::modelFileIconIndex(input);
     const unsigned char *png = nullptr;
     std::size_t bytes = 0;

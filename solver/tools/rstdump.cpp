@@ -6,6 +6,7 @@
 #include "platform/files/regular_file.h"
 #include "platform/formats/little_endian.h"
 #include "platform/formats/solver_input_layout.h"
+#include "platform/process/tool_arguments.h"
 #include "solver/io/result_file.h"
 #include "solver/io/result_layout.h"
 
@@ -312,16 +313,14 @@ int run(const std::string &file, const std::string &meshFile, bool full)
 
 int main(int argc, char **argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    bool full = false;
-    if (!args.empty() && args[0] == "--full") {
-        full = true;
-        args.erase(args.begin());
-    }
-    if (args.empty() || args.size() > 2) {
-        std::fprintf(stderr, "usage: rstdump [--full] FILE [MESHFILE]\n");
-        return 2;
-    }
+    const kx::platform::ToolArguments line(argc, argv, "usage: rstdump [--full] FILE [MESHFILE]\n",
+                                           {{"--full"}});
+    if (const auto status = line.exitStatus())
+        return *status;
+    const std::vector<std::string> &args = line.operands();
+    if (args.empty() || args.size() > 2)
+        return line.refuse();
+    const bool full = line.has("--full");
     try {
         return run(args[0], args.size() == 2 ? args[1] : std::string(), full);
     } catch (const Damaged &e) {

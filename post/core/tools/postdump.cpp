@@ -4,6 +4,7 @@
 
 #include "library/errors/file_reason.h"
 #include "library/host/host.h"
+#include "platform/process/tool_arguments.h"
 #include "post/core/result_loader.h"
 
 #include <cstdio>
@@ -47,32 +48,34 @@ const char *kindName(kx::post::FileKind k)
 int main(int argc, char **argv)
 {
     using namespace kx::post;
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: postdump FILE [STEP]\n");
-        return 2;
-    }
+    const kx::platform::ToolArguments args(argc, argv, "usage: postdump FILE [STEP]\n");
+    if (const auto status = args.exitStatus())
+        return *status;
+    if (args.operands().empty() || args.operands().size() > 2)
+        return args.refuse();
+    const char *const file = args.operands()[0].c_str();
     LoadOptions options;
-    if (argc == 3) {
+    if (args.operands().size() == 2) {
         char *end = nullptr;
-        options.step = int(std::strtol(argv[2], &end, 10));
+        options.step = int(std::strtol(args.operands()[1].c_str(), &end, 10));
         if (!end || *end != '\0' || options.step < 1) {
             std::fprintf(stderr, "postdump: the step must be a number from 1\n");
             return 2;
         }
     }
-    if (const std::string refusal = kx::notAFileMessage(argv[1]); !refusal.empty()) {
+    if (const std::string refusal = kx::notAFileMessage(file); !refusal.empty()) {
         std::fprintf(stderr, "postdump: %s\n", refusal.c_str());
         return 1;
     }
     ConsoleHost console;
     kx::setHost(&console);
     PostModel m;
-    const LoadOutcome r = LoadResultFile(m, argv[1], options);
+    const LoadOutcome r = LoadResultFile(m, file, options);
     kx::setHost(nullptr);
     if (!r.loaded)
         return 1;
 
-    std::printf("%s: %s, format version %d, %d-byte result records\n", argv[1], kindName(m.kind),
+    std::printf("%s: %s, format version %d, %d-byte result records\n", file, kindName(m.kind),
                 m.formatVersion, m.recordLength);
     std::printf(
         "analysis type %d, kind %d, nonlinear %d, construction flags %d, release rate %d%%\n",

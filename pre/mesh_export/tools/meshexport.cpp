@@ -13,6 +13,7 @@
 
 #include "library/host/host.h"
 #include "model/file/model_file.h"
+#include "platform/process/tool_arguments.h"
 #include "pre/mesh_export/mesh_export.h"
 
 #include <cstdlib>
@@ -57,13 +58,10 @@ bool parseList(const std::string &text, std::array<int, kx::pre::kExportKinds> &
     return i == out.size();
 }
 
-int usage()
-{
-    std::cerr << "usage: meshexport MODEL OUTPUT [--form 1|2|3] [--step N] [--order K,K,K,K,K]\n"
-                 "       [--per-line N,N,N,N,N] [--format K=TEXT]... [--stored]\n"
-                 "       [--element-numbers] [--node-numbers]\n";
-    return 2;
-}
+constexpr const char *Usage =
+    "usage: meshexport MODEL OUTPUT [--form 1|2|3] [--step N] [--order K,K,K,K,K]\n"
+    "       [--per-line N,N,N,N,N] [--format K=TEXT]... [--stored]\n"
+    "       [--element-numbers] [--node-numbers]\n";
 
 } // namespace
 
@@ -71,50 +69,45 @@ int main(int argc, char **argv)
 {
     using namespace kx::pre;
     using namespace kx::model;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() < 2)
-        return usage();
-    const std::string model = args[0], output = args[1];
+    const kx::platform::ToolArguments args(argc, argv, Usage,
+                                           {{"--form", true},
+                                            {"--step", true},
+                                            {"--order", true},
+                                            {"--per-line", true},
+                                            {"--format", true},
+                                            {"--stored"},
+                                            {"--element-numbers"},
+                                            {"--node-numbers"}});
+    if (const auto status = args.exitStatus())
+        return *status;
+    if (args.operands().size() != 2)
+        return args.refuse();
+    const std::string model = args.operands()[0], output = args.operands()[1];
     int form = 1, step = 0;
-    bool stored = false;
-    std::vector<std::string> settings;
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--form" && hasValue)
-            form = std::atoi(args[++i].c_str());
-        else if (a == "--step" && hasValue)
-            step = std::atoi(args[++i].c_str());
-        else if (a == "--stored")
-            stored = true;
-        else if ((a == "--order" || a == "--per-line" || a == "--format") && hasValue) {
-            settings.push_back(a);
-            settings.push_back(args[++i]);
-        } else if (a == "--element-numbers" || a == "--node-numbers")
-            settings.push_back(a);
-        else
-            return usage();
+    for (const auto &[option, value] : args.options()) {
+        if (option == "--form")
+            form = std::atoi(value.c_str());
+        else if (option == "--step")
+            step = std::atoi(value.c_str());
     }
     if (form < 1 || form > 3 || step < 0)
-        return usage();
+        return args.refuse();
     const auto exportForm = static_cast<MeshExportForm>(form);
-    MeshExportFormats formats =
-        stored ? loadMeshExportFormats(exportForm) : defaultMeshExportFormats(exportForm);
-    for (std::size_t i = 0; i < settings.size(); ++i) {
-        const std::string &a = settings[i];
-        if (a == "--element-numbers")
+    MeshExportFormats formats = args.has("--stored") ? loadMeshExportFormats(exportForm)
+                                                     : defaultMeshExportFormats(exportForm);
+    for (const auto &[option, value] : args.options()) {
+        if (option == "--element-numbers")
             formats.elementNumbers = true;
-        else if (a == "--node-numbers")
+        else if (option == "--node-numbers")
             formats.nodeNumbers = true;
-        else if (a == "--order" && !parseList(settings[++i], formats.order))
-            return usage();
-        else if (a == "--per-line" && !parseList(settings[++i], formats.perLine))
-            return usage();
-        else if (a == "--format") {
-            const std::string &v = settings[++i];
-            if (v.size() < 3 || v[1] != '=' || v[0] < '0' || v[0] > '4')
-                return usage();
-            formats.format[std::size_t(v[0] - '0')] = v.substr(2);
+        else if (option == "--order" && !parseList(value, formats.order))
+            return args.refuse();
+        else if (option == "--per-line" && !parseList(value, formats.perLine))
+            return args.refuse();
+        else if (option == "--format") {
+            if (value.size() < 3 || value[1] != '=' || value[0] < '0' || value[0] > '4')
+                return args.refuse();
+            formats.format[std::size_t(value[0] - '0')] = value.substr(2);
         }
     }
 

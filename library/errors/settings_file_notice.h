@@ -1,0 +1,11 @@
+#pragma once
+// A window program that finds a settings file it must leave alone (a FIFO, a device, a folder,
+// or a file larger than any the programs write: platform/settings/settings_file.h) starts with
+// its defaults and says so on standard error, once per file, naming the file and the reason.
+
+namespace kx {
+
+// Installs the notice for the rest of the process.
+void tellSettingsFilesLeftAlone();
+
+} // namespace kx

@@ -1,0 +1,42 @@
+#pragma once
+// Reading a settings file (the registry store's files, the ini files) that anything may have put
+// at its name. Only a regular file no larger than SettingsFileLimit is read, and its open never
+// blocks; any other file is left alone: reads find nothing in it (the program keeps its
+// defaults), writes do not replace it, and the reporter hears of it once per file and process.
+
+#include "platform/files/file_identity.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace kx::platform {
+
+// The largest settings file the programs write: a recent list of four paths of the longest a
+// path may be, every byte escaped to four characters (64 KiB), beside a program's other values
+// (well under 32 KiB).
+inline constexpr std::uint64_t LargestWrittenSettingsFile = 96 * 1024;
+// Anything larger is no settings file of ours and is not read.
+inline constexpr std::uint64_t SettingsFileLimit = 10 * LargestWrittenSettingsFile;
+
+// Missing also stands for a file that cannot be opened (no permission): it is written over as
+// a missing one would be.
+enum class SettingsFileState { Missing, Read, NotRegular, TooLarge };
+
+struct SettingsFileText
+{
+    SettingsFileState state = SettingsFileState::Missing;
+    std::string text;
+    FileIdentity identity; // of the file read, taken before its bytes
+};
+
+SettingsFileText readSettingsFile(const std::filesystem::path &path);
+
+// Hears of each settings file left alone, once per path and process.
+using SettingsFileReporter =
+    std::function<void(const std::filesystem::path &path, SettingsFileState state)>;
+// Installs `reporter` (none: nobody hears) and returns the one it replaces.
+SettingsFileReporter setSettingsFileReporter(SettingsFileReporter reporter);
+
+} // namespace kx::platform

@@ -1,0 +1,94 @@
+#include "platform/settings/settings_file.h"
+
+#include "platform/files/regular_file.h"
+
+#include <cerrno>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kx::platform {
+
+namespace {
+
+std::mutex g_reportMutex;
+SettingsFileReporter g_reporter;
+std::set<std::filesystem::path> g_told;
+
+SettingsFileText leftAlone(const std::filesystem::path &path, SettingsFileState state)
+{
+    SettingsFileReporter reporter;
+    {
+        const std::lock_guard<std::mutex> lock(g_reportMutex);
+        if (g_reporter && g_told.insert(path).second)
+            reporter = g_reporter;
+    }
+    // Called without the lock: the reporter may read settings itself.
+    if (reporter)
+        reporter(path, state);
+    return SettingsFileText{state, {}, {}};
+}
+
+// Up to `limit` + 1 bytes, so that a file grown past the limit since its size was taken (or a
+// file whose size says nothing) is seen to be too large.
+bool readBounded(int fd, std::uint64_t limit, std::string &out)
+{
+    char buffer[65536];
+    while (out.size() <= limit) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+SettingsFileText readSettingsFile(const std::filesystem::path &path)
+{
+    // A FIFO or a device is never opened: its open or its read could wait for ever.
+    const PathKind kind = pathKind(path.string());
+    if (kind == PathKind::Missing)
+        return {};
+    if (kind != PathKind::Regular)
+        return leftAlone(path, SettingsFileState::NotRegular);
+    struct stat st
+    {
+    };
+    const int fd = openRegularFile(path.string(), O_RDONLY, st);
+    if (fd < 0) {
+        // Replaced by another kind of file since it was looked at, or not ours to read.
+        const PathKind now = pathKind(path.string());
+        return now == PathKind::Regular || now == PathKind::Missing
+                   ? SettingsFileText{}
+                   : leftAlone(path, SettingsFileState::NotRegular);
+    }
+    SettingsFileText read;
+    read.identity = identityOf(fd);
+    const bool ok =
+        read.identity.size <= SettingsFileLimit && readBounded(fd, SettingsFileLimit, read.text);
+    ::close(fd);
+    if (read.identity.size > SettingsFileLimit || read.text.size() > SettingsFileLimit)
+        return leftAlone(path, SettingsFileState::TooLarge);
+    if (!ok)
+        return {};
+    read.state = SettingsFileState::Read;
+    return read;
+}
+
+SettingsFileReporter setSettingsFileReporter(SettingsFileReporter reporter)
+{
+    const std::lock_guard<std::mutex> lock(g_reportMutex);
+    std::swap(g_reporter, reporter);
+    return reporter;
+}
+
+} // namespace kx::platform

@@ -1,0 +1,295 @@
+// Settings files that someone else put at the store's names: a FIFO, a folder, a device or a
+// file larger than any the programs write is neither read, waited on nor written over, and is
+// told once; a file of many values is read at the cost of its length, once while it is
+// unchanged, not once per value.
+#include "platform/ini/ini_profile.h"
+#include "platform/settings/locked_update.h"
+#include "platform/settings/registry_store.h"
+#include "platform/settings/settings_file.h"
+#include "platform/testing/case_names.h"
+#include "platform/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kx::platform {
+namespace {
+
+using testing_support::EnvScope;
+using testing_support::operator<<;
+using testing_support::readBytes;
+using testing_support::TempDir;
+using testing_support::writeBytes;
+namespace fs = std::filesystem;
+
+constexpr const char *PreKey = "Software\\Calbrendo\\Plumera\\Fenlo\\PreProcessor";
+constexpr const char *MruKey = "Software\\Calbrendo\\Plumera\\Fenlo\\PreProcessor\\MRU";
+
+RegValue dword(uint32_t d)
+{
+    return RegValue{regtype::Dword,
+                    {uint8_t(d), uint8_t(d >> 8), uint8_t(d >> 16), uint8_t(d >> 24)}};
+}
+
+// Opens a FIFO for writing whenever a reader waits in its open, so that a reader that should
+// never have opened it is let go (and seen) instead of waiting for ever.
+class FifoWatch
+{
+public:
+    explicit FifoWatch(std::string path) : m_path(std::move(path))
+    {
+        if (!fs::is_fifo(m_path))
+            return;
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                const int fd = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    m_opened = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~FifoWatch()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool opened() const { return m_opened; }
+
+private:
+    std::string m_path;
+    std::atomic<bool> m_stop{false}, m_opened{false};
+    std::thread m_thread;
+};
+
+struct Intruder
+{
+    const char *name;
+    std::function<void(const fs::path &)> make;
+    SettingsFileState told;
+};
+
+std::string tooLargeStore()
+{
+    std::string text = "kxreg 1\nkey \"\"\nvalue \"v\" dword 1\n";
+    text.resize(SettingsFileLimit + 1, '#');
+    return text;
+}
+
+const Intruder kIntruders[] = {
+    {"Fifo", [](const fs::path &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+     SettingsFileState::NotRegular},
+    {"Folder", [](const fs::path &p) { fs::create_directory(p); }, SettingsFileState::NotRegular},
+    {"LinkToDevice", [](const fs::path &p) { fs::create_symlink("/dev/null", p); },
+     SettingsFileState::NotRegular},
+    {"TooLarge", [](const fs::path &p) { writeBytes(p.string(), tooLargeStore()); },
+     SettingsFileState::TooLarge},
+};
+
+class LeftAlone : public ::testing::TestWithParam<Intruder>
+{
+protected:
+    void SetUp() override
+    {
+        previous = setSettingsFileReporter(
+            [this](const fs::path &p, SettingsFileState s) { told.emplace_back(p, s); });
+    }
+    void TearDown() override { setSettingsFileReporter(previous); }
+
+    // Makes the intruder at `path` and checks what it is afterwards against what it was.
+    void expectUntouched(const fs::path &path, const std::function<void()> &use)
+    {
+        fs::create_directories(path.parent_path());
+        GetParam().make(path);
+        const auto before = fs::symlink_status(path).type();
+        const std::string bytes = fs::is_regular_file(path) ? readBytes(path.string()) : "";
+        {
+            FifoWatch watch(path.string());
+            use();
+            EXPECT_FALSE(watch.opened()) << "the settings file was opened";
+        }
+        EXPECT_EQ(fs::symlink_status(path).type(), before);
+        if (before == fs::file_type::regular) {
+            EXPECT_TRUE(readBytes(path.string()) == bytes) << "the file was written over";
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].first, path);
+        EXPECT_EQ(told[0].second, GetParam().told);
+    }
+
+    TempDir dir;
+    SettingsFileReporter previous;
+    std::vector<std::pair<fs::path, SettingsFileState>> told;
+};
+
+TEST_P(LeftAlone, RegistryReadsDefaultsAndWritesNothing)
+{
+    RegistryStore store(dir.path() / "registry");
+    expectUntouched(store.fileFor(RegRoot::CurrentUser, PreKey), [&] {
+        RegValue got;
+        EXPECT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "v", got),
+                  regstatus::FileNotFound);
+        EXPECT_FALSE(store.keyExists(RegRoot::CurrentUser, PreKey));
+        EXPECT_EQ(store.setValue(RegRoot::CurrentUser, PreKey, "v", dword(2)),
+                  regstatus::AccessDenied);
+        EXPECT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "v", got),
+                  regstatus::FileNotFound);
+    });
+}
+
+TEST_P(LeftAlone, IniReadsDefaultsAndWritesNothing)
+{
+    EnvScope home("KX_CONFIG_HOME", dir.path().string());
+    expectUntouched(dir.path() / "vorizu.ini", [&] {
+        EXPECT_EQ(GetPrivateProfileInt("Solver", "v", 7, "vorizu.ini"), 7);
+        EXPECT_FALSE(WritePrivateProfileString("Solver", "v", "2", "vorizu.ini"));
+        EXPECT_EQ(GetPrivateProfileString("Solver", "v", "none", "vorizu.ini"), "none");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Intruders, LeftAlone, ::testing::ValuesIn(kIntruders),
+                         testing_support::CaseName{});
+
+TEST(SettingsFileLimit, TheLargestFileTheProgramsWriteIsRead)
+{
+    TempDir dir;
+    RegistryStore store(dir.path() / "registry");
+    // The recent list's four paths at their longest, every byte escaped.
+    const std::string path(4095, '\x01');
+    RegValue longest{regtype::Sz, std::vector<uint8_t>(path.begin(), path.end())};
+    longest.data.push_back(0);
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_EQ(store.setValue(RegRoot::CurrentUser, MruKey, "File" + std::to_string(i), longest),
+                  regstatus::Success);
+    const auto size = fs::file_size(store.fileFor(RegRoot::CurrentUser, PreKey));
+    EXPECT_GT(size, 60u * 1024);
+    EXPECT_LT(size, LargestWrittenSettingsFile);
+    RegValue got;
+    EXPECT_EQ(store.queryValue(RegRoot::CurrentUser, MruKey, "File4", got), regstatus::Success);
+    EXPECT_EQ(got, longest);
+}
+
+// A budget far above what the work costs on a loaded machine, and far below what a read that
+// compares every line with every earlier one, or parses the file for every value, costs.
+constexpr auto Budget = std::chrono::seconds(5);
+
+struct Shape
+{
+    const char *name;
+    std::function<std::string(int)> line; // the i-th line after the header
+    int lines;
+};
+
+const Shape kShapes[] = {
+    {"ManyValuesInOneKey",
+     [](int i) { return "value \"File" + std::to_string(i) + "\" dword 1\n"; }, 200000},
+    {"OneValueRepeated", [](int) { return std::string("value \"File1\" dword 1\n"); }, 200000},
+    {"ManyKeys", [](int i) { return "key \"k" + std::to_string(i) + "\"\n"; }, 200000},
+    {"DeepKeys",
+     [](int i) {
+         std::string key;
+         for (char c = 'a'; c < 'p'; ++c)
+             key += std::string(1, c) + "\\\\"; // an escaped '\' between components
+         return "key \"" + key + std::to_string(i) + "\"\n";
+     },
+     50000},
+};
+
+class ParseCost : public ::testing::TestWithParam<Shape>
+{
+};
+
+TEST_P(ParseCost, ParseIsLinearInTheText)
+{
+    const Shape &shape = GetParam();
+    std::string text = "kxreg 1\nkey \"\"\n";
+    for (int i = 0; i < shape.lines; ++i)
+        text += shape.line(i);
+    const auto start = std::chrono::steady_clock::now();
+    const RegDocument doc = RegDocument::parse(text);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, Budget);
+    EXPECT_FALSE(doc.keys.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ParseCost, ::testing::ValuesIn(kShapes),
+                         testing_support::CaseName{});
+
+TEST(SettingsFileReads, EveryValueOfAFullFileCostsOneParse)
+{
+    TempDir dir;
+    RegistryStore store(dir.path() / "registry");
+    constexpr int Values = 5000;
+    std::string text = "kxreg 1\nkey \"\"\nkey \"MRU\"\n";
+    for (int i = 1; i <= Values; ++i)
+        text += "value \"File" + std::to_string(i) + "\" sz \"/home/user/models/model" +
+                std::to_string(i) + ".pmxl\"\n";
+    const fs::path file = store.fileFor(RegRoot::CurrentUser, PreKey);
+    fs::create_directories(file.parent_path());
+    writeBytes(file.string(), text);
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= Values; ++i) {
+        RegValue got;
+        ASSERT_EQ(store.queryValue(RegRoot::CurrentUser, MruKey, "file" + std::to_string(i), got),
+                  regstatus::Success);
+        ASSERT_LT(std::chrono::steady_clock::now() - start, Budget) << "at value " << i;
+    }
+}
+
+TEST(SettingsFileReads, AChangedFileIsReadAgain)
+{
+    TempDir dir;
+    RegistryStore store(dir.path() / "registry");
+    ASSERT_EQ(store.setValue(RegRoot::CurrentUser, PreKey, "v", dword(1)), regstatus::Success);
+    RegValue got;
+    ASSERT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "v", got), regstatus::Success);
+    // Rewritten in place by another tool; then written by another store object, then by this one.
+    const fs::path file = store.fileFor(RegRoot::CurrentUser, PreKey);
+    writeBytes(file.string(), "kxreg 1\nkey \"\"\nvalue \"v\" dword 22\n");
+    ASSERT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "v", got), regstatus::Success);
+    EXPECT_EQ(got, dword(22));
+    RegistryStore other(dir.path() / "registry");
+    ASSERT_EQ(other.setValue(RegRoot::CurrentUser, PreKey, "v", dword(3)), regstatus::Success);
+    ASSERT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "v", got), regstatus::Success);
+    EXPECT_EQ(got, dword(3));
+    for (uint32_t v = 4; v < 8; ++v)
+        ASSERT_EQ(store.setValue(RegRoot::CurrentUser, PreKey, "v", dword(v)), regstatus::Success);
+    ASSERT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "v", got), regstatus::Success);
+    EXPECT_EQ(got, dword(7));
+}
+
+TEST(SettingsFileReads, KeysDeeperThanReadersTakeAreNeitherReadNorWritten)
+{
+    TempDir dir;
+    RegistryStore store(dir.path() / "registry");
+    std::string deep = PreKey, written = "k";
+    for (int i = 0; i < 17; ++i)
+        deep += "\\k";
+    for (int i = 1; i < 17; ++i)
+        written += "\\\\k"; // as the file escapes it
+    EXPECT_EQ(store.setValue(RegRoot::CurrentUser, deep, "v", dword(1)),
+              regstatus::InvalidParameter);
+    const std::string text =
+        "kxreg 1\nkey \"\"\nvalue \"v\" dword 1\nkey \"" + written + "\"\nvalue \"v\" dword 2\n";
+    // One level less is a key like any other.
+    const std::string shallower = "kxreg 1\nkey \"" + written.substr(3) + "\"\n";
+    EXPECT_EQ(RegDocument::parse(shallower).keys.size(), 17u);
+    const RegDocument doc = RegDocument::parse(text);
+    ASSERT_EQ(doc.keys.size(), 1u);
+    EXPECT_EQ(doc.keys[0].values.at(0).second, dword(1)); // not misfiled over the program key's
+}
+
+} // namespace
+} // namespace kx::platform
