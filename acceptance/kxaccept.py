@@ -15,6 +15,7 @@ XDG_CONFIG_HOME and TMPDIR; that inner run drives the programs. Environment:
                     scripts run side by side on a busy machine wait as long as it needs
 """
 
+import ctypes
 import os
 import re
 import shutil
@@ -421,6 +422,19 @@ class StepView:
         x0, y0 = self.world[0], self.world[1]
         return (bx + int((x - x0) * self.scale + 0.5), by + h - int((y - y0) * self.scale + 0.5))
 
+    def taken_by(self, area):
+        """The mapping of world points onto a screen that took this view (the confirmation
+        screen, the mesh view): the world point at this window's middle in its own middle, at
+        this window's scale."""
+        _, _, w, h = self.box
+        middle = (self.world[0] + w / 2 / self.scale, self.world[1] + h / 2 / self.scale)
+        ax, ay, aw, ah = self.s.extents(area)
+
+        def at(x, y):
+            return (ax + aw // 2 + round((x - middle[0]) * self.scale),
+                    ay + ah // 2 - round((y - middle[1]) * self.scale))
+        return at
+
     def solid(self, a, b):
         """Whether a line is painted along the horizontal or vertical run a-b: no white pixel
         across the run within two pixels of it."""
@@ -440,6 +454,104 @@ class StepView:
         before = self.s.pixels(self.box)
         self.s.click_at(*self.at(x, y))
         wait_until("the selection to show", lambda: self.s.pixels(self.box) != before)
+
+
+class _Attributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int),
+                ("depth", ctypes.c_int), ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong),
+                ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int),
+                ("all_event_masks", ctypes.c_long), ("your_event_mask", ctypes.c_long),
+                ("do_not_propagate_mask", ctypes.c_long), ("override_redirect", ctypes.c_int),
+                ("screen", ctypes.c_void_p)]
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]  # an XEvent's size
+
+
+class Desktop:
+    """What a window manager does when the user drags a window by its title or clicks its close
+    box: the harness's display has none, so the shown top-level window of a title is moved, or
+    asked to close, as it would do it."""
+
+    def __init__(self):
+        x = ctypes.cdll.LoadLibrary("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 4
+        x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+        x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                         ctypes.c_long, ctypes.c_long, ctypes.c_int,
+                                         ctypes.c_ulong] + [ctypes.c_void_p] * 5
+        x.XMoveWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                 ctypes.c_void_p]
+        self.x = x
+        self.display = x.XOpenDisplay(None)
+        check(self.display, "no connection to the X display")
+        self.name_atom = x.XInternAtom(self.display, b"_NET_WM_NAME", 0)
+
+    def _title(self, window):
+        kind, bits = ctypes.c_ulong(), ctypes.c_int()
+        count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        if self.x.XGetWindowProperty(self.display, window, self.name_atom, 0, 1024, 0, 0,
+                                     ctypes.byref(kind), ctypes.byref(bits), ctypes.byref(count),
+                                     ctypes.byref(after), ctypes.byref(data)) != 0:
+            return None
+        if not data.value:
+            return None
+        title = ctypes.string_at(data.value, count.value).decode("utf-8", "replace")
+        self.x.XFree(data)
+        return title
+
+    def shown_windows(self, title):
+        root = self.x.XDefaultRootWindow(self.display)
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        self.x.XQueryTree(self.display, root, ctypes.byref(ctypes.c_ulong()),
+                          ctypes.byref(ctypes.c_ulong()), ctypes.byref(children),
+                          ctypes.byref(count))
+        found = []
+        for i in range(count.value):
+            w = children[i]
+            attributes = _Attributes()
+            self.x.XGetWindowAttributes(self.display, w, ctypes.byref(attributes))
+            if attributes.map_state == 2 and self._title(w) == title:  # IsViewable
+                found.append(w)
+        if children:
+            self.x.XFree(children)
+        return found
+
+    def _shown_window(self, title):
+        shown = self.shown_windows(title)
+        check(len(shown) == 1, f"{len(shown)} windows titled {title!r} are shown")
+        return shown[0]
+
+    def move(self, title, place):
+        self.x.XMoveWindow(self.display, self._shown_window(title), *place)
+        self.x.XSync(self.display, 0)
+
+    def close(self, title):
+        """The close box of the window: the window manager's request to close it."""
+        window = self._shown_window(title)
+        protocols = self.x.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+        event = _ClientMessage(type=33, window=window, message_type=protocols, format=32)
+        event.data[0] = self.x.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
+        self.x.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
+        self.x.XSync(self.display, 0)
 
 
 def main(scenario):

@@ -1,8 +1,9 @@
 # A user's walk through every menu of pre, one model a script (test_crawl_pre_*.py): each step
 # window in turn (and the mesh view, the page layout) has every enabled item of its menu bar and
 # of its right-button menu chosen, each box it opens answered with its cancel button (or Esc);
-# after each item pre still runs and answers. Items that would end the session or leave it are
-# only listed: exit, new model, save over the file, mail, the support site, the start of Post.
+# after each item pre still runs and answers. The confirmation screen, which covers the windows
+# without a menu bar, is shown and left. Items that would end the session or leave it are only
+# listed: exit, new model, save over the file, mail, the support site, the start of Post.
 # The frame's shared menus are walked on the empty model; a walk on another model chooses only
 # the shared items the empty model leaves greyed.
 import time
@@ -18,8 +19,7 @@ SKIP = {"印刷(P)", "終了(X)", "新規作成(N)", "上書き保存(S)", "送�
 CANCELS = ("キャンセル", "Cancel", "いいえ(N)", "いいえ", "閉じる", "閉じる(C)", "戻る(B)", "OK")
 STEPS = ("作図(&D)", "解析域(&S)", "境界(&P)", "荷重(&L)", "調整(&C)", "確認(&F)")
 # Shots of a few representative items: (step, item).
-SHOOT = {("作図", "表示範囲の指定(P)"), ("調整", "認識感度の設定(V)"),
-         ("確認", "バージョン情報(A)"), ("解析域", "解析開始(S)")}
+SHOOT = {("作図", "表示範囲の指定(P)"), ("調整", "認識感度の設定(V)"), ("解析域", "解析開始(S)")}
 PALETTE = "ツールパレット表示"
 # Shared commands already chosen (in any model): each is chosen once in the walk.
 CHOSEN = set()
@@ -156,13 +156,18 @@ class Crawl:
         wait_until("the menu to close", lambda: not self.popup(), timeout=10)
         if plain(path[-1]) == "印刷(P)":
             return  # the page layout replaces the windows: its caller leaves it
-        if plain(path[-1]) == "他ｿﾙﾊﾞｰ用に出力(E)":
-            # The mesh view replaces the windows: shown, then left with its back button.
-            view = self.s.find(self.frame, name="その他ソルバー", role=kxaccept.DRAWING_ROLES)
+        screen = {"他ｿﾙﾊﾞｰ用に出力(E)": ("その他ソルバー", "mesh view"),
+                  "確認(F)": ("確認", "confirmation")}.get(plain(path[-1]))
+        if screen:
+            # The mesh view and the confirmation screen cover the windows: shown, then left with
+            # their back buttons.
+            name, label = screen
+            view = self.s.find(self.frame, name=name, role=kxaccept.DRAWING_ROLES)
             back = self.s.find(self.frame, "push button", "戻る")
-            check(self.s.extents(view)[3] > 100, "the mesh view has no room for the mesh")
-            self.no_palette("the mesh view")
-            self.s.screenshot(f"{self.label}-mesh-view")
+            check(self.s.extents(view)[3] > 100, f"the {label} has no room for the model")
+            check(not self.s.find_all(self.frame, "menu bar"), f"a menu bar beside the {label}")
+            self.no_palette(f"the {label}")
+            self.s.screenshot(f"{self.label}-{label.replace(' ', '-')}")
             self.s.click(back)
             wait_until("the menu bar back", lambda: self.s.find_all(self.frame, "menu bar"))
         if (step, plain(path[-1])) in SHOOT:
@@ -297,6 +302,9 @@ def crawl_model(s, label, steps, *args):
         enabled = create.get(plain(step), False)
         c.seen.append((label, "作成", "作成(C)", plain(step), enabled))
         if not enabled:
+            continue
+        if plain(step) == "確認(F)":
+            c.choose("確認", ("作成(&C)", step))
             continue
         area = c.step_window(step)
         s.screenshot(f"{label}-{plain(step)[:3]}")

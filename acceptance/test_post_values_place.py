@@ -3,89 +3,11 @@
 # opens at the frame's bottom-right corner; moved elsewhere by the user, it stays there when the
 # window builds it again for the next step; the value sheet keeps a place of its own, and stays
 # where it was moved when the previous step is shown.
-import ctypes
-
 import kxaccept
 from kxaccept import check, table_cells, wait_until
 
 TABLE_PLACE = (100, 560)  # clear of the menu bar and of the click
 SHEET_PLACE = (420, 140)
-
-
-class _Attributes(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
-                ("height", ctypes.c_int), ("border_width", ctypes.c_int),
-                ("depth", ctypes.c_int), ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong),
-                ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
-                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
-                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
-                ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
-                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int),
-                ("all_event_masks", ctypes.c_long), ("your_event_mask", ctypes.c_long),
-                ("do_not_propagate_mask", ctypes.c_long), ("override_redirect", ctypes.c_int),
-                ("screen", ctypes.c_void_p)]
-
-
-class Desktop:
-    """What a window manager does when the user drags a window by its title: the harness's
-    display has none, so the shown top-level window of a title is moved as it would move it."""
-
-    def __init__(self):
-        x = ctypes.cdll.LoadLibrary("libX11.so.6")
-        x.XOpenDisplay.restype = ctypes.c_void_p
-        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x.XDefaultRootWindow.restype = ctypes.c_ulong
-        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        x.XInternAtom.restype = ctypes.c_ulong
-        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 4
-        x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
-        x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
-                                         ctypes.c_long, ctypes.c_long, ctypes.c_int,
-                                         ctypes.c_ulong] + [ctypes.c_void_p] * 5
-        x.XMoveWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int]
-        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        x.XFree.argtypes = [ctypes.c_void_p]
-        self.x = x
-        self.display = x.XOpenDisplay(None)
-        check(self.display, "no connection to the X display")
-        self.name_atom = x.XInternAtom(self.display, b"_NET_WM_NAME", 0)
-
-    def _title(self, window):
-        kind, bits = ctypes.c_ulong(), ctypes.c_int()
-        count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
-        if self.x.XGetWindowProperty(self.display, window, self.name_atom, 0, 1024, 0, 0,
-                                     ctypes.byref(kind), ctypes.byref(bits), ctypes.byref(count),
-                                     ctypes.byref(after), ctypes.byref(data)) != 0:
-            return None
-        if not data.value:
-            return None
-        title = ctypes.string_at(data.value, count.value).decode("utf-8", "replace")
-        self.x.XFree(data)
-        return title
-
-    def shown_windows(self, title):
-        root = self.x.XDefaultRootWindow(self.display)
-        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-        self.x.XQueryTree(self.display, root, ctypes.byref(ctypes.c_ulong()),
-                          ctypes.byref(ctypes.c_ulong()), ctypes.byref(children),
-                          ctypes.byref(count))
-        found = []
-        for i in range(count.value):
-            w = children[i]
-            attributes = _Attributes()
-            self.x.XGetWindowAttributes(self.display, w, ctypes.byref(attributes))
-            if attributes.map_state == 2 and self._title(w) == title:  # IsViewable
-                found.append(w)
-        if children:
-            self.x.XFree(children)
-        return found
-
-    def move(self, title, place):
-        shown = self.shown_windows(title)
-        check(len(shown) == 1, f"{len(shown)} windows titled {title!r} are shown")
-        self.x.XMoveWindow(self.display, shown[0], *place)
-        self.x.XSync(self.display, 0)
 
 
 def list_window(s, post, title):
@@ -103,7 +25,7 @@ def scenario(s):
     post = s.start("Post", model)
     frame = post.window(role="frame")
     wait_until("the model in Post's title", lambda: "excavation.pmxl" in frame.name)
-    desktop = Desktop()
+    desktop = kxaccept.Desktop()
     values = kxaccept.open_values_window(s, frame)
     x, y, w, h = s.extents(values)
 

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
-# pre's confirmation window (作成 → 確認) on the meshed square block with its beams and wire: the
-# regions, the mesh, then the conditions over them: the members outlined with their letter boxes,
-# the loads and restraints. 条件 off takes the members' boxes away and leaves the mesh.
+# pre's confirmation window (作成 → 確認) on the meshed square block with its beams and wire, at the
+# load window's scale about the point in its middle: the regions, the mesh, then the conditions
+# over them: the members outlined with their letter boxes, the loads and restraints. 条件 off takes
+# the members' boxes away and leaves the mesh.
 # Evidence: the black pixels about the members' middles, the buttons' checked states,
 # screenshots.
 import kxaccept
 from kxaccept import check, wait_until
 
-RANGE = (-2.0, -2.0, 12.0, 12.0)  # the world the load window shows, and the confirmation with it
+RANGE = (-2.0, -2.0, 12.0, 12.0)  # the world the load window shows
 MIDDLES = {"right beam": (10.0, 5.0), "top beam": (5.0, 10.0), "left wire": (0.0, 5.0)}
 BUTTONS = ("push button", "toggle button", "check box")
 
@@ -20,10 +21,12 @@ def dark_around(s, at, point, r=8):
 
 
 def confirmation(s, pre, frame):
-    """Shows the confirmation window with the world range set: the window and the mapping of
-    world points onto the screen."""
-    view = kxaccept.StepView(s, pre, frame, "確認(&F)", "確認", RANGE)
-    return view.area, view.at
+    """Shows the confirmation screen from the load window with the world range set: the screen's
+    drawing and the mapping of world points onto it."""
+    loads = kxaccept.StepView(s, pre, frame, "荷重(&L)", "荷重指定", RANGE)
+    s.menu(frame, "作成(&C)", "確認(&F)")
+    conf = s.find(frame, name="確認", role=kxaccept.DRAWING_ROLES)
+    return conf, loads.taken_by(conf)
 
 
 def scenario(s):

@@ -32,17 +32,10 @@ def scenario(s):
     frame = pre.window(role="frame")
     wait_until("the model in pre's title", lambda: "beam-mesh -" in frame.name)
     step = kxaccept.StepView(s, pre, frame, "作図(&D)", "作図", RANGE)
-    _, _, w, h = step.box
-    centre = (RANGE[0] + w / 2 / step.scale, RANGE[1] + h / 2 / step.scale)
 
     s.menu(frame, "ファイル(&F)", "他ｿﾙﾊﾞｰ用に出力(&E)...")
     wait_until("the mesh view's prompt", lambda: IDLE in labels(s, frame))
-    view = s.find(frame, name="その他ソルバー")
-    mx, my, mw, mh = s.extents(view)
-
-    def at(x, y):
-        return (mx + mw // 2 + round((x - centre[0]) * step.scale),
-                my + mh // 2 - round((y - centre[1]) * step.scale))
+    at = step.taken_by(s.find(frame, name="その他ソルバー"))
 
     # The elements' sides where the drawing window would show them.
     for p in ((2.5, 0), (10, 2.5), (5, 7.5), (7.5, 10)):

@@ -52,6 +52,7 @@ void CKXMDIFrame::PushModalScreen(QWidget *screen, QToolBar *bar)
     setUpdatesEnabled(false);
     if (m_pushed.empty()) {
         m_activeUnderScreens = m_mdi->activeSubWindow();
+        m_maximizedUnderScreens = m_activeUnderScreens && m_activeUnderScreens->isMaximized();
         // The MDI area and its children stay as they are under the pushed pages; only the
         // frame's own bars go.
         for (QToolBar *t : findChildren<QToolBar *>(Qt::FindDirectChildrenOnly)) {
@@ -148,8 +149,12 @@ bool CKXMDIFrame::PopModalScreen()
         // The hidden area lost its active window (a modal box over the screen deactivates the
         // frame), and shown again it would activate its first one: the window the user left
         // comes back, with its own tools and view, not another in its place.
-        if (m_activeUnderScreens && m_mdi->activeSubWindow() != m_activeUnderScreens)
-            m_mdi->setActiveSubWindow(m_activeUnderScreens);
+        if (m_activeUnderScreens) {
+            if (m_mdi->activeSubWindow() != m_activeUnderScreens)
+                m_mdi->setActiveSubWindow(m_activeUnderScreens);
+            if (m_maximizedUnderScreens && !m_activeUnderScreens->isMaximized())
+                m_activeUnderScreens->showMaximized();
+        }
         m_activeUnderScreens = nullptr;
         showWindowBars();
     } else {

@@ -178,6 +178,7 @@ private:
     std::vector<QToolBar *> m_hiddenBars; // the frame's bars hidden by the first push
     std::vector<QPointer<QDockWidget>> m_hiddenDocks; // its docked tools, likewise
     QPointer<QMdiSubWindow> m_activeUnderScreens;     // the active window when the first came
+    bool m_maximizedUnderScreens = false;             // and whether it was maximised
 };
 
 } // namespace kx::ui

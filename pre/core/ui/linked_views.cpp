@@ -59,8 +59,9 @@ void LinkedViews::deliverOverview()
 
 void LinkedViews::sync()
 {
+    // A step window pushed over the others (the confirmation window) has a view of its own.
     CSubWnd *active = m_frame.activeModelWindow();
-    if (!active)
+    if (!active || m_frame.pushedCount() > 0)
         return;
     for (int i = 0; i < kStepWindowCount; ++i)
         if (CSubWnd *w = m_frame.GetStepWnd(i); w != active)
@@ -90,7 +91,7 @@ void LinkedViews::keepInPlace()
     // the frame does not.
     const QPoint inset = workspaceInset();
     const QPoint moved = inset - m_workspaceInset;
-    CSubWnd *active = m_frame.activeModelWindow();
+    CSubWnd *active = m_frame.pushedCount() > 0 ? nullptr : m_frame.activeModelWindow();
     const bool switched = m_insetWindow && active != m_insetWindow;
     m_workspaceInset = inset;
     m_insetWindow = active;

@@ -19,6 +19,8 @@ class CSubWnd;
 
 // The frame's step windows: drawing, regions, restraints, loads, divisions, confirmation.
 constexpr int kStepWindowCount = 6;
+// The confirmation window: pushed over the workspace, never active in it.
+constexpr int kConfirmationStep = 5;
 
 class LinkedViews
 {

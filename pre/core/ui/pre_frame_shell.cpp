@@ -317,12 +317,15 @@ void PreFrameShell::showStep(int index)
 
 void PreFrameShell::showConfirmation()
 {
-    // The window has not the size of the one it was asked from (it may never have been shown):
-    // that window's scale and origin would put the model in a corner of it.
-    CSubWnd *conf = m_frame.GetStepWnd(5);
-    conf->show();
-    m_frame.ActivateStepWnd(5);
-    conf->fitModel();
+    // Pushed once, and never over another screen's work.
+    if (m_frame.pushedCount() > 0)
+        return;
+    CSubWnd *conf = m_frame.GetStepWnd(kConfirmationStep);
+    // At the scale of the window the user looks at, about the point in its middle: the screen is
+    // larger, and that window's origin would put the model in its lower left corner.
+    if (const CSubWnd *active = m_frame.activeModelWindow())
+        conf->view().takeView(active->view().transform());
+    m_frame.pushStepWindow(conf);
 }
 
 void PreFrameShell::copyPicture()

@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -147,7 +148,7 @@ void CPreMainWnd::buildStepWindows()
     for (int i = 0; i < kStepWindowCount; ++i)
         m_steps[i]->show();
     // The confirmation window is shown only by the confirmation command.
-    m_steps[5]->hide();
+    m_steps[kConfirmationStep]->hide();
     ActivateStepWnd(0);
     if (PreProcessorSettings().MDIMaximized.value())
         m_steps[0]->showMaximized();
@@ -214,7 +215,8 @@ void CPreMainWnd::SaveSettings()
     s.StatusBar.setValue(!m_promptBar->isHidden());
     s.StatusBar2.setValue(!m_modelBar->isHidden());
     kx::ui::saveFramePlacement(m_overview, s.profile(), "TotalViewWndPlace");
-    CSubWnd *active = activeModelWindow();
+    // The workspace's window, not a step window pushed over it.
+    const QMdiSubWindow *active = mdiArea()->activeSubWindow();
     s.MDIMaximized.setValue(active ? active->isMaximized() : true);
     s.Sensitive.setValue(m_editor.pickSize);
     s.ExecPostAfterSolv.setValue(m_analysis.openPostAfterRun);
@@ -266,8 +268,19 @@ void CPreMainWnd::setHighlightMode(int mode)
 CSubWnd *CPreMainWnd::activeModelWindow() const
 {
     if (pushedCount() > 0)
-        return nullptr;
+        return dynamic_cast<CSubWnd *>(topScreen());
     return dynamic_cast<CSubWnd *>(mdiArea()->activeSubWindow());
+}
+
+void CPreMainWnd::pushStepWindow(CSubWnd *window)
+{
+    QToolBar *bar = window->prepareToPush();
+    // Out of the workspace while it covers it, so that the area neither lists nor activates it;
+    // without a frame of its own, as every pushed screen.
+    m_pushedStepFlags = window->windowFlags();
+    mdiArea()->removeSubWindow(window);
+    window->setWindowFlags(Qt::FramelessWindowHint);
+    PushModalScreen(window, bar);
 }
 
 // ---------------------------------------------------------------- status
@@ -445,6 +458,13 @@ bool CPreMainWnd::eventFilter(QObject *watched, QEvent *e)
 
 void CPreMainWnd::onScreensChanged()
 {
+    // A step window popped, kept hidden, goes back to the workspace.
+    for (CSubWnd *w : m_steps) {
+        if (!w->parentWidget()) {
+            mdiArea()->addSubWindow(w, m_pushedStepFlags);
+            w->hide();
+        }
+    }
     applyAccelerators();
     m_views.screensChanged();
 }

@@ -74,8 +74,12 @@ public:
     CSubWnd *GetStepWnd(int index) const { return m_steps.at(index); }
     // Linked, the window first takes the view of the window active before.
     void ActivateStepWnd(int index);
-    // The active MDI child when it is a model window.
+    // The model window in front: the active MDI child, or while screens are pushed the top one
+    // when it is a model window (the confirmation window).
     CSubWnd *activeModelWindow() const;
+    // Pushes a step window over the workspace with the bar it makes; the pop gives it back to
+    // the workspace, hidden.
+    void pushStepWindow(CSubWnd *window);
     CTotalView *overview() const { return m_overview; }
     // The highlight mode (highlight::); setting it repaints the active model window.
     int highlightMode() const { return m_highlightMode; }
@@ -205,6 +209,7 @@ private:
     bool m_flashFresh = false; // flashed while the current event is handled
     bool m_closing = false;
     bool m_stepsPlaced = false;
+    Qt::WindowFlags m_pushedStepFlags; // a pushed step window's flags in the workspace
     // The collaborators, in the order they depend on each other.
     FrameActions m_actions{*this, [this] { updateCommands(); }};
     FrameKeys m_keys{*this, m_actions};

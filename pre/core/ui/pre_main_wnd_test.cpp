@@ -35,6 +35,7 @@
 #include "library/ui/ui_text.h"
 #include "platform/testing/case_names.h"
 #include "pre/resources/pre_string_ids.h"
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -361,35 +362,73 @@ TEST_F(PreFrame, LinkedWindowActivatedBeforeTheSyncShowsTheViewOfTheWindowBefore
     EXPECT_EQ(draw->view().transform().originX, v.originX);
 }
 
-// The confirmation command shows the model across its window, whichever window it was asked
-// from and whatever that window's size and zoom.
-TEST_F(PreFrame, ConfirmationFitsTheModelToItsWindow)
+// The confirmation screen asked from the region window zoomed four times, the step windows
+// maximised or standing at their places: it shows the model at that window's scale about the point
+// in its middle (that window's origin would put the model in the larger screen's lower left), a
+// view notice due meanwhile reaches no step window, and going back leaves every step window's view
+// as it was, the region window active (maximised again when it was) and the confirmation window
+// hidden in the workspace.
+class ConfirmationScreen : public PreFrame, public ::testing::WithParamInterface<bool>
 {
-    const std::string model = writeExample(tmp, "excavation.pmxl", true);
-    start();
-    frame()->chooseFile = [&](bool) { return model; };
-    frame()->runCommand(cmd::Open);
-    ASSERT_EQ(store().doc().path, model);
-    // Asked from a drawing window zoomed far out.
-    frame()->GetStepWnd(0)->ZoomAt(0, 0, 0.01f);
+};
+
+TEST_P(ConfirmationScreen, TakesTheActiveViewAndLeavesEveryStepWindowAsItWas)
+{
+    const bool maximised = GetParam();
+    PreProcessorSettings().MDIMaximized.setValue(maximised);
+    start({QString::fromStdString(writeExample(tmp, "excavation.pmxl", true))});
+    frame()->runCommand(cmd::StepRegions);
+    settle();
+    CSubWnd *regions = frame()->GetStepWnd(1);
+    const QSize client = regions->canvas()->size();
+    regions->ZoomAt(client.width() / 2, client.height() / 2, regions->GetScale() * 4);
+    // The linked windows take the zoom once the overview's notice is due.
+    now += 1000;
+    frame()->deliverOverview();
+    settle();
+    std::array<model::ViewTransform, kConfirmationStep> before;
+    for (int i = 0; i < kConfirmationStep; ++i)
+        before[i] = frame()->GetStepWnd(i)->view().transform();
+    const auto middle = [](const model::ViewTransform &v) {
+        return model::deviceToWorld(v, model::DevicePoint{v.width / 2, v.height / 2});
+    };
+
     frame()->runCommand(cmd::Confirm);
-    QApplication::processEvents();
-    CSubWnd *conf = frame()->GetStepWnd(5);
-    ASSERT_EQ(frame()->activeModelWindow(), conf);
+    settle();
+    CSubWnd *conf = frame()->GetStepWnd(kConfirmationStep);
+    ASSERT_EQ(frame()->topScreen(), conf);
+    EXPECT_EQ(frame()->activeModelWindow(), conf);
     const model::ViewTransform &v = conf->view().transform();
-    ASSERT_GT(v.width, 100);
-    model::FPoint lo, hi;
-    ASSERT_TRUE(ModelExtent(store().data(), lo, hi));
-    const model::DevicePoint a = model::worldToDevice(v, lo), b = model::worldToDevice(v, hi);
-    // Inside the window, and filling it in at least one direction.
-    EXPECT_GE(std::min(a.x, b.x), 0);
-    EXPECT_LE(std::max(a.x, b.x), v.width);
-    EXPECT_GE(std::min(a.y, b.y), 0);
-    EXPECT_LE(std::max(a.y, b.y), v.height);
-    EXPECT_TRUE(std::abs(b.x - a.x) > v.width * 3 / 4 || std::abs(b.y - a.y) > v.height * 3 / 4)
-        << "model " << std::abs(b.x - a.x) << " x " << std::abs(b.y - a.y) << " in " << v.width
-        << " x " << v.height;
+    EXPECT_EQ(v.scale, before[1].scale);
+    EXPECT_EQ(v.width, conf->canvas()->width());
+    EXPECT_NEAR(middle(v).x, middle(before[1]).x, 1.0f / v.scale);
+    EXPECT_NEAR(middle(v).y, middle(before[1]).y, 1.0f / v.scale);
+    now += 1000;
+    frame()->deliverOverview();
+
+    frame()->runCommand(cmd::PopScreen);
+    settle();
+    now += 1000;
+    frame()->deliverOverview();
+    settle();
+    for (int i = 0; i < kConfirmationStep; ++i) {
+        const model::ViewTransform &after = frame()->GetStepWnd(i)->view().transform();
+        EXPECT_EQ(after.scale, before[i].scale) << i;
+        EXPECT_EQ(after.originX, before[i].originX) << i;
+        EXPECT_EQ(after.originY, before[i].originY) << i;
+    }
+    EXPECT_EQ(frame()->mdiArea()->activeSubWindow(), regions);
+    EXPECT_EQ(frame()->activeModelWindow(), regions);
+    EXPECT_EQ(regions->isMaximized(), maximised);
+    EXPECT_FALSE(conf->isVisible());
+    EXPECT_TRUE(frame()->mdiArea()->subWindowList().contains(conf));
+    EXPECT_EQ(frame()->keys().table(), accel::FukWnd);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ConfirmationScreen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                             return i.param ? "Maximised" : "Standing";
+                         });
 
 TEST_F(PreFrame, NewOpenSaveSaveAsAndCloseThroughTheCommands)
 {

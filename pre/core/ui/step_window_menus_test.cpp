@@ -203,7 +203,11 @@ TEST_P(StepCommandRows, ShowTheirIdsTextsAndRules)
         model::EditScope edit(frame()->store());
         edit.data() = conditions::testing_models::TwoBlocks().d;
     }
-    frame()->ActivateStepWnd(c.step);
+    // The confirmation window is met pushed over the others by its command.
+    if (c.menu)
+        frame()->ActivateStepWnd(c.step);
+    else
+        frame()->runCommand(cmd::Confirm);
     settle();
     CSubWnd *w = frame()->GetStepWnd(c.step);
     w->fitModel();
@@ -229,7 +233,9 @@ TEST_P(StepCommandRows, ShowTheirIdsTextsAndRules)
             items.push_back({id, a->text(), a->isEnabled()});
         }
     } else {
-        for (QPushButton *b : w->findChild<QToolBar *>("confirmBar")->findChildren<QPushButton *>())
+        QToolBar *bar = frame()->GetModalScreenBar();
+        ASSERT_NE(bar, nullptr);
+        for (QPushButton *b : bar->findChildren<QPushButton *>())
             items.push_back({b->objectName().toInt(), b->text(), b->isEnabled()});
     }
     ASSERT_EQ(items.size(), c.rows.size());
@@ -374,7 +380,10 @@ TEST_P(StepRuleTables, CoverExactlyTheInstalledCommands)
 {
     const RuleTableCase &c = GetParam();
     start();
-    frame()->ActivateStepWnd(c.step);
+    if (c.menu)
+        frame()->ActivateStepWnd(c.step);
+    else
+        frame()->runCommand(cmd::Confirm);
     settle();
     const std::vector<int> table = c.ids();
     const std::set<int> rows(table.begin(), table.end());
@@ -389,8 +398,9 @@ TEST_P(StepRuleTables, CoverExactlyTheInstalledCommands)
             if (!a->isSeparator())
                 installed.insert(a->objectName().mid(3).toInt());
     } else {
-        CSubWnd *w = frame()->GetStepWnd(c.step);
-        for (QPushButton *b : w->findChild<QToolBar *>("confirmBar")->findChildren<QPushButton *>())
+        QToolBar *bar = frame()->GetModalScreenBar();
+        ASSERT_NE(bar, nullptr);
+        for (QPushButton *b : bar->findChildren<QPushButton *>())
             installed.insert(b->objectName().toInt());
     }
     for (int id : installed)

@@ -5,6 +5,7 @@
 // arithmetic lives in ModelView; this class turns events into its calls and repaints.
 
 #include "library/ui/kx_mdi_child.h"
+#include "library/ui/kx_mdi_frame.h"
 #include "model/model_store.h"
 #include "pre/core/editor_state.h"
 #include "pre/core/window/model_view.h"
@@ -14,6 +15,7 @@
 
 class QPainter;
 class QScrollBar;
+class QToolBar;
 
 namespace kx::pre::ui {
 
@@ -41,7 +43,9 @@ private:
     CSubWnd *m_owner; // the window this canvas belongs to
 };
 
-class CSubWnd : public kx::ui::CKXMDIChild
+// A model window may be pushed over the workspace (the confirmation window): it is kept, hidden,
+// when it is popped.
+class CSubWnd : public kx::ui::CKXMDIChild, public kx::ui::PushedScreen
 {
     Q_OBJECT
 public:
@@ -68,6 +72,10 @@ public:
     virtual bool SaveSettings() { return true; }
     // The tips of the window's own tool bars follow the frame's (the frame has switched its own).
     virtual void ToggleToolTips(bool /*show*/) {}
+    // Readies the window for a push over the workspace and makes the dialog bar it shows there
+    // (none without one); the frame deletes the bar at the pop.
+    virtual QToolBar *prepareToPush() { return nullptr; }
+    kx::ui::PopAnswer queryPop() override { return kx::ui::PopAnswer::HideAndKeep; }
 
     // ---- messages of the frame ----
     virtual void onModelChanged(int kind);

@@ -15,6 +15,7 @@ constexpr int New = 4135;
 constexpr int Open = 4101;
 constexpr int Save = 4105;
 constexpr int SaveAs = 4106;
+constexpr int Print = 4117; // the page layout, bound by its area
 constexpr int Mail = 4148;
 constexpr int Exit = 4102;
 constexpr int ImportDrawing = 4044; // the DXF import, carried out by the drawing window

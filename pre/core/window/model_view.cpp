@@ -86,7 +86,8 @@ ModelView::ModelView() : m_bounds(view::scaleBounds(kNewWindowArea)) {}
 
 void ModelView::fitInitial(int w, int h)
 {
-    if (w <= 0 || h <= 0)
+    // A window that took another's view is no new one.
+    if (w <= 0 || h <= 0 || m_keepMiddle)
         return;
     m_view.scale = static_cast<float>(std::min(w, h)) / 110.0f;
     const auto o = static_cast<int16_t>(static_cast<int32_t>(m_view.scale * 10.0f));
@@ -96,8 +97,29 @@ void ModelView::fitInitial(int w, int h)
 
 void ModelView::setClientSize(int width, int height)
 {
+    const bool sized = m_view.width > 0 && m_view.height > 0;
+    if (m_keepMiddle && sized)
+        m_middle = model::deviceToWorld(m_view, {m_view.width / 2, m_view.height / 2});
     m_view.width = width;
     m_view.height = height;
+    if (m_keepMiddle && width > 0 && height > 0)
+        showInMiddle(m_middle);
+}
+
+void ModelView::takeView(const model::ViewTransform &from)
+{
+    m_keepMiddle = true;
+    m_middle = model::deviceToWorld(from, {from.width / 2, from.height / 2});
+    m_view.scale = from.scale;
+    if (m_view.width > 0 && m_view.height > 0)
+        showInMiddle(m_middle);
+}
+
+void ModelView::showInMiddle(model::FPoint p)
+{
+    const int w = m_view.width, h = m_view.height;
+    setOrigin(int32_t(std::lround(w / 2 - p.x * m_view.scale)),
+              int32_t(std::lround(h - h / 2 - p.y * m_view.scale)));
 }
 
 void ModelView::boundBy(const model::ModelData &store)

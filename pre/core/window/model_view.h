@@ -74,10 +74,15 @@ public:
     model::ViewTransform &transform() { return m_view; }
 
     // A new window's view: about 110 world units across the shorter side, world (-10, -10) at
-    // the lower left. An empty rectangle leaves the view alone.
+    // the lower left. An empty rectangle, or a view taken from another window, is left alone.
     void fitInitial(int clientWidth, int clientHeight);
-    // Records the client size (every resize).
+    // Records the client size (every resize). After takeView the world point at the middle stays
+    // in the middle.
     void setClientSize(int width, int height);
+    // Takes the view of a window of another size: the world point at the middle of `from` in the
+    // middle of this client, at the scale of `from` (from the first size on when the client has
+    // none yet); from then on each new size keeps the point at the middle in the middle.
+    void takeView(const model::ViewTransform &from);
 
     // ---- history of views ----
     void pushView() { m_history.push(m_view); }
@@ -144,6 +149,7 @@ public:
 
 private:
     bool scroll(int code, int thumb, view::Axis axis);
+    void showInMiddle(model::FPoint p);
     void offer(unsigned keyFlags, const model::ObjRef &o, PickResult &r);
 
     model::ViewTransform m_view;
@@ -152,6 +158,8 @@ private:
     view::ScrollState m_scroll;
     uint32_t m_pickMask = 0;
     std::vector<model::ObjRef> m_selection;
+    bool m_keepMiddle = false;
+    model::FPoint m_middle; // the taken view's middle while the client has no size
 };
 
 } // namespace kx::pre

@@ -12,6 +12,7 @@
 #include "pre/mesh/ui/mesh_painting.h"
 #include "pre/resources/pre_string_ids.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
@@ -19,13 +20,12 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace kx::pre::ui {
 
 namespace {
 
-constexpr int kStepIndex = 5;
+constexpr int kStepIndex = kConfirmationStep;
 constexpr float kShrinkFactor = 0.8f;
 
 } // namespace
@@ -40,14 +40,6 @@ void CConfWnd::Register()
 CConfWnd::CConfWnd(CPreMainWnd *frame, model::ModelStore &store)
     : CSubWnd(frame, store, prestr::ConfirmTitle, accel::ConfWnd, paint::Regions | paint::Mesh)
 {
-    // The window's bar above its drawing.
-    QWidget *body = widget();
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_bar = new QToolBar(box);
-    m_bar->setObjectName("confirmBar");
     namespace cmd = kx::mesh::confirmcmd;
     const auto rule = [this](int id) {
         return [this, id] {
@@ -66,23 +58,10 @@ CConfWnd::CConfWnd(CPreMainWnd *frame, model::ModelStore &store)
          S::None},
         {cmd::Back, nullptr, prestr::BackButton, [this] { back(); }, rule(cmd::Back), S::None},
     };
-    for (const StepCommand &row : m_rows) {
-        const QString text = kx::ui::text(*row.text);
-        auto *button = new QPushButton(text);
-        button->setObjectName(QString::number(row.id));
-        button->setAccessibleName(QString(text).remove(QRegularExpression(R"(\(&.\))")));
-        button->setCheckable(row.rule().checkable);
-        connect(button, &QPushButton::clicked, this, row.run);
-        m_bar->addWidget(button);
-    }
     // The commands are the frame's too, without items: the bar is their place.
     StepCommandTable table;
     table.rows = m_rows;
     installStepCommands(this, table);
-    setWidget(box);
-    column->addWidget(m_bar);
-    column->addWidget(body, 1);
-    refreshButtons();
 }
 
 unsigned CConfWnd::flags() const
@@ -92,27 +71,57 @@ unsigned CConfWnd::flags() const
 
 QPushButton *CConfWnd::button(int id) const
 {
-    return m_bar->findChild<QPushButton *>(QString::number(id));
+    return m_bar ? m_bar->findChild<QPushButton *>(QString::number(id)) : nullptr;
 }
 
 void CConfWnd::refreshButtons()
 {
     for (const StepCommand &row : m_rows) {
-        const CommandState state = row.rule();
         QPushButton *w = button(row.id);
+        if (!w)
+            return;
+        const CommandState state = row.rule();
         w->setChecked(state.checked);
         w->setEnabled(state.enabled);
     }
 }
 
-void CConfWnd::showEvent(QShowEvent *e)
+QToolBar *CConfWnd::prepareToPush()
 {
-    CSubWnd::showEvent(e);
-    // Each showing checks the drawing data again and takes the mesh as it is now.
-    m_checkDone = false;
     buildOutlines();
+    m_checkDone = false;
+    auto *bar = new QToolBar;
+    bar->setObjectName("confirmBar");
+    bar->setMovable(false);
+    for (const StepCommand &row : m_rows) {
+        const QString text = kx::ui::text(*row.text);
+        auto *button = new QPushButton(text, bar);
+        button->setObjectName(QString::number(row.id));
+        button->setAccessibleName(QString(text).remove(QRegularExpression(R"(\(&.\))")));
+        button->setCheckable(row.rule().checkable);
+        connect(button, &QPushButton::clicked, this, row.run);
+        bar->addWidget(button);
+    }
+    // The frame's buttons act on the window in front, this one.
+    bar->addSeparator();
+    for (int id : {cmd::Print, cmd::Copy, cmd::ZoomIn, cmd::ZoomOut})
+        if (QAction *a = frame()->action(id))
+            bar->addAction(a);
+    m_bar = bar;
     refreshButtons();
+    return bar;
+}
+
+void CConfWnd::onPushed()
+{
     frame()->SetPrompt(prestr::PromptConfirm);
+}
+
+kx::ui::PopAnswer CConfWnd::queryPop()
+{
+    // The screen's prompt goes with it.
+    frame()->SetPrompt(prestr::Ready);
+    return CSubWnd::queryPop();
 }
 
 void CConfWnd::buildOutlines()
@@ -137,14 +146,8 @@ void CConfWnd::back()
 {
     frame()->editor().confirmFlags &= uint16_t(~kCheck);
     refreshButtons();
-    hide();
-    frame()->SetPrompt(prestr::Ready);
-    // Back to the step window the user came from: the one now on top.
-    QTimer::singleShot(0, frame(), [f = frame()] {
-        if (!f->activeModelWindow())
-            f->ActivateStepWnd(4);
-        f->updateCommands();
-    });
+    // Posted: the button that asked is not deleted with the bar under its own click.
+    QTimer::singleShot(0, frame(), [f = frame()] { f->runCommand(cmd::PopScreen); });
 }
 
 void CConfWnd::onModelChanged(int kind)

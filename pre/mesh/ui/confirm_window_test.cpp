@@ -1,7 +1,8 @@
-// The confirmation window in the real frame (offscreen), over the excavation's two layers: it
-// shows the regions with their boundaries and members (the segment between the layers and every
-// plain key point left out, the marked key points shadowed), its close box goes back as its back
-// button does, and its display options come back with the model file.
+// The confirmation window in the real frame (offscreen), over the excavation's two layers: pushed
+// over the workspace with its bar, it shows the regions with their boundaries and members (the
+// segment between the layers and every plain key point left out, the marked key points shadowed);
+// the frame's buttons on its bar act on it; its back button, its close box and the frame's close
+// pop it; its display options come back with the model file.
 #include "pre/mesh/ui/conf_wnd.h"
 
 #include "library/host/scripted_host.h"
@@ -9,23 +10,35 @@
 #include "library/settings/settings_backend.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
+#include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/window/frame_commands.h"
 #include "pre/mesh/example_geometry.h"
+#include "pre/page_layout/ui/pre_page_layout.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
 
 namespace kx::pre::ui {
 namespace {
+
+using testing_support::operator<<;
 
 class ConfirmWindow : public ::testing::Test
 {
@@ -52,6 +65,7 @@ protected:
         ASSERT_TRUE(model::file::writeModelFile(m, model, o).ok);
         app = std::make_unique<CPrepApp>(&host);
         ASSERT_TRUE(app->InitInstance({}, false));
+        installPageLayout(*frame());
         frame()->resize(1000, 760);
         frame()->show();
         settle();
@@ -134,18 +148,115 @@ TEST_F(ConfirmWindow, ShowsTheBoundariesMembersAndMarkedKeyPointsOnly)
     EXPECT_GT(count(around(img, at(w, 5, 10), 4), set), 20) << "the letter's box";
 }
 
-TEST_F(ConfirmWindow, TheCloseBoxGoesBackAsTheBackButtonDoes)
+// The screen's bar: the window's own buttons, then the frame's print, copy and zoom buttons; no
+// menu bar while it shows.
+TEST_F(ConfirmWindow, IsPushedWithItsBarHoldingItsButtonsAndTheFramesPrintCopyAndZoom)
 {
+    CConfWnd *w = confirm();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(frame()->topScreen(), w);
+    EXPECT_FALSE(frame()->menuBar()->isVisible());
+    EXPECT_FALSE(frame()->mainToolBar()->isVisible());
+    EXPECT_EQ(frame()->currentPrompt(), prestr::PromptConfirm);
+    QToolBar *bar = frame()->GetModalScreenBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    std::vector<int> ids;
+    for (QAction *a : bar->actions()) {
+        if (a->isSeparator())
+            continue;
+        QWidget *b = bar->widgetForAction(a);
+        ids.push_back(qobject_cast<QPushButton *>(b) ? b->objectName().toInt()
+                                                     : a->objectName().mid(3).toInt());
+    }
+    EXPECT_EQ(ids, (std::vector<int>{5700, 5701, 5710, 5703, 5702, 4117, 4133, 4108, 4109}));
+}
+
+// The frame's zoom button of the bar arms the zoom, and a click zooms the confirmation window
+// alone; its copy button copies the confirmation window's picture; its print button lays out the
+// pages over it, and leaving the layout comes back to it.
+TEST_F(ConfirmWindow, TheFramesButtonsOnTheBarActOnTheConfirmationWindow)
+{
+    CConfWnd *w = confirm();
+    ASSERT_NE(w, nullptr);
+    QToolBar *bar = frame()->GetModalScreenBar();
+    const auto press = [&](int id) {
+        auto *b = qobject_cast<QAbstractButton *>(bar->widgetForAction(frame()->action(id)));
+        ASSERT_NE(b, nullptr) << id;
+        ASSERT_TRUE(b->isEnabled()) << id;
+        b->click();
+        settle();
+    };
+    const float scale = w->GetScale(), drawing = frame()->GetStepWnd(0)->GetScale();
+    press(cmd::ZoomIn);
+    ASSERT_TRUE(frame()->zoomMode().active());
+    const QPoint at = w->canvas()->rect().center();
+    for (auto [type, buttons, time] : {std::tuple{QEvent::MouseButtonPress, Qt::LeftButton, 1000},
+                                       {QEvent::MouseButtonRelease, Qt::NoButton, 1050}}) {
+        QMouseEvent e(type, QPointF(at), w->canvas()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        e.setTimestamp(ulong(time));
+        QApplication::sendEvent(w->canvas(), &e);
+    }
+    EXPECT_FLOAT_EQ(w->GetScale(), scale * 1.5f);
+    EXPECT_EQ(frame()->GetStepWnd(0)->GetScale(), drawing);
+    frame()->runCommand(cmd::EndZoom);
+
+    QGuiApplication::clipboard()->clear();
+    press(cmd::Copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), w->canvas()->size());
+
+    press(cmd::Print);
+    ASSERT_EQ(frame()->pushedCount(), 2);
+    EXPECT_FALSE(frame()->action(cmd::Print)->isEnabled()) << "a second layout";
+    frame()->PopModalScreen();
+    settle();
+    EXPECT_EQ(frame()->topScreen(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(bar->isVisible());
+}
+
+// Every way back pops the screen and gives the workspace back with the window that was active;
+// the back button and the close box end the check mode, and the frame's close box closes the
+// screen, not the program.
+struct WayBack
+{
+    const char *name;
+    std::function<void(CConfWnd *, QMainWindow *)> leave;
+    bool endsCheck;
+};
+
+class ConfirmWindowLeaving : public ConfirmWindow, public ::testing::WithParamInterface<WayBack>
+{
+};
+
+TEST_P(ConfirmWindowLeaving, PopsTheScreenAndGivesTheWorkspaceBack)
+{
+    frame()->runCommand(cmd::StepRegions);
+    settle();
+    CSubWnd *regions = frame()->GetStepWnd(1);
     CConfWnd *w = confirm();
     ASSERT_NE(w, nullptr);
     w->button(5710)->click();
     ASSERT_TRUE(w->flags() & CConfWnd::kCheck);
-    w->close();
+    GetParam().leave(w, frame());
     settle();
+    EXPECT_TRUE(frame()->isVisible());
+    EXPECT_EQ(frame()->pushedCount(), 0);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(w->isMinimized());
-    EXPECT_FALSE(w->flags() & CConfWnd::kCheck) << "the check mode ends";
+    EXPECT_EQ(frame()->mdiArea()->activeSubWindow(), regions);
+    EXPECT_TRUE(frame()->menuBar()->isVisible());
+    EXPECT_EQ(bool(w->flags() & CConfWnd::kCheck), !GetParam().endsCheck);
+    EXPECT_EQ(frame()->currentPrompt(), prestr::Ready);
 }
+
+const WayBack kWaysBack[] = {
+    {"BackButton", [](CConfWnd *w, QMainWindow *) { w->button(5702)->click(); }, true},
+    {"CloseBox", [](CConfWnd *w, QMainWindow *) { w->close(); }, true},
+    {"FramesCloseBox", [](CConfWnd *, QMainWindow *f) { f->close(); }, false},
+};
+INSTANTIATE_TEST_SUITE_P(Ways, ConfirmWindowLeaving, ::testing::ValuesIn(kWaysBack),
+                         testing_support::CaseName{});
 
 TEST_F(ConfirmWindow, TheDisplayOptionsComeBackWithTheModelFile)
 {

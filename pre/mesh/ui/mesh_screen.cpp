@@ -19,8 +19,6 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include <cmath>
-
 namespace kx::pre::ui {
 
 CMeshScreen::CMeshScreen(CPreMainWnd *frame, model::ModelStore &store, prestr::Id titleId)
@@ -36,9 +34,12 @@ CMeshScreen::CMeshScreen(CPreMainWnd *frame, model::ModelStore &store, prestr::I
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WindowShortcut);
     connect(esc, &QShortcut::activated, this, &CMeshScreen::back);
-    // The mesh at the scale and about the centre of the active step window.
-    if (CSubWnd *active = frame->activeModelWindow())
-        takeView(active->view().transform());
+    // The mesh at the scale and about the centre of the active step window; resizes keep the
+    // scale and the centre instead of fitting the model.
+    if (CSubWnd *active = frame->activeModelWindow()) {
+        m_view.takeView(active->view().transform());
+        m_viewTaken = true;
+    }
 }
 
 void CMeshScreen::push()
@@ -103,28 +104,10 @@ void CMeshScreen::paintEvent(QPaintEvent *)
     paintScreen(p, m_view.transform());
 }
 
-void CMeshScreen::takeView(const model::ViewTransform &v)
-{
-    m_viewTaken = true;
-    m_takenScale = v.scale;
-    m_takenCentre = model::deviceToWorld(v, model::DevicePoint{v.width / 2, v.height / 2});
-}
-
 void CMeshScreen::resizeEvent(QResizeEvent *)
 {
     if (m_viewTaken) {
-        if (width() <= 0 || height() <= 0)
-            return;
-        model::ViewTransform &v = m_view.transform();
-        // After the first size the centre is the user's, at the user's zoom.
-        if (m_fitted)
-            m_takenCentre = model::deviceToWorld(v, model::DevicePoint{v.width / 2, v.height / 2});
-        else
-            v.scale = m_takenScale;
-        m_fitted = true;
         m_view.setClientSize(width(), height());
-        m_view.setOrigin(int32_t(std::lround(width() / 2 - m_takenCentre.x * v.scale)),
-                         int32_t(std::lround(height() - height() / 2 - m_takenCentre.y * v.scale)));
         return;
     }
     if (!m_fitted && width() > 0 && height() > 0) {

@@ -37,9 +37,6 @@ public:
     void zoomIn();
     void zoomOut();
     void fitModel();
-    // Shows the model at the scale of `v` about the world point at its centre, from the first
-    // size on; resizes then keep the scale and the centre instead of fitting the model.
-    void takeView(const model::ViewTransform &v);
 
 protected:
     virtual void paintScreen(QPainter &p, const model::ViewTransform &v) = 0;
@@ -58,8 +55,6 @@ private:
     QToolBar *m_bar;
     bool m_fitted = false;
     bool m_viewTaken = false;
-    float m_takenScale = 1.0f;
-    model::FPoint m_takenCentre;
 };
 
 } // namespace kx::pre::ui

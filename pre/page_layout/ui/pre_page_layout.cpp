@@ -82,6 +82,13 @@ private:
     CPreMainWnd &m_frame;
 };
 
+// Over the workspace, or over a model window pushed over it (the confirmation window, whose bar
+// holds the print button); never over another screen's work.
+bool mayEnterPageLayout(const CPreMainWnd &frame)
+{
+    return frame.pushedCount() == 0 || frame.activeModelWindow();
+}
+
 } // namespace
 
 PictureView fitModelPicture(const model::ModelData &store, const LayoutRect &frame,
@@ -113,7 +120,7 @@ PictureView fitModelPicture(const model::ModelData &store, const LayoutRect &fra
 
 layout::ui::PageLayoutScreen *enterPageLayout(CPreMainWnd &frame)
 {
-    if (frame.pushedCount() > 0)
+    if (!mayEnterPageLayout(frame))
         return nullptr;
     auto *host = new PreLayoutHost(frame);
     auto *screen = new layout::ui::PageLayoutScreen(*host);
@@ -126,7 +133,7 @@ void installPageLayout(CPreMainWnd &frame)
 {
     QAction *print = frame.addCommand(
         kPrintCommand, [&frame] { enterPageLayout(frame); },
-        [&frame] { return CommandState::enabledIf(frame.pushedCount() == 0); });
+        [&frame] { return CommandState::enabledIf(mayEnterPageLayout(frame)); });
     print->setText(kx::ui::text(prestr::PrintItem));
     print->setStatusTip(kx::ui::text(prestr::PrintPrompt).section('\n', 0, 0));
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));

@@ -6,6 +6,7 @@
 
 #include "library/layout/ui/layout_host.h"
 #include "model/model_data.h"
+#include "pre/core/window/frame_commands.h"
 
 namespace kx::layout::ui {
 class PageLayoutScreen;
@@ -15,7 +16,7 @@ namespace kx::pre::ui {
 
 class CPreMainWnd;
 
-inline constexpr int kPrintCommand = 4117;
+inline constexpr int kPrintCommand = cmd::Print;
 
 // Binds the print command of the frame.
 void installPageLayout(CPreMainWnd &frame);
