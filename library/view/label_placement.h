@@ -1,8 +1,5 @@
 #pragma once
-// Value labels drawn at nearby points kept readable: a label that would cover one already placed
-// moves down past it.
-
-#include <vector>
+// Boxes of labels drawn on the screen, and whether two of them meet.
 
 namespace kx::view {
 
@@ -15,8 +12,5 @@ struct LabelBox
 
 // True when `a` comes within `gap` pixels of `b` (0: when they share a pixel).
 bool boxesMeet(const LabelBox &a, const LabelBox &b, int gap);
-
-// `box` moved down past every label of `placed` it would cover, then added to them.
-LabelBox placeLabelApart(LabelBox box, std::vector<LabelBox> &placed);
 
 } // namespace kx::view

@@ -79,8 +79,8 @@ std::optional<std::pair<std::size_t, std::size_t>> extremeLabelPoints(const Axis
 {
     if (c.points.size() < 3)
         return std::nullopt;
-    // From point 1 to the one before the last, closed or open.
-    const std::size_t first = 1, end = c.points.size() - 1;
+    // To the one before the last: an open chain's axis end, a ring's first point again.
+    const std::size_t first = c.firstLabelled, end = c.points.size() - 1;
     std::size_t hi = first, lo = first;
     for (std::size_t i = first; i < end; ++i) {
         if (c.points[i].value > c.points[hi].value)

@@ -37,8 +37,8 @@ int axisMemberEntry(int kind, bool chosen);
 ResultTableKind axisTableKind(int kind);
 
 // The points of a curve whose values are labelled: the largest and the smallest (the first of
-// equal ones) over the points between its first and its last, a closed curve's too. Both the
-// same index when all are equal; none (nullopt) for a curve of fewer than three points.
+// equal ones) from its first labelled point to the one before its last. Both the same index when
+// all are equal; none (nullopt) for a curve of fewer than three points.
 std::optional<std::pair<std::size_t, std::size_t>> extremeLabelPoints(const AxisCurve &c);
 
 } // namespace kx::post

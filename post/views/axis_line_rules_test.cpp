@@ -92,20 +92,23 @@ TEST(AxisKinds, CommandsTablesAndColoursBelongToTheirKind)
 struct LabelCase
 {
     const char *name;
-    bool closed;
+    std::size_t firstLabelled; // 0: a ring of member records
     std::vector<double> values;
     std::optional<std::pair<std::size_t, std::size_t>> labelled; // largest, smallest
 };
 
 const LabelCase kLabels[] = {
     // The ends of an open curve are its axis, not values.
-    {"OpenCurveLeavesItsEndsOut", false, {100, 3, -2, 5, -100}, std::pair{3u, 2u}},
-    // A closed curve's point 0 (repeated as its last) is left out too.
-    {"ClosedCurveScansFromPointOne", true, {9, 3, -2, 5, 9}, std::pair{3u, 2u}},
-    {"ClosedCurveLowestAfterItsFirstPoint", true, {-9, 3, -2, 5, -9}, std::pair{3u, 2u}},
-    {"FirstOfEqualValues", false, {0, 4, 1, 4, 1, 0}, std::pair{1u, 2u}},
-    {"AllEqualLabelsOnePoint", false, {0, 2, 2, 2, 0}, std::pair{1u, 1u}},
-    {"TooShortForLabels", false, {0, 1}, std::nullopt},
+    {"OpenCurveLeavesItsEndsOut", 1, {100, 3, -2, 5, -100}, std::pair{3u, 2u}},
+    // A ring's first record counts; its repeat at the end does not.
+    {"RingsFirstRecordIsTheLargest", 0, {9, 3, -2, 5, 9}, std::pair{0u, 2u}},
+    {"RingsFirstRecordIsTheSmallest", 0, {-9, 3, -2, 5, -9}, std::pair{3u, 0u}},
+    {"RingsRepeatIsNoCandidate", 0, {1, 3, -2, 5, 1}, std::pair{3u, 2u}},
+    // A closed band's first sample is left out as an open chain's end is.
+    {"ClosedBandScansFromItsSecondSample", 1, {9, 3, -2, 5, 9}, std::pair{3u, 2u}},
+    {"FirstOfEqualValues", 1, {0, 4, 1, 4, 1, 0}, std::pair{1u, 2u}},
+    {"AllEqualLabelsOnePoint", 1, {0, 2, 2, 2, 0}, std::pair{1u, 1u}},
+    {"TooShortForLabels", 1, {0, 1}, std::nullopt},
 };
 
 class ExtremeLabels : public ::testing::TestWithParam<LabelCase>
@@ -116,7 +119,7 @@ TEST_P(ExtremeLabels, MarkTheLargestAndSmallestValues)
 {
     const LabelCase &c = GetParam();
     AxisCurve curve;
-    curve.closed = c.closed;
+    curve.firstLabelled = c.firstLabelled;
     for (double v : c.values)
         curve.points.push_back({0, 0, v, {}});
     EXPECT_EQ(extremeLabelPoints(curve), c.labelled);

@@ -491,6 +491,7 @@ std::vector<AxisCurve> memberCurves(const PostModel &m, int kind,
             continue;
         if (curve.closed) {
             curve.points.push_back(curve.points.front());
+            curve.firstLabelled = 0;
         } else if (curve.points.size() >= 2) {
             const Segment &f = m.segments[std::size_t(c.segments.front())];
             const Segment &l = m.segments[std::size_t(c.segments.back())];

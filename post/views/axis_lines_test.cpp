@@ -1,3 +1,4 @@
+#include "post/views/axis_line_rules.h"
 #include "post/views/axis_lines.h"
 
 #include "post/views/axis_line_curves.h"
@@ -212,6 +213,12 @@ TEST(ContactSurfaces, ARingIsDrawnClosedWhicheverWayItsFirstSegmentRuns)
         ASSERT_EQ(c[0].points.size(), 7u);
         EXPECT_EQ(c[0].points.front().graph.x, c[0].points.back().graph.x);
         EXPECT_EQ(c[0].points.front().graph.y, c[0].points.back().graph.y);
+        // Its first record may carry a label, the repeat that closes it not.
+        AxisCurve ring = c[0];
+        ring.points.front().value = 5;
+        ring.points.back().value = 9;
+        ring.points[3].value = -4;
+        EXPECT_EQ(extremeLabelPoints(ring), (std::pair<std::size_t, std::size_t>{0u, 3u}));
     }
 }
 

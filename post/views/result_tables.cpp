@@ -178,6 +178,11 @@ std::vector<ResultColumn> resultColumns(ResultTableKind kind, const std::string 
     return c;
 }
 
+int defaultColumnPixels(int column)
+{
+    return column == 0 ? 40 : (column <= 2 ? 80 : 96);
+}
+
 std::vector<GridColumnDesc> resultGridColumns(const std::vector<ResultColumn> &columns)
 {
     std::vector<GridColumnDesc> d;

@@ -47,6 +47,8 @@ enum class ResultTableKind {
     BandForces
 };
 const char *columnSettingName(ResultTableKind kind);
+// The width in pixels of a column no width is stored for: "No." 40, x and y 80, values 96.
+int defaultColumnPixels(int column);
 
 inline constexpr int kResultValues = 6;
 // One row: the label and up to six values (position first).

@@ -12,9 +12,8 @@ inline constexpr double kMaxMagnification = 99.0;
 // The magnification command's range, both ends included.
 bool isMagnificationAllowed(double value);
 
-// A deformation value or principal reference: the windows divide by it, so it must be a finite
-// number; 0 (no deformed mesh, or the principal reference derived again) is meaningful, a
-// negative value would draw every displacement or cross the wrong way round.
+// A deformation value: the window divides by it, so it must be a finite number; 0 (no deformed
+// mesh) is meaningful, a negative value would draw every displacement the wrong way round.
 bool isScaleReferenceAllowed(double value);
 
 } // namespace kx::post

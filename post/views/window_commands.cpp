@@ -49,7 +49,8 @@ constexpr WindowCommandRow kOhryoku[] = {
 
 constexpr auto kComponents = components();
 
-// The contour and colour map windows: components, levels, legend, and their own command.
+// The contour and colour map windows: components, levels, legend, and their own command. The
+// legend's switch is always there: without solid elements it only keeps the choice.
 template <std::size_t N>
 constexpr auto componentWindow(WindowCommandRow levels, int legend, WindowCommandRow own)
 {
@@ -58,7 +59,7 @@ constexpr auto componentWindow(WindowCommandRow levels, int legend, WindowComman
     for (const WindowCommandRow &r : kComponents)
         rows[n++] = r;
     rows[n++] = levels;
-    rows[n++] = {legend, E::Solids, C::Toggle};
+    rows[n++] = {legend, E::Always, C::Toggle};
     rows[n++] = own;
     return rows;
 }
@@ -94,7 +95,7 @@ constexpr WindowCommandRow kDanmen[] = {
 
 constexpr WindowCommandRow kLCurve[] = {
     {cmd::DisplayScale, E::Loaded},
-    {cmd::Decide, E::Busy},
+    {cmd::Decide, E::Always},
     {cmd::Abort, E::Loaded},
     {cmd::DisplayOptions, E::Loaded},
     {cmd::ValueTable, E::HasValues},
@@ -123,11 +124,12 @@ constexpr WindowCommandRow kValue[] = {
     {cmd::PrintValues, E::Listable},
 };
 
+// Selecting all and deciding outside a choice end nothing: they are always offered.
 constexpr WindowCommandRow kCondition[] = {
-    {cmd::SelectByMaterial, E::Regions, C::Current, RegionSelection::ByMaterial},
-    {cmd::SelectByRegion, E::Regions, C::Current, RegionSelection::ByRegion},
-    {cmd::SelectAll, E::Busy},
-    {cmd::Decide, E::Busy},
+    {cmd::SelectByMaterial, E::Regions},
+    {cmd::SelectByRegion, E::Regions},
+    {cmd::SelectAll, E::Always},
+    {cmd::Decide, E::Always},
     {cmd::Abort, E::Loaded},
     {cmd::DisplayOptions, E::Loaded},
 };

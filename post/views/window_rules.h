@@ -3,7 +3,6 @@
 // node and a principal cross go on the screen, the band colours of the colour map and the
 // element selection of the conditions window.
 
-#include "library/view/label_placement.h"
 #include "post/core/post_model.h"
 #include "post/core/view_geometry.h"
 #include "post/resources/post_string_ids.h"
@@ -139,9 +138,5 @@ public:
                                        const std::vector<std::uint8_t> &elementFlags,
                                        std::vector<std::uint8_t> &gaussFlags);
 };
-
-// Labels drawn at one point (the extremes of curves meeting at a corner) stack downwards.
-using view::LabelBox;
-using view::placeLabelApart;
 
 } // namespace kx::post

@@ -263,7 +263,11 @@ TEST_F(AxisBandWindow, ABandOfTooFewSamplesIsRefusedAndPickingStops)
     mouse(w, QEvent::MouseButtonDblClick, screenOf(w, 0.5, 0.5), Qt::LeftButton);
     EXPECT_EQ(host.texts("box"), std::vector<std::string>{"サンプリング点が６未満です。"});
     EXPECT_EQ(w.band().state(), LCurveBand::Stopped);
-    EXPECT_FALSE(w.queryCommand(cmd::Decide).enabled);
+    // 決定 stays offered and does nothing now: no second message, no band.
+    EXPECT_TRUE(w.queryCommand(cmd::Decide).enabled);
+    w.OnCommand(cmd::Decide);
+    EXPECT_EQ(host.texts("box").size(), 1u);
+    EXPECT_EQ(w.band().state(), LCurveBand::Stopped);
     // No more picking until the kind is chosen again.
     mouse(w, QEvent::MouseButtonPress, screenOf(w, 0.5, 0.5), Qt::LeftButton);
     EXPECT_EQ(w.band().pickCount(), 0);

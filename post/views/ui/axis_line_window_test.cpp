@@ -18,6 +18,7 @@
 #include "post/core/testing/post_fixtures.h"
 #include "post/core/view_control.h"
 #include "post/resources/post_string_ids.h"
+#include "post/views/axis_line_rules.h"
 #include "post/views/window_command_ids.h"
 #include "solver/testing/temp_dir.h"
 
@@ -342,6 +343,43 @@ TEST_F(AxisLineWindow, TheLargestValueStandsTheReferenceLengthOffTheAxisOnTheCho
             mirrored = std::fabs(p.graph.x - (2 * axis.x - before.x)) < 1e-9 &&
                        std::fabs(p.graph.y - (2 * axis.y - before.y)) < 1e-9;
     EXPECT_TRUE(mirrored);
+}
+
+// The largest and the smallest value are written centred on their curve points, where they are,
+// even when the two lie close together.
+TEST_F(AxisLineWindow, ValueLabelsAreCentredOnTheirCurvePoints)
+{
+    loadFile(BeamFiles::get().beams44);
+    CPostLCurve w(doc);
+    render(w);
+    w.OnCommand(cmd::BeamMembers);
+    w.setOptions({0, 1, 0, 0, 0, 0}); // the moment alone
+    const QImage bare = render(w, false);
+    w.setOptions({0, 1, 0, 0, 0, 1}); // and its labels
+    const QImage labelled = render(w, false);
+    const AxisCurve &c = w.curves()[0].second[0];
+    const auto extremes = extremeLabelPoints(c);
+    ASSERT_TRUE(extremes);
+    const QFontMetrics fm(doc.numericFont());
+    for (std::size_t i : {extremes->first, extremes->second}) {
+        const AxisPoint &a = c.points[i];
+        const int x = WorldToScreenX(a.graph.x, w.view()), y = WorldToScreenY(a.graph.y, w.view());
+        const int reach = fm.horizontalAdvance(QString::asprintf("%8.3f", a.value).trimmed());
+        // The label's ink: what the labels changed within a text's width of the point.
+        int left = kPicture.width(), right = -1, top = kPicture.height(), bottom = -1;
+        for (int py = y - fm.height(); py <= y + fm.height(); ++py)
+            for (int px = x - reach; px <= x + reach; ++px)
+                if (bare.rect().contains(px, py) && bare.pixel(px, py) != labelled.pixel(px, py)) {
+                    left = std::min(left, px);
+                    right = std::max(right, px);
+                    top = std::min(top, py);
+                    bottom = std::max(bottom, py);
+                }
+        ASSERT_GE(right, 0) << "no label at point " << i;
+        EXPECT_NEAR((left + right) / 2.0, x, 3) << "point " << i;
+        EXPECT_NEAR((top + bottom) / 2.0, y, 4) << "point " << i;
+        EXPECT_GT(right - left, reach / 2) << "the whole text lies around the point";
+    }
 }
 
 TEST_F(AxisLineWindow, AnOpenTableFollowsTheChosenKind)

@@ -215,12 +215,9 @@ void CGridDialog::refill(const std::vector<ResultColumn> &columns, std::vector<R
     m_grid->takeCopyStatus();
     m_grid->reload();
     // The widths the user dragged stay, however narrow; a table shown for the first time has
-    // no column narrower than its texts.
-    for (int c = 0; !saved && c < m_grid->core().columnCount(); ++c) {
-        const int before = m_grid->columnWidth(c);
-        m_grid->resizeColumnToContents(c);
-        m_grid->setColumnWidth(c, std::max(before, m_grid->columnWidth(c)));
-    }
+    // the tables' own widths.
+    for (int c = 0; !saved && c < m_grid->core().columnCount(); ++c)
+        m_grid->setColumnWidth(c, defaultColumnPixels(c));
 }
 
 bool CGridDialog::copyText()

@@ -192,7 +192,7 @@ void CPostLCurve::drawBand(ResultPainter &rp, const PostViewTransform &v)
     p.setBrush(document().colour(kHighlightEntry));
     p.setPen(document().colour(kOutlineEntry));
     m_band.draw(rp, v, m_options,
-                [&](const AxisCurve &c, int entry) { drawCurve(p, v, c, entry); });
+                [&](const AxisCurve &c, int entry) { drawCurve(rp, v, c, entry); });
 }
 
 bool CPostLCurve::bandMouse(QEvent *e)

@@ -56,14 +56,6 @@ void CPostCondition::setOptions(const ConditionOptions &o)
     SetViewTransform(&view());
 }
 
-WindowFacts CPostCondition::commandFacts() const
-{
-    WindowFacts f = CPostWnd::commandFacts();
-    f.current = m_selection;
-    f.busy = m_selection != RegionSelection::None;
-    return f;
-}
-
 bool CPostCondition::OnCommand(int id)
 {
     switch (id) {

@@ -26,7 +26,6 @@ public:
     // DisplayOptions and the selection commands.
     bool OnCommand(int id) override;
     int windowNumber() const override { return WndCondition; }
-    WindowFacts commandFacts() const override;
 
     // SelectByMaterial / SelectByRegion: every element off, then clicks toggle regions.
     RegionSelection::Mode selectionMode() const { return m_selection; }

@@ -286,7 +286,6 @@ void CPostLCurve::refreshTable()
 void CPostLCurve::Draw(QPainter &p, PostViewTransform &v, int mode)
 {
     m_curves.clear();
-    m_labels.clear();
     const PostModel &m = model();
     if (!document().isLoaded())
         return;
@@ -312,7 +311,7 @@ void CPostLCurve::Draw(QPainter &p, PostViewTransform &v, int mode)
     }
     for (ComponentCurves &c : m_lines.curves(m, v.scale, m_side, m_work)) {
         for (const AxisCurve &curve : c.curves)
-            drawCurve(p, v, curve, kComponentEntries[c.pen]);
+            drawCurve(rp, v, curve, kComponentEntries[c.pen]);
         m_curves.emplace_back(c.component, std::move(c.curves));
     }
     QApplication::restoreOverrideCursor();
@@ -338,8 +337,10 @@ bool CPostLCurve::clickAt(QPoint at)
     return true;
 }
 
-void CPostLCurve::drawCurve(QPainter &p, const PostViewTransform &v, const AxisCurve &c, int entry)
+void CPostLCurve::drawCurve(ResultPainter &rp, const PostViewTransform &v, const AxisCurve &c,
+                            int entry)
 {
+    QPainter &p = rp.painter();
     const std::vector<WorldPoint> line = memberCurvePolyline(c);
     QPolygon poly;
     for (const WorldPoint &w : line)
@@ -353,14 +354,11 @@ void CPostLCurve::drawCurve(QPainter &p, const PostViewTransform &v, const AxisC
         const auto [hi, lo] = *labelled;
         p.setFont(document().numericFont());
         p.setPen(document().numericTextColour());
-        const QFontMetrics fm = p.fontMetrics();
+        // Centred on their curve points.
         for (std::size_t i : {hi, lo}) {
             const AxisPoint &a = c.points[i];
-            const QString text = QString::asprintf("%8.3f", a.value).trimmed();
-            const int x = WorldToScreenX(a.graph.x, v), y = WorldToScreenY(a.graph.y, v);
-            const LabelBox box = placeLabelApart(
-                {x, y - fm.ascent(), x + fm.horizontalAdvance(text), y + fm.descent()}, m_labels);
-            p.drawText(QPoint(box.left, box.top + fm.ascent()), text);
+            rp.drawLabel(WorldToScreenX(a.graph.x, v), WorldToScreenY(a.graph.y, v),
+                         QString::asprintf("%8.3f", a.value).trimmed(), true);
             if (hi == lo)
                 break;
         }

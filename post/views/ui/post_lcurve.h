@@ -65,7 +65,7 @@ private:
     void refreshTable();
     void editOptions();
     void editScale();
-    void drawCurve(QPainter &p, const PostViewTransform &v, const AxisCurve &c, int entry);
+    void drawCurve(ResultPainter &rp, const PostViewTransform &v, const AxisCurve &c, int entry);
     int memberEntry(int segment) const;
     bool clickAt(QPoint at);
     // The band of solid elements (lcurve_band.cpp): the computation of the picked regions, its
@@ -79,7 +79,6 @@ private:
     int m_side = 1;
     AxisLineCurves m_lines; // what is drawn: records, components, scale
     std::vector<std::pair<int, std::vector<AxisCurve>>> m_curves;
-    std::vector<LabelBox> m_labels; // the value labels drawn so far in this drawing
     bool m_missingShown = false;
     SegmentWork m_work;
     QPointer<CGridDialog> m_table;

@@ -3,7 +3,6 @@
 #include "library/strings/string_table.h"
 #include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
-#include "post/views/scale_settings.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/ui/scale_dialog.h"
 #include "post/views/window_command_ids.h"
@@ -57,7 +56,8 @@ bool CPostOhryoku::OnCommand(int id)
 
 bool CPostOhryoku::setPrincipalReference(float value)
 {
-    if (!isScaleReferenceAllowed(value))
+    // Any number is stored: 0 or a negative one makes the next drawing derive it again.
+    if (!std::isfinite(value))
         return false;
     principalValue() = value;
     SetViewTransform(&view());

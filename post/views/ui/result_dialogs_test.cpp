@@ -305,19 +305,34 @@ TEST(LegendText, ValuesThatRoundToZeroHaveNoMinus)
     EXPECT_EQ(legendRowText("%10.3f", {Qt::red, -1e-7, "(c)"}).toStdString(), "0.000 (c)");
 }
 
-// Labels that are no buttons show no "&X" and no float tails.
-TEST_F(ResultDialogs, LabelsShowNeitherRawMnemonicsNorFloatTails)
+// Labels that are no buttons show no "&X"; a scale value shows "%4.6f" of the float widened to
+// a double, the digits the scale bar prints ("%f" of the same double).
+TEST_F(ResultDialogs, LabelsShowNoRawMnemonicsAndScaleValuesAsTheBarPrintsThem)
 {
-    // "%4.6f" of the float's own digits.
-    const std::pair<float, const char *> values[] = {
-        {47.3f, "47.300000"}, {0.0503761f, "0.050376"}, {1234567.0f, "1234567.000000"}};
+    const std::pair<float, const char *> values[] = {{47.3f, "47.299999"},
+                                                     {265.65045f, "265.650452"},
+                                                     {0.0503761f, "0.050376"},
+                                                     {1234567.0f, "1234567.000000"},
+                                                     {-2.5f, "-2.500000"}};
     for (auto [value, text] : values) {
         CScaleDialog scale(nullptr, "x", &value);
-        EXPECT_EQ(scale.findChild<QLabel *>("602")->text().toStdString(), text);
+        const QString shown = scale.findChild<QLabel *>("602")->text();
+        EXPECT_EQ(shown.toStdString(), text);
+        EXPECT_EQ(shown, QString::asprintf("%f", double(value)));
     }
-    CScaleDialogXY xy(nullptr, 0.106f, 2.0f);
+    CScaleDialogXY xy(nullptr, 0.106f, 47.3f);
     EXPECT_EQ(xy.findChild<QLabel *>("200")->text().toStdString(), "0.106000");
-    EXPECT_EQ(xy.findChild<QLabel *>("201")->text().toStdString(), "2.000000");
+    EXPECT_EQ(xy.findChild<QLabel *>("201")->text().toStdString(), "47.299999");
+    // The level dialog's range fields the same way.
+    {
+        PostModel m;
+        ComponentSettings s = ComponentSettings::defaults(LevelKind::Contour);
+        s.minimum[0] = 47.3f;
+        s.maximum[0] = 265.65045f;
+        s.automaticRange = false;
+        CConterDlg1 levels(nullptr, s, m, LevelKind::Contour);
+        EXPECT_EQ(levels.minimumEdit()->text().toStdString(), "47.299999");
+    }
     PostModel m;
     CConterDlg1 levels(nullptr, ComponentSettings::defaults(LevelKind::Contour), m,
                        LevelKind::Contour);

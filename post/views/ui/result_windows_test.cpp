@@ -15,6 +15,7 @@
 #include "post/views/ui/post_ohryoku.h"
 #include "post/views/ui/post_value.h"
 #include "post/views/ui/result_painter.h"
+#include "post/views/ui/scale_dialog.h"
 #include "post/views/ui/table_print_dlg.h"
 #include "post/views/ui/total_view.h"
 
@@ -413,6 +414,35 @@ TEST_F(ResultWindows, PrincipalCrossesLieAlongThePrincipalDirections)
     EXPECT_GT(hoopLonger, 4 * m.continuumCount * 3 / 4);
 }
 
+// The principal window's display scale stores whatever number is entered; 0 or a negative one
+// makes the next drawing derive the reference from the ranges again.
+TEST_F(ResultWindows, PrincipalReferenceEnteredZeroOrNegativeIsDerivedAgain)
+{
+    loadHole();
+    CPostOhryoku w(doc);
+    render(w);
+    const float derived = principalReference(doc.model().range);
+    ASSERT_GT(derived, 0.0f);
+    const std::pair<double, float> cases[] = {
+        {-5.0, derived}, {0.0, derived}, {-1e-6, derived}, {3.0 * derived, 3.0f * derived}};
+    ScriptedHost host;
+    HostScope scope(host);
+    for (const auto &[entered, expected] : cases) {
+        SCOPED_TRACE(entered);
+        ASSERT_TRUE(w.setPrincipalReference(2 * derived)); // a value of the user's first
+        host.numberAnswers.push_back(entered);
+        QTimer::singleShot(0, [] {
+            if (auto *d = dynamic_cast<CScaleDialog *>(QApplication::activeModalWidget()))
+                d->change();
+        });
+        EXPECT_TRUE(w.OnCommand(cmd::DisplayScale));
+        render(w, false);
+        EXPECT_FLOAT_EQ(*w.GetScaleValue(), expected);
+    }
+    for (const ScriptedHost::Shown &shown : host.shown)
+        EXPECT_EQ(shown.kind, "number") << "a refusal: " << shown.text;
+}
+
 // A legend reads alike on the screen and in a copy (the printed page draws it the same way):
 // its values in the format the user gave it, whatever the mode.
 TEST_F(ResultWindows, CopiedLegendWritesItsValuesAsTheScreenDoes)
@@ -687,6 +717,34 @@ struct FramedDocument : PostDocument
 };
 
 using kx::testing_input::mouse;
+
+// A model without regions (solver input without a drawing) shows no mesh in the overview.
+TEST_F(ResultWindows, OverviewOfAModelWithoutRegionsDrawsNoMesh)
+{
+    loadFile(SolvedFiles::get().square);
+    FramedDocument od;
+    od.model() = doc.model();
+    od.model().regions.clear();
+    CPostHenkei w(od, od.frame);
+    od.frame.active = &w;
+    w.ResetForNewFile();
+    w.view().width = kPicture.width();
+    w.view().height = kPicture.height();
+    w.SetViewTransform(&w.view());
+    CTotalView o(od, od.frame, nullptr);
+    o.resize(240, 200);
+    ASSERT_TRUE(o.recompute());
+    const QImage img = o.grab().toImage();
+    // The mesh's colour, outside the view frame or inverted inside it.
+    const QRgb mesh = od.colour(17).rgb() & 0xFFFFFF;
+    int meshPixels = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y) & 0xFFFFFF;
+            meshPixels += c == mesh || c == (mesh ^ 0x808080);
+        }
+    EXPECT_EQ(meshPixels, 0);
+}
 
 TEST_F(ResultWindows, OverviewDragAtTheEdgeScrollsAndTheReleasePansByTheScrollToo)
 {
@@ -1146,6 +1204,20 @@ TEST_F(ValuesWindow, LoadingWhereNoSelectionIsSavedKeepsThePicks)
         EXPECT_EQ(after[i].label, before[i].label) << i;
     }
     EXPECT_NE(window->table(), nullptr);
+}
+
+// A table whose widths were never stored opens with the tables' own: "No." 40, x and y 80 and
+// every value 96 pixels.
+TEST_F(ValuesWindow, ATableWithoutStoredWidthsOpensWithTheTablesWidths)
+{
+    registerStringTable(ProgramModule, poststr::table);
+    click(12, false);
+    ASSERT_NE(window->table(), nullptr);
+    const CGridList *grid = window->table()->grid();
+    std::vector<int> widths;
+    for (int c = 0; c < 5; ++c)
+        widths.push_back(grid->columnWidth(c));
+    EXPECT_EQ(widths, (std::vector<int>{40, 80, 80, 96, 96}));
 }
 
 // The table's own menu: the column format, copy, print and the copy options, no paste into a

@@ -11,22 +11,15 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <array>
-#include <charconv>
-
 namespace kx::post::ui {
 
 namespace {
 
-// "%4.6f" of the value to the float's own precision: an entered 47.3 shows "47.300000", not
-// the tail of the double the float widens to ("47.299999").
+// "%4.6f" of the float widened to a double, as the scale bar prints it: an entered 47.3 shows
+// "47.299999", and the dialog and the bar show one value with the same digits.
 QString shown(float v)
 {
-    std::array<char, 32> digits{};
-    const char *end = std::to_chars(digits.data(), digits.data() + digits.size(), v).ptr;
-    double value = v;
-    std::from_chars(digits.data(), end, value);
-    return QString::fromStdString(platform::formatC("%4.6f", value));
+    return QString::fromStdString(platform::formatC("%4.6f", double(v)));
 }
 
 } // namespace

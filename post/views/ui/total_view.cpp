@@ -10,13 +10,6 @@
 #include <QPainter>
 
 namespace kx::post::ui {
-namespace {
-
-// Colour-table entry of the undeformed mesh.
-constexpr int kMeshEntry = 17;
-
-} // namespace
-
 CTotalView::CTotalView(PostDocument &doc, PostFrameServices &frame, QWidget *owner)
     : OverviewWindow(owner, kPixelRule), m_doc(doc), m_frame(frame)
 {
@@ -72,9 +65,6 @@ void CTotalView::paintMiniature(QPainter &p, const view::View &miniature, const 
         if (g.useCount == 0 && (g.memberKind == 6 || g.memberKind == 8))
             rp.DrawSegment(s, 33);
     }
-    // Solver input without a drawing has no regions: its mesh stands for them.
-    if (m.regions.empty())
-        rp.DrawMesh(0, m.continuumCount, kMeshEntry, Qt::SolidLine);
     // The visible part, inverted so that it shows over any fill.
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     p.fillRect(frame, QColor(128, 128, 128));
