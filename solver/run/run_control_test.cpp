@@ -270,6 +270,15 @@ using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Codes, RunErrors, ::testing::ValuesIn(kErrorCases),
                          kx::testing_support::CaseName{});
 
+// Solves a one-step model of one Q8 in `dir`.
+void runOneBlock(const TempDir &dir, FakeController &controller)
+{
+    SolverInputBuilder b;
+    b.steps.push_back(SolverInputBuilder::block(1, 1));
+    ASSERT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
+    ASSERT_EQ(runSolver(dir, controller).outcome, RunOutcome::Solved);
+}
+
 // The result file of a one-step run of one Q8 holds whole records of the length that goes with
 // `version`, and the mesh file gives the step the status of that length.
 void expectResultLayout(const TempDir &dir, int32_t version)
@@ -294,12 +303,9 @@ TEST(RunControl, ResultLayoutFollowsTheControllersAnswer)
     // 0 gives 40-byte records and status -33, 1 gives 44-byte records and status 1.
     for (int32_t version : {0, 1}) {
         TempDir dir;
-        SolverInputBuilder b;
-        b.steps.push_back(SolverInputBuilder::block(1, 1));
-        ASSERT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
         FakeController controller;
         controller.rstVersion = version;
-        ASSERT_EQ(runSolver(dir, controller).outcome, RunOutcome::Solved);
+        runOneBlock(dir, controller);
         expectResultLayout(dir, version);
     }
 }
@@ -311,9 +317,6 @@ TEST(RunControl, ALaterResultLayoutAnswerKeepsTheFilesRecords)
 {
     for (int32_t first : {0, 1}) {
         TempDir dir;
-        SolverInputBuilder b;
-        b.steps.push_back(SolverInputBuilder::block(1, 1));
-        ASSERT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
         FakeController controller;
         int asked = 0;
         controller.script = [&](const testing::RecordedMessage &m, int32_t &reply) {
@@ -322,7 +325,7 @@ TEST(RunControl, ALaterResultLayoutAnswerKeepsTheFilesRecords)
             reply = asked++ == 0 ? first : 1 - first;
             return true;
         };
-        ASSERT_EQ(runSolver(dir, controller).outcome, RunOutcome::Solved);
+        runOneBlock(dir, controller);
         EXPECT_EQ(asked, 3); // at the opening and before each of the two outputs
         expectResultLayout(dir, first);
     }
