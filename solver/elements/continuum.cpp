@@ -111,17 +111,24 @@ void EMODN2(const MaterialRecord &mat, const std::array<double, 4> &stress, Matr
     }
 }
 
+bool extendedTableIndex(const SolverModel &model, int element, int &index, SolverStatus &st)
+{
+    const ExtendedTables &ext = model.extended;
+    index = element <= ext.elementTableIndex.size() ? ext.elementTableIndex(element) : 0;
+    if (index >= 1)
+        return true;
+    st.code = err::Unexpected;
+    st.where = element;
+    st.detail = "element " + std::to_string(element) + " has no extended table index";
+    return false;
+}
+
 bool extendedPoint(const SolverModel &model, int element, int n, const ShapeTable &shape,
                    ExtendedPoint &p, SolverStatus &st)
 {
     const ExtendedTables &ext = model.extended;
-    p.index = element <= ext.elementTableIndex.size() ? ext.elementTableIndex(element) : 0;
-    if (p.index < 1) {
-        st.code = err::Unexpected;
-        st.where = element;
-        st.detail = "element " + std::to_string(element) + " has no extended table index";
+    if (!extendedTableIndex(model, element, p.index, st))
         return false;
-    }
     const ElementRecord &rec = model.elements(element);
     p.earlier = p.current = 0.0;
     for (int k = 1; k <= n; ++k) {

@@ -41,6 +41,10 @@ struct ExtendedPoint
     double earlier = 0.0;
     double current = 0.0;
 };
+// An element of an extended step that no per-element line names has no table index: every
+// routine of the step ends the run with the same error (159 in `st`, false) instead of falling
+// back to the material's constants.
+bool extendedTableIndex(const SolverModel &model, int element, int &index, SolverStatus &st);
 // False (error 159 in `st`) when the element has no table index.
 bool extendedPoint(const SolverModel &model, int element, int n, const ShapeTable &shape,
                    ExtendedPoint &p, SolverStatus &st);

@@ -42,15 +42,19 @@ template <typename Visit> void forEachPoint(const SolverModel &model, int e, Vis
 }
 
 // The unit weight at a stress point of element `e`: the material's, or in an extended step its
-// table's at the point's current value.
-double pointUnitWeight(const SolverModel &model, int e, int nodes, const ShapeTable &shape)
+// table's at the point's current value. False (error in `st`) for an element of an extended step
+// without a table index.
+bool pointUnitWeight(const SolverModel &model, int e, int nodes, const ShapeTable &shape,
+                     double &gamma, SolverStatus &st)
 {
-    double gamma = model.materials(model.elements(e).material()).v(4);
+    gamma = model.materials(model.elements(e).material()).v(4);
+    if (!model.extended.active)
+        return true;
     ExtendedPoint xp;
-    SolverStatus st;
-    if (model.extended.active && extendedPoint(model, e, nodes, shape, xp, st))
-        TBLINT(model.extended.sets[2], xp.index, xp.current, gamma);
-    return gamma;
+    if (!extendedPoint(model, e, nodes, shape, xp, st))
+        return false;
+    TBLINT(model.extended.sets[2], xp.index, xp.current, gamma);
+    return true;
 }
 
 bool isActive(const std::vector<char> &active, int e)
@@ -90,9 +94,12 @@ SolverStatus excavationRelease(const SolverModel &model, const std::vector<char>
                         " release records for " + std::to_string(kind.points) + " stress points";
             return st;
         }
+        SolverStatus st;
         forEachPoint(model, e, [&](int ip, const ShapeTable &shape, const BMatrix &b, double dv) {
             const auto &s = stress[static_cast<std::size_t>(ip)];
-            const double gamma = pointUnitWeight(model, e, kind.nodes, shape);
+            double gamma = 0.0;
+            if (!st.ok() || !pointUnitWeight(model, e, kind.nodes, shape, gamma, st))
+                return;
             for (int k = 1; k <= kind.nodes; ++k) {
                 const int node = rec.node(k);
                 if (!flagged[static_cast<std::size_t>(node)])
@@ -106,11 +113,14 @@ SolverStatus excavationRelease(const SolverModel &model, const std::vector<char>
                 nodal(2, node) += shape(3, k) * (-gamma) * dv;
             }
         });
+        if (!st.ok())
+            return st;
     }
     return {};
 }
 
-void placementWeight(const SolverModel &model, const std::vector<int> &placed, Mat1<double> &nodal)
+SolverStatus placementWeight(const SolverModel &model, const std::vector<int> &placed,
+                             Mat1<double> &nodal)
 {
     nodal.assign(2, model.npoin);
     for (int e : placed) {
@@ -118,12 +128,18 @@ void placementWeight(const SolverModel &model, const std::vector<int> &placed, M
         if (rec.type() > etype::Infinite5)
             continue;
         const ElementKind &kind = elementKind(rec.type());
+        SolverStatus st;
         forEachPoint(model, e, [&](int, const ShapeTable &shape, const BMatrix &, double dv) {
-            const double gamma = pointUnitWeight(model, e, kind.nodes, shape);
+            double gamma = 0.0;
+            if (!st.ok() || !pointUnitWeight(model, e, kind.nodes, shape, gamma, st))
+                return;
             for (int k = 1; k <= kind.nodes; ++k)
                 nodal(2, rec.node(k)) += shape(3, k) * (-gamma) * dv;
         });
+        if (!st.ok())
+            return st;
     }
+    return {};
 }
 
 void addReleaseLoads(const SolverModel &model, const Mat1<double> &release,

@@ -23,15 +23,17 @@ using ReferenceStresses = std::function<int(int element, std::array<std::array<d
 // Nodal forces (2 x NPOIN) that release the stresses of the elements on the excavation boundary:
 // for every active continuum element touching a flagged node, -integral B^T s dV plus its weight
 // N_k (-gamma) dV, kept at the flagged nodes only. An element whose stored point count does not
-// match its type is refused (error 123, naming the element). `active` (1-based, may be empty =
-// all) selects the elements of the current step.
+// match its type is refused (error 123, naming the element), and so is an element of an
+// extended step without a table index (159). `active` (1-based, may be empty = all) selects the
+// elements of the current step.
 SolverStatus excavationRelease(const SolverModel &model, const std::vector<char> &active,
                                const std::vector<int> &boundaryNodes,
                                const ReferenceStresses &reference, Mat1<double> &nodal);
 
 // Nodal forces (2 x NPOIN) of the weight of the given placed elements, N_k (-gamma) dV at every
-// node (in the y direction).
-void placementWeight(const SolverModel &model, const std::vector<int> &placed, Mat1<double> &nodal);
+// node (in the y direction). Error 159 for an element of an extended step without a table index.
+SolverStatus placementWeight(const SolverModel &model, const std::vector<int> &placed,
+                             Mat1<double> &nodal);
 
 // load(p) += placement + release x factor at every positive equation of a node.
 void addReleaseLoads(const SolverModel &model, const Mat1<double> &release,

@@ -7,7 +7,7 @@
 
 namespace kx::solver::io {
 
-void PRPOUT(std::ostream &out, const SolverModel &model, int step)
+SolverStatus PRPOUT(std::ostream &out, const SolverModel &model, int step)
 {
     char buf[160];
     out << "OUTPUT PROPERTY C PHI T\n";
@@ -45,14 +45,16 @@ void PRPOUT(std::ostream &out, const SolverModel &model, int step)
             // why the listing exists.
             ExtendedPoint xp;
             SolverStatus st;
-            const bool ext =
-                model.extended.active && extendedPoint(model, e, kind.nodes, shape, xp, st);
+            const bool ext = model.extended.active;
+            if (ext && !extendedPoint(model, e, kind.nodes, shape, xp, st))
+                return st;
             const PointStrengths p = pointStrengths(model, mat, ext ? &xp : nullptr);
             std::snprintf(buf, sizeof buf, "%6d%6d%6d%13.4f%13.4f%13.4f%13.4f%13.4f\n", e, type,
                           ip + 1, x, y, p.c, p.phi, p.tensile);
             out << buf;
         }
     }
+    return {};
 }
 
 } // namespace kx::solver::io

@@ -7,7 +7,8 @@
 
 namespace kx::solver::io {
 
-// PRPOUT: writes the listing of the step to `out`.
-void PRPOUT(std::ostream &out, const SolverModel &model, int step);
+// PRPOUT: writes the listing of the step to `out`. Error 159 for an element of an extended step
+// without a table index (the listing stops there).
+SolverStatus PRPOUT(std::ostream &out, const SolverModel &model, int step);
 
 } // namespace kx::solver::io

@@ -92,7 +92,7 @@ TEST_P(StepListing, ListsTheStrengthsThatApplyAtEachPoint)
             ext.nodeValues(2, n) = m.coord(2, n); // the current value is the height
     }
     std::ostringstream out;
-    io::PRPOUT(out, m, 1);
+    ASSERT_TRUE(io::PRPOUT(out, m, 1).ok());
     const std::vector<ListedPoint> points = listedPoints(out.str());
     ASSERT_EQ(points.size(), 4u) << out.str();
     for (const ListedPoint &p : points) {

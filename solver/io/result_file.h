@@ -39,8 +39,9 @@ struct OutputFiles
 };
 
 // OUTPUT mode 1 (final stress records, displacement block) or 2 (strain block, mesh status,
-// next step's base). `rstVersion` is the run's answer to the result-layout query, asked once.
-// `total` holds the total nodal displacements (2 x NPOIN). Errors 138 to 141, 163.
+// next step's base). `rstVersion` is the run's first answer to the result-layout query, the one
+// the records were sized by. `total` holds the total nodal displacements (2 x NPOIN). Errors
+// 138 to 141, 163.
 // One progress message goes out per element of mode 1.
 void OUTPUT(int mode, const StepRecord &step, int nchek, const SolverModel &model,
             const Mat1<double> &total, int rstVersion, OutputFiles files, Console &console,

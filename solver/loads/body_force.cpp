@@ -164,18 +164,9 @@ SolverStatus GEOSTR(int step, Vec1<double> &load, SolverModel &model, bool skipP
         ElementCoords xy;
         gatherCoords(model, rec, elementKind(type).nodes, xy);
         int index = 0;
-        if (ext) {
-            index = e <= model.extended.elementTableIndex.size()
-                        ? model.extended.elementTableIndex(e)
-                        : 0;
-            if (index < 1) {
-                SolverStatus st;
-                st.code = err::Unexpected;
-                st.where = e;
-                st.detail = "element " + std::to_string(e) + " has no extended table index";
-                return st;
-            }
-        }
+        SolverStatus st;
+        if (ext && !extendedTableIndex(model, e, index, st))
+            return st;
         addElementForces(step, rec, xy, index, f, mat, model, load);
     }
     return {};

@@ -33,6 +33,7 @@ struct StressRecords
     const Resid1Input &in;
     std::vector<std::byte> rec;
     int32_t r = 0;
+    std::vector<std::byte> stateRec = {};
 
     SolverStatus read(int code, int e)
     {
@@ -47,6 +48,16 @@ struct StressRecords
             return fileError(code, e, "stress record not written");
         return {};
     }
+    // The element-state file counts the same points from record 1.
+    SolverStatus readState(int code, int e)
+    {
+        if (in.stateFlag <= 0)
+            return {};
+        stateRec.resize(static_cast<std::size_t>(in.state->recordLength()));
+        if (!in.state->read(r - in.firstRecord, stateRec))
+            return fileError(code, e, "element-state record not read");
+        return {};
+    }
 };
 
 SolverStatus continuumResidual(StressRecords &io, SolverModel &model, int e,
@@ -59,7 +70,8 @@ SolverStatus continuumResidual(StressRecords &io, SolverModel &model, int e,
     const int32_t first = io.r;
     for (PointState &p : points) {
         ++io.r;
-        if (!(st = io.read(perr::Resid1ResultRead, e)).ok())
+        if (!(st = io.read(perr::Resid1ResultRead, e)).ok() ||
+            !(st = io.readState(perr::Resid1State, e)).ok())
             return st;
         if (io.in.readFlag > 0) {
             p.state = readLeInt32(io.rec, R::ContState);
@@ -110,7 +122,8 @@ SolverStatus jointResidual(StressRecords &io, SolverModel &model, int e, Element
     const int32_t first = io.r;
     for (JointPoint &p : pts) {
         ++io.r;
-        if (!(st = io.read(perr::RedjnRead, e)).ok())
+        if (!(st = io.readState(perr::RedjnState, e)).ok() ||
+            !(st = io.read(perr::RedjnRead, e)).ok())
             return st;
         if (io.in.readFlag > 0) {
             p.state = readLeInt32(io.rec, R::JointState);
@@ -155,7 +168,8 @@ SolverStatus boltResidual(StressRecords &io, SolverModel &model, int e)
     const int32_t first = io.r;
     for (double &s : old) {
         ++io.r;
-        if (!(st = io.read(perr::RedbtRead, e)).ok())
+        if (!(st = io.read(perr::RedbtRead, e)).ok() ||
+            !(st = io.readState(perr::RedbtState, e)).ok())
             return st;
         s = io.in.readFlag > 0 ? readLeFloat(io.rec, R::BoltStress) : 0.0;
     }
@@ -184,7 +198,8 @@ SolverStatus beamRecord(StressRecords &io, SolverModel &model, int e)
     const ElementRecord &el = model.elements(e);
     SolverStatus st;
     ++io.r;
-    if (!(st = io.read(perr::Resid1ResultRead, e)).ok())
+    if (!(st = io.read(perr::Resid1ResultRead, e)).ok() ||
+        !(st = io.readState(perr::Resid1State, e)).ok())
         return st;
     for (int k = 0; k < 2; ++k) {
         const int n = el.node(k + 1);
@@ -207,6 +222,7 @@ SolverStatus RESID1(SolverModel &model, io::RecordFile &rst, const Resid1Input &
                     IterationProgress *progress)
 {
     KX_SOLVER_CHECK(in.increment && in.solution, "RESID1 without displacement corrections");
+    KX_SOLVER_CHECK(in.stateFlag <= 0 || in.state, "RESID1 without its element-state file");
     residual.fill(0.0);
     yieldFlags.resize(static_cast<std::size_t>(model.nelem) + 1, 0);
     StressRecords io{rst, in, std::vector<std::byte>(static_cast<std::size_t>(rst.recordLength())),

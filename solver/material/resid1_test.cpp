@@ -171,5 +171,62 @@ TEST(Resid1, AMissingMemberRecordIsItsOwnReadError)
     }
 }
 
+// The element-state file (the state at the start of the increment) is read point by point from
+// its first record, the element's own code naming a record it does not hold. Its values are not
+// used: zero records serve.
+TEST(Resid1, EveryPointsElementStateRecordIsReadAsItsElementsCheck)
+{
+    struct Case
+    {
+        const char *name;
+        int type;
+        int nodes;
+        int points;
+        int stateRecords;
+        int code;
+    } cases[] = {
+        {"continuum with every record", etype::Quad8, 8, 4, 4, 0},
+        {"continuum without its last record", etype::Quad8, 8, 4, 3, 142},
+        {"beam without its record", etype::Beam, 2, 1, 0, 142},
+        {"bolt without its second record", etype::Bolt, 3, 2, 1, 129},
+        {"joint without its second record", etype::Joint, 6, 2, 1, 126},
+        {"joint with both records", etype::Joint, 6, 2, 2, 0},
+    };
+    for (const Case &c : cases) {
+        SolverModel m;
+        if (c.type == etype::Quad8) {
+            m = testing::buildGrid(
+                    1, 1, [](double s, double t) { return std::make_pair(s, t); },
+                    testing::Cells::Quads, true, 0.0, ntype::PlaneStrain, 1.0e4, 0.3)
+                    .model;
+            m.nstre = 3;
+        } else {
+            m = memberAlone(c.type, c.nodes);
+        }
+        testing::TempDir dir;
+        io::RecordFile rst, state;
+        ASSERT_TRUE(rst.open(dir.file("r.RST"), 44));
+        ASSERT_TRUE(state.open(dir.file("r.005"), 40));
+        const std::array<std::byte, 44> zero{};
+        const int32_t first = 5; // the step's stress block starts after record 5
+        for (int32_t r = 1; r <= first + c.points; ++r)
+            ASSERT_TRUE(rst.write(r, zero));
+        for (int32_t r = 1; r <= c.stateRecords; ++r)
+            ASSERT_TRUE(state.write(r, std::span(zero).first(40)));
+        Mat1<double> du(2, m.npoin);
+        Vec1<double> solution(3 * m.npoin), residual(3 * m.npoin);
+        Resid1Input in;
+        in.readFlag = 1;
+        in.stateFlag = 1;
+        in.state = &state;
+        in.increment = &du;
+        in.solution = &solution;
+        in.firstRecord = first;
+        std::vector<int> flags;
+        bool reform = false;
+        EXPECT_EQ(RESID1(m, rst, in, residual, flags, reform).code, c.code) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kx::solver

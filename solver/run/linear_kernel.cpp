@@ -145,7 +145,7 @@ public:
 
     // RESID1 in every step, elastic ones included: the stress of a point is its stored (or
     // initial) stress plus the change of the iteration.
-    void residual(StepState &s, int flag1, int, bool finalPass, double factor) override
+    void residual(StepState &s, int flag1, int flag2, bool finalPass, double factor) override
     {
         io::ResultEntry entry{};
         if (!io::readResultEntry(s.files->result, s.step.nstep(), entry, 3))
@@ -160,6 +160,8 @@ public:
         in.increment = &s.increment;
         in.solution = &s.rhs;
         in.firstRecord = entry[2];
+        in.stateFlag = flag2;
+        in.state = &s.files->state;
         s.residual.assign(s.neq);
         bool reform = false;
         check(RESID1(s.model, s.files->result, in, s.residual, m_yieldFlags, reform, s.link), s);

@@ -458,8 +458,11 @@ void Run::stepEnd(StepState &s, int32_t mstep)
     m_console.line("CPT", listing);
     {
         std::ofstream out(listing, std::ios::out | std::ios::trunc);
-        if (out)
-            io::PRPOUT(out, s.model, nstep);
+        // The listing is written to a stream in any case: an element it cannot list ends the
+        // run whether the file could be opened or not.
+        const SolverStatus st = io::PRPOUT(out, s.model, nstep);
+        if (!st.ok())
+            throw RunEnd(static_cast<int16_t>(st.code), st.detail);
     }
     // The result layout was fixed when the file was opened; each output still sends the query,
     // but a different answer cannot change the record length in the middle of a run.

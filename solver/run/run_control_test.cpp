@@ -270,30 +270,64 @@ using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Codes, RunErrors, ::testing::ValuesIn(kErrorCases),
                          kx::testing_support::CaseName{});
 
+// Solves a one-step model of one Q8 in `dir`.
+void runOneBlock(const TempDir &dir, FakeController &controller)
+{
+    SolverInputBuilder b;
+    b.steps.push_back(SolverInputBuilder::block(1, 1));
+    ASSERT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
+    ASSERT_EQ(runSolver(dir, controller).outcome, RunOutcome::Solved);
+}
+
+// The result file of a one-step run of one Q8 holds whole records of the length that goes with
+// `version`, and the mesh file gives the step the status of that length.
+void expectResultLayout(const TempDir &dir, int32_t version)
+{
+    const int recl = version > 0 ? 44 : 40;
+    EXPECT_EQ(meshStatus(dir, 1), version > 0 ? 1 : -33);
+    // Record 2 starts with base 42; the file holds whole records of the chosen length.
+    std::ifstream in(dir.file(stem(".RST")), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(bytes.size() % recl, 0u);
+    const auto span = std::as_bytes(std::span(bytes.data(), bytes.size()));
+    EXPECT_EQ(readLeInt32(span, recl), 42);
+    // One Q8 of 8 nodes: 1 type record, 4 stress, 2 displacement, 4 strain records.
+    EXPECT_EQ(readLeInt32(span, recl + 4), 43);
+    EXPECT_EQ(readLeInt32(span, recl + 12), 47);
+    EXPECT_EQ(readLeInt32(span, recl + 16), 49);
+    EXPECT_EQ(readLeInt32(span, 2 * recl), 53); // next step's base
+}
+
 TEST(RunControl, ResultLayoutFollowsTheControllersAnswer)
 {
     // 0 gives 40-byte records and status -33, 1 gives 44-byte records and status 1.
     for (int32_t version : {0, 1}) {
         TempDir dir;
-        SolverInputBuilder b;
-        b.steps.push_back(SolverInputBuilder::block(1, 1));
-        ASSERT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
         FakeController controller;
         controller.rstVersion = version;
-        ASSERT_EQ(runSolver(dir, controller).outcome, RunOutcome::Solved);
-        const int recl = version > 0 ? 44 : 40;
-        EXPECT_EQ(meshStatus(dir, 1), version > 0 ? 1 : -33);
-        // Record 2 starts with base 42; the file holds whole records of the chosen length.
-        std::ifstream in(dir.file(stem(".RST")), std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-        ASSERT_EQ(bytes.size() % recl, 0u);
-        const auto span = std::as_bytes(std::span(bytes.data(), bytes.size()));
-        EXPECT_EQ(readLeInt32(span, recl), 42);
-        // One Q8 of 8 nodes: 1 type record, 4 stress, 2 displacement, 4 strain records.
-        EXPECT_EQ(readLeInt32(span, recl + 4), 43);
-        EXPECT_EQ(readLeInt32(span, recl + 12), 47);
-        EXPECT_EQ(readLeInt32(span, recl + 16), 49);
-        EXPECT_EQ(readLeInt32(span, 2 * recl), 53); // next step's base
+        runOneBlock(dir, controller);
+        expectResultLayout(dir, version);
+    }
+}
+
+// The layout is asked again before each output, but the records were sized by the first answer:
+// a longer layout would overflow them and a shorter one would give the step the status of a
+// record length the file does not have. The run keeps the first answer.
+TEST(RunControl, ALaterResultLayoutAnswerKeepsTheFilesRecords)
+{
+    for (int32_t first : {0, 1}) {
+        TempDir dir;
+        FakeController controller;
+        int asked = 0;
+        controller.script = [&](const testing::RecordedMessage &m, int32_t &reply) {
+            if (m.msg != protocol::WM_SOLV_GETRSTVER)
+                return false;
+            reply = asked++ == 0 ? first : 1 - first;
+            return true;
+        };
+        runOneBlock(dir, controller);
+        EXPECT_EQ(asked, 3); // at the opening and before each of the two outputs
+        expectResultLayout(dir, first);
     }
 }
 

@@ -530,10 +530,11 @@ void addContinuumLoads(StepState &s, const std::vector<int> &boundary,
         }
         return points;
     };
-    const SolverStatus st = excavationRelease(model, marked, boundary, stresses, release);
+    SolverStatus st = excavationRelease(model, marked, boundary, stresses, release);
+    if (st.ok())
+        st = placementWeight(model, placed, weight);
     if (!st.ok())
         throw RunEnd(static_cast<int16_t>(st.code), st.detail);
-    placementWeight(model, placed, weight);
     addReleaseLoads(model, release, weight, factor, s.load);
 }
 
