@@ -1076,6 +1076,35 @@ class Session:
 # -- steps of pre that several scripts take
 
 
+def elements_in(dump):
+    """The element count (NELEM) of a one-step model's dump."""
+    counts = [int(n) for n in re.findall(r"NELEM (\d+)", dump)]
+    check(len(counts) == 1, f"one step's element count expected in the dump, got {counts}")
+    return counts[0]
+
+
+def element_counts(s, frame):
+    """The element counts pre's model status bar shows (one while the bar is shown)."""
+    return [m.group(1) for l in s.find_all(frame, "label") if l.name
+            for m in [re.search(r"要素数\s*(\d+)", l.name)] if m]
+
+
+def wait_elements(s, frame, n):
+    wait_until(f"the status bar counting {n} elements",
+               lambda: element_counts(s, frame) == [str(n)])
+
+
+def analysis_enabled(s, frame):
+    """Whether pre's 解析開始 is enabled, read in its opened menu."""
+    run = "解析開始(&S)..."
+    s.click(s.find(s.find(frame, "menu bar"), MENU_ROLES, "解析(&A)"))
+    item = wait_until("the analysis menu", lambda: s._popup_item_any(frame, run))
+    enabled = s.has_state(item, s.atspi.STATE_ENABLED)
+    s.key("Escape")
+    wait_until("the menu closed", lambda: s._popup_item_any(frame, run) is None)
+    return enabled
+
+
 def start_analysis(s, pre, frame, to_post):
     """Starts the analysis from pre's analysis menu, the switch to Post ticked when `to_post`,
     cleared otherwise."""
