@@ -262,6 +262,25 @@ def check_text_drawn(session, element, shot):
           "the box's text is not drawn")
 
 
+KEY_POINT_BLUE = b"\x00\x00\xff"  # pre's key point marks
+
+
+def key_point_box(s, area):
+    """The box (x, y, w, h) on the screen around the key points' marks in pre's drawing area (the
+    grid's dotted lines and the axes span the whole area)."""
+    x0, y0, w, h = s.extents(area)
+    rgb = s.pixels((x0, y0, w, h))[2]
+    xs, ys = [], []
+    for j in range(h):
+        row = rgb[j * w * 3:(j + 1) * w * 3]
+        for i in range(w):
+            if row[i * 3:i * 3 + 3] == KEY_POINT_BLUE:
+                xs.append(i)
+                ys.append(j)
+    check(xs, "no key point is drawn in the drawing window")
+    return x0 + min(xs), y0 + min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
 def label_boxes(s, area, colour):
     """The filled label boxes of one colour in the drawing area: (centre x, centre y) on the
     screen (the digits inside are another colour, so a box is found by its extent)."""

@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     model.Doc.path = argv[1];
     model.Doc.hasFile = 0;
     kx::model::file::WriteOptions o;
-    o.view = kx::model::file::exampleView();
+    o.view = kx::model::file::windowlessView(model);
     o.create = true;
     const kx::model::file::WriteResult r = kx::model::file::writeModelFile(model, argv[1], o);
     if (!r.ok)

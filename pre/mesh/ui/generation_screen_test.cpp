@@ -70,7 +70,7 @@ protected:
         const std::string path = tmp.file("model.pmxl");
         m.Doc.path = path;
         model::file::WriteOptions o;
-        o.view = model::file::exampleView();
+        o.view = model::file::windowlessView(m);
         o.create = true;
         ASSERT_TRUE(model::file::writeModelFile(m, path, o).ok);
         ASSERT_TRUE(frame()->OpenModel(path));
