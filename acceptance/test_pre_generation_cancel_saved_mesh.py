@@ -1,12 +1,11 @@
 #!/usr/bin/python3
-# ｷｬﾝｾﾙ on the generation screen of a model whose file holds a decided mesh (the meshed square
-# example), generated again without a division change: the model is left without a mesh and
-# says so everywhere. The status bar counts 0 elements, 解析開始 waits for a new mesh, the title
+# ｷｬﾝｾﾙ on the generation screen of a model whose file holds a decided mesh (the excavation's
+# ground, meshed, decided and saved), generated again without a division change: the model is
+# left without a mesh and says so everywhere. The status bar counts 0 elements, 解析開始 waits for a new mesh, the title
 # carries (更新), 上書き保存 writes no elements and no key point keeps a node number, 終了 asks
 # whether to save, and the model opened again in a new pre has no mesh. Evidence: the status bar,
 # the title, the analysis menu, the saved file's dump and the question at the close.
 import re
-import shutil
 
 import kxaccept
 from kxaccept import check, wait_until
@@ -15,11 +14,28 @@ SAVE = ("ファイル(&F)", "上書き保存(&S)")
 MARK = "(更新)"
 
 
-def open_square(s, model):
+def open_model(s, model):
     pre = s.start("pre", model)
     frame = pre.window(role="frame")
-    wait_until("the model in pre's title", lambda: "square -" in frame.name)
+    wait_until("the model in pre's title", lambda: "excavation_geometry -" in frame.name)
     return pre, frame
+
+
+def generate(s, frame):
+    s.menu(frame, "作成(&C)", "生成(&G)")
+    decide = s.find(frame, "push button", "決定")
+    wait_until("the mesh generated", lambda: s.has_state(decide, s.atspi.STATE_ENABLED))
+    return decide
+
+
+def leave_generation(s, frame, button):
+    s.click(s.find(frame, "push button", button))
+    wait_until("the generation screen gone", lambda: s.find_all(frame, "menu bar"))
+
+
+def quit_pre(s, pre, frame):
+    s.menu(frame, "ファイル(&F)", "終了(&X)")
+    check(pre.wait_exit() == 0, f"pre ended with {pre.proc.returncode}")
 
 
 def node_numbers(dump):
@@ -28,22 +44,24 @@ def node_numbers(dump):
 
 
 def scenario(s):
-    model = s.path("square.pmxl")
-    shutil.copy(s.examples() + "/square_mesh.pmxl", model)
+    # The excavation's ground meshed, decided and saved; pre started again on it.
+    pre, frame, model = s.pre_on_geometry()
+    s.click(generate(s, frame))
+    leave_generation(s, frame, "戻る")
+    s.menu(frame, *SAVE)
+    wait_until("the title no longer marked", lambda: MARK not in frame.name)
+    quit_pre(s, pre, frame)
     before = kxaccept.run_tool("pmxldump", model)
-    check(kxaccept.elements_in(before) == 4 and any(node_numbers(before)),
-          "the meshed square example holds no mesh to begin with")
-    pre, frame = open_square(s, model)
-    kxaccept.wait_elements(s, frame, 4)
+    elements = kxaccept.elements_in(before)
+    check(elements > 0 and any(node_numbers(before)), "the saved model holds no mesh")
+    pre, frame = open_model(s, model)
+    kxaccept.wait_elements(s, frame, elements)
     check(MARK not in frame.name, f"the opened model is marked changed: {frame.name}")
 
     # 作成 → 生成 with the divisions as they are, then ｷｬﾝｾﾙ.
-    s.menu(frame, "作成(&C)", "生成(&G)")
-    decide = s.find(frame, "push button", "決定")
-    wait_until("the mesh generated", lambda: s.has_state(decide, s.atspi.STATE_ENABLED))
+    generate(s, frame)
     s.screenshot("generated")
-    s.click(s.find(frame, "push button", "ｷｬﾝｾﾙ"))
-    wait_until("the generation screen gone", lambda: s.find_all(frame, "menu bar"))
+    leave_generation(s, frame, "ｷｬﾝｾﾙ")
     kxaccept.wait_elements(s, frame, 0)
     wait_until("the title marked changed", lambda: MARK in frame.name)
     s.screenshot("cancelled")
@@ -62,11 +80,10 @@ def scenario(s):
     check(kxaccept.elements_in(dump) == 0, "the saved model still holds the old mesh")
     numbers = node_numbers(dump)
     check(numbers and not any(numbers), f"key points keep node numbers in the file: {numbers}")
-    s.menu(frame, "ファイル(&F)", "終了(&X)")
-    check(pre.wait_exit() == 0, f"pre ended with {pre.proc.returncode}")
+    quit_pre(s, pre, frame)
 
     # Opened again, the model has no mesh.
-    pre, frame = open_square(s, model)
+    pre, frame = open_model(s, model)
     kxaccept.wait_elements(s, frame, 0)
     s.screenshot("reopened")
     check(not kxaccept.analysis_enabled(s, frame), "the reopened model can be analysed")

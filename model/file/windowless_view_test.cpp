@@ -14,6 +14,7 @@
 
 namespace kx::model::file {
 namespace {
+using kx::testing_support::operator<<;
 
 struct ModelCase
 {
