@@ -81,8 +81,7 @@ SolverView windowlessView(const ModelData &st)
     ViewTransform v;
     v.width = kUsualClientWidth;
     v.height = kUsualClientHeight;
-    fitViewToModel(v, st);
-    return toSolverView(v);
+    return fitViewToModel(v, st) ? toSolverView(v) : exampleView();
 }
 
 void buildSquareModel(ModelData &st, bool withMesh, double loadScale, bool baseRoller)
