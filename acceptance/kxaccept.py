@@ -263,6 +263,25 @@ def check_text_drawn(session, element, shot):
           "the box's text is not drawn")
 
 
+KEY_POINT_BLUE = b"\x00\x00\xff"  # pre's key point marks
+
+
+def key_point_box(s, area):
+    """The box (x, y, w, h) on the screen around the key points' marks in pre's drawing area (the
+    grid's dotted lines and the axes span the whole area)."""
+    x0, y0, w, h = s.extents(area)
+    rgb = s.pixels((x0, y0, w, h))[2]
+    xs, ys = [], []
+    for j in range(h):
+        row = rgb[j * w * 3:(j + 1) * w * 3]
+        for i in range(w):
+            if row[i * 3:i * 3 + 3] == KEY_POINT_BLUE:
+                xs.append(i)
+                ys.append(j)
+    check(xs, "no key point is drawn in the drawing window")
+    return x0 + min(xs), y0 + min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
 def label_boxes(s, area, colour):
     """The filled label boxes of one colour in the drawing area: (centre x, centre y) on the
     screen (the digits inside are another colour, so a box is found by its extent)."""
@@ -1206,6 +1225,35 @@ class Session:
 
 
 # -- steps of pre that several scripts take
+
+
+def elements_in(dump):
+    """The element count (NELEM) of a one-step model's dump."""
+    counts = [int(n) for n in re.findall(r"NELEM (\d+)", dump)]
+    check(len(counts) == 1, f"one step's element count expected in the dump, got {counts}")
+    return counts[0]
+
+
+def element_counts(s, frame):
+    """The element counts pre's model status bar shows (one while the bar is shown)."""
+    return [m.group(1) for l in s.find_all(frame, "label") if l.name
+            for m in [re.search(r"要素数\s*(\d+)", l.name)] if m]
+
+
+def wait_elements(s, frame, n):
+    wait_until(f"the status bar counting {n} elements",
+               lambda: element_counts(s, frame) == [str(n)])
+
+
+def analysis_enabled(s, frame):
+    """Whether pre's 解析開始 is enabled, read in its opened menu."""
+    run = "解析開始(&S)..."
+    s.click(s.find(s.find(frame, "menu bar"), MENU_ROLES, "解析(&A)"))
+    item = wait_until("the analysis menu", lambda: s._popup_item_any(frame, run))
+    enabled = s.has_state(item, s.atspi.STATE_ENABLED)
+    s.key("Escape")
+    wait_until("the menu closed", lambda: s._popup_item_any(frame, run) is None)
+    return enabled
 
 
 def start_analysis(s, pre, frame, to_post):

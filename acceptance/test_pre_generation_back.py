@@ -6,24 +6,7 @@
 import kxaccept
 from kxaccept import check, label_boxes, wait_until
 
-BLUE = b"\x00\x00\xff"  # the key points' marks, the division window's count labels
-
-
-def drawing_box(s, area):
-    """The box (x, y, w, h) on the screen around the key points' marks in the drawing area (the
-    grid's dotted lines and the axes span the whole area)."""
-    x0, y0, w, h = s.extents(area)
-    image = s.pixels((x0, y0, w, h))
-    rgb = image[2]
-    xs, ys = [], []
-    for j in range(h):
-        row = rgb[j * w * 3:(j + 1) * w * 3]
-        for i in range(w):
-            if row[i * 3:i * 3 + 3] == BLUE:
-                xs.append(i)
-                ys.append(j)
-    check(xs, "no key point is drawn in the drawing window")
-    return x0 + min(xs), y0 + min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+BLUE = kxaccept.KEY_POINT_BLUE  # also the division window's count labels
 
 
 def inside(box, area):
@@ -38,7 +21,7 @@ def scenario(s):
     # The drawing window with its palette, the model whole in it.
     drawing = s.find(frame, name="作図", role=kxaccept.DRAWING_ROLES)
     drawing_place = s.extents(drawing)
-    model_box = wait_until("the model drawn", lambda: drawing_box(s, drawing))
+    model_box = wait_until("the model drawn", lambda: kxaccept.key_point_box(s, drawing))
     check(inside(model_box, drawing_place),
           f"the model {model_box} is not inside the drawing window {drawing_place}")
     s.screenshot("drawing-window")
@@ -77,11 +60,11 @@ def scenario(s):
     wait_until("the palette back", lambda: s.showing(palette))
     wait_until("the drawing window in its place", lambda: s.extents(drawing) == drawing_place)
     try:
-        wait_until("the model drawn where it was", lambda: drawing_box(s, drawing) == model_box,
-                   timeout=10)
+        wait_until("the model drawn where it was",
+                   lambda: kxaccept.key_point_box(s, drawing) == model_box, timeout=10)
     except kxaccept.Failure:
         pass
-    after = drawing_box(s, drawing)
+    after = kxaccept.key_point_box(s, drawing)
     s.screenshot("drawing-window-again")
     check(after == model_box, f"the model moved from {model_box} to {after}")
 

@@ -3,33 +3,12 @@
 # mesh: the model status bar counts 0 elements, 解析開始 waits for a new mesh, and the saved file
 # holds the moved point and no elements. Drawing and moving free geometry beside the meshed square
 # leaves the mesh alone. Evidence: the status bar, the analysis menu and the saved file's dump.
-import re
 import shutil
 
 import kxaccept
 from kxaccept import check, wait_until
 
 RANGE = (-4.0, -4.0, 24.0, 14.0)  # the world the drawing window shows: x0, y0, x1, y1
-RUN = "解析開始(&S)..."
-
-
-def element_counts(s, frame):
-    return [m.group(1) for l in s.find_all(frame, "label") if l.name
-            for m in [re.search(r"要素数\s*(\d+)", l.name)] if m]
-
-
-def wait_elements(s, frame, n):
-    wait_until(f"the status bar counting {n} elements",
-               lambda: element_counts(s, frame) == [str(n)])
-
-
-def analysis_enabled(s, frame):
-    s.click(s.find(s.find(frame, "menu bar"), kxaccept.MENU_ROLES, "解析(&A)"))
-    item = wait_until("the analysis menu", lambda: s._popup_item_any(frame, RUN))
-    enabled = s.has_state(item, s.atspi.STATE_ENABLED)
-    s.key("Escape")
-    wait_until("the menu closed", lambda: s._popup_item_any(frame, RUN) is None)
-    return enabled
 
 
 def move_by_double_click(s, pre, view, at, to):
@@ -48,12 +27,6 @@ def saved(s, pre, frame, name):
     return kxaccept.run_tool("pmxldump", path)
 
 
-def elements_in(dump):
-    counts = [int(n) for n in re.findall(r"NELEM (\d+)", dump)]
-    check(len(counts) == 1, f"one step's element count expected in the dump, got {counts}")
-    return counts[0]
-
-
 def scenario(s):
     model = s.path("square.pmxl")
     shutil.copy(s.examples() + "/square_mesh.pmxl", model)
@@ -61,8 +34,8 @@ def scenario(s):
     frame = pre.window(role="frame")
     wait_until("the model in pre's title", lambda: "square -" in frame.name)
     view = kxaccept.StepView(s, pre, frame, "作図(&D)", "作図", RANGE)
-    wait_elements(s, frame, 4)
-    check(analysis_enabled(s, frame), "解析開始 is disabled on the meshed square")
+    kxaccept.wait_elements(s, frame, 4)
+    check(kxaccept.analysis_enabled(s, frame), "解析開始 is disabled on the meshed square")
 
     # Free geometry beside the square: drawn and moved, the mesh stays.
     s.choose_tool(frame, "線分")
@@ -73,19 +46,19 @@ def scenario(s):
     move_by_double_click(s, pre, view, (16, 8), (18.0, 8.0))
     free = saved(s, pre, frame, "free-moved.pmxl")
     check((18.0, 8.0) in kxaccept.key_points(free), f"the free end did not move: {free}")
-    check(elements_in(free) == 4, "moving free geometry dropped the mesh")
-    wait_elements(s, frame, 4)
+    check(kxaccept.elements_in(free) == 4, "moving free geometry dropped the mesh")
+    kxaccept.wait_elements(s, frame, 4)
 
     # The square's lower right corner: the mesh no longer fits and goes.
     move_by_double_click(s, pre, view, (10, 0), (10.0, 0.5))
-    wait_elements(s, frame, 0)
+    kxaccept.wait_elements(s, frame, 0)
     s.screenshot("mesh-dropped")
-    check(not analysis_enabled(s, frame), "解析開始 stays enabled without a mesh")
+    check(not kxaccept.analysis_enabled(s, frame), "解析開始 stays enabled without a mesh")
     moved = saved(s, pre, frame, "moved.pmxl")
     points = kxaccept.key_points(moved)
     check((10.0, 0.5) in points and (10.0, 0.0) not in points,
           f"the corner was not moved to (10, 0.5): {points}")
-    check(elements_in(moved) == 0, "the saved model still holds the old mesh")
+    check(kxaccept.elements_in(moved) == 0, "the saved model still holds the old mesh")
     pre.check_running()
 
 

@@ -18,7 +18,7 @@ bool write(model::ModelData &st, const std::string &path, bool create)
     st.Doc.path = path;
     st.Doc.hasFile = create ? 0 : 1;
     model::file::WriteOptions o;
-    o.view = model::file::exampleView();
+    o.view = model::file::windowlessView(st);
     o.create = create;
     model::file::WriteResult r = model::file::writeModelFile(st, path, o);
     if (!r.ok)

@@ -1,5 +1,6 @@
 #include "model/model_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -95,6 +96,16 @@ void ModelData::StoreReset()
     m_pendingChanges = {}; // a new model starts unchanged
     for (const auto &hook : resetHooks)
         hook();
+}
+
+void ModelData::dropMesh()
+{
+    elementCount = 0;
+    nodeCount = 0;
+    for (int i = 0; i < std::min<int>(keyPointCount, int(KeyPointTable.size())); ++i)
+        KeyPointTable[i].nodeNumber = 0;
+    for (int i = 0; i < std::min<int>(segmentCount, int(SegmentTable.size())); ++i)
+        SegmentTable[i].nodeChain.fill(0);
 }
 
 } // namespace kx::model

@@ -456,6 +456,9 @@ public:
 
     // Makes the tables an empty model (new model, before every open).
     void StoreReset();
+    // The generated mesh is given up: no elements, no nodes, and no key point or segment keeps a
+    // node number of it (the tables keep their other contents).
+    void dropMesh();
 
     const StoreLimits &limits() const { return m_limits; }
     int32_t M_0() const { return m_limits.M_0; }

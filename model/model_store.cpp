@@ -72,12 +72,10 @@ void ModelStore::finishEdit(ChangeSet changes, bool meshMisfits)
     if (!changes.pageLayoutOnly())
         doc.modified = 1;
     // A generated mesh no longer fits changed regions or divisions, nor geometry it was made on
-    // that moved; the tables keep their contents, nothing reads beyond the counts.
+    // that moved.
     if (changes.contains(ChangeKind::Regions) || changes.contains(ChangeKind::Divisions) ||
-        meshMisfits) {
-        m_data.elementCount = 0;
-        m_data.nodeCount = 0;
-    }
+        meshMisfits)
+        m_data.dropMesh();
     if (!changes.pageLayoutOnly() && m_snapshotRequest)
         m_snapshotRequest();
     for (const ChangeListener &listener : m_listeners)

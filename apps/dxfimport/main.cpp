@@ -124,7 +124,6 @@ int main(int argc, char **argv)
         return args.refuse(error);
     auto store = std::make_unique<model::ModelData>();
     model::file::SaveRequest save;
-    save.view = model::file::exampleView();
     if (!o->into.empty()) {
         model::file::OpenResult opened = model::file::openModelFile(*store, o->into);
         if (!opened.ok) {
@@ -153,6 +152,9 @@ int main(int argc, char **argv)
         std::cerr << "dxfimport: " << o->dxf << ": " << r.message << '\n';
         return kRefused;
     }
+    // A new model opens with the drawing in view; MODEL keeps the view it was saved with.
+    if (o->into.empty())
+        save.view = model::file::windowlessView(*store);
     // MODEL's other steps and elements come along into OUTPUT; MODEL itself is not written.
     // The save writes what the document's flag says has changed: the imported geometry.
     store->Doc.modified = 1;

@@ -1,5 +1,6 @@
 #include "model/file/example_models.h"
 
+#include "model/geometry/model_extent.h"
 #include "model/loads/load_ops.h"
 
 namespace kx::model::file {
@@ -72,17 +73,15 @@ void material(ModelData &st, const char *name, float e, float nu, float weight, 
 
 SolverView exampleView()
 {
-    SolverView v;
-    v.originX = 50;
-    v.originY = 50;
-    v.grid1 = 0.0f;
-    v.grid2 = 0.0f;
-    v.grid3 = 10.0f;
-    v.grid4 = 10.0f;
-    v.spacingX = 10.0f;
-    v.spacingY = 10.0f;
-    v.scale = 3.6f;
-    return v;
+    return toSolverView(ViewTransform{});
+}
+
+SolverView windowlessView(const ModelData &st)
+{
+    ViewTransform v;
+    v.width = kUsualClientWidth;
+    v.height = kUsualClientHeight;
+    return fitViewToModel(v, st) ? toSolverView(v) : exampleView();
 }
 
 void buildSquareModel(ModelData &st, bool withMesh, double loadScale, bool baseRoller)

@@ -10,8 +10,17 @@
 
 namespace kx::model::file {
 
-// The view every example carries in its model part.
+// The view record of a new window (its scale and origin, the grid values), as a model written
+// without a window carried it before the model was fitted.
 model::SolverView exampleView();
+
+// The client area of a step window of 976 × 480, the size the frame gives its windows when it
+// cascades them: a window at least this large shows a model fitted to it whole.
+inline constexpr int kUsualClientWidth = 954;
+inline constexpr int kUsualClientHeight = 438;
+// The view a model written without a window stores: the model fitted to a step window of the
+// usual size (an empty model: a new window's view), so that it opens as a window shows it.
+model::SolverView windowlessView(const model::ModelData &model);
 
 // The square 10 × 10 model. `loadScale` multiplies the distributed load (to tell steps apart).
 // With `baseRoller` the base also rests on rollers, so that the model can be solved.

@@ -320,10 +320,8 @@ void keepWrittenStep(ModelData &st, const WrittenStep &step)
     st.wireSetCount = step.wireSets;
     st.beamSetCount = step.beamSets;
     st.contactSetCount = step.contactSets;
-    if (step.dropMesh) {
-        st.elementCount = 0;
-        st.nodeCount = 0;
-    }
+    if (step.dropMesh)
+        st.dropMesh();
     st.STEP_0 = step.step0;
     st.meshRecordCursor = step.meshRecordCursor;
 }

@@ -145,24 +145,36 @@ TEST_F(EditScopeTest, ACommandRunByAnotherJoinsItsEdit)
     EXPECT_EQ(store.data().segmentCount, 1);
 }
 
+// How many key points and segments name a node of a mesh.
+int numberedObjects(const model::ModelData &m)
+{
+    int n = 0;
+    for (int k = 0; k < m.keyPointCount; ++k)
+        n += m.KeyPointTable[k].nodeNumber != 0;
+    for (int g = 0; g < m.segmentCount; ++g)
+        n += m.SegmentTable[g].nodeChain != decltype(m.SegmentTable[g].nodeChain){};
+    return n;
+}
+
 TEST_F(EditScopeTest, ChangedRegionsDropTheGeneratedMesh)
 {
-    store.fileAccess().elementCount = 12;
-    store.fileAccess().nodeCount = 20;
+    model::file::buildSquareModel(store.fileAccess(), true);
     {
         model::EditScope edit(store);
         edit.changed(model::ChangeKind::Materials);
     }
-    EXPECT_EQ(store.data().elementCount, 12); // a material change keeps the mesh
+    EXPECT_EQ(store.data().elementCount, 4); // a material change keeps the mesh
+    EXPECT_EQ(numberedObjects(store.data()), 8);
     for (model::ChangeKind kind : {model::ChangeKind::Regions, model::ChangeKind::Divisions}) {
-        store.fileAccess().elementCount = 12;
-        store.fileAccess().nodeCount = 20;
+        model::file::buildSquareModel(store.fileAccess(), true);
         {
             model::EditScope edit(store);
             edit.changed(kind);
         }
         EXPECT_EQ(store.data().elementCount, 0);
         EXPECT_EQ(store.data().nodeCount, 0);
+        // No key point or segment keeps a node of the mesh that went.
+        EXPECT_EQ(numberedObjects(store.data()), 0);
     }
 }
 
@@ -204,6 +216,10 @@ TEST_P(GeometryUnderAMesh, DropsTheMeshOnlyWhenMeshedGeometryChanged)
     }
     EXPECT_EQ(store.data().elementCount, c.meshDropped ? 0 : 4);
     EXPECT_EQ(store.data().nodeCount, c.meshDropped ? 0 : 21);
+    if (c.meshDropped)
+        EXPECT_EQ(numberedObjects(store.data()), 0);
+    else
+        EXPECT_GE(numberedObjects(store.data()), 8);
     EXPECT_EQ(seen.notices, 1);
 }
 

@@ -117,10 +117,13 @@ TEST(DxfImportProgramFile, ScalesAndReferencePointReachTheSavedModel)
                                             drawing("lines_r2000") + " " + output);
     ASSERT_EQ(r.status, 0) << r.err;
     model::ModelData s;
-    ASSERT_TRUE(model::file::openModelFile(s, output).ok);
+    const model::file::OpenResult opened = model::file::openModelFile(s, output);
+    ASSERT_TRUE(opened.ok);
     ASSERT_EQ(s.keyPointCount, 4);
     EXPECT_EQ(s.KeyPointTable[1].point(), (model::FPoint{7.5f, 0.0f}));
     EXPECT_EQ(s.KeyPointTable[3].point(), (model::FPoint{5.75f, 0.75f}));
+    // Opened, the new model shows the drawing as a usual window fits it.
+    EXPECT_EQ(opened.view, model::file::windowlessView(s));
 }
 
 // The two-step excavation example: the import goes into its last step, the first comes along.
@@ -132,7 +135,8 @@ TEST(DxfImportProgramFile, IntoAModelKeepsItsStepsAndLeavesItsFileAlone)
     const std::string model = dir.file("examples/excavation.pmxl");
     const std::string before = slurp(model);
     model::ModelData original;
-    ASSERT_TRUE(model::file::openModelFile(original, model).ok);
+    const model::file::OpenResult originalOpen = model::file::openModelFile(original, model);
+    ASSERT_TRUE(originalOpen.ok);
     ASSERT_EQ(original.StepCount, 2);
     const std::string output = dir.file("out.pmxl");
     const ProgramRun r =
@@ -140,7 +144,9 @@ TEST(DxfImportProgramFile, IntoAModelKeepsItsStepsAndLeavesItsFileAlone)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(slurp(model), before);
     model::ModelData s;
-    ASSERT_TRUE(model::file::openModelFile(s, output).ok);
+    const model::file::OpenResult opened = model::file::openModelFile(s, output);
+    ASSERT_TRUE(opened.ok);
+    EXPECT_EQ(opened.view, originalOpen.view); // the view the model was saved with
     EXPECT_EQ(s.StepCount, 2);
     ASSERT_EQ(s.keyPointCount, original.keyPointCount + 4);
     ASSERT_EQ(s.segmentCount, original.segmentCount + 2);

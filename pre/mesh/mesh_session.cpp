@@ -24,7 +24,7 @@ GenerationRun generateMesh(model::ModelData &work, ContactChainTable &chains)
         if (run.end == WaitEnd::Done)
             storeContactChains(work, chains);
     } catch (const UserException &) {
-        discardMesh(work);
+        work.dropMesh();
         run.end = WaitEnd::Interrupted;
     }
     RestoreSegmentDirections(work, directions);
@@ -61,12 +61,6 @@ WaitEnd renumberMesh(model::ModelData &work, int level, const std::function<void
     }
     work.meshGenerated = 1;
     return WaitEnd::Done;
-}
-
-void discardMesh(model::ModelData &model)
-{
-    model.elementCount = 0;
-    model.nodeCount = 0;
 }
 
 model::FPoint centroid(const Polyline &points)

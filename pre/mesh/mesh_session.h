@@ -1,8 +1,8 @@
 #pragma once
 // What the mesh windows do to the model, apart from the windows: the generation and the node
 // renumbering of the wait dialogs, run on a private copy of the model so that the store the other
-// windows read is touched only when the operation has finished; the discarding of an undecided
-// mesh; the element outlines of the generated mesh and their shrunk form.
+// windows read is touched only when the operation has finished; the element outlines of the
+// generated mesh and their shrunk form.
 
 #include "model/model_data.h"
 #include "pre/mesh/contact_split.h"
@@ -35,9 +35,6 @@ void storeContactChains(model::ModelData &model, const ContactChainTable &chains
 // The renumbering of the decision at optimisation level 1 or 2 on `work`; the mesh is then
 // decided. Interrupted (Cancel, or a mesh that falls apart) leaves `work` unchanged.
 WaitEnd renumberMesh(model::ModelData &work, int level, const std::function<void(int)> &gauge);
-
-// The mesh is given up: no nodes, no elements.
-void discardMesh(model::ModelData &model);
 
 // A polyline in world coordinates.
 using Polyline = std::vector<model::FPoint>;

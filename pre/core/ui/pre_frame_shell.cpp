@@ -33,6 +33,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <cmath>
+
 namespace kx::pre::ui {
 
 PreFrameShell::PreFrameShell(CPreMainWnd &frame, ZoomMouse &zoomMouse)
@@ -132,19 +134,27 @@ model::ViewTransform PreFrameShell::viewToSave() const
 
 void PreFrameShell::showOpenedModel(const model::SolverView &stored)
 {
-    // The model fills the window. The stored view was made for another window size (and files
-    // written without a window carry the default one, where a small model is a dot in a
-    // corner); it is used only when the model has no extent to fit.
-    CSubWnd *w = m_frame.activeModelWindow();
-    model::FPoint lo, hi;
-    if (w && !ModelExtent(m_frame.store().data(), lo, hi) && stored.scale > 0.0f) {
-        w->ZoomAt(0, 0, stored.scale);
-        w->SetOrigin(stored.originX, stored.originY);
-    } else if (w) {
-        w->fitModel();
-    }
-    if (w && m_frame.trueUpZoomRate())
+    // The view the model was saved with, in every step window. A view that shows none of the
+    // model or has no usable scale (a damaged record, a window far larger than this one) would
+    // leave the user before an empty window: the model is fitted instead.
+    if (CSubWnd *w = m_frame.activeModelWindow()) {
+        const model::ModelData &m = m_frame.store().data();
+        ModelView restored = w->view();
+        const bool usable = stored.scale > 0.0f && std::isfinite(stored.scale);
+        if (usable) {
+            restored.boundBy(m);
+            restored.zoomAt(0, 0, stored.scale);
+            restored.setOrigin(stored.originX, stored.originY);
+        }
+        model::FPoint lo, hi;
+        if (usable && (!ModelExtent(m, lo, hi) || model::viewShowsModel(restored.transform(), m))) {
+            w->ZoomAt(0, 0, stored.scale);
+            w->SetOrigin(stored.originX, stored.originY);
+        } else {
+            w->fitModel();
+        }
         m_frame.views().sync();
+    }
     // A file without a grid spacing (both values are needed) leaves the drawing window's own.
     if (stored.spacingX != 0.0f && stored.spacingY != 0.0f) {
         model::ViewTransform &first = m_frame.GetStepWnd(0)->view().transform();

@@ -39,6 +39,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <unistd.h>
 
 namespace kx::pre::ui {
@@ -219,6 +220,99 @@ TEST_F(PreFrame, OpenTakesTheStoredGridSpacingOnlyWhenBothAreSet)
         const model::ViewTransform &v = frame()->GetStepWnd(0)->view().transform();
         EXPECT_EQ(v.gridSpacingX, c.shownX) << c.name;
         EXPECT_EQ(v.gridSpacingY, c.shownY) << c.name;
+    }
+}
+
+// Whether v shows the model's extent whole and filling the client area in one direction.
+bool showsWholeModel(const model::ModelData &m, const model::ViewTransform &v, std::string &why)
+{
+    model::FPoint lo, hi;
+    if (!ModelExtent(m, lo, hi))
+        return false;
+    const model::DevicePoint a = model::worldToDevice(v, lo), b = model::worldToDevice(v, hi);
+    why = "model at (" + std::to_string(a.x) + ", " + std::to_string(b.y) + ")-(" +
+          std::to_string(b.x) + ", " + std::to_string(a.y) + ") in " + std::to_string(v.width) +
+          " x " + std::to_string(v.height);
+    return std::min(a.x, b.x) >= 0 && std::max(a.x, b.x) <= v.width && std::min(a.y, b.y) >= 0 &&
+           std::max(a.y, b.y) <= v.height &&
+           (std::abs(b.x - a.x) > v.width * 3 / 4 || std::abs(b.y - a.y) > v.height * 3 / 4);
+}
+
+// An open shows the model at the view it was saved with in every step window; a stored view
+// that shows none of the model or has no usable scale fits the model instead.
+TEST_F(PreFrame, OpenShowsTheStoredViewInEveryStepWindow)
+{
+    struct Case
+    {
+        const char *name;
+        float scale;
+        int originX, originY;
+        bool restored; // else fitted
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"PartOfTheModel", 60.0f, -150, -100, true},
+        {"SmallInACorner", 3.6f, 50, 50, true},
+        {"OffTheModel", 20.0f, 20000, 20000, false},
+        {"BelowTheModel", 20.0f, 0, -5000, false},
+        {"ZeroScale", 0.0f, 0, 0, false},
+        {"NegativeScale", -2.0f, 50, 50, false},
+        {"NotANumber", nan, 50, 50, false},
+        {"Infinite", inf, 50, 50, false},
+    };
+    start();
+    for (const Case &c : cases) {
+        const std::string path = tmp.file(std::string(c.name) + ".pmxl");
+        model::ModelData st;
+        model::file::buildSquareModel(st, true);
+        st.Doc.path = path;
+        model::file::WriteOptions o;
+        o.view.scale = c.scale;
+        o.view.originX = c.originX;
+        o.view.originY = c.originY;
+        ASSERT_TRUE(model::file::writeModelFile(st, path, o).ok) << c.name;
+        ASSERT_TRUE(frame()->OpenModel(path)) << c.name;
+        settle();
+        for (int i = 0; i < kStepWindowCount; ++i) {
+            const model::ViewTransform &v = frame()->GetStepWnd(i)->view().transform();
+            if (c.restored) {
+                EXPECT_EQ(v.scale, c.scale) << c.name << " window " << i;
+                EXPECT_EQ(v.originX, c.originX) << c.name << " window " << i;
+                EXPECT_EQ(v.originY, c.originY) << c.name << " window " << i;
+            } else if (frame()->GetStepWnd(i) == frame()->activeModelWindow()) {
+                std::string why;
+                EXPECT_TRUE(showsWholeModel(store().data(), v, why)) << c.name << ": " << why;
+            }
+        }
+    }
+}
+
+// A changed model saved while zoomed comes back at the zoom it was saved with (the view is
+// written with the changed model).
+TEST_F(PreFrame, ZoomedModelSavedAndOpenedAgainKeepsItsView)
+{
+    const std::string square = writeExample(tmp, "square_mesh.pmxl");
+    const std::string zoomed = tmp.file("zoomed.pmxl");
+    start({QString::fromStdString(square)});
+    CSubWnd *active = frame()->activeModelWindow();
+    ASSERT_NE(active, nullptr);
+    const QSize client = active->canvas()->size();
+    active->ZoomAt(client.width() / 3, client.height() / 3, active->GetScale() * 4.0f);
+    const model::ViewTransform saved = active->view().transform();
+    change(model::ChangeKind::DataOnly);
+    frame()->chooseFile = [&](bool) { return zoomed; };
+    frame()->runCommand(cmd::SaveAs);
+    ASSERT_EQ(store().doc().path, zoomed);
+    frame()->runCommand(cmd::New);
+    frame()->runCommand(cmd::Open);
+    ASSERT_EQ(store().doc().path, zoomed);
+    settle();
+    for (int i = 0; i < kStepWindowCount; ++i) {
+        const model::ViewTransform &v = frame()->GetStepWnd(i)->view().transform();
+        EXPECT_EQ(v.scale, saved.scale) << i;
+        EXPECT_EQ(v.originX, saved.originX) << i;
+        EXPECT_EQ(v.originY, saved.originY) << i;
     }
 }
 

@@ -41,8 +41,8 @@ public:
     virtual std::string askFileName(bool forSave) = 0;
     // The view a saved model keeps: the active step window's, else the drawing window's.
     virtual model::ViewTransform viewToSave() const = 0;
-    // Shows a model just opened in the step windows (its stored view is used only when the
-    // model has no extent to fit).
+    // Shows a model just opened in the step windows at its stored view (the model fitted when
+    // that view shows none of it or has no usable scale).
     virtual void showOpenedModel(const model::SolverView &stored) = 0;
     virtual void openInNewCopy(const std::string &path) = 0;
     // A drawing file into the model (the DXF import and its dialog); an empty path asks for the

@@ -12,19 +12,6 @@ namespace kx::pre {
 
 namespace {
 
-void widen(model::FPoint p, model::FPoint &min, model::FPoint &max, bool &any)
-{
-    if (!any) {
-        min = max = p;
-        any = true;
-        return;
-    }
-    min.x = std::min(min.x, p.x);
-    min.y = std::min(min.y, p.y);
-    max.x = std::max(max.x, p.x);
-    max.y = std::max(max.y, p.y);
-}
-
 // Windows rectangle rule: left and top inside, right and bottom outside.
 bool inside(const model::DeviceRect &r, model::DevicePoint p)
 {
@@ -50,27 +37,6 @@ bool polygonContains(const std::vector<model::DevicePoint> &poly, model::DeviceP
 constexpr view::WorldBox kNewWindowArea{-10.0, -10.0, 100.0, 100.0};
 
 } // namespace
-
-bool ModelExtent(const model::ModelData &store, model::FPoint &min, model::FPoint &max)
-{
-    bool any = false;
-    // Without key points no segment has real ends: the model has no extent.
-    if (store.keyPointCount <= 0) {
-        min = max = model::FPoint{};
-        return false;
-    }
-    for (int i = 0; i < store.keyPointCount; ++i)
-        widen(store.KeyPointTable[i].point(), min, max, any);
-    for (int i = 0; i < store.segmentCount; ++i) {
-        model::FPoint tl, br;
-        model::GetExtent(store, model::ObjRef{model::kObjSegment, i}, tl, br);
-        widen(tl, min, max, any);
-        widen(br, min, max, any);
-    }
-    if (!any)
-        min = max = model::FPoint{};
-    return any;
-}
 
 model::DeviceRect ModelDeviceExtent(const model::ModelData &store, const model::ViewTransform &v)
 {
@@ -176,26 +142,14 @@ bool ModelView::showRange(const WorldRange &r)
 
 bool ModelView::fitModel(const model::ModelData &store, bool remember)
 {
-    model::FPoint min, max;
-    if (!ModelExtent(store, min, max) || m_view.width <= 0 || m_view.height <= 0)
+    model::ViewTransform fitted = m_view;
+    if (!model::fitViewToModel(fitted, store))
         return false;
-    // A point or a line still gets a visible neighbourhood.
-    const float span = std::max({max.x - min.x, max.y - min.y, 1e-3f});
-    const float margin = span * 0.05f;
-    const float w = std::max(max.x - min.x, span * 0.01f) + 2 * margin;
-    const float h = std::max(max.y - min.y, span * 0.01f) + 2 * margin;
     boundBy(store);
-    const float s = static_cast<float>(view::boundScale(
-        std::min(static_cast<float>(m_view.width) / w, static_cast<float>(m_view.height) / h),
-        m_bounds));
-    if (!(s > 0.0f) || !std::isfinite(s))
-        return false;
-    const float cx = (min.x + max.x) / 2, cy = (min.y + max.y) / 2;
     if (remember)
         pushView();
-    m_view.scale = s;
-    setOrigin(view::toPixel(static_cast<float>(m_view.width / 2) - cx * s),
-              view::toPixel(static_cast<float>(m_view.height / 2) - cy * s));
+    m_view.scale = fitted.scale;
+    setOrigin(fitted.originX, fitted.originY);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "library/view/scrolling.h"
 #include "library/view/view_history.h"
+#include "model/geometry/model_extent.h"
 #include "model/model_data.h"
 #include "model/view_transform.h"
 
@@ -59,8 +60,7 @@ struct WorldRange
     bool ordered() const { return xMin < xMax && yMin < yMax; }
 };
 
-// World extent of the whole model (key points and segment outlines); false when it is empty.
-bool ModelExtent(const model::ModelData &store, model::FPoint &min, model::FPoint &max);
+using model::ModelExtent;
 // The model's extent in device pixels under `v`, put in order (left <= right, top <= bottom);
 // an empty model gives the empty rectangle at the world origin.
 model::DeviceRect ModelDeviceExtent(const model::ModelData &store, const model::ViewTransform &v);

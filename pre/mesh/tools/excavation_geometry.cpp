@@ -21,7 +21,7 @@ int main(int argc, char **argv)
     model.Doc.path = path;
     model.Doc.hasFile = 0;
     kx::model::file::WriteOptions o;
-    o.view = kx::model::file::exampleView();
+    o.view = kx::model::file::windowlessView(model);
     o.create = true;
     const kx::model::file::WriteResult r = kx::model::file::writeModelFile(model, path, o);
     if (!r.ok)

@@ -60,7 +60,7 @@ protected:
         m.KeyPointTable[3].flags |= model::kpflag::Marked;
         m.Doc.path = model;
         model::file::WriteOptions o;
-        o.view = model::file::exampleView();
+        o.view = model::file::windowlessView(m);
         o.create = true;
         ASSERT_TRUE(model::file::writeModelFile(m, model, o).ok);
         app = std::make_unique<CPrepApp>(&host);
@@ -265,7 +265,7 @@ TEST_F(ConfirmWindow, TheDisplayOptionsComeBackWithTheModelFile)
     kx::mesh::buildExcavationGeometry(m);
     m.Doc.path = model;
     model::file::WriteOptions o;
-    o.view = model::file::exampleView();
+    o.view = model::file::windowlessView(m);
     o.create = true;
     o.confirmFlag = CConfWnd::kMesh;
     ASSERT_TRUE(model::file::writeModelFile(m, model, o).ok);

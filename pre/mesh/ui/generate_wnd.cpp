@@ -105,6 +105,7 @@ void CGenerateWnd::onPushed()
 
 void CGenerateWnd::generate()
 {
+    m_modelHadMesh = store().data().elementCount > 0;
     repaint();
     // The run works on a copy: Cancel, a failure or an abandoned error leave the model the other
     // windows read as it was but for its mesh, which a regeneration that did not end gives up.
@@ -201,8 +202,16 @@ kx::ui::PopAnswer CGenerateWnd::queryPop()
 
 void CGenerateWnd::dropMesh()
 {
-    // No model edit (no undo step, no modified mark): the file's mesh is what it was.
-    kx::mesh::discardMesh(store().fileAccess());
+    if (m_modelHadMesh) {
+        // The model's own mesh goes: the file must not keep it (a modified mark, an undo step).
+        model::EditScope edit(store());
+        edit.data().dropMesh();
+        edit.changed(model::ChangeKind::DataOnly);
+    } else {
+        // Only this screen's mesh goes: the model is what it was before the generation.
+        store().fileAccess().dropMesh();
+    }
+    m_modelHadMesh = false;
     frame()->UpdateModelStatusBar();
     for (int i = 0; i < kStepWindowCount; ++i)
         frame()->GetStepWnd(i)->canvas()->update();

@@ -39,9 +39,11 @@ protected:
     void paintScreen(QPainter &p, const model::ViewTransform &v) override;
 
 private:
-    // The store's element and node counts become 0; the windows and the status bar follow.
+    // The mesh is given up; the windows and the status bar follow. A mesh the model held before
+    // the generation goes as a change of the model.
     void dropMesh();
 
+    bool m_modelHadMesh = false; // the model held a mesh when the generation began
     bool m_meshShown = false;
     bool m_decided = false;
     QComboBox *m_level = nullptr;

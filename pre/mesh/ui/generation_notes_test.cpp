@@ -58,7 +58,7 @@ protected:
         m.LoadList.loads.push_back(l);
         m.Doc.path = path;
         model::file::WriteOptions o;
-        o.view = model::file::exampleView();
+        o.view = model::file::windowlessView(m);
         o.create = true;
         ASSERT_TRUE(model::file::writeModelFile(m, path, o).ok);
         app = std::make_unique<CPrepApp>(&host);

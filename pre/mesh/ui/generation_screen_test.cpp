@@ -70,7 +70,7 @@ protected:
         const std::string path = tmp.file("model.pmxl");
         m.Doc.path = path;
         model::file::WriteOptions o;
-        o.view = model::file::exampleView();
+        o.view = model::file::windowlessView(m);
         o.create = true;
         ASSERT_TRUE(model::file::writeModelFile(m, path, o).ok);
         ASSERT_TRUE(frame()->OpenModel(path));
@@ -97,6 +97,22 @@ protected:
         ASSERT_TRUE(screen()->decided());
         screen()->backButton()->click();
         ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+    }
+    // The key points and segments that still name a node of a mesh ("" when none does).
+    std::string keptNodeNumbers(const model::ModelData *m = nullptr)
+    {
+        const model::ModelData &d = m ? *m : data();
+        std::string kept;
+        for (int k = 0; k < d.keyPointCount; ++k)
+            if (d.KeyPointTable[k].nodeNumber != 0)
+                kept += " K" + std::to_string(k + 1);
+        for (int g = 0; g < d.segmentCount; ++g)
+            for (uint16_t n : d.SegmentTable[g].nodeChain)
+                if (n != 0) {
+                    kept += " S" + std::to_string(g + 1);
+                    break;
+                }
+        return kept;
     }
 
     testing_support::TempDir tmp;
@@ -128,7 +144,6 @@ TEST_P(RegenerationThatDoesNotEnd, LeavesNoMesh)
     generateAndDecide();
     ASSERT_GT(data().elementCount, 0);
     ASSERT_TRUE(enabled(cmd::ExportMesh));
-    const bool modified = data().Doc.modified;
 
     std::atomic<bool> cancelClicked{false};
     std::unique_ptr<QTimer> answering;
@@ -161,7 +176,9 @@ TEST_P(RegenerationThatDoesNotEnd, LeavesNoMesh)
     EXPECT_EQ(frame()->modelBar()->paneText(4).toStdString(), "要素数    0");
     EXPECT_FALSE(enabled(cmd::ExportMesh));
     EXPECT_FALSE(enabled(cmd::StartAnalysis));
-    EXPECT_EQ(bool(data().Doc.modified), modified);
+    // The decided mesh the model held is gone from the model too: the file must follow.
+    EXPECT_TRUE(data().Doc.modified);
+    EXPECT_EQ(keptNodeNumbers(), "");
 }
 
 const EndCase kEnds[] = {
@@ -169,6 +186,75 @@ const EndCase kEnds[] = {
     {"LimitFailure", false, prestr::TotalDivisionsTooMany},
 };
 INSTANTIATE_TEST_SUITE_P(Runs, RegenerationThatDoesNotEnd, ::testing::ValuesIn(kEnds),
+                         kx::testing_support::CaseName{});
+
+struct BackCase
+{
+    const char *name;
+    bool savedMesh; // the model was opened with a decided mesh in its file
+};
+
+class BackWithoutDeciding : public GenerationScreen, public ::testing::WithParamInterface<BackCase>
+{
+};
+
+// ｷｬﾝｾﾙ after a generation without a division change. A mesh the file holds goes as a change of
+// the model (the title marked, an undo step, a save that writes no mesh), told as a data change,
+// never as a change of the regions; a model that had no mesh is as it was before.
+TEST_P(BackWithoutDeciding, LeavesTheModelAndItsFileWithoutAMesh)
+{
+    const BackCase &c = GetParam();
+    frame()->undo().mode = undomode::EveryStep;
+    model::ModelData grid;
+    kx::mesh::testing::ModelBuilder(grid).grid(2, 2, 5.0f, 5.0f, 3);
+    open(grid);
+    if (c.savedMesh) {
+        generateAndDecide();
+        frame()->runCommand(cmd::Save);
+        ASSERT_FALSE(data().Doc.modified);
+    }
+    const int savedElements = data().elementCount;
+    frame()->OnUndoTimer(); // the long interval ends
+    frame()->OnUndoTimer(); // the model as saved is the undo snapshot
+    std::vector<int> told;
+    QObject::connect(frame(), &CPreMainWnd::modelChangeBroadcast, frame(),
+                     [&told](int kind) { told.push_back(kind); });
+
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(waitUntil([&] { return screen() && screen()->meshShown(); }));
+    ASSERT_GT(data().elementCount, 0);
+    screen()->backButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+
+    EXPECT_EQ(data().elementCount, 0);
+    EXPECT_EQ(keptNodeNumbers(), "");
+    EXPECT_FALSE(enabled(cmd::StartAnalysis));
+    for (int kind : told)
+        EXPECT_FALSE(kind > 0 && (kind & int(model::ChangeKind::Regions))) << kind;
+    const bool marked = frame()->windowTitle().contains(QString::fromUtf8("(更新)"));
+    EXPECT_EQ(marked, c.savedMesh);
+    EXPECT_EQ(bool(data().Doc.modified), c.savedMesh);
+    if (!c.savedMesh)
+        return;
+
+    frame()->runCommand(cmd::Save);
+    model::ModelData reread;
+    ASSERT_TRUE(model::file::openModelFile(reread, data().Doc.path).ok);
+    EXPECT_EQ(reread.elementCount, 0);
+    EXPECT_EQ(keptNodeNumbers(&reread), "");
+    // The undo step brings the decided mesh back.
+    frame()->OnUndoTimer();
+    frame()->OnUndoTimer();
+    ASSERT_TRUE(enabled(cmd::Undo));
+    frame()->runCommand(cmd::Undo);
+    EXPECT_EQ(data().elementCount, savedElements);
+}
+
+const BackCase kBacks[] = {
+    {"SavedMesh", true},
+    {"NoMeshBefore", false},
+};
+INSTANTIATE_TEST_SUITE_P(Models, BackWithoutDeciding, ::testing::ValuesIn(kBacks),
                          kx::testing_support::CaseName{});
 
 TEST_F(GenerationScreen, ShowsTheModelAtTheScaleAndCentreOfTheActiveWindow)

@@ -120,7 +120,7 @@ protected:
         m.Doc.path = path;
         m.Doc.hasFile = 0;
         model::file::WriteOptions o;
-        o.view = model::file::exampleView();
+        o.view = model::file::windowlessView(m);
         o.create = true;
         ASSERT_TRUE(model::file::writeModelFile(m, path, o).ok);
     }

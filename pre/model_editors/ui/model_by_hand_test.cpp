@@ -170,7 +170,7 @@ public:
         const std::string path = dir.file("drawn.pmxl");
         st->Doc.path = path;
         model::file::WriteOptions o;
-        o.view = model::file::exampleView();
+        o.view = model::file::windowlessView(*st);
         o.create = true;
         EXPECT_TRUE(model::file::writeModelFile(*st, path, o).ok);
         return path;
