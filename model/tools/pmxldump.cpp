@@ -12,7 +12,7 @@ int main(int argc, char **argv)
         std::cerr << "usage: pmxldump FILE\n";
         return 2;
     }
-    if (const std::string refusal = kx::notAFileMessage(argv[1]); !refusal.empty()) {
+    if (const std::string refusal = kx::cannotReadMessage(argv[1]); !refusal.empty()) {
         std::cerr << "pmxldump: " << refusal << '\n';
         return 1;
     }

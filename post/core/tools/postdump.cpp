@@ -60,7 +60,7 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (const std::string refusal = kx::notAFileMessage(argv[1]); !refusal.empty()) {
+    if (const std::string refusal = kx::cannotReadMessage(argv[1]); !refusal.empty()) {
         std::fprintf(stderr, "postdump: %s\n", refusal.c_str());
         return 1;
     }
