@@ -6,16 +6,19 @@
 #include "shellext/icon_handler.h"
 #include "shellext/thumbnailer/thumbnail_image.h"
 
+#include "library/errors/file_reason.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "model/file/model_version.h"
 #include "platform/compound_file/compound_file.h"
+#include "platform/files/atomic_replace.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -428,6 +431,84 @@ TEST(Thumbnailer, RefusesWhatIsNoRegularFileWithoutWaiting)
     }
     EXPECT_FALSE(fs::exists(dir.file("out.png")));
 }
+
+// What stands at the output name before a run, and what the run must leave there.
+struct OutputCase
+{
+    const char *name;
+    std::function<void(const ScratchDir &)> prepare; // makes what stands at "out.png"
+    const char *output;                              // in the scratch folder, or a path from "/"
+    int status;
+    int refusal; // the errno whose reason the refusal names; 0 when written
+};
+
+class ThumbnailOutput : public ::testing::TestWithParam<OutputCase>
+{
+};
+
+// The output is a new file renamed over the name: a link there is replaced (its target keeps its
+// bytes, a dangling one creates nothing), a folder, FIFO or device is refused at once with the
+// reason and the path, and nothing is left beside it.
+TEST_P(ThumbnailOutput, IsANewFileOrARefusalWithItsReason)
+{
+    const OutputCase &c = GetParam();
+    ScratchDir dir;
+    writeCompound(dir.file("m.pmxl"), {{kHeader, text("PKT4", 5)}});
+    std::ofstream(dir.file("other.png")) << "kept";
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    c.prepare(dir);
+    const std::string output = c.output[0] == '/' ? std::string(c.output) : dir.file(c.output);
+    const std::string cmd = std::string("timeout 20 " KX_BIN_DIR "/kxshell-thumb '") +
+                            dir.file("m.pmxl") + "' '" + output + "' 2>'" + dir.file("err") + "'";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    std::ifstream errFile(dir.file("err"));
+    const std::string err((std::istreambuf_iterator<char>(errFile)), {});
+    if (c.refusal != 0) {
+        EXPECT_NE(err.find(kx::fileErrorReason(c.refusal)), std::string::npos) << err;
+        EXPECT_NE(err.find(output), std::string::npos) << err;
+    } else {
+        // Read only when it is a file: a FIFO would block the test as it blocked the tool.
+        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(output))) << err;
+        EXPECT_EQ(fileBytes(output), iconBytes(2));
+    }
+    EXPECT_EQ(fileBytes(dir.file("other.png")), Bytes({'k', 'e', 'p', 't'}));
+    EXPECT_TRUE(fs::is_fifo(dir.file("fifo")));
+    EXPECT_FALSE(fs::exists(dir.file("missing.png")));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto &e : fs::directory_iterator(dir.file("")))
+        ++entries;
+    EXPECT_EQ(entries, fs::exists(fs::symlink_status(dir.file("out.png"))) ? 5u : 4u)
+        << "a temporary was left beside the output";
+}
+
+void nothing(const ScratchDir &) {}
+
+const OutputCase kOutputCases[] = {
+    {"Nothing", nothing, "out.png", 0, 0},
+    {"File", [](const ScratchDir &d) { std::ofstream(d.file("out.png")) << "old"; }, "out.png", 0,
+     0},
+    {"LinkToFile",
+     [](const ScratchDir &d) { fs::create_symlink(d.file("other.png"), d.file("out.png")); },
+     "out.png", 0, 0},
+    {"DanglingLink",
+     [](const ScratchDir &d) { fs::create_symlink(d.file("missing.png"), d.file("out.png")); },
+     "out.png", 0, 0},
+    {"LinkToFifo",
+     [](const ScratchDir &d) { fs::create_symlink(d.file("fifo"), d.file("out.png")); }, "out.png",
+     0, 0},
+    {"Fifo", [](const ScratchDir &d) { ::mkfifo(d.file("out.png").c_str(), 0644); }, "out.png", 3,
+     kx::platform::kNotAFileError},
+    {"Folder", [](const ScratchDir &d) { fs::create_directory(d.file("out.png")); }, "out.png", 3,
+     EISDIR},
+    {"Device", nothing, "/dev/null", 3, kx::platform::kNotAFileError},
+    {"FileAsFolder", [](const ScratchDir &d) { std::ofstream(d.file("out.png")) << "old"; },
+     "out.png/x.png", 3, ENOTDIR},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ThumbnailOutput, ::testing::ValuesIn(kOutputCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Icons, ElevenDistinctImages)
 {

@@ -8,6 +8,11 @@
 #include "platform/text/file_name_text.h"
 
 #include <cerrno>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kx {
 
@@ -96,6 +101,55 @@ std::string notAFileMessage(const std::string &path)
     }
     return text(libstr::NotARegularFile) + "\n" + text(kind) + text(libstr::PathLabel) +
            platform::readablePath(path);
+}
+
+} // namespace kx
+
+namespace kx {
+
+namespace {
+
+bool folderExists(const std::string &path)
+{
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return folder.empty() || std::filesystem::is_directory(folder, ec);
+}
+
+// The reason an open to read `path` failed with `error`: where reading differs from writing,
+// a missing file is told from a link whose target is missing, and permission is to read.
+std::string readErrorReason(int error, const std::string &path)
+{
+    struct stat st
+    {
+    };
+    switch (error) {
+    case ENOENT:
+        if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            return text(libstr::ReasonLinkTargetMissing);
+        return text(folderExists(path) ? libstr::ReasonFileMissing : libstr::ReasonFolderMissing);
+    case EACCES:
+    case EPERM:
+        return text(libstr::ReasonNoReadPermission);
+    default:
+        return fileErrorReason(error);
+    }
+}
+
+} // namespace
+
+std::string cannotReadMessage(const std::string &path)
+{
+    if (std::string refusal = notAFileMessage(path); !refusal.empty())
+        return refusal;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    const int error = errno;
+    return text(libstr::CannotOpenFile) + "\n" + readErrorReason(error, path) +
+           text(libstr::PathLabel) + platform::readablePath(path);
 }
 
 } // namespace kx

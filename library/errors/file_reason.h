@@ -20,4 +20,11 @@ std::string withFileErrorReason(const std::string &message, int error, const std
 // byte read, so a FIFO or a device is never opened, locked or waited on.
 std::string notAFileMessage(const std::string &path);
 
+// Empty when `path` names a regular file this user may open to read; otherwise why not, with the
+// path in readable form: the refusal of notAFileMessage, or the reason the open fails (nothing
+// there, a dangling link, a link loop, a file used as a folder, no read permission, a name too
+// long). Every program and tool that reads a file the user named asks it first, so each tells
+// the same cause in the same words.
+std::string cannotReadMessage(const std::string &path);
+
 } // namespace kx

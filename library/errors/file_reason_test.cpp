@@ -175,3 +175,92 @@ INSTANTIATE_TEST_SUITE_P(Paths, NotAFile,
 
 } // namespace
 } // namespace kx
+
+namespace kx {
+namespace {
+
+std::string danglingLink(const std::string &f)
+{
+    const std::string p = f + "/dangling.pmxl";
+    ::symlink((f + "/gone.pmxl").c_str(), p.c_str());
+    return p;
+}
+
+std::string linkLoop(const std::string &f)
+{
+    const std::string p = f + "/loop.pmxl";
+    ::symlink(p.c_str(), p.c_str());
+    return p;
+}
+
+std::string fileAsFolder(const std::string &f)
+{
+    return madeFile(f) + "/m.pmxl";
+}
+
+std::string missingFolder(const std::string &f)
+{
+    return f + "/gone/m.pmxl";
+}
+
+std::string nameTooLong(const std::string &f)
+{
+    return f + "/" + std::string(300, 'm') + ".pmxl";
+}
+
+std::string unreadable(const std::string &f)
+{
+    const std::string p = madeFile(f);
+    ::chmod(p.c_str(), 0);
+    return p;
+}
+
+// Why a path cannot be read: each cause in its own words, always with the path.
+struct ReadCase
+{
+    const char *name;
+    std::string (*make)(const std::string &folder);
+    std::optional<libstr::Id> reason; // none: readable
+};
+
+class CannotRead : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(CannotRead, NamesTheCauseAndThePath)
+{
+    if (GetParam().make == unreadable && ::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every file";
+    char folder[] = "/tmp/kx-cannotread-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string path = GetParam().make(folder);
+    const std::string message = cannotReadMessage(path);
+    if (!GetParam().reason) {
+        EXPECT_EQ(message, "");
+    } else {
+        EXPECT_EQ(message, text(libstr::CannotOpenFile) + "\n" + text(*GetParam().reason) +
+                               text(libstr::PathLabel) + path);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CannotRead,
+    ::testing::Values(ReadCase{"RegularFile", madeFile, std::nullopt},
+                      ReadCase{"Missing", missing, libstr::ReasonFileMissing},
+                      ReadCase{"MissingFolder", missingFolder, libstr::ReasonFolderMissing},
+                      ReadCase{"DanglingLink", danglingLink, libstr::ReasonLinkTargetMissing},
+                      ReadCase{"LinkLoop", linkLoop, libstr::ReasonLinkLoop},
+                      ReadCase{"FileUsedAsFolder", fileAsFolder, libstr::ReasonNotAFolder},
+                      ReadCase{"NameTooLong", nameTooLong, libstr::ReasonNameTooLong},
+                      ReadCase{"NoReadPermission", unreadable, libstr::ReasonNoReadPermission}),
+    kx::testing_support::CaseName{});
+
+TEST(CannotReadText, AFolderFifoOrDeviceIsRefusedAsNotAFile)
+{
+    EXPECT_EQ(cannotReadMessage("/dev/null"), notAFileMessage("/dev/null"));
+    EXPECT_EQ(cannotReadMessage("/tmp"), notAFileMessage("/tmp"));
+}
+
+} // namespace
+} // namespace kx

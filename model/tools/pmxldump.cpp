@@ -15,7 +15,7 @@ int main(int argc, char **argv)
     if (args.operands().size() != 1)
         return args.refuse();
     const std::string &file = args.operands()[0];
-    if (const std::string refusal = kx::notAFileMessage(file); !refusal.empty()) {
+    if (const std::string refusal = kx::cannotReadMessage(file); !refusal.empty()) {
         std::cerr << "pmxldump: " << refusal << '\n';
         return 1;
     }

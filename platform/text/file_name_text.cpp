@@ -1,6 +1,7 @@
 #include "platform/text/file_name_text.h"
 
 #include "platform/text/cp932.h"
+#include "platform/text/invisible_characters.h"
 #include "platform/text/utf8.h"
 
 #include <algorithm>
@@ -16,27 +17,18 @@ namespace {
 constexpr std::string_view kCp932Mark = "\\(CP932)";
 
 // A character that would hide or rearrange what a person reads: controls (Cc), format
-// characters (Cf, the bidirectional overrides among them), line and paragraph separators, and
-// the code points that stand for raw bytes in kept text.
-bool isHidden(char32_t c)
+// characters (Cf, the bidirectional overrides among them), line and paragraph separators, the
+// characters that show nothing of their own (a variation selector but where it changes the
+// character before it, `previous`), and the code points that stand for raw bytes in kept text.
+bool isHidden(char32_t c, char32_t previous)
 {
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029)
         return true;
-    static constexpr std::pair<char32_t, char32_t> kFormat[] = {
-        {0x00AD, 0x00AD},   {0x0600, 0x0605},
-        {0x061C, 0x061C},   {0x06DD, 0x06DD},
-        {0x070F, 0x070F},   {0x0890, 0x0891},
-        {0x08E2, 0x08E2},   {0x180E, 0x180E},
-        {0x200B, 0x200F},   {0x2028, 0x202E},
-        {0x2060, 0x2064},   {0x2066, 0x206F},
-        {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},
-        {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
-        {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3},
-        {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
-        {0xE0020, 0xE007F}, {RawByteBase, RawByteBase + 0xFF},
-    };
-    return std::any_of(std::begin(kFormat), std::end(kFormat),
-                       [c](const auto &r) { return c >= r.first && c <= r.second; });
+    if (c >= RawByteBase && c <= RawByteBase + 0xFF)
+        return true;
+    if (c >= 0x13439 && c <= 0x1343F) // the later Egyptian format controls
+        return true;
+    return isInvisibleCharacter(c) && !modifiesAsVariant(c, previous);
 }
 
 void appendHex(unsigned char byte, std::string &out)
@@ -54,7 +46,7 @@ bool readAsCp932(std::string_view part, std::string &out)
     for (std::size_t i = 0; i < text.size();) {
         char32_t c = 0;
         const std::size_t n = utf8Sequence(text, i, c);
-        if (n == 0 || isHidden(c) || c == '\\')
+        if (n == 0 || isHidden(c, 0) || c == '\\')
             return false;
         i += n;
     }
@@ -67,22 +59,25 @@ bool readAsCp932(std::string_view part, std::string &out)
 // no two names read alike.
 void appendEscaped(std::string_view part, std::string &out)
 {
+    char32_t previous = 0;
     for (std::size_t i = 0; i < part.size();) {
         char32_t c = 0;
         const std::size_t n = utf8Sequence(part, i, c);
         if (n == 0) {
             appendHex(static_cast<unsigned char>(part[i]), out);
             ++i;
+            previous = 0;
             continue;
         }
         if (c == '\\')
             out += "\\\\";
-        else if (isHidden(c))
+        else if (isHidden(c, previous))
             for (std::size_t k = 0; k < n; ++k)
                 appendHex(static_cast<unsigned char>(part[i + k]), out);
         else
             out.append(part.substr(i, n));
         i += n;
+        previous = c;
     }
 }
 

@@ -52,7 +52,29 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"MarkWrittenOut", "/x/ダム\\(CP932)", "/x/ダム\\\\(CP932)"},
         // "ソ": its second byte is a backslash's.
         NameCase{"ShiftJisTrailByte5C", "/x/\x83\x5c", "/x/ソ\\(CP932)"},
-        NameCase{"ShiftJisThenBackslash", "/x/\x83\x5f\\", "/x/\\x83_\\\\"}),
+        NameCase{"ShiftJisThenBackslash", "/x/\x83\x5f\\", "/x/\\x83_\\\\"},
+        // Characters that show nothing of their own: "m.pmxl" and these must not read alike.
+        NameCase{"CombiningGraphemeJoiner", "/x/m\u034F.pmxl", "/x/m\\xCD\\x8F.pmxl"},
+        NameCase{"HangulFiller", "/x/m\u3164.pmxl", "/x/m\\xE3\\x85\\xA4.pmxl"},
+        NameCase{"WordJoinerFamily", "/x/m\u2065.pmxl", "/x/m\\xE2\\x81\\xA5.pmxl"},
+        NameCase{"MongolianSelector", "/x/m\u180B", "/x/m\\xE1\\xA0\\x8B"},
+        NameCase{"TagSpace", "/x/m\U000E0020", "/x/m\\xF3\\xA0\\x80\\xA0"},
+        // A variation selector shows where it chooses a form of the character before it.
+        NameCase{"IdeographicSelectorAfterIdeograph", "/x/葛\U000E0100.pmxl",
+                 "/x/葛\U000E0100.pmxl"},
+        NameCase{"EmojiSelectorAfterEmoji", "/x/\u2764\uFE0F.pmxl", "/x/\u2764\uFE0F.pmxl"},
+        NameCase{"EmojiSelectorAfterKeycapDigit", "/x/1\uFE0F", "/x/1\uFE0F"},
+        NameCase{"EmojiSelectorAfterLetter", "/x/m\uFE0F.pmxl", "/x/m\\xEF\\xB8\\x8F.pmxl"},
+        NameCase{"IdeographicSelectorAfterLetter", "/x/m\U000E0100", "/x/m\\xF3\\xA0\\x84\\x80"},
+        NameCase{"TextSelectorAfterEmoji", "/x/\u2764\uFE0E", "/x/\u2764\\xEF\\xB8\\x8E"},
+        NameCase{"SelectorAlone", "/x/\uFE0F", "/x/\\xEF\\xB8\\x8F"},
+        NameCase{"SelectorAfterSelector", "/x/葛\U000E0100\U000E0100",
+                 "/x/葛\U000E0100\\xF3\\xA0\\x84\\x80"},
+        NameCase{"SelectorAfterInvalidByte", "/x/\xE9\uFE0F", "/x/\\xE9\\xEF\\xB8\\x8F"},
+        // Look-alike letters that are neither: as they are.
+        NameCase{"NoBreakSpace", "/x/m\u00A0.pmxl", "/x/m\u00A0.pmxl"},
+        NameCase{"CyrillicA", "/x/\u0430.pmxl", "/x/\u0430.pmxl"},
+        NameCase{"CombiningAcute", "/x/e\u0301.pmxl", "/x/e\u0301.pmxl"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -104,6 +104,23 @@ constexpr Range kMarks[] = {
     {0x1E8D0, 0x1E8D6}, {0x1E944, 0x1E94A}, {0xE0100, 0xE01EF},
 };
 
+// The unified and compatibility ideographs, which the ideographic variation selectors
+// (U+E0100-U+E01EF) choose glyphs of.
+constexpr Range kIdeographs[] = {
+    {0x3400, 0x4DBF},
+    {0x4E00, 0x9FFF},
+    {0xF900, 0xFAFF},
+    {0x20000, 0x3FFFF},
+};
+
+// The characters that have an emoji form, which U+FE0F asks for: the keycap bases, the
+// symbol blocks that hold emoji and the emoji planes' blocks.
+constexpr Range kEmojiBases[] = {
+    {0x23, 0x23},     {0x2A, 0x2A},     {0x30, 0x39},       {0xA9, 0xA9},
+    {0xAE, 0xAE},     {0x203C, 0x2BFF}, {0x3030, 0x3030},   {0x303D, 0x303D},
+    {0x3297, 0x3297}, {0x3299, 0x3299}, {0x1F000, 0x1FAFF},
+};
+
 template <std::size_t N> bool inRanges(const Range (&ranges)[N], char32_t c)
 {
     const auto at = std::upper_bound(std::begin(ranges), std::end(ranges), c,
@@ -116,6 +133,13 @@ template <std::size_t N> bool inRanges(const Range (&ranges)[N], char32_t c)
 bool isInvisibleCharacter(char32_t c)
 {
     return inRanges(kInvisible, c);
+}
+
+bool modifiesAsVariant(char32_t selector, char32_t base)
+{
+    if (selector >= 0xE0100 && selector <= 0xE01EF)
+        return inRanges(kIdeographs, base);
+    return selector == 0xFE0F && inRanges(kEmojiBases, base);
 }
 
 bool isCombiningMark(char32_t c)

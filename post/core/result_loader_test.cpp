@@ -5,8 +5,11 @@
 
 #include "post/core/result_loader.h"
 
+#include "library/errors/file_reason.h"
 #include "library/host/scripted_host.h"
+#include "library/resources/library_string_ids.h"
 #include "library/settings/ini_backend.h"
+#include "library/strings/library_strings.h"
 #include "model/file/example_models.h"
 #include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
@@ -901,6 +904,34 @@ TEST(Postdump, RefusedFileGivesTheMessageAndStatusOne)
         run(std::string(KX_BIN_DIR "/postdump '") + path + "' 2>&1; echo status $?");
     EXPECT_NE(out.find("未解析データです"), std::string::npos) << out;
     EXPECT_NE(out.find("status 1"), std::string::npos) << out;
+}
+
+// A path that cannot be read is refused with its real reason and the path, in the words every
+// program uses (not the bare open failure).
+TEST(Postdump, NamesTheReasonAPathCannotBeRead)
+{
+    solver::testing::TempDir dir;
+    const std::string d = dir.folder();
+    writeBytes(d + "file", {'x'});
+    std::filesystem::create_symlink(d + "gone.pmxl", d + "dangling.pmxl");
+    std::filesystem::create_symlink(d + "loop.pmxl", d + "loop.pmxl");
+    const struct
+    {
+        std::string path;
+        libstr::Id reason;
+    } cases[] = {
+        {d + "dangling.pmxl", libstr::ReasonLinkTargetMissing},
+        {d + "loop.pmxl", libstr::ReasonLinkLoop},
+        {d + "file/m.pmxl", libstr::ReasonNotAFolder},
+        {d + std::string(300, 'm') + ".pmxl", libstr::ReasonNameTooLong},
+        {d + "none.pmxl", libstr::ReasonFileMissing},
+    };
+    for (const auto &c : cases) {
+        const std::string out =
+            run(std::string("timeout 20 " KX_BIN_DIR "/postdump '") + c.path + "' 2>&1; echo $?");
+        EXPECT_EQ(out, "postdump: " + cannotReadMessage(c.path) + "\n1\n");
+        EXPECT_NE(out.find(kx::text(c.reason)), std::string::npos) << out;
+    }
 }
 
 // Names that lead to no file of a model are refused with the open message: no abort on a folder,

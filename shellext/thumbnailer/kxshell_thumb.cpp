@@ -4,15 +4,21 @@
 // without it the icon keeps its own size. A file the handler does not recognise gets no
 // thumbnail (exit status 1), so the file manager keeps its generic icon.
 // The name is used as the file system has it (bytes, any length): it is never converted, so it
-// cannot come to name another file. Only the bytes the icon needs are read.
+// cannot come to name another file. Only the bytes the icon needs are read. The picture is
+// written as every tool writes its output: a new file renamed over the name, so a link there is
+// replaced rather than written through, and a folder, FIFO or device there is refused.
 
 #include "platform/process/tool_arguments.h"
+#include "library/errors/file_reason.h"
+#include "library/resources/library_string_ids.h"
+#include "library/strings/library_strings.h"
+#include "platform/files/atomic_replace.h"
 #include "shellext/icon_handler.h"
 #include "shellext/thumbnailer/thumbnail_image.h"
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,11 +56,14 @@ int main(int argc, char **argv)
         }
         picture = std::move(*scaled);
     }
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(picture.data()), std::streamsize(picture.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "kxshell-thumb: cannot write %s\n", output.c_str());
+    kx::platform::ReplaceOptions options;
+    options.followLinks = false;
+    const kx::platform::ReplaceResult written =
+        kx::platform::replaceFile(output, std::as_bytes(std::span(picture)), options);
+    if (!written.ok()) {
+        const std::string why =
+            kx::withFileErrorReason(kx::text(kx::libstr::WriteFault), written.error, output);
+        std::fprintf(stderr, "kxshell-thumb: %s\n", why.c_str());
         return 3;
     }
     return 0;

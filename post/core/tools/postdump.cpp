@@ -63,7 +63,7 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (const std::string refusal = kx::notAFileMessage(file); !refusal.empty()) {
+    if (const std::string refusal = kx::cannotReadMessage(file); !refusal.empty()) {
         std::fprintf(stderr, "postdump: %s\n", refusal.c_str());
         return 1;
     }
