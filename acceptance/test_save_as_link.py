@@ -78,7 +78,6 @@ def scenario(s):
     dlg, said = save_onto(s, pre, frame, "名前を付けて保存(&A)...", dangling,
                           "pre-dangling-question")
     check_names(said, dangling, new, ["", "このファイルはまだありません。新しく作成しますか?"])
-    s.screenshot("pre-dangling-question")
     s.answer_box(pre, "いいえ(N)", role="alert")
     check(s.showing(dlg), "the dialog closed on No")
     check(not os.path.lexists(new), "No made the file the link leads to")
