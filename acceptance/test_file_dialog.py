@@ -23,15 +23,9 @@ NAMES = {
 }
 
 
-def name_field(s, dlg):
-    return wait_until("the file name field", lambda: next(
-        (t for t in s.find_all(dlg, "text") if t.getState().contains(
-            s.atspi.STATE_EDITABLE) and s.extents(t)[2] > 0), None))
-
-
 def enter(s, dlg, text):
     """`text` typed into the empty name field, then Return."""
-    field = name_field(s, dlg)
+    field = s.file_name_field(dlg)
     s.replace_text(field, text)
     s.key("Return")
 

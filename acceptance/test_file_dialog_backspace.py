@@ -9,18 +9,12 @@ import kxaccept
 from kxaccept import check, wait_until
 
 
-def name_field(s, dlg):
-    return wait_until("the file name field", lambda: next(
-        (t for t in s.find_all(dlg, "text") if t.getState().contains(
-            s.atspi.STATE_EDITABLE) and s.extents(t)[2] > 0), None))
-
-
 def one_backspace_too_many(s, program, frame, item, folder, name, shot):
     """Through `item` of the File menu: `folder` entered, two letters typed and three
     Backspaces pressed in the name field, then `name` typed and Return."""
     s.menu(frame, "ファイル(&F)", item)
     dlg = program.window(role="dialog")
-    field = name_field(s, dlg)
+    field = s.file_name_field(dlg)
     s.replace_text(field, folder)
     s.key("Return")
     wait_until("the folder entered", lambda: s.text_of(field) == "")

@@ -24,10 +24,7 @@ def save_onto(s, program, frame, item, link, shot):
     question that comes up over the dialog, its text read. Returns the dialog and the text."""
     s.menu(frame, "ファイル(&F)", item)
     dlg = program.window(role="dialog")
-    field = wait_until("the file name field", lambda: next(
-        (t for t in s.find_all(dlg, "text") if t.getState().contains(
-            s.atspi.STATE_EDITABLE) and s.extents(t)[2] > 0), None))
-    s.replace_text(field, link)
+    s.replace_text(s.file_name_field(dlg), link)
     s.key("Return")
     box = program.window(role="alert")
     label = s.find(box, "label", re.compile(re.escape(NOTE)))
