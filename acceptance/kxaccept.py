@@ -995,12 +995,16 @@ class Session:
         wait_until("the box to close", lambda: not self.showing(box) or not program.running())
         return said
 
+    def file_name_field(self, dlg):
+        """The name field of the file dialog `dlg`, waiting for it."""
+        return wait_until("the file name field", lambda: next(
+            (t for t in self.find_all(dlg, "text") if t.getState().contains(
+                self.atspi.STATE_EDITABLE) and self.extents(t)[2] > 0), None))
+
     def file_dialog(self, program, path):
         """Types a path into the shown file dialog's name field and accepts it with Return."""
         dlg = program.window(role="dialog")
-        field = wait_until("the file name field", lambda: next(
-            (t for t in self.find_all(dlg, "text") if t.getState().contains(
-                self.atspi.STATE_EDITABLE) and self.extents(t)[2] > 0), None))
+        field = self.file_name_field(dlg)
         self.click(field)
         check(self.text_of(field) == "", f"the name field holds {self.text_of(field)!r}")
         self.type_text(path)
@@ -1096,9 +1100,7 @@ class Session:
         dlg = wait_until("the file dialog", lambda: next(
             (w for w in program.windows() if w.getRoleName() == "dialog" and w.name != "値出力"),
             None))
-        field = wait_until("the file name field", lambda: next(
-            (t for t in self.find_all(dlg, "text") if t.getState().contains(
-                self.atspi.STATE_EDITABLE) and self.extents(t)[2] > 0), None))
+        field = self.file_name_field(dlg)
         self.replace_text(field, path)
         self.key("Return")
         # The file exists: the dialog asks before it is replaced (the model file is updated).

@@ -2,9 +2,9 @@
 # The one file dialog of pre and Post, opening and saving, as a user meets it: names that would
 # hide or rearrange their letters, or spell another name's bytes, are rows that read differently,
 # and the title names the model the same way; a click on a column's header sorts by it,
-# Backspace goes up, "~" enters the home folder, a name typed without an extension opens the
-# model file; Save As shows the same dialog in the folder of the model opened; Post opens and
-# saves through it too. Mail is offered only where a mail program is set.
+# Backspace in the list goes up, "~" enters the home folder, a name typed without an extension
+# opens the model file; Save As shows the same dialog in the folder of the model opened; Post
+# opens and saves through it too. Mail is offered only where a mail program is set.
 import os
 import shutil
 
@@ -23,15 +23,9 @@ NAMES = {
 }
 
 
-def name_field(s, dlg):
-    return wait_until("the file name field", lambda: next(
-        (t for t in s.find_all(dlg, "text") if t.getState().contains(
-            s.atspi.STATE_EDITABLE) and s.extents(t)[2] > 0), None))
-
-
 def enter(s, dlg, text):
     """`text` typed into the empty name field, then Return."""
-    field = name_field(s, dlg)
+    field = s.file_name_field(dlg)
     s.replace_text(field, text)
     s.key("Return")
 
@@ -77,7 +71,8 @@ def scenario(s):
     wait_until("the names sorted downwards", lambda: row_names(s, dlg)[1:] == files[::-1])
     check(row_names(s, dlg)[0] == "sub", "the folder left the top when sorted")
     s.screenshot("pre-open-sorted-down")
-    s.click(name_field(s, dlg))
+    # Backspace in the list goes up.
+    s.click(next(r for r in s.find_all(dlg, ROW_ROLES, "sub") if s.extents(r)[3] > 0))
     s.key("BackSpace")
     listed(s, dlg, "models")
     enter(s, dlg, "~")

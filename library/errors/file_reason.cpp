@@ -75,6 +75,14 @@ std::string withFileErrorReason(const std::string &message, int error, const std
     return out + text(libstr::PathLabel) + platform::readablePath(path);
 }
 
+std::string pathAndFileWritten(const std::string &path)
+{
+    std::string out = platform::readablePath(path);
+    if (const std::string written = platform::resolveLinks(path); written != path)
+        out += formatText(libstr::WritesLinkTarget, platform::readablePath(written).c_str());
+    return out;
+}
+
 std::string notAFileMessage(const std::string &path)
 {
     using platform::PathKind;

@@ -15,6 +15,10 @@ std::string fileErrorReason(int error);
 // already say it) and the path in readable form.
 std::string withFileErrorReason(const std::string &message, int error, const std::string &path);
 
+// `path` in readable form and, when a write there follows a symbolic link into another file,
+// the note that names that file: every question before such a write names the file written.
+std::string pathAndFileWritten(const std::string &path);
+
 // Empty when `path` is a regular file or names nothing (the open then says why); otherwise the
 // refusal naming what it is and the path in readable form. Asked before any lock is taken or
 // byte read, so a FIFO or a device is never opened, locked or waited on.

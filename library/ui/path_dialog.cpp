@@ -1,11 +1,13 @@
 #include "library/ui/path_dialog.h"
 
+#include "library/errors/file_reason.h"
 #include "library/resources/library_string_ids.h"
 #include "library/ui/folder_list_model.h"
 #include "library/ui/path_text.h"
 #include "library/ui/qt_host.h"
 #include "library/ui/ui_text.h"
 #include "library/utilities/path_utils.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/files/folder_entries.h"
 #include "platform/files/regular_file.h"
 #include "platform/settings/config_home.h"
@@ -25,9 +27,11 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include <fnmatch.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kx::ui {
@@ -123,7 +127,6 @@ PathDialog::PathDialog(QWidget *parent, PathPurpose purpose, const QString &capt
     m_up->setAccessibleName(kx::ui::text(libstr::UpFolderButton));
     setUpFileList();
     m_name->setObjectName("fileNameEdit");
-    m_name->installEventFilter(this);
     m_types->setObjectName("fileTypeCombo");
     m_accept->setObjectName(saving ? "saveButton" : "openButton");
     m_accept->setDefault(true);
@@ -200,13 +203,14 @@ void PathDialog::layOut(bool saving, QPushButton *cancel)
     resize(700, 440);
 }
 
-// A proposed file is named in the name field, in its folder.
+// A proposed file is named in the name field, in its folder; a folder that is gone is said and
+// the name stays, in the current folder. A proposal that ends with "/" is a folder.
 void PathDialog::openAt(bool saving, std::string_view start)
 {
     std::string folder = start.empty() ? currentFolder() : absolute(std::string(start));
     std::string proposed;
-    if (saving && platform::pathKind(folder) != platform::PathKind::Folder &&
-        platform::pathKind(parentOf(folder)) == platform::PathKind::Folder) {
+    if (saving && !start.ends_with('/') &&
+        platform::pathKind(folder) != platform::PathKind::Folder) {
         proposed = lastPart(folder);
         folder = parentOf(folder);
     }
@@ -311,10 +315,10 @@ void PathDialog::goUp()
 
 bool PathDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    // Backspace goes up from the list, and from an empty name field.
+    // Backspace goes up from the list only: in the name field, however empty, it never changes
+    // the folder a name typed next would land in.
     if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace &&
-        (watched == m_files || (watched == m_name && m_name->text().isEmpty()))) {
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace && watched == m_files) {
         goUp();
         return true;
     }
@@ -366,21 +370,40 @@ bool PathDialog::refusedFile(const std::string &path, const QString &typed)
         refuse(withArgs(kx::ui::text(libstr::OpenFileMissing), {typed}));
         return true;
     }
-    if (platform::pathKind(parentOf(path)) != platform::PathKind::Folder) {
-        refuse(
-            withArgs(kx::ui::text(libstr::SaveFolderMissing), {readablePathText(parentOf(path))}));
+    // A link at the name leads the save into the file it names: that file's folder must be
+    // there, and the question names that file.
+    const std::string written = platform::resolveLinks(path);
+    if (platform::pathKind(parentOf(written)) != platform::PathKind::Folder) {
+        refuse(withArgs(kx::ui::text(libstr::SaveFolderMissing),
+                        {readablePathText(parentOf(written))}));
         return true;
     }
-    if (kind == platform::PathKind::Missing)
-        return false;
+    if (kind == platform::PathKind::Missing) {
+        // A name the file system refuses (too long, a link loop) is said with its one reason.
+        struct stat st
+        {
+        };
+        if (const int error = ::stat(path.c_str(), &st) != 0 ? errno : ENOENT; error != ENOENT) {
+            refuse(
+                withArgs(kx::ui::text(libstr::SaveNameRefused),
+                         {readablePathText(path), QString::fromStdString(fileErrorReason(error))}));
+            return true;
+        }
+        return written != path && !askToWrite(libstr::CreateLinkTargetQuestion, path);
+    }
     if (kind != platform::PathKind::Regular) {
-        refuse(withArgs(kx::ui::text(libstr::SaveNotAFile), {readablePathText(path)}));
+        refuse(withArgs(kx::ui::text(libstr::SaveNotAFile), {readablePathText(written)}));
         return true;
     }
+    return !askToWrite(libstr::ReplaceFileQuestion, path);
+}
+
+bool PathDialog::askToWrite(libstr::Id question, const std::string &path)
+{
     return plainMessageBox(
                this, QMessageBox::Warning, windowTitle(),
-               withArgs(kx::ui::text(libstr::ReplaceFileQuestion), {readablePathText(path)}),
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes;
+               withArgs(kx::ui::text(question), {QString::fromStdString(pathAndFileWritten(path))}),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void PathDialog::accept()
@@ -400,6 +423,11 @@ void PathDialog::accept()
     if (platform::pathKind(path) == platform::PathKind::Folder) {
         if (enterFolder(path))
             m_name->clear();
+        return;
+    }
+    // "newdir/" names a folder: one that is not there is never taken for a file's name.
+    if (typed.endsWith('/')) {
+        refuse(withArgs(kx::ui::text(libstr::SaveFolderMissing), {readablePathText(path)}));
         return;
     }
     // A name without an extension: a missing one is tried with the default one when opening,

@@ -5,6 +5,8 @@
 // the form the programs show it. Only names are read when a folder is listed, so a large folder
 // lists at once; every refusal is said in a box.
 
+#include "library/resources/library_string_ids.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -73,6 +75,8 @@ private:
     void goUp();
     std::string pathOf(const QString &typed) const;
     bool refusedFile(const std::string &path, const QString &typed);
+    // `question` ("%1": the path and, through a link, the file written); true on Yes.
+    bool askToWrite(libstr::Id question, const std::string &path);
     void refuse(const QString &text);
 
     PathPurpose m_purpose;

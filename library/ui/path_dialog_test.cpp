@@ -5,6 +5,7 @@
 #include "library/ui/path_dialog.h"
 
 #include "library/resources/library_string_ids.h"
+#include "library/strings/text_format.h"
 #include "library/ui/path_text.h"
 #include "library/ui/testing/file_gestures.h"
 #include "library/ui/ui_text.h"
@@ -25,6 +26,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -175,9 +177,11 @@ struct SaveCase
     const char *name;
     std::string start;  // the proposal below the folder; "" for the folder itself
     const char *typed;  // what the name field reads when Save is pressed; "" as proposed
-    bool replace;       // the answer to the question whether to replace a file
+    bool replace;       // the answer to the question whether to write
     std::string chosen; // below the folder; "" when the dialog stays open or is cancelled
-    bool asked;         // the question whether to replace
+    std::optional<libstr::Id> question; // the question asked before the file is written
+    std::string named;                  // the path it names, below the folder
+    std::string writes = {};            // through a link: the file it names as the one written
 };
 
 class SaveDialogChoice : public DialogFolder, public ::testing::TestWithParam<SaveCase>
@@ -188,13 +192,17 @@ TEST_P(SaveDialogChoice, AnswersTheBytesOfWhatWasTypedOrProposed)
 {
     const SaveCase &c = GetParam();
     std::ofstream(tmp.path() / "model.pmxl") << "x";
+    // Links in the folder to a file in another one and to one not there yet.
+    std::ofstream(tmp.path() / "sub" / "o.pmxl") << "x";
+    std::filesystem::create_symlink("sub/o.pmxl", tmp.path() / "link.pmxl");
+    std::filesystem::create_symlink(tmp.path() / "sub" / "new.pmxl", tmp.path() / "dangling.pmxl");
     PathDialog dlg(nullptr, PathPurpose::Save, {}, below(c.start), QString(), "pmxl");
-    bool asked = false;
+    std::optional<QString> asked;
     auto answer = testing::answerNextModal<PathDialog>([&](PathDialog *d) {
         if (*c.typed)
             d->findChild<QLineEdit *>("fileNameEdit")->setText(QString::fromUtf8(c.typed));
         auto question = testing::answerNextModal<QMessageBox>([&](QMessageBox *box) {
-            asked = true;
+            asked = box->text();
             // Our question shows a name from the file system: as it is, never as markup.
             EXPECT_EQ(box->textFormat(), Qt::PlainText);
             box->button(c.replace ? QMessageBox::Yes : QMessageBox::No)->click();
@@ -205,21 +213,120 @@ TEST_P(SaveDialogChoice, AnswersTheBytesOfWhatWasTypedOrProposed)
     });
     dlg.exec();
     EXPECT_EQ(dlg.chosenPath(), c.chosen.empty() ? std::string() : below(c.chosen));
-    EXPECT_EQ(asked, c.asked);
+    ASSERT_EQ(asked.has_value(), c.question.has_value());
+    if (!c.question)
+        return;
+    // The question names the path and, through a link, the file the save writes.
+    QString named = readablePathText(below(c.named));
+    if (!c.writes.empty())
+        named += QString::fromStdString(kx::formatText(
+            libstr::WritesLinkTarget, readablePathText(below(c.writes)).toStdString().c_str()));
+    EXPECT_EQ(*asked, withArgs(text(*c.question), {named}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, SaveDialogChoice,
     ::testing::Values(
-        SaveCase{"SaveAsProposed", kDam + "/" + kBodyPdf, "", false, kDam + "/" + kBodyPdf, false},
-        SaveCase{"SaveUnderANewName", kDam + "/" + kBodyPdf, "別.pdf", false, kDam + "/別.pdf",
-                 false},
+        SaveCase{"SaveAsProposed", kDam + "/" + kBodyPdf, "", false, kDam + "/" + kBodyPdf, {}, ""},
+        SaveCase{
+            "SaveUnderANewName", kDam + "/" + kBodyPdf, "別.pdf", false, kDam + "/別.pdf", {}, ""},
         SaveCase{"SaveOverAFileAnsweredYes", kDam + "/" + kBodyPdf, "堤体.pmxl\\(CP932)", true,
-                 kDam + "/" + kBody, true},
-        SaveCase{"SaveOverAFileAnsweredNo", kDam + "/" + kBodyPdf, "堤体.pmxl", false, "", true},
-        SaveCase{"DefaultExtensionGiven", "", "新", false, "新.pmxl", false},
-        SaveCase{"DefaultExtensionGivenThenAsked", "", "model", true, "model.pmxl", true},
-        SaveCase{"HomeFolder", "", "~/home.pmxl", false, "sub/home.pmxl", false}),
+                 kDam + "/" + kBody, libstr::ReplaceFileQuestion, kDam + "/" + kBody},
+        SaveCase{"SaveOverAFileAnsweredNo", kDam + "/" + kBodyPdf, "堤体.pmxl", false, "",
+                 libstr::ReplaceFileQuestion, kDam + "/" + kBody},
+        SaveCase{"DefaultExtensionGiven", "", "新", false, "新.pmxl", {}, ""},
+        SaveCase{"DefaultExtensionGivenThenAsked", "", "model", true, "model.pmxl",
+                 libstr::ReplaceFileQuestion, "model.pmxl"},
+        SaveCase{"HomeFolder", "", "~/home.pmxl", false, "sub/home.pmxl", {}, ""},
+        // A link leads the save into another folder: the question names the file written.
+        SaveCase{"SaveOverALinkAnsweredYes", "", "link.pmxl", true, "link.pmxl",
+                 libstr::ReplaceFileQuestion, "link.pmxl", "sub/o.pmxl"},
+        SaveCase{"SaveOverALinkAnsweredNo", "", "link", false, "", libstr::ReplaceFileQuestion,
+                 "link.pmxl", "sub/o.pmxl"},
+        // A dangling one would create its target: asked first.
+        SaveCase{"SaveOntoADanglingLinkAnsweredYes", "", "dangling.pmxl", true, "dangling.pmxl",
+                 libstr::CreateLinkTargetQuestion, "dangling.pmxl", "sub/new.pmxl"},
+        SaveCase{"SaveOntoADanglingLinkAnsweredNo", "", "dangling", false, "",
+                 libstr::CreateLinkTargetQuestion, "dangling.pmxl", "sub/new.pmxl"}),
+    kx::testing_support::CaseName{});
+
+struct RefusalCase
+{
+    const char *name;
+    std::string start;  // the proposal below the folder
+    std::string typed;  // typed when the dialog shows, then Save; none: Save is not pressed
+    libstr::Id refusal; // the one box, naming what follows below the folder
+    std::string named;
+    std::optional<libstr::Id> reason; // its second argument
+    std::string field;                // the name field after the box
+};
+
+class SaveDialogRefusal : public DialogFolder, public ::testing::TestWithParam<RefusalCase>
+{
+};
+
+// Each refusal is one box with its one reason, the dialog stays and the name typed or proposed
+// stays in its field.
+TEST_P(SaveDialogRefusal, SaysTheOneReasonAndKeepsTheName)
+{
+    const RefusalCase &c = GetParam();
+    std::filesystem::create_symlink("gone/x.pmxl", tmp.path() / "lost.pmxl");
+    std::filesystem::create_symlink("loop.pmxl", tmp.path() / "loop.pmxl");
+    PathDialog dlg(nullptr, PathPurpose::Save, {}, below(c.start), QString(), "pmxl");
+    QStringList said;
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        if (auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            said << b->text();
+            b->accept();
+        }
+    });
+    boxes.start(5);
+    QString field;
+    auto answer = testing::answerNextModal<PathDialog>([&](PathDialog *d) {
+        auto *name = d->findChild<QLineEdit *>("fileNameEdit");
+        if (!c.typed.empty()) {
+            name->setText(QString::fromStdString(c.typed));
+            d->findChild<QPushButton *>("saveButton")->click();
+        }
+        testing::waitUntil([&] { return !said.isEmpty(); }, 10000);
+        field = name->text();
+        d->reject();
+    });
+    dlg.exec();
+    const QString named = readablePathText(below(c.named));
+    EXPECT_EQ(said, QStringList{c.reason ? withArgs(text(c.refusal), {named, text(*c.reason)})
+                                         : withArgs(text(c.refusal), {named})});
+    EXPECT_EQ(field, QString::fromStdString(c.field));
+}
+
+const std::string kLongName(300, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveDialogRefusal,
+    ::testing::Values(
+        // The folder of the path proposed is gone: the folder is named, the file name kept.
+        RefusalCase{
+            "ProposalInAFolderGone", "gone/m.pmxl", "", libstr::FolderGone, "gone", {}, "m.pmxl"},
+        // A name ending with "/" names a folder, never a file.
+        RefusalCase{"TypedFolderNotThere",
+                    "",
+                    "newdir/",
+                    libstr::SaveFolderMissing,
+                    "newdir",
+                    {},
+                    "newdir/"},
+        RefusalCase{"LinkIntoAFolderGone",
+                    "",
+                    "lost.pmxl",
+                    libstr::SaveFolderMissing,
+                    "gone",
+                    {},
+                    "lost.pmxl"},
+        RefusalCase{"NameTooLong", "", kLongName, libstr::SaveNameRefused, kLongName + ".pmxl",
+                    libstr::ReasonNameTooLong, kLongName},
+        RefusalCase{"LinkLoop", "", "loop.pmxl", libstr::SaveNameRefused, "loop.pmxl",
+                    libstr::ReasonLinkLoop, "loop.pmxl"}),
     kx::testing_support::CaseName{});
 
 class DialogFolders : public DialogFolder, public ::testing::Test
@@ -265,13 +372,15 @@ TEST_F(DialogFolders, EntersAndLeavesFoldersNamedInAnyBytes)
     dlg.findChild<QComboBox *>("fileTypeCombo")->setCurrentIndex(1);
     EXPECT_EQ(rows(dlg).size(), 2);
 
-    // Backspace in a name being typed takes a letter; in an empty one, or in the list, goes up.
-    name->setText(QStringLiteral("ab"));
-    testing_input::keyClick(name, Qt::Key_Backspace);
-    EXPECT_EQ(name->text(), QStringLiteral("a"));
-    EXPECT_EQ(dlg.folder(), below(kDam));
+    // Backspace in the name field takes letters and nothing more, one too many included: the
+    // folder a name typed next lands in stays. From the list it goes up.
     name->clear();
-    testing_input::keyClick(name, Qt::Key_Backspace);
+    testing_input::keyClicks(name, QStringLiteral("ab"));
+    for (int i = 0; i < 3; ++i)
+        testing_input::keyClick(name, Qt::Key_Backspace);
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_EQ(dlg.folder(), below(kDam));
+    testing_input::keyClick(list(dlg), Qt::Key_Backspace);
     EXPECT_EQ(dlg.folder(), below(""));
     EXPECT_TRUE(rows(dlg).contains(kDamShown));
     dlg.enterFolder(below("sub"));

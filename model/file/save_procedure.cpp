@@ -1,15 +1,14 @@
 #include "model/file/save_procedure.h"
 
+#include "library/errors/file_reason.h"
 #include "library/host/host.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
-#include "library/strings/text_format.h"
 #include "library/text/string_helpers.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/storage_access.h"
 #include "model/resources/model_string_ids.h"
 #include "platform/files/atomic_replace.h"
-#include "platform/text/file_name_text.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -237,14 +236,8 @@ SaveOutcome saveModel(ModelData &st, const SaveRequest &request)
         if (state != FileState::Same) {
             std::string text = kx::text(state == FileState::Missing ? libstr::ModelFileMissing
                                                                     : libstr::ModelFileChanged) +
-                               "\n" + platform::readablePath(st.Doc.path);
-            // A link put at the path: a Yes writes the file it leads to, and the question says
-            // which one.
-            if (const std::string written = platform::resolveLinks(st.Doc.path);
-                written != st.Doc.path)
-                text += kx::formatText(modelstr::WritesLinkTarget,
-                                       platform::readablePath(written).c_str());
-            text += "\n\n" + kx::text(libstr::SaveOverQuestion);
+                               "\n" + pathAndFileWritten(st.Doc.path) + "\n\n" +
+                               kx::text(libstr::SaveOverQuestion);
             host().beep(mb::IconExclamation);
             const int answer = host().messageBox(text, kx::text(modelstr::SaveCaption),
                                                  mb::YesNoCancel | mb::IconExclamation);

@@ -38,7 +38,8 @@ LockHolder parseLockHolder(std::string_view text);
 // combining marks on one letter, cut to `maxBytes` on a character boundary ("..." marks a cut).
 std::string cleanHolderField(std::string_view raw, std::size_t maxBytes = kMaxHolderField);
 
-// The lock file of the model at `modelPath` (links followed).
+// The lock file of the model at `modelPath`: beside the file a save there writes (links followed,
+// a dangling one to the file it would create).
 std::string lockFilePath(const std::string &modelPath);
 
 // Who holds the lock of the model at `modelPath` now; none when nobody does (or no lock file).

@@ -1,5 +1,6 @@
 #include "platform/files/model_lock.h"
 
+#include "platform/files/atomic_replace.h"
 #include "platform/files/side_name.h"
 #include "platform/text/invisible_characters.h"
 #include "platform/text/utf8.h"
@@ -33,7 +34,8 @@ std::string resolved(const std::string &path)
     char buf[PATH_MAX];
     if (::realpath(path.c_str(), buf) != nullptr)
         return buf;
-    return path;
+    // A model not written yet: where its save will create it (a dangling link leads there).
+    return resolveLinks(path);
 }
 
 // A regular lock file, never through a link and never blocking on a FIFO put there. Opened for

@@ -61,6 +61,25 @@ TEST_F(ModelLockTest, ASecondOpenerIsToldWhoHoldsIt)
               ModelLock::Result::HeldByOther);
 }
 
+// The lock stands beside the file a save writes: through a link, also one whose file is not
+// there yet, never beside the link.
+TEST_F(ModelLockTest, StandsBesideTheFileASaveWrites)
+{
+    fs::create_directory(dir.path() / "elsewhere");
+    fs::create_symlink("a.pmxl", dir.path() / "link.pmxl");
+    fs::create_symlink("elsewhere/new.pmxl", dir.path() / "dangling.pmxl");
+    fs::create_symlink("dangling.pmxl", dir.path() / "chain.pmxl");
+    const std::pair<const char *, fs::path> cases[] = {
+        {"a.pmxl", dir.path() / ".a.pmxl.kxlock"},
+        {"link.pmxl", dir.path() / ".a.pmxl.kxlock"},
+        {"dangling.pmxl", dir.path() / "elsewhere" / ".new.pmxl.kxlock"},
+        {"chain.pmxl", dir.path() / "elsewhere" / ".new.pmxl.kxlock"},
+        {"missing.pmxl", dir.path() / ".missing.pmxl.kxlock"},
+    };
+    for (const auto &[name, lock] : cases)
+        EXPECT_EQ(lockFilePath((dir.path() / name).string()), lock.string()) << name;
+}
+
 TEST_F(ModelLockTest, ReleaseRemovesTheLockFileAndFreesTheModel)
 {
     {

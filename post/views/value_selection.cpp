@@ -1,16 +1,14 @@
 #include "post/views/value_selection.h"
 
+#include "library/errors/file_reason.h"
 #include "library/files/lock_holder_text.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
-#include "library/strings/text_format.h"
 #include "library/text/string_helpers.h"
 #include "model/file/model_file.h"
 #include "model/file/storage_access.h"
-#include "model/resources/model_string_ids.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/files/model_lock.h"
-#include "platform/text/file_name_text.h"
 #include "post/core/model_reader.h"
 #include "post/views/setting_text.h"
 
@@ -71,9 +69,8 @@ SelectionSave saveSelectionInto(const std::string &path, const std::string &show
     // file the user does not see here, and the question names that file.
     if (const std::string written = platform::resolveLinks(path);
         !shown.empty() && written != shown &&
-        !ask(kx::text(libstr::ModelFileChanged) + "\n" + platform::readablePath(path) +
-             kx::formatText(modelstr::WritesLinkTarget, platform::readablePath(written).c_str()) +
-             "\n\n" + kx::text(poststr::SaveSelectionQuestion)))
+        !ask(kx::text(libstr::ModelFileChanged) + "\n" + pathAndFileWritten(path) + "\n\n" +
+             kx::text(poststr::SaveSelectionQuestion)))
         return SelectionSave::Declined;
     if (const auto holder = platform::lockHolder(path);
         holder && !ask(withArgs(kx::text(poststr::ModelOpenElsewhere), {lockHolderText(*holder)})))

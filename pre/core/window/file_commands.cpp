@@ -130,10 +130,10 @@ bool FileCommands::queryClose()
 
 namespace {
 
-// The lock question's text: `id` with the model for "%1" and the holder for "%2".
-std::string lockText(prestr::Id id, const std::string &path, const platform::LockHolder &holder)
+// The lock question's text: `id` with the model as shown for "%1" and the holder for "%2".
+std::string lockText(prestr::Id id, const std::string &shown, const platform::LockHolder &holder)
 {
-    return withArgs(kx::text(id), {platform::readablePath(path), lockHolderText(holder)});
+    return withArgs(kx::text(id), {shown, lockHolderText(holder)});
 }
 
 } // namespace
@@ -153,9 +153,9 @@ bool FileCommands::openModel(const std::string &path, bool keepView)
         platform::LockHolder holder;
         if (lock.acquire(path, kLockProgram, &holder) == platform::ModelLock::Result::HeldByOther) {
             host().beep(mb::IconExclamation);
-            if (host().messageBox(lockText(prestr::OpenedElsewhere, path, holder),
-                                  kx::text(prestr::OpenCaption),
-                                  mb::YesNo | mb::IconExclamation) != id::Yes)
+            if (host().messageBox(
+                    lockText(prestr::OpenedElsewhere, platform::readablePath(path), holder),
+                    kx::text(prestr::OpenCaption), mb::YesNo | mb::IconExclamation) != id::Yes)
                 return false;
             readOnly = true;
         }
@@ -279,9 +279,9 @@ void FileCommands::saveAs()
         platform::LockHolder holder;
         if (lock.acquire(path, kLockProgram, &holder) == platform::ModelLock::Result::HeldByOther) {
             host().beep(mb::IconExclamation);
-            if (host().messageBox(lockText(prestr::OverwriteElsewhere, path, holder),
-                                  kx::text(modelstr::SaveCaption),
-                                  mb::YesNo | mb::IconExclamation) != id::Yes)
+            if (host().messageBox(
+                    lockText(prestr::OverwriteElsewhere, pathAndFileWritten(path), holder),
+                    kx::text(modelstr::SaveCaption), mb::YesNo | mb::IconExclamation) != id::Yes)
                 return;
         }
     }
