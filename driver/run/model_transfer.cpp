@@ -1,6 +1,6 @@
 #include "driver/run/model_transfer.h"
 
-#include "driver/run/run_strings.h"
+#include "driver/resources/driver_string_ids.h"
 #include "library/errors/file_reason.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
@@ -86,7 +86,7 @@ Bytes requiredStream(Storage &root, const std::string &name, const std::string &
 {
     std::optional<Bytes> bytes = readModelStream(root, name, modelPath);
     if (!bytes)
-        throw TransferError(kx::formatText(runstr::ModelLacksStream, name.c_str()) +
+        throw TransferError(kx::formatText(driverstr::ModelLacksStream, name.c_str()) +
                             text(libstr::PathLabel) + platform::readablePath(modelPath));
     return std::move(*bytes);
 }
@@ -151,7 +151,7 @@ std::optional<Bytes> readFile(const std::string &path)
         return std::nullopt;
     Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad())
-        throw TransferError(kx::text(runstr::WorkFileUnreadable) + text(libstr::PathLabel) +
+        throw TransferError(kx::text(driverstr::WorkFileUnreadable) + text(libstr::PathLabel) +
                             platform::readablePath(path));
     return bytes;
 }
@@ -228,9 +228,9 @@ ResultsNotStored resultsKeptAside(Storage &root, const std::string &modelPath, c
     int error = 0;
     const std::string kept = keepResultsAside(root, modelPath, work, error);
     if (!kept.empty()) {
-        message += kx::formatText(runstr::ResultsKeptIn, platform::readablePath(kept).c_str());
+        message += kx::formatText(driverstr::ResultsKeptIn, platform::readablePath(kept).c_str());
     } else {
-        message += kx::text(runstr::ResultsNotKept);
+        message += kx::text(driverstr::ResultsNotKept);
         if (const std::string reason = fileErrorReason(error); !reason.empty())
             message += "\n" + reason;
     }
@@ -243,8 +243,8 @@ ResultsNotStored modelChanged(Storage &root, const std::string &modelPath, const
 {
     return resultsKeptAside(root, modelPath, work,
                             kx::text(state == model::file::FileState::Missing
-                                         ? runstr::ModelDeletedDuringRun
-                                         : runstr::ModelChangedDuringRun) +
+                                         ? driverstr::ModelDeletedDuringRun
+                                         : driverstr::ModelChangedDuringRun) +
                                 text(libstr::PathLabel) + platform::readablePath(modelPath));
 }
 
@@ -338,7 +338,7 @@ int StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t resu
     const std::optional<Bytes> mesh = readFile(work.meshPath());
     const std::optional<Bytes> results = readFile(work.resultPath());
     if (!mesh || !results || !input.source)
-        throw TransferError(kx::text(runstr::NoResultsLeft));
+        throw TransferError(kx::text(driverstr::NoResultsLeft));
     const std::string &modelPath = input.source->path;
     model::file::StoragePtr root;
     if (const HRESULT hr = input.source->root->cloneInMemory(root); hr < 0)
@@ -373,7 +373,7 @@ int StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t resu
     if (check)
         if (const std::string reason = check(*root, modelPath); !reason.empty())
             throw resultsKeptAside(*root, modelPath, work,
-                                   kx::text(runstr::StoredModelUnreadable) + "\n" + reason +
+                                   kx::text(driverstr::StoredModelUnreadable) + "\n" + reason +
                                        text(libstr::PathLabel) + platform::readablePath(modelPath));
     // Room may run out while the solver writes: the reason and the file are told, and the
     // results are kept where there is room.

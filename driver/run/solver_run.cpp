@@ -1,6 +1,6 @@
 #include "driver/run/solver_run.h"
 
-#include "driver/run/run_strings.h"
+#include "driver/resources/driver_string_ids.h"
 #include "library/errors/file_reason.h"
 #include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
@@ -325,9 +325,10 @@ std::string recordsNotKeptText(const RunResult &result)
 {
     std::string text;
     for (const WorkSet::RecordNotKept &record : result.recordsNotKept)
-        text += "\n" + withFileErrorReason(kx::text(record.error == EPERM ? runstr::RecordNameTaken
-                                                                          : runstr::RecordNotKept),
-                                           record.error == EPERM ? 0 : record.error, record.path);
+        text +=
+            "\n" + withFileErrorReason(kx::text(record.error == EPERM ? driverstr::RecordNameTaken
+                                                                      : driverstr::RecordNotKept),
+                                       record.error == EPERM ? 0 : record.error, record.path);
     return text;
 }
 
@@ -336,39 +337,39 @@ std::string outcomeTextOnly(const RunResult &result, const RunSettings &settings
     switch (result.outcome) {
     case RunOutcome::StartFailed:
         if (settings.kind == ControllerKind::Driver)
-            return kx::text(runstr::DriverStartFailed);
-        return kx::formatText(runstr::PreStartFailed, settings.solverProgram.c_str(),
+            return kx::text(driverstr::DriverStartFailed);
+        return kx::formatText(driverstr::PreStartFailed, settings.solverProgram.c_str(),
                               settings.modelPath.c_str());
     case RunOutcome::NoWorkName:
-        return withFileErrorReason(kx::text(runstr::WorkFolderFailed), result.systemError,
+        return withFileErrorReason(kx::text(driverstr::WorkFolderFailed), result.systemError,
                                    result.detail);
     case RunOutcome::InputFailed:
-        return kx::formatText(runstr::WorkFilesFailed, result.detail.c_str());
+        return kx::formatText(driverstr::WorkFilesFailed, result.detail.c_str());
     case RunOutcome::NotAFile:
         return result.detail;
     case RunOutcome::StoreFailed:
-        return kx::formatText(runstr::StoreFailed, result.detail.c_str());
+        return kx::formatText(driverstr::StoreFailed, result.detail.c_str());
     case RunOutcome::ModelReadOnly:
-        return kx::formatText(runstr::ModelReadOnly, result.detail.c_str());
+        return kx::formatText(driverstr::ModelReadOnly, result.detail.c_str());
     case RunOutcome::ModelFolderReadOnly:
-        return withFileErrorReason(kx::text(runstr::ModelFolderReadOnly), result.systemError,
+        return withFileErrorReason(kx::text(driverstr::ModelFolderReadOnly), result.systemError,
                                    result.detail);
     case RunOutcome::Hung:
-        return kx::text(runstr::Hung);
+        return kx::text(driverstr::Hung);
     case RunOutcome::Suspended:
         return kx::formatText(
-            runstr::StoppedProcess,
+            driverstr::StoppedProcess,
             static_cast<int>(
                 std::chrono::ceil<std::chrono::seconds>(settings.hangTimeout).count()));
     case RunOutcome::LinkBroken:
-        return kx::text(runstr::LinkBroken);
+        return kx::text(driverstr::LinkBroken);
     case RunOutcome::SolverEnded:
         // Nothing the solver said explains the end: say how the process ended.
         if (!result.exitStatus)
             return {};
         if (*result.exitStatus >= 128)
-            return kx::formatText(runstr::Signalled, *result.exitStatus - 128);
-        return kx::formatText(runstr::EndedEarly, *result.exitStatus);
+            return kx::formatText(driverstr::Signalled, *result.exitStatus - 128);
+        return kx::formatText(driverstr::EndedEarly, *result.exitStatus);
     default:
         return {};
     }
@@ -382,7 +383,7 @@ std::string outcomeText(const RunResult &result, const RunSettings &settings)
     // A failed run keeps the steps it finished: the user learns that they are there to see.
     if (!result.succeeded() && result.storedBack && result.storedSteps > 0)
         text +=
-            (text.empty() ? "" : "\n") + kx::formatText(runstr::StepsStored, result.storedSteps);
+            (text.empty() ? "" : "\n") + kx::formatText(driverstr::StepsStored, result.storedSteps);
     if (const std::string records = recordsNotKeptText(result); !records.empty())
         text += (text.empty() ? records.substr(1) : "\n" + records);
     return text;

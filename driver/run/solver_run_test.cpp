@@ -6,7 +6,7 @@
 
 #include "driver/run/solver_run.h"
 
-#include "driver/run/run_strings.h"
+#include "driver/resources/driver_string_ids.h"
 #include "driver/run/testing/run_testing.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/text_format.h"
@@ -213,7 +213,7 @@ TEST_F(SolverRunTest, AnUnsuccessfulEndAfterFinishedStepsStoresThemAndMarksTheMo
         EXPECT_TRUE(r.markedAnalysed);
         EXPECT_EQ(r.storedSteps, 1);
         const std::string said = outcomeText(r, s);
-        EXPECT_NE(said.find(formatText(runstr::StepsStored, 1)), std::string::npos) << said;
+        EXPECT_NE(said.find(formatText(driverstr::StepsStored, 1)), std::string::npos) << said;
         EXPECT_EQ(readModelStream(model, layout::kResults), std::string(44, '\x05'));
         EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
         EXPECT_TRUE(workFolderEmpty());
@@ -241,7 +241,7 @@ TEST_F(SolverRunTest, ARunWhoseCurrentFolderWentSaysItsLogWasNotKept)
     EXPECT_EQ(r.recordsNotKept[0].path, log);
     EXPECT_EQ(r.recordsNotKept[0].error, ENOENT);
     const std::string said = outcomeText(r, s);
-    EXPECT_EQ(said.rfind(text(runstr::RecordNotKept), 0), 0u) << said;
+    EXPECT_EQ(said.rfind(text(driverstr::RecordNotKept), 0), 0u) << said;
     EXPECT_NE(said.find(text(libstr::ReasonFolderMissing)), std::string::npos) << said;
     EXPECT_NE(said.find(log), std::string::npos) << said;
     EXPECT_TRUE(workFolderEmpty());
@@ -429,7 +429,7 @@ struct UnusablePathCase
     const char *name;
     std::function<std::string(RunSettings &)> arrange; // returns the folder the text must name
     RunOutcome outcome;
-    runstr::Id firstLine;
+    driverstr::Id firstLine;
     libstr::Id reason;
 };
 
@@ -440,26 +440,26 @@ const UnusablePathCase kUnusablePaths[] = {
          std::filesystem::permissions(folder, kReadOnlyFolder);
          return folder;
      },
-     RunOutcome::ModelFolderReadOnly, runstr::ModelFolderReadOnly, libstr::ReasonNoPermission},
+     RunOutcome::ModelFolderReadOnly, driverstr::ModelFolderReadOnly, libstr::ReasonNoPermission},
     {"ModelFolderOnAReadOnlyFileSystem",
      [](RunSettings &s) {
          platform::testing::injectCreateError(EROFS);
          return std::filesystem::path(s.modelPath).parent_path().string();
      },
-     RunOutcome::ModelFolderReadOnly, runstr::ModelFolderReadOnly,
+     RunOutcome::ModelFolderReadOnly, driverstr::ModelFolderReadOnly,
      libstr::ReasonReadOnlyFileSystem},
     {"ModelFolderFull",
      [](RunSettings &s) {
          platform::testing::injectCreateError(ENOSPC);
          return std::filesystem::path(s.modelPath).parent_path().string();
      },
-     RunOutcome::ModelFolderReadOnly, runstr::ModelFolderReadOnly, libstr::ErrnoNoSpace},
+     RunOutcome::ModelFolderReadOnly, driverstr::ModelFolderReadOnly, libstr::ErrnoNoSpace},
     {"TemporaryFolderRefusesFolders",
      [](RunSettings &s) {
          s.workFolder = "/sys/kernel";
          return s.workFolder;
      },
-     RunOutcome::NoWorkName, runstr::WorkFolderFailed, libstr::ReasonNoPermission},
+     RunOutcome::NoWorkName, driverstr::WorkFolderFailed, libstr::ReasonNoPermission},
 };
 
 class UnusablePathTest : public SolverRunTest,
@@ -555,7 +555,7 @@ TEST_F(SolverRunTest, AStoreThatFindsTheDiskFullKeepsTheResultsAsideAndSaysWhere
     ASSERT_EQ(r.keptResults, dir.file("model-results.pmxl"));
     EXPECT_EQ(outcomeText(r, s), "解析結果をモデルファイルに保存できませんでした。\n" +
                                      text(libstr::ErrnoNoSpace) + "\n対象: " + model +
-                                     formatText(runstr::ResultsKeptIn, r.keptResults.c_str()));
+                                     formatText(driverstr::ResultsKeptIn, r.keptResults.c_str()));
     EXPECT_EQ(readModelStream(r.keptResults, layout::kResults), std::string(44, '\x07'));
     EXPECT_EQ(readModelStream(r.keptResults, layout::kHeaderSignature), std::string("TKP4", 5));
     EXPECT_FALSE(readModelStream(model, layout::kResults));
@@ -618,9 +618,9 @@ TEST_F(SolverRunTest, AModelTheResultWindowsRefuseIsNotStoredAndItsResultsAreKep
     EXPECT_FALSE(r.storedBack);
     ASSERT_EQ(r.keptResults, dir.file("model-results.pmxl"));
     EXPECT_EQ(outcomeText(r, s), "解析結果をモデルファイルに保存できませんでした。\n" +
-                                     text(runstr::StoredModelUnreadable) +
+                                     text(driverstr::StoredModelUnreadable) +
                                      "\nデータに異常があります(0001)\n対象: " + model +
-                                     formatText(runstr::ResultsKeptIn, r.keptResults.c_str()));
+                                     formatText(driverstr::ResultsKeptIn, r.keptResults.c_str()));
     EXPECT_EQ(readModelStream(r.keptResults, layout::kResults), std::string(44, '\x07'));
     EXPECT_EQ(readModelStream(r.keptResults, layout::kHeaderSignature), std::string("TKP4", 5));
     EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("PKT4", 5));

@@ -644,7 +644,7 @@ TEST_F(PreFrame, ZoomModeThroughTheMouse)
     const int cursorBefore = shown ? int(shown->shape()) : -1;
     frame()->runCommand(cmd::ZoomIn);
     EXPECT_EQ(frame()->zoomMode().mode(), ZoomMode::InArmed);
-    EXPECT_EQ(frame()->currentPrompt(), kPromptZoomIn);
+    EXPECT_EQ(frame()->currentPrompt(), Prompt(prestr::PromptZoomIn));
     send(QEvent::MouseButtonPress, canvas, QPoint(200, 150), 1000);
     send(QEvent::MouseButtonRelease, canvas, QPoint(200, 150), 1050);
     EXPECT_FLOAT_EQ(w->GetScale(), scale * 1.5f);
@@ -690,7 +690,7 @@ TEST_F(PreFrame, ZoomModeGivesBackTheActivatedWindowsPromptAndEndsOnTheMenuBar)
     CSubWnd *other = frame()->GetStepWnd(1);
     press(other->canvas(), QPoint(20, 20));
     ASSERT_EQ(frame()->activeModelWindow(), other);
-    EXPECT_EQ(frame()->currentPrompt(), kPromptZoomIn);
+    EXPECT_EQ(frame()->currentPrompt(), Prompt(prestr::PromptZoomIn));
     EXPECT_TRUE(frame()->zoomMode().active());
     frame()->runCommand(cmd::EndZoom);
     EXPECT_EQ(frame()->currentPrompt(), prestr::PromptWritingData);

@@ -7,7 +7,7 @@ Prompt ZoomMode::armIn(Prompt currentPrompt)
     if (!m_gesture.active())
         m_savedPrompt = currentPrompt;
     m_gesture.armIn();
-    return kPromptZoomIn;
+    return Prompt(prestr::PromptZoomIn);
 }
 
 Prompt ZoomMode::armOut(Prompt currentPrompt)
@@ -15,7 +15,7 @@ Prompt ZoomMode::armOut(Prompt currentPrompt)
     if (!m_gesture.active())
         m_savedPrompt = currentPrompt;
     m_gesture.armOut();
-    return kPromptZoomOut;
+    return Prompt(prestr::PromptZoomOut);
 }
 
 Prompt ZoomMode::end()
@@ -31,7 +31,8 @@ ZoomAction ZoomMode::withPrompt(const view::ZoomAction &a)
     if (a.kind == view::ZoomAction::Ended)
         out.prompt = m_savedPrompt;
     else if (a.kind == view::ZoomAction::Activate)
-        out.prompt = m_gesture.zoomingOut() ? kPromptZoomOut : kPromptZoomIn;
+        out.prompt =
+            m_gesture.zoomingOut() ? Prompt(prestr::PromptZoomOut) : Prompt(prestr::PromptZoomIn);
     return out;
 }
 

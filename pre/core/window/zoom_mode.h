@@ -11,9 +11,6 @@
 
 namespace kx::pre {
 
-// Prompts of the armed modes.
-constexpr Prompt kPromptZoomIn = prestr::PromptZoomIn;
-constexpr Prompt kPromptZoomOut = prestr::PromptZoomOut;
 // Cursors of the armed modes.
 constexpr int kCursorZoomIn = 205;
 constexpr int kCursorZoomOut = 145;

@@ -14,7 +14,7 @@ constexpr int kDrag = 4; // double-click size
 TEST(ZoomMode, QuickClickZoomsInAtThePointEvenAfterASmallMove)
 {
     ZoomMode z;
-    EXPECT_EQ(z.armIn(prestr::Ready), kPromptZoomIn);
+    EXPECT_EQ(z.armIn(prestr::Ready), Prompt(prestr::PromptZoomIn));
     z.buttonDown(ZoomTarget::ActiveClient, {100, 100}, 1000);
     EXPECT_EQ(z.mode(), ZoomMode::InDown);
     z.move({130, 140}, 1150); // within 200 ms: no band
@@ -69,7 +69,7 @@ TEST(ZoomMode, ClicksElsewhere)
     // Another step window is activated, the mode stays.
     ZoomAction a = z.buttonDown(ZoomTarget::OtherWindow, {5, 5}, 0);
     EXPECT_EQ(a.kind, ZoomAction::Activate);
-    EXPECT_EQ(a.prompt, kPromptZoomOut);
+    EXPECT_EQ(a.prompt, Prompt(prestr::PromptZoomOut));
     EXPECT_EQ(z.mode(), ZoomMode::OutArmed);
     // Zoom out zooms at once.
     a = z.buttonDown(ZoomTarget::ActiveClient, {7, 8}, 0);
@@ -94,7 +94,7 @@ TEST(ZoomMode, RightClickMenuAndEscape)
     EXPECT_FALSE(a.withBack); // only "end" without a stored view
     EXPECT_TRUE(z.rightDown(ZoomTarget::ActiveClient, true).withBack);
     // Re-arming keeps the prompt of before the mode; ending restores it.
-    z.armOut(kPromptZoomIn);
+    z.armOut(Prompt(prestr::PromptZoomIn));
     EXPECT_EQ(z.end(), Prompt::numbered(11));
     // Events without the mode do nothing.
     EXPECT_EQ(z.buttonDown(ZoomTarget::ActiveClient, {1, 1}, 0).kind, ZoomAction::Nothing);
