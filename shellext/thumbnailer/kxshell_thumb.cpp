@@ -8,11 +8,11 @@
 // written as every tool writes its output: a new file renamed over the name, so a link there is
 // replaced rather than written through, and a folder, FIFO or device there is refused.
 
-#include "platform/process/tool_arguments.h"
 #include "library/errors/file_reason.h"
 #include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/process/tool_arguments.h"
 #include "shellext/icon_handler.h"
 #include "shellext/thumbnailer/thumbnail_image.h"
 
