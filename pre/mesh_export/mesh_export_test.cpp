@@ -477,7 +477,8 @@ TEST_P(ExportOverAFile, FailedWriteKeepsTheOldFile)
     platform::testing::injectReplaceFault(GetParam().fault, 16);
     const MeshExportResult failed = exportMeshText(*st, MeshExportForm::Generated, formats, path);
     EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(failed.message, "出力ファイルを書き込めません: " + path);
+    EXPECT_EQ(failed.message.rfind("出力ファイルを書き込めません: " + path + "\n", 0), 0u)
+        << "the reason is not told: " << failed.message;
     EXPECT_EQ(testing_support::readBytes(path), "the user's old export\r\n");
     EXPECT_EQ(testing_support::folderListing(dir.path()), std::vector<std::string>{"mesh.txt"});
 
