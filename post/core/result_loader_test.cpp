@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -790,26 +791,34 @@ TEST(LoadResultFile, PlainSetWithoutMeshDataCannotBeOpened)
                                             "\n対象: " + dir.folder() + "set.MSH");
 }
 
-// A file Post cannot read is refused with the reason the open fails and the path, in the words
-// of every program, not with a bare open failure.
-TEST(LoadResultFile, AFileThatCannotBeReadIsToldByItsReasonAndPath)
+struct UnreadablePath
 {
-    solver::testing::TempDir dir;
-    const std::string d = dir.folder();
+    std::string path;
+    libstr::Id reason;
+};
+
+// Paths in the folder `d` that cannot be read, each with the reason it cannot: a dangling link, a
+// link loop, a file used as a folder, a name too long, nothing there.
+std::vector<UnreadablePath> plantUnreadablePaths(const std::string &d)
+{
     writeBytes(d + "file", {'x'});
     std::filesystem::create_symlink(d + "gone.pmxl", d + "dangling.pmxl");
     std::filesystem::create_symlink(d + "loop.pmxl", d + "loop.pmxl");
-    const struct
-    {
-        std::string path;
-        libstr::Id reason;
-    } cases[] = {
+    return {
         {d + "dangling.pmxl", libstr::ReasonLinkTargetMissing},
         {d + "loop.pmxl", libstr::ReasonLinkLoop},
         {d + "file/m.pmxl", libstr::ReasonNotAFolder},
         {d + std::string(300, 'm') + ".pmxl", libstr::ReasonNameTooLong},
         {d + "none.pmxl", libstr::ReasonFileMissing},
     };
+}
+
+// A file Post cannot read is refused with the reason the open fails and the path, in the words
+// of every program, not with a bare open failure.
+TEST(LoadResultFile, AFileThatCannotBeReadIsToldByItsReasonAndPath)
+{
+    solver::testing::TempDir dir;
+    const std::vector<UnreadablePath> cases = plantUnreadablePaths(dir.folder());
     for (const auto &c : cases) {
         const auto l = load(c.path);
         EXPECT_FALSE(l->outcome.loaded) << c.path;
@@ -943,21 +952,7 @@ TEST(Postdump, RefusedFileGivesTheMessageAndStatusOne)
 TEST(Postdump, NamesTheReasonAPathCannotBeRead)
 {
     solver::testing::TempDir dir;
-    const std::string d = dir.folder();
-    writeBytes(d + "file", {'x'});
-    std::filesystem::create_symlink(d + "gone.pmxl", d + "dangling.pmxl");
-    std::filesystem::create_symlink(d + "loop.pmxl", d + "loop.pmxl");
-    const struct
-    {
-        std::string path;
-        libstr::Id reason;
-    } cases[] = {
-        {d + "dangling.pmxl", libstr::ReasonLinkTargetMissing},
-        {d + "loop.pmxl", libstr::ReasonLinkLoop},
-        {d + "file/m.pmxl", libstr::ReasonNotAFolder},
-        {d + std::string(300, 'm') + ".pmxl", libstr::ReasonNameTooLong},
-        {d + "none.pmxl", libstr::ReasonFileMissing},
-    };
+    const std::vector<UnreadablePath> cases = plantUnreadablePaths(dir.folder());
     for (const auto &c : cases) {
         const std::string out =
             run(std::string("timeout 20 " KX_BIN_DIR "/postdump '") + c.path + "' 2>&1; echo $?");
