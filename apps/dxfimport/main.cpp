@@ -8,6 +8,7 @@
 // the model file's save, which replaces it only when everything was written. A warning about
 // coordinates far from the origin also goes to standard error.
 
+#include "library/errors/file_reason.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "model/file/save_procedure.h"
@@ -122,6 +123,12 @@ int main(int argc, char **argv)
     const std::optional<Options> o = parse(args, error);
     if (!o)
         return args.refuse(error);
+    // An output that is a folder, a FIFO or a device is refused before anything is read, in the
+    // words every program uses for it.
+    if (const std::string refusal = notAFileMessage(o->output); !refusal.empty()) {
+        std::cerr << "dxfimport: " << refusal << '\n';
+        return kRefused;
+    }
     auto store = std::make_unique<model::ModelData>();
     model::file::SaveRequest save;
     if (!o->into.empty()) {

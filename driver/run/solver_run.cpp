@@ -89,9 +89,10 @@ bool SolverRun::start()
         m_ended = true;
         return false;
     };
-    // Before a work set is made: a FIFO or a device is never opened or waited on.
-    if (std::string refusal = notAFileMessage(m_settings.modelPath); !refusal.empty())
-        return fail(RunOutcome::NotAFile, std::move(refusal));
+    // Before a work set is made: a FIFO or a device is never opened or waited on, and a model
+    // that cannot be read is told by its own reason, not by what fails later with it.
+    if (std::string refusal = cannotReadMessage(m_settings.modelPath); !refusal.empty())
+        return fail(RunOutcome::CannotRead, std::move(refusal));
     int error = 0;
     std::optional<WorkSet> work =
         WorkSet::make(m_settings.kind == ControllerKind::Driver ? DriverWorkNames : PreWorkNames,
@@ -345,7 +346,7 @@ std::string outcomeTextOnly(const RunResult &result, const RunSettings &settings
                                    result.detail);
     case RunOutcome::InputFailed:
         return kx::formatText(driverstr::WorkFilesFailed, result.detail.c_str());
-    case RunOutcome::NotAFile:
+    case RunOutcome::CannotRead:
         return result.detail;
     case RunOutcome::StoreFailed:
         return kx::formatText(driverstr::StoreFailed, result.detail.c_str());

@@ -71,7 +71,7 @@ enum class RunOutcome {
     StoreFailed,         // the results could not be stored back into the model file
     ModelReadOnly,       // the model file may not be written: no solver started
     ModelFolderReadOnly, // the model's folder cannot take the results: no solver started
-    NotAFile,            // the model path names a folder, FIFO, socket or device: nothing made
+    CannotRead,          // the model path is no regular file this user may read: nothing made
 };
 
 struct [[nodiscard]] RunResult

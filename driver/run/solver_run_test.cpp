@@ -358,13 +358,64 @@ TEST_F(SolverRunTest, APathThatIsNoFileIsRefusedBeforeAnyWorkSet)
         RunSettings s = settings();
         s.modelPath = path;
         const RunResult r = runSolver(s);
-        EXPECT_EQ(r.outcome, RunOutcome::NotAFile) << path;
+        EXPECT_EQ(r.outcome, RunOutcome::CannotRead) << path;
         const std::string text = outcomeText(r, s);
         EXPECT_EQ(text.rfind(kx::text(libstr::NotARegularFile), 0), 0u) << text;
         EXPECT_NE(text.find(path), std::string::npos) << text;
         EXPECT_TRUE(workFolderEmpty()) << path;
     }
 }
+
+// A model path that cannot be read is refused before a work set is made, with the reason the
+// open fails and the path: not taken for a folder that cannot be written, nor for a model that
+// ends too early.
+struct UnreadableModelCase
+{
+    const char *name;
+    std::function<std::string(const TempDir &)> arrange; // returns the model path
+    libstr::Id reason;
+};
+
+const UnreadableModelCase kUnreadableModels[] = {
+    {"DanglingLink",
+     [](const TempDir &d) {
+         std::filesystem::create_symlink(d.file("gone.pmxl"), d.file("link.pmxl"));
+         return d.file("link.pmxl");
+     },
+     libstr::ReasonLinkTargetMissing},
+    {"LinkLoop",
+     [](const TempDir &d) {
+         std::filesystem::create_symlink(d.file("loop.pmxl"), d.file("loop.pmxl"));
+         return d.file("loop.pmxl");
+     },
+     libstr::ReasonLinkLoop},
+    {"FileUsedAsAFolder", [](const TempDir &d) { return d.file("model.pmxl") + "/m.pmxl"; },
+     libstr::ReasonNotAFolder},
+    {"NameTooLong", [](const TempDir &d) { return d.file(std::string(300, 'm') + ".pmxl"); },
+     libstr::ReasonNameTooLong},
+    {"NoSuchFile", [](const TempDir &d) { return d.file("none.pmxl"); }, libstr::ReasonFileMissing},
+};
+
+class UnreadableModelTest : public SolverRunTest,
+                            public ::testing::WithParamInterface<UnreadableModelCase>
+{
+};
+
+TEST_P(UnreadableModelTest, IsRefusedWithItsReasonAndPathBeforeAnyWorkSet)
+{
+    RunSettings s = settings();
+    s.modelPath = GetParam().arrange(dir);
+    FakeSolverScript fake(dir, successScript());
+    const RunResult r = runSolver(s);
+    EXPECT_EQ(r.outcome, RunOutcome::CannotRead);
+    EXPECT_TRUE(fake.lines().empty()) << "a solver was started";
+    EXPECT_EQ(outcomeText(r, s), kx::text(libstr::CannotOpenFile) + "\n" +
+                                     kx::text(GetParam().reason) + "\n対象: " + s.modelPath);
+    EXPECT_TRUE(workFolderEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, UnreadableModelTest, ::testing::ValuesIn(kUnreadableModels),
+                         kx::testing_support::CaseName{});
 
 TEST(OutcomeText, SaysHowASolverEndedThatGaveNoReason)
 {

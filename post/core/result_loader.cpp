@@ -1,5 +1,6 @@
 #include "post/core/result_loader.h"
 
+#include "library/errors/file_reason.h"
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
 #include "library/utilities/path_utils.h"
@@ -66,11 +67,11 @@ private:
     bool m_was;
 };
 
-LoadOutcome refuse(PostModel &model, poststr::Id id)
+LoadOutcome refuse(PostModel &model, poststr::Id id, const std::string &said = {})
 {
     model.loaded = false;
     if (!t_quiet)
-        host().messageBox(messageText(id), messageText(poststr::AppTitle),
+        host().messageBox(said.empty() ? messageText(id) : said, messageText(poststr::AppTitle),
                           id == poststr::NewerVersion ? mb::Ok | mb::IconHand : mb::Ok);
     return {false, id};
 }
@@ -228,6 +229,9 @@ namespace {
 LoadOutcome loadFile(PostModel &model, const std::string &path, const LoadOptions &options)
 {
     resetModel(model);
+    // A file that cannot be read is told by its reason and its path, as every program tells it.
+    if (const std::string why = cannotReadMessage(path); !why.empty())
+        return refuse(model, poststr::OpenFailed, why);
     FileKind kind;
     std::uint32_t version = 0;
     try {
@@ -245,8 +249,9 @@ LoadOutcome loadFile(PostModel &model, const std::string &path, const LoadOption
     }
     auto dat = readFile(path);
     auto msh = readBeside(path, ".MSH", ".msh");
-    if (!dat || !msh)
-        return refuse(model, poststr::OpenFailed);
+    if (!dat || !msh) // the set's file that is missing or unreadable is the one named
+        return refuse(model, poststr::OpenFailed,
+                      cannotReadMessage(dat ? withExtension(path, ".MSH") : path));
     auto rst = readBeside(path, ".RST", ".rst");
     const bool hasResults = rst.has_value();
     return loadPlainBytes(model, kind, std::move(*dat), std::move(*msh),

@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -785,7 +786,47 @@ TEST(LoadResultFile, PlainSetWithoutMeshDataCannotBeOpened)
     std::remove((dir.folder() + "set.MSH").c_str());
     const auto l = load(set.dat);
     EXPECT_EQ(l->outcome.messageId, poststr::OpenFailed);
-    EXPECT_EQ(l->host.shown.at(0).text, "ﾌｧｲﾙｵｰﾌﾟﾝ失敗");
+    EXPECT_EQ(l->host.shown.at(0).text, kx::text(libstr::CannotOpenFile) + "\n" +
+                                            kx::text(libstr::ReasonFileMissing) +
+                                            "\n対象: " + dir.folder() + "set.MSH");
+}
+
+struct UnreadablePath
+{
+    std::string path;
+    libstr::Id reason;
+};
+
+// Paths in the folder `d` that cannot be read, each with the reason it cannot: a dangling link, a
+// link loop, a file used as a folder, a name too long, nothing there.
+std::vector<UnreadablePath> plantUnreadablePaths(const std::string &d)
+{
+    writeBytes(d + "file", {'x'});
+    std::filesystem::create_symlink(d + "gone.pmxl", d + "dangling.pmxl");
+    std::filesystem::create_symlink(d + "loop.pmxl", d + "loop.pmxl");
+    return {
+        {d + "dangling.pmxl", libstr::ReasonLinkTargetMissing},
+        {d + "loop.pmxl", libstr::ReasonLinkLoop},
+        {d + "file/m.pmxl", libstr::ReasonNotAFolder},
+        {d + std::string(300, 'm') + ".pmxl", libstr::ReasonNameTooLong},
+        {d + "none.pmxl", libstr::ReasonFileMissing},
+    };
+}
+
+// A file Post cannot read is refused with the reason the open fails and the path, in the words
+// of every program, not with a bare open failure.
+TEST(LoadResultFile, AFileThatCannotBeReadIsToldByItsReasonAndPath)
+{
+    solver::testing::TempDir dir;
+    const std::vector<UnreadablePath> cases = plantUnreadablePaths(dir.folder());
+    for (const auto &c : cases) {
+        const auto l = load(c.path);
+        EXPECT_FALSE(l->outcome.loaded) << c.path;
+        EXPECT_EQ(l->outcome.messageId, poststr::OpenFailed) << c.path;
+        ASSERT_EQ(l->host.shown.size(), 1u) << c.path;
+        EXPECT_EQ(l->host.shown[0].text, kx::text(libstr::CannotOpenFile) + "\n" +
+                                             kx::text(c.reason) + "\n対象: " + c.path);
+    }
 }
 
 TEST(LoadResultFile, PlainSetWithoutAnalysedStepIsNotAnalysed)
@@ -911,21 +952,7 @@ TEST(Postdump, RefusedFileGivesTheMessageAndStatusOne)
 TEST(Postdump, NamesTheReasonAPathCannotBeRead)
 {
     solver::testing::TempDir dir;
-    const std::string d = dir.folder();
-    writeBytes(d + "file", {'x'});
-    std::filesystem::create_symlink(d + "gone.pmxl", d + "dangling.pmxl");
-    std::filesystem::create_symlink(d + "loop.pmxl", d + "loop.pmxl");
-    const struct
-    {
-        std::string path;
-        libstr::Id reason;
-    } cases[] = {
-        {d + "dangling.pmxl", libstr::ReasonLinkTargetMissing},
-        {d + "loop.pmxl", libstr::ReasonLinkLoop},
-        {d + "file/m.pmxl", libstr::ReasonNotAFolder},
-        {d + std::string(300, 'm') + ".pmxl", libstr::ReasonNameTooLong},
-        {d + "none.pmxl", libstr::ReasonFileMissing},
-    };
+    const std::vector<UnreadablePath> cases = plantUnreadablePaths(dir.folder());
     for (const auto &c : cases) {
         const std::string out =
             run(std::string("timeout 20 " KX_BIN_DIR "/postdump '") + c.path + "' 2>&1; echo $?");

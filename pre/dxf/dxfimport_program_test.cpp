@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "library/errors/file_reason.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "platform/testing/case_names.h"
@@ -171,6 +173,22 @@ TEST(DxfImportProgramFile, RefusedImportLeavesAnExistingOutputAsItWas)
     const ProgramRun r = dxfimport(dir, drawing("huge_minsert") + " " + output);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(slurp(output), "earlier bytes");
+}
+
+// An output that is a folder, a FIFO or a device is refused at once with status 2, in the words
+// every program uses for it: nothing waits on the FIFO and nothing is written.
+TEST(DxfImportProgramFile, AnOutputThatIsNoFileIsRefusedWithWhatItIs)
+{
+    TempDir dir;
+    const std::string folder = dir.file("folder"), fifo = dir.file("pipe.pmxl");
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &output : {folder, fifo, std::string("/dev/null")}) {
+        const ProgramRun r = dxfimport(dir, drawing("lines_r12") + " " + output);
+        EXPECT_EQ(r.status, 2) << output;
+        EXPECT_EQ(r.err, "dxfimport: " + notAFileMessage(output) + "\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 // Exit status of one run of dxfimport whose address space is limited to `bytes` (-1 when it

@@ -1,5 +1,7 @@
 #include "pre/mesh_export/mesh_export.h"
 
+#include "library/errors/file_reason.h"
+
 #include "library/files/mem_file.h"
 #include "library/settings/ini_backend.h"
 #include "library/strings/string_table.h"
@@ -537,8 +539,11 @@ MeshExportResult exportMeshText(const model::ModelData &store, MeshExportForm fo
     if (MeshExportResult r = writeMeshText(formats, data, text); !r.ok)
         return r;
     const std::string bytes = platform::utf8ToCp932(text);
-    if (!platform::replaceFile(path, std::as_bytes(std::span(bytes.data(), bytes.size()))).ok())
-        return {false, kx::formatText(prestr::OutputNotWritable, path.c_str())};
+    const platform::ReplaceResult written =
+        platform::replaceFile(path, std::as_bytes(std::span(bytes.data(), bytes.size())));
+    if (!written.ok()) // the path, then why it could not be written
+        return {false, kx::formatText(prestr::OutputNotWritable, path.c_str()) + "\n" +
+                           fileErrorReason(written.error)};
     return MeshExportResult::success();
 }
 

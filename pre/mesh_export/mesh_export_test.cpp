@@ -6,7 +6,9 @@
 #include "pre/mesh_export/mesh_export.h"
 #include "pre/mesh_export/mesh_view_picture.h"
 
+#include "library/errors/file_reason.h"
 #include "library/settings/ini_backend.h"
+#include "library/strings/text_format.h"
 #include "model/file/example_models.h"
 #include "model/file/testing/model_difference.h"
 #include "model/file/testing/model_file_testing.h"
@@ -477,7 +479,8 @@ TEST_P(ExportOverAFile, FailedWriteKeepsTheOldFile)
     platform::testing::injectReplaceFault(GetParam().fault, 16);
     const MeshExportResult failed = exportMeshText(*st, MeshExportForm::Generated, formats, path);
     EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(failed.message, "出力ファイルを書き込めません: " + path);
+    EXPECT_EQ(failed.message.rfind("出力ファイルを書き込めません: " + path + "\n", 0), 0u)
+        << "the reason is not told: " << failed.message;
     EXPECT_EQ(testing_support::readBytes(path), "the user's old export\r\n");
     EXPECT_EQ(testing_support::folderListing(dir.path()), std::vector<std::string>{"mesh.txt"});
 
@@ -532,6 +535,42 @@ TEST(MeshExportTool, WritesTheDialogValuesOfAnOpenedModel)
     EXPECT_EQ(run({dir.file("foreign.pmxl"), dir.file("foreign.txt")}), 1);
     EXPECT_EQ(run({model, dir.file("x.txt"), "--form", "4"}), 2);
     EXPECT_EQ(run({model}), 2);
+}
+
+// A model the tool cannot read, and an output it cannot write, are refused with status 1 and
+// the reason with the path, in the words every program uses.
+TEST(MeshExportTool, SaysWhyAPathCannotBeUsed)
+{
+    model::file::testing::TempDir dir;
+    const std::string model = dir.file("square.pmxl");
+    auto st = std::make_unique<model::ModelData>();
+    model::file::buildSquareModel(*st, true, 1.0, true);
+    st->Doc.path = model;
+    model::file::testing::writeOrFail(*st, model, true);
+    std::filesystem::create_symlink(dir.file("loop.pmxl"), dir.file("loop.pmxl"));
+    std::filesystem::create_symlink(dir.file("gone.pmxl"), dir.file("dangling.pmxl"));
+    const struct
+    {
+        const char *name;
+        std::string model, output, says;
+    } cases[] = {
+        {"link loop", dir.file("loop.pmxl"), dir.file("a.txt"),
+         cannotReadMessage(dir.file("loop.pmxl"))},
+        {"dangling link", dir.file("dangling.pmxl"), dir.file("a.txt"),
+         cannotReadMessage(dir.file("dangling.pmxl"))},
+        {"model used as a folder", model + "/m.pmxl", dir.file("a.txt"),
+         cannotReadMessage(model + "/m.pmxl")},
+        {"output under a file", model, model + "/out.txt",
+         kx::formatText(prestr::OutputNotWritable, (model + "/out.txt").c_str()) + "\n" +
+             fileErrorReason(ENOTDIR)},
+    };
+    for (const auto &c : cases) {
+        process::Process p;
+        const std::string console = dir.file("console.txt");
+        ASSERT_TRUE(p.start(KX_BIN_DIR "/meshexport", {c.model, c.output}, console)) << c.name;
+        EXPECT_EQ(p.wait(std::chrono::seconds(30)).value_or(-1), 1) << c.name;
+        EXPECT_EQ(testing_support::readBytes(console), c.says + "\n") << c.name;
+    }
 }
 
 } // namespace

@@ -140,8 +140,9 @@ std::string lockText(prestr::Id id, const std::string &shown, const platform::Lo
 
 bool FileCommands::openModel(const std::string &path, bool keepView)
 {
-    // A FIFO or a device is refused before a lock file is made beside it or a byte is read.
-    if (const std::string refusal = notAFileMessage(path); !refusal.empty()) {
+    // A FIFO or a device is refused before a lock file is made beside it or a byte is read; a
+    // file that cannot be read is told why, with no retry to offer, and the model kept.
+    if (const std::string refusal = cannotReadMessage(path); !refusal.empty()) {
         host().beep(mb::IconHand);
         host().messageBox(refusal, kx::text(prestr::OpenCaption), mb::Ok | mb::IconHand);
         return false;

@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -177,6 +179,38 @@ TEST_F(FileCommandsTest, APathThatIsNoFileIsRefusedBeforeTheLock)
         EXPECT_EQ(store.doc().path, square) << "the open model stays";
     }
     EXPECT_FALSE(std::filesystem::exists(tmp.file(".pipe.pmxl.kxlock")));
+}
+
+// A file pre may not read is refused at once with the reason and the path: an OK box with no
+// retry, no lock file beside it, the current model kept.
+TEST_F(FileCommandsTest, AFileThatCannotBeReadIsRefusedWithItsReasonAndNoRetry)
+{
+    const std::string square = writeSquare("square.pmxl");
+    ASSERT_TRUE(files.openModel(square));
+    const std::string locked = writeSquare("locked.pmxl");
+    ::chmod(locked.c_str(), 0);
+    std::filesystem::create_symlink(tmp.file("gone.pmxl"), tmp.file("dangling.pmxl"));
+    std::filesystem::create_symlink(tmp.file("loop.pmxl"), tmp.file("loop.pmxl"));
+    std::vector<std::pair<std::string, libstr::Id>> cases = {
+        {tmp.file("dangling.pmxl"), libstr::ReasonLinkTargetMissing},
+        {tmp.file("loop.pmxl"), libstr::ReasonLinkLoop},
+        {square + "/m.pmxl", libstr::ReasonNotAFolder},
+        {tmp.file("none.pmxl"), libstr::ReasonFileMissing},
+    };
+    if (::geteuid() != 0) // the superuser reads whatever the bits say
+        cases.emplace_back(locked, libstr::ReasonNoReadPermission);
+    for (const auto &[path, reason] : cases) {
+        host.shown.clear();
+        host.boxAnswers = {id::Ok};
+        EXPECT_FALSE(files.openModel(path)) << path;
+        EXPECT_TRUE(host.texts("error").empty()) << "a retry was offered for " << path;
+        EXPECT_EQ(host.texts("box"),
+                  std::vector<std::string>{kx::text(libstr::CannotOpenFile) + "\n" +
+                                           kx::text(reason) + "\n対象: " + path});
+        EXPECT_EQ(store.doc().path, square) << "the open model stays";
+    }
+    EXPECT_FALSE(std::filesystem::exists(tmp.file(".dangling.pmxl.kxlock")));
+    EXPECT_FALSE(std::filesystem::exists(tmp.file(".none.pmxl.kxlock")));
 }
 
 // Restraints beyond the table's capacity (a file from a program allowed more): the model opens

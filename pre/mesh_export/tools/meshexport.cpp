@@ -11,6 +11,7 @@
 //   --stored               start from the settings stored for the form instead of the defaults
 //   --element-numbers, --node-numbers
 
+#include "library/errors/file_reason.h"
 #include "library/host/host.h"
 #include "model/file/model_file.h"
 #include "platform/process/tool_arguments.h"
@@ -111,6 +112,11 @@ int main(int argc, char **argv)
         }
     }
 
+    // Told by the reason every program gives, not by what the model reader makes of it.
+    if (const std::string refusal = kx::cannotReadMessage(model); !refusal.empty()) {
+        std::cerr << refusal << '\n';
+        return 1;
+    }
     ConsoleHost host;
     kx::setHost(&host);
     auto store = std::make_unique<kx::model::ModelData>();
