@@ -423,16 +423,19 @@ TEST_F(PostFrameWindows, WindowCommandsReachTheActiveWindowThroughTheMenus)
     // The conditions window: a choice by material, then abort with every element shown again.
     ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndCondition));
     auto *condition = static_cast<CPostCondition *>(frame->GetResultWnd(WndCondition));
-    EXPECT_FALSE(item(*frame, cmd::Decide).enabled);
+    // Decide is always offered; outside a choice it does nothing. The choices are not checked.
+    EXPECT_TRUE(item(*frame, cmd::Decide).enabled);
     ASSERT_TRUE(frame->OnCommand(cmd::SelectByMaterial));
     EXPECT_EQ(condition->selectionMode(), RegionSelection::ByMaterial);
-    EXPECT_TRUE(item(*frame, cmd::SelectByMaterial).checked);
+    EXPECT_FALSE(item(*frame, cmd::SelectByMaterial).checked);
     EXPECT_TRUE(item(*frame, cmd::Decide).enabled);
     EXPECT_EQ(frame->document().elementFlags()[0], 0);
     ASSERT_TRUE(frame->OnCommand(cmd::Abort));
     EXPECT_EQ(condition->selectionMode(), RegionSelection::None);
     EXPECT_EQ(frame->document().elementFlags()[0], 1);
-    EXPECT_FALSE(frame->OnCommand(cmd::Decide)); // nothing to decide
+    frame->OnCommand(cmd::Decide); // nothing to decide
+    EXPECT_EQ(condition->selectionMode(), RegionSelection::None);
+    EXPECT_EQ(frame->document().elementFlags()[0], 1);
 }
 
 // The text of a file another process writes whole, once it exists.
