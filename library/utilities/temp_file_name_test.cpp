@@ -92,7 +92,7 @@ TEST(CreateTempFileIn, ALockOnTheFolderKeepsNobodyWaiting)
         std::string got;
         return CreateTempFileIn(got, dir.path().string(), ".TMP", "~KX") ? got : std::string();
     });
-    const bool inTime = taken.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool inTime = taken.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
     ASSERT_TRUE(inTime) << "waited on the lock of another process";

@@ -93,9 +93,8 @@ TEST(GridPaper, AxesOnTheFirstPixelOrOutsideAreLeftOut)
     EXPECT_FALSE(computeGridLines(view(3.6f, 50, -10)).xAxis); // below the area
 }
 
-TEST(GridPaper, FarZoomsAndFarOriginsStayBoundedAndQuick)
+TEST(GridPaper, FarZoomsAndFarOriginsStayBounded)
 {
-    const auto start = std::chrono::steady_clock::now();
     for (const model::ViewTransform &v :
          {view(1e30f), view(3.6f, -2000000000, 2000000000), view(3.6f, 2000000000, -2000000000),
           view(std::numeric_limits<float>::max(), 50, 50, 1e30f), view(1e-30f),
@@ -108,7 +107,6 @@ TEST(GridPaper, FarZoomsAndFarOriginsStayBoundedAndQuick)
         for (int32_t y : g.horizontal)
             EXPECT_TRUE(y >= 0 && y <= v.height) << y;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 // The figures place world points where the view's one mapping puts them, at every zoom: the

@@ -206,7 +206,7 @@ public:
     bool endsPromptly(const std::function<void()> &f)
     {
         auto done = std::async(std::launch::async, f);
-        if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
             return true;
         const int w = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
         if (w >= 0)

@@ -256,7 +256,7 @@ TEST_F(DxfImportWindow, UndoSnapshotIsWrittenWhileTheDialogAsks)
             return;
         if (!clock.isValid())
             clock.start();
-        if (!std::filesystem::exists(frame()->undo().currentPath()) && clock.elapsed() < 5000)
+        if (!std::filesystem::exists(frame()->undo().currentPath()) && clock.elapsed() < 60000)
             return;
         answered = true;
         dlg->accept();

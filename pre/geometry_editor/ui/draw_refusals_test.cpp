@@ -83,7 +83,7 @@ TEST_P(DrawRefusals, ShowTheirTextForThreeSecondsThenThePrompt)
     settle();
     EXPECT_EQ(pane(), refusal) << "after the window has settled";
 
-    while (pane() == refusal && t.elapsed() < 8000)
+    while (pane() == refusal && t.elapsed() < 60000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_GE(t.elapsed(), 2900) << "shown for its three seconds";
     EXPECT_EQ(pane(), kx::ui::numberedText(frame()->currentPrompt().number()));

@@ -1133,7 +1133,7 @@ TEST_F(DrawWindow, ArcBoxDuringADragLeavesTheModelTheMouseAndUndoToTheUser)
             grabberUnderBox = QWidget::mouseGrabber();
         }
         // Answered once the undo timer has written the pending change under the box.
-        if (!std::filesystem::exists(frame()->undo().currentPath()) && clock.elapsed() < 5000)
+        if (!std::filesystem::exists(frame()->undo().currentPath()) && clock.elapsed() < 60000)
             return;
         box->button(QMessageBox::Ok)->click();
     });

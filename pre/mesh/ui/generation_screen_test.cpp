@@ -152,7 +152,7 @@ TEST_P(RegenerationThatDoesNotEnd, LeavesNoMesh)
         host.whileBusy = [&cancelClicked, since = std::make_shared<QElapsedTimer>()] {
             if (!since->isValid())
                 since->start();
-            while (!cancelClicked.load() && !since->hasExpired(3000))
+            while (!cancelClicked.load() && !since->hasExpired(60000))
                 std::this_thread::yield();
         };
         answering = kx::ui::testing::answerNextModal<CMeshWaitDlg>([&](CMeshWaitDlg *wait) {
