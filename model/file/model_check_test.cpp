@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "platform/testing/case_names.h"
 
 namespace kx::model::file {
@@ -104,6 +108,101 @@ TEST(ModelCheckMembers, EveryMemberCheckRunsWhateverTheOthersFound)
     EXPECT_EQ(CheckModelBeforeAnalysis(st, c), 1);
     EXPECT_EQ(runs, 3);
 }
+
+// Every value refused gets its own box, the ones named by the check of the constants first in
+// their order, then those the solver would refuse as well; a repair still follows a refusal.
+struct MaterialBoxCase
+{
+    const char *name;
+    void (*change)(model::ModelData &);
+    std::vector<std::string> boxes; // each box's text up to its first "%" or end, in order
+};
+
+constexpr const char *kBad = "材料定数値が正常でありません。";
+constexpr const char *kPoisson = "材料 \"砂\" の、ポアソン比νの値が正しくありません。";
+
+const MaterialBoxCase kMaterialBoxes[] = {
+    {"sound material", [](model::ModelData &) {}, {}},
+    {"elastic modulus and poisson",
+     [](model::ModelData &s) {
+         s.Material(0, 0) = 0.0f;
+         s.Material(0, 1) = 0.5f;
+     },
+     {kPoisson, kBad}},
+    {"hyperbolic constants and poisson, then the repairs",
+     [](model::ModelData &s) {
+         s.MaterialModel = -1;
+         s.NonlinearModel = 1;
+         s.Material(0, 10) = 0.0f;
+         s.Material(0, 11) = 5.0f;
+         s.Material(0, 12) = 0.0f;
+         s.Material(0, 13) = 1.0f;
+         s.Material(0, 1) = 0.7f;
+     },
+     {kBad, "材料 \"砂\" の、弾性限界パラメータ k の値が正しくありません。既定値を使用します。",
+      kPoisson}},
+    {"duncan chang pressure, poisson and modulus number",
+     [](model::ModelData &s) {
+         s.MaterialModel = -1;
+         s.NonlinearModel = 3;
+         s.Material(0, 10) = 0.9f;
+         s.Material(0, 11) = 0.0f;
+         s.Material(0, 12) = 0.5f;
+         s.Material(0, 13) = 0.0f;
+         s.Material(0, 1) = 0.0f;
+     },
+     {"大気圧が与えられていません。", kPoisson, kBad}},
+    {"friction and negative strength",
+     [](model::ModelData &s) {
+         s.MaterialModel = 4;
+         s.Material(0, 4) = -1.0f;
+         s.Material(0, 5) = 0.0f;
+     },
+     {kBad, kBad}},
+    {"not a number after the poisson ratio",
+     [](model::ModelData &s) {
+         s.Material(0, 0) = std::nanf("");
+         s.Material(0, 1) = 0.5f;
+     },
+     {kPoisson, kBad}},
+    {"infinite poisson ratio refused once", [](model::ModelData &s) { s.Material(0, 1) = -INFINITY; },
+     {kPoisson}},
+};
+
+class MaterialBoxes : public ::testing::TestWithParam<MaterialBoxCase>
+{
+};
+
+TEST_P(MaterialBoxes, OneBoxPerRefusedValueInOrder)
+{
+    model::ModelData st;
+    buildSquareModel(st, true);
+    st.MaterialNames[0].name = "砂";
+    GetParam().change(st);
+    for (const bool warning : {true, false}) {
+        SCOPED_TRACE(warning ? "warning" : "error");
+        model::ModelData copy = st;
+        ScriptedHost h;
+        h.boxAnswers.assign(8, id::Ok);
+        HostScope scope(h);
+        const int result = CheckMaterialValues(copy, warning, nullptr, !warning);
+        const std::vector<std::string> shown = h.texts("box");
+        ASSERT_EQ(shown.size(), GetParam().boxes.size()) << ::testing::PrintToString(shown);
+        bool refused = false;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].rfind(GetParam().boxes[i], 0), 0u) << shown[i];
+            const bool repair = shown[i].find("既定値") != std::string::npos;
+            refused = refused || !repair;
+            // Refusals in the check before a run say that it stops; repairs never do.
+            EXPECT_EQ(shown[i].find("処理を中止") != std::string::npos, !warning && !repair)
+                << shown[i];
+        }
+        EXPECT_EQ(result, refused ? 1 : 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MaterialBoxes, ::testing::ValuesIn(kMaterialBoxes),
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::model::file
