@@ -283,6 +283,19 @@ MaterialEditor::Applied MaterialEditor::apply(model::ModelData &s,
     return a;
 }
 
+namespace {
+
+// A brush of the material table as the grid's swatch: solid, or hatched with the hatch's number
+// (0 horizontal, 3 backward diagonal, 4 cross, 5 diagonal cross).
+kx::LogBrush gridBrush(const model::MaterialBrush &b)
+{
+    static constexpr int32_t kHatch[] = {-1, 3, 0, 5, 4};
+    const int32_t hatch = kHatch[b.pattern];
+    return {hatch < 0 ? 0u : 2u, b.colorRef, std::max(hatch, 0)};
+}
+
+} // namespace
+
 void MaterialTableGrid::fill(kx::CGridExCore &grid, const MaterialEditor &ed, int from, int to)
 {
     from = std::clamp(from, 0, ed.count());
@@ -292,15 +305,18 @@ void MaterialTableGrid::fill(kx::CGridExCore &grid, const MaterialEditor &ed, in
     for (int i = from; i < to; ++i)
         m_names.push_back(ed.names()[i].name);
     for (int i = from; i < to; ++i) {
-        Row r{m_names[std::size_t(i - from)].c_str(), {}};
+        Row r{gridBrush(model::brushOfMaterial(ed.names(), i)), m_names[std::size_t(i - from)].c_str(),
+              {}};
         for (int k = 0; k < model::kMaterialValues; ++k)
             r.values[k] = ed.valueOf(i, k);
         m_rows.push_back(r);
     }
-    // The name heading, then a column per letter of the row, captioned by its label.
-    std::vector<kx::GridColumnDesc> cols{{kx::coltype::String, int32_t(offsetof(Row, name)), 15, 0,
-                                          0, kx::colflag::Left,
-                                          kx::text(prestr::MaterialNameHeading)}};
+    // The brush and the name, then a column per letter of the row, captioned by its label.
+    std::vector<kx::GridColumnDesc> cols{
+        {kx::coltype::Brush, int32_t(offsetof(Row, brush)), 6, 0, 0, 0,
+         kx::text(prestr::MaterialBrushHeading)},
+        {kx::coltype::String, int32_t(offsetof(Row, name)), 15, 0, 0, kx::colflag::Left,
+         kx::text(prestr::MaterialNameHeading)}};
     for (int k = 0; k < model::kMaterialSlots; ++k) {
         const char l = ed.letter(k);
         if (l == '.')

@@ -4,6 +4,7 @@
 // cancelled editor leaves it untouched, new materials included. Apply writes the file of every
 // material of the model, changed or not, so that the library holds what was confirmed last.
 
+#include "library/grid/grid_table.h"
 #include "model/model_data.h"
 #include "pre/model_editors/material_library.h"
 
@@ -90,14 +91,16 @@ private:
     std::vector<std::array<float, model::kMaterialValues>> m_originalValues;
 };
 
-// The materials as a table (name and the values the row shows), for copying and printing; the
-// copy text is what the editor's paste takes back. Materials from..to-1; it keeps the rows the
+// The materials as a table (display brush, name and the values the row shows), for copying and
+// printing; the brush is a swatch, drawn in the copied picture and on paper and left out of the
+// copy text, which is what the editor's paste takes back. Materials from..to-1; it keeps the rows the
 // grid points into.
 class MaterialTableGrid
 {
 public:
     struct Row
     {
+        kx::LogBrush brush; // the material's display brush
         const char *name;
         float values[model::kMaterialValues];
     };
