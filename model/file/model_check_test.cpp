@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/testing/case_names.h"
@@ -114,59 +115,36 @@ TEST(ModelCheckMembers, EveryMemberCheckRunsWhateverTheOthersFound)
 struct MaterialBoxCase
 {
     const char *name;
-    void (*change)(model::ModelData &);
-    std::vector<std::string> boxes; // each box's text up to its first "%" or end, in order
+    int materialModel, nonlinearModel;
+    std::vector<std::pair<int, float>> values; // slot, value
+    std::vector<std::string> boxes;            // the start of each box's text, in order
 };
 
 constexpr const char *kBad = "材料定数値が正常でありません。";
 constexpr const char *kPoisson = "材料 \"砂\" の、ポアソン比νの値が正しくありません。";
+constexpr const char *kRepairK =
+    "材料 \"砂\" の、弾性限界パラメータ k の値が正しくありません。既定値を使用します。";
 
 const MaterialBoxCase kMaterialBoxes[] = {
-    {"sound material", [](model::ModelData &) {}, {}},
-    {"elastic modulus and poisson",
-     [](model::ModelData &s) {
-         s.Material(0, 0) = 0.0f;
-         s.Material(0, 1) = 0.5f;
-     },
-     {kPoisson, kBad}},
+    {"sound material", -3, 0, {}, {}},
+    {"elastic modulus and poisson", -3, 0, {{0, 0.0f}, {1, 0.5f}}, {kPoisson, kBad}},
     {"hyperbolic constants and poisson, then the repairs",
-     [](model::ModelData &s) {
-         s.MaterialModel = -1;
-         s.NonlinearModel = 1;
-         s.Material(0, 10) = 0.0f;
-         s.Material(0, 11) = 5.0f;
-         s.Material(0, 12) = 0.0f;
-         s.Material(0, 13) = 1.0f;
-         s.Material(0, 1) = 0.7f;
-     },
-     {kBad, "材料 \"砂\" の、弾性限界パラメータ k の値が正しくありません。既定値を使用します。",
-      kPoisson}},
+     -1,
+     1,
+     {{10, 0.0f}, {11, 5.0f}, {12, 0.0f}, {13, 1.0f}, {1, 0.7f}},
+     {kBad, kRepairK, kPoisson}},
     {"duncan chang pressure, poisson and modulus number",
-     [](model::ModelData &s) {
-         s.MaterialModel = -1;
-         s.NonlinearModel = 3;
-         s.Material(0, 10) = 0.9f;
-         s.Material(0, 11) = 0.0f;
-         s.Material(0, 12) = 0.5f;
-         s.Material(0, 13) = 0.0f;
-         s.Material(0, 1) = 0.0f;
-     },
+     -1,
+     3,
+     {{10, 0.9f}, {11, 0.0f}, {12, 0.5f}, {13, 0.0f}, {1, 0.0f}},
      {"大気圧が与えられていません。", kPoisson, kBad}},
-    {"friction and negative strength",
-     [](model::ModelData &s) {
-         s.MaterialModel = 4;
-         s.Material(0, 4) = -1.0f;
-         s.Material(0, 5) = 0.0f;
-     },
-     {kBad, kBad}},
+    {"friction and negative strength", 4, 0, {{4, -1.0f}, {5, 0.0f}}, {kBad, kBad}},
     {"not a number after the poisson ratio",
-     [](model::ModelData &s) {
-         s.Material(0, 0) = std::nanf("");
-         s.Material(0, 1) = 0.5f;
-     },
+     -3,
+     0,
+     {{0, std::nanf("")}, {1, 0.5f}},
      {kPoisson, kBad}},
-    {"infinite poisson ratio refused once", [](model::ModelData &s) { s.Material(0, 1) = -INFINITY; },
-     {kPoisson}},
+    {"infinite poisson ratio refused once", -3, 0, {{1, -INFINITY}}, {kPoisson}},
 };
 
 class MaterialBoxes : public ::testing::TestWithParam<MaterialBoxCase>
@@ -178,7 +156,10 @@ TEST_P(MaterialBoxes, OneBoxPerRefusedValueInOrder)
     model::ModelData st;
     buildSquareModel(st, true);
     st.MaterialNames[0].name = "砂";
-    GetParam().change(st);
+    st.MaterialModel = GetParam().materialModel;
+    st.NonlinearModel = GetParam().nonlinearModel;
+    for (const auto &[slot, value] : GetParam().values)
+        st.Material(0, slot) = value;
     for (const bool warning : {true, false}) {
         SCOPED_TRACE(warning ? "warning" : "error");
         model::ModelData copy = st;

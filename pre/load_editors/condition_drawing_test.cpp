@@ -82,7 +82,8 @@ TEST(Stations, AtAnyZoomOnlyThoseInTheWindowAndOnTheSegment)
         }
     }
     // Far outside the window nothing is made.
-    EXPECT_TRUE(segmentStations(d, 0, view(1.0f, 5000, 0), kWindow, StationRule::LoadArrows).empty());
+    EXPECT_TRUE(
+        segmentStations(d, 0, view(1.0f, 5000, 0), kWindow, StationRule::LoadArrows).empty());
 }
 
 TEST(Arrow, LargestValueGetsAShaftOf18PixelsPlusTheHead)
@@ -316,7 +317,9 @@ const std::vector<model::DevicePoint> kTurnedQuarter{{100, 200}, {73, 216}, {59,
                                                      {53, 266},  {51, 284}, {50, 300}};
 
 const PlaceCase kPlaces[] = {
-    {"diagonal line", diagonal, {{100, 300}, {133, 283}, {166, 267}, {200, 250}},
+    {"diagonal line",
+     diagonal,
+     {{100, 300}, {133, 283}, {166, 267}, {200, 250}},
      {{100, 300}, {133, 283}, {166, 266}, {200, 250}}},
     {"elliptic arc", [](model::ModelData &d) { quarterEllipse(d, false); }, kQuarter, kQuarter},
     {"turned elliptic arc", [](model::ModelData &d) { quarterEllipse(d, true); }, kTurnedQuarter,

@@ -305,18 +305,19 @@ void MaterialTableGrid::fill(kx::CGridExCore &grid, const MaterialEditor &ed, in
     for (int i = from; i < to; ++i)
         m_names.push_back(ed.names()[i].name);
     for (int i = from; i < to; ++i) {
-        Row r{gridBrush(model::brushOfMaterial(ed.names(), i)), m_names[std::size_t(i - from)].c_str(),
+        Row r{gridBrush(model::brushOfMaterial(ed.names(), i)),
+              m_names[std::size_t(i - from)].c_str(),
               {}};
         for (int k = 0; k < model::kMaterialValues; ++k)
             r.values[k] = ed.valueOf(i, k);
         m_rows.push_back(r);
     }
     // The brush and the name, then a column per letter of the row, captioned by its label.
-    std::vector<kx::GridColumnDesc> cols{
-        {kx::coltype::Brush, int32_t(offsetof(Row, brush)), 6, 0, 0, 0,
-         kx::text(prestr::MaterialBrushHeading)},
-        {kx::coltype::String, int32_t(offsetof(Row, name)), 15, 0, 0, kx::colflag::Left,
-         kx::text(prestr::MaterialNameHeading)}};
+    std::vector<kx::GridColumnDesc> cols{{kx::coltype::Brush, int32_t(offsetof(Row, brush)), 6, 0,
+                                          0, 0, kx::text(prestr::MaterialBrushHeading)},
+                                         {kx::coltype::String, int32_t(offsetof(Row, name)), 15, 0,
+                                          0, kx::colflag::Left,
+                                          kx::text(prestr::MaterialNameHeading)}};
     for (int k = 0; k < model::kMaterialSlots; ++k) {
         const char l = ed.letter(k);
         if (l == '.')

@@ -93,8 +93,8 @@ private:
 
 // The materials as a table (display brush, name and the values the row shows), for copying and
 // printing; the brush is a swatch, drawn in the copied picture and on paper and left out of the
-// copy text, which is what the editor's paste takes back. Materials from..to-1; it keeps the rows the
-// grid points into.
+// copy text, which is what the editor's paste takes back. Materials from..to-1; it keeps the rows
+// the grid points into.
 class MaterialTableGrid
 {
 public:

@@ -207,8 +207,8 @@ std::vector<Station> straightStations(const model::SegmentGeom &g, const model::
     const bool overY = !(dy < dx);
     const double from = overY ? a.y : a.x, span = overY ? double(b.y) - a.y : double(b.x) - a.x;
     const auto paramOf = [&](DeviceF q) {
-        const double w = overY ? model::DeviceToWorldY(v, int32_t(q.y))
-                               : model::DeviceToWorldX(v, int32_t(q.x));
+        const double w =
+            overY ? model::DeviceToWorldY(v, int32_t(q.y)) : model::DeviceToWorldX(v, int32_t(q.x));
         return span != 0.0 ? std::clamp((w - from) / span, 0.0, 1.0) : 0.0;
     };
     const DeviceF s = pixelOf(v, a), e = pixelOf(v, b);
@@ -259,9 +259,8 @@ std::vector<Station> curveStations(const model::SegmentGeom &g, const model::Vie
         const DeviceF q = pixelOf(v, p);
         if (!box.contains(q))
             continue;
-        const double t = rule == StationRule::LoadArrows
-                             ? std::clamp(g.ParamOfPoint(p), 0.0, 1.0)
-                             : double(i) / m;
+        const double t = rule == StationRule::LoadArrows ? std::clamp(g.ParamOfPoint(p), 0.0, 1.0)
+                                                         : double(i) / m;
         out.push_back({q, t});
     }
     return out;
