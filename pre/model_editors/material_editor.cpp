@@ -296,7 +296,7 @@ kx::LogBrush gridBrush(const model::MaterialBrush &b)
 
 } // namespace
 
-void MaterialTableGrid::fill(kx::CGridExCore &grid, const MaterialEditor &ed, int from, int to)
+std::vector<kx::GridColumnDesc> MaterialTableGrid::build(const MaterialEditor &ed, int from, int to)
 {
     from = std::clamp(from, 0, ed.count());
     to = std::clamp(to, from, ed.count());
@@ -332,15 +332,14 @@ void MaterialTableGrid::fill(kx::CGridExCore &grid, const MaterialEditor &ed, in
                         7, 2, 0, caption});
     }
     cols.push_back({kx::coltype::End, int32_t(sizeof(Row)), 0, 0, 0, 0, ""});
-    grid.SetColumns(cols);
-    grid.SetStyle(grid.GetStyle() & ~kx::gxstyle::NoMetafile); // the copy carries the picture too
-    grid.SetData(m_rows.data(), int(m_rows.size()), false);
+    return cols;
 }
 
 void MaterialTableGrid::prepare(kx::CGridExCore &grid)
 {
-    grid.SetStyle((grid.GetStyle() & ~kx::gxstyle::CopyMask) | kx::gxstyle::Tab |
-                  kx::gxstyle::CopyHeader);
+    // The copy carries the picture too.
+    grid.SetStyle((grid.GetStyle() & ~(kx::gxstyle::CopyMask | kx::gxstyle::NoMetafile)) |
+                  kx::gxstyle::Tab | kx::gxstyle::CopyHeader);
 }
 
 } // namespace kx::pre

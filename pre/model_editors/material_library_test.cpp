@@ -490,7 +490,8 @@ TEST(MaterialEditor, ItsCopiedTablePastesBackTheSameValues)
     CGridExCore grid;
     MaterialTableGrid::prepare(grid);
     MaterialTableGrid table;
-    table.fill(grid, ed, 0, ed.count());
+    grid.SetColumns(table.build(ed, 0, ed.count()));
+    grid.SetData(table.data(), table.rowCount(), false);
     const std::string text = BuildClipboardText(grid);
     EXPECT_EQ(text.rfind("材料名", 0), 0u) << text;
     // Into a model that has neither material: both are registered with their values.
@@ -521,7 +522,8 @@ TEST(MaterialTable, LeadsWithEachMaterialsBrushAsASwatch)
     CGridExCore grid;
     MaterialTableGrid::prepare(grid);
     MaterialTableGrid table;
-    table.fill(grid, ed, 0, ed.count());
+    grid.SetColumns(table.build(ed, 0, ed.count()));
+    grid.SetData(table.data(), table.rowCount(), false);
     EXPECT_EQ(grid.caption(0), "表示色");
     EXPECT_TRUE(grid.cellState(0) & kx::cellstate::Swatch);
     EXPECT_EQ(grid.caption(1), "材料名");
