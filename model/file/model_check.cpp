@@ -117,7 +117,8 @@ int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, 
             refuse(kx::text(modelstr::BadMaterialConstants), {});
             refused |= notFinite;
         }
-        if (unrefused(0, v[0] <= 0.0f))
+        // The Duncan-Chang law takes its modulus from K instead.
+        if (st.NonlinearModel != 3 && unrefused(0, v[0] <= 0.0f))
             refuse(kx::text(modelstr::BadMaterialConstants), {0});
         if (st.NonlinearModel == 2 || st.NonlinearModel == 3) {
             // The modulus number K, and the second constant of the law.

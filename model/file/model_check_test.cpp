@@ -128,15 +128,16 @@ constexpr const char *kRepairK =
 const MaterialBoxCase kMaterialBoxes[] = {
     {"sound material", -3, 0, {}, {}},
     {"elastic modulus and poisson", -3, 0, {{0, 0.0f}, {1, 0.5f}}, {kPoisson, kBad}},
-    {"hyperbolic constants and poisson, then the repairs",
+    {"nonlinear law 1 constants and poisson, then the repairs",
      -1,
      1,
      {{10, 0.0f}, {11, 5.0f}, {12, 0.0f}, {13, 1.0f}, {1, 0.7f}},
      {kBad, kRepairK, kPoisson}},
+    // Young's modulus is not refused: the Duncan-Chang law takes its modulus from K.
     {"duncan chang pressure, poisson and modulus number",
      -1,
      3,
-     {{10, 0.9f}, {11, 0.0f}, {12, 0.5f}, {13, 0.0f}, {1, 0.0f}},
+     {{10, 0.9f}, {11, 0.0f}, {12, 0.5f}, {13, 0.0f}, {1, 0.0f}, {0, 0.0f}},
      {"大気圧が与えられていません。", kPoisson, kBad}},
     {"friction and negative strength", 4, 0, {{4, -1.0f}, {5, 0.0f}}, {kBad, kBad}},
     {"not a number after the poisson ratio",
