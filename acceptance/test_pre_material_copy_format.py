@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 # The material editor as a user meets it in a new model: opened with no material it says so in a
 # box captioned as the editor; its Edit menu's "複写時の書式設定(&B)..." opens the copy format
-# dialog, and the format chosen there (commas) is what the next copy puts on the clipboard. A
+# dialog, and the format chosen there (commas) is what the next copy puts on the clipboard; the
+# copied picture shows the material's display colour (its first brush, solid blue) before its
+# name, while the copied text leaves that column out, so that it pastes back. A
 # pasted table whose first line is no heading is taken only after a question: No leaves the
 # materials as they were, Yes registers the pasted material.
 import kxaccept
@@ -62,6 +64,11 @@ def scenario(s):
           f"the heading is not comma-separated: {lines[0]!r}")
     check(lines[1][0].strip() == "sand" and lines[1][1].strip() == "30000",
           f"the row reads {lines[1]!r}")
+    check("表示色" not in text, f"the copied text holds the colour column: {lines[0]!r}")
+    check("image/png" in s.clipboard_targets(), "the copy offers no picture")
+    picture = kxaccept.image_file(s.clipboard("image/png", s.path("copied-table.png")))
+    swatch = sum(1 for c in kxaccept.colours_of(picture) if c == bytes((0, 0, 255)))
+    check(swatch > 20, f"the copied picture shows no swatch of sand's colour ({swatch} pixels)")
 
     # A table without its heading line: asked first.
     table = s.path("paste.txt")

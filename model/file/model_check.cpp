@@ -6,6 +6,7 @@
 #include "model/resources/model_string_ids.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -40,14 +41,6 @@ bool memberFails(const std::string &text, const std::string &caption, std::size_
     return false;
 }
 
-bool finiteAll(std::span<const float> v)
-{
-    for (float x : v)
-        if (!std::isfinite(x))
-            return false;
-    return true;
-}
-
 } // namespace
 
 int AnyValueNonZero(const float (&v)[4], int flag)
@@ -66,9 +59,9 @@ int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, 
         *noWeight = true;
     int failure = 0;
     const int count = std::min<int>(st.materialCount, kx::kMaxMaterials);
+    const int regions = std::clamp<int>(st.regionCount, 0, int(st.RegionTable.size()));
     for (int i = 0; i < count; ++i) {
         // A material that no region uses is never examined, however bad its values.
-        const int regions = std::clamp<int>(st.regionCount, 0, int(st.RegionTable.size()));
         const bool used =
             std::any_of(st.RegionTable.begin(), st.RegionTable.begin() + regions,
                         [&](const model::fukur &r) { return r.materialNumber == i + 1; });
@@ -77,59 +70,68 @@ int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, 
         float *v = &st.MaterialTable[std::size_t(i) * model::kMaterialValues];
         const std::string name =
             i < int(st.MaterialNames.size()) ? st.MaterialNames[i].name : std::to_string(i + 1);
-        const auto refuse = [&](const std::string &text) {
+        // Each refusal is its own box; the solver's further checks below pass over a value
+        // already refused.
+        std::bitset<model::kMaterialValues> refused;
+        const auto refuse = [&](const std::string &text, std::initializer_list<int> slots) {
             show(text + stops, caption);
             failure = 1;
+            for (int k : slots)
+                refused.set(std::size_t(k));
         };
         const auto repair = [&](float &value, float fallback, const std::string &text) {
             value = fallback;
             st.noteChange(model::ChangeKind::DataOnly);
             show(withArgs(text, {name}), caption);
         };
-        bool bad = false;
-        // Numbers the solver cannot compute with.
-        if (!finiteAll({v, std::size_t(model::kMaterialValues)})) {
-            refuse(kx::text(modelstr::BadMaterialConstants));
-            bad = true;
-        } else if (st.NonlinearModel == 3) {
+        if (st.NonlinearModel == 3) {
             if (v[10] <= 0.0f || v[10] > 1.0f)
                 repair(v[10], 0.9f, kx::text(modelstr::BadRf));
             if (v[12] <= 0.0f || v[12] >= 1.0f)
                 repair(v[12], 0.6f, kx::text(modelstr::BadN));
-            if (v[13] <= 0.0f) {
-                refuse(kx::text(modelstr::NoAtmosphericPressure));
-                bad = true;
-            } else if (v[11] <= 0.0f) {
-                refuse(kx::text(modelstr::BadMaterialConstants)); // the solver's modulus number K
-                bad = true;
+            if (v[13] <= 0.0f)
+                refuse(kx::text(modelstr::NoAtmosphericPressure), {13});
+        } else if (st.NonlinearModel == 1) {
+            std::bitset<model::kMaterialValues> low;
+            for (int k : {0, 1, 10, 11})
+                low.set(std::size_t(k), v[k] <= 0.0f);
+            if (low.any()) {
+                refuse(kx::text(modelstr::BadMaterialConstants), {});
+                refused |= low;
             }
-        } else {
-            // The solver takes no material without a positive modulus; its nonlinear laws need
-            // their two constants as well.
-            if (v[0] <= 0.0f || ((st.NonlinearModel == 1 || st.NonlinearModel == 2) &&
-                                 (v[10] <= 0.0f || v[11] <= 0.0f))) {
-                refuse(kx::text(modelstr::BadMaterialConstants));
-                bad = true;
-            }
-            if (!bad && st.NonlinearModel == 1) {
-                if (v[12] <= 0.0f)
-                    repair(v[12], 4.0f, kx::text(modelstr::BadElasticLimitK));
-                if (v[13] <= 0.0f)
-                    repair(v[13], 2.0f, kx::text(modelstr::BadNonlinearExponentA));
-            }
+            if (v[12] <= 0.0f)
+                repair(v[12], 4.0f, kx::text(modelstr::BadElasticLimitK));
+            if (v[13] <= 0.0f)
+                repair(v[13], 2.0f, kx::text(modelstr::BadNonlinearExponentA));
         }
-        if (!bad && !(v[1] > 0.0f && v[1] < 0.5f)) {
-            refuse(withArgs(kx::text(modelstr::BadPoissonRatio), {name}));
-            bad = true;
+        if (v[1] <= 0.0f || v[1] >= 0.5f)
+            refuse(withArgs(kx::text(modelstr::BadPoissonRatio), {name}), {1});
+        // What the solver refuses besides: numbers it cannot compute with, a material without a
+        // positive modulus, a nonlinear law without its constants, a frictional criterion without
+        // an angle of friction, a negative strength.
+        const auto unrefused = [&](int k, bool bad) { return !refused[std::size_t(k)] && bad; };
+        std::bitset<model::kMaterialValues> notFinite;
+        for (int k = 0; k < model::kMaterialValues; ++k)
+            notFinite.set(std::size_t(k), unrefused(k, !std::isfinite(v[k])));
+        if (notFinite.any()) {
+            refuse(kx::text(modelstr::BadMaterialConstants), {});
+            refused |= notFinite;
         }
-        // The frictional criteria and the nonlinear laws need an angle of friction; no strength
-        // is negative.
+        // The Duncan-Chang law takes its modulus from K instead.
+        if (st.NonlinearModel != 3 && unrefused(0, v[0] <= 0.0f))
+            refuse(kx::text(modelstr::BadMaterialConstants), {0});
+        if (st.NonlinearModel == 2 || st.NonlinearModel == 3) {
+            // The modulus number K, and the second constant of the law.
+            if (unrefused(11, v[11] <= 0.0f) ||
+                (st.NonlinearModel == 2 && unrefused(10, v[10] <= 0.0f)))
+                refuse(kx::text(modelstr::BadMaterialConstants), {10, 11});
+        }
         const bool frictional =
             std::abs(st.MaterialModel) > 2 || st.NonlinearModel == 1 || st.NonlinearModel == 2;
-        if (!bad && ((frictional && v[5] < 0.0001f) || (st.MaterialModel > 0 && v[4] < 0.0f))) {
-            refuse(kx::text(modelstr::BadMaterialConstants));
-            bad = true;
-        }
+        if (frictional && unrefused(5, v[5] < 0.0001f))
+            refuse(kx::text(modelstr::BadMaterialConstants), {5});
+        if (st.MaterialModel > 0 && unrefused(4, v[4] < 0.0f))
+            refuse(kx::text(modelstr::BadMaterialConstants), {4});
         if (noWeight && carriesWeight(v))
             *noWeight = false;
         if (stopAtFirst && failure)

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/testing/case_names.h"
 
 namespace kx::model::file {
@@ -104,6 +109,82 @@ TEST(ModelCheckMembers, EveryMemberCheckRunsWhateverTheOthersFound)
     EXPECT_EQ(CheckModelBeforeAnalysis(st, c), 1);
     EXPECT_EQ(runs, 3);
 }
+
+// Every value refused gets its own box, the ones named by the check of the constants first in
+// their order, then those the solver would refuse as well; a repair still follows a refusal.
+struct MaterialBoxCase
+{
+    const char *name;
+    int materialModel, nonlinearModel;
+    std::vector<std::pair<int, float>> values; // slot, value
+    std::vector<std::string> boxes;            // the start of each box's text, in order
+};
+
+constexpr const char *kBad = "材料定数値が正常でありません。";
+constexpr const char *kPoisson = "材料 \"砂\" の、ポアソン比νの値が正しくありません。";
+constexpr const char *kRepairK =
+    "材料 \"砂\" の、弾性限界パラメータ k の値が正しくありません。既定値を使用します。";
+
+const MaterialBoxCase kMaterialBoxes[] = {
+    {"sound material", -3, 0, {}, {}},
+    {"elastic modulus and poisson", -3, 0, {{0, 0.0f}, {1, 0.5f}}, {kPoisson, kBad}},
+    {"nonlinear law 1 constants and poisson, then the repairs",
+     -1,
+     1,
+     {{10, 0.0f}, {11, 5.0f}, {12, 0.0f}, {13, 1.0f}, {1, 0.7f}},
+     {kBad, kRepairK, kPoisson}},
+    // Young's modulus is not refused: the Duncan-Chang law takes its modulus from K.
+    {"duncan chang pressure, poisson and modulus number",
+     -1,
+     3,
+     {{10, 0.9f}, {11, 0.0f}, {12, 0.5f}, {13, 0.0f}, {1, 0.0f}, {0, 0.0f}},
+     {"大気圧が与えられていません。", kPoisson, kBad}},
+    {"friction and negative strength", 4, 0, {{4, -1.0f}, {5, 0.0f}}, {kBad, kBad}},
+    {"not a number after the poisson ratio",
+     -3,
+     0,
+     {{0, std::nanf("")}, {1, 0.5f}},
+     {kPoisson, kBad}},
+    {"infinite poisson ratio refused once", -3, 0, {{1, -INFINITY}}, {kPoisson}},
+};
+
+class MaterialBoxes : public ::testing::TestWithParam<MaterialBoxCase>
+{
+};
+
+TEST_P(MaterialBoxes, OneBoxPerRefusedValueInOrder)
+{
+    model::ModelData st;
+    buildSquareModel(st, true);
+    st.MaterialNames[0].name = "砂";
+    st.MaterialModel = GetParam().materialModel;
+    st.NonlinearModel = GetParam().nonlinearModel;
+    for (const auto &[slot, value] : GetParam().values)
+        st.Material(0, slot) = value;
+    for (const bool warning : {true, false}) {
+        SCOPED_TRACE(warning ? "warning" : "error");
+        model::ModelData copy = st;
+        ScriptedHost h;
+        h.boxAnswers.assign(8, id::Ok);
+        HostScope scope(h);
+        const int result = CheckMaterialValues(copy, warning, nullptr, !warning);
+        const std::vector<std::string> shown = h.texts("box");
+        ASSERT_EQ(shown.size(), GetParam().boxes.size()) << ::testing::PrintToString(shown);
+        bool refused = false;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].rfind(GetParam().boxes[i], 0), 0u) << shown[i];
+            const bool repair = shown[i].find("既定値") != std::string::npos;
+            refused = refused || !repair;
+            // Refusals in the check before a run say that it stops; repairs never do.
+            EXPECT_EQ(shown[i].find("処理を中止") != std::string::npos, !warning && !repair)
+                << shown[i];
+        }
+        EXPECT_EQ(result, refused ? 1 : 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MaterialBoxes, ::testing::ValuesIn(kMaterialBoxes),
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::model::file

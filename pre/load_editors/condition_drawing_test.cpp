@@ -5,6 +5,7 @@
 
 #include "model/loads/load_ops.h"
 #include "platform/testing/case_names.h"
+#include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/load_editors/load_commands.h"
 #include "pre/load_editors/restraint_commands.h"
@@ -48,7 +49,7 @@ TEST_P(Stations, StandAbout30PixelsApartFromEndToEnd)
 {
     model::ModelData d;
     Line(d, point(d, 10, 100), point(d, 10 + GetParam().length, 100));
-    const auto s = segmentStations(d, 0, view(1.0f), kWindow);
+    const auto s = segmentStations(d, 0, view(1.0f), kWindow, StationRule::LoadArrows);
     ASSERT_EQ(s.size(), GetParam().stations);
     EXPECT_DOUBLE_EQ(s.front().t, 0.0);
     EXPECT_DOUBLE_EQ(s.back().t, 1.0);
@@ -69,18 +70,20 @@ TEST(Stations, AtAnyZoomOnlyThoseInTheWindowAndOnTheSegment)
         // The segment's middle at the window's centre (origins stay within the int range).
         const model::ViewTransform v =
             view(scale, int32_t(300 - 5.0 * scale), int32_t(200 - 5.0 * scale));
-        const auto s = segmentStations(d, 0, v, kWindow);
+        const auto s = segmentStations(d, 0, v, kWindow, StationRule::RestraintMarks);
         EXPECT_GE(s.size(), 3u);
         EXPECT_LE(s.size(), 2 + std::size_t(std::hypot(680, 480) / kStationSpacing) + 2);
         for (const Station &st : s) {
             EXPECT_GE(st.p.x, -kClipMargin);
             EXPECT_LE(st.p.x, 600 + kClipMargin);
-            // On the diagonal: device x - 300 = -(device y - 200).
-            EXPECT_NEAR(st.p.x - 300, -(st.p.y - 200), 1.0);
+            // On the diagonal: device x - 300 = -(device y - 200), but for the truncations
+            // toward zero of the start's pixel and of the station's.
+            EXPECT_NEAR(st.p.x - 300, -(st.p.y - 200), 2.0);
         }
     }
     // Far outside the window nothing is made.
-    EXPECT_TRUE(segmentStations(d, 0, view(1.0f, 5000, 0), kWindow).empty());
+    EXPECT_TRUE(
+        segmentStations(d, 0, view(1.0f, 5000, 0), kWindow, StationRule::LoadArrows).empty());
 }
 
 TEST(Arrow, LargestValueGetsAShaftOf18PixelsPlusTheHead)
@@ -280,6 +283,82 @@ TEST(MarkedSquares, AlongMarkedSegmentsAndAtMarkedKeyPoints)
     d.KeyPointTable[c].flags = 0;
     EXPECT_TRUE(markedSquares(d, view(1.0f), kWindow).empty());
 }
+
+// Where marks and arrows stand, in whole pixels: along a straight segment at the truncated steps
+// of trunc(length / n) pixels (restraint marks after adding 0.4 of a pixel, arrows without), along
+// an elliptic arc at equal steps of the angle of 30 pixels on its first half axis (100 here: five
+// steps over the quarter), turned with the ellipse when its axis is turned.
+struct PlaceCase
+{
+    const char *name;
+    void (*build)(model::ModelData &);
+    std::vector<model::DevicePoint> marks, arrows;
+};
+
+void diagonal(model::ModelData &d)
+{
+    Line(d, point(d, 0, 0), point(d, 100, 50));
+}
+
+void quarterEllipse(model::ModelData &d, bool turned)
+{
+    model::CEllipse e;
+    e.axisX = turned ? 0.0f : 100.0f;
+    e.axisY = turned ? 100.0f : 0.0f;
+    e.ratio = 0.5f;
+    const int a = turned ? point(d, 0, 100) : point(d, 100, 0);
+    const int b = turned ? point(d, -50, 0) : point(d, 0, 50);
+    ASSERT_TRUE(CreateEllipticArc(d, e, a, b).ok());
+}
+
+const std::vector<model::DevicePoint> kQuarter{{200, 300}, {184, 273}, {157, 259},
+                                               {134, 253}, {116, 251}, {100, 250}};
+const std::vector<model::DevicePoint> kTurnedQuarter{{100, 200}, {73, 216}, {59, 243},
+                                                     {53, 266},  {51, 284}, {50, 300}};
+
+const PlaceCase kPlaces[] = {
+    {"diagonal line",
+     diagonal,
+     {{100, 300}, {133, 283}, {166, 267}, {200, 250}},
+     {{100, 300}, {133, 283}, {166, 266}, {200, 250}}},
+    {"elliptic arc", [](model::ModelData &d) { quarterEllipse(d, false); }, kQuarter, kQuarter},
+    {"turned elliptic arc", [](model::ModelData &d) { quarterEllipse(d, true); }, kTurnedQuarter,
+     kTurnedQuarter},
+};
+
+class Places : public ::testing::TestWithParam<PlaceCase>
+{
+};
+
+TEST_P(Places, MarksAndArrowsStandAtTheirTruncatedSteps)
+{
+    const model::ViewTransform v = view(1.0f, 100, 100);
+    model::ModelData d;
+    GetParam().build(d);
+    d.SegmentTable[0].regionUse = 1;
+    model::ModelData restrained = d;
+    ASSERT_TRUE(conditions::setSurfaceRestraint(restrained, {{model::kObjSegment, 0}}, 3,
+                                                std::nullopt, false)
+                    .ok());
+    std::vector<model::DevicePoint> marks;
+    for (const RestraintMark &m : restraintDrawing(restrained, v, kWindow).marks)
+        marks.push_back(m.p);
+    EXPECT_EQ(marks, GetParam().marks);
+
+    model::C2DQLoad l = model::loads::makeSegmentLoad(d, 0);
+    l.values[0].value2 = l.values[1].value2 = 10.0;
+    ASSERT_TRUE(loadcmd::setLinearLoad(d, 0, l).ok());
+    std::vector<model::DevicePoint> tips;
+    for (const Arrow &a : loadDrawing(d, v, kWindow).normal) {
+        // A pressure's tip stands on its station.
+        EXPECT_EQ(a.tip.x, std::trunc(a.tip.x));
+        EXPECT_EQ(a.tip.y, std::trunc(a.tip.y));
+        tips.push_back({int(a.tip.x), int(a.tip.y)});
+    }
+    EXPECT_EQ(tips, GetParam().arrows);
+}
+INSTANTIATE_TEST_SUITE_P(Segments, Places, ::testing::ValuesIn(kPlaces),
+                         kx::testing_support::CaseName{});
 
 TEST(Labels, AreTheSameInACommaLocale)
 {

@@ -283,7 +283,20 @@ MaterialEditor::Applied MaterialEditor::apply(model::ModelData &s,
     return a;
 }
 
-void MaterialTableGrid::fill(kx::CGridExCore &grid, const MaterialEditor &ed, int from, int to)
+namespace {
+
+// A brush of the material table as the grid's swatch: solid, or hatched with the hatch's number
+// (0 horizontal, 3 backward diagonal, 4 cross, 5 diagonal cross).
+kx::LogBrush gridBrush(const model::MaterialBrush &b)
+{
+    static constexpr int32_t kHatch[] = {-1, 3, 0, 5, 4};
+    const int32_t hatch = kHatch[b.pattern];
+    return {hatch < 0 ? 0u : 2u, b.colorRef, std::max(hatch, 0)};
+}
+
+} // namespace
+
+std::vector<kx::GridColumnDesc> MaterialTableGrid::build(const MaterialEditor &ed, int from, int to)
 {
     from = std::clamp(from, 0, ed.count());
     to = std::clamp(to, from, ed.count());
@@ -292,13 +305,17 @@ void MaterialTableGrid::fill(kx::CGridExCore &grid, const MaterialEditor &ed, in
     for (int i = from; i < to; ++i)
         m_names.push_back(ed.names()[i].name);
     for (int i = from; i < to; ++i) {
-        Row r{m_names[std::size_t(i - from)].c_str(), {}};
+        Row r{gridBrush(model::brushOfMaterial(ed.names(), i)),
+              m_names[std::size_t(i - from)].c_str(),
+              {}};
         for (int k = 0; k < model::kMaterialValues; ++k)
             r.values[k] = ed.valueOf(i, k);
         m_rows.push_back(r);
     }
-    // The name heading, then a column per letter of the row, captioned by its label.
-    std::vector<kx::GridColumnDesc> cols{{kx::coltype::String, int32_t(offsetof(Row, name)), 15, 0,
+    // The brush and the name, then a column per letter of the row, captioned by its label.
+    std::vector<kx::GridColumnDesc> cols{{kx::coltype::Brush, int32_t(offsetof(Row, brush)), 6, 0,
+                                          0, 0, kx::text(prestr::MaterialBrushHeading)},
+                                         {kx::coltype::String, int32_t(offsetof(Row, name)), 15, 0,
                                           0, kx::colflag::Left,
                                           kx::text(prestr::MaterialNameHeading)}};
     for (int k = 0; k < model::kMaterialSlots; ++k) {
@@ -315,15 +332,14 @@ void MaterialTableGrid::fill(kx::CGridExCore &grid, const MaterialEditor &ed, in
                         7, 2, 0, caption});
     }
     cols.push_back({kx::coltype::End, int32_t(sizeof(Row)), 0, 0, 0, 0, ""});
-    grid.SetColumns(cols);
-    grid.SetStyle(grid.GetStyle() & ~kx::gxstyle::NoMetafile); // the copy carries the picture too
-    grid.SetData(m_rows.data(), int(m_rows.size()), false);
+    return cols;
 }
 
 void MaterialTableGrid::prepare(kx::CGridExCore &grid)
 {
-    grid.SetStyle((grid.GetStyle() & ~kx::gxstyle::CopyMask) | kx::gxstyle::Tab |
-                  kx::gxstyle::CopyHeader);
+    // The copy carries the picture too.
+    grid.SetStyle((grid.GetStyle() & ~(kx::gxstyle::CopyMask | kx::gxstyle::NoMetafile)) |
+                  kx::gxstyle::Tab | kx::gxstyle::CopyHeader);
 }
 
 } // namespace kx::pre

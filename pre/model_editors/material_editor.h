@@ -4,16 +4,13 @@
 // cancelled editor leaves it untouched, new materials included. Apply writes the file of every
 // material of the model, changed or not, so that the library holds what was confirmed last.
 
+#include "library/grid/grid_ex_core.h"
 #include "model/model_data.h"
 #include "pre/model_editors/material_library.h"
 
 #include <array>
 #include <string>
 #include <vector>
-
-namespace kx {
-class CGridExCore;
-}
 
 namespace kx::pre {
 
@@ -90,21 +87,28 @@ private:
     std::vector<std::array<float, model::kMaterialValues>> m_originalValues;
 };
 
-// The materials as a table (name and the values the row shows), for copying and printing; the
-// copy text is what the editor's paste takes back. Materials from..to-1; it keeps the rows the
-// grid points into.
+// The materials as a table (display brush, name and the values the row shows), for copying and
+// printing; the brush is a swatch, drawn in the copied picture and on paper and left out of the
+// copy text, which is what the editor's paste takes back. Materials from..to-1; it keeps the rows
+// the grid points into.
 class MaterialTableGrid
 {
 public:
     struct Row
     {
+        kx::LogBrush brush; // the material's display brush
         const char *name;
         float values[model::kMaterialValues];
     };
-    // The copy format the editor's paste reads back: tab-separated with the heading. Set once;
-    // the user may change it afterwards (copy format command), and fill keeps that choice.
+    // The copy format the editor's paste reads back: tab-separated with the heading, with the
+    // picture. Set once; the user may change it afterwards (copy format command), and the
+    // columns keep that choice.
     static void prepare(kx::CGridExCore &grid);
-    void fill(kx::CGridExCore &grid, const MaterialEditor &editor, int from, int to);
+    // Takes the rows of materials from..to-1 and returns the table's columns, for the grid to
+    // show over data().
+    std::vector<kx::GridColumnDesc> build(const MaterialEditor &editor, int from, int to);
+    void *data() { return m_rows.data(); }
+    int rowCount() const { return int(m_rows.size()); }
 
 private:
     std::vector<std::string> m_names;

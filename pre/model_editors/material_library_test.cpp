@@ -21,6 +21,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -489,7 +490,8 @@ TEST(MaterialEditor, ItsCopiedTablePastesBackTheSameValues)
     CGridExCore grid;
     MaterialTableGrid::prepare(grid);
     MaterialTableGrid table;
-    table.fill(grid, ed, 0, ed.count());
+    grid.SetColumns(table.build(ed, 0, ed.count()));
+    grid.SetData(table.data(), table.rowCount(), false);
     const std::string text = BuildClipboardText(grid);
     EXPECT_EQ(text.rfind("材料名", 0), 0u) << text;
     // Into a model that has neither material: both are registered with their values.
@@ -507,6 +509,38 @@ TEST(MaterialEditor, ItsCopiedTablePastesBackTheSameValues)
                 EXPECT_FLOAT_EQ(into.valueOf(i, k), ed.valueOf(i, k)) << i << " slot " << k;
             }
     }
+}
+
+// The table leads with each material's display brush as a swatch, captioned as the editor's
+// colour list is: the copied picture and the print draw it, the copy text leaves it out.
+TEST(MaterialTable, LeadsWithEachMaterialsBrushAsASwatch)
+{
+    auto s = twoMaterials();
+    MaterialEditor ed(*s);
+    ed.select(1);
+    ed.setBrush(69); // a crossed hatch
+    CGridExCore grid;
+    MaterialTableGrid::prepare(grid);
+    MaterialTableGrid table;
+    grid.SetColumns(table.build(ed, 0, ed.count()));
+    grid.SetData(table.data(), table.rowCount(), false);
+    EXPECT_EQ(grid.caption(0), "表示色");
+    EXPECT_TRUE(grid.cellState(0) & kx::cellstate::Swatch);
+    EXPECT_EQ(grid.caption(1), "材料名");
+    const struct
+    {
+        int brush;
+        int hatch;
+    } rows[] = {{ed.names()[0].brushIndex, -1}, {69, 4}};
+    for (int r = 0; r < 2; ++r) {
+        const std::optional<kx::Swatch> sw = grid.swatch(r, 0);
+        ASSERT_TRUE(sw) << r;
+        EXPECT_EQ(sw->colour, model::materialBrush(rows[r].brush).colorRef) << r;
+        EXPECT_EQ(sw->hatch, rows[r].hatch) << r;
+    }
+    const std::string text = BuildClipboardText(grid);
+    EXPECT_EQ(text.rfind("材料名", 0), 0u) << text;
+    EXPECT_EQ(text.find("表示色"), std::string::npos) << text;
 }
 
 // Assigning the first material to a region must change its look: no region without a material

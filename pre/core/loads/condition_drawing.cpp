@@ -1,6 +1,7 @@
 #include "pre/core/loads/condition_drawing.h"
 
 #include "library/strings/string_table.h"
+#include "model/geometry/angles.h"
 #include "model/geometry/geometry_object.h"
 #include "model/geometry/segment_geometry.h"
 #include "model/loads/arbitrary_samples.h"
@@ -175,6 +176,96 @@ std::vector<std::vector<DeviceF>> regionOutlines(const model::ModelData &d,
     return out;
 }
 
+// A world point's device pixel: the half pixel added, truncated toward zero, in double precision
+// so that a point far outside the window keeps its place.
+DeviceF pixelOf(const model::ViewTransform &v, model::FPoint w)
+{
+    const DeviceF p = model::devicePosition(v, w.x, w.y);
+    return {std::trunc(p.x), std::trunc(p.y)};
+}
+
+// A straight segment: n = max(2, trunc(length in pixels / 30)) steps of trunc(length / n) whole
+// pixels from the start's pixel, each station truncated (restraint marks after adding 0.4), then
+// the end's pixel. A load station's parameter comes from its pixel taken back to the world on
+// the axis along which the segment runs farther.
+std::vector<Station> straightStations(const model::SegmentGeom &g, const model::ViewTransform &v,
+                                      const Box &box, StationRule rule)
+{
+    std::vector<Station> out;
+    const model::FPoint a = g.A(), b = g.B();
+    const double dx = std::abs(double(b.x) - a.x), dy = std::abs(double(b.y) - a.y);
+    const double len = std::hypot(dx, dy), px = len * v.scale;
+    if (!std::isfinite(px))
+        return out;
+    const double n = std::max(2.0, std::trunc(px / kStationSpacing));
+    const double step = std::trunc(px / n);
+    // The direction in double precision: a float angle would lead far stations off the segment
+    // at a high zoom.
+    const double c = len > 0 ? dx / len : 1.0, sn = len > 0 ? dy / len : 0.0;
+    const DeviceF along{c * (b.x < a.x ? -1.0 : 1.0) * step, -sn * (b.y < a.y ? -1.0 : 1.0) * step};
+    const double lift = rule == StationRule::RestraintMarks ? 0.4 : 0.0;
+    const bool overY = !(dy < dx);
+    const double from = overY ? a.y : a.x, span = overY ? double(b.y) - a.y : double(b.x) - a.x;
+    const auto paramOf = [&](DeviceF q) {
+        const double w =
+            overY ? model::DeviceToWorldY(v, int32_t(q.y)) : model::DeviceToWorldX(v, int32_t(q.x));
+        return span != 0.0 ? std::clamp((w - from) / span, 0.0, 1.0) : 0.0;
+    };
+    const DeviceF s = pixelOf(v, a), e = pixelOf(v, b);
+    double t0 = 0, t1 = 0;
+    if (clipLine(s, {s.x + n * along.x, s.y + n * along.y}, box, t0, t1)) {
+        const double first = std::max(0.0, std::ceil(t0 * n - 1e-9)),
+                     last = std::min(n - 1.0, std::floor(t1 * n + 1e-9));
+        for (double i = first; i <= last; ++i) {
+            const DeviceF q{std::trunc(s.x + i * along.x + lift),
+                            std::trunc(s.y + i * along.y + lift)};
+            if (box.contains(q))
+                out.push_back({q, i == 0.0 ? 0.0 : paramOf(q)});
+        }
+    }
+    if (box.contains(e))
+        out.push_back({e, 1.0});
+    return out;
+}
+
+// A curve: from the start's angle to the end's about the curve (the long way round with the
+// direction flag) in m = max(2, trunc(span / (30 / (scale * radius)))) equal steps, each angle
+// turned into the curve's parametric angle and its point; a circle's stations thus stand 30
+// pixels of arc apart, an ellipse's at the steps of its first half axis. A load station's
+// parameter is that of its point on the segment.
+std::vector<Station> curveStations(const model::SegmentGeom &g, const model::ViewTransform &v,
+                                   const Box &box, StationRule rule)
+{
+    std::vector<Station> out;
+    const model::CCirEll c = g.curve();
+    const model::FPoint a = g.A(), b = g.B();
+    double as = c.AngleOfXY(a.x, a.y), ae = c.AngleOfXY(b.x, b.y);
+    double sense = ae < as ? -1.0 : 1.0;
+    if (c.wrapFlag() != 0) {
+        sense = -sense;
+        if (ae < as)
+            ae += model::kTwoPiF;
+        else
+            as += model::kTwoPiF;
+    }
+    const double span = std::abs(ae - as);
+    const double delta = kStationSpacing / (double(v.scale) * c.Radius());
+    const double steps = span / delta;
+    const int m = std::isfinite(steps)
+                      ? int(std::clamp(std::trunc(steps), 2.0, double(kMaxCurveStations)))
+                      : 2;
+    for (int i = 0; i <= m; ++i) {
+        const model::FPoint p = c.PointAtAngle(c.ParamOfAngle(as + i * sense * span / m), 0.0f);
+        const DeviceF q = pixelOf(v, p);
+        if (!box.contains(q))
+            continue;
+        const double t = rule == StationRule::LoadArrows ? std::clamp(g.ParamOfPoint(p), 0.0, 1.0)
+                                                         : double(i) / m;
+        out.push_back({q, t});
+    }
+    return out;
+}
+
 } // namespace
 
 std::string valueLabel(const std::string &name, double value)
@@ -185,42 +276,14 @@ std::string valueLabel(const std::string &name, double value)
 }
 
 std::vector<Station> segmentStations(const model::ModelData &d, int seg,
-                                     const model::ViewTransform &v, const model::DeviceRect &clip)
+                                     const model::ViewTransform &v, const model::DeviceRect &clip,
+                                     StationRule rule)
 {
-    std::vector<Station> out;
     if (!segmentEndsValid(d, seg))
-        return out;
+        return {};
     const model::SegmentGeom g(d, seg);
-    const Box box = inflated(clip);
-    const double scale = v.scale;
-    if (!g.isCurve()) {
-        const model::FPoint a = g.A(), b = g.B();
-        const DeviceF da = model::devicePosition(v, a.x, a.y),
-                      db = model::devicePosition(v, b.x, b.y);
-        const double px = std::hypot(db.x - da.x, db.y - da.y);
-        const double n = std::max(2.0, std::floor(px / kStationSpacing));
-        double t0 = 0, t1 = 0;
-        if (!std::isfinite(px) || !clipLine(da, db, box, t0, t1))
-            return out;
-        const double first = std::ceil(t0 * n - 1e-9), last = std::floor(t1 * n + 1e-9);
-        for (double i = first; i <= last; ++i) {
-            const double t = i / n;
-            out.push_back({{da.x + t * (db.x - da.x), da.y + t * (db.y - da.y)}, t});
-        }
-        return out;
-    }
-    const double px = g.Length(0) * scale;
-    if (!std::isfinite(px))
-        return out;
-    const int n = int(std::clamp(std::floor(px / kStationSpacing), 2.0, double(kMaxCurveStations)));
-    for (int i = 0; i <= n; ++i) {
-        const double t = double(i) / n;
-        const model::FPoint p = g.PointAt(t);
-        const DeviceF q = model::devicePosition(v, p.x, p.y);
-        if (box.contains(q))
-            out.push_back({q, t});
-    }
-    return out;
+    return g.isCurve() ? curveStations(g, v, inflated(clip), rule)
+                       : straightStations(g, v, inflated(clip), rule);
 }
 
 std::vector<DeviceF> arrowOutline(const Arrow &a)
@@ -282,7 +345,7 @@ RestraintDrawing restraintDrawing(const model::ModelData &d, const model::ViewTr
         if (!segmentEndsValid(d, s))
             continue;
         const unsigned flags = d.SegmentTable[s].flags & model::segflag::Restraint;
-        for (const Station &st : segmentStations(d, s, v, clip))
+        for (const Station &st : segmentStations(d, s, v, clip, StationRule::RestraintMarks))
             out.marks.push_back({{int(std::floor(st.p.x)), int(std::floor(st.p.y))}, flags});
     }
     for (int s = 0; s < d.segmentCount; ++s)
@@ -309,7 +372,7 @@ std::vector<RestraintMark> markedSquares(const model::ModelData &d, const model:
     std::vector<RestraintMark> out;
     for (int s = 0; s < d.segmentCount; ++s)
         if (segmentEndsValid(d, s) && (d.SegmentTable[s].flags & model::segflag::Marked))
-            for (const Station &st : segmentStations(d, s, v, clip))
+            for (const Station &st : segmentStations(d, s, v, clip, StationRule::RestraintMarks))
                 out.push_back({{int(std::floor(st.p.x)), int(std::floor(st.p.y))}, kMarkedSquare});
     const Box box = inflated(clip);
     for (int k = 0; k < d.keyPointCount; ++k) {
@@ -391,7 +454,7 @@ LoadDrawing loadDrawing(const model::ModelData &d, const model::ViewTransform &v
             const int s = piece.objects.front().index;
             if (!segmentEndsValid(d, s))
                 continue;
-            for (const Station &st : segmentStations(d, s, v, clip)) {
+            for (const Station &st : segmentStations(d, s, v, clip, StationRule::LoadArrows)) {
                 // The piece's own positions run from its start key point along the segment.
                 const double pos =
                     piece.firstKeyPoint == d.SegmentTable[s].startKeyPoint - 1 ? st.t : 1.0 - st.t;
@@ -428,7 +491,7 @@ LoadDrawing loadDrawing(const model::ModelData &d, const model::ViewTransform &v
             ps.push_back({useY ? q.y : q.x, q.shear});
         }
         const model::loads::LoadCurve normal(pn), shear(ps);
-        for (const Station &st : segmentStations(d, s, v, clip)) {
+        for (const Station &st : segmentStations(d, s, v, clip, StationRule::LoadArrows)) {
             const double wx = a.x + st.t * (double(b.x) - a.x),
                          wy = a.y + st.t * (double(b.y) - a.y);
             const double u = useY ? wy : wx;

@@ -31,10 +31,17 @@ struct Station
     double t = 0.0;
 };
 
-// The stations of segment `seg` inside `clip` (inflated by kClipMargin): n + 1 stations with
-// n = max(2, trunc(length in pixels / 30)) from start to end.
+// Where the stations of a straight segment fall on their pixels: load arrows truncate each one,
+// restraint marks (and the squares of a marked segment) add 0.4 of a pixel first.
+enum class StationRule { LoadArrows, RestraintMarks };
+
+// The stations of segment `seg` inside `clip` (inflated by kClipMargin), in whole pixels, from
+// start to end: on a straight segment n + 1 with n = max(2, trunc(length in pixels / 30)),
+// trunc(length / n) pixels apart but for the last; on a curve at equal steps of the angle that 30
+// pixels of arc span on the curve's radius (an ellipse's first half axis), at least three.
 std::vector<Station> segmentStations(const model::ModelData &d, int seg,
-                                     const model::ViewTransform &v, const model::DeviceRect &clip);
+                                     const model::ViewTransform &v, const model::DeviceRect &clip,
+                                     StationRule rule);
 
 // An arrow from its tail to its tip, the head at the tip.
 struct Arrow

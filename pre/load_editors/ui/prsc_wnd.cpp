@@ -315,7 +315,8 @@ void CPrscWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
             // A restrained or pinned segment's marks from its own flags: a marked one also
             // shows its squares.
             if (g.flags & (model::segflag::Restraint | model::segflag::Pin))
-                for (const drawing::Station &s : drawing::segmentStations(d, o.index, v, clip))
+                for (const drawing::Station &s : drawing::segmentStations(
+                         d, o.index, v, clip, drawing::StationRule::RestraintMarks))
                     paintRestraintMark(p, {int(s.p.x), int(s.p.y)},
                                        g.flags &
                                            (model::segflag::Restraint | drawing::kMarkedSquare));

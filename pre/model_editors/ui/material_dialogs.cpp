@@ -379,6 +379,13 @@ void CSetMatVal::brushChosen(int index)
     }
 }
 
+// Through the window's grid, which measures its columns for the copied picture.
+void CSetMatVal::fillTable(int from, int to)
+{
+    m_table->SetColumns(m_tableRows.build(m_editor, from, to));
+    m_table->SetData(m_tableRows.data(), m_tableRows.rowCount(), false);
+}
+
 void CSetMatVal::copy(bool currentOnly)
 {
     saveCurrent();
@@ -386,21 +393,21 @@ void CSetMatVal::copy(bool currentOnly)
     const int to = currentOnly ? from + 1 : m_editor.count();
     if (from < 0)
         return;
-    m_tableRows.fill(m_table->core(), m_editor, from, to);
+    fillTable(from, to);
     m_table->CopyToClipboard();
 }
 
 void CSetMatVal::copyFormat()
 {
     saveCurrent();
-    m_tableRows.fill(m_table->core(), m_editor, 0, m_editor.count());
+    fillTable(0, m_editor.count());
     m_table->CopyOptionsDialog(this);
 }
 
 void CSetMatVal::print()
 {
     saveCurrent();
-    m_tableRows.fill(m_table->core(), m_editor, 0, m_editor.count());
+    fillTable(0, m_editor.count());
     if (m_table->PrintDialog(this, 0) == QDialog::Accepted)
         m_table->Print(false);
 }

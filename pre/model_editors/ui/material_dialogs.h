@@ -61,6 +61,7 @@ private:
     void brushChosen(int index);
     void rename();
     // The materials (or the current one) as a table on the clipboard; the table printed.
+    void fillTable(int from, int to);
     void copy(bool currentOnly);
     // The copy format of the table, in the grid's own dialog.
     void copyFormat();

@@ -44,6 +44,7 @@
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -610,6 +611,7 @@ TEST_F(ModelByHand, TheEditorsTableGoesToTheClipboardAndComesBack)
     frame()->ActivateStepWnd(1);
     settle();
     QString copied;
+    QImage picture;
     int names = 0;
     host.boxAnswers.push_back(id::Ok); // "no material registered yet"
     EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
@@ -626,6 +628,7 @@ TEST_F(ModelByHand, TheEditorsTableGoesToTheClipboardAndComesBack)
                                          };
                                          action("複写(&C)")->trigger();
                                          copied = QGuiApplication::clipboard()->text();
+                                         picture = QGuiApplication::clipboard()->image();
                                          // The copied line under another name pastes in as a second
                                          // material.
                                          QString again = copied;
@@ -639,6 +642,13 @@ TEST_F(ModelByHand, TheEditorsTableGoesToTheClipboardAndComesBack)
     EXPECT_TRUE(copied.startsWith(QString::fromUtf8("材料名"))) << copied.toStdString();
     EXPECT_TRUE(copied.contains(QString::fromUtf8("砂質土"))) << copied.toStdString();
     EXPECT_TRUE(copied.contains("30000")) << copied.toStdString();
+    // The picture shows the material's swatch in its first brush, solid blue, beside the text.
+    int swatchPixels = 0;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            swatchPixels += rgb.pixel(x, y) == qRgb(0, 0, 255);
+    EXPECT_GT(swatchPixels, 20) << rgb.width() << "x" << rgb.height();
     EXPECT_EQ(names, 2);
     EXPECT_EQ(data().materialCount, 0); // cancelled
 }
