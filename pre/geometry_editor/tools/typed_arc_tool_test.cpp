@@ -79,6 +79,20 @@ TEST(ArcFromGuideLine, SweepsFromTheGuideLineBothWaysAndNeverByZero)
     EXPECT_FALSE(arcFromGuideLine(g, kNaN, 90, 0.5));
 }
 
+// The range line (100, 100)-(200, 100), selected, under a scripted host.
+struct RangeLine
+{
+    explicit RangeLine(int16_t lock = 0)
+    {
+        testing::internal::addLine(s, {100, 100}, {200, 100}, lock);
+        range.segments = {0};
+    }
+    ScriptedHost host;
+    HostScope hostScope{host};
+    model::ModelData s;
+    Selection range;
+};
+
 // The crossing arc over the range line (100, 100)-(200, 100): clicks in the script view.
 struct CrossingCase
 {
@@ -100,12 +114,9 @@ class TypedCrossingArc : public ::testing::TestWithParam<CrossingCase>
 TEST_P(TypedCrossingArc, CutsTheRangeOrChangesNothing)
 {
     const CrossingCase &c = GetParam();
-    ScriptedHost host;
-    HostScope hostScope{host};
-    model::ModelData s;
-    testing::internal::addLine(s, {100, 100}, {200, 100}, c.lock);
-    Selection range;
-    range.segments = {0};
+    RangeLine line(c.lock);
+    model::ModelData &s = line.s;
+    Selection &range = line.range;
     const std::vector<uint8_t> before = pre::testing::Snapshot(s, range);
     const AskArc askArc = [&] { return std::optional<ArcByAngles>(c.arc); };
     const AskLengthAngle askRadius = [&](double) { return std::optional<LengthAngle>(c.answer); };
@@ -204,12 +215,9 @@ class TypedArcOnJoinedEnds : public ::testing::TestWithParam<JoinedEndsCase>
 TEST_P(TypedArcOnJoinedEnds, MakesNothing)
 {
     const JoinedEndsCase &c = GetParam();
-    ScriptedHost host;
-    HostScope hostScope{host};
-    model::ModelData s;
-    testing::internal::addLine(s, {100, 100}, {200, 100});
-    Selection range;
-    range.segments = {0};
+    RangeLine line;
+    model::ModelData &s = line.s;
+    Selection &range = line.range;
     const std::vector<uint8_t> before = pre::testing::Snapshot(s, range);
     const double radius = std::hypot(50.0, 50.0);
     const AskArc askArc = [&] {
