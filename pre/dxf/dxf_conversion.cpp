@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -36,7 +37,8 @@ class Converter
 {
 public:
     Converter(model::ModelData &s, const Scales &scales)
-        : m_s(s), m_f(scales.cadScale / scales.dxfScale), m_refX(scales.refX), m_refY(scales.refY)
+        : m_s(s), m_f(scales.cadScale / scales.dxfScale), m_refX(scales.refX), m_refY(scales.refY),
+          m_modelSegments(s.segmentCount)
     {}
 
     void add(const Primitive &p)
@@ -96,19 +98,6 @@ private:
         return m_s.keyPointCount - 1;
     }
 
-    bool straightJoins(int a, int b) const
-    {
-        for (int i = 0; i < m_s.segmentCount; ++i) {
-            const model::segment &g = m_s.SegmentTable[i];
-            if (g.type != model::kSegmentStraight)
-                continue;
-            if ((g.startKeyPoint == a + 1 && g.endKeyPoint == b + 1) ||
-                (g.startKeyPoint == b + 1 && g.endKeyPoint == a + 1))
-                return true;
-        }
-        return false;
-    }
-
     // The same arc: from a to b about the same centre (the arc from b to a is the other half).
     bool arcJoins(int a, int b, float cx, float cy) const
     {
@@ -122,19 +111,6 @@ private:
                 return true;
         }
         return false;
-    }
-
-    // Curved segments joining key points a and b, either way round.
-    std::vector<int> curvesJoining(int a, int b) const
-    {
-        std::vector<int> out;
-        for (int i = 0; i < m_s.segmentCount; ++i) {
-            const model::segment &g = m_s.SegmentTable[i];
-            if (g.isCurve() && ((g.startKeyPoint == a + 1 && g.endKeyPoint == b + 1) ||
-                                (g.startKeyPoint == b + 1 && g.endKeyPoint == a + 1)))
-                out.push_back(i);
-        }
-        return out;
     }
 
     // Cuts curved segment j at a key point in its middle.
@@ -151,15 +127,20 @@ private:
     {
         const int a = keyPoint(x1, y1);
         const int b = keyPoint(x2, y2);
-        if (a == b || straightJoins(a, b))
+        if (a == b)
             return;
-        // A line on the ends of an arc drawn before: both stay, the arc cut at its middle, so
+        // Segments before the import come first in the table, so a model segment joining the
+        // ends is the one found: the line is not made, and that segment (perhaps locked or
+        // loaded) is left whole.
+        const int j = std::abs(FindSegmentByEnds(m_s, a + 1, b + 1)) - 1;
+        if (j >= 0 && (j < m_modelSegments || !m_s.SegmentTable[j].isCurve()))
+            return;
+        // A line on the ends of an arc of this import: both stay, the arc cut at its middle, so
         // that no two segments join the same two key points.
-        const std::vector<int> arcs = curvesJoining(a, b);
         if (!addStraightSegment(m_s, a, b).ok())
             throw Refused{capacityMessage()};
         ++counts.segments;
-        for (int j : arcs)
+        if (j >= 0)
             cutAtMiddle(j);
     }
 
@@ -183,8 +164,9 @@ private:
                 throw Refused{capacityMessage()};
             return true;
         }
-        // Another segment joins the same ends (a line, or the other half of a circle): this arc
-        // is made in two halves meeting at its middle; halves made before are not made again.
+        // Another segment joins the same ends (a line, or the other half of a circle, in the
+        // model or of this import): that one is left whole and this arc is made in two halves
+        // meeting at its middle; halves made before are not made again.
         double sweep = e - s;
         if (sweep <= 0.0)
             sweep += 360.0;
@@ -206,6 +188,7 @@ private:
     model::ModelData &m_s;
     const float m_f; // the single-precision quotient of the two scales
     const float m_refX, m_refY;
+    const int m_modelSegments; // segments in the model before the import
 };
 
 // Gives back the changes an outer command had noted before the import began.

@@ -3,8 +3,10 @@
 // circular-arc segments with their circle records. Drawing points map to model points by the
 // scale ratio and the reference point; end points closer than 1e-5 in x and in y share one key
 // point; a segment that repeats one already there (the same two ends, and for an arc the same
-// centre and sense) is not made again. A line and an arc, or two arcs, on the same two key points
-// are both kept, the arc (of two arcs the later) cut at a key point in its middle. A circle
+// centre and sense) is not made again. A line whose ends a segment of the model already joins is
+// not made: the model's segments are never cut. A line and an arc of the same import on the same
+// two key points are both kept, the arc cut at a key point in its middle; an arc whose ends
+// another segment already joins (of the model or of the import) is made in two halves. A circle
 // becomes four arcs split at 45, 135, 225 and 315 degrees.
 
 #include <string>

@@ -221,6 +221,51 @@ TEST_P(DxfSameEnds, KeepsBothAndCutsTheArc)
 INSTANTIATE_TEST_SUITE_P(Cases, DxfSameEnds, ::testing::ValuesIn(kSameEnds),
                          kx::testing_support::CaseName{});
 
+// A segment already in the model is never cut by an import: a line on its ends is not made, an
+// arc on its ends is made in two halves. The model's segment has 6 divisions locked by an
+// earlier step. The ends are (0, 0) and (2, 0).
+struct ModelSegmentCase
+{
+    const char *name;
+    Primitive inModel;
+    Primitive imported;
+    int segments; // after the import
+};
+
+const ModelSegmentCase kModelSegment[] = {
+    {"line on an arc", arc(1, 0, 1, 0, 180), line(0, 0, 2, 0), 1},
+    {"line on an arc, reversed", arc(1, 0, 1, 0, 180), line(2, 0, 0, 0), 1},
+    {"line on a line", line(0, 0, 2, 0), line(2, 0, 0, 0), 1},
+    {"arc on an arc", arc(1, 0, 1, 0, 180), arc(1, 0, 1, 180, 0), 3},
+    {"arc on a line", line(0, 0, 2, 0), arc(1, 0, 1, 0, 180), 3},
+};
+
+class DxfModelSegment : public ::testing::TestWithParam<ModelSegmentCase>
+{
+};
+
+TEST_P(DxfModelSegment, StaysWhole)
+{
+    const ModelSegmentCase &c = GetParam();
+    model::ModelData s;
+    ASSERT_TRUE(convert(s, {c.inModel}).ok);
+    ASSERT_EQ(s.segmentCount, 1);
+    s.SegmentTable[0].divisionCount = 6;
+    s.SegmentTable[0].divisionLock = 1;
+    const model::segment before = s.SegmentTable[0];
+    ASSERT_TRUE(convert(s, {c.imported}).ok);
+    EXPECT_EQ(s.segmentCount, c.segments);
+    const model::segment &after = s.SegmentTable[0];
+    EXPECT_EQ(after.startKeyPoint, before.startKeyPoint);
+    EXPECT_EQ(after.endKeyPoint, before.endKeyPoint);
+    EXPECT_EQ(after.type, before.type);
+    EXPECT_EQ(after.divisionCount, 6);
+    EXPECT_EQ(after.divisionLock, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DxfModelSegment, ::testing::ValuesIn(kModelSegment),
+                         kx::testing_support::CaseName{});
+
 TEST(DxfConversion, RefusedImportLeavesTheStoreAsItWas)
 {
     model::ModelData s;

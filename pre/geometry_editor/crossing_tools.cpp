@@ -289,7 +289,7 @@ Outcome crossingArc(model::ModelData &s, Selection &range, model::FPoint a, mode
 }
 
 Outcome crossingArcAbout(model::ModelData &s, Selection &range, model::FPoint centre, float r,
-                         model::FPoint a, model::FPoint b, double tolerance)
+                         model::FPoint a, model::FPoint b, double tolerance, JoinedEnds joined)
 {
     if (!model::isStorableFloat(centre.x) || !model::isStorableFloat(centre.y) ||
         !model::isStorableFloat(r))
@@ -301,7 +301,7 @@ Outcome crossingArcAbout(model::ModelData &s, Selection &range, model::FPoint ce
     if (ha != kNone && ha == HitKeyPointWorld(s, b.x, b.y, tolerance))
         return Outcome::Refused(kRefusedDegenerate);
     const int ka = keyPointAt(s, a, tolerance), kb = keyPointAt(s, b, tolerance);
-    if (ka == kb)
+    if (ka == kb || (joined == JoinedEnds::Nothing && FindSegmentByEnds0(s, ka, kb) != kNone))
         return Outcome::Refused(kRefusedDegenerate);
     std::vector<int> arcs;
     if (Outcome o = addArcBeside(s, centre, r, ka, kb, tolerance, arcs); !o.ok())

@@ -41,10 +41,17 @@ Outcome crossingCircle(model::ModelData &s, Selection &range, model::FPoint cent
 Outcome crossingArc(model::ModelData &s, Selection &range, model::FPoint a, model::FPoint b,
                     model::FPoint guide, double tolerance);
 
+// What the crossing arc makes when a segment joins its two ends already.
+enum class JoinedEnds {
+    Halves,  // two arcs meeting at its middle
+    Nothing, // refused (kRefusedDegenerate); the ends taken stay
+};
+
 // The crossing arc counter-clockwise from `a` to `b` about `centre` with radius `r`, then crossed
 // with the range. Refused (kRefusedDegenerate) when both ends are one key point.
 Outcome crossingArcAbout(model::ModelData &s, Selection &range, model::FPoint centre, float r,
-                         model::FPoint a, model::FPoint b, double tolerance);
+                         model::FPoint a, model::FPoint b, double tolerance,
+                         JoinedEnds joined = JoinedEnds::Halves);
 
 // The centre and radius crossingArc takes for the ends and the guide; false when there is none.
 bool crossingArcCircle(model::FPoint a, model::FPoint b, model::FPoint guide, model::FPoint &centre,

@@ -175,11 +175,15 @@ TEST_F(DrawControllerTest, EachClickIsOneUndoStepAndOneNotice)
     d.controller.click({201, 300});
     EXPECT_EQ(d.snapshots, 1);
 
+    // An existing key point: taken, nothing made, but the model is marked changed all the
+    // same.
+    d.model().Doc.modified = 0;
     d.controller.selectCommand(cmd::EndPoint);
-    d.controller.click({100, 300}); // an existing key point: taken, nothing made
-    EXPECT_EQ(d.notices, 1);
-    EXPECT_EQ(d.snapshots, 1);
+    d.controller.click({100, 300});
+    EXPECT_EQ(d.notices, 2);
+    EXPECT_EQ(d.snapshots, 2);
     EXPECT_EQ(d.data().keyPointCount, 2);
+    EXPECT_EQ(d.data().Doc.modified, 1);
 }
 
 // A click refused part-way keeps what it had made: the box's corners and the sides that found

@@ -130,10 +130,11 @@ RangeCommands::Run RangeCommands::run(int id)
         return paste();
     default:
         // Any other command ends a click tool that is still waiting; range selection is current
-        // again. The drawing modes are chosen for the current command, which stays; the cancel
-        // decides by the command's step.
+        // again. The drawing modes and the grid settings are chosen for the current command,
+        // which stays; the cancel decides by the command's step.
         if (m_controller->rangeTool() && id != cmd::NumericInput && id != cmd::TogglePalette &&
-            id != cmd::ToggleGrid && id != cmd::DrawingModes && id != cmd::CancelLastAction)
+            id != cmd::ToggleGrid && id != cmd::DrawingModes && id != cmd::GridSettings &&
+            id != cmd::CancelLastAction)
             m_controller->endRangeTool();
         return {};
     }

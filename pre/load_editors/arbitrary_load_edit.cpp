@@ -185,6 +185,8 @@ Refusal ArbitraryLoadEdit::commit(model::ModelData &d) const
         d.ArbitraryLoadTable[r] = model::ArbitraryLoadRecord{};
     }
     model::ArbitraryLoadRecord &rec = d.ArbitraryLoadTable[r];
+    // A load entered again on a segment that has one is a change even with the same values.
+    const bool hadLoad = (d.SegmentTable[m_seg].flags & model::segflag::ArbitraryLoad) != 0;
     // Entries beyond the new count keep what they held.
     const model::ArbitraryLoadRecord before = rec;
     rec.segment = static_cast<int16_t>(m_seg + 1);
@@ -196,7 +198,7 @@ Refusal ArbitraryLoadEdit::commit(model::ModelData &d) const
         rec.value2[i] = m_points[i].shear;
     }
     d.SegmentTable[m_seg].flags |= model::segflag::ArbitraryLoad;
-    if (std::memcmp(&before, &rec, sizeof rec) != 0)
+    if (hadLoad || std::memcmp(&before, &rec, sizeof rec) != 0)
         d.noteChange(model::ChangeKind::DataOnly);
     return kNoRefusal;
 }

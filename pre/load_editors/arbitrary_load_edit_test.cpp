@@ -169,6 +169,20 @@ TEST(ArbitraryLoadEdit, CommitWritesTheRecordAndRefusesAFullTable)
     EXPECT_TRUE(testing::Snapshot(d) == before);
 }
 
+TEST(ArbitraryLoadEdit, EnteredAgainUnchangedIsAChange)
+{
+    model::ModelData d = segmentModel(0, 0, 10, 0);
+    ArbitraryLoadEdit e(d, 0);
+    ASSERT_EQ(e.clickAt(d, {5, 0}, unitView(), 3), kNoRefusal);
+    e.setValues(1, 4.0f, 2.0f);
+    ASSERT_EQ(e.commit(d), kNoRefusal);
+    ASSERT_TRUE(d.takePendingChanges().contains(model::ChangeKind::DataOnly));
+    const auto before = testing::Snapshot(d);
+    ASSERT_EQ(ArbitraryLoadEdit(d, 0).commit(d), kNoRefusal);
+    EXPECT_TRUE(testing::Snapshot(d) == before);
+    EXPECT_TRUE(d.takePendingChanges().contains(model::ChangeKind::DataOnly));
+}
+
 TEST(ArbitrarySamples, FollowTheirSegmentWhenItsKeyPointsMove)
 {
     model::ModelData d = segmentModel(0, 0, 10, 0);

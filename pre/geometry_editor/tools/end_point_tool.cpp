@@ -12,6 +12,8 @@ ToolOutcome EndPointTool::acceptPoint(model::ModelData &model, const DrawEnv &en
     if (SnapOrAddKeyPoint(model, env, taken, rec, true, false, true, &refusal) == Take::Refused)
         return ToolOutcome::refused(refusal);
     m_anchor = p.world;
+    // A key point taken as it was counts as a change of the geometry too.
+    model.noteChange(model::ChangeKind::Geometry);
     ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
     if (taken.moveCursor)
         out.cursorTo = taken.device;

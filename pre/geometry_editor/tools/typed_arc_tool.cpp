@@ -115,8 +115,9 @@ ToolOutcome TypedArcTool::makeArc(model::ModelData &model, const DrawEnv &env, c
     }
     ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
     if (m_range) {
+        // Typed ends already joined make nothing, as they do for the plain arc.
         const Outcome o = crossingArcAbout(model, *m_range, arc.centre, arc.radius, arc.from,
-                                           arc.to, env.tolerance());
+                                           arc.to, env.tolerance(), JoinedEnds::Nothing);
         if (o.refusal == kRefusedDegenerate)
             return ToolOutcome::ignored();
         if (!o.ok())

@@ -79,6 +79,20 @@ TEST(ArcFromGuideLine, SweepsFromTheGuideLineBothWaysAndNeverByZero)
     EXPECT_FALSE(arcFromGuideLine(g, kNaN, 90, 0.5));
 }
 
+// The range line (100, 100)-(200, 100), selected, under a scripted host.
+struct RangeLine
+{
+    explicit RangeLine(int16_t lock = 0)
+    {
+        testing::internal::addLine(s, {100, 100}, {200, 100}, lock);
+        range.segments = {0};
+    }
+    ScriptedHost host;
+    HostScope hostScope{host};
+    model::ModelData s;
+    Selection range;
+};
+
 // The crossing arc over the range line (100, 100)-(200, 100): clicks in the script view.
 struct CrossingCase
 {
@@ -100,12 +114,9 @@ class TypedCrossingArc : public ::testing::TestWithParam<CrossingCase>
 TEST_P(TypedCrossingArc, CutsTheRangeOrChangesNothing)
 {
     const CrossingCase &c = GetParam();
-    ScriptedHost host;
-    HostScope hostScope{host};
-    model::ModelData s;
-    testing::internal::addLine(s, {100, 100}, {200, 100}, c.lock);
-    Selection range;
-    range.segments = {0};
+    RangeLine line(c.lock);
+    model::ModelData &s = line.s;
+    Selection &range = line.range;
     const std::vector<uint8_t> before = pre::testing::Snapshot(s, range);
     const AskArc askArc = [&] { return std::optional<ArcByAngles>(c.arc); };
     const AskLengthAngle askRadius = [&](double) { return std::optional<LengthAngle>(c.answer); };
@@ -184,6 +195,53 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      1,
                      prestr::SegmentLocked}),
+    kx::testing_support::CaseName{});
+
+// Typed values whose ends fall on (100, 100) and (200, 100), which a line joins already: the arc
+// about (150, 50) from 45 to 135 degrees. Neither the plain nor the crossing arc makes anything,
+// and the crossing arc keeps its range.
+struct JoinedEndsCase
+{
+    std::string name;
+    int mode;
+    bool crossing;
+    std::vector<model::DevicePoint> clicks;
+};
+
+class TypedArcOnJoinedEnds : public ::testing::TestWithParam<JoinedEndsCase>
+{
+};
+
+TEST_P(TypedArcOnJoinedEnds, MakesNothing)
+{
+    const JoinedEndsCase &c = GetParam();
+    RangeLine line;
+    model::ModelData &s = line.s;
+    Selection &range = line.range;
+    const std::vector<uint8_t> before = pre::testing::Snapshot(s, range);
+    const double radius = std::hypot(50.0, 50.0);
+    const AskArc askArc = [&] {
+        return std::optional<ArcByAngles>(ArcByAngles{150, 50, radius, 45, 135});
+    };
+    const AskLengthAngle askRadius = [&](double) {
+        return std::optional<LengthAngle>(LengthAngle{radius, 90});
+    };
+    TypedArcTool tool(c.mode, askArc, askRadius, c.crossing ? &range : nullptr);
+    const model::ViewTransform view = testing::scriptView();
+    const DrawEnv env{view, 3, true, false, c.crossing ? cmd::CrossingArc : cmd::Arc};
+    for (model::DevicePoint d : c.clicks)
+        (void)tool.acceptPoint(s, env, {model::deviceToWorld(view, d), d, true, false});
+    EXPECT_EQ(pre::testing::Snapshot(s, range), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TypedArcOnJoinedEnds,
+    ::testing::Values(
+        JoinedEndsCase{"TwoAngles", mode::ArcTwoAngles, false, {{50, 50}}},
+        JoinedEndsCase{"TwoAnglesCrossing", mode::ArcTwoAngles, true, {{50, 50}}},
+        // Guide line from (150, 50) at 45 degrees, a quarter turn.
+        JoinedEndsCase{"GuideLine", mode::ArcGuideLine, false, {{150, 350}, {170, 330}}},
+        JoinedEndsCase{"GuideLineCrossing", mode::ArcGuideLine, true, {{150, 350}, {170, 330}}}),
     kx::testing_support::CaseName{});
 
 } // namespace

@@ -96,12 +96,13 @@ bool DrawDialogs::gridSettings(model::ViewTransform &v, bool &gridOn)
 bool DrawDialogs::drawingModes()
 {
     draw::DrawSettings &set = m_controller.settings();
-    COptionSheet sheet(&m_window, set, COptionSheet::pageFor(m_controller.command()));
+    const int page = COptionSheet::pageFor(m_controller.command());
+    COptionSheet sheet(&m_window, set, page);
     if (sheet.exec() != QDialog::Accepted)
         return false;
     const draw::DrawingModes before = set;
     static_cast<draw::DrawingModes &>(set) = sheet.modes();
-    return !(before == set);
+    return page > 0 && COptionSheet::pageValue(page, before) != COptionSheet::pageValue(page, set);
 }
 
 NumericAnswer DrawDialogs::numericInput(draw::NumericInput kind, const model::ViewTransform &v,

@@ -40,7 +40,8 @@ public:
     // The grid dialog: true when its pitch, grid and snap were taken into `v`, `gridOn` and
     // the controller's settings.
     bool gridSettings(model::ViewTransform &v, bool &gridOn);
-    // The drawing-mode sheet: true when the modes changed.
+    // The drawing-mode sheet, opened on the current command's page: true when that page's mode
+    // changed.
     bool drawingModes();
     // Numeric input's dialog for `kind`, preset from the last press (a point), the last move
     // (a radius) and the last mirror axis.

@@ -128,6 +128,11 @@ draw::DrawingModes COptionSheet::modes() const
     return m;
 }
 
+int COptionSheet::pageValue(int page, const draw::DrawingModes &modes)
+{
+    return modes.*sheetPages().at(page - 1).value;
+}
+
 int COptionSheet::pageFor(int command)
 {
     namespace c = draw::cmd;

@@ -29,6 +29,8 @@ public:
 
     // The page the sheet opens on for the current drawing command (0: the first).
     static int pageFor(int command);
+    // The mode that page n (1 the first) holds.
+    static int pageValue(int page, const draw::DrawingModes &modes);
 
 private:
     QTabWidget *m_pages;

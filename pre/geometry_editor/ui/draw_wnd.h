@@ -80,6 +80,8 @@ private:
     void selectCommand(int id);
     void showGridSettings();
     void showDrawingModes();
+    // The current command `id` starts again as when it is chosen.
+    void restartCommand(int id);
     void cancelLastAction();
     void deleteAll();
     void afterInput(const draw::ToolOutcome &o);

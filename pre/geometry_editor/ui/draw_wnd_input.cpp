@@ -14,20 +14,33 @@ namespace kx::pre::ui {
 
 void CDrawWnd::showGridSettings()
 {
+    // Chosen as any command that keeps no range: the range and its selection go and the current
+    // command, which stays, takes its points from the first again.
+    frame()->editor().selection.clear();
+    if (const int current = m_controller->command(); current != draw::cmd::None)
+        restartCommand(current);
+    canvas()->update();
     if (m_dialogs->gridSettings(view().transform(), m_gridOn))
         canvas()->update();
 }
 
+void CDrawWnd::restartCommand(int id)
+{
+    // A range command starts again as when it is chosen; without its range it leads back to
+    // range selection.
+    if (m_controller->rangeTool())
+        m_controller->endRangeTool();
+    runDrawCommand(id);
+}
+
 void CDrawWnd::showDrawingModes()
 {
-    // The current command takes its points the new way from its next click on; a range command
-    // starts again as when it is chosen.
+    // A new mode of the current command's own page would read the points taken so far the new
+    // way: the command starts again (a range command as when it is chosen). A change of another
+    // page keeps the command and its points.
     const int current = m_controller->command();
-    if (m_dialogs->drawingModes() && current != draw::cmd::None) {
-        if (m_controller->rangeTool())
-            m_controller->endRangeTool();
-        runDrawCommand(current);
-    }
+    if (m_dialogs->drawingModes() && current != draw::cmd::None)
+        restartCommand(current);
     canvas()->update();
 }
 

@@ -9,6 +9,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
+#include "library/ui/testing/answer_modal.h"
 #include "library/ui/ui_text.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/ui/pre_main_wnd.h"
@@ -477,6 +478,83 @@ TEST_F(RangeWindow, DrawingModesOpenOnTheCurrentCommandsPageAndKeepIt)
     host.boxAnswers = {id::Ok};
     click({150, 300});
     EXPECT_EQ(host.texts("box").size(), 1u);
+}
+
+// A mode chosen on another command's page keeps the current command and the point it took; a
+// new mode on the command's own page starts it again.
+TEST_F(RangeWindow, OnlyTheCommandsOwnPageRestartsIt)
+{
+    struct Case
+    {
+        const char *name;
+        int command;
+        const char *choice; // the radio button clicked before OK
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"ArcPageUnderSegment", dcmd::Segment, "1035", true},
+        {"RangePageUnderSegment", dcmd::Segment, "1050", true},
+        {"LinePageUnderSegment", dcmd::Segment, "1039", false},
+        {"EllipsePageUnderArc", dcmd::Arc, "1077", true},
+        {"ArcPageUnderArc", dcmd::Arc, "1037", false},
+    };
+    int y = 380; // each case on a line of its own
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        y -= 20;
+        command(c.command);
+        click({50, y});
+        ASSERT_EQ(wnd->controller().step(), 1);
+        const auto answering =
+            kx::ui::testing::answerNextModal<COptionSheet>([&](COptionSheet *sheet) {
+                sheet->findChild<QRadioButton *>(QString::fromLatin1(c.choice))->click();
+                sheet->accept();
+            });
+        wnd->commandAction(dcmd::DrawingModes)->trigger();
+        EXPECT_EQ(wnd->controller().command(), c.command);
+        EXPECT_EQ(wnd->controller().step(), c.keeps ? 1 : 0);
+        if (c.keeps && c.command == dcmd::Segment) {
+            // The line goes on from the point taken before the sheet.
+            const int before = model().segmentCount;
+            click({150, y});
+            ASSERT_EQ(model().segmentCount, before + 1);
+            const model::segment &g = model().SegmentTable[before];
+            EXPECT_EQ(model().KeyPointTable[g.startKeyPoint - 1].point(),
+                      (model::FPoint{50, float(400 - y)}));
+        }
+        wnd->controller().settings() = draw::DrawSettings{};
+        command(dcmd::RangeSelect);
+    }
+}
+
+// The grid settings clear the range and start the current command's clicks again; the command
+// stays, the value display too.
+TEST_F(RangeWindow, GridSettingsClearTheRangeAndTheClicksNotTheCommand)
+{
+    drawLine();
+    auto gridSettings = [&] {
+        const auto answering =
+            kx::ui::testing::answerNextModal<CGridSet>([](CGridSet *dlg) { dlg->reject(); });
+        wnd->commandAction(dcmd::GridSettings)->trigger();
+    };
+    selectRange({90, 280}, {210, 320});
+    ASSERT_FALSE(app->frame()->editor().selection.empty());
+    gridSettings();
+    EXPECT_TRUE(app->frame()->editor().selection.empty());
+    EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+
+    command(dcmd::Segment);
+    click({50, 350});
+    ASSERT_EQ(wnd->controller().step(), 1);
+    gridSettings();
+    EXPECT_EQ(wnd->controller().command(), dcmd::Segment);
+    EXPECT_EQ(wnd->controller().step(), 0);
+
+    command(dcmd::ShowValues);
+    gridSettings();
+    EXPECT_EQ(wnd->controller().command(), dcmd::ShowValues);
+    ASSERT_NE(wnd->controller().rangeTool(), nullptr);
+    EXPECT_EQ(wnd->controller().rangeTool()->command(), dcmd::ShowValues);
 }
 
 TEST_F(RangeWindow, CrossingCircleAboutTheRangeLineCutsItTwice)

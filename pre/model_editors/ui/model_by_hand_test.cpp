@@ -824,6 +824,40 @@ TEST_F(ModelByHand, PastingBeyondTheWireSetsAddsZeroedSets)
     EXPECT_EQ(data().wireSetCount, 2);
 }
 
+// OK in the wire and beam dialogs marks the model changed even when no value changed; Cancel
+// does not.
+TEST_F(ModelByHand, MemberSetDialogsMarkTheModelChangedOnOk)
+{
+    struct Case
+    {
+        const char *name;
+        int command;
+        bool ok;
+    };
+    const Case cases[] = {{"WiresOk", fukcmd::WireSets, true},
+                          {"WiresCancel", fukcmd::WireSets, false},
+                          {"BeamsOk", fukcmd::BeamSets, true},
+                          {"BeamsCancel", fukcmd::BeamSets, false}};
+    {
+        model::EditScope edit(store());
+        edit.data().wireSetCount = 1;
+        edit.data().beamSetCount = 1;
+        edit.changed(model::ChangeKind::DataOnly);
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store().fileAccess().Doc.modified = 0;
+        EXPECT_TRUE(inDialog<CMemberSetDlg>([&] { frame()->runCommand(c.command); },
+                                            [&](CMemberSetDlg *d) {
+                                                if (c.ok)
+                                                    clickOk(d);
+                                                else
+                                                    d->reject();
+                                            }));
+        EXPECT_EQ(data().Doc.modified, c.ok ? 1 : 0);
+    }
+}
+
 // The wire and beam dialogs carry copy and print beside OK and Cancel, and show every column of
 // their grid without a horizontal scroll bar.
 TEST_F(ModelByHand, MemberSetDialogsCopyByTheirButtonAndShowEveryColumn)

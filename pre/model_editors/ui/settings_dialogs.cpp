@@ -393,19 +393,15 @@ void CMemberSetDlg::accept()
     {
         model::EditScope edit(m_store);
         model::ModelData &s = edit.data();
-        bool changed = (m_kind == Wires ? s.wireSetCount : s.beamSetCount) != m_rows;
         for (int r = 0; r < m_rows; ++r) {
-            if (m_kind == Wires) {
-                changed = changed || s.WireSetTable[r] != wires[r];
+            if (m_kind == Wires)
                 s.WireSetTable[r] = wires[r];
-            } else {
-                changed = changed || s.BeamSetTable[r] != beams[r];
+            else
                 s.BeamSetTable[r] = beams[r];
-            }
         }
         (m_kind == Wires ? s.wireSetCount : s.beamSetCount) = static_cast<int16_t>(m_rows);
-        if (changed)
-            edit.changed(model::ChangeKind::DataOnly);
+        // OK is a change of the data, whether or not a value differs.
+        edit.changed(model::ChangeKind::DataOnly);
     }
     QDialog::accept();
 }
