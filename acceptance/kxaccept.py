@@ -1303,6 +1303,27 @@ def postdump_nodes(model, step=1):
     return nodes
 
 
+def postdump_members(model, kind, step=1):
+    """postdump's stored member records of a kind ("wire", "contact", "beam") in the order read:
+    [{name: value}] with the segment, x, y and the record's values."""
+    records = []
+    for line in run_tool("postdump", model, step).splitlines():
+        fields = line.split()
+        if len(fields) > 2 and fields[0] == kind and fields[1] == "segment":
+            records.append({fields[i]: float(fields[i + 1]) for i in range(1, len(fields) - 1, 2)})
+    return records
+
+
+def colour_rows(image, colour):
+    """For each picture row that pixels of `colour` cross: the mean x of those pixels."""
+    w = image[0]
+    rows = {}
+    for i, c in enumerate(colours_of(image)):
+        if c == colour:
+            rows.setdefault(i // w, []).append(i % w)
+    return {y: sum(xs) / len(xs) for y, xs in rows.items()}
+
+
 def table_cells(table):
     """An accessible table's cells, row by row, as the screen shows them."""
     t = table.queryTable()
@@ -1392,11 +1413,18 @@ def axis_line_window(s, post, model_name):
     return frame, window
 
 
-def axis_line_table(s, post, frame, what):
-    """The rows of the axis-line window's table (図 → 数値表), once it lists `what`."""
-    s.menu(frame, "図(&G)", "数値表(&T)")
-    table = s.find(post.window(name="軸線上", role=("dialog", "frame", "window")), "table")
-    return wait_settled(what, lambda: table_cells(table) or None)
+SHOWN_NUMBER = re.compile(r"^\s*-?\d+(\.\d+)?\s*$")
+
+
+def shown_scale(s, post, frame, item="表示スケールの設定(&M)..."):
+    """The value the scale dialog of 図 → `item` shows (the axis-line window's value drawn over
+    32 dots, the section's graph maximum), the dialog cancelled."""
+    s.menu(frame, "図(&G)", item)
+    dialog = post.window(name="スケールの変更", role="dialog")
+    value = float(s.find(dialog, "label", SHOWN_NUMBER).name)
+    s.click(s.find(dialog, "push button", re.compile("^キャンセル")))
+    wait_until("the scale dialog closed", lambda: not s.showing(dialog))
+    return value
 
 
 def open_values_window(s, frame):

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # Post's axis-line window on the contact surface between two layers pressed by a uniform 10 on
 # their top, analysed by Runvik: "弱面" from the figure menu draws the contact's shear and normal
-# stress along it, and the table lists the stresses at the contact's Gauss points, the normal
-# stress at -10 (the pressure), the shear at none. Then on the block with beams: the beams' choice
+# stress along it, at the scale of the largest of the stored records (postdump's: the stresses at
+# the contact's Gauss points, the normal stress at -10, the pressure, the shear at none). Then on the block with beams: the beams' choice
 # cleared leaves no curve, and a click on the right side's beam brings back its curve alone.
 import kxaccept
 from kxaccept import check, wait_until
@@ -40,17 +40,21 @@ def contact(s):
     red_span = max(x for x, _ in red) - min(x for x, _ in red)
     check(red_span > 100, f"the shear's curve spans {red_span} pixels, not the contact")
 
-    rows = kxaccept.axis_line_table(s, post, frame, "the contact records in the table")
-    s.screenshot("contact-table")
-    print("rows:", rows)
+    records = kxaccept.postdump_members(s.path("contact.pmxl"), "contact")
+    print("records:", records)
     # Four divisions of one joint element each, two Gauss points an element.
-    check(len(rows) == 8, f"{len(rows)} rows, not two a joint element")
-    for row in rows:
-        check(len(row) == 5, f"a row {row} without No., x, y, shear and normal stress")
-        x, y, shear, normal = map(float, row[1:])
+    check(len(records) == 8, f"{len(records)} records, not two a joint element")
+    for r in records:
+        x, y, shear, normal = r["x"], r["y"], r["shear"], r["normal"]
         check(0 < x < 10 and abs(y - 5) < 1e-3, f"a record at ({x}, {y}), off the contact")
         check(abs(normal + PRESSURE) < 1e-2 * PRESSURE, f"normal stress {normal}, not -10")
         check(abs(shear) < 1e-2 * PRESSURE, f"shear stress {shear}, not none")
+    # The curves stand at the largest stress of the records: the normal stress's curve the
+    # reference length off the shear's, as measured above.
+    largest = max(max(abs(r["shear"]), abs(r["normal"])) for r in records)
+    scale = kxaccept.shown_scale(s, post, frame)
+    print("automatic scale:", scale, "largest stress:", largest)
+    check(abs(scale - largest) <= 1e-5 * largest, f"the scale {scale}, the largest stress {largest}")
     post.check_running()
     post.stop()
 

@@ -2,15 +2,14 @@
 # Post's axis-line window on a block with beams along its right side and its loaded top,
 # analysed by Runvik, with the beams' shear force switched on beside one other force (図 →
 # 表示設定): the automatic scale (図 → 表示スケールの設定, the value drawn over 32 dots) is the
-# largest of all three forces the table lists, also of the one switched off, and the curves are
-# drawn at it.
+# largest of all three forces of the stored beam records (postdump's), also of the one switched
+# off, and the curves are drawn at it.
 import re
 
 import kxaccept
 from kxaccept import check, wait_settled, wait_until
 
 FORCES = ("梁軸力", "梁モーメント", "梁せん断")
-NUMBER = re.compile(r"^\s*-?\d+(\.\d+)?\s*$")
 
 
 def set_options(s, post, frame, on):
@@ -27,20 +26,12 @@ def set_options(s, post, frame, on):
     wait_until("the options dialog closed", lambda: not s.showing(dialog))
 
 
-def shown_scale(s, post, frame):
-    s.menu(frame, "図(&G)", "表示スケールの設定(&M)...")
-    dialog = post.window(name="スケールの変更", role="dialog")
-    value = float(s.find(dialog, "label", NUMBER).name)
-    s.click(s.find(dialog, "push button", re.compile("^キャンセル")))
-    wait_until("the scale dialog closed", lambda: not s.showing(dialog))
-    return value
-
-
 def scenario(s):
     post, frame, window = kxaccept.fixture_in_post(s, "beam_model", "beams.pmxl")
     s.menu(frame, "図(&G)", "　梁(&M)")
-    rows = kxaccept.axis_line_table(s, post, frame, "the beam records in the table")
-    largest = [max(abs(float(r[3 + c])) for r in rows) for c in range(3)]
+    records = kxaccept.postdump_members(s.path("beams.pmxl"), "beam")
+    check(len(records) == 8, f"{len(records)} beam records, not one a beam element")
+    largest = [max(abs(r[c]) for r in records) for c in ("n", "m", "s")]
     print("largest axial force, moment, shear force:", largest)
     check(largest[2] > 0, "the results hold no shear force")
     # The shear force with the other force that is not the largest: the largest is left off.
@@ -56,7 +47,7 @@ def scenario(s):
     wait_settled("the curves drawn again", lambda: (
         lambda p: p if kxaccept.count_changed(p, before) > 0 else None)(s.pixels(box)))
     s.screenshot("axis-line-shear")
-    scale = shown_scale(s, post, frame)
+    scale = kxaccept.shown_scale(s, post, frame)
     print("automatic scale:", scale)
     check(abs(scale - expected) <= 1e-5 * expected + 1e-6,
           f"the automatic scale is {scale}, the largest of the three forces {expected}")

@@ -2,9 +2,9 @@
 # Post's axis-line window turns a band of solid elements into a beam: on a block pressed from its
 # right side (a uniform horizontal compression of 100) the strip one element thick across its
 # middle is picked with a click and decided with a double-click; the window then draws the
-# strip's axis with the axial-force curve beside it, the table lists the samples along the strip
-# with the axial force of the closed form (-100 x thickness 1) and no moment, and the samples are
-# written as text to the post-processor's temporary file.
+# strip's axis with the axial-force curve beside it at the scale of the largest sample, and the
+# samples along the strip are written as text to the post-processor's temporary file with the
+# axial force of the closed form (-100 x thickness 1) and no moment.
 import glob
 import os
 
@@ -65,19 +65,6 @@ def scenario(s):
     check(abs(abs(axial_row - moment_row) - 33) <= 2,
           f"the axial curve lies {axial_row - moment_row} pixels from the axis")
 
-    rows = kxaccept.axis_line_table(s, post, frame, "the band's samples in the table")
-    s.screenshot("band-table")
-    print("rows:", rows)
-    # Five elements along the strip: two samples each and one at each end.
-    check(len(rows) == 12, f"{len(rows)} samples, not 12")
-    xs = [float(r[1]) for r in rows]
-    check(sorted(xs) == xs or sorted(xs, reverse=True) == xs, f"samples not in order: {xs}")
-    check(abs(min(xs)) < 1e-3 and abs(max(xs) - 10) < 1e-3, f"the ends are not at 0 and 10: {xs}")
-    for r in rows:
-        check(abs(float(r[2]) - 2.5) < 1e-3, f"a sample off the strip's axis: {r}")
-        check(abs(float(r[3]) + 100) < 1e-2, f"axial force {r[3]}, not -100")
-        check(abs(float(r[4])) < 1e-2, f"moment {r[4]}, not 0")
-
     # The text written to the third temporary file: the count, then x, y, N, M a line.
     def band_file():
         for f in glob.glob(os.path.join(temp, "~KX*.TMP")):
@@ -87,13 +74,27 @@ def scenario(s):
         return None
     text = wait_until("the samples in a temporary file", band_file)
     lines = text.splitlines()
+    # Five elements along the strip: two samples each and one at each end.
     check(len(lines) == 13, f"{len(lines)} lines in the sample file")
-    for line, row in zip(lines[1:], rows):
+    samples = []
+    for line in lines[1:]:
         fields = [float(v) for v in line.split()]
         check(len(fields) == 4 and "%12.4e %12.4e %12.6e %12.6e" % tuple(fields) == line,
               f"sample line {line!r}")
-        check(all(abs(a - float(b)) < 1e-3 for a, b in zip(fields, row[1:5])),
-              f"file {fields} against table {row}")
+        samples.append(fields)
+    print("samples:", samples)
+    xs = [x for x, _, _, _ in samples]
+    check(sorted(xs) == xs or sorted(xs, reverse=True) == xs, f"samples not in order: {xs}")
+    check(abs(min(xs)) < 1e-3 and abs(max(xs) - 10) < 1e-3, f"the ends are not at 0 and 10: {xs}")
+    for x, y, axial, moment in samples:
+        check(abs(y - 2.5) < 1e-3, f"a sample off the strip's axis: {(x, y)}")
+        check(abs(axial + 100) < 1e-2, f"axial force {axial}, not -100")
+        check(abs(moment) < 1e-2, f"moment {moment}, not 0")
+    # The curves stand at the largest value of the samples.
+    largest = max(max(abs(a), abs(m)) for _, _, a, m in samples)
+    scale = kxaccept.shown_scale(s, post, frame)
+    print("automatic scale:", scale, "largest sample:", largest)
+    check(abs(scale - largest) <= 1e-5 * largest, f"the scale {scale}, the largest sample {largest}")
     post.check_running()
 
 

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-# Post on the analysed two-step excavation example with the section's table, the value sheet and
-# a contour value tag, switched to strains and back and on to step 2 as a user does: nothing on
-# screen or in a copy keeps the values shown before. The section's table lists strains after the
-# switch and step 2's stresses (postdump's at the nodes on its line) after the step; the value
-# sheet closes with the switch and 数値複写 then copies strains; the tag of step 1 is in the copy
-# of step 1's contour picture and not in step 2's.
+# Post on the analysed two-step excavation example with a section, the value sheet and a contour
+# value tag, switched to strains and back and on to step 2 as a user does: nothing on screen or in
+# a copy keeps the values shown before. The section's graph maximum (図 → 最大値の設定) is a
+# strain after the switch; after the step, which keeps the maximum, its curve stands off the
+# line by step 2's sigma_y (postdump's at the nodes on it); the value sheet closes with the switch and 数値複写 then copies strains;
+# the tag of step 1 is in the copy of step 1's contour picture and not in step 2's.
 import re
 
 import kxaccept
@@ -13,29 +13,16 @@ from kxaccept import check, table_cells, wait_until
 # The contour lines' colours, first levels (red, green, blue).
 LINE_COLOURS = [bytes(c) for c in ((0, 0, 255), (255, 0, 0), (255, 0, 255), (0, 255, 0),
                                    (0, 255, 255), (255, 255, 0))]
+CURVE = bytes((255, 255, 0))  # colour entry 19: the section's curve
+GRAPH_HEIGHT = 171            # pixels of the graph's maximum value off the line
 # A tag is written "%lf": six decimals (the legend's values have three).
 TAG = re.compile(r">\s*(-?\d+\.\d{6})\s*<")
 
 
-def section_rows(s, post):
-    """The section's table once it shows, as (x, y, value) rows."""
-    table = s.find(post.window(name="断面上", role=("dialog", "frame", "window")), "table")
-    rows = wait_until("the samples in the section's table", lambda: table_cells(table) or None)
-    return [(float(r[1]), float(r[2]), float(r[3])) for r in rows]
-
-
-def values_at_nodes(rows, nodes, x):
-    """For every node on the vertical line at x: the table's value at its depth and postdump's
-    sigma_y there."""
-    pairs = []
-    for (nx, ny), values in nodes.items():
-        if abs(nx - x) > 1e-6:
-            continue
-        hits = [v for (_, sy, v) in rows if abs(sy - ny) < 1e-4]
-        check(len(hits) == 1, f"no sample at the depth of the node at ({nx}, {ny}): {rows}")
-        pairs.append((hits[0], values["syy"]))
-    check(pairs, f"no node on the line x = {x}")
-    return pairs
+def graph_maximum(s, post, frame):
+    """The section's graph maximum, its window active."""
+    s.menu(frame, "表示(&V)", "断面上(&S)")
+    return kxaccept.shown_scale(s, post, frame, "最大値の設定(&X)...")
 
 
 def copied_picture(s, frame, label, before=None):
@@ -71,7 +58,7 @@ def scenario(s):
     frame = post.window(role="frame")
     wait_until("the model in Post's title", lambda: "excavation.pmxl" in frame.name)
 
-    # A vertical section through the middle (x = 5) for sigma_y, with its table.
+    # A vertical section through the middle (x = 5) for sigma_y.
     s.menu(frame, "表示(&V)", "断面上(&S)")
     section = s.find(frame, name="断面上", role=kxaccept.DRAWING_ROLES)
     wait_until("the section window at a usable size", lambda: s.extents(section)[3] >= 150)
@@ -80,11 +67,15 @@ def scenario(s):
     wait_until("the menu closed", lambda: s._popup_item(frame, "鉛直断面(&V)") is None)
     x, y, w, h = s.extents(section)
     s.atspi.Registry.generateMouseEvent(x + w // 3, y + h // 2, "abs")
-    s.click_at(x + w // 2, y + h // 2)
-    s.menu(frame, "図(&G)", "数値表(&T)")
-    stresses = section_rows(s, post)
-    print("step 1 stresses:", stresses)
-    check(min(v for _, _, v in stresses) < -100, f"no sigma_y of the ground's weight: {stresses}")
+    line_x = w // 2
+    s.click_at(x + line_x, y + h // 2)
+    # The curve over the ground's whole depth: its rows give the depth of each picture row.
+    rows = wait_until("the section's curve", lambda: (lambda r: r if len(r) > 50 else None)(
+        kxaccept.colour_rows(s.pixels(s.extents(section)), CURVE)))
+    top, bottom = min(rows), max(rows)
+    stresses = graph_maximum(s, post, frame)
+    print("step 1 stresses' maximum:", stresses, "curve rows", top, "to", bottom)
+    check(stresses > 100, f"no sigma_y of the ground's weight: {stresses}")
 
     # The value sheet at every Gauss point.
     values = kxaccept.open_values_window(s, frame)
@@ -111,12 +102,10 @@ def scenario(s):
     check(copied_values and all(abs(v) < 1 for v in copied_values),
           f"the copy holds stresses, not strains: {copied_values}")
 
-    # The section's table with its window: strains now.
-    s.menu(frame, "表示(&V)", "断面上(&S)")
-    strains = section_rows(s, post)
-    print("step 1 strains:", strains)
-    check(len(strains) == len(stresses) and all(abs(v) < 1 for _, _, v in strains),
-          f"the section's table still lists stresses: {strains}")
+    # The section's graph with its window: strains now.
+    strains = graph_maximum(s, post, frame)
+    print("step 1 strains' maximum:", strains)
+    check(0 < strains < 1, f"the section's graph still shows stresses: {strains}")
     s.screenshot("section-strains")
 
     # Stresses again, a tag on a contour line of step 1: in the copy of the picture.
@@ -137,14 +126,25 @@ def scenario(s):
     left = TAG.findall(copied_picture(s, frame, "step2", before=first))
     s.screenshot("contour-step-2")
     check(not left, f"the copy of step 2's picture shows step 1's tags {left}")
-    s.menu(frame, "表示(&V)", "断面上(&S)")
-    rows = wait_until("step 2's samples in the section's table",
-                      lambda: (lambda r: r if r != stresses else None)(section_rows(s, post)))
-    print("step 2 stresses:", rows)
-    for shown, expected in values_at_nodes(rows, step2, 5.0):
-        check(abs(shown - expected) <= 1e-4 * max(1.0, abs(expected)),
-              f"the section's table gives {shown}, postdump's step 2 {expected}")
+    # The maximum stays as a step changes; the curve shows step 2's sigma_y against it at the
+    # nodes on the line (the ground above y = 5 dug away).
+    maximum = graph_maximum(s, post, frame)
+    on_line = {ny: v["syy"] for (nx, ny), v in step2.items() if abs(nx - 5.0) < 1e-6}
+    check(on_line, "no node on the line x = 5")
+    step2_rows = wait_until("step 2's curve", lambda: (
+        lambda r: r if r and min(r) > top + (bottom - top) // 4 else None)(
+            kxaccept.colour_rows(s.pixels(s.extents(section)), CURVE)))
     s.screenshot("section-step-2")
+    print("step 2: maximum", maximum, "postdump's sigma_y on the line", on_line)
+    for ny, syy in on_line.items():
+        row = round(bottom - ny / 10.0 * (bottom - top))
+        near = [r for r in step2_rows if abs(r - row) <= 2]
+        check(near, f"no curve at the depth y = {ny} (row {row})")
+        off = line_x - step2_rows[min(near, key=lambda r: abs(r - row))]
+        expected = abs(syy) / maximum * GRAPH_HEIGHT
+        print(f"  y = {ny}: {off:.1f} pixels off the line, sigma_y {syy} gives {expected:.1f}")
+        check(abs(off - expected) <= 3,
+              f"the curve stands {off} pixels off at y = {ny}, step 2's sigma_y {syy} {expected}")
     post.check_running()
 
 

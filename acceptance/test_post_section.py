@@ -1,12 +1,19 @@
 #!/usr/bin/python3
 # Post's section window on the analysed excavation example before digging: a vertical section
-# laid across the ground with the mouse gives a curve over the model and a table of samples
-# whose sigma_y is the weight of the ground above (17 per unit depth, 10 deep) and, at the nodes
-# on the line, what postdump reads; the table copied as text says the same.
+# laid across the ground with the mouse gives a curve over the model of sigma_y, the weight of
+# the ground above (17 per unit depth, 10 deep): the curve stands off the line in proportion to
+# the depth, the deepest point 171 pixels off, and the graph's maximum (図 → 最大値の設定) is
+# the weight of the whole depth and postdump's sigma_y at the bottom.
 import kxaccept
-from kxaccept import check, table_cells, wait_until
+from kxaccept import check, wait_until
 
 UNIT_WEIGHT, HEIGHT = 17.0, 10.0
+CURVE = bytes((255, 255, 0))  # colour entry 19: the curve drawn over its wider shadow
+GRAPH_HEIGHT = 171            # pixels of the graph's maximum value off the line
+
+
+def curve_rows(image):
+    return kxaccept.colour_rows(image, CURVE)
 
 
 def scenario(s):
@@ -28,45 +35,36 @@ def scenario(s):
     # The model is fitted centred: the middle of the window is near x = 5. The line follows
     # the mouse across the window, and a click lays it.
     s.atspi.Registry.generateMouseEvent(x + w // 3, y + h // 2, "abs")
-    s.click_at(x + w // 2, y + h // 2)
+    line_x = w // 2
+    s.click_at(x + line_x, y + h // 2)
     drawn = wait_until("the section's curve drawn",
-                       lambda: (lambda p: p if kxaccept.count_changed(p, before) > 300 else None)(
-                           s.pixels(box)))
+                       lambda: (lambda p: p if len(curve_rows(p)) > 50 else None)(s.pixels(box)))
     s.screenshot("section")
     check(kxaccept.count_changed(drawn, before) > 300, "no curve over the model")
 
-    s.menu(frame, "図(&G)", "数値表(&T)")
-    table = s.find(post.window(name="断面上", role=("dialog", "frame", "window")), "table")
-    rows = wait_until("the samples in the table", lambda: table_cells(table) or None)
-    s.screenshot("section-table")
-    check(len(rows) >= 3, f"only {len(rows)} samples")
-    samples = [(float(r[1]), float(r[2]), float(r[3])) for r in rows]
-    print("samples:", samples)
-    ys = [p[1] for p in samples]
-    check(abs(min(ys)) < 1e-3 and abs(max(ys) - HEIGHT) < 1e-3,
-          f"the section runs from y = {min(ys)} to {max(ys)}, not across the ground")
-    for sx, sy, value in samples:
-        expected = -UNIT_WEIGHT * (HEIGHT - sy)
-        check(abs(value - expected) <= 0.01 * UNIT_WEIGHT * HEIGHT,
-              f"sigma_y {value} at y = {sy}, the weight above gives {expected}")
-    # At the nodes of the line's depth, the values postdump reads (sigma_y is the same across
-    # the ground at one depth).
-    for (nx, ny), values in nodes.items():
-        if abs(nx - 5.0) > 1e-6:
-            continue
-        hits = [v for (_, sy, v) in samples if abs(sy - ny) < 1e-4]
-        check(len(hits) == 1, f"no sample at the depth of the node at ({nx}, {ny})")
-        check(abs(hits[0] - values["syy"]) <= 1e-4 * max(1.0, abs(values["syy"])),
-              f"the table gives {hits[0]} at y = {ny}, postdump {values['syy']}")
+    # The curve: from the line at the ground's top to 171 pixels left of it (a compression) at
+    # the bottom, straight between, as sigma_y grows with the depth.
+    rows = curve_rows(drawn)
+    top, bottom = min(rows), max(rows)
+    off = {r: line_x - cx for r, cx in rows.items()}
+    print(f"curve rows {top} to {bottom}; off the line {off[top]:.1f} at the top, "
+          f"{off[bottom]:.1f} at the bottom")
+    check(abs(off[top]) <= 3, f"the curve stands {off[top]} pixels off the line at the top")
+    check(abs(off[bottom] - GRAPH_HEIGHT) <= 3,
+          f"the deepest point stands {off[bottom]} pixels off the line, not {GRAPH_HEIGHT}")
+    worst = max(abs(o - GRAPH_HEIGHT * (r - top) / (bottom - top)) for r, o in off.items())
+    check(worst <= 3, f"the curve leaves the straight line of the weight by {worst} pixels")
 
-    # The table copied as text: a title line, then the rows the screen shows, comma-separated.
-    s.menu(frame, "図(&G)", "数値複写(&N)")
-    wait_until("text on the clipboard", lambda: "UTF8_STRING" in s.clipboard_targets() or None)
-    copied = open(s.clipboard("UTF8_STRING", s.path("table.txt")), encoding="utf-8", newline="").read()
-    lines = [l for l in copied.split("\r\n") if l]
-    check(lines[0].split(",")[3].strip() == "σy", f"the copy's titles are {lines[0]!r}")
-    copied_rows = [[f.strip() for f in l.split(",")] for l in lines[1:]]
-    check(copied_rows == rows, f"the copy {copied_rows} differs from the table {rows}")
+    # The value drawn 171 pixels off: the weight of the whole depth, and sigma_y at the bottom's
+    # nodes as postdump reads them (the same across the ground at one depth).
+    maximum = kxaccept.shown_scale(s, post, frame, "最大値の設定(&X)...")
+    bottom_values = [v["syy"] for (nx, ny), v in nodes.items() if abs(ny) < 1e-6]
+    print("graph maximum:", maximum, "sigma_y at the bottom:", bottom_values)
+    check(abs(maximum - UNIT_WEIGHT * HEIGHT) <= 0.01 * UNIT_WEIGHT * HEIGHT,
+          f"the graph's maximum {maximum}, the weight above the bottom {UNIT_WEIGHT * HEIGHT}")
+    for v in bottom_values:
+        check(abs(maximum - abs(v)) <= 1e-3 * abs(v),
+              f"the graph's maximum {maximum}, postdump's sigma_y at the bottom {v}")
     post.check_running()
 
 

@@ -2,7 +2,7 @@
 # Post's values window on a block with beams along its right side and its loaded top, analysed
 # by Runvik: with 梁 chosen from the window's menu, a click at the middle of a beam element and a
 # Shift-click at another list those elements in the beam table with the position, axial force,
-# moment and shear force the axis-line window's table shows for them; the display options draw
+# moment and shear force of the records stored for them (postdump's); the display options draw
 # the deformed mesh; the next label set in its dialog numbers the next Shift-pick; the selection
 # saved in the model file comes back in a new run of Post.
 import kxaccept
@@ -78,15 +78,12 @@ def scenario(s):
     frame = post.window(role="frame")
     wait_until("the model in Post's title", lambda: "beams.pmxl" in frame.name)
 
-    # The beam records as the axis-line window lists them, by position.
-    s.menu(frame, "表示(&V)", "部材の軸力曲線(&L)")
-    s.find(frame, name="軸線上", role=kxaccept.DRAWING_ROLES)
-    s.menu(frame, "図(&G)", "　梁(&M)")
-    s.menu(frame, "図(&G)", "数値表(&T)")
-    axis = s.find(post.window(name="軸線上", role=("dialog", "frame", "window")), "table")
-    axis_rows = rows_of(axis, 8)
-    records = {(float(r[1]), float(r[2])): r[1:] for r in axis_rows}
-    print("axis-line rows:", axis_rows)
+    # The stored beam records, by position, as the table's formats show them.
+    records = {(r["x"], r["y"]): ["%.4f" % r["x"], "%.4f" % r["y"]] +
+               ["%.6f" % r[c] for c in ("n", "m", "s")]
+               for r in kxaccept.postdump_members(model, "beam")}
+    check(len(records) == 8, f"{len(records)} beam records, not one a beam element")
+    print("beam records:", records)
 
     box = open_values(s, frame)
     view = ValuesView(s, box)
@@ -107,7 +104,7 @@ def scenario(s):
         check(len(row) == 6, f"the beam table has {len(row)} columns, not No., x, y, N, M, S")
         check((float(row[1]), float(row[2])) == (x, y), f"row {row} is not at ({x}, {y})")
         check(row[1:] == records[(x, y)],
-              f"row {row[1:]} differs from the axis-line record {records[(x, y)]}")
+              f"row {row[1:]} differs from the stored record {records[(x, y)]}")
     check(any(abs(float(r[5])) > 0 for r in rows), f"no shear force in {rows}")
 
     # The next label, then a Shift-pick numbered by it.

@@ -14,6 +14,7 @@
 #include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
 #include "post/core/derived_values.h"
+#include "post/core/member_results.h"
 #include "post/core/testing/post_fixtures.h"
 #include "solver/testing/temp_dir.h"
 
@@ -959,6 +960,49 @@ TEST(Postdump, NamesTheReasonAPathCannotBeRead)
         EXPECT_EQ(out, "postdump: " + cannotReadMessage(c.path) + "\n1\n");
         EXPECT_NE(out.find(kx::text(c.reason)), std::string::npos) << out;
     }
+}
+
+// The stored member records of the step, as Post keeps them, in full: one line each, by kind and
+// segment in the order read.
+TEST(Postdump, ListsTheStoredMemberRecordsAsPostKeepsThem)
+{
+    solver::testing::TempDir dir;
+    model::ModelData st;
+    model::file::buildSquareWithMembers(st);
+    const std::string path = dir.folder() + "members.pmxl";
+    ASSERT_EQ(testing::writeAndSolve(st, path, 1), "");
+    const auto l = load(path);
+    ASSERT_TRUE(l->outcome.loaded);
+    std::string expected = "members:\n";
+    const struct
+    {
+        int kind;
+        const char *line;
+        int values;
+    } kinds[] = {
+        {kMemberWire, "  wire segment %d  x %.9g  y %.9g  n %.9g\n", 1},
+        {kMemberContact, "  contact segment %d  x %.9g  y %.9g  shear %.9g  normal %.9g\n", 2},
+        {kMemberBeam, "  beam segment %d  x %.9g  y %.9g  n %.9g  m %.9g  s %.9g\n", 3}};
+    int records = 0;
+    for (const auto &k : kinds) {
+        const auto &members = memberResults(l->model, k.kind);
+        if (!members)
+            continue;
+        for (const SegmentMembers &sm : *members)
+            for (const MemberValue &v : sm.values) {
+                ++records;
+                char line[200];
+                std::snprintf(line, sizeof line, k.line, sm.segment + 1, double(v.x), double(v.y),
+                              double(v.v[0]), double(v.v[1]), double(v.v[2]));
+                expected += line;
+            }
+    }
+    // Four wire records and eight beam records.
+    EXPECT_EQ(records, 12);
+    const std::string out = run(std::string(KX_BIN_DIR "/postdump '") + path + "'");
+    const auto at = out.find("members:\n");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.substr(at), expected);
 }
 
 // Names that lead to no file of a model are refused with the open message: no abort on a folder,

@@ -7,12 +7,11 @@ namespace kx::post {
 
 namespace {
 
-// One row a member kind: its command, its table, the colour of its axis and what it needs.
+// One row a member kind: its command, the colour of its axis and what it needs.
 struct AxisKindRule
 {
     int kind;
     int command;
-    ResultTableKind table;
     int entry;
     bool (*offered)(const AxisLineFacts &);
 };
@@ -20,15 +19,13 @@ struct AxisKindRule
 constexpr int kChosenBeamEntry = 28, kUnchosenBeamEntry = 48;
 
 constexpr AxisKindRule kKinds[] = {
-    {kMemberWire, cmd::WireMembers, ResultTableKind::WireForces, 29,
-     [](const AxisLineFacts &f) { return f.wires > 0; }},
-    {kMemberBeam, cmd::BeamMembers, ResultTableKind::BeamForces, kChosenBeamEntry,
+    {kMemberWire, cmd::WireMembers, 29, [](const AxisLineFacts &f) { return f.wires > 0; }},
+    {kMemberBeam, cmd::BeamMembers, kChosenBeamEntry,
      [](const AxisLineFacts &f) { return f.beams > 0; }},
-    {kMemberContact, cmd::ContactMembers, ResultTableKind::ContactStresses, 27,
+    {kMemberContact, cmd::ContactMembers, 27,
      [](const AxisLineFacts &f) { return f.contactElements > 0 && f.contactChains; }},
     // A band is picked from the solid elements, which every model has.
-    {kMemberBand, cmd::BandMembers, ResultTableKind::BandForces, kChosenBeamEntry,
-     [](const AxisLineFacts &) { return true; }},
+    {kMemberBand, cmd::BandMembers, kChosenBeamEntry, [](const AxisLineFacts &) { return true; }},
 };
 
 const AxisKindRule *ruleOf(int kind)
@@ -67,12 +64,6 @@ int axisMemberEntry(int kind, bool chosen)
     if (r && kind != kMemberBeam && kind != kMemberBand)
         return r->entry;
     return chosen ? kChosenBeamEntry : kUnchosenBeamEntry;
-}
-
-ResultTableKind axisTableKind(int kind)
-{
-    const AxisKindRule *r = ruleOf(kind);
-    return r ? r->table : ResultTableKind::WireForces;
 }
 
 std::optional<std::pair<std::size_t, std::size_t>> extremeLabelPoints(const AxisCurve &c)

@@ -1,12 +1,10 @@
 #pragma once
 // The axis-line window's choices that need no window: which member kinds the shown model
-// offers, the colour of a member's axis, the table of a kind, and which points of a curve are
-// labelled.
+// offers, the colour of a member's axis, and which points of a curve are labelled.
 
 #include "post/core/post_model.h"
 #include "post/views/axis_band.h"
 #include "post/views/axis_lines.h"
-#include "post/views/result_tables.h"
 
 #include <optional>
 #include <utility>
@@ -33,8 +31,6 @@ int axisKindOfCommand(int id);
 
 // The colour entry of a member's axis: by kind, a beam left out of the choice in its own.
 int axisMemberEntry(int kind, bool chosen);
-// The value table of a kind.
-ResultTableKind axisTableKind(int kind);
 
 // The points of a curve whose values are labelled: the largest and the smallest (the first of
 // equal ones) from its first labelled point to the one before its last. Both the same index when

@@ -66,23 +66,21 @@ TEST_P(AxisKinds, AreOfferedByTheModelAndTheMode)
 INSTANTIATE_TEST_SUITE_P(Cases, AxisKinds, ::testing::ValuesIn(kAvailability),
                          kx::testing_support::CaseName{});
 
-TEST(AxisKinds, CommandsTablesAndColoursBelongToTheirKind)
+TEST(AxisKinds, CommandsAndColoursBelongToTheirKind)
 {
     struct Row
     {
         int command, kind;
-        ResultTableKind table;
         int entry, unchosenEntry;
     };
     const Row rows[] = {
-        {cmd::WireMembers, kMemberWire, ResultTableKind::WireForces, 29, 29},
-        {cmd::BeamMembers, kMemberBeam, ResultTableKind::BeamForces, 28, 48},
-        {cmd::ContactMembers, kMemberContact, ResultTableKind::ContactStresses, 27, 27},
-        {cmd::BandMembers, kMemberBand, ResultTableKind::BandForces, 28, 48},
+        {cmd::WireMembers, kMemberWire, 29, 29},
+        {cmd::BeamMembers, kMemberBeam, 28, 48},
+        {cmd::ContactMembers, kMemberContact, 27, 27},
+        {cmd::BandMembers, kMemberBand, 28, 48},
     };
     for (const Row &r : rows) {
         EXPECT_EQ(axisKindOfCommand(r.command), r.kind) << r.command;
-        EXPECT_EQ(axisTableKind(r.kind), r.table) << r.kind;
         EXPECT_EQ(axisMemberEntry(r.kind, true), r.entry) << r.kind;
         EXPECT_EQ(axisMemberEntry(r.kind, false), r.unchosenEntry) << r.kind;
     }

@@ -38,8 +38,6 @@ EditFormatParts storedEditFormat(const CRegProfile &profile, std::string_view va
 const char *columnSettingName(ResultTableKind kind)
 {
     switch (kind) {
-    case ResultTableKind::Section:
-        return "SectionDialogColumn";
     case ResultTableKind::Displacement:
         return "DispDialogColumn";
     case ResultTableKind::SheetNormal:
@@ -52,10 +50,6 @@ const char *columnSettingName(ResultTableKind kind)
         return "BoltDialogColumn";
     case ResultTableKind::BeamForces:
         return "BeamDialogColumn";
-    case ResultTableKind::ContactStresses:
-        return "ContactStressDialogColumn";
-    case ResultTableKind::BandForces:
-        return "BandForceDialogColumn";
     }
     return "";
 }
@@ -153,24 +147,16 @@ ResultTableKind sheetTableKind(int page)
                      : (page == 1 ? ResultTableKind::SheetShear : ResultTableKind::SheetStrength);
 }
 
-std::vector<ResultColumn> resultColumns(ResultTableKind kind, const std::string &valueTitle)
+std::vector<ResultColumn> resultColumns(ResultTableKind kind)
 {
     // Positions with four decimals, values with six.
     std::vector<ResultColumn> c = {{"x", 10, 4, 0}, {"y", 10, 4, 0}};
-    if (kind == ResultTableKind::Section) {
-        c.push_back({valueTitle, 10, 6, 0});
-    } else if (kind == ResultTableKind::WireForces || kind == ResultTableKind::BeamForces) {
+    if (kind == ResultTableKind::WireForces || kind == ResultTableKind::BeamForces) {
         c.push_back({kx::text(poststr::AxialForce), 10, 6, 0});
         if (kind == ResultTableKind::BeamForces) {
             c.push_back({kx::text(poststr::Moment), 10, 6, 0});
             c.push_back({kx::text(poststr::ShearForce), 10, 6, 0});
         }
-    } else if (kind == ResultTableKind::ContactStresses) {
-        c.push_back({kx::text(poststr::ShearStress), 12, 6, 0});
-        c.push_back({kx::text(poststr::NormalStress), 12, 6, 0});
-    } else if (kind == ResultTableKind::BandForces) {
-        c.push_back({kx::text(poststr::AxialForce), 12, 6, 0});
-        c.push_back({kx::text(poststr::Moment), 12, 6, 0});
     } else {
         c.push_back({kx::text(poststr::DisplacementX), 10, 6, 0});
         c.push_back({kx::text(poststr::DisplacementY), 10, 6, 0});

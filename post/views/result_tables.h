@@ -36,15 +36,12 @@ EditFormatParts storedEditFormat(const CRegProfile &profile, std::string_view va
 
 // The tables and the settings value their column layout is kept under.
 enum class ResultTableKind {
-    Section,
     Displacement,
     SheetNormal,
     SheetShear,
     SheetStrength,
     WireForces,
-    BeamForces,
-    ContactStresses,
-    BandForces
+    BeamForces
 };
 const char *columnSettingName(ResultTableKind kind);
 // The width in pixels of a column no width is stored for: "No." 40, x and y 80, values 96.
@@ -69,12 +66,10 @@ struct ResultColumn
     bool empty = false; // a column the analysis has no value for: its cells stay blank
 };
 
-// The value columns of a table (the label column "No." comes first in the grid). The section
-// table's last column is titled with the component's name. The member tables list the axial
-// force of wires, and the axial force, moment and shear force of beams; the contact table the
-// shear and normal stress of the contact surfaces; the band of solid elements its sections'
-// axial force and moment.
-std::vector<ResultColumn> resultColumns(ResultTableKind kind, const std::string &valueTitle = {});
+// The value columns of a table (the label column "No." comes first in the grid): the
+// displacements of nodes; the axial force of wires; the axial force, moment and shear force of
+// beams.
+std::vector<ResultColumn> resultColumns(ResultTableKind kind);
 
 // The value sheet's pages at picked Gauss points: 0 the normal components, 1 the shear and
 // principal components with the direction, 2 the equivalent value (Mises stress or largest

@@ -121,10 +121,10 @@ struct CopyStatusCase
 
 const CopyStatusCase kCopyStatusCases[] = {
     {"DefaultTitlesAndCommas", kDefaultCopyStatus,
-     "   No.,         x,         y,        σy\r\n"
+     "   No.,         x,         y,        軸力\r\n"
      "     1,    0.5000,   -2.0000,-19.600000\r\n"},
     {"TitlesAndTabs", 0x28,
-     "   No.\t         x\t         y\t        σy\r\n"
+     "   No.\t         x\t         y\t        軸力\r\n"
      "     1\t    0.5000\t   -2.0000\t-19.600000\r\n"},
     {"QuotedCommasWithoutTitles", 0x6,
      "\"     1\",\"    0.5000\",\"   -2.0000\",\"-19.600000\"\r\n"},
@@ -140,7 +140,7 @@ TEST_P(CopyStatus, GivesTheCopyText)
 {
     const CopyStatusCase &c = GetParam();
     CGridExCore grid;
-    fillResultGrid(grid, resultColumns(ResultTableKind::Section, "σy"),
+    fillResultGrid(grid, resultColumns(ResultTableKind::WireForces),
                    {{1, {0.5f, -2.0f, -19.6f}}});
     grid.SetStyle(styleWithCopyStatus(grid.GetStyle(), c.status));
     EXPECT_EQ(BuildClipboardText(grid), c.text);

@@ -56,8 +56,7 @@ inline constexpr int SectionUx = 139;
 inline constexpr int SectionUy = 140;
 inline constexpr int GraphMaximum = 141;
 
-// The value lists of the section, axis-line and value windows.
-inline constexpr int ValueTable = 2107;
+// The value window's lists.
 inline constexpr int CopyValues = 3708;
 inline constexpr int PrintValues = 3707;
 

@@ -88,9 +88,6 @@ constexpr WindowCommandRow kDanmen[] = {
     {cmd::SectionUx, E::Solids, C::Current, kSectionUx},
     {cmd::SectionUy, E::Solids, C::Current, kSectionUy},
     {cmd::GraphMaximum, E::HasValues},
-    {cmd::ValueTable, E::HasValues},
-    {cmd::CopyValues, E::HasValues},
-    {cmd::PrintValues, E::HasValues},
 };
 
 constexpr WindowCommandRow kLCurve[] = {
@@ -98,9 +95,6 @@ constexpr WindowCommandRow kLCurve[] = {
     {cmd::Decide, E::Always},
     {cmd::Abort, E::Loaded},
     {cmd::DisplayOptions, E::Loaded},
-    {cmd::ValueTable, E::HasValues},
-    {cmd::CopyValues, E::HasValues},
-    {cmd::PrintValues, E::HasValues},
     {cmd::WireMembers, E::Available, C::Kind, kMemberWire},
     {cmd::BeamMembers, E::Available, C::Kind, kMemberBeam},
     {cmd::ContactMembers, E::Available, C::Kind, kMemberContact},

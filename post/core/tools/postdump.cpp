@@ -1,10 +1,12 @@
 // postdump FILE [STEP]: what the post-processor loads from a model file or plain data set, as
-// text: the counts, the step list, the ranges and the node values of one step (step 1 unless
-// given). A refused file gives the loader's message on standard error and status 1.
+// text: the counts, the step list, the ranges, the node values and the stored member records of
+// one step (step 1 unless given). A refused file gives the loader's message on standard error and
+// status 1.
 
 #include "library/errors/file_reason.h"
 #include "library/host/host.h"
 #include "platform/process/tool_arguments.h"
+#include "post/core/member_results.h"
 #include "post/core/result_loader.h"
 
 #include <cstdio>
@@ -113,6 +115,29 @@ int main(int argc, char **argv)
         for (int c = 2; c < kComponents; ++c)
             std::printf("  %s %.6g", names[c], v[std::size_t(c)]);
         std::printf("\n");
+    }
+    // The member records as the solver stored them, by kind and segment in the order read;
+    // floats in full so that any shown rounding can be told from them.
+    static const struct
+    {
+        int kind;
+        const char *name;
+        const char *values[kMemberComponents];
+    } kMembers[] = {{kMemberWire, "wire", {"n", nullptr, nullptr}},
+                    {kMemberContact, "contact", {"shear", "normal", nullptr}},
+                    {kMemberBeam, "beam", {"n", "m", "s"}}};
+    std::printf("members:\n");
+    for (const auto &k : kMembers) {
+        const auto &members = memberResults(m, k.kind);
+        if (!members)
+            continue;
+        for (const SegmentMembers &sm : *members)
+            for (const MemberValue &v : sm.values) {
+                std::printf("  %s segment %d  x %.9g  y %.9g", k.name, sm.segment + 1, v.x, v.y);
+                for (int c = 0; c < kMemberComponents && k.values[c]; ++c)
+                    std::printf("  %s %.9g", k.values[c], v.v[std::size_t(c)]);
+                std::printf("\n");
+            }
     }
     return 0;
 }

@@ -45,12 +45,13 @@ const std::string &excavation()
 }
 
 // The value column of a table, as its cells show it.
-std::vector<double> columnValues(const CGridDialog *table, int column)
+// The values of a section window's samples as it draws them.
+std::vector<double> drawnSamples(CPostDanmen &w)
 {
+    w.canvas()->grab();
     std::vector<double> out;
-    const CGridExCore &g = table->grid()->core();
-    for (int r = 0; r < g.rowCount(); ++r)
-        out.push_back(QString::fromStdString(g.CellText(r, column)).trimmed().toDouble());
+    for (const SectionSample &p : w.samples().samples)
+        out.push_back(double(float(p.value)));
     return out;
 }
 
@@ -83,15 +84,14 @@ protected:
         return w;
     }
 
-    // A vertical section through model x = 5.3 for σy, with its table open.
-    CPostDanmen *sectionWithTable()
+    // A vertical section through model x = 5.3 for σy.
+    CPostDanmen *section()
     {
         auto *w = activate<CPostDanmen>(WndDanmen);
         w->selectComponent(1);
         w->OnCommand(cmd::VerticalSection);
         w->releaseAt({WorldToScreenX(5.3, w->view()), 10});
         EXPECT_TRUE(w->input().defined());
-        w->OnCommand(cmd::ValueTable);
         return w;
     }
 
@@ -130,21 +130,17 @@ protected:
 
 TEST_F(ShownResults, TheSectionSamplesTheModeAndTheStepShown)
 {
-    CPostDanmen *w = sectionWithTable();
-    ASSERT_NE(w->table(), nullptr);
-    const CGridExCore &grid = w->table()->grid()->core();
-    EXPECT_EQ(grid.caption(3), "σy");
+    CPostDanmen *w = section();
+    const auto shownName = [&] { return kx::text(w->GetStatusTextId()); };
+    EXPECT_EQ(shownName(), "σy(&Y)");
     const std::vector<double> firstStep = freshSamples(*w);
-    expectNear(columnValues(w->table(), 3), firstStep, 1e-5);
-    w->canvas()->grab();
+    expectNear(drawnSamples(*w), firstStep, 1e-5);
     EXPECT_GT(w->graphMaximum(), 100.0f);
 
-    // Strains: the table and the curve show εy, the curve scaled to the strains.
+    // Strains: the curve shows εy, scaled to the strains.
     ASSERT_TRUE(frame->OnCommand(cmd::StrainMode));
-    ASSERT_NE(w->table(), nullptr);
-    EXPECT_EQ(grid.caption(3), "εy");
-    expectNear(columnValues(w->table(), 3), freshSamples(*w), 1e-6);
-    w->canvas()->grab();
+    EXPECT_EQ(shownName(), "εy(&Y)");
+    expectNear(drawnSamples(*w), freshSamples(*w), 1e-6);
     EXPECT_LT(w->graphMaximum(), 1.0f);
     EXPECT_GT(w->graphMaximum(), 0.0f);
 
@@ -152,10 +148,10 @@ TEST_F(ShownResults, TheSectionSamplesTheModeAndTheStepShown)
     ASSERT_TRUE(frame->OnCommand(cmd::StressMode));
     ASSERT_TRUE(frame->OnCommand(cmd::NextStep));
     ASSERT_EQ(model().shownStep, 2);
-    EXPECT_EQ(grid.caption(3), "σy");
+    EXPECT_EQ(shownName(), "σy(&Y)");
     const std::vector<double> secondStep = freshSamples(*w);
     EXPECT_NE(secondStep, firstStep);
-    expectNear(columnValues(w->table(), 3), secondStep, 1e-5);
+    expectNear(drawnSamples(*w), secondStep, 1e-5);
 }
 
 TEST_F(ShownResults, ContourTagsGoWithTheResultsTheyWerePlacedOn)
@@ -192,39 +188,33 @@ TEST_F(ShownResults, TheValueSheetClosesWithTheModeAndACopyListsTheModeShown)
 
 TEST_F(ShownResults, ListsGoWithTheirWindowAndStayOffAPushedPage)
 {
-    CPostDanmen *section = sectionWithTable();
-    ASSERT_NE(section->table(), nullptr);
-    ASSERT_TRUE(section->table()->isVisible());
-    activate<CPostConter>(WndConter);
-    EXPECT_TRUE(waitUntil([&] { return !section->table()->isVisible(); }));
-    activate<CPostDanmen>(WndDanmen);
-    EXPECT_TRUE(waitUntil([&] { return section->table()->isVisible(); }));
-
     auto *values = activate<CPostValue>(WndValue);
     values->mouseSelect({2, 2}, {values->canvas()->width() - 2, values->canvas()->height() - 2},
                         false);
     ASSERT_NE(values->table(), nullptr);
     EXPECT_TRUE(values->table()->isVisible());
-    EXPECT_FALSE(section->table()->isVisible());
+    activate<CPostConter>(WndConter);
+    EXPECT_TRUE(waitUntil([&] { return !values->table()->isVisible(); }));
+    activate<CPostValue>(WndValue);
+    EXPECT_TRUE(waitUntil([&] { return values->table()->isVisible(); }));
 
     // A page over the workspace: the list stays hidden, also when the page takes its values.
     frame->PushModalScreen(new QWidget);
     EXPECT_FALSE(values->table()->isVisible());
     ASSERT_TRUE(values->copyValues());
     EXPECT_FALSE(values->table()->isVisible());
-    EXPECT_FALSE(section->table()->isVisible());
     ASSERT_TRUE(frame->PopModalScreen());
     EXPECT_TRUE(waitUntil([&] { return values->table()->isVisible(); }));
-    EXPECT_FALSE(section->table()->isVisible());
 }
 
 TEST_F(ShownResults, TheCopyOptionsAreOneSetForEveryTable)
 {
-    CPostDanmen *section = sectionWithTable();
-    ASSERT_NE(section->table(), nullptr);
     auto *values = activate<CPostValue>(WndValue);
-    values->mouseSelect({2, 2}, {values->canvas()->width() - 2, values->canvas()->height() - 2},
-                        false);
+    const auto pickAll = [&] {
+        values->mouseSelect({2, 2}, {values->canvas()->width() - 2, values->canvas()->height() - 2},
+                            false);
+    };
+    pickAll();
     ASSERT_NE(values->table(), nullptr);
     // By default a title line and commas.
     const auto lines = [] { return QApplication::clipboard()->text().split("\r\n"); };
@@ -232,7 +222,10 @@ TEST_F(ShownResults, TheCopyOptionsAreOneSetForEveryTable)
     EXPECT_EQ(lines()[0].split(',').size(), 5) << lines()[0].toStdString();
     EXPECT_EQ(lines()[1].split(',').size(), 5) << lines()[1].toStdString();
 
-    // TABs without titles set in the section's table serve the values table too.
+    // TABs without titles set in the value sheet serve the displacement table too.
+    ASSERT_TRUE(values->setKind(kPickGauss));
+    pickAll();
+    ASSERT_NE(values->sheet(), nullptr);
     QTimer::singleShot(0, [] {
         QWidget *dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr);
@@ -240,8 +233,11 @@ TEST_F(ShownResults, TheCopyOptionsAreOneSetForEveryTable)
         dialog->findChild<QAbstractButton *>("1008")->setChecked(true);
         static_cast<QDialog *>(dialog)->accept();
     });
-    ASSERT_TRUE(section->table()->grid()->editCopyOptions());
+    ASSERT_TRUE(values->sheet()->page(0)->grid()->editCopyOptions());
     EXPECT_EQ(resultCopyStatus(), 0x8u);
+    ASSERT_TRUE(values->setKind(kPickDisplacement));
+    pickAll();
+    ASSERT_NE(values->table(), nullptr);
     ASSERT_TRUE(values->copyValues());
     EXPECT_EQ(lines()[0].split('\t').size(), 5) << lines()[0].toStdString();
     EXPECT_FALSE(lines()[0].contains("No.")) << lines()[0].toStdString();

@@ -217,15 +217,6 @@ TEST_F(AxisBandWindow, PickedRegionsBecomeOneBandWithTheAxialForceOfTheStress)
         r[2] = kStress;
     w.SetViewTransform(&w.view());
 
-    // The table lists the samples.
-    w.OnCommand(cmd::ValueTable);
-    ASSERT_NE(w.table(), nullptr);
-    const CGridExCore &grid = w.table()->grid()->core();
-    ASSERT_EQ(grid.rowCount(), 14);
-    EXPECT_EQ(grid.caption(3), "軸力");
-    EXPECT_EQ(grid.caption(4), "モーメント");
-    EXPECT_EQ(grid.CellText(0, 3), QString::asprintf("%12.6f", kStress).toStdString());
-
     // Cancelling ends the band: no kind, picking again from nothing.
     w.OnCommand(cmd::Abort);
     EXPECT_EQ(w.kind(), 0);

@@ -188,7 +188,7 @@ protected:
     PostDocument doc;
 };
 
-TEST_F(AxisLineWindow, TheTableHoldsTheStoredMemberRecordsAtTheirElements)
+TEST_F(AxisLineWindow, TheMembersAreTheStoredRecordsAtTheirElements)
 {
     struct Case
     {
@@ -196,11 +196,10 @@ TEST_F(AxisLineWindow, TheTableHoldsTheStoredMemberRecordsAtTheirElements)
         bool records44;
         int command;
         int kind;
-        int columns;
     } cases[] = {
-        {"beams_40_byte_records", false, cmd::BeamMembers, kMemberBeam, 6},
-        {"beams_44_byte_records", true, cmd::BeamMembers, kMemberBeam, 6},
-        {"wire", false, cmd::WireMembers, kMemberWire, 4},
+        {"beams_40_byte_records", false, cmd::BeamMembers, kMemberBeam},
+        {"beams_44_byte_records", true, cmd::BeamMembers, kMemberBeam},
+        {"wire", false, cmd::WireMembers, kMemberWire},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,13 +207,9 @@ TEST_F(AxisLineWindow, TheTableHoldsTheStoredMemberRecordsAtTheirElements)
         const PostModel &m = doc.model();
         CPostLCurve w(doc);
         render(w);
-        EXPECT_FALSE(w.queryCommand(cmd::ValueTable).enabled);
         w.OnCommand(c.command);
         ASSERT_EQ(w.kind(), c.kind);
         ASSERT_TRUE(w.members().has_value());
-        w.OnCommand(cmd::ValueTable);
-        ASSERT_NE(w.table(), nullptr);
-        const CGridExCore &grid = w.table()->grid()->core();
 
         // Every stored record of the kind: each element's records lie between its nodes on the
         // segment (beams at mid-length, wires at the two Gauss points).
@@ -244,19 +239,8 @@ TEST_F(AxisLineWindow, TheTableHoldsTheStoredMemberRecordsAtTheirElements)
                     EXPECT_LT(t, 0.95) << "record " << row;
                     EXPECT_NEAR(off, 0, 1e-4) << "record " << row;
                 }
-                ASSERT_LT(row, grid.rowCount());
-                EXPECT_EQ(grid.CellText(row, 0), QString::asprintf("%6d", row + 1).toStdString());
-                EXPECT_EQ(grid.CellText(row, 1),
-                          QString::asprintf("%10.4f", double(v.x)).toStdString());
-                EXPECT_EQ(grid.CellText(row, 3),
-                          QString::asprintf("%10.6f", double(v.v[0])).toStdString());
-                if (c.kind == kMemberBeam) {
-                    EXPECT_EQ(grid.CellText(row, 4),
-                              QString::asprintf("%10.6f", double(v.v[1])).toStdString());
-                }
             }
         }
-        EXPECT_EQ(row, grid.rowCount());
         EXPECT_EQ(row, c.kind == kMemberBeam ? m.beamCount : 2 * m.wireCount);
 
         // The values are the stored floats of the records found by their position.
@@ -279,16 +263,6 @@ TEST_F(AxisLineWindow, TheTableHoldsTheStoredMemberRecordsAtTheirElements)
                 }
                 EXPECT_GE(found, 1);
             }
-
-        // Copied as text: a title line and one line a record, comma-separated.
-        ASSERT_TRUE(w.table()->copyText());
-        const QStringList lines =
-            QApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
-        ASSERT_EQ(lines.size(), grid.rowCount() + 1);
-        EXPECT_EQ(lines[0].split(',').size(), c.columns);
-        const MemberValue &first = w.members()->front().values.front();
-        EXPECT_NEAR(lines[1].split(',')[3].trimmed().toDouble(), double(first.v[0]),
-                    1e-6 * (1 + std::fabs(first.v[0])));
     }
 }
 
@@ -382,24 +356,6 @@ TEST_F(AxisLineWindow, ValueLabelsAreCentredOnTheirCurvePoints)
     }
 }
 
-TEST_F(AxisLineWindow, AnOpenTableFollowsTheChosenKind)
-{
-    loadFile(BeamFiles::get().beams40);
-    CPostLCurve w(doc);
-    render(w);
-    w.OnCommand(cmd::BeamMembers);
-    w.OnCommand(cmd::ValueTable);
-    ASSERT_NE(w.table(), nullptr);
-    EXPECT_EQ(w.table()->grid()->core().rowCount(), doc.model().beamCount);
-    w.OnCommand(cmd::WireMembers);
-    ASSERT_NE(w.table(), nullptr);
-    ASSERT_TRUE(w.table()->isVisible());
-    const CGridExCore &grid = w.table()->grid()->core();
-    EXPECT_EQ(grid.rowCount(), 2 * doc.model().wireCount);
-    EXPECT_EQ(grid.caption(3), "軸力");
-    EXPECT_EQ(grid.columnCount(), 4);
-}
-
 TEST_F(AxisLineWindow, UnreadableMemberRecordsShowTheModelAndOneMessage)
 {
     loadFile(BeamFiles::get().beams40);
@@ -418,7 +374,6 @@ TEST_F(AxisLineWindow, UnreadableMemberRecordsShowTheModelAndOneMessage)
     render(w, false);
     EXPECT_TRUE(w.curves().empty());
     EXPECT_FALSE(w.HasScaleBar());
-    EXPECT_FALSE(w.queryCommand(cmd::ValueTable).enabled);
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     ASSERT_EQ(host.shown.size(), 1u);
@@ -442,7 +397,7 @@ TEST_F(AxisLineWindow, StrainValuesAndModelsWithoutTheMembersOfferNoKind)
     EXPECT_FALSE(w.HasScaleBar());
 }
 
-TEST_F(AxisLineWindow, ContactStressesStandAlongTheContactAndTheTableListsThem)
+TEST_F(AxisLineWindow, ContactStressesStandAlongTheContact)
 {
     loadFile(ContactFile::get().path);
     CPostLCurve w(doc);
@@ -498,19 +453,6 @@ TEST_F(AxisLineWindow, ContactStressesStandAlongTheContactAndTheTableListsThem)
     const AxisPoint &p = w.curves()[0].second[0].points[2];
     EXPECT_TRUE(colourNear(alone, WorldToScreenX(p.graph.x, w.view()),
                            WorldToScreenY(p.graph.y, w.view()), doc.colour(35), 1));
-
-    // The table: x, y, shear and normal stress of each record.
-    w.OnCommand(cmd::ValueTable);
-    ASSERT_NE(w.table(), nullptr);
-    const CGridExCore &grid = w.table()->grid()->core();
-    ASSERT_EQ(grid.rowCount(), 2);
-    ASSERT_EQ(grid.columnCount(), 5);
-    EXPECT_EQ(grid.caption(3), "せん断応力");
-    EXPECT_EQ(grid.caption(4), "垂直応力");
-    for (int r = 0; r < 2; ++r)
-        EXPECT_EQ(
-            grid.CellText(r, 4),
-            QString::asprintf("%12.6f", double(sm.values[std::size_t(r)].v[1])).toStdString());
 }
 
 TEST_F(AxisLineWindow, BeamsAreChosenByTheCommandsAndByAClick)

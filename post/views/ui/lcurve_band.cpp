@@ -161,17 +161,6 @@ void LCurveBand::draw(ResultPainter &rp, const ViewTransform &v,
     }
 }
 
-std::vector<ResultRecord> LCurveBand::tableRows() const
-{
-    std::vector<ResultRecord> rows;
-    for (std::size_t i = 0; i < m_samples.size(); ++i) {
-        const BandSample &s = m_samples[i];
-        rows.push_back(
-            {std::int32_t(i + 1), {float(s.x), float(s.y), float(s.axial), float(s.moment), 0, 0}});
-    }
-    return rows;
-}
-
 } // namespace kx::post::ui
 
 // The band's part of the axis-line window.
@@ -182,7 +171,6 @@ void CPostLCurve::decideBand()
     if (m_kind != kMemberBand || m_band.state() != LCurveBand::Picking)
         return;
     m_band.decide(model(), document().bandSampleFile());
-    refreshTable();
     canvas()->update();
 }
 

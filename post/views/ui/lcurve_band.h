@@ -5,7 +5,6 @@
 
 #include "post/core/view_geometry.h"
 #include "post/views/axis_band.h"
-#include "post/views/result_tables.h"
 
 #include <array>
 #include <functional>
@@ -54,9 +53,6 @@ public:
               const std::function<void(const AxisCurve &, int entry)> &drawCurve);
     // The curves of the last drawing: component (0 axial force, 1 moment) and curve.
     const std::vector<std::pair<int, AxisCurve>> &curves() const { return m_curves; }
-
-    // The table's rows: one a sample with its position, axial force and moment.
-    std::vector<ResultRecord> tableRows() const;
 
 private:
     int m_state = Picking;

@@ -6,7 +6,6 @@
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
-#include "post/views/ui/grid_dialog.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/ui/scale_dialog.h"
 #include "post/views/window_command_ids.h"
@@ -20,7 +19,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <cmath>
@@ -78,12 +76,6 @@ CPostDanmen::CPostDanmen(PostDocument &doc, PostFrameServices &frame, QWidget *p
 {
     canvas()->installEventFilter(this);
     canvas()->setMouseTracking(true);
-    m_lists = new WindowLists(*this, frame);
-}
-
-CPostDanmen::~CPostDanmen()
-{
-    delete m_table;
 }
 
 void CPostDanmen::ResetForNewFile()
@@ -111,10 +103,6 @@ void CPostDanmen::SetViewTransform(const PostViewTransform *v)
     }
     m_samplesValid = false;
     CPostWnd::SetViewTransform(v);
-    if (document().isLoaded())
-        samples();
-    else
-        refreshTable();
 }
 
 poststr::Id CPostDanmen::GetStatusTextId() const
@@ -138,11 +126,6 @@ std::vector<std::pair<int, QString>> CPostDanmen::menuTexts() const
     out.emplace_back(cmd::SectionUy,
                      kx::ui::text(plane ? poststr::ComponentUy : poststr::ComponentUyAxisymmetric));
     return out;
-}
-
-QString CPostDanmen::componentTitle() const
-{
-    return kx::ui::text(GetStatusTextId()).remove(QRegularExpression("\\(&.\\)"));
 }
 
 void CPostDanmen::selectComponent(int component)
@@ -187,12 +170,6 @@ bool CPostDanmen::OnCommand(int id)
     case cmd::DisplayScale:
         setSteps();
         return true;
-    case cmd::ValueTable:
-    case cmd::CopyValues:
-    case cmd::PrintValues:
-        showTable();
-        listCommand(id, m_table);
-        return true;
     case cmd::SectionUx:
     case cmd::SectionUy:
         selectComponent(id == cmd::SectionUx ? kSectionUx : kSectionUy);
@@ -220,7 +197,6 @@ void CPostDanmen::startInput(SectionKind kind)
 {
     m_input.start(kind);
     m_samplesValid = false;
-    refreshTable();
     SetViewTransform(&view());
 }
 
@@ -295,38 +271,8 @@ const SectionSamples &CPostDanmen::samples()
                         ? sampleSection(model(), m_input.line(), m_input.kind(), m_component)
                         : SectionSamples{};
         m_samplesValid = true;
-        refreshTable();
     }
     return m_samples;
-}
-
-void CPostDanmen::showTable()
-{
-    if (!m_input.defined())
-        return;
-    if (!m_table)
-        m_table =
-            new CGridDialog(this, ResultTableKind::Section, kx::ui::text(poststr::SectionTitle));
-    m_samplesValid = m_samplesValid && m_samples.status == SectionStatus::Ok;
-    samples();
-    refreshTable();
-    m_lists->add(m_table);
-    if (m_table->isVisible())
-        m_table->raise();
-}
-
-void CPostDanmen::refreshTable()
-{
-    if (!m_table)
-        return;
-    std::vector<ResultRecord> rows;
-    if (m_input.defined() && m_samplesValid && m_samples.status == SectionStatus::Ok) {
-        int label = 1;
-        for (const SectionSample &s : m_samples.samples)
-            rows.push_back({label++, {float(s.x), float(s.y), float(s.value)}});
-    }
-    m_table->refill(resultColumns(ResultTableKind::Section, componentTitle().toStdString()),
-                    std::move(rows));
 }
 
 void CPostDanmen::scrolled(int dx, int dy)
@@ -350,10 +296,8 @@ void CPostDanmen::Draw(QPainter &p, PostViewTransform &v, int mode)
             // The line misses the mesh: no section.
             host().beep(mb::IconExclamation);
             m_input.abort();
-            refreshTable();
         } else if (s.status == SectionStatus::TooMany) {
             m_input.abort();
-            refreshTable();
             QTimer::singleShot(0, this, [] {
                 host().messageBox(kx::text(poststr::TooManySamples), kx::text(poststr::AppTitle),
                                   mb::Ok | mb::IconExclamation);

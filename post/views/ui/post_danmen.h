@@ -1,18 +1,13 @@
 #pragma once
 // The section window: a horizontal, vertical or inclined line laid across the model with the
 // mouse or a typed coordinate, and one component drawn along it as a curve standing on the line
-// (a stress or strain component, or a nodal displacement), with axes, a two-way scale bar and a
-// table of the samples.
+// (a stress or strain component, or a nodal displacement), with axes and a two-way scale bar.
 
 #include "post/resources/post_string_ids.h"
 #include "post/views/section_input.h"
 #include "post/views/section_sampling.h"
-#include "post/views/ui/grid_dialog.h"
 #include "post/views/ui/post_wnd.h"
-#include "post/views/ui/window_lists.h"
 #include "post/views/window_command_ids.h"
-
-#include <QPointer>
 
 namespace kx::post::ui {
 
@@ -22,7 +17,6 @@ class CPostDanmen : public CPostWnd
 public:
     explicit CPostDanmen(PostDocument &doc, PostFrameServices &frame = noFrame(),
                          QWidget *parent = nullptr);
-    ~CPostDanmen() override;
 
     void SetViewTransform(const PostViewTransform *v) override;
     void Draw(QPainter &p, PostViewTransform &v, int mode) override;
@@ -50,9 +44,6 @@ public:
     const SectionSamples &samples();
     // The graph's maximum value and the scale bar's steps (x step, value step).
     float graphMaximum() const { return m_maximum; }
-    // ValueTable: the table of the samples, opened or brought up to date.
-    CGridDialog *table() const { return m_table; }
-    void showTable();
 
     // The input as the mouse gives it (also for tests): a release at a client point.
     void releaseAt(QPoint client);
@@ -67,8 +58,6 @@ private:
     void setMaximum();
     void setSteps();
     void sectionDefined();
-    void refreshTable();
-    QString componentTitle() const;
     void drawGraph(QPainter &p, const PostViewTransform &v, const SectionGraph &g, int entry,
                    int width, bool axes);
 
@@ -82,8 +71,6 @@ private:
     bool m_samplesValid = false;
     // The result mode the graph's maximum and steps were derived in.
     ResultMode m_graphMode = ResultMode::Stress;
-    QPointer<CGridDialog> m_table;
-    WindowLists *m_lists = nullptr;
 };
 
 } // namespace kx::post::ui

@@ -76,13 +76,11 @@ CPostLCurve::CPostLCurve(PostDocument &doc, PostFrameServices &frame, QWidget *p
 {
     m_options = parseAxisOptions(PostProcessorSettings().LCurveWindowOption.value());
     canvas()->installEventFilter(this);
-    m_lists = new WindowLists(*this, frame);
 }
 
 CPostLCurve::~CPostLCurve()
 {
     PostProcessorSettings().LCurveWindowOption.setValue(formatAxisOptions(m_options));
-    delete m_table;
 }
 
 void CPostLCurve::ResetForNewFile()
@@ -116,7 +114,6 @@ void CPostLCurve::SetViewTransform(const PostViewTransform *v)
     if (m_kind == kMemberBand)
         m_band.refresh(model(), document().bandSampleFile());
     readMembers();
-    refreshTable();
     CPostWnd::SetViewTransform(v);
 }
 
@@ -129,17 +126,10 @@ bool CPostLCurve::HasScaleBar() const
 
 void CPostLCurve::selectKind(int kind)
 {
-    const int before = m_kind;
     m_kind = available(kind) ? kind : 0;
     m_lines.resetScale();
     m_band.reset();
-    // The table has the columns and the saved layout of its kind: an open one follows.
-    const bool tableShown = m_table && m_table->isVisible();
-    if (m_table && m_kind != before)
-        delete m_table;
     SetViewTransform(&view());
-    if (tableShown && m_kind != 0)
-        showTable();
 }
 
 void CPostLCurve::setOptions(const AxisOptions &o)
@@ -209,12 +199,6 @@ bool CPostLCurve::OnCommand(int id)
     case cmd::DisplayScale:
         editScale();
         return true;
-    case cmd::ValueTable:
-    case cmd::CopyValues:
-    case cmd::PrintValues:
-        showTable();
-        listCommand(id, m_table);
-        return true;
     default:
         return CPostWnd::OnCommand(id);
     }
@@ -226,7 +210,6 @@ WindowFacts CPostLCurve::commandFacts() const
     f.kind = m_kind;
     f.toggled = m_side < 0;
     f.busy = m_kind == kMemberBand && m_band.state() == LCurveBand::Picking;
-    f.hasValues = m_kind != 0 && (members().has_value() || !m_band.samples().empty());
     for (int kind : {kMemberWire, kMemberBeam, kMemberContact, kMemberBand})
         if (available(kind))
             f.available.push_back(kind);
@@ -249,38 +232,6 @@ void CPostLCurve::editScale()
         return;
     scale = value;
     SetViewTransform(&view());
-}
-
-void CPostLCurve::showTable()
-{
-    if (m_kind == 0 || (!members() && m_band.samples().empty()))
-        return;
-    if (!m_table)
-        m_table =
-            new CGridDialog(this, axisTableKind(m_kind), kx::ui::text(poststr::AxisLineTitle));
-    refreshTable();
-    m_lists->add(m_table);
-    if (m_table->isVisible())
-        m_table->raise();
-}
-
-void CPostLCurve::refreshTable()
-{
-    if (!m_table)
-        return;
-    const ResultTableKind kind = axisTableKind(m_kind);
-    std::vector<ResultRecord> rows;
-    if (m_kind == kMemberBand) {
-        rows = m_band.tableRows();
-    } else if (m_kind != 0 && members()) {
-        // One row a stored record, numbered along the members in segment order (contact
-        // surfaces in the order of their chains).
-        int label = 1;
-        for (const SegmentMembers &sm : *members())
-            for (const MemberValue &v : sm.values)
-                rows.push_back({label++, {v.x, v.y, v.v[0], v.v[1], v.v[2]}});
-    }
-    m_table->refill(resultColumns(kind), std::move(rows));
 }
 
 void CPostLCurve::Draw(QPainter &p, PostViewTransform &v, int mode)
@@ -385,7 +336,6 @@ bool CPostLCurve::eventFilter(QObject *watched, QEvent *e)
             {cmd::BandMembers, kx::text(poststr::BandToBeam)},
             {cmd::Abort, kx::text(libstr::AbortButton)},
             {cmd::ReverseSide, kx::text(poststr::ReverseCurve)},
-            {cmd::ValueTable, kx::text(poststr::ValueTable)},
             {cmd::InvertBeams, kx::text(poststr::InvertBeamSelection)},
             {cmd::ClearBeams, kx::text(poststr::ClearBeamSelection)},
             {cmd::ReverseCurves, kx::text(poststr::ReverseGraph)}};

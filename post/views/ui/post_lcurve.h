@@ -2,17 +2,13 @@
 // The axis-line window: the member forces of the shown step drawn as curves along the axes of
 // the wires (axial force), the contact surfaces (shear and normal stress) or the chosen beams
 // (axial force, moment, shear force), at a scale given as the value drawn over the reference
-// length, with the largest and smallest values labelled and a table of the stored values.
+// length, with the largest and smallest values labelled.
 
 #include "post/views/axis_line_curves.h"
 #include "post/views/axis_lines.h"
-#include "post/views/ui/grid_dialog.h"
 #include "post/views/ui/lcurve_band.h"
 #include "post/views/ui/post_wnd.h"
-#include "post/views/ui/window_lists.h"
 #include "post/views/window_rules.h"
-
-#include <QPointer>
 
 namespace kx::post::ui {
 
@@ -49,9 +45,7 @@ public:
     const std::optional<std::vector<SegmentMembers>> &members() const { return m_lines.members(); }
     // The curves of the last drawing, by pass (component) and chain.
     const std::vector<std::pair<int, std::vector<AxisCurve>>> &curves() const { return m_curves; }
-    CGridDialog *table() const { return m_table; }
     const LCurveBand &band() const { return m_band; }
-    void showTable();
     // The chosen beams and the reversed curves, one word a segment.
     const SegmentWork &segmentWork() const { return m_work; }
 
@@ -62,7 +56,6 @@ private:
     bool available(int kind) const;
     void readMembers();
     void showMissingOnce();
-    void refreshTable();
     void editOptions();
     void editScale();
     void drawCurve(ResultPainter &rp, const PostViewTransform &v, const AxisCurve &c, int entry);
@@ -81,8 +74,6 @@ private:
     std::vector<std::pair<int, std::vector<AxisCurve>>> m_curves;
     bool m_missingShown = false;
     SegmentWork m_work;
-    QPointer<CGridDialog> m_table;
-    WindowLists *m_lists = nullptr;
     LCurveBand m_band;
 };
 

@@ -174,9 +174,8 @@ public:
     const ArrowHeadSettings &arrowHead() const { return m_arrowHead; }
 
 protected:
-    // After the table command (ValueTable) or the copy or print of its values has opened
-    // the window's table: the copy or the print of `table`, when there is one. One routine for
-    // every window's list; false when nothing was copied or printed.
+    // After the copy or print of its values has opened the window's table: the copy or the
+    // print of `table`, when there is one; false when nothing was copied or printed.
     static bool listCommand(int id, CGridDialog *table);
     // A window restored from its icon that never had a size of its own gets a usable one.
     void giveUsableSize();

@@ -964,53 +964,6 @@ TEST_F(SectionWindow, TheGeostaticStepGivesTheWeightOfTheGroundAbove)
     EXPECT_TRUE(colourNear(img, x0 + across, y0, doc.colour(19), 2)) << x0 + across << "," << y0;
 }
 
-TEST_F(SectionWindow, TheTableListsTheSamplesAndCopiesThemAsText)
-{
-    loadFile(SolvedFiles::get().excavation);
-    CPostDanmen w(doc);
-    lay(w, SectionKind::Horizontal, 2.7, 1);
-    w.OnCommand(cmd::ValueTable);
-    ASSERT_NE(w.table(), nullptr);
-    const SectionSamples &s = w.samples();
-    ASSERT_EQ(s.status, SectionStatus::Ok);
-    const CGridExCore &grid = w.table()->grid()->core();
-    ASSERT_EQ(grid.rowCount(), int(s.samples.size()));
-    EXPECT_EQ(grid.caption(3), "σy");
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        const SectionSample &p = s.samples[std::size_t(r)];
-        EXPECT_EQ(grid.CellText(r, 0), QString::asprintf("%6d", r + 1).toStdString());
-        EXPECT_EQ(grid.CellText(r, 1),
-                  QString::asprintf("%10.4f", double(float(p.x))).toStdString());
-        EXPECT_EQ(grid.CellText(r, 3),
-                  QString::asprintf("%10.6f", double(float(p.value))).toStdString());
-    }
-    ASSERT_TRUE(w.table()->copyText());
-    const QStringList lines = QApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), grid.rowCount() + 1);
-    EXPECT_EQ(lines[0].split(',').size(), 4);
-    EXPECT_NEAR(lines[1].split(',')[3].trimmed().toDouble(), double(float(s.samples[0].value)),
-                5e-7);
-
-    // Printed as text through the print dialog 10010, here to a PDF file.
-    const std::string pdf = SolvedFiles::get().dir.folder() + "section.pdf";
-    QTimer::singleShot(0, [&pdf] {
-        if (auto *d = qobject_cast<CTTYPropDlg *>(QApplication::activeModalWidget())) {
-            d->printer().setOutputFormat(QPrinter::PdfFormat);
-            d->printer().setOutputFileName(QString::fromStdString(pdf));
-            d->accept();
-        }
-    });
-    ASSERT_TRUE(w.table()->print());
-    const kx::Bytes printed = post::testing::fileBytes(pdf);
-    ASSERT_GT(printed.size(), 4u);
-    EXPECT_EQ(std::string(printed.begin(), printed.begin() + 4), "%PDF");
-
-    // Another component refills the open table.
-    w.OnCommand(cmd::SectionUx);
-    w.samples();
-    EXPECT_EQ(grid.caption(3), "ｕx");
-}
-
 TEST_F(SectionWindow, ScaleCommandsWantASectionFirst)
 {
     loadFile(SolvedFiles::get().excavation);

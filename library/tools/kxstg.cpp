@@ -2,6 +2,7 @@
 //   kxstg ls FILE          one line per element: path, kind, size in bytes
 //   kxstg cat FILE PATH    the bytes of one stream on standard output
 
+#include "library/errors/file_reason.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/process/tool_arguments.h"
 
@@ -44,8 +45,20 @@ int fail(const std::string &what, kx::HRESULT hr)
     return 1;
 }
 
+// Whatever cannot be read (a folder, a FIFO, a device, a dangling link, nothing there) is told
+// by its own reason, as every other program tells it, before the compound file is tried.
+bool refused(const std::string &file)
+{
+    const std::string refusal = kx::cannotReadMessage(file);
+    if (!refusal.empty())
+        std::fprintf(stderr, "kxstg: %s\n", refusal.c_str());
+    return !refusal.empty();
+}
+
 int List(const std::string &file)
 {
+    if (refused(file))
+        return 1;
     std::shared_ptr<kx::Storage> root;
     if (kx::HRESULT hr = kx::StgOpenStorage(file, kx::STGM_READ | kx::STGM_SHARE_DENY_WRITE, root);
         kx::Failed(hr))
@@ -81,6 +94,8 @@ int List(const std::string &file)
 
 int cat(const std::string &file, const std::string &path)
 {
+    if (refused(file))
+        return 1;
     std::shared_ptr<kx::Storage> stg;
     if (kx::HRESULT hr = kx::StgOpenStorage(file, kx::STGM_READ | kx::STGM_SHARE_DENY_WRITE, stg);
         kx::Failed(hr))
