@@ -1,9 +1,9 @@
 #include "pre/core/ui/step_commands.h"
 
 #include "library/ui/ui_text.h"
-#include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/ui/window_popup.h"
+#include "pre/frame/ui/pre_main_wnd.h"
 
 #include <QAction>
 #include <QGuiApplication>

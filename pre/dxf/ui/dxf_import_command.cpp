@@ -4,9 +4,9 @@
 #include "library/strings/string_table.h"
 #include "library/ui/path_dialog.h"
 #include "library/ui/ui_text.h"
-#include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/dxf/ui/dxf_read_dlg.h"
+#include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>

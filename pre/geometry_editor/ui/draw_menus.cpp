@@ -1,9 +1,9 @@
 #include "pre/geometry_editor/ui/draw_menus.h"
 
 #include "library/ui/ui_text.h"
-#include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/step_commands.h"
 #include "pre/core/ui/window_popup.h"
+#include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/geometry_editor/draw_command_table.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
 #include "pre/resources/pre_string_ids.h"

@@ -2,7 +2,7 @@
 #include "pre/core/window/accelerators.h"
 
 #include "library/settings/pre_processor_settings.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/geometry_editor/edge_scroll.h"
 #include "pre/geometry_editor/tools/modify_end_point_tool.h"
 #include "pre/geometry_editor/ui/canvas_mouse.h"

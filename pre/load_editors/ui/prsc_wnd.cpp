@@ -8,9 +8,9 @@
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/loads/condition_drawing.h"
 #include "pre/core/ui/condition_painter.h"
-#include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/step_commands.h"
+#include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/load_editors/ui/condition_dlgs.h"
 #include "pre/resources/pre_string_ids.h"
 

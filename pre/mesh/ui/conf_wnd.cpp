@@ -7,8 +7,8 @@
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/loads/condition_drawing.h"
 #include "pre/core/ui/condition_painter.h"
-#include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/mesh/ui/mesh_painting.h"
 #include "pre/resources/pre_string_ids.h"
 

@@ -6,7 +6,7 @@
 #include "library/ui/status_controls.h"
 #include "library/ui/ui_text.h"
 #include "model/model_data.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "pre/mesh/ui/mesh_commands.h"
 
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/mesh/ui/generate_wnd.h"
 #include "pre/mesh/ui/msh_wnd.h"
 

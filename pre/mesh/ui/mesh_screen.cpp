@@ -2,9 +2,9 @@
 
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
-#include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QBuffer>

@@ -4,10 +4,10 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/ui/path_text.h"
 #include "library/ui/ui_text.h"
-#include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/ui/window_popup.h"
 #include "pre/core/window/model_view.h"
+#include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
