@@ -3,6 +3,7 @@
 // burst, debounced), linked views given the active window's scale and origin, kept in place when
 // the workspace's insets change, and given back as the user left them under pushed screens.
 
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/window/frame_logic.h"
 
 #include <QPoint>
@@ -16,11 +17,6 @@ namespace kx::pre::ui {
 
 class CPreMainWnd;
 class CSubWnd;
-
-// The frame's step windows: drawing, regions, restraints, loads, divisions, confirmation.
-constexpr int kStepWindowCount = 6;
-// The confirmation window: pushed over the workspace, never active in it.
-constexpr int kConfirmationStep = 5;
 
 class LinkedViews
 {

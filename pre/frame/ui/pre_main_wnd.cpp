@@ -65,18 +65,7 @@ int64_t steadyMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-std::array<StepWindowFactory, kStepWindowCount> &stepFactories()
-{
-    static std::array<StepWindowFactory, kStepWindowCount> factories;
-    return factories;
-}
-
 } // namespace
-
-void setStepWindowFactory(int index, StepWindowFactory factory)
-{
-    stepFactories().at(index) = std::move(factory);
-}
 
 CPreMainWnd::CPreMainWnd(model::ModelStore &store) : m_store(store)
 {
@@ -134,7 +123,7 @@ void CPreMainWnd::buildStepWindows()
 {
     for (int i = 0; i < kStepWindowCount; ++i) {
         const StepSpec &s = kSteps[i];
-        const StepWindowFactory &make = stepFactories()[i];
+        const StepWindowFactory &make = stepWindowFactory(i);
         auto *w =
             make ? make(this, m_store) : new CSubWnd(this, m_store, s.titleId, s.accelId, s.draw);
         w->setObjectName(s.className);
@@ -375,6 +364,14 @@ void CPreMainWnd::BroadcastToStepWnds(int message, int kind)
     if (m_overview && (message == msg::ModelChanged || message == msg::ModelReplaced))
         m_overview->refresh();
     emit modelChangeBroadcast(message == msg::ModelChanged ? kind : -message);
+}
+
+void CPreMainWnd::notifyViews(int message)
+{
+    if (message == msg::ViewActivated)
+        m_views.postViewActivated();
+    else if (message == msg::ViewChanged)
+        m_views.postViewChanged();
 }
 
 // ---------------------------------------------------------------- commands

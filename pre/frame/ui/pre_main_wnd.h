@@ -4,12 +4,12 @@
 // What it does lives in the objects it owns: the headless command controllers (file, undo,
 // analysis, zoom, windows) with their shell (PreFrameShell), the command table with its menus and
 // bar (FrameActions), the keys (FrameKeys), the linked views (LinkedViews) and the zoom mode under
-// the mouse (ZoomMouse).
+// the mouse (ZoomMouse). The step windows know it only as PreFrame.
 
-#include "library/ui/kx_mdi_frame.h"
 #include "library/utilities/mapi_mail.h"
 #include "model/model_store.h"
 #include "pre/core/editor_state.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/window/analysis_commands.h"
 #include "pre/core/window/file_commands.h"
 #include "pre/core/window/frame_logic.h"
@@ -38,82 +38,53 @@ class CPDVStatusBar;
 
 namespace kx::pre::ui {
 
-class CPreMainWnd;
 class CSubWnd;
 class CTotalView;
 
-// The frame's command ids are those of its headless command tables.
-namespace cmd = pre::cmd;
-
-// What the active model window paints while a member dialog of the frame is open (0 normally):
-// the regions by material, or the wires or beams in their set colours.
-namespace highlight {
-constexpr int Materials = 20;
-constexpr int Wires = 0x100;
-constexpr int Beams = 0x80;
-} // namespace highlight
-
-// Makes the step window of one index when an editor area supplies its own class (the frame
-// makes a plain model window otherwise). Set before the frame is built.
-using StepWindowFactory = std::function<CSubWnd *(CPreMainWnd *, model::ModelStore &)>;
-void setStepWindowFactory(int index, StepWindowFactory factory);
-
-class CPreMainWnd : public kx::ui::CKXMDIFrame
+class CPreMainWnd : public PreFrame
 {
     Q_OBJECT
 public:
     explicit CPreMainWnd(model::ModelStore &store);
     ~CPreMainWnd() override;
 
-    model::ModelStore &store() { return m_store; }
-    // What the windows show and how they pick; not part of the model.
-    EditorState &editor() { return m_editor; }
-    const EditorState &editor() const { return m_editor; }
+    model::ModelStore &store() override { return m_store; }
+    EditorState &editor() override { return m_editor; }
+    const EditorState &editor() const override { return m_editor; }
 
     // ---- step windows ----
-    CSubWnd *GetStepWnd(int index) const { return m_steps.at(index); }
+    CSubWnd *GetStepWnd(int index) const override { return m_steps.at(index); }
     // Linked, the window first takes the view of the window active before.
     void ActivateStepWnd(int index);
-    // The model window in front: the active MDI child, or while screens are pushed the top one
-    // when it is a model window (the confirmation window).
-    CSubWnd *activeModelWindow() const;
+    CSubWnd *activeModelWindow() const override;
     // Pushes a step window over the workspace with the bar it makes; the pop gives it back to
     // the workspace, hidden.
     void pushStepWindow(CSubWnd *window);
     CTotalView *overview() const { return m_overview; }
-    // The highlight mode (highlight::); setting it repaints the active model window.
-    int highlightMode() const { return m_highlightMode; }
-    void setHighlightMode(int mode);
+    int highlightMode() const override { return m_highlightMode; }
+    void setHighlightMode(int mode) override;
 
     // ---- commands ----
-    QAction *action(int id) const;
-    // The rule of a command's item: its state, shown on the action by the library's applier.
-    using StateRule = FrameActions::StateRule;
-    // Adds a command of a step window to the frame's table (its rule runs with the frame's); the
-    // window puts the action into its own menus. Without a rule the item stays as made.
-    QAction *addCommand(int id, std::function<void()> run, StateRule state = {});
-    // Runs a command as its menu item would (after the update rules, as a menu shows them).
-    void runCommand(int id);
-    void updateCommands();
-    // Installs a step window's menus and tool bars from its table; the frame shows them while the
-    // window is the active one and rests its commands otherwise.
-    kx::ui::InstalledMenus installStepMenus(CSubWnd *window, const kx::ui::WindowMenus &menus);
+    QAction *action(int id) const override;
+    QAction *addCommand(int id, std::function<void()> run, StateRule state = {}) override;
+    void runCommand(int id) override;
+    void updateCommands() override;
+    kx::ui::InstalledMenus installStepMenus(CSubWnd *window,
+                                            const kx::ui::WindowMenus &menus) override;
 
     // ---- status texts ----
-    // Shows the prompt at once, but for a text flashed while the same event is handled (a
-    // refusal's message): that stays for its time and the prompt follows it.
-    Prompt SetPrompt(Prompt prompt);
+    Prompt SetPrompt(Prompt prompt) override;
     // A held bar button's prompt; the idle message shows the current prompt again.
     void SetMessageText(int id) override;
     void showStatusTip(const QString &tip) override;
     void OnBarCommand(int id) override;
     Prompt currentPrompt() const { return m_prompt; }
-    void FlashStatusText(const QString &text, int ms);
-    void showCoordinates(const std::string &x, const std::string &y);
+    void FlashStatusText(const QString &text, int ms) override;
+    void showCoordinates(const std::string &x, const std::string &y) override;
     kx::ui::CPDVStatusBar *promptBar() const { return m_promptBar; }
-    kx::ui::CPDVStatusBar *modelBar() const { return m_modelBar; }
-    QToolBar *mainToolBar() const { return m_toolBar; }
-    void UpdateModelStatusBar();
+    kx::ui::CPDVStatusBar *modelBar() const override { return m_modelBar; }
+    QToolBar *mainToolBar() const override { return m_toolBar; }
+    void UpdateModelStatusBar() override;
     void UpdateTitle();
 
     // ---- change notification ----
@@ -122,6 +93,7 @@ public:
     void BroadcastToStepWnds(int message, int kind = 0);
     // The step windows' views together: the overview's notices and the linked views.
     LinkedViews &views() { return m_views; }
+    void notifyViews(int message) override;
     void deliverOverview() { m_views.deliverOverview(); }
     bool trueUpZoomRate() const { return m_zoom.trueUp; }
     // The frame's clock in milliseconds; tests replace it.
@@ -142,30 +114,17 @@ public:
     std::function<std::string(bool forSave)> chooseFile;
     // Files dropped on the frame, in order.
     void dropFiles(const std::vector<std::string> &paths) { m_files.dropFiles(paths); }
-    // The drawing import (the program sets it, installDxfImport): the path of a drawing dropped
-    // on the frame, or empty for the menu's command, which asks for the file.
-    std::function<void(const std::string &path)> drawingImport;
-    // The mesh export's file dialog (the program sets it): the chosen path, empty when cancelled;
-    // `formats` takes the numbering the dialog's format button chose.
-    std::function<std::string(QWidget *parent, MeshExportForm form, MeshExportFormats &formats)>
-        chooseMeshExport;
-
     // The mail sender, bound when the frame is made (tests replace it).
     CMapiMail &mail() { return m_files.mailer(); }
     // The post-processor that "switch to post" starts; empty: Post beside this program.
     QString postProgram;
-
-    // ---- mesh commands ----
-    // The screens of the mesh area (generation, export view); none without the area.
-    std::function<void()> meshGeneration;
-    std::function<void()> meshExport;
 
     // ---- keys and the zoom mode ----
     // The key table the frame carries now (the active step window's, the zoom mode's or its own).
     FrameKeys &keys() { return m_keys; }
     // Gives the frame the key table of the zoom mode, the active step window or its own.
     void applyAccelerators();
-    const ZoomMode &zoomMode() const { return m_zoom.mode(); }
+    const ZoomMode &zoomMode() const override { return m_zoom.mode(); }
     // The frame is being destroyed: the MDI area's activations are answered no more.
     bool closing() const { return m_closing; }
 
@@ -174,9 +133,6 @@ public:
     void RestartUndoTimer() { m_undo.restart(); }
     void OnUndoTimer() { m_undo.onTimer(m_files.saveRequest()); }
     bool undoTimerActive() const { return m_shell.undoTimerRunning(); }
-
-signals:
-    void modelChangeBroadcast(int kind);
 
 protected:
     void onScreensChanged() override;

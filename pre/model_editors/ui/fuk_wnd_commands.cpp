@@ -2,9 +2,9 @@
 // it adds to the frame.
 #include "pre/model_editors/ui/fuk_wnd.h"
 
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/step_commands.h"
 #include "pre/core/ui/window_popup.h"
-#include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/model_editors/ui/settings_dialogs.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -100,7 +100,7 @@ void CFukWnd::addFrameCommands()
          rule(BeamSets)},
     };
     addStepCommands(this, rows);
-    CPreMainWnd *f = frame();
+    PreFrame *f = frame();
     auto *analysis = f->menuBar()->findChild<QMenu *>(kAnalysisMenu);
     if (!analysis)
         return;
