@@ -4,8 +4,9 @@
 The areas from the bottom: platform, library, solver, model (the model file every program reads),
 then pre, post and driver, and apps (the programs' main files) on top. A lower area includes
 nothing of a higher one, post and driver include nothing of pre, and headless code (outside ui/
-folders) includes no window header. The window folder of one pre area includes another pre area's
-windows only through the frame (pre/core/ui); tests, which assemble the program's windows, may.
+folders) includes no window header. The window folder of one pre area includes the windows of a
+lower pre area only: the step windows see pre/core/ui (their base and the frame's interface), the
+frame (pre/frame) sits above them; tests, which assemble the program's windows, may include any.
 Inside library/, model/, the headless code of pre/ and the whole of post/ (its windows too: the
 program's frame sits above the result windows) the sub-folders are ranked as well (RANKS): a folder
 includes only folders of a lower rank, never one beside it or above; tests, test support, benches,
@@ -38,7 +39,9 @@ RANKS = {
                 ('controls', 'files', 'utilities'), ('grid', 'layout')],
     'model': ['resources', '', 'geometry', 'loads', 'solver_input', 'file'],
     'pre': ['resources', 'core',
-            ('dxf', 'geometry_editor', 'load_editors', 'mesh', 'mesh_export', 'model_editors')],
+            ('dxf', 'geometry_editor', 'load_editors', 'mesh', 'mesh_export', 'model_editors',
+             'page_layout'),
+            'frame'],
     'post': ['resources', 'core', 'views', 'frame', 'print'],
 }
 # Areas whose window folders are ranked with the rest of their sub-folder.
@@ -100,11 +103,24 @@ def check_include(path, target):
         return f'{area}/ includes nothing of {target_area}/'
     if in_ui(target) and not in_ui(path) and area != 'apps':
         return 'headless code includes no ui/ header'
+    reason = check_pre_windows(path, target)
+    return reason if reason else check_rank(path, target)
+
+
+def check_pre_windows(path, target):
+    """Why the windows of one pre area may not include those of another, or None."""
     source, reached = pre_window_area(path), pre_window_area(target)
-    if (source and reached and reached not in (source, 'core')
-            and not path.endswith('_test.cpp')):
-        return f'pre/{source}/ui reaches pre/{reached}/ui only through the frame (pre/core/ui)'
-    return check_rank(path, target)
+    if (not source or not reached or source == reached or path.endswith('_test.cpp')
+            or 'testing' in path.split('/')[1:-1]):
+        return None
+    source_rank, reached_rank = rank_of('pre', source), rank_of('pre', reached)
+    for folder, rank in ((source, source_rank), (reached, reached_rank)):
+        if rank is None:
+            return f'pre/{folder}/ has no rank (tools/check_dependencies.py, RANKS)'
+    if reached_rank >= source_rank:
+        return (f'pre/{source}/ui includes nothing of pre/{reached}/ui '
+                '(the frame is seen through pre/core/ui)')
+    return None
 
 
 def violations(root):

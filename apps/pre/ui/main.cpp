@@ -1,8 +1,8 @@
 // pre [MODEL]: the pre-processor. Without a model it starts with a new, empty one.
 #include "library/ui/app_init.h"
-#include "pre/core/ui/pre_main_wnd.h"
-#include "pre/core/ui/prep_app.h"
 #include "pre/dxf/ui/dxf_import_command.h"
+#include "pre/frame/ui/pre_main_wnd.h"
+#include "pre/frame/ui/prep_app.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
 #include "pre/load_editors/ui/register.h"
 #include "pre/mesh/ui/mesh_windows.h"

@@ -1,7 +1,7 @@
 #include "pre/core/ui/step_commands.h"
 
 #include "library/ui/ui_text.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/ui/window_popup.h"
 
@@ -60,7 +60,7 @@ std::function<CommandState()> enabledWhile(std::function<bool()> rule)
 
 void addStepCommands(CSubWnd *window, const std::vector<StepCommand> &rows)
 {
-    CPreMainWnd *f = window->frame();
+    PreFrame *f = window->frame();
     for (const StepCommand &row : rows) {
         if (row.id == 0 || !row.own)
             continue;

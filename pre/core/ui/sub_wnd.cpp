@@ -2,7 +2,7 @@
 
 #include "library/strings/string_table.h"
 #include "library/ui/ui_text.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -78,7 +78,7 @@ void ModelCanvas::wheelEvent(QWheelEvent *e)
         m_owner->vScroll(steps > 0 ? scroll::LineUp : scroll::LineDown);
 }
 
-CSubWnd::CSubWnd(CPreMainWnd *frame, model::ModelStore &store, prestr::Id titleId, int accelId,
+CSubWnd::CSubWnd(PreFrame *frame, model::ModelStore &store, prestr::Id titleId, int accelId,
                  unsigned drawWhat)
     : m_frame(frame), m_store(store), m_titleId(titleId), m_accelId(accelId), m_drawWhat(drawWhat)
 {
@@ -228,7 +228,7 @@ void CSubWnd::canvasResized(int w, int h)
     if (m_fitModelOnResize && m_view.fitModel(m_store.data(), first))
         m_canvas->update();
     SetScrollRanges();
-    m_frame->views().postViewChanged();
+    m_frame->notifyViews(msg::ViewChanged);
 }
 
 void CSubWnd::canvasMouseMoved(QPoint p)
@@ -289,7 +289,7 @@ void CSubWnd::viewMoved()
     m_fitModelOnResize = false;
     SetScrollRanges();
     m_canvas->update();
-    m_frame->views().postViewChanged();
+    m_frame->notifyViews(msg::ViewChanged);
 }
 
 void CSubWnd::ZoomAt(int x, int y, float scale)
@@ -330,7 +330,7 @@ void CSubWnd::SetOrigin(int32_t x, int32_t y)
 {
     m_fitModelOnResize = false;
     m_view.setOrigin(x, y);
-    m_frame->views().postViewChanged();
+    m_frame->notifyViews(msg::ViewChanged);
 }
 
 bool CSubWnd::showRange(const WorldRange &r)
@@ -372,7 +372,7 @@ void CSubWnd::vScroll(int code, int thumb)
         m_fitModelOnResize = false;
         syncScrollBars();
         m_canvas->update();
-        m_frame->views().postViewChanged();
+        m_frame->notifyViews(msg::ViewChanged);
     } else {
         syncScrollBars();
     }
@@ -384,7 +384,7 @@ void CSubWnd::hScroll(int code, int thumb)
         m_fitModelOnResize = false;
         syncScrollBars();
         m_canvas->update();
-        m_frame->views().postViewChanged();
+        m_frame->notifyViews(msg::ViewChanged);
     } else {
         syncScrollBars();
     }
@@ -458,7 +458,7 @@ void CSubWnd::closeEvent(QCloseEvent *e)
 bool CSubWnd::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::FocusIn)
-        m_frame->views().postViewActivated();
+        m_frame->notifyViews(msg::ViewActivated);
     return CKXMDIChild::event(e);
 }
 

@@ -19,7 +19,7 @@ class QToolBar;
 
 namespace kx::pre::ui {
 
-class CPreMainWnd;
+class PreFrame;
 class CSubWnd;
 
 // The painted client area of a model window.
@@ -51,14 +51,14 @@ class CSubWnd : public kx::ui::CKXMDIChild, public kx::ui::PushedScreen
 public:
     // `titleId`: string id of the title; `accelId`: the window's own key table; `drawWhat`:
     // paint:: bits of the model drawing.
-    CSubWnd(CPreMainWnd *frame, model::ModelStore &store, prestr::Id titleId, int accelId,
+    CSubWnd(PreFrame *frame, model::ModelStore &store, prestr::Id titleId, int accelId,
             unsigned drawWhat);
 
     ModelView &view() { return m_view; }
     const ModelView &view() const { return m_view; }
     ModelCanvas *canvas() const { return m_canvas; }
     model::ModelStore &store() { return m_store; }
-    CPreMainWnd *frame() const { return m_frame; }
+    PreFrame *frame() const { return m_frame; }
     const EditorState &editor() const;
     int GetAccelId() const { return m_accelId; }
     prestr::Id titleId() const { return m_titleId; }
@@ -134,7 +134,7 @@ private:
     void syncScrollBars();
     static unsigned keyFlags(Qt::KeyboardModifiers m);
 
-    CPreMainWnd *m_frame; // not owned
+    PreFrame *m_frame; // not owned
     model::ModelStore &m_store;
     prestr::Id m_titleId;
     int m_accelId;

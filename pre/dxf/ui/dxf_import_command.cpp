@@ -4,7 +4,7 @@
 #include "library/strings/string_table.h"
 #include "library/ui/path_dialog.h"
 #include "library/ui/ui_text.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/dxf/ui/dxf_read_dlg.h"
 #include "pre/resources/pre_string_ids.h"
@@ -99,9 +99,9 @@ dxf::ImportResult chooseAndImportDxf(QWidget *parent, model::ModelStore &store)
     return importDxfDrawing(parent, store, path);
 }
 
-void installDxfImport(CPreMainWnd &frame)
+void installDxfImport(PreFrame &frame)
 {
-    frame.drawingImport = [f = QPointer<CPreMainWnd>(&frame)](const std::string &path) {
+    frame.drawingImport = [f = QPointer<PreFrame>(&frame)](const std::string &path) {
         if (!f)
             return;
         if (path.empty())

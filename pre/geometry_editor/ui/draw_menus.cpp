@@ -1,7 +1,7 @@
 #include "pre/geometry_editor/ui/draw_menus.h"
 
 #include "library/ui/ui_text.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/step_commands.h"
 #include "pre/core/ui/window_popup.h"
 #include "pre/geometry_editor/draw_command_table.h"
@@ -112,7 +112,7 @@ void DrawMenus::addMenus()
 {
     // The window's own popup goes before the zoom menu, as in its menu resource; its edit,
     // settings and window items join the frame's popups.
-    CPreMainWnd *f = m_wnd.frame();
+    PreFrame *f = m_wnd.frame();
     CDrawWnd *wnd = &m_wnd;
     StepCommandTable table;
     table.popup = "drawMenu";
@@ -152,7 +152,7 @@ void DrawMenus::popupRightMenu(QPoint global)
 
 void DrawMenus::addPalette()
 {
-    CPreMainWnd *frame = m_wnd.frame();
+    PreFrame *frame = m_wnd.frame();
     m_palette = new QDockWidget(kx::ui::text(prestr::TogglePaletteText), frame);
     m_palette->setObjectName("drawPalette");
     m_palette->setAllowedAreas(Qt::AllDockWidgetAreas);
@@ -202,8 +202,7 @@ void DrawMenus::addPalette()
             m_placed = true; // docked by the restored layout or the user: it stays there
     });
     // The palette's own close box is the toggle command.
-    QObject::connect(m_palette, &QDockWidget::visibilityChanged, frame,
-                     &CPreMainWnd::updateCommands);
+    QObject::connect(m_palette, &QDockWidget::visibilityChanged, frame, &PreFrame::updateCommands);
 }
 
 void DrawMenus::arrangeButtons(int columns)

@@ -2,7 +2,7 @@
 // as the user drags (the window's own drawing tools never see it): the band's contents fill the
 // window, centred.
 
-#include "pre/core/ui/testing/zoom_band.h"
+#include "pre/frame/ui/testing/zoom_band.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
 
 #include <gtest/gtest.h>

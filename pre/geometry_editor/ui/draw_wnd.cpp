@@ -2,7 +2,7 @@
 #include "pre/core/window/accelerators.h"
 
 #include "library/settings/pre_processor_settings.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/geometry_editor/edge_scroll.h"
 #include "pre/geometry_editor/tools/modify_end_point_tool.h"
 #include "pre/geometry_editor/ui/canvas_mouse.h"
@@ -40,12 +40,12 @@ public:
 
 void CDrawWnd::Register()
 {
-    setStepWindowFactory(0, [](CPreMainWnd *frame, model::ModelStore &store) -> CSubWnd * {
+    setStepWindowFactory(0, [](PreFrame *frame, model::ModelStore &store) -> CSubWnd * {
         return new CDrawWnd(frame, store);
     });
 }
 
-CDrawWnd::CDrawWnd(CPreMainWnd *frame, model::ModelStore &store)
+CDrawWnd::CDrawWnd(PreFrame *frame, model::ModelStore &store)
     : CSubWnd(frame, store, prestr::DrawCaption, accel::DrawWnd, 0)
 {
     m_controller =

@@ -34,7 +34,7 @@ class CDrawWnd : public CSubWnd
 {
     Q_OBJECT
 public:
-    CDrawWnd(CPreMainWnd *frame, model::ModelStore &store);
+    CDrawWnd(PreFrame *frame, model::ModelStore &store);
     ~CDrawWnd() override;
 
     // Makes the frame build a CDrawWnd as its first step window.

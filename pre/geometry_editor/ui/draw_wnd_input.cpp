@@ -5,7 +5,7 @@
 
 #include "library/host/host.h"
 #include "library/host/message_box.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/geometry_editor/ui/cad_bolt_dlg.h"
 #include "pre/geometry_editor/ui/draw_dialogs.h"
 #include "pre/resources/pre_string_ids.h"

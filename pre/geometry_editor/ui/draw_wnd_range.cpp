@@ -3,7 +3,7 @@
 
 #include "pre/geometry_editor/ui/draw_wnd.h"
 
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/geometry_editor/ui/canvas_mouse.h"
 #include "pre/geometry_editor/ui/draw_clipboard.h"
 #include "pre/geometry_editor/ui/draw_dialogs.h"

@@ -10,10 +10,10 @@
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "platform/testing/temp_dir.h"
-#include "pre/core/ui/pre_main_wnd.h"
-#include "pre/core/ui/prep_app.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/window/frame_commands.h"
+#include "pre/frame/ui/pre_main_wnd.h"
+#include "pre/frame/ui/prep_app.h"
 
 #include <QApplication>
 #include <QImage>

@@ -9,7 +9,7 @@
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/loads/condition_drawing.h"
 #include "pre/core/ui/condition_painter.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/step_commands.h"
 #include "pre/load_editors/load_commands.h"
@@ -44,12 +44,12 @@ public:
 
 void CLoadWnd::Register()
 {
-    setStepWindowFactory(3, [](CPreMainWnd *frame, model::ModelStore &store) -> CSubWnd * {
+    setStepWindowFactory(3, [](PreFrame *frame, model::ModelStore &store) -> CSubWnd * {
         return new CLoadWnd(frame, store);
     });
 }
 
-CLoadWnd::CLoadWnd(CPreMainWnd *frame, model::ModelStore &store)
+CLoadWnd::CLoadWnd(PreFrame *frame, model::ModelStore &store)
     : CSubWnd(frame, store, prestr::LoadsTitle, accel::LoadWnd, paint::AnalysisModel)
 {
     m_adjustMode = loadcmd::adjustModeFromSetting(LoadWindowSettings().LoadXAdjustMode.value());

@@ -21,7 +21,7 @@ class CLoadWnd : public CSubWnd
 {
     Q_OBJECT
 public:
-    CLoadWnd(CPreMainWnd *frame, model::ModelStore &store);
+    CLoadWnd(PreFrame *frame, model::ModelStore &store);
 
     // Makes the frame build a CLoadWnd as its fourth step window.
     static void Register();

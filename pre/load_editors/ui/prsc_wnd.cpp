@@ -8,7 +8,7 @@
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/loads/condition_drawing.h"
 #include "pre/core/ui/condition_painter.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/step_commands.h"
 #include "pre/load_editors/ui/condition_dlgs.h"
@@ -30,12 +30,12 @@ constexpr int kRestrainedPointColour = 15;
 
 void CPrscWnd::Register()
 {
-    setStepWindowFactory(2, [](CPreMainWnd *frame, model::ModelStore &store) -> CSubWnd * {
+    setStepWindowFactory(2, [](PreFrame *frame, model::ModelStore &store) -> CSubWnd * {
         return new CPrscWnd(frame, store);
     });
 }
 
-CPrscWnd::CPrscWnd(CPreMainWnd *frame, model::ModelStore &store)
+CPrscWnd::CPrscWnd(PreFrame *frame, model::ModelStore &store)
     : CSubWnd(frame, store, prestr::RestraintsTitle, accel::PrscWnd, paint::AnalysisModel)
 {
     buildCommands();

@@ -16,7 +16,7 @@ class CPrscWnd : public CSubWnd
 {
     Q_OBJECT
 public:
-    CPrscWnd(CPreMainWnd *frame, model::ModelStore &store);
+    CPrscWnd(PreFrame *frame, model::ModelStore &store);
 
     // Makes the frame build a CPrscWnd as its third step window.
     static void Register();

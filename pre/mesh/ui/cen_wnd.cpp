@@ -4,7 +4,7 @@
 #include "library/host/host.h"
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/step_commands.h"
 #include "pre/mesh/division_counts.h"
@@ -45,14 +45,14 @@ bool extendKeys(Qt::KeyboardModifiers m)
 
 void CCenWnd::Register()
 {
-    setStepWindowFactory(kStepIndex, [](CPreMainWnd *frame, model::ModelStore &store) -> CSubWnd * {
+    setStepWindowFactory(kStepIndex, [](PreFrame *frame, model::ModelStore &store) -> CSubWnd * {
         auto *w = new CCenWnd(frame, store);
         addMeshCommands(frame, store);
         return w;
     });
 }
 
-CCenWnd::CCenWnd(CPreMainWnd *frame, model::ModelStore &store)
+CCenWnd::CCenWnd(PreFrame *frame, model::ModelStore &store)
     : CSubWnd(frame, store, prestr::DivisionsTitle, accel::CenWnd, 0)
 {
     buildCommands();

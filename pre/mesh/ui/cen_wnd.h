@@ -23,7 +23,7 @@ class CCenWnd : public CSubWnd
 {
     Q_OBJECT
 public:
-    CCenWnd(CPreMainWnd *frame, model::ModelStore &store);
+    CCenWnd(PreFrame *frame, model::ModelStore &store);
 
     // Makes the frame build a CCenWnd as its division window, with the mesh commands of the
     // frame (generation, export) beside it.

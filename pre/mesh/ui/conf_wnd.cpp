@@ -7,7 +7,7 @@
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/loads/condition_drawing.h"
 #include "pre/core/ui/condition_painter.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/mesh/ui/mesh_painting.h"
 #include "pre/resources/pre_string_ids.h"
@@ -32,12 +32,12 @@ constexpr float kShrinkFactor = 0.8f;
 
 void CConfWnd::Register()
 {
-    setStepWindowFactory(kStepIndex, [](CPreMainWnd *frame, model::ModelStore &store) -> CSubWnd * {
+    setStepWindowFactory(kStepIndex, [](PreFrame *frame, model::ModelStore &store) -> CSubWnd * {
         return new CConfWnd(frame, store);
     });
 }
 
-CConfWnd::CConfWnd(CPreMainWnd *frame, model::ModelStore &store)
+CConfWnd::CConfWnd(PreFrame *frame, model::ModelStore &store)
     : CSubWnd(frame, store, prestr::ConfirmTitle, accel::ConfWnd, paint::Regions | paint::Mesh)
 {
     namespace cmd = kx::mesh::confirmcmd;

@@ -25,7 +25,7 @@ class CConfWnd : public CSubWnd
 {
     Q_OBJECT
 public:
-    CConfWnd(CPreMainWnd *frame, model::ModelStore &store);
+    CConfWnd(PreFrame *frame, model::ModelStore &store);
 
     // Makes the frame build a CConfWnd as its confirmation window.
     static void Register();

@@ -12,10 +12,10 @@
 #include "model/file/model_file.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
-#include "pre/core/ui/pre_main_wnd.h"
-#include "pre/core/ui/prep_app.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/window/frame_commands.h"
+#include "pre/frame/ui/pre_main_wnd.h"
+#include "pre/frame/ui/prep_app.h"
 #include "pre/mesh/example_geometry.h"
 #include "pre/page_layout/ui/pre_page_layout.h"
 

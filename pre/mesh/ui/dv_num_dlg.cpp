@@ -6,7 +6,7 @@
 #include "library/ui/status_controls.h"
 #include "library/ui/ui_text.h"
 #include "model/model_data.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QCheckBox>
@@ -83,8 +83,7 @@ void CDvNumDlg::relativeClicked()
     applyRange();
     if (!relative && current < 1)
         m_edit->SetInt(1);
-    if (auto *frame =
-            qobject_cast<CPreMainWnd *>(parentWidget() ? parentWidget()->window() : nullptr))
+    if (auto *frame = qobject_cast<PreFrame *>(parentWidget() ? parentWidget()->window() : nullptr))
         frame->SetPrompt(relative ? prestr::PromptRelativeDivisions : prestr::PromptDivisionCount);
 }
 

@@ -5,7 +5,7 @@
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
 #include "pre/core/loads/load_chain.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/mesh/mesh_abort.h"
@@ -14,6 +14,7 @@
 #include "pre/resources/pre_string_ids.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPainter>
@@ -63,7 +64,7 @@ void whenActiveAgain(QWidget *frame, std::function<void()> then)
 }
 } // namespace
 
-CGenerateWnd::CGenerateWnd(CPreMainWnd *frame, model::ModelStore &store)
+CGenerateWnd::CGenerateWnd(PreFrame *frame, model::ModelStore &store)
     : CMeshScreen(frame, store, prestr::GenerateTitle)
 {
     setObjectName("CGenerateWnd");
@@ -82,7 +83,7 @@ CGenerateWnd::CGenerateWnd(CPreMainWnd *frame, model::ModelStore &store)
     m_decide->setEnabled(false);
     // A model opened meanwhile (its keys stay with the frame) takes the shown mesh with it: going
     // back must not give up the new model's mesh.
-    connect(frame, &CPreMainWnd::modelChangeBroadcast, this, [this](int kind) {
+    connect(frame, &PreFrame::modelChangeBroadcast, this, [this](int kind) {
         if (kind == -msg::ModelReplaced) {
             m_meshShown = false;
             m_decide->setEnabled(false);

@@ -18,7 +18,7 @@ class CGenerateWnd : public CMeshScreen
 {
     Q_OBJECT
 public:
-    CGenerateWnd(CPreMainWnd *frame, model::ModelStore &store);
+    CGenerateWnd(PreFrame *frame, model::ModelStore &store);
     ~CGenerateWnd() override;
 
     bool meshShown() const { return m_meshShown; }

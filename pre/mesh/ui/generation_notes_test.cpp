@@ -15,8 +15,8 @@
 #include "model/loads/load_ops.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
-#include "pre/core/ui/pre_main_wnd.h"
-#include "pre/core/ui/prep_app.h"
+#include "pre/frame/ui/pre_main_wnd.h"
+#include "pre/frame/ui/prep_app.h"
 #include "pre/mesh/example_geometry.h"
 #include "pre/resources/pre_string_ids.h"
 

@@ -1,12 +1,12 @@
 #include "pre/mesh/ui/mesh_commands.h"
 
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/mesh/ui/generate_wnd.h"
 #include "pre/mesh/ui/msh_wnd.h"
 
 namespace kx::pre::ui {
 
-void addMeshCommands(CPreMainWnd *frame, model::ModelStore &store)
+void addMeshCommands(PreFrame *frame, model::ModelStore &store)
 {
     // A pushed screen takes the workspace (its keys included): none is pushed twice.
     frame->meshGeneration = [frame, &store] {

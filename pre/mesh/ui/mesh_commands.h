@@ -6,9 +6,9 @@
 
 namespace kx::pre::ui {
 
-class CPreMainWnd;
+class PreFrame;
 
 // Generation pushes the generation screen, the export the mesh view.
-void addMeshCommands(CPreMainWnd *frame, model::ModelStore &store);
+void addMeshCommands(PreFrame *frame, model::ModelStore &store);
 
 } // namespace kx::pre::ui

@@ -2,7 +2,7 @@
 
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/resources/pre_string_ids.h"
@@ -21,7 +21,7 @@
 
 namespace kx::pre::ui {
 
-CMeshScreen::CMeshScreen(CPreMainWnd *frame, model::ModelStore &store, prestr::Id titleId)
+CMeshScreen::CMeshScreen(PreFrame *frame, model::ModelStore &store, prestr::Id titleId)
     : m_frame(frame), m_store(store), m_bar(new QToolBar)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);

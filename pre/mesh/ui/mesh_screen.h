@@ -16,15 +16,15 @@ class QPushButton;
 
 namespace kx::pre::ui {
 
-class CPreMainWnd;
+class PreFrame;
 
 class CMeshScreen : public QWidget, public kx::ui::PushedScreen
 {
     Q_OBJECT
 public:
-    CMeshScreen(CPreMainWnd *frame, model::ModelStore &store, prestr::Id titleId);
+    CMeshScreen(PreFrame *frame, model::ModelStore &store, prestr::Id titleId);
 
-    CPreMainWnd *frame() const { return m_frame; }
+    PreFrame *frame() const { return m_frame; }
     model::ModelStore &store() { return m_store; }
     ModelView &view() { return m_view; }
     // The dialog bar; the frame takes it with the screen.
@@ -49,7 +49,7 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
-    CPreMainWnd *m_frame;
+    PreFrame *m_frame;
     model::ModelStore &m_store;
     ModelView m_view;
     QToolBar *m_bar;

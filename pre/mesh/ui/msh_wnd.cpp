@@ -5,7 +5,7 @@
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/window/frame_logic.h"
@@ -54,7 +54,7 @@ constexpr int kNumberColour = 27;
 
 } // namespace
 
-CMshWnd::CMshWnd(CPreMainWnd *frame, model::ModelStore &store)
+CMshWnd::CMshWnd(PreFrame *frame, model::ModelStore &store)
     : CMeshScreen(frame, store, prestr::OtherSolverTitle)
 {
     setObjectName("CMshWnd");

@@ -21,7 +21,7 @@ class CMshWnd : public CMeshScreen
 {
     Q_OBJECT
 public:
-    CMshWnd(CPreMainWnd *frame, model::ModelStore &store);
+    CMshWnd(PreFrame *frame, model::ModelStore &store);
 
     MeshExportForm form() const { return m_form; }
     const MeshExportData &formData() const { return m_data; }

@@ -2,7 +2,7 @@
 // driven offscreen by the mouse as the user drags: the band's contents fill each window,
 // centred.
 
-#include "pre/core/ui/testing/zoom_band.h"
+#include "pre/frame/ui/testing/zoom_band.h"
 #include "pre/load_editors/ui/register.h"
 #include "pre/mesh/ui/mesh_windows.h"
 

@@ -10,7 +10,7 @@
 #include "model/material_table.h"
 #include "pre/core/loads/condition_drawing.h"
 #include "pre/core/ui/condition_painter.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/window_popup.h"
 #include "pre/model_editors/material_library.h"
@@ -35,12 +35,12 @@ using namespace fukcmd;
 
 void CFukWnd::Register()
 {
-    setStepWindowFactory(1, [](CPreMainWnd *frame, model::ModelStore &store) -> CSubWnd * {
+    setStepWindowFactory(1, [](PreFrame *frame, model::ModelStore &store) -> CSubWnd * {
         return new CFukWnd(frame, store);
     });
 }
 
-CFukWnd::CFukWnd(CPreMainWnd *frame, model::ModelStore &store)
+CFukWnd::CFukWnd(PreFrame *frame, model::ModelStore &store)
     : CSubWnd(frame, store, prestr::RegionsTitle, accel::FukWnd, paint::Regions | paint::KeyPoints)
 {
     buildCommands();

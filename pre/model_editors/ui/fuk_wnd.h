@@ -28,7 +28,7 @@ public:
         ClickMode = regionwnd::mode::Click
     };
 
-    CFukWnd(CPreMainWnd *frame, model::ModelStore &store);
+    CFukWnd(PreFrame *frame, model::ModelStore &store);
     ~CFukWnd() override;
 
     // Makes the frame build a CFukWnd as its second step window.

@@ -2,7 +2,7 @@
 // it adds to the frame.
 #include "pre/model_editors/ui/fuk_wnd.h"
 
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/step_commands.h"
 #include "pre/core/ui/window_popup.h"
 #include "pre/model_editors/ui/settings_dialogs.h"
@@ -100,7 +100,7 @@ void CFukWnd::addFrameCommands()
          rule(BeamSets)},
     };
     addStepCommands(this, rows);
-    CPreMainWnd *f = frame();
+    PreFrame *f = frame();
     auto *analysis = f->menuBar()->findChild<QMenu *>(kAnalysisMenu);
     if (!analysis)
         return;

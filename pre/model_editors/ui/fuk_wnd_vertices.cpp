@@ -5,7 +5,7 @@
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
 #include "library/ui/ui_text.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/resources/pre_string_ids.h"
 

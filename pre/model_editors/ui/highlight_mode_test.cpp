@@ -11,9 +11,9 @@
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/testing/store_snapshot.h"
-#include "pre/core/ui/pre_main_wnd.h"
-#include "pre/core/ui/prep_app.h"
 #include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/frame/ui/pre_main_wnd.h"
+#include "pre/frame/ui/prep_app.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -10,8 +10,8 @@
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
 #include "pre/core/testing/store_snapshot.h"
-#include "pre/core/ui/pre_main_wnd.h"
-#include "pre/core/ui/prep_app.h"
+#include "pre/frame/ui/pre_main_wnd.h"
+#include "pre/frame/ui/prep_app.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The region window zoomed by a band in the frame's zoom mode, the window driven offscreen by
 // the mouse as the user drags: the band's contents fill the window, centred.
 
-#include "pre/core/ui/testing/zoom_band.h"
+#include "pre/frame/ui/testing/zoom_band.h"
 #include "pre/model_editors/ui/fuk_wnd.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/ui/path_text.h"
 #include "library/ui/ui_text.h"
-#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/ui/window_popup.h"
 #include "pre/core/window/model_view.h"
@@ -46,7 +46,7 @@ model::ViewTransform toTransform(const PictureView &v)
 class PreLayoutHost : public QObject, public layout::ui::LayoutHost
 {
 public:
-    explicit PreLayoutHost(CPreMainWnd &frame) : m_frame(frame) {}
+    explicit PreLayoutHost(PreFrame &frame) : m_frame(frame) {}
 
     Bytes &pageDocument() override { return m_frame.store().fileAccess().Doc.pageDocument; }
     void layoutChanged() override
@@ -79,12 +79,12 @@ public:
     QString modelPath() const override { return kx::ui::pathText(m_frame.store().doc().path); }
 
 private:
-    CPreMainWnd &m_frame;
+    PreFrame &m_frame;
 };
 
 // Over the workspace, or over a model window pushed over it (the confirmation window, whose bar
 // holds the print button); never over another screen's work.
-bool mayEnterPageLayout(const CPreMainWnd &frame)
+bool mayEnterPageLayout(const PreFrame &frame)
 {
     return frame.pushedCount() == 0 || frame.activeModelWindow();
 }
@@ -118,7 +118,7 @@ PictureView fitModelPicture(const model::ModelData &store, const LayoutRect &fra
     return v;
 }
 
-layout::ui::PageLayoutScreen *enterPageLayout(CPreMainWnd &frame)
+layout::ui::PageLayoutScreen *enterPageLayout(PreFrame &frame)
 {
     if (!mayEnterPageLayout(frame))
         return nullptr;
@@ -129,7 +129,7 @@ layout::ui::PageLayoutScreen *enterPageLayout(CPreMainWnd &frame)
     return screen;
 }
 
-void installPageLayout(CPreMainWnd &frame)
+void installPageLayout(PreFrame &frame)
 {
     QAction *print = frame.addCommand(
         kPrintCommand, [&frame] { enterPageLayout(frame); },

@@ -14,14 +14,14 @@ class PageLayoutScreen;
 
 namespace kx::pre::ui {
 
-class CPreMainWnd;
+class PreFrame;
 
 inline constexpr int kPrintCommand = cmd::Print;
 
 // Binds the print command of the frame.
-void installPageLayout(CPreMainWnd &frame);
+void installPageLayout(PreFrame &frame);
 // Pushes the layout screen (the print command); returns it.
-layout::ui::PageLayoutScreen *enterPageLayout(CPreMainWnd &frame);
+layout::ui::PageLayoutScreen *enterPageLayout(PreFrame &frame);
 
 // The picture of a model fitted into a frame of the page with a margin of 10 units.
 layout::PictureView fitModelPicture(const model::ModelData &store, const layout::LayoutRect &frame,

@@ -12,9 +12,9 @@
 #include "model/file/model_file_layout.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
-#include "pre/core/ui/pre_main_wnd.h"
-#include "pre/core/ui/prep_app.h"
 #include "pre/core/window/model_view.h"
+#include "pre/frame/ui/pre_main_wnd.h"
+#include "pre/frame/ui/prep_app.h"
 
 #include <QAction>
 #include <QApplication>

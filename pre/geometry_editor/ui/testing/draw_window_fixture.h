@@ -5,8 +5,8 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
-#include "pre/core/ui/pre_main_wnd.h"
-#include "pre/core/ui/prep_app.h"
+#include "pre/frame/ui/pre_main_wnd.h"
+#include "pre/frame/ui/prep_app.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
 
 #include <QApplication>
