@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include <cstdlib>
@@ -110,6 +111,33 @@ TEST_F(DlgSlvExecTest, AFailedStartNamesTheSolverAndTheModelAndEndsRejected)
     EXPECT_NE(host.shown[0].text.find("Solver：" + dir.file("missing")), std::string::npos);
     EXPECT_NE(host.shown[0].text.find("Data:" + model), std::string::npos);
     EXPECT_EQ(host.shown[0].caption, kCaption);
+}
+
+// The solver's own box shows the text its message names under the dialog's caption, whatever
+// caption the message names; the answer goes back to the solver.
+TEST_F(DlgSlvExecTest, ShowsTheSolversBoxWithTheTextItNamesUnderItsOwnCaption)
+{
+    const std::string model = dir.file("m.pmxl");
+    writeModel(model, plainModel());
+    const int32_t names = static_cast<int32_t>((34003u << 16) | 137u);
+    FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) +
+                                   msg(P::WM_SOLV_MSGBOX, mb::OkCancel | mb::IconHand, names) +
+                                   "append .RST 44 1;" + msg(P::WM_SOLV_RESULTSOUT) +
+                                   msg(P::WmCommand, P::IDM_SUCCESSSOLV));
+    host.boxAnswers = {id::Cancel};
+    CDlgSlvExec dlg(nullptr, settings(model, binProgram("fake_solver")), kCaption);
+    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    ASSERT_EQ(host.shown.size(), 2u);
+    EXPECT_EQ(host.shown[0].kind, "beep");
+    EXPECT_EQ(host.shown[0].style, mb::IconHand);
+    EXPECT_EQ(host.shown[1].text, run::solverErrorText(137, run::ControllerKind::PreProcessor));
+    EXPECT_EQ(host.shown[1].caption, kCaption);
+    const std::vector<std::string> told = fake.lines();
+    EXPECT_NE(std::find(told.begin(), told.end(),
+                        std::to_string(P::WM_SOLV_MSGBOX) + " " +
+                            std::to_string(mb::OkCancel | mb::IconHand) + " " +
+                            std::to_string(names) + " -> " + std::to_string(id::Cancel)),
+              told.end());
 }
 
 TEST_F(DlgSlvExecTest, EnterAndEscapeDoNothingAndConfirmedCancelEndsRejected)
