@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 
 #include <cstdlib>
@@ -120,10 +119,7 @@ TEST_F(DlgSlvExecTest, ShowsTheSolversBoxWithTheTextItNamesUnderItsOwnCaption)
     const std::string model = dir.file("m.pmxl");
     writeModel(model, plainModel());
     const int32_t names = static_cast<int32_t>((34003u << 16) | 137u);
-    FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) +
-                                   msg(P::WM_SOLV_MSGBOX, mb::OkCancel | mb::IconHand, names) +
-                                   "append .RST 44 1;" + msg(P::WM_SOLV_RESULTSOUT) +
-                                   msg(P::WmCommand, P::IDM_SUCCESSSOLV));
+    FakeSolverScript fake(dir, boxThenSuccess(mb::OkCancel | mb::IconHand, names));
     host.boxAnswers = {id::Cancel};
     CDlgSlvExec dlg(nullptr, settings(model, binProgram("fake_solver")), kCaption);
     EXPECT_EQ(dlg.exec(), QDialog::Accepted);
@@ -132,12 +128,7 @@ TEST_F(DlgSlvExecTest, ShowsTheSolversBoxWithTheTextItNamesUnderItsOwnCaption)
     EXPECT_EQ(host.shown[0].style, mb::IconHand);
     EXPECT_EQ(host.shown[1].text, run::solverErrorText(137, run::ControllerKind::PreProcessor));
     EXPECT_EQ(host.shown[1].caption, kCaption);
-    const std::vector<std::string> told = fake.lines();
-    EXPECT_NE(std::find(told.begin(), told.end(),
-                        std::to_string(P::WM_SOLV_MSGBOX) + " " +
-                            std::to_string(mb::OkCancel | mb::IconHand) + " " +
-                            std::to_string(names) + " -> " + std::to_string(id::Cancel)),
-              told.end());
+    EXPECT_TRUE(answered(fake, P::WM_SOLV_MSGBOX, mb::OkCancel | mb::IconHand, names, id::Cancel));
 }
 
 TEST_F(DlgSlvExecTest, EnterAndEscapeDoNothingAndConfirmedCancelEndsRejected)

@@ -18,7 +18,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -101,10 +100,7 @@ TEST_F(DriverFrameTest, ShowsTheSolversErrorInItsOwnWordsAndFails)
 TEST_F(DriverFrameTest, ShowsTheSolversBoxWithTheTextAndCaptionItNames)
 {
     const int32_t names = static_cast<int32_t>((34003u << 16) | 137u); // caption 解析
-    FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) +
-                                   msg(P::WM_SOLV_MSGBOX, mb::YesNo | mb::IconQuestion, names) +
-                                   "append .RST 44 1;" + msg(P::WM_SOLV_RESULTSOUT) +
-                                   msg(P::WmCommand, P::IDM_SUCCESSSOLV));
+    FakeSolverScript fake(dir, boxThenSuccess(mb::YesNo | mb::IconQuestion, names));
     host.boxAnswers = {id::No};
     CDriverFrame frame(settings(), 0);
     EXPECT_EQ(runFrame(frame), DriverSucceeded);
@@ -114,12 +110,7 @@ TEST_F(DriverFrameTest, ShowsTheSolversBoxWithTheTextAndCaptionItNames)
     EXPECT_EQ(host.shown[1].text, run::solverErrorText(137, run::ControllerKind::Driver));
     EXPECT_EQ(host.shown[1].caption, "解析");
     EXPECT_EQ(host.shown[1].style, mb::YesNo | mb::IconQuestion);
-    const std::vector<std::string> told = fake.lines();
-    EXPECT_NE(std::find(told.begin(), told.end(),
-                        std::to_string(P::WM_SOLV_MSGBOX) + " " +
-                            std::to_string(mb::YesNo | mb::IconQuestion) + " " +
-                            std::to_string(names) + " -> " + std::to_string(id::No)),
-              told.end());
+    EXPECT_TRUE(answered(fake, P::WM_SOLV_MSGBOX, mb::YesNo | mb::IconQuestion, names, id::No));
 }
 
 // A run that failed fills the gauge before its box says why, as a successful one does.
