@@ -104,4 +104,16 @@ std::string solverErrorText(int code, ControllerKind kind)
     return {};
 }
 
+std::string solverStringText(int id, ControllerKind kind)
+{
+    if (std::string text = solverErrorText(id, kind); !text.empty())
+        return text;
+    std::size_t count = 0;
+    const StringEntry *entries = driverstr::table(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (entries[i].id == id)
+            return entries[i].text;
+    return {};
+}
+
 } // namespace kx::run

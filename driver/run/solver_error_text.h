@@ -13,5 +13,9 @@ enum class ControllerKind {
 
 // The text of `code`; empty for a code without text (160 to 166) and for unknown codes.
 std::string solverErrorText(int code, ControllerKind kind);
+// The text of string `id` of the controller's table, as the solver's message boxes name their
+// texts: the error texts at their codes, the run's other texts at their numbers; empty when the
+// table has none.
+std::string solverStringText(int id, ControllerKind kind);
 
 } // namespace kx::run

@@ -80,7 +80,7 @@ CDlgSlvExec::CDlgSlvExec(QWidget *parent, run::RunSettings settings, std::string
     layout->addWidget(buttons, 0, Qt::AlignHCenter);
     resize(360, sizeHint().height());
 
-    m_bridge.showThroughHost(m_caption);
+    m_bridge.showThroughHost(m_caption, m_settings.kind);
     connect(&m_bridge, &RunBridge::progressChanged, this, [this](int p) {
         m_bar->setValue(p);
         m_percent->setText(QStringLiteral("%1%").arg(p));

@@ -112,6 +112,25 @@ TEST_F(DlgSlvExecTest, AFailedStartNamesTheSolverAndTheModelAndEndsRejected)
     EXPECT_EQ(host.shown[0].caption, kCaption);
 }
 
+// The solver's own box shows the text its message names under the dialog's caption, whatever
+// caption the message names; the answer goes back to the solver.
+TEST_F(DlgSlvExecTest, ShowsTheSolversBoxWithTheTextItNamesUnderItsOwnCaption)
+{
+    const std::string model = dir.file("m.pmxl");
+    writeModel(model, plainModel());
+    const int32_t names = static_cast<int32_t>((34003u << 16) | 137u);
+    FakeSolverScript fake(dir, boxThenSuccess(mb::OkCancel | mb::IconHand, names));
+    host.boxAnswers = {id::Cancel};
+    CDlgSlvExec dlg(nullptr, settings(model, binProgram("fake_solver")), kCaption);
+    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    ASSERT_EQ(host.shown.size(), 2u);
+    EXPECT_EQ(host.shown[0].kind, "beep");
+    EXPECT_EQ(host.shown[0].style, mb::IconHand);
+    EXPECT_EQ(host.shown[1].text, run::solverErrorText(137, run::ControllerKind::PreProcessor));
+    EXPECT_EQ(host.shown[1].caption, kCaption);
+    EXPECT_TRUE(answered(fake, P::WM_SOLV_MSGBOX, mb::OkCancel | mb::IconHand, names, id::Cancel));
+}
+
 TEST_F(DlgSlvExecTest, EnterAndEscapeDoNothingAndConfirmedCancelEndsRejected)
 {
     const std::string model = dir.file("m.pmxl");

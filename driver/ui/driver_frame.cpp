@@ -12,7 +12,7 @@ CDriverFrame::CDriverFrame(run::RunSettings settings, uint32_t callerWindow, QOb
     : QObject(parent), m_settings(std::move(settings)), m_caller(callerWindow)
 {
     m_settings.kind = run::ControllerKind::Driver;
-    m_bridge.showThroughHost(DriverTitle);
+    m_bridge.showThroughHost(DriverTitle, m_settings.kind);
     connect(&m_bridge, &RunBridge::progressChanged, this, [this](int p) {
         if (m_dialog)
             m_dialog->setProgress(p);

@@ -95,6 +95,24 @@ TEST_F(DriverFrameTest, ShowsTheSolversErrorInItsOwnWordsAndFails)
     EXPECT_EQ(host.shown[1].style, mb::Ok | mb::IconExclamation);
 }
 
+// The solver's own box: the text and the caption its message names, after the beep of its icon;
+// the answer goes back to the solver.
+TEST_F(DriverFrameTest, ShowsTheSolversBoxWithTheTextAndCaptionItNames)
+{
+    const int32_t names = static_cast<int32_t>((34003u << 16) | 137u); // caption 解析
+    FakeSolverScript fake(dir, boxThenSuccess(mb::YesNo | mb::IconQuestion, names));
+    host.boxAnswers = {id::No};
+    CDriverFrame frame(settings(), 0);
+    EXPECT_EQ(runFrame(frame), DriverSucceeded);
+    ASSERT_EQ(host.shown.size(), 2u);
+    EXPECT_EQ(host.shown[0].kind, "beep");
+    EXPECT_EQ(host.shown[0].style, mb::IconQuestion);
+    EXPECT_EQ(host.shown[1].text, run::solverErrorText(137, run::ControllerKind::Driver));
+    EXPECT_EQ(host.shown[1].caption, "解析");
+    EXPECT_EQ(host.shown[1].style, mb::YesNo | mb::IconQuestion);
+    EXPECT_TRUE(answered(fake, P::WM_SOLV_MSGBOX, mb::YesNo | mb::IconQuestion, names, id::No));
+}
+
 // A run that failed fills the gauge before its box says why, as a successful one does.
 TEST_F(DriverFrameTest, AFailedRunFillsTheGaugeBeforeItsBox)
 {

@@ -1,5 +1,6 @@
 #include "driver/ui/run_bridge.h"
 
+#include "driver/run/solver_error_text.h"
 #include "library/host/host.h"
 
 #include <QThread>
@@ -14,17 +15,20 @@ void RunBridge::onWindowThread(const std::function<void()> &f)
         QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
 }
 
-void RunBridge::showThroughHost(const std::string &caption)
+void RunBridge::showThroughHost(const std::string &caption, run::ControllerKind kind)
 {
     showError = [caption](int, const std::string &text) {
         host().beep(mb::IconExclamation);
         host().messageBox(text, caption, mb::Ok | mb::IconExclamation);
     };
-    // The solver of this suite sends no box; a box would show its text id.
-    showBox = [caption](int textId, int, unsigned style) {
+    // The pre-processor's run dialog keeps its own caption; the driver shows the one named.
+    showBox = [caption, kind](int textId, int captionId, unsigned style) {
         if (style & mb::IconMask)
             host().beep(style & mb::IconMask);
-        return host().messageBox(std::to_string(textId), caption, style);
+        return host().messageBox(
+            run::solverStringText(textId, kind),
+            kind == run::ControllerKind::Driver ? run::solverStringText(captionId, kind) : caption,
+            style);
     };
 }
 

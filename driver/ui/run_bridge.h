@@ -21,8 +21,9 @@ public:
     // Shown on the window thread; the solver waits until they return.
     std::function<void(int code, const std::string &text)> showError;
     std::function<int(int textId, int captionId, unsigned style)> showBox;
-    // Both shown through the host's boxes with the controller's caption, after a beep.
-    void showThroughHost(const std::string &caption);
+    // Both shown through the host's boxes after a beep, with the controller's caption; the
+    // driver's solver boxes with the caption their message names.
+    void showThroughHost(const std::string &caption, run::ControllerKind kind);
 
     void progress(int percent) override;
     void solverError(int code, const std::string &text) override;

@@ -41,8 +41,9 @@ void CHpLink::restyle()
 
 void CHpLink::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton && opensTarget(m_target) &&
-        host().openUrl(m_target.toStdString())) {
+    // Visited once asked to open, whatever the browser answers.
+    if (e->button() == Qt::LeftButton && opensTarget(m_target)) {
+        host().openUrl(m_target.toStdString());
         m_visited = true;
         restyle();
         update();

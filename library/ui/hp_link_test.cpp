@@ -55,8 +55,8 @@ TEST_P(Link, OpensOnlyWebAddressesAndTurnsVisited)
     EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
 }
 
-// A browser that does not take the address leaves the link unvisited.
-TEST(Link, StaysUnvisitedWhenNothingOpened)
+// The click visits the link even when no browser takes the address.
+TEST(Link, TurnsVisitedWhateverTheBrowserAnswers)
 {
     ScriptedHost host;
     HostScope scope(host);
@@ -66,7 +66,8 @@ TEST(Link, StaysUnvisitedWhenNothingOpened)
     link.SetLink("https://support.example.org/");
     testing_input::mouse(&link, QEvent::MouseButtonPress, QPoint(5, 5));
     EXPECT_EQ(host.texts("url").size(), 1u);
-    EXPECT_FALSE(link.visited());
+    EXPECT_TRUE(link.visited());
+    EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(0x80, 0, 0x80));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Link, ::testing::ValuesIn(kLinks), kx::testing_support::CaseName{});

@@ -80,6 +80,8 @@ public:
     virtual void onPushed() {}
     // Asked before a pop.
     virtual PopAnswer queryPop() { return PopAnswer::Destroy; }
+    // The key table the frame carries while the screen is on top; 0: the frame's own.
+    virtual int keyTable() const { return 0; }
 };
 
 // The string id of the idle prompt.

@@ -45,11 +45,13 @@ bool samePath(const std::string &a, const std::string &b)
 }
 
 // Reads the saved model back as an open does, from the bytes just written (Save with keep).
-void rereadAfterSave(ModelData &st, int step)
+void rereadAfterSave(ModelData &st, int step, ReadOptions options)
 {
     const CPreDoc doc = st.Doc;
     const int openFlag = st.openFlag;
-    OpenResult r = reopenKept(st, ReadOptions{openFlag == 0 ? 0 : step, false});
+    if (openFlag != 0)
+        options.step = step;
+    OpenResult r = reopenKept(st, options);
     st.openFlag = openFlag;
     st.Doc.path = doc.path;
     st.Doc.printFile = doc.printFile;
@@ -187,7 +189,7 @@ WriteResult writeSteps(ModelData &st, const std::string &source, const std::stri
 namespace {
 
 SaveOutcome finishSave(ModelData &st, const WriteResult &r, const std::string &path, bool reread,
-                       int step)
+                       int step, const SaveRequest &request)
 {
     if (!r.ok) {
         showFailure(r.message);
@@ -196,7 +198,7 @@ SaveOutcome finishSave(ModelData &st, const WriteResult &r, const std::string &p
     st.Doc.path = path;
     st.Doc.hasFile = 1;
     if (reread)
-        rereadAfterSave(st, step);
+        rereadAfterSave(st, step, request.reread);
     st.Doc.modified = 0;
     st.Doc.printModified = 0;
     return SaveOutcome::Saved;
@@ -213,9 +215,10 @@ SaveOutcome saveTo(ModelData &st, const std::string &source, const std::string &
                               mb::YesNo | mb::IconQuestion);
         const bool keep = answer == id::Yes;
         WriteResult r = writeSteps(st, source, target, keep, request);
-        return finishSave(st, r, target, keep, step);
+        return finishSave(st, r, target, keep, step, request);
     }
-    return finishSave(st, writeSteps(st, source, target, true, request), target, false, step);
+    return finishSave(st, writeSteps(st, source, target, true, request), target, false, step,
+                      request);
 }
 
 } // namespace

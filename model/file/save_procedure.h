@@ -21,6 +21,10 @@ struct SaveRequest
     model::SolverView view;                   // view record of the model part
     std::optional<std::uint16_t> confirmFlag; // confirmation window's flag word
     int writeVersion = msh::kWriteVersion;    // the layout written (the ini override)
+    // How an open reads (the step and layout overrides): a save that keeps later steps reads
+    // the model back so. Its step is the one a model opened from a file shows; a model begun
+    // with New shows the step it was saved at.
+    ReadOptions reread;
     // Told true when the file is about to be written and false when the write has ended (the
     // frame's prompt while the program is busy writing).
     std::function<void(bool)> writing;

@@ -11,6 +11,7 @@
 #include "platform/testing/temp_dir.h"
 #include "solver/testing/solver_input_builder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -274,6 +275,24 @@ inline std::string protocolFault(const std::vector<MessageProxy::Message> &ms, i
 inline std::string msg(uint32_t m, int32_t w = 0, int32_t l = 0)
 {
     return "send " + std::to_string(m) + " " + std::to_string(w) + " " + std::to_string(l) + ";";
+}
+
+// A run that shows the solver's own box (`style`, `names` = caption id × 65536 + text id), then
+// stores a result and succeeds.
+inline std::string boxThenSuccess(uint32_t style, int32_t names)
+{
+    namespace P = solver::protocol;
+    return msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_MSGBOX, static_cast<int32_t>(style), names) +
+           "append .RST 44 1;" + msg(P::WM_SOLV_RESULTSOUT) + msg(P::WmCommand, P::IDM_SUCCESSSOLV);
+}
+
+// Whether the fake solver sent message `m` with `w` and `l` and was answered `reply`.
+inline bool answered(const FakeSolverScript &fake, uint32_t m, int32_t w, int32_t l, int32_t reply)
+{
+    const std::vector<std::string> told = fake.lines();
+    const std::string line = std::to_string(m) + " " + std::to_string(w) + " " + std::to_string(l) +
+                             " -> " + std::to_string(reply);
+    return std::find(told.begin(), told.end(), line) != told.end();
 }
 
 } // namespace kx::run::testing

@@ -18,6 +18,7 @@ constexpr int PrscWnd = 2201;
 constexpr int LoadWnd = 1701;
 constexpr int CenWnd = 2401;
 constexpr int ConfWnd = 4301;
+constexpr int GenerateWnd = 3802;
 } // namespace accel
 
 // The model-window commands of the frame's keys.
@@ -39,7 +40,7 @@ struct AccelKey
 // The keys of a table; a step window's table without keys of its own is the frame's table.
 std::vector<AccelKey> AcceleratorTable(int id);
 // The table the frame carries: the zoom mode's while it is armed, else the active step
-// window's, else (no step window active, a screen pushed) the frame's own.
+// window's or the top screen's, else (neither has one) the frame's own.
 int frameAcceleratorTable(bool zoomArmed, int activeWindowTable);
 
 } // namespace kx::pre

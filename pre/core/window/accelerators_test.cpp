@@ -43,6 +43,9 @@ TEST(Accelerators, EachTableMapsItsKeys)
         {accel::Zoom, "Esc", 4174},
         {accel::Zoom, "Alt+Backspace", 4120},
         {accel::Zoom, "Ctrl+N", 0}, // the zoom mode's table replaces the others
+        {accel::GenerateWnd, "Ctrl+Alt+Shift+F1", 4138}, // the convergence settings
+        {accel::GenerateWnd, "Ctrl+S", 4105},
+        {accel::GenerateWnd, "Ctrl+N", 0}, // the generation screen's table is its own
     };
     for (const auto &c : cases)
         EXPECT_EQ(acceleratorCommand(c.table, c.keys), c.command) << c.table << " " << c.keys;

@@ -106,6 +106,7 @@ model::file::SaveRequest FileCommands::saveRequest() const
 {
     model::file::SaveRequest r;
     r.writeVersion = m_overrides.writeVersion;
+    model::file::applyOverrides(m_overrides, r.reread);
     r.view = model::toSolverView(m_shell.viewToSave());
     r.confirmFlag = m_editor.confirmFlags;
     // The prompt says so while the file is written; the one before comes back after.

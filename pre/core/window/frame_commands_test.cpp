@@ -54,8 +54,12 @@ TEST(FrameCommandTables, EveryMenuAndToolBarItemHasExactlyOneRow)
     ASSERT_GT(menus.size(), 30u);
     for (int id : menus)
         EXPECT_EQ(rows.count(id), 1u) << "menu item " << id << " has no row";
-    for (int id : bar)
-        EXPECT_EQ(menus.count(id), 1u) << "tool bar button " << id << " is in no menu";
+    // The context help button is F1's twin on the bar (Shift+F1), with no item of its own.
+    for (int id : bar) {
+        if (id != cmd::ContextHelp) {
+            EXPECT_EQ(menus.count(id), 1u) << "tool bar button " << id << " is in no menu";
+        }
+    }
 
     std::set<int> elsewhere;
     for (const auto &[id, n] : rows)

@@ -1,5 +1,6 @@
-// The model file overrides of the settings reach the frame's reader and writer: an open shows
-// the step that ForcedReadStep names and a save writes the layout that ForcedWriteVer names.
+// The model file overrides of the settings reach the frame's reader and writer: an open, and the
+// reread after a save that keeps later steps, show the step that ForcedReadStep names and a save
+// writes the layout that ForcedWriteVer names.
 #include "pre/frame/ui/pre_main_wnd.h"
 
 #include "library/host/scripted_host.h"
@@ -7,6 +8,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
 #include "model/file/model_version.h"
+#include "model/resources/model_string_ids.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/frame/ui/prep_app.h"
 
@@ -49,6 +51,26 @@ TEST_F(FileOverrides, OpenShowsTheForcedStep)
     PreProcessorSettings().ForcedReadStep.setValue("1");
     start();
     ASSERT_TRUE(frame()->OpenModel(tmp.file("excavation.pmxl")));
+    EXPECT_EQ(app->store().data().StepCount, 2);
+    EXPECT_EQ(app->store().data().CurrentStep, 1);
+}
+
+// Saved at that earlier step, keeping the later ones, the model is read back as an open reads
+// it: at the forced step again, every step kept.
+TEST_F(FileOverrides, SaveKeepingLaterStepsReadsBackTheForcedStep)
+{
+    PreProcessorSettings().ForcedReadStep.setValue("1");
+    start();
+    const std::string model = tmp.file("excavation.pmxl");
+    ASSERT_TRUE(frame()->OpenModel(model));
+    {
+        model::EditScope edit(app->store());
+        edit.changed(model::ChangeKind::DataOnly);
+    }
+    host.boxAnswers = {id::Yes}; // keep the later steps
+    frame()->runCommand(cmd::Save);
+    EXPECT_EQ(host.texts("box"), std::vector<std::string>{kx::text(modelstr::KeepLaterSteps)});
+    EXPECT_EQ(app->store().doc().modified, 0);
     EXPECT_EQ(app->store().data().StepCount, 2);
     EXPECT_EQ(app->store().data().CurrentStep, 1);
 }

@@ -8,11 +8,17 @@
 #include "pre/core/window/frame_commands.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
 namespace kx::pre::ui {
+
+namespace {
+// The pictures of the menu items and tool-bar buttons, by the name their resource text gives.
+constexpr const char *kIconPattern = ":/pre/icons/%1.svg";
+} // namespace
 
 FrameActions::FrameActions(QWidget &owner, std::function<void()> afterRun)
     : m_owner(owner), m_afterRun(std::move(afterRun))
@@ -70,7 +76,7 @@ void FrameActions::applyStates(const StateFilter &filter)
 void FrameActions::buildMenuBar(QMenuBar *bar, const QString &menusText)
 {
     kx::ui::ResourceMenuBuilder b;
-    b.iconPattern = ":/pre/icons/%1.svg";
+    b.iconPattern = kIconPattern;
     b.actionFor = [this](int id) { return action(id); };
     b.afterItem = [this](QMenu *menu, int id) {
         if (id == cmd::SaveAs)
@@ -85,10 +91,24 @@ void FrameActions::fillToolBar(QToolBar *bar, const QString &toolBarText)
     for (const QString &line : toolBarText.split('\n')) {
         if (line.isEmpty() || line.startsWith('#'))
             continue;
-        if (line == "-")
+        if (line == "-") {
             bar->addSeparator();
-        else if (QAction *a = action(line.toInt()))
-            bar->addAction(a);
+            continue;
+        }
+        const int id = line.section('\t', 0, 0).toInt();
+        QAction *a = action(id);
+        if (!a)
+            continue;
+        // A button without a menu item: its picture named here, its texts its command's own.
+        const QString icon = line.section('\t', 1, 1);
+        if (!icon.isEmpty() && a->icon().isNull())
+            a->setIcon(QIcon(QString(kIconPattern).arg(icon)));
+        if (a->text().isEmpty()) {
+            const QString text = kx::ui::numberedText(id);
+            a->setText(text.section('\n', 1, 1));
+            a->setStatusTip(text.section('\n', 0, 0));
+        }
+        bar->addAction(a);
     }
 }
 

@@ -436,8 +436,12 @@ void CPreMainWnd::applyAccelerators()
 {
     if (m_closing)
         return;
-    CSubWnd *active = activeModelWindow();
-    m_keys.carry(frameAcceleratorTable(m_zoom.mode().active(), active ? active->GetAccelId() : 0));
+    int own = 0;
+    if (CSubWnd *active = activeModelWindow())
+        own = active->GetAccelId();
+    else if (auto *screen = dynamic_cast<kx::ui::PushedScreen *>(topScreen()))
+        own = screen->keyTable();
+    m_keys.carry(frameAcceleratorTable(m_zoom.mode().active(), own));
 }
 
 // ---------------------------------------------------------------- events

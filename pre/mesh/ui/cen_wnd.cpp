@@ -142,8 +142,8 @@ void CCenWnd::OnLDragStart(Qt::KeyboardModifiers m, QPoint p)
         refusedLocked();
         return;
     }
-    if (!m_selection.contains(m_picked - 1) || !extendKeys(m))
-        m_selection.toggle(m_picked - 1, extendKeys(m));
+    // With Shift or Ctrl a selected label leaves the selection though its centre is dragged.
+    m_selection.toggle(m_picked - 1, extendKeys(m));
     m_drag = Drag::Centre;
     const model::DevicePoint c =
         kx::mesh::labelCentre(store().data(), m_picked - 1, view().transform());
@@ -361,19 +361,20 @@ void CCenWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
     p.setPen(colourRef(ed.colours[colour::LabelText]));
     for (int s = 0; s < d.segmentCount; ++s) {
         const model::segment &g = d.SegmentTable[s];
-        if (!kx::mesh::isMeshSegment(g) || (m_selection.contains(s) && target == 0))
+        if (!kx::mesh::isMeshSegment(g) || m_selection.contains(s))
             continue;
         const model::DevicePoint c = kx::mesh::labelCentre(d, s, v);
         drawLabel(
             p, QPoint(c.x, c.y), g.divisionCount,
             colourRef(ed.colours[kx::mesh::isDivisionLocked(g) ? colour::Locked : colour::Label]));
     }
+    // Selected labels on paper too.
+    for (int s : m_selection.segments()) {
+        const model::DevicePoint c = kx::mesh::labelCentre(d, s, v);
+        drawLabel(p, QPoint(c.x, c.y), d.SegmentTable[s].divisionCount,
+                  colourRef(ed.colours[colour::Selected]));
+    }
     if (target == 0) {
-        for (int s : m_selection.segments()) {
-            const model::DevicePoint c = kx::mesh::labelCentre(d, s, v);
-            drawLabel(p, QPoint(c.x, c.y), d.SegmentTable[s].divisionCount,
-                      colourRef(ed.colours[colour::Selected]));
-        }
         if (!m_band.isNull()) {
             p.setPen(QPen(Qt::black, 0, Qt::DotLine));
             p.setBrush(Qt::NoBrush);

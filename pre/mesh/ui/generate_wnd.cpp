@@ -8,6 +8,7 @@
 #include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/core/window/accelerators.h"
 #include "pre/mesh/mesh_abort.h"
 #include "pre/mesh/ui/mesh_painting.h"
 #include "pre/mesh/ui/mesh_wait_dlg.h"
@@ -100,8 +101,14 @@ void CGenerateWnd::onPushed()
     m_level->addItem(kx::ui::text(prestr::LevelOne));
     m_level->addItem(kx::ui::text(prestr::LevelTwo));
     m_level->setCurrentIndex(0);
+    frame()->SetPrompt(prestr::PromptDecideOptimises);
     // The generation starts once the screen is up (command 100 posted to the window).
     QTimer::singleShot(0, this, &CGenerateWnd::generate);
+}
+
+int CGenerateWnd::keyTable() const
+{
+    return accel::GenerateWnd;
 }
 
 void CGenerateWnd::generate()
@@ -118,6 +125,10 @@ void CGenerateWnd::generate()
         return run->end;
     });
     const WaitEnd end = dlg.run();
+    // A run that did not end leaves nothing to decide: its box never stands beside the prompt
+    // to press 決定.
+    if (end != WaitEnd::Done)
+        frame()->SetPrompt(prestr::Ready);
     CSubWnd *divisions = frame()->GetStepWnd(kDivisionWindow);
     switch (end) {
     case WaitEnd::Done:
@@ -129,8 +140,6 @@ void CGenerateWnd::generate()
         store().fileAccess() = *work;
         m_meshShown = true;
         m_decide->setEnabled(true);
-        // Only a shown mesh can be decided: a refused or interrupted run never asks for 決定.
-        frame()->SetPrompt(prestr::PromptDecideOptimises);
         divisions->OnNotify(1, 0, 0);
         update();
         frame()->UpdateModelStatusBar();

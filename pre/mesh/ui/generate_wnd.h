@@ -34,6 +34,7 @@ public:
 
     void onPushed() override;
     kx::ui::PopAnswer queryPop() override;
+    int keyTable() const override;
 
 protected:
     void paintScreen(QPainter &p, const model::ViewTransform &v) override;

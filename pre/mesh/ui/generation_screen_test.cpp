@@ -1,7 +1,7 @@
 // The generation screen in the real frame under the offscreen platform: a regeneration that is
 // cancelled or fails leaves the model without a mesh (nothing to export or analyse, the status
-// bar counting none), and the screen shows the model at the scale and about the centre of the
-// step window that was active, through later resizes.
+// bar counting none), the screen shows the model at the scale and about the centre of the step
+// window that was active, through later resizes, and it prompts and takes keys as its own.
 #include "pre/mesh/ui/generate_wnd.h"
 
 #include "library/host/scripted_host.h"
@@ -22,6 +22,8 @@
 #include "pre/mesh/ui/cen_wnd.h"
 #include "pre/mesh/ui/conf_wnd.h"
 #include "pre/mesh/ui/mesh_wait_dlg.h"
+#include "pre/model_editors/ui/fuk_wnd.h"
+#include "pre/model_editors/ui/settings_dialogs.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
@@ -61,6 +63,7 @@ protected:
     void TearDown() override
     {
         app.reset();
+        setStepWindowFactory(1, {});
         setStepWindowFactory(4, {});
         setStepWindowFactory(5, {});
         host.whileBusy = nullptr;
@@ -287,6 +290,49 @@ TEST_F(GenerationScreen, ShowsTheModelAtTheScaleAndCentreOfTheActiveWindow)
         EXPECT_NEAR(shown.x, centre.x, 2.0f / scale) << size.width();
         EXPECT_NEAR(shown.y, centre.y, 2.0f / scale) << size.width();
     }
+}
+
+// Pushed, the screen asks for the decision while the mesh is still being generated; its keys
+// are its own table's, whose hidden key opens the convergence settings over it.
+TEST_F(GenerationScreen, PromptsForTheDecisionAtThePushAndItsHiddenKeyOpensTheConvergenceSettings)
+{
+    // The frame with the region window, whose analysis commands it carries.
+    app.reset();
+    CFukWnd::Register();
+    app = std::make_unique<CPrepApp>(&host);
+    ASSERT_TRUE(app->InitInstance({}, false));
+    frame()->resize(1000, 760);
+    frame()->show();
+    settle();
+    model::ModelData grid;
+    kx::mesh::testing::ModelBuilder(grid).grid(2, 2, 5.0f, 5.0f, 3);
+    open(grid);
+    // The generation holds until the prompt shown under its wait dialog has been read.
+    std::atomic<bool> read{false};
+    host.whileBusy = [&read, since = std::make_shared<QElapsedTimer>()] {
+        if (!since->isValid())
+            since->start();
+        while (!read.load() && !since->hasExpired(3000))
+            std::this_thread::yield();
+    };
+    Prompt whileGenerating{prestr::Ready};
+    const auto watching = kx::ui::testing::answerNextModal<CMeshWaitDlg>([&](CMeshWaitDlg *) {
+        whileGenerating = frame()->currentPrompt();
+        read = true;
+    });
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(waitUntil([&] { return screen() && screen()->meshShown(); }));
+    EXPECT_EQ(whileGenerating, Prompt(prestr::PromptDecideOptimises));
+    EXPECT_EQ(frame()->currentPrompt(), Prompt(prestr::PromptDecideOptimises));
+
+    bool opened = false;
+    const auto answering = kx::ui::testing::answerNextModal<CConverg>([&](CConverg *dlg) {
+        opened = true;
+        dlg->reject();
+    });
+    EXPECT_TRUE(frame()->keys().activate("Ctrl+Alt+Shift+F1"));
+    EXPECT_TRUE(opened);
+    EXPECT_NE(screen(), nullptr); // the screen stays under the dialog
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "model/file/model_file_layout.h"
+#include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 #include "post/core/post_model.h"
 #include "post/core/result_loader.h"
@@ -44,9 +45,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -63,6 +66,7 @@
 namespace kx::pre::ui {
 namespace {
 
+using kx::testing_support::operator<<;
 using kx::ui::testing::waitUntil;
 namespace layout = model::file::layout;
 
@@ -481,6 +485,53 @@ TEST_F(MeshWindows, ALabelDraggedAlongItsSegmentMovesTheCentreWithinTheMiddleThi
     EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(),
               kx::ui::text(prestr::SegmentFixed).toStdString());
 }
+
+struct LabelDragCase
+{
+    const char *name;
+    Qt::KeyboardModifiers keys;
+    std::vector<int> selectedAfter;
+};
+
+class LabelDrag : public MeshWindows, public ::testing::WithParamInterface<LabelDragCase>
+{
+};
+
+// Labels 0 and 2 selected, label 0's centre dragged: with Shift or Ctrl the label leaves the
+// selection, without them it becomes the only one. The window repainted and its copied picture
+// show each label in its colour, the selected ones in entry 23 on paper too.
+TEST_P(LabelDrag, OfASelectedLabelTogglesItAsAClickDoes)
+{
+    const LabelDragCase &c = GetParam();
+    CCenWnd *w = divisions();
+    ASSERT_NE(w, nullptr);
+    click(w, label(w, 0));
+    click(w, label(w, 2), Qt::ControlModifier);
+    ASSERT_EQ(w->selection().segments(), (std::vector<int>{0, 2}));
+    drag(w, label(w, 0), label(w, 0) + QPoint(12, 0), c.keys);
+    EXPECT_EQ(w->selection().segments(), c.selectedAfter);
+    settle();
+
+    frame()->runCommand(cmd::Copy);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    const QImage shown = w->canvas()->grab().toImage();
+    const kx::mesh::LabelBox box = w->labelBox();
+    for (int s : {0, 2}) {
+        const bool selected = w->selection().contains(s);
+        const QColor colour = colourRef(frame()->editor().colours[selected ? 23 : 22]);
+        const QPoint fill = label(w, s) - QPoint(box.width / 2 - 1, box.height / 2 - 1);
+        EXPECT_EQ(shown.pixelColor(fill), colour) << "shown label " << s;
+        EXPECT_EQ(copied.pixelColor(fill), colour) << "copied label " << s;
+    }
+}
+
+const LabelDragCase kLabelDrags[] = {
+    {"Plain", Qt::NoModifier, {0}},
+    {"Shift", Qt::ShiftModifier, {2}},
+    {"Ctrl", Qt::ControlModifier, {2}},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, LabelDrag, ::testing::ValuesIn(kLabelDrags),
+                         kx::testing_support::CaseName{});
 
 // Records the areas of the paint events a widget gets.
 class PaintAreas : public QObject

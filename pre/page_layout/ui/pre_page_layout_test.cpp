@@ -74,7 +74,8 @@ TEST_F(PrePageLayout, PrintItemShowsItsPromptWhenHighlighted)
 }
 
 // The main tool bar: the file buttons with print, the step windows, the mesh, the analysis and
-// the switch to the post-processor, the zoom buttons.
+// the switch to the post-processor, the zoom buttons, then the context help button, which
+// answers as F1 does.
 TEST_F(PrePageLayout, MainToolBarHoldsTheFrameButtonsInTheirOrder)
 {
     std::vector<int> ids;
@@ -82,9 +83,14 @@ TEST_F(PrePageLayout, MainToolBarHoldsTheFrameButtonsInTheirOrder)
         if (!a->isSeparator())
             ids.push_back(a->objectName().mid(3).toInt());
     EXPECT_EQ(ids, (std::vector<int>{4135, 4101, 4105, kPrintCommand, 4148, 4104, 4103, 4113, 4107,
-                                     4114, 4132, 4127, 4136, 4137, 4108, 4109, 4115}));
-    EXPECT_FALSE(frame()->action(kPrintCommand)->icon().isNull());
-    EXPECT_FALSE(frame()->action(4137)->icon().isNull());
+                                     4114, 4132, 4127, 4136, 4137, 4108, 4109, 4115, 57669}));
+    for (int id : {kPrintCommand, 4137, 57669})
+        EXPECT_FALSE(frame()->action(id)->icon().isNull()) << id;
+    // The button is the command Shift+F1 runs; its words are its tip and its prompt.
+    EXPECT_EQ(frame()->keys().commandOf("Shift+F1"), 57669);
+    QAction *help = frame()->action(57669);
+    EXPECT_EQ(help->toolTip(), QString::fromUtf8("ヘルプ"));
+    EXPECT_EQ(help->statusTip(), QString::fromUtf8("サポートサイトを表示します。"));
 }
 
 TEST_F(PrePageLayout, PrintCommandEntersTheLayoutAndLeavingMarksItModified)
