@@ -4,6 +4,8 @@
 
 #include "library/layout/layout_settings.h"
 #include "library/layout/ui/grid_dialog.h"
+#include "library/layout/ui/layout_object_commands.h"
+#include "library/layout/ui/layout_screen_gestures.h"
 #include "library/layout/ui/layout_tool_bars.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
@@ -172,7 +174,7 @@ protected:
     {
         screen->setTool(lcmd::TextTool);
         drag({r.left, r.top}, {r.right, r.bottom});
-        screen->finishTextEdit();
+        screen->objectCommands().finishTextEdit();
         return screen->layout().current();
     }
     PageSet reread()
@@ -313,13 +315,13 @@ TEST_F(LayoutScreen, TextIsEditedInPlace)
     addText({100, 100, 300, 200});
     const int before = host.changes;
     doubleClick(px(150, 150));
-    ASSERT_NE(screen->textEditor(), nullptr);
-    screen->finishTextEdit(); // unchanged: not a change
+    ASSERT_NE(screen->objectCommands().textEditor(), nullptr);
+    screen->objectCommands().finishTextEdit(); // unchanged: not a change
     EXPECT_EQ(host.changes, before);
     doubleClick(px(150, 150));
-    screen->textEditor()->setPlainText(QStringLiteral("地盤の断面"));
+    screen->objectCommands().textEditor()->setPlainText(QStringLiteral("地盤の断面"));
     click({600, 600}); // a click elsewhere ends the editing
-    EXPECT_EQ(screen->textEditor(), nullptr);
+    EXPECT_EQ(screen->objectCommands().textEditor(), nullptr);
     EXPECT_GT(host.changes, before);
     screen->leave();
     const PageSet set = reread();
@@ -343,13 +345,13 @@ TEST_F(LayoutScreen, ANewTextBoxTakesTypingAtOnce)
             drag({100, 100}, {300, 160});
         else
             click({100, 100});
-        QPlainTextEdit *editor = screen->textEditor();
+        QPlainTextEdit *editor = screen->objectCommands().textEditor();
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->window()->focusWidget(), editor);
         QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("盛土"));
         QApplication::sendEvent(editor->window()->focusWidget(), &typed);
         click({600, 600});
-        EXPECT_EQ(screen->textEditor(), nullptr);
+        EXPECT_EQ(screen->objectCommands().textEditor(), nullptr);
         screen->leave();
         const PageSet set = reread();
         ASSERT_EQ(set.pages[0].size(), 1u);
@@ -948,9 +950,10 @@ TEST_F(LayoutScreen, StoredTextLinesKeepTheirEndsThroughAnUntouchedEdit)
     const Bytes before = host.document;
     makeScreen();
     doubleClick(px(150, 150));
-    ASSERT_NE(screen->textEditor(), nullptr);
-    EXPECT_EQ(screen->textEditor()->toPlainText(), QStringLiteral("一行目\n二行目"));
-    screen->finishTextEdit();
+    ASSERT_NE(screen->objectCommands().textEditor(), nullptr);
+    EXPECT_EQ(screen->objectCommands().textEditor()->toPlainText(),
+              QStringLiteral("一行目\n二行目"));
+    screen->objectCommands().finishTextEdit();
     screen->leave();
     EXPECT_EQ(host.changes, 0);
     EXPECT_EQ(host.document, before);
@@ -1034,20 +1037,20 @@ TEST_F(LayoutScreen, PointerShowsResizeArrowsAndTheCopyWhileCtrlIsHeld)
 {
     PageObject *t = addText({100, 100, 300, 200});
     const std::int32_t h = screen->mapping().lengthToLayout(8) / 2;
-    screen->hoverAt(px(300 + h, 150));
+    screen->gestures().hoverAt(px(300 + h, 150));
     EXPECT_EQ(screen->canvas()->cursor().shape(), Qt::SizeHorCursor);
-    screen->hoverAt(px(300 + h, 200 + h));
+    screen->gestures().hoverAt(px(300 + h, 200 + h));
     EXPECT_EQ(screen->canvas()->cursor().shape(), Qt::SizeFDiagCursor);
     send(QEvent::MouseButtonPress, px(200, 150), Qt::LeftButton, Qt::NoModifier);
     send(QEvent::MouseMove, px(230, 170), Qt::LeftButton, Qt::NoModifier);
-    screen->controlKey(true);
+    screen->gestures().controlKey(true);
     EXPECT_EQ(screen->canvas()->cursor().shape(), Qt::DragCopyCursor);
-    screen->controlKey(false);
+    screen->gestures().controlKey(false);
     EXPECT_EQ(screen->canvas()->cursor().shape(), Qt::ArrowCursor);
     send(QEvent::MouseButtonRelease, px(230, 170), Qt::LeftButton, Qt::NoModifier);
     EXPECT_EQ(t->rect.left, 130);
     screen->setTool(lcmd::TextTool);
-    screen->hoverAt(px(600, 600));
+    screen->gestures().hoverAt(px(600, 600));
     EXPECT_EQ(screen->canvas()->cursor().shape(), Qt::IBeamCursor);
 }
 

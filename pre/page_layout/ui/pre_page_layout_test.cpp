@@ -4,6 +4,7 @@
 #include "pre/page_layout/ui/pre_page_layout.h"
 
 #include "library/host/scripted_host.h"
+#include "library/layout/ui/layout_screen_gestures.h"
 #include "library/layout/ui/page_layout_screen.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/pdv_status_bar.h"
@@ -111,10 +112,10 @@ TEST_F(PrePageLayout, PrintCommandEntersTheLayoutAndLeavingMarksItModified)
     const auto m = s->mapping();
     const QPoint from(m.toPixelsX(100), m.toPixelsY(100));
     const QPoint to(m.toPixelsX(400), m.toPixelsY(300));
-    s->pressAt(Qt::LeftButton, from, 0);
-    s->moveTo(from + QPoint(10, 10), 300); // held past the drag delay
-    s->moveTo(to, 310);
-    s->releaseAt(Qt::LeftButton, to, Qt::NoModifier);
+    s->gestures().pressAt(Qt::LeftButton, from, 0);
+    s->gestures().moveTo(from + QPoint(10, 10), 300); // held past the drag delay
+    s->gestures().moveTo(to, 310);
+    s->gestures().releaseAt(Qt::LeftButton, to, Qt::NoModifier);
     auto *picture = dynamic_cast<layout::PictureObject *>(s->layout().current());
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->windowIndex, 3);
