@@ -318,7 +318,7 @@ void LayoutObjectCommands::exportPicture()
         return;
     }
     if (c->canFreeze()) {
-        c->freeze(recordPicture(*c, m_screen.host(), m_screen.printableRect()));
+        c->freeze(recordPicture(*c, m_screen.host()));
         m_screen.layout().setModified();
     }
     m_screen.touched();

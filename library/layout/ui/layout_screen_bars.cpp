@@ -58,6 +58,8 @@ void LayoutScreenBars::addCommand(int id, const QString &text, std::function<voi
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         m_screen.addAction(a);
+        // On the top bar the key takes the command as the action does, never while disabled.
+        m_topBarKeys.emplace_back(a->shortcuts(), [a] { a->trigger(); });
     }
     QObject::connect(a, &QAction::triggered, &m_screen, [this, run = std::move(run)] {
         run();
@@ -68,11 +70,21 @@ void LayoutScreenBars::addCommand(int id, const QString &text, std::function<voi
 
 void LayoutScreenBars::addKey(const QKeySequence &key, std::function<void()> run)
 {
-    auto *shortcut = new QShortcut(key, &m_screen, [this, run = std::move(run)] {
+    auto taken = [this, run = std::move(run)] {
         run();
         m_screen.updateCommands();
-    });
+    };
+    addShortcut(m_screen, {key}, taken);
+    m_topBarKeys.emplace_back(QList<QKeySequence>{key}, std::move(taken));
+}
+
+void LayoutScreenBars::addShortcut(QWidget &within, const QList<QKeySequence> &keys,
+                                   const std::function<void()> &run)
+{
+    auto *shortcut = new QShortcut(&within);
+    shortcut->setKeys(keys);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, &m_screen, run);
 }
 
 void LayoutScreenBars::addTool(int id, const QString &text)
@@ -147,6 +159,10 @@ QToolBar *LayoutScreenBars::createTopBar()
     bar->addAction(action(lcmd::Confirm));
     bar->addAction(action(lcmd::Invalidate));
     action(lcmd::Invalidate)->setVisible(false);
+    // After a drag on the page the keyboard focus is in this bar (the zoom list): the keys of the
+    // current object work there too.
+    for (const auto &[keys, run] : m_topBarKeys)
+        addShortcut(*bar, keys, run);
     return bar;
 }
 

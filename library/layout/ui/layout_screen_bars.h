@@ -2,11 +2,12 @@
 // The layout screen's commands as actions, and the bars that show them: the two tool bars the
 // screen puts on the main window (the placing tools, the object commands) and the top bar the
 // frame shows over the pushed screen (printing, the zoom list, the page field, the page
-// commands).
+// commands). A command's keys work while the keyboard focus is within the screen or its top bar.
 
 #include "library/utilities/command_state.h"
 
 #include <QKeySequence>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -18,6 +19,7 @@ class QAction;
 class QComboBox;
 class QSpinBox;
 class QToolBar;
+class QWidget;
 
 namespace kx::layout::ui {
 
@@ -60,6 +62,9 @@ private:
     void addTool(int id, const QString &text);
     // The status-bar prompt of a command or tool.
     QString promptFor(int id) const;
+    // `keys` run `run` while the keyboard focus is within `within`.
+    void addShortcut(QWidget &within, const QList<QKeySequence> &keys,
+                     const std::function<void()> &run);
 
     PageLayoutScreen &m_screen;
     std::unique_ptr<LayoutToolBars> m_toolBars;
@@ -67,6 +72,8 @@ private:
     QSpinBox *m_pageSpin = nullptr;
     std::map<int, QAction *> m_actions;
     std::vector<int> m_toolIds; // the placing tools, checked while active
+    // The keys of the current object, which the top bar takes too.
+    std::vector<std::pair<QList<QKeySequence>, std::function<void()>>> m_topBarKeys;
 };
 
 } // namespace kx::layout::ui

@@ -102,7 +102,7 @@ void setDefaultAsks(PageLayoutScreen &screen)
     };
     screen.askExportPath = [&screen] {
         return kx::ui::pathText(kx::ui::askSavePath(&screen, kx::ui::text(libstr::ExportPicture),
-                                                    {}, QStringLiteral("SVG (*.svg)")));
+                                                    {}, QStringLiteral("SVG (*.svg)"), "svg"));
     };
 }
 
@@ -536,8 +536,7 @@ void PageLayoutScreen::onConfirm()
 {
     if (!ask(QString::fromUtf8(kx::text(libstr::FreezePageQuestion)), true))
         return;
-    m_layout.freezePage(
-        [this](const PageObject &o) { return recordPicture(o, m_host, printableRect()); });
+    m_layout.freezePage([this](const PageObject &o) { return recordPicture(o, m_host); });
     touched();
 }
 

@@ -12,6 +12,8 @@
 #include "library/layout/ui/text_font_dialog.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/path_text.h"
+#include "library/ui/testing/file_gestures.h"
+#include "library/ui/testing/wait_until.h"
 #include "library/ui/wmf_label.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text/cp932.h"
@@ -38,6 +40,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -446,6 +449,27 @@ TEST_F(LayoutScreen, ConfirmFreezesPicturesThroughTheWindowsDrawing)
     EXPECT_EQ(image.pixelColor(inside), QColor(Qt::blue));
 }
 
+// A confirmed picture keeps all of its frame, also what stood beyond the printable area: moved
+// inwards it shows its picture there, not white.
+TEST_F(LayoutScreen, AConfirmedPictureKeepsWhatStoodBeyondThePrintableArea)
+{
+    screen->setTool(lcmd::FirstPictureTool);
+    drag({100, 100}, {300, 200});
+    auto *p = dynamic_cast<PictureObject *>(screen->layout().current());
+    ASSERT_NE(p, nullptr);
+    // The frame half over the left edge, its block (at the frame's lower-left) wholly beyond it.
+    p->rect = {-200, 100, 0, 200};
+    p->view.base.originX = -200;
+    screen->runCommand(lcmd::Confirm);
+    ASSERT_EQ(p->kind(), kindbit::Picture);
+    p->rect = p->rect.moved(300, 0);
+    QImage image(screen->canvas()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    screen->paintPage(painter);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(px(p->rect.left + 10, p->rect.bottom - 8)), QColor(Qt::blue));
+}
+
 TEST_F(LayoutScreen, ExportFreezesOnlyAfterTheFileWasWritten)
 {
     testing_support::TempDir dir;
@@ -478,6 +502,78 @@ TEST_F(LayoutScreen, ExportFreezesOnlyAfterTheFileWasWritten)
     // A copy of the picture offers an image too.
     screen->runCommand(lcmd::Copy);
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
+}
+
+// A name typed into the export's file dialog without an extension is written with ".svg"; one
+// with an extension keeps it.
+TEST_F(LayoutScreen, ExportGivesANameTypedWithoutAnExtensionItsOwn)
+{
+    testing_support::TempDir dir;
+    screen->setTool(lcmd::FirstPictureTool);
+    drag({100, 100}, {300, 200});
+    struct Case
+    {
+        const char *typed, *written;
+    };
+    for (const Case &c : {Case{"plan", "plan.svg"}, Case{"plan.v2", "plan.v2"}}) {
+        QStringList refused;
+        auto answer = kx::ui::testing::answerFileDialogWith(
+            QString::fromStdString((dir.path() / c.typed).string()), refused);
+        screen->runCommand(lcmd::Export);
+        EXPECT_TRUE(refused.isEmpty()) << refused.join('\n').toStdString();
+        EXPECT_NE(testing_support::readBytes((dir.path() / c.written).string()).find("<svg"),
+                  std::string::npos)
+            << c.typed;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "plan"));
+}
+
+// After a drag on the page the keyboard focus goes to the top bar: Del, Ctrl+C and Ctrl+X (and
+// their second keys) still act on the current object while the zoom list has the focus.
+TEST_F(LayoutScreen, ObjectKeysWorkWhileTheZoomListHasTheFocus)
+{
+    QMainWindow frame;
+    frame.setCentralWidget(screen.get());
+    frame.addToolBar(bar.get());
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(kx::ui::testing::waitUntil([&] { return QApplication::activeWindow() == &frame; }));
+    struct Case
+    {
+        const char *name;
+        QKeyCombination key;
+        bool removed;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"Del", Qt::Key_Delete, true, false},
+        {"Ctrl+C", Qt::CTRL | Qt::Key_C, false, true},
+        {"Ctrl+Ins", Qt::CTRL | Qt::Key_Insert, false, true},
+        {"Ctrl+X", Qt::CTRL | Qt::Key_X, true, true},
+        {"Shift+Del", Qt::SHIFT | Qt::Key_Delete, true, true},
+    };
+    for (const Case &c : cases) {
+        auto *t = dynamic_cast<TextObject *>(addText({100, 100, 300, 200}));
+        ASSERT_NE(t, nullptr) << c.name;
+        t->text = c.name;
+        QApplication::clipboard()->clear();
+        screen->zoomBox()->setFocus();
+        ASSERT_TRUE(kx::ui::testing::waitUntil(
+            [&] { return QApplication::focusWidget() == screen->zoomBox(); }));
+        QTest::keyClick(screen->zoomBox(), c.key.key(), c.key.keyboardModifiers());
+        EXPECT_EQ(screen->layout().page().empty(), c.removed) << c.name;
+        EXPECT_EQ(QApplication::clipboard()->text() == QString::fromLatin1(c.name), c.copied)
+            << c.name;
+        screen->layout().setCurrent(nullptr);
+        while (!screen->layout().page().empty()) {
+            screen->layout().setCurrent(screen->layout().page().front().get());
+            screen->layout().removeCurrent();
+        }
+    }
+    frame.takeCentralWidget();
+    frame.removeToolBar(bar.get());
+    screen->setParent(nullptr);
+    bar->setParent(nullptr);
 }
 
 TEST_F(LayoutScreen, PictureSettingsAimTheFrameAtAnotherWindowAndRange)
