@@ -8,8 +8,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -17,7 +20,51 @@
 
 #include <algorithm>
 
+// The bars' pictures live in a static library: their resource is registered by hand.
+static void initLayoutIcons()
+{
+    Q_INIT_RESOURCE(layout_icons);
+}
+
 namespace kx::layout::ui {
+
+namespace {
+
+// The pictures of the tools and the object commands, in the style of the programs' main bars.
+QIcon barIcon(const char *name)
+{
+    return QIcon(QStringLiteral(":/layout/icons/%1.svg").arg(QLatin1String(name)));
+}
+
+const std::map<int, const char *> &iconNames()
+{
+    static const std::map<int, const char *> names{
+        {lcmd::Select, "select"},    {lcmd::TrimTool, "trim"},
+        {lcmd::TextTool, "text"},    {lcmd::PasteTool, "paste_tool"},
+        {lcmd::Copy, "copy"},        {lcmd::Cut, "cut"},
+        {lcmd::ToFront, "to_front"}, {lcmd::ToBack, "to_back"},
+        {lcmd::Frame, "frame"},      {lcmd::Fill, "fill"},
+        {lcmd::Grid, "grid"},        {lcmd::Export, "export"}};
+    return names;
+}
+
+// The library's picture of a window picture tool, with the window's number in its corner.
+QIcon numberedPicture(int number)
+{
+    QPixmap pixmap = barIcon("picture").pixmap(QSize(16, 16));
+    QPainter p(&pixmap);
+    QFont f = p.font();
+    f.setPixelSize(9);
+    f.setBold(true);
+    p.setFont(f);
+    const QRect corner(8, 7, 8, 9);
+    p.fillRect(corner, Qt::white);
+    p.setPen(QColor(0x33, 0x33, 0x33));
+    p.drawText(corner, Qt::AlignCenter, QString::number(number));
+    return QIcon(pixmap);
+}
+
+} // namespace
 
 LayoutScreenBars::LayoutScreenBars(PageLayoutScreen &screen)
     : m_screen(screen),
@@ -26,8 +73,11 @@ LayoutScreenBars::LayoutScreenBars(PageLayoutScreen &screen)
           std::make_unique<LayoutToolBars>(new QToolBar(kx::ui::text(libstr::ToolsTitle)),
                                            new QToolBar(kx::ui::text(libstr::ObjectToolsTitle))))
 {
+    static const bool registered = (initLayoutIcons(), true);
+    (void)registered;
+    // Pictures on the buttons, their words as tool tips.
     for (QToolBar *bar : {m_toolBars->tools(), m_toolBars->objects()})
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 LayoutScreenBars::~LayoutScreenBars() = default;
@@ -54,6 +104,8 @@ void LayoutScreenBars::addCommand(int id, const QString &text, std::function<voi
     auto *a = new QAction(text, &m_screen);
     a->setData(id);
     a->setStatusTip(promptFor(id));
+    if (const auto it = iconNames().find(id); it != iconNames().end())
+        setIcon(*a, barIcon(it->second));
     if (!key.isEmpty()) {
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -87,6 +139,12 @@ void LayoutScreenBars::addShortcut(QWidget &within, const QList<QKeySequence> &k
     QObject::connect(shortcut, &QShortcut::activated, &m_screen, run);
 }
 
+void LayoutScreenBars::setIcon(QAction &a, const QIcon &icon)
+{
+    a.setIcon(icon);
+    a.setIconVisibleInMenu(false); // the context menus show words only
+}
+
 void LayoutScreenBars::addTool(int id, const QString &text)
 {
     addCommand(id, text, [this, id] { m_screen.setTool(id); });
@@ -102,11 +160,16 @@ void LayoutScreenBars::addPlacingTools()
     addTool(lcmd::TextTool, kx::ui::text(libstr::TextTool));
     addTool(lcmd::PasteTool, kx::ui::text(libstr::PasteTool));
     const LayoutHost &host = m_screen.host();
-    for (int i = 0; i < host.pictureWindowCount(); ++i)
+    for (int i = 0; i < host.pictureWindowCount(); ++i) {
         addTool(lcmd::FirstPictureTool + i, host.pictureWindowName(i));
+        const QIcon own = host.pictureWindowIcon(i);
+        setIcon(*action(lcmd::FirstPictureTool + i), own.isNull() ? numberedPicture(i + 1) : own);
+    }
     const LayoutHost::TextSource source = host.textSource();
-    if (source.tool)
+    if (source.tool) {
         addTool(source.tool, source.toolText);
+        setIcon(*action(source.tool), barIcon("text_source"));
+    }
     if (source.command)
         addCommand(source.command, source.commandText,
                    [this] { m_screen.objectCommands().fillFromSource(); });

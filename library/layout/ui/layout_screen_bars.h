@@ -17,6 +17,7 @@
 
 class QAction;
 class QComboBox;
+class QIcon;
 class QSpinBox;
 class QToolBar;
 class QWidget;
@@ -60,6 +61,7 @@ public:
 
 private:
     void addTool(int id, const QString &text);
+    static void setIcon(QAction &a, const QIcon &icon);
     // The status-bar prompt of a command or tool.
     QString promptFor(int id) const;
     // `keys` run `run` while the keyboard focus is within `within`.

@@ -10,6 +10,7 @@
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/layout/ui/text_font_dialog.h"
+#include "library/settings/reg_profile.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/path_text.h"
 #include "library/ui/testing/file_gestures.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -36,6 +38,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -574,6 +577,91 @@ TEST_F(LayoutScreen, ObjectKeysWorkWhileTheZoomListHasTheFocus)
     frame.removeToolBar(bar.get());
     screen->setParent(nullptr);
     bar->setParent(nullptr);
+}
+
+// The buttons of the two tool bars show pictures, their words as tool tips; each window's
+// picture tool has a picture of its own.
+TEST_F(LayoutScreen, ToolBarButtonsShowPicturesWithTheirWordsAsTips)
+{
+    QMainWindow frame;
+    frame.setCentralWidget(screen.get());
+    frame.show();
+    screen->onPushed();
+    std::vector<QImage> pictures;
+    for (const char *name : kToolBarStates) {
+        auto *toolBar = frame.findChild<QToolBar *>(QString::fromLatin1(name));
+        ASSERT_NE(toolBar, nullptr) << name;
+        EXPECT_EQ(toolBar->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
+        for (QAction *a : toolBar->actions()) {
+            if (a->isSeparator())
+                continue;
+            const std::string text = a->text().toStdString();
+            EXPECT_FALSE(a->icon().isNull()) << text;
+            // The words less a trailing "...".
+            EXPECT_EQ(a->toolTip(), QString(a->text()).remove(QStringLiteral("..."))) << text;
+            EXPECT_FALSE(a->isIconVisibleInMenu()) << text; // the context menus keep words
+            pictures.push_back(a->icon().pixmap(QSize(16, 16)).toImage());
+        }
+    }
+    // No two buttons look alike, the picture tools of the windows among them.
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        for (std::size_t j = i + 1; j < pictures.size(); ++j)
+            EXPECT_NE(pictures[i], pictures[j]) << i << " and " << j;
+    screen->leave();
+    frame.takeCentralWidget();
+    screen->setParent(nullptr);
+}
+
+// A bar left floating comes back floating where it was when a screen shows that place, else
+// docked at the side it was last docked at.
+TEST_F(LayoutScreen, AFloatingBarComesBackFloatingOrAtItsLastSide)
+{
+    MemorySettings settings;
+    SettingsBackendScope scope{settings};
+    host.key = "Software\\Test";
+    const QRect onScreen(QGuiApplication::primaryScreen()->availableGeometry().topLeft() +
+                             QPoint(40, 60),
+                         QSize(30, 200));
+    struct Case
+    {
+        const char *name;
+        QRect floated;
+        bool floating;
+    };
+    for (const Case &c : {Case{"on a screen", onScreen, true},
+                          Case{"off every screen", QRect(60000, 60000, 30, 200), false}}) {
+        CRegProfile profile(RegRoot::CurrentUser, host.key);
+        BarInfo info;
+        info.left = c.floated.left();
+        info.top = c.floated.top();
+        info.right = c.floated.right() + 1;
+        info.bottom = c.floated.bottom() + 1;
+        info.floating = true;
+        info.visible = true;
+        info.style = 0x2000; // last docked at the top
+        profile.SaveBarState("Print", kToolBarStates[0], info,
+                             barpart::PositionAndStyle | barpart::Visibility);
+        makeScreen();
+        QMainWindow frame;
+        frame.setCentralWidget(screen.get());
+        frame.show();
+        screen->onPushed();
+        auto *tools = frame.findChild<QToolBar *>(QString::fromLatin1(kToolBarStates[0]));
+        ASSERT_NE(tools, nullptr) << c.name;
+        EXPECT_EQ(tools->isFloating(), c.floating) << c.name;
+        EXPECT_EQ(frame.toolBarArea(tools), Qt::TopToolBarArea) << c.name;
+        if (c.floating) {
+            EXPECT_EQ(tools->geometry(), c.floated) << c.name;
+        }
+        // Left as it is, it is kept so: floating at its place, or at the top.
+        screen->leave();
+        const auto kept = profile.LoadBarState("Print", kToolBarStates[0]);
+        ASSERT_TRUE(kept) << c.name;
+        EXPECT_EQ(bool(kept->flags & barflag::Floating), c.floating) << c.name;
+        EXPECT_EQ(kept->style & 0xF000, 0x2000) << c.name;
+        frame.takeCentralWidget();
+        screen->setParent(nullptr);
+    }
 }
 
 TEST_F(LayoutScreen, PictureSettingsAimTheFrameAtAnotherWindowAndRange)

@@ -5,6 +5,7 @@
 
 #include "library/host/scripted_host.h"
 #include "library/layout/ui/layout_screen_gestures.h"
+#include "library/layout/ui/layout_tool_bars.h"
 #include "library/layout/ui/page_layout_screen.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/pdv_status_bar.h"
@@ -32,6 +33,7 @@
 namespace kx::pre::ui {
 namespace {
 
+using layout::ui::LayoutToolBars;
 using layout::ui::PageLayoutScreen;
 namespace lcmd = layout::ui::lcmd;
 
@@ -173,6 +175,12 @@ const BarPlaces kBarPlaces[] = {
          f.addToolBar(Qt::LeftToolBarArea, tools);
          f.addToolBar(Qt::RightToolBarArea, objects);
      }},
+    {"ObjectsFloatingOverTheWindow",
+     [](QMainWindow &f, QToolBar *, QToolBar *objects) {
+         // As a drag off the window leaves it, at a place on the screen.
+         LayoutToolBars::floatAt(
+             f, *objects, QRect(f.geometry().topLeft() + QPoint(200, 150), objects->sizeHint()));
+     }},
 };
 
 using kx::testing_support::operator<<;
@@ -223,6 +231,7 @@ TEST_P(LayoutToolBarPlaces, AreKeptBetweenVisitsAndStarts)
     GetParam().move(*frame(), b[0], b[1]);
     QApplication::processEvents();
     const Qt::ToolBarArea areas[2] = {frame()->toolBarArea(b[0]), frame()->toolBarArea(b[1])};
+    const bool floating[2] = {b[0]->isFloating(), b[1]->isFloating()};
     const QRect places[2] = {b[0]->geometry(), b[1]->geometry()};
     leave();
     EXPECT_TRUE(bars()[0] == nullptr && bars()[1] == nullptr) << "the bars go with the screen";
@@ -244,6 +253,7 @@ TEST_P(LayoutToolBarPlaces, AreKeptBetweenVisitsAndStarts)
         QApplication::processEvents();
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(frame()->toolBarArea(b[i]), areas[i]) << when << ", bar " << i + 1;
+            EXPECT_EQ(b[i]->isFloating(), floating[i]) << when << ", bar " << i + 1;
             EXPECT_EQ(b[i]->geometry(), places[i]) << when << ", bar " << i + 1;
         }
         leave();
