@@ -175,6 +175,8 @@ void LayoutToolBars::floatAt(QMainWindow &frame, QToolBar &bar, const QRect &r)
     if (frame.toolBarArea(&bar) == Qt::NoToolBarArea)
         frame.addToolBar(Qt::TopToolBarArea, &bar);
     bar.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // Lying as it lay: its buttons in a row when it was wider than high.
+    bar.setOrientation(r.width() >= r.height() ? Qt::Horizontal : Qt::Vertical);
     bar.setGeometry(r);
     bar.show();
 }

@@ -621,15 +621,17 @@ TEST_F(LayoutScreen, AFloatingBarComesBackFloatingOrAtItsLastSide)
     host.key = "Software\\Test";
     const QRect onScreen(QGuiApplication::primaryScreen()->availableGeometry().topLeft() +
                              QPoint(40, 60),
-                         QSize(30, 200));
+                         QSize(60, 460));
     struct Case
     {
         const char *name;
         QRect floated;
         bool floating;
     };
-    for (const Case &c : {Case{"on a screen", onScreen, true},
-                          Case{"off every screen", QRect(60000, 60000, 30, 200), false}}) {
+    for (const Case &c :
+         {Case{"on a screen", onScreen, true},
+          Case{"on a screen in a row", QRect(onScreen.topLeft(), QSize(460, 60)), true},
+          Case{"off every screen", QRect(60000, 60000, 30, 200), false}}) {
         CRegProfile profile(RegRoot::CurrentUser, host.key);
         BarInfo info;
         info.left = c.floated.left();
@@ -650,8 +652,12 @@ TEST_F(LayoutScreen, AFloatingBarComesBackFloatingOrAtItsLastSide)
         ASSERT_NE(tools, nullptr) << c.name;
         EXPECT_EQ(tools->isFloating(), c.floating) << c.name;
         EXPECT_EQ(frame.toolBarArea(tools), Qt::TopToolBarArea) << c.name;
+        // Floating, it lies as it lay: its buttons in a row in a frame wider than high.
         if (c.floating) {
             EXPECT_EQ(tools->geometry(), c.floated) << c.name;
+            EXPECT_EQ(tools->orientation(),
+                      c.floated.width() >= c.floated.height() ? Qt::Horizontal : Qt::Vertical)
+                << c.name;
         }
         // Left as it is, it is kept so: floating at its place, or at the top.
         screen->leave();
