@@ -154,7 +154,7 @@ bool choosePdfFile(QPrinter &printer, QWidget *parent, std::string_view proposal
                     ? QDir::home().filePath(QStringLiteral("grid.pdf")).toStdString()
                     : ui::typedPath(printer.outputFileName());
     const std::string file =
-        ui::askSavePath(parent, QString(), start, QString::fromUtf8("PDF (*.pdf)"));
+        ui::askSavePath(parent, QString(), start, QString::fromUtf8("PDF (*.pdf)"), "pdf");
     if (file.empty())
         return false;
     printer.setOutputFormat(QPrinter::PdfFormat);

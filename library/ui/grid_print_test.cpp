@@ -172,5 +172,23 @@ TEST_F(GridPrint, WithoutAPrinterThePdfGoesWhereTheUserSays)
     qputenv("HOME", oldHome);
 }
 
+// A file name typed without an extension is given ".pdf".
+TEST_F(GridPrint, APdfNameTypedWithoutAnExtensionGetsIt)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    testing_support::TempDir out;
+    CGridEx g;
+    fill(g);
+    g.printer().setPageSize(QPageSize(QPageSize::A4));
+    int printed = -1;
+    EXPECT_TRUE(
+        printAnswering(g, QString::fromStdString((out.path() / "table").string()), &printed));
+    EXPECT_EQ(printed, 3);
+    EXPECT_GT(QFileInfo(QString::fromStdString((out.path() / "table.pdf").string())).size(), 0);
+    EXPECT_FALSE(std::filesystem::exists(out.path() / "table"));
+    EXPECT_TRUE(host.shown.empty());
+}
+
 } // namespace
 } // namespace kx

@@ -1,6 +1,7 @@
 #include "library/utilities/recent_file_list.h"
 
 #include "library/utilities/path_utils.h"
+#include "platform/text/file_name_text.h"
 
 namespace kx {
 
@@ -55,18 +56,23 @@ std::vector<RecentFileList::MenuItem> RecentFileList::menuItems() const
 {
     std::vector<MenuItem> items;
     std::vector<std::string> paths = entries();
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        std::string shown = GetPathDrive(paths[i]) + GetPathDir(paths[i]) + GetPathTitle(paths[i]);
-        std::string escaped;
-        for (char c : shown) {
-            escaped += c;
-            if (c == '&')
-                escaped += '&'; // a path's '&' is no accelerator mark
-        }
+    for (std::size_t i = 0; i < paths.size(); ++i)
         items.push_back(
-            {m_firstId + static_cast<int>(i), "&" + std::to_string(i + 1) + " " + escaped});
-    }
+            {m_firstId + static_cast<int>(i), recentMenuText(static_cast<int>(i) + 1, paths[i])});
     return items;
+}
+
+std::string recentMenuText(int number, const std::string &path)
+{
+    const std::string shown =
+        platform::readablePath(GetPathDrive(path) + GetPathDir(path) + GetPathTitle(path));
+    std::string escaped;
+    for (char c : shown) {
+        escaped += c;
+        if (c == '&')
+            escaped += '&'; // a path's '&' is no accelerator mark
+    }
+    return "&" + std::to_string(number) + " " + escaped;
 }
 
 RecentFileList &recentFileList()

@@ -18,7 +18,7 @@ public:
     struct MenuItem
     {
         int commandId;
-        std::string text; // "&1 " + directory + title; '&' of the path doubled
+        std::string text; // recentMenuText
     };
 
     void init(int firstCommandId, RegRoot root, std::string keyPath, int count);
@@ -43,6 +43,10 @@ private:
     int m_count = 0;
     CRegProfile m_profile;
 };
+
+// The menu text of entry `number` (from 1): "&" + number + " " + the path readable, without its
+// extension, each '&' of the path doubled.
+std::string recentMenuText(int number, const std::string &path);
 
 // The process-wide list and the functions that work on it.
 RecentFileList &recentFileList();

@@ -5,6 +5,7 @@
 
 #include "library/layout/page_object.h"
 
+#include <QIcon>
 #include <QString>
 
 #include <string>
@@ -32,6 +33,9 @@ public:
     // Windows whose pictures can be placed; names for the tool buttons and placeholders.
     virtual int pictureWindowCount() const { return 0; }
     virtual QString pictureWindowName(int index) const { return {}; }
+    // The picture on the tool button of window `index`; null: the library's picture numbered
+    // with the window.
+    virtual QIcon pictureWindowIcon(int index) const { return {}; }
     // A new picture of window `index` in `frame`: the whole drawing fitted into it. The view's
     // height and width are the printable size.
     virtual PictureView fitPicture(int index, const LayoutRect &frame, std::int32_t printableWidth,

@@ -2,7 +2,9 @@
 
 #include "library/settings/reg_profile.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QToolBar>
 
 #include <algorithm>
@@ -76,17 +78,30 @@ Place placeOf(QToolBar *bar, Qt::ToolBarArea area, const QRect &r)
     }
 }
 
+// True when a screen shows the middle of `r` (screen coordinates).
+bool onAScreen(const QRect &r)
+{
+    return QGuiApplication::screenAt(r.center()) != nullptr;
+}
+
 } // namespace
 
 LayoutToolBars::LayoutToolBars(QToolBar *tools, QToolBar *objects) : m_bars{tools, objects}
 {
     for (QToolBar *bar : {tools, objects}) {
-        bar->setFloatable(false);
+        bar->setFloatable(true);
         bar->setAllowedAreas(Qt::AllToolBarAreas);
         bar->hide();
     }
     tools->setObjectName(QString::fromLatin1(kToolBarStates[0]));
     objects->setObjectName(QString::fromLatin1(kToolBarStates[1]));
+    for (int i = 0; i < 2; ++i)
+        QObject::connect(
+            m_bars[i], &QToolBar::topLevelChanged, m_bars[i], [this, i](bool floating) {
+                // Docked again (the side may be another one): the side a float is put back at.
+                if (!floating && m_frame && m_frame->toolBarArea(m_bars[i]) != Qt::NoToolBarArea)
+                    m_lastSide[i] = m_frame->toolBarArea(m_bars[i]);
+            });
 }
 
 LayoutToolBars::~LayoutToolBars()
@@ -103,6 +118,7 @@ void LayoutToolBars::dock(QMainWindow &frame, const std::string &programKey)
     const CRegProfile profile(RegRoot::CurrentUser, programKey);
     const Qt::ToolBarArea firstSide[2] = {Qt::RightToolBarArea, Qt::LeftToolBarArea};
     std::vector<Place> places;
+    std::vector<std::pair<QToolBar *, QRect>> floating;
     for (int i = 0; i < 2; ++i) {
         QToolBar *bar = m_bars[i];
         if (!bar)
@@ -110,10 +126,20 @@ void LayoutToolBars::dock(QMainWindow &frame, const std::string &programKey)
         Place p{bar, firstSide[i], 0, i};
         if (!programKey.empty())
             if (const auto state = profile.LoadBarState("Print", kToolBarStates[i]))
-                if (const auto area = areaOf(state->style))
-                    p = placeOf(bar, *area,
-                                QRect(QPoint(state->left, state->top),
-                                      QPoint(state->right, state->bottom)));
+                if (const auto area = areaOf(state->style)) {
+                    const QPoint topLeft(state->left, state->top);
+                    const QRect floated(topLeft, QPoint(state->right - 1, state->bottom - 1));
+                    // A bar that floated where no screen shows it any more is docked at the side
+                    // it was last docked at; one that floats is kept at that side too, for a
+                    // drag back.
+                    if (!(state->flags & barflag::Floating))
+                        p = placeOf(bar, *area,
+                                    QRect(topLeft, QPoint(state->right, state->bottom)));
+                    else
+                        p = {bar, *area, 0, i};
+                    if ((state->flags & barflag::Floating) && onAScreen(floated))
+                        floating.emplace_back(bar, floated);
+                }
         places.push_back(p);
     }
     std::stable_sort(places.begin(), places.end(), [](const Place &a, const Place &b) {
@@ -136,7 +162,23 @@ void LayoutToolBars::dock(QMainWindow &frame, const std::string &programKey)
         lastRow[p.area] = p.across;
         frame.addToolBar(p.area, p.bar);
         p.bar->show();
+        m_lastSide[p.bar == m_bars[0] ? 0 : 1] = p.area;
     }
+    for (const auto &[bar, r] : floating)
+        floatAt(frame, *bar, r);
+}
+
+void LayoutToolBars::floatAt(QMainWindow &frame, QToolBar &bar, const QRect &r)
+{
+    // As Qt leaves a bar dragged off the window: a frameless tool window that keeps its place
+    // among the window's bars, so that a drag back docks it.
+    if (frame.toolBarArea(&bar) == Qt::NoToolBarArea)
+        frame.addToolBar(Qt::TopToolBarArea, &bar);
+    bar.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // Lying as it lay: its buttons in a row when it was wider than high.
+    bar.setOrientation(r.width() >= r.height() ? Qt::Horizontal : Qt::Vertical);
+    bar.setGeometry(r);
+    bar.show();
 }
 
 void LayoutToolBars::undock(const std::string &programKey)
@@ -149,14 +191,17 @@ void LayoutToolBars::undock(const std::string &programKey)
         if (!bar)
             continue;
         if (!programKey.empty()) {
+            // Floating, the bar's place on the screen; docked, its place on the window.
             const QRect r = bar->geometry();
             BarInfo info;
             info.left = r.left();
             info.top = r.top();
             info.right = r.right() + 1;
             info.bottom = r.bottom() + 1;
+            info.floating = bar->isFloating();
+            info.floatWidth = r.width();
             info.visible = !bar->isHidden();
-            info.style = styleOf(m_frame->toolBarArea(bar));
+            info.style = styleOf(lastSide(i));
             profile.SaveBarState("Print", kToolBarStates[i], info,
                                  barpart::PositionAndStyle | barpart::Visibility);
         }
@@ -164,6 +209,13 @@ void LayoutToolBars::undock(const std::string &programKey)
         bar->hide();
     }
     m_frame = nullptr;
+}
+
+Qt::ToolBarArea LayoutToolBars::lastSide(int i) const
+{
+    // A floating bar keeps the side it was docked at while the window knows it.
+    const Qt::ToolBarArea now = m_frame->toolBarArea(m_bars[i]);
+    return m_bars[i]->isFloating() || now == Qt::NoToolBarArea ? m_lastSide[i] : now;
 }
 
 void LayoutToolBars::setShown(bool shown)

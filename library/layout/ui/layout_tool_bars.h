@@ -1,16 +1,19 @@
 #pragma once
 // The layout screen's two tool bars on the program's main window: the tools docked at its right
 // edge, the object commands at its left, each put back where the user left it ("PrnToolBarState"
-// and "PrnToolBarState2" in the "Print" key below the program's own key). A bar's place is the
-// side it is docked at and its order among the bars of that side; a bar docks only (a place
-// beside the window is not kept, so none is offered).
+// and "PrnToolBarState2" in the "Print" key below the program's own key). A docked bar's place is
+// the side it is docked at and its order among the bars of that side. A bar dragged off the
+// window floats; it floats at its place on the screen again when that place lies on a screen,
+// else it is docked at the side it was last docked at.
 
 #include <QPointer>
+#include <Qt>
 
 #include <array>
 #include <string>
 
 class QMainWindow;
+class QRect;
 class QToolBar;
 
 namespace kx::layout::ui {
@@ -35,9 +38,15 @@ public:
     void undock(const std::string &programKey);
     // While the pages print the bars rest.
     void setShown(bool shown);
+    // `bar` of `frame` floating at `r` (screen coordinates), as a drag off the window leaves it.
+    static void floatAt(QMainWindow &frame, QToolBar &bar, const QRect &r);
 
 private:
+    // The side bar `i` is docked at, or was last docked at while it floats.
+    Qt::ToolBarArea lastSide(int i) const;
+
     std::array<QPointer<QToolBar>, 2> m_bars;
+    std::array<Qt::ToolBarArea, 2> m_lastSide{Qt::RightToolBarArea, Qt::LeftToolBarArea};
     QPointer<QMainWindow> m_frame;
 };
 

@@ -1,16 +1,20 @@
 #include "library/layout/ui/page_layout_screen.h"
 
+#include "library/errors/file_reason.h"
 #include "library/layout/layout_settings.h"
 #include "library/layout/ui/grid_dialog.h"
+#include "library/layout/ui/layout_object_commands.h"
+#include "library/layout/ui/layout_screen_bars.h"
+#include "library/layout/ui/layout_screen_gestures.h"
 #include "library/layout/ui/layout_tool_bars.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/layout/ui/text_font_dialog.h"
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
-#include "library/ui/command_action.h"
 #include "library/ui/path_dialog.h"
 #include "library/ui/path_text.h"
+#include "library/ui/pdf_output.h"
 #include "library/ui/qt_host.h"
 #include "library/ui/ui_text.h"
 
@@ -19,22 +23,18 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QToolBar>
 
@@ -54,61 +54,6 @@ QRectF toQ(const LayoutRect &r)
 }
 
 } // namespace
-
-// ---- canvas ----
-
-PageCanvas::PageCanvas(PageLayoutScreen *screen) : QWidget(screen), m_screen(screen)
-{
-    setMouseTracking(true); // the pointer shows what a press would grab
-    setFocusPolicy(Qt::ClickFocus);
-    setAccessibleName(kx::ui::text(libstr::PaperLabel));
-}
-
-void PageCanvas::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    m_screen->paintPage(p);
-}
-
-void PageCanvas::mousePressEvent(QMouseEvent *e)
-{
-    m_screen->pressAt(e->button(), e->position().toPoint(), std::int64_t(e->timestamp()));
-}
-
-void PageCanvas::mouseMoveEvent(QMouseEvent *e)
-{
-    if (e->buttons() == Qt::NoButton)
-        m_screen->hoverAt(e->position().toPoint());
-    else
-        m_screen->moveTo(e->position().toPoint(), std::int64_t(e->timestamp()));
-}
-
-void PageCanvas::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Control)
-        m_screen->controlKey(true);
-    QWidget::keyPressEvent(e);
-}
-
-void PageCanvas::keyReleaseEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Control)
-        m_screen->controlKey(false);
-    QWidget::keyReleaseEvent(e);
-}
-
-void PageCanvas::mouseReleaseEvent(QMouseEvent *e)
-{
-    m_screen->releaseAt(e->button(), e->position().toPoint(), e->modifiers());
-}
-
-void PageCanvas::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton)
-        m_screen->doubleClickAt(e->position().toPoint());
-}
-
-// ---- screen ----
 
 namespace {
 
@@ -157,7 +102,7 @@ void setDefaultAsks(PageLayoutScreen &screen)
     };
     screen.askExportPath = [&screen] {
         return kx::ui::pathText(kx::ui::askSavePath(&screen, kx::ui::text(libstr::ExportPicture),
-                                                    {}, QStringLiteral("SVG (*.svg)")));
+                                                    {}, QStringLiteral("SVG (*.svg)"), "svg"));
     };
 }
 
@@ -174,6 +119,9 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
         m_printer->setOutputFormat(QPrinter::PdfFormat);
 
     enterPageDocument();
+    m_bars = std::make_unique<LayoutScreenBars>(*this);
+    m_objects = std::make_unique<LayoutObjectCommands>(*this);
+    m_gestures = std::make_unique<LayoutScreenGestures>(*this, m_layout, m_mapping, m_grid);
 
     auto *box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -229,7 +177,7 @@ int PageLayoutScreen::readSettings()
 PageLayoutScreen::~PageLayoutScreen()
 {
     // Gone without being left (its window going): the bars go with it, their places unsaved.
-    finishTextEdit();
+    m_objects->finishTextEdit();
     if (!m_left)
         writeBack();
 }
@@ -237,160 +185,34 @@ PageLayoutScreen::~PageLayoutScreen()
 void PageLayoutScreen::onPushed()
 {
     if (auto *frame = qobject_cast<QMainWindow *>(window()); frame && !m_left)
-        m_toolBars->dock(*frame, m_host.settingsKey());
+        m_bars->toolBars().dock(*frame, m_host.settingsKey());
     if (m_pendingDamage) {
         m_pendingDamage = false;
         ask(QString::fromUtf8(kx::text(libstr::DamagedLayout)), false);
     }
 }
 
-QAction *PageLayoutScreen::action(int id) const
-{
-    auto it = m_actions.find(id);
-    return it == m_actions.end() ? nullptr : it->second;
-}
-
-QString PageLayoutScreen::promptFor(int id) const
-{
-    // The program's own prompt first, then the library's; the picture tools share one.
-    const int textId = id >= lcmd::FirstPictureTool ? lcmd::FirstPictureTool : id;
-    std::string text = numberedText(textId);
-    if (text.empty())
-        text = numberedText(textId, LibraryModule);
-    return QString::fromStdString(text).section('\n', 0, 0);
-}
-
-void PageLayoutScreen::addCommand(int id, const QString &text, std::function<void()> run,
-                                  const QKeySequence &key)
-{
-    auto *a = new QAction(text, this);
-    a->setData(id);
-    a->setStatusTip(promptFor(id));
-    if (!key.isEmpty()) {
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
-    connect(a, &QAction::triggered, this, [this, run = std::move(run)] {
-        run();
-        updateCommands();
-    });
-    m_actions[id] = a;
-}
-
 void PageLayoutScreen::buildTools()
 {
-    // The bars go onto the main window on entry (onPushed).
-    m_toolBars =
-        std::make_unique<LayoutToolBars>(new QToolBar(kx::ui::text(libstr::ToolsTitle)),
-                                         new QToolBar(kx::ui::text(libstr::ObjectToolsTitle)));
-    for (QToolBar *bar : {m_toolBars->tools(), m_toolBars->objects()})
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    addPlacingTools();
-    addObjectCommands();
-    addTextCommands();
-    QToolBar *objects = m_toolBars->objects();
-    for (int id : {lcmd::Copy, lcmd::Cut, 0, lcmd::ToFront, lcmd::ToBack, 0, lcmd::Frame,
-                   lcmd::Fill, 0, lcmd::Grid, 0, lcmd::Export}) {
-        if (id == 0)
-            objects->addSeparator();
-        else
-            objects->addAction(action(id));
-    }
+    m_bars->addPlacingTools();
+    m_objects->addTo(*m_bars);
     addPageCommands();
-}
-
-void PageLayoutScreen::addPlacingTools()
-{
-    auto tool = [this](int id, const QString &text) {
-        addCommand(id, text, [this, id] { setTool(id); });
-        action(id)->setCheckable(true);
-        m_toolBars->tools()->addAction(action(id));
-        m_toolIds.push_back(id);
-    };
-    tool(lcmd::Select, kx::ui::text(libstr::SelectTool));
-    tool(lcmd::TrimTool, kx::ui::text(libstr::TrimTool));
-    tool(lcmd::TextTool, kx::ui::text(libstr::TextTool));
-    tool(lcmd::PasteTool, kx::ui::text(libstr::PasteTool));
-    for (int i = 0; i < m_host.pictureWindowCount(); ++i)
-        tool(lcmd::FirstPictureTool + i, m_host.pictureWindowName(i));
-    const LayoutHost::TextSource source = m_host.textSource();
-    if (source.tool)
-        tool(source.tool, source.toolText);
-    if (source.command)
-        addCommand(source.command, source.commandText, [this] { fillFromSource(); });
-}
-
-void PageLayoutScreen::addObjectCommands()
-{
-    addCommand(
-        lcmd::Copy, kx::ui::text(libstr::CopyObjects), [this] { copyToClipboard(); },
-        QKeySequence::Copy);
-    addCommand(
-        lcmd::Cut, kx::ui::text(libstr::CutObjects), [this] { cut(); }, QKeySequence::Cut);
-    addCommand(
-        lcmd::Delete, kx::ui::text(libstr::DeleteObjects),
-        [this] {
-            m_layout.removeCurrent();
-            touched();
-        },
-        QKeySequence::Delete);
-    addCommand(lcmd::ToFront, kx::ui::text(libstr::BringToFront), [this] {
-        m_layout.toFront();
-        touched();
-    });
-    addCommand(lcmd::ToBack, kx::ui::text(libstr::SendToBack), [this] {
-        m_layout.toBack();
-        touched();
-    });
-    addCommand(lcmd::Frame, kx::ui::text(libstr::DrawFrame), [this] {
-        m_layout.toggleFlag(objflag::Frame);
-        touched();
-    });
-    addCommand(lcmd::Fill, kx::ui::text(libstr::FillBackground), [this] {
-        m_layout.toggleFlag(objflag::Fill);
-        touched();
-    });
-    action(lcmd::Frame)->setCheckable(true);
-    action(lcmd::Fill)->setCheckable(true);
-    addCommand(lcmd::Grid, kx::ui::text(libstr::GridMenu), [this] { onGrid(); });
-    addCommand(lcmd::Export, kx::ui::text(libstr::ExportPictureMenu), [this] { exportPicture(); });
-    addCommand(lcmd::PictureSettings, kx::ui::text(libstr::PictureSettingsMenu), [this] {
-        if (auto *p = dynamic_cast<PictureObject *>(m_layout.current()))
-            editPicture(*p);
-    });
-    auto *cutKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete), this, [this] {
-        cut();
-        updateCommands();
-    });
-    cutKey->setContext(Qt::WidgetWithChildrenShortcut);
-    auto *copyKey =
-        new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert), this, [this] { copyToClipboard(); });
-    copyKey->setContext(Qt::WidgetWithChildrenShortcut);
-}
-
-void PageLayoutScreen::addTextCommands()
-{
-    addCommand(lcmd::EditText, kx::ui::text(libstr::EditText), [this] {
-        if (auto *t = dynamic_cast<TextObject *>(m_layout.current()))
-            beginTextEdit(*t);
-    });
-    addCommand(lcmd::ChooseFont, kx::ui::text(libstr::ChooseFont), [this] { chooseFont(); });
-    addCommand(lcmd::PasteText, kx::ui::text(libstr::PasteFromClipboard),
-               [this] { pasteTextIntoCurrent(); });
+    m_bars->fillObjectBar();
 }
 
 void PageLayoutScreen::addPageCommands()
 {
-    addCommand(lcmd::Print, kx::ui::text(libstr::PrintPagesButton), [this] { onPrint(); });
-    addCommand(lcmd::PrinterSettings, kx::ui::text(libstr::PrinterSetupButton),
-               [this] { onPrinterSettings(); });
-    addCommand(lcmd::DeletePage, kx::ui::text(libstr::DeletePageButton),
-               [this] { onDeletePage(); });
-    addCommand(lcmd::Confirm, kx::ui::text(libstr::FreezePageButton), [this] { onConfirm(); });
-    addCommand(lcmd::Invalidate, kx::ui::text(libstr::InvalidateButton),
-               [this] { m_canvas->update(); });
-    addCommand(lcmd::Back, kx::ui::text(libstr::BackButton), [this] {
+    m_bars->addCommand(lcmd::Grid, kx::ui::text(libstr::GridMenu), [this] { onGrid(); });
+    m_bars->addCommand(lcmd::Print, kx::ui::text(libstr::PrintPagesButton), [this] { onPrint(); });
+    m_bars->addCommand(lcmd::PrinterSettings, kx::ui::text(libstr::PrinterSetupButton),
+                       [this] { onPrinterSettings(); });
+    m_bars->addCommand(lcmd::DeletePage, kx::ui::text(libstr::DeletePageButton),
+                       [this] { onDeletePage(); });
+    m_bars->addCommand(lcmd::Confirm, kx::ui::text(libstr::FreezePageButton),
+                       [this] { onConfirm(); });
+    m_bars->addCommand(lcmd::Invalidate, kx::ui::text(libstr::InvalidateButton),
+                       [this] { m_canvas->update(); });
+    m_bars->addCommand(lcmd::Back, kx::ui::text(libstr::BackButton), [this] {
         if (auto *frame = qobject_cast<kx::ui::CKXMDIFrame *>(window()))
             frame->PopModalScreen();
         else
@@ -400,39 +222,7 @@ void PageLayoutScreen::addPageCommands()
 
 QToolBar *PageLayoutScreen::createBar()
 {
-    auto *bar = new QToolBar(kx::ui::text(libstr::GridPrintOk));
-    bar->setMovable(false);
-    bar->addAction(action(lcmd::Print));
-    bar->addAction(action(lcmd::PrinterSettings));
-    bar->addSeparator();
-    auto *zoomLabel = new QLabel(kx::ui::text(libstr::ZoomLabel), bar);
-    bar->addWidget(zoomLabel);
-    m_zoomBox = new QComboBox(bar);
-    m_zoomBox->setAccessibleName(kx::ui::text(libstr::ZoomName));
-    m_zoomBox->addItems({"30", "50", "70", "100"});
-    showZoomEntry();
-    zoomLabel->setBuddy(m_zoomBox);
-    bar->addWidget(m_zoomBox);
-    connect(m_zoomBox, &QComboBox::textActivated, this,
-            [this](const QString &t) { setZoom(t.toInt()); });
-    auto *pageLabel = new QLabel(kx::ui::text(libstr::PageLabel), bar);
-    bar->addWidget(pageLabel);
-    m_pageSpin = new QSpinBox(bar);
-    m_pageSpin->setAccessibleName(kx::ui::text(libstr::PageName));
-    m_pageSpin->setRange(1, kMaxPages);
-    // The number changes by the spin's arrows only.
-    if (auto *field = m_pageSpin->findChild<QLineEdit *>())
-        field->setReadOnly(true);
-    m_pageSpin->setValue(m_layout.currentPage());
-    pageLabel->setBuddy(m_pageSpin);
-    bar->addWidget(m_pageSpin);
-    connect(m_pageSpin, &QSpinBox::valueChanged, this, [this](int n) { showPage(n); });
-    bar->addAction(action(lcmd::DeletePage));
-    bar->addAction(action(lcmd::Back));
-    bar->addAction(action(lcmd::Confirm));
-    bar->addAction(action(lcmd::Invalidate));
-    action(lcmd::Invalidate)->setVisible(false);
-    m_bar = bar;
+    QToolBar *bar = m_bars->createTopBar();
     updateCommands();
     return bar;
 }
@@ -445,10 +235,10 @@ kx::ui::PopAnswer PageLayoutScreen::queryPop()
 
 void PageLayoutScreen::leave()
 {
-    finishTextEdit();
+    m_objects->finishTextEdit();
     if (m_left)
         return;
-    m_toolBars->undock(m_host.settingsKey());
+    m_bars->toolBars().undock(m_host.settingsKey());
     writeBack();
 }
 
@@ -502,35 +292,16 @@ void PageLayoutScreen::updateCommands()
     in.clipboardHasObject = held && held->hasFormat(kObjectMime);
     in.textCommand = m_host.textSource().command;
     in.activeTool = tool();
-    in.tools = m_toolIds;
-    const std::map<int, CommandState> states = layoutCommandStates(in);
-    for (const auto &[id, state] : states)
-        if (QAction *a = action(id))
-            kx::ui::applyCommandState(a, state);
-    if (m_pageSpin && m_pageSpin->value() != m_layout.currentPage()) {
-        const QSignalBlocker block(m_pageSpin);
-        m_pageSpin->setValue(m_layout.currentPage());
-    }
+    in.tools = m_bars->toolIds();
+    m_bars->showStates(layoutCommandStates(in), m_layout.currentPage());
 }
 
 void PageLayoutScreen::setZoom(int percent)
 {
-    finishTextEdit();
+    m_objects->finishTextEdit();
     m_mapping.zoom = clampZoom(percent);
-    showZoomEntry();
+    m_bars->showZoom(m_mapping.zoom);
     relayout();
-}
-
-void PageLayoutScreen::showZoomEntry()
-{
-    if (!m_zoomBox || m_zoomBox->currentText().toInt() == m_mapping.zoom)
-        return;
-    // The first entry that begins with the zoom, else the one that begins with 100.
-    const QSignalBlocker block(m_zoomBox);
-    int i = m_zoomBox->findText(QString::number(m_mapping.zoom), Qt::MatchStartsWith);
-    if (i < 0)
-        i = m_zoomBox->findText(QStringLiteral("100"), Qt::MatchStartsWith);
-    m_zoomBox->setCurrentIndex(std::max(i, 0));
 }
 
 void PageLayoutScreen::setUpScrolling()
@@ -610,22 +381,37 @@ void PageLayoutScreen::paintPage(QPainter &p)
     DrawOptions o;
     o.unitsPerPixel = 1.0 / ppu;
     drawObjects(p, m_layout.page(), m_host, o, printableRect());
-    if (m_gestures.tracking()) {
+    if (const PageGestures &g = m_gestures->state(); g.tracking()) {
         p.setPen(QPen(Qt::black, 0, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(toQ(m_gestures.trackRect()));
+        p.drawRect(toQ(g.trackRect()));
     }
     p.restore();
 }
 
-LayoutPoint PageLayoutScreen::toLayout(QPoint px) const
+int PageLayoutScreen::tool() const
 {
-    return m_mapping.toLayout(px.x(), px.y());
+    return m_gestures->state().tool();
+}
+
+QAction *PageLayoutScreen::action(int id) const
+{
+    return m_bars->action(id);
+}
+
+QComboBox *PageLayoutScreen::zoomBox() const
+{
+    return m_bars->zoomBox();
+}
+
+QSpinBox *PageLayoutScreen::pageSpin() const
+{
+    return m_bars->pageSpin();
 }
 
 void PageLayoutScreen::setTool(int id)
 {
-    m_gestures.setTool(id);
+    m_gestures->state().setTool(id);
     updateCommands();
 }
 
@@ -641,7 +427,7 @@ void PageLayoutScreen::runCommand(int id)
 
 void PageLayoutScreen::showPage(int n)
 {
-    finishTextEdit();
+    m_objects->finishTextEdit();
     if (n == m_layout.currentPage()) {
         updateCommands();
         return;
@@ -655,6 +441,83 @@ void PageLayoutScreen::showPage(int n)
     m_canvas->update();
     updateCommands();
     emit layoutShown();
+}
+
+// ---- printing ----
+
+PrintResult PageLayoutScreen::printRange(int from, int to)
+{
+    m_objects->finishTextEdit();
+    m_printer->setDocName(printJobName(m_host.modelPath()));
+    return printPages(*m_printer, m_layout.pages(), from, to, m_host, printCancelled);
+}
+
+void PageLayoutScreen::onPrint()
+{
+    m_objects->finishTextEdit();
+    const std::string pdf = kx::ui::pathBytes(defaultPdfPath(m_host.modelPath()));
+    kx::ui::PdfOutput::propose(*m_printer, pdf);
+    const QPageLayout before = m_printer->pageLayout();
+    int from = 1, to = m_layout.pageCount();
+    if (!askPrint(*m_printer, from, to))
+        return;
+    kx::ui::PdfOutput output(*m_printer, pdf);
+    // Another paper: the page is laid out for it before anything is printed.
+    notePaper(before);
+    // While the pages print, the printing dialog is all the user can touch: the window and
+    // its tools rest, so that no command changes the pages under the job.
+    QWidget *main = window();
+    main->setEnabled(false);
+    m_bars->toolBars().setShown(false);
+    QProgressDialog progress(kx::ui::text(libstr::Printing), kx::ui::text(libstr::StopButton), 0, 0,
+                             this);
+    progress.setWindowTitle(kx::ui::text(libstr::GridPrintOk));
+    progress.setMinimumDuration(0);
+    progress.setEnabled(true); // a window of its own, usable while its parent rests
+    progress.show();
+    bool cancelled = false;
+    auto previous = printCancelled;
+    printCancelled = [&] {
+        QApplication::processEvents();
+        cancelled = cancelled || progress.wasCanceled() || (previous && previous());
+        return cancelled;
+    };
+    PrintResult r = printRange(from, to);
+    if (const int error = output.finish(); error != 0 && r.outcome != PrintOutcome::Failed)
+        r = {
+            PrintOutcome::Failed, 0,
+            QString::fromStdString(withFileErrorReason(kx::text(libstr::PrintFailed), error, pdf))};
+    printCancelled = previous;
+    progress.close();
+    main->setEnabled(true);
+    m_bars->toolBars().setShown(true);
+    if (r.outcome == PrintOutcome::Failed)
+        ask(r.message, false);
+}
+
+bool PageLayoutScreen::notePaper(const QPageLayout &before)
+{
+    const QPageLayout pl = m_printer->pageLayout();
+    if (pl.pageSize().isEquivalentTo(before.pageSize()) && pl.orientation() == before.orientation())
+        return false;
+    const QSizeF mm = pl.pageSize().size(QPageSize::Millimeter);
+    Paper paper;
+    paper.widthTenthMm = static_cast<std::int32_t>(std::lround(mm.width() * 10));
+    paper.heightTenthMm = static_cast<std::int32_t>(std::lround(mm.height() * 10));
+    paper.landscape = pl.orientation() == QPageLayout::Landscape ? 1 : 0;
+    m_layout.pages().paper = paper;
+    applyPaper(*m_printer, m_layout.pages());
+    relayout();
+    return true;
+}
+
+void PageLayoutScreen::onPrinterSettings()
+{
+    const QPageLayout before = m_printer->pageLayout();
+    if (askPrinterSettings(*m_printer) != QDialog::Accepted || !notePaper(before))
+        return;
+    m_layout.setModified();
+    touched();
 }
 
 void PageLayoutScreen::onDeletePage()
@@ -673,8 +536,7 @@ void PageLayoutScreen::onConfirm()
 {
     if (!ask(QString::fromUtf8(kx::text(libstr::FreezePageQuestion)), true))
         return;
-    m_layout.freezePage(
-        [this](const PageObject &o) { return recordPicture(o, m_host, printableRect()); });
+    m_layout.freezePage([this](const PageObject &o) { return recordPicture(o, m_host); });
     touched();
 }
 

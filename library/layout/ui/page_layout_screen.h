@@ -4,12 +4,11 @@
 // the mouse, the page and object commands, the grid, and printing through the print dialog.
 // A program pushes it over its workspace with the bar from createBar(); entering reads the
 // program's page document, leaving (the back button or the frame's pop) writes it back when it
-// changed and tells the program. The mouse gestures are decided by PageGestures
-// (library/layout/page_gestures.h); the screen feeds it the canvas's events and carries out what
-// it answers.
+// changed and tells the program. Its parts, each a class of its own: the bars and the commands on
+// them (layout_screen_bars.h), the commands on the current object (layout_object_commands.h) and
+// the mouse gestures (layout_screen_gestures.h).
 
 #include "library/layout/layout_commands.h"
-#include "library/layout/page_gestures.h"
 #include "library/layout/page_layout.h"
 #include "library/layout/ui/layout_host.h"
 #include "library/layout/ui/layout_printing.h"
@@ -17,18 +16,15 @@
 #include "library/strings/string_table.h"
 #include "library/ui/kx_mdi_frame.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
 class QAction;
 class QComboBox;
 class QPageLayout;
-class QPlainTextEdit;
 class QPrinter;
 class QScrollArea;
 class QSpinBox;
@@ -36,7 +32,9 @@ class QToolBar;
 
 namespace kx::layout::ui {
 
-class LayoutToolBars;
+class LayoutObjectCommands;
+class LayoutScreenBars;
+class LayoutScreenGestures;
 class PageCanvas;
 
 // Command ids of the screen (library/layout/layout_commands.h).
@@ -60,19 +58,25 @@ public:
     // Writes the layout back into the program's page document when it changed.
     void leave();
 
+    LayoutHost &host() const { return m_host; }
     PageLayout &layout() { return m_layout; }
     PageCanvas *canvas() const { return m_canvas; }
     const LayoutMapping &mapping() const { return m_mapping; }
     PrintableSize printable() const { return m_printable; }
+    LayoutRect printableRect() const { return {0, 0, m_printable.width, m_printable.height}; }
     QPrinter &printer() { return *m_printer; }
     QScrollArea *scrollArea() const { return m_scroll; }
-    int tool() const { return m_gestures.tool(); }
+    int tool() const;
     GridSettings &grid() { return m_grid; }
     QAction *action(int id) const;
-    QComboBox *zoomBox() const { return m_zoomBox; }
-    QSpinBox *pageSpin() const { return m_pageSpin; }
+    QComboBox *zoomBox() const;
+    QSpinBox *pageSpin() const;
     // True once the layout changed since it was entered.
     bool changed() const { return m_changed; }
+    // The screen's parts: its bars, its commands on the current object, its mouse gestures.
+    LayoutScreenBars &bars() const { return *m_bars; }
+    LayoutObjectCommands &objectCommands() const { return *m_objects; }
+    LayoutScreenGestures &gestures() const { return *m_gestures; }
 
     void setZoom(int percent);
     void setTool(int id);
@@ -80,6 +84,11 @@ public:
     // Shows page n; past the last page asks whether to add one.
     void showPage(int n);
     PrintResult printRange(int from, int to);
+    // After every edit: the program hears of a change, the page is repainted and the commands
+    // follow the layout.
+    void touched();
+    void updateCommands();
+    void paintPage(QPainter &p);
 
     // ---- what the screen asks the user (tests answer instead) ----
     // A question (Yes/No: true for Yes) or a message (question false).
@@ -99,20 +108,6 @@ public:
     // The cancel button of the printing: asked between pages.
     std::function<bool()> printCancelled;
 
-    // ---- mouse events of the canvas (window pixels, the events' times in milliseconds) ----
-    void pressAt(Qt::MouseButton b, QPoint px, std::int64_t timeMs);
-    void moveTo(QPoint px, std::int64_t timeMs);
-    // The mouse over the page with no button held: the pointer shows what a press would do.
-    void hoverAt(QPoint px);
-    // Ctrl went down or up.
-    void controlKey(bool down);
-    void releaseAt(Qt::MouseButton b, QPoint px, Qt::KeyboardModifiers m);
-    void doubleClickAt(QPoint px);
-    // The in-place text editor while a text box is edited.
-    QPlainTextEdit *textEditor() const { return m_editor; }
-    void finishTextEdit();
-    void paintPage(QPainter &p);
-
 signals:
     // The page on show, the objects or the zoom changed.
     void layoutShown();
@@ -125,36 +120,11 @@ private:
     void enterPageDocument();
     // The kept zoom percentage; the grid settings are read with it.
     int readSettings();
-    void addPlacingTools();
-    void addObjectCommands();
-    void addTextCommands();
     void addPageCommands();
-    // The status-bar prompt of a command or tool.
-    QString promptFor(int id) const;
-    void addCommand(int id, const QString &text, std::function<void()> run,
-                    const QKeySequence &key = {});
-    void updateCommands();
     void relayout();
     void setUpScrolling();
     void centreSheet();
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showZoomEntry();
-    void touched(); // after every edit
-    LayoutPoint toLayout(QPoint px) const;
-    LayoutRect printableRect() const { return {0, 0, m_printable.width, m_printable.height}; }
-    void createToolObject(int tool, LayoutRect r);
-    void contextMenuAt(QPoint px);
-    void copyToClipboard();
-    void cut();
-    // The paste tool's click (`byClick`, `r` of the default size) or drag into `r`.
-    void pasteTool(const LayoutRect &r, bool byClick);
-    void pasteTextIntoCurrent();
-    void fillFromSource(); // the current text box from the program's text source
-    void beginTextEdit(TextObject &t);
-    void exportPicture();
-    void editPicture(PictureObject &picture);
-    void chooseFont();
-    void applyTextDefaults(TextObject &t) const; // the last chosen font and colour
     void onPrint();
     void onPrinterSettings();
     // The printer's paper becomes the layout's when it differs from `before`; true then.
@@ -179,15 +149,9 @@ private:
 
     QScrollArea *m_scroll = nullptr;
     PageCanvas *m_canvas = nullptr;
-    std::unique_ptr<LayoutToolBars> m_toolBars;
-    QPointer<QToolBar> m_bar;
-    QComboBox *m_zoomBox = nullptr;
-    QSpinBox *m_pageSpin = nullptr;
-    std::map<int, QAction *> m_actions;
-    std::vector<int> m_toolIds; // the placing tools, checked while active
-    QPlainTextEdit *m_editor = nullptr;
-    TextObject *m_edited = nullptr;
-    PageGestures m_gestures{m_layout, m_mapping, m_grid};
+    std::unique_ptr<LayoutScreenBars> m_bars;
+    std::unique_ptr<LayoutObjectCommands> m_objects;
+    std::unique_ptr<LayoutScreenGestures> m_gestures;
 };
 
 // The painted page.

@@ -4,12 +4,17 @@
 
 #include "library/layout/layout_settings.h"
 #include "library/layout/ui/grid_dialog.h"
+#include "library/layout/ui/layout_object_commands.h"
+#include "library/layout/ui/layout_screen_gestures.h"
 #include "library/layout/ui/layout_tool_bars.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/layout/ui/text_font_dialog.h"
+#include "library/settings/reg_profile.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/path_text.h"
+#include "library/ui/testing/file_gestures.h"
+#include "library/ui/testing/wait_until.h"
 #include "library/ui/wmf_label.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text/cp932.h"
@@ -20,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -32,10 +38,12 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -172,7 +180,7 @@ protected:
     {
         screen->setTool(lcmd::TextTool);
         drag({r.left, r.top}, {r.right, r.bottom});
-        screen->finishTextEdit();
+        screen->objectCommands().finishTextEdit();
         return screen->layout().current();
     }
     PageSet reread()
@@ -313,13 +321,13 @@ TEST_F(LayoutScreen, TextIsEditedInPlace)
     addText({100, 100, 300, 200});
     const int before = host.changes;
     doubleClick(px(150, 150));
-    ASSERT_NE(screen->textEditor(), nullptr);
-    screen->finishTextEdit(); // unchanged: not a change
+    ASSERT_NE(screen->objectCommands().textEditor(), nullptr);
+    screen->objectCommands().finishTextEdit(); // unchanged: not a change
     EXPECT_EQ(host.changes, before);
     doubleClick(px(150, 150));
-    screen->textEditor()->setPlainText(QStringLiteral("地盤の断面"));
+    screen->objectCommands().textEditor()->setPlainText(QStringLiteral("地盤の断面"));
     click({600, 600}); // a click elsewhere ends the editing
-    EXPECT_EQ(screen->textEditor(), nullptr);
+    EXPECT_EQ(screen->objectCommands().textEditor(), nullptr);
     EXPECT_GT(host.changes, before);
     screen->leave();
     const PageSet set = reread();
@@ -343,13 +351,13 @@ TEST_F(LayoutScreen, ANewTextBoxTakesTypingAtOnce)
             drag({100, 100}, {300, 160});
         else
             click({100, 100});
-        QPlainTextEdit *editor = screen->textEditor();
+        QPlainTextEdit *editor = screen->objectCommands().textEditor();
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->window()->focusWidget(), editor);
         QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("盛土"));
         QApplication::sendEvent(editor->window()->focusWidget(), &typed);
         click({600, 600});
-        EXPECT_EQ(screen->textEditor(), nullptr);
+        EXPECT_EQ(screen->objectCommands().textEditor(), nullptr);
         screen->leave();
         const PageSet set = reread();
         ASSERT_EQ(set.pages[0].size(), 1u);
@@ -444,6 +452,27 @@ TEST_F(LayoutScreen, ConfirmFreezesPicturesThroughTheWindowsDrawing)
     EXPECT_EQ(image.pixelColor(inside), QColor(Qt::blue));
 }
 
+// A confirmed picture keeps all of its frame, also what stood beyond the printable area: moved
+// inwards it shows its picture there, not white.
+TEST_F(LayoutScreen, AConfirmedPictureKeepsWhatStoodBeyondThePrintableArea)
+{
+    screen->setTool(lcmd::FirstPictureTool);
+    drag({100, 100}, {300, 200});
+    auto *p = dynamic_cast<PictureObject *>(screen->layout().current());
+    ASSERT_NE(p, nullptr);
+    // The frame half over the left edge, its block (at the frame's lower-left) wholly beyond it.
+    p->rect = {-200, 100, 0, 200};
+    p->view.base.originX = -200;
+    screen->runCommand(lcmd::Confirm);
+    ASSERT_EQ(p->kind(), kindbit::Picture);
+    p->rect = p->rect.moved(300, 0);
+    QImage image(screen->canvas()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    screen->paintPage(painter);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(px(p->rect.left + 10, p->rect.bottom - 8)), QColor(Qt::blue));
+}
+
 TEST_F(LayoutScreen, ExportFreezesOnlyAfterTheFileWasWritten)
 {
     testing_support::TempDir dir;
@@ -476,6 +505,169 @@ TEST_F(LayoutScreen, ExportFreezesOnlyAfterTheFileWasWritten)
     // A copy of the picture offers an image too.
     screen->runCommand(lcmd::Copy);
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
+}
+
+// A name typed into the export's file dialog without an extension is written with ".svg"; one
+// with an extension keeps it.
+TEST_F(LayoutScreen, ExportGivesANameTypedWithoutAnExtensionItsOwn)
+{
+    testing_support::TempDir dir;
+    screen->setTool(lcmd::FirstPictureTool);
+    drag({100, 100}, {300, 200});
+    struct Case
+    {
+        const char *typed, *written;
+    };
+    for (const Case &c : {Case{"plan", "plan.svg"}, Case{"plan.v2", "plan.v2"}}) {
+        QStringList refused;
+        auto answer = kx::ui::testing::answerFileDialogWith(
+            QString::fromStdString((dir.path() / c.typed).string()), refused);
+        screen->runCommand(lcmd::Export);
+        EXPECT_TRUE(refused.isEmpty()) << refused.join('\n').toStdString();
+        EXPECT_NE(testing_support::readBytes((dir.path() / c.written).string()).find("<svg"),
+                  std::string::npos)
+            << c.typed;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "plan"));
+}
+
+// After a drag on the page the keyboard focus goes to the top bar: Del, Ctrl+C and Ctrl+X (and
+// their second keys) still act on the current object while the zoom list has the focus.
+TEST_F(LayoutScreen, ObjectKeysWorkWhileTheZoomListHasTheFocus)
+{
+    QMainWindow frame;
+    frame.setCentralWidget(screen.get());
+    frame.addToolBar(bar.get());
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(kx::ui::testing::waitUntil([&] { return QApplication::activeWindow() == &frame; }));
+    struct Case
+    {
+        const char *name;
+        QKeyCombination key;
+        bool removed;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"Del", Qt::Key_Delete, true, false},
+        {"Ctrl+C", Qt::CTRL | Qt::Key_C, false, true},
+        {"Ctrl+Ins", Qt::CTRL | Qt::Key_Insert, false, true},
+        {"Ctrl+X", Qt::CTRL | Qt::Key_X, true, true},
+        {"Shift+Del", Qt::SHIFT | Qt::Key_Delete, true, true},
+    };
+    for (const Case &c : cases) {
+        auto *t = dynamic_cast<TextObject *>(addText({100, 100, 300, 200}));
+        ASSERT_NE(t, nullptr) << c.name;
+        t->text = c.name;
+        QApplication::clipboard()->clear();
+        screen->zoomBox()->setFocus();
+        ASSERT_TRUE(kx::ui::testing::waitUntil(
+            [&] { return QApplication::focusWidget() == screen->zoomBox(); }));
+        QTest::keyClick(screen->zoomBox(), c.key.key(), c.key.keyboardModifiers());
+        EXPECT_EQ(screen->layout().page().empty(), c.removed) << c.name;
+        EXPECT_EQ(QApplication::clipboard()->text() == QString::fromLatin1(c.name), c.copied)
+            << c.name;
+        screen->layout().setCurrent(nullptr);
+        while (!screen->layout().page().empty()) {
+            screen->layout().setCurrent(screen->layout().page().front().get());
+            screen->layout().removeCurrent();
+        }
+    }
+    frame.takeCentralWidget();
+    frame.removeToolBar(bar.get());
+    screen->setParent(nullptr);
+    bar->setParent(nullptr);
+}
+
+// The buttons of the two tool bars show pictures, their words as tool tips; each window's
+// picture tool has a picture of its own.
+TEST_F(LayoutScreen, ToolBarButtonsShowPicturesWithTheirWordsAsTips)
+{
+    QMainWindow frame;
+    frame.setCentralWidget(screen.get());
+    frame.show();
+    screen->onPushed();
+    std::vector<QImage> pictures;
+    for (const char *name : kToolBarStates) {
+        auto *toolBar = frame.findChild<QToolBar *>(QString::fromLatin1(name));
+        ASSERT_NE(toolBar, nullptr) << name;
+        EXPECT_EQ(toolBar->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
+        for (QAction *a : toolBar->actions()) {
+            if (a->isSeparator())
+                continue;
+            const std::string text = a->text().toStdString();
+            EXPECT_FALSE(a->icon().isNull()) << text;
+            // The words less a trailing "...".
+            EXPECT_EQ(a->toolTip(), QString(a->text()).remove(QStringLiteral("..."))) << text;
+            EXPECT_FALSE(a->isIconVisibleInMenu()) << text; // the context menus keep words
+            pictures.push_back(a->icon().pixmap(QSize(16, 16)).toImage());
+        }
+    }
+    // No two buttons look alike, the picture tools of the windows among them.
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        for (std::size_t j = i + 1; j < pictures.size(); ++j)
+            EXPECT_NE(pictures[i], pictures[j]) << i << " and " << j;
+    screen->leave();
+    frame.takeCentralWidget();
+    screen->setParent(nullptr);
+}
+
+// A bar left floating comes back floating where it was when a screen shows that place, else
+// docked at the side it was last docked at.
+TEST_F(LayoutScreen, AFloatingBarComesBackFloatingOrAtItsLastSide)
+{
+    MemorySettings settings;
+    SettingsBackendScope scope{settings};
+    host.key = "Software\\Test";
+    const QRect onScreen(QGuiApplication::primaryScreen()->availableGeometry().topLeft() +
+                             QPoint(40, 60),
+                         QSize(60, 460));
+    struct Case
+    {
+        const char *name;
+        QRect floated;
+        bool floating;
+    };
+    for (const Case &c :
+         {Case{"on a screen", onScreen, true},
+          Case{"on a screen in a row", QRect(onScreen.topLeft(), QSize(460, 60)), true},
+          Case{"off every screen", QRect(60000, 60000, 30, 200), false}}) {
+        CRegProfile profile(RegRoot::CurrentUser, host.key);
+        BarInfo info;
+        info.left = c.floated.left();
+        info.top = c.floated.top();
+        info.right = c.floated.right() + 1;
+        info.bottom = c.floated.bottom() + 1;
+        info.floating = true;
+        info.visible = true;
+        info.style = 0x2000; // last docked at the top
+        profile.SaveBarState("Print", kToolBarStates[0], info,
+                             barpart::PositionAndStyle | barpart::Visibility);
+        makeScreen();
+        QMainWindow frame;
+        frame.setCentralWidget(screen.get());
+        frame.show();
+        screen->onPushed();
+        auto *tools = frame.findChild<QToolBar *>(QString::fromLatin1(kToolBarStates[0]));
+        ASSERT_NE(tools, nullptr) << c.name;
+        EXPECT_EQ(tools->isFloating(), c.floating) << c.name;
+        EXPECT_EQ(frame.toolBarArea(tools), Qt::TopToolBarArea) << c.name;
+        // Floating, it lies as it lay: its buttons in a row in a frame wider than high.
+        if (c.floating) {
+            EXPECT_EQ(tools->geometry(), c.floated) << c.name;
+            EXPECT_EQ(tools->orientation(),
+                      c.floated.width() >= c.floated.height() ? Qt::Horizontal : Qt::Vertical)
+                << c.name;
+        }
+        // Left as it is, it is kept so: floating at its place, or at the top.
+        screen->leave();
+        const auto kept = profile.LoadBarState("Print", kToolBarStates[0]);
+        ASSERT_TRUE(kept) << c.name;
+        EXPECT_EQ(bool(kept->flags & barflag::Floating), c.floating) << c.name;
+        EXPECT_EQ(kept->style & 0xF000, 0x2000) << c.name;
+        frame.takeCentralWidget();
+        screen->setParent(nullptr);
+    }
 }
 
 TEST_F(LayoutScreen, PictureSettingsAimTheFrameAtAnotherWindowAndRange)
@@ -948,9 +1140,10 @@ TEST_F(LayoutScreen, StoredTextLinesKeepTheirEndsThroughAnUntouchedEdit)
     const Bytes before = host.document;
     makeScreen();
     doubleClick(px(150, 150));
-    ASSERT_NE(screen->textEditor(), nullptr);
-    EXPECT_EQ(screen->textEditor()->toPlainText(), QStringLiteral("一行目\n二行目"));
-    screen->finishTextEdit();
+    ASSERT_NE(screen->objectCommands().textEditor(), nullptr);
+    EXPECT_EQ(screen->objectCommands().textEditor()->toPlainText(),
+              QStringLiteral("一行目\n二行目"));
+    screen->objectCommands().finishTextEdit();
     screen->leave();
     EXPECT_EQ(host.changes, 0);
     EXPECT_EQ(host.document, before);
@@ -1034,20 +1227,20 @@ TEST_F(LayoutScreen, PointerShowsResizeArrowsAndTheCopyWhileCtrlIsHeld)
 {
     PageObject *t = addText({100, 100, 300, 200});
     const std::int32_t h = screen->mapping().lengthToLayout(8) / 2;
-    screen->hoverAt(px(300 + h, 150));
+    screen->gestures().hoverAt(px(300 + h, 150));
     EXPECT_EQ(screen->canvas()->cursor().shape(), Qt::SizeHorCursor);
-    screen->hoverAt(px(300 + h, 200 + h));
+    screen->gestures().hoverAt(px(300 + h, 200 + h));
     EXPECT_EQ(screen->canvas()->cursor().shape(), Qt::SizeFDiagCursor);
     send(QEvent::MouseButtonPress, px(200, 150), Qt::LeftButton, Qt::NoModifier);
     send(QEvent::MouseMove, px(230, 170), Qt::LeftButton, Qt::NoModifier);
-    screen->controlKey(true);
+    screen->gestures().controlKey(true);
     EXPECT_EQ(screen->canvas()->cursor().shape(), Qt::DragCopyCursor);
-    screen->controlKey(false);
+    screen->gestures().controlKey(false);
     EXPECT_EQ(screen->canvas()->cursor().shape(), Qt::ArrowCursor);
     send(QEvent::MouseButtonRelease, px(230, 170), Qt::LeftButton, Qt::NoModifier);
     EXPECT_EQ(t->rect.left, 130);
     screen->setTool(lcmd::TextTool);
-    screen->hoverAt(px(600, 600));
+    screen->gestures().hoverAt(px(600, 600));
     EXPECT_EQ(screen->canvas()->cursor().shape(), Qt::IBeamCursor);
 }
 

@@ -90,15 +90,11 @@ void drawDecoration(QPainter &p, const PageObject &o, const DrawOptions &opt)
     }
 }
 
-// Clipped to its frame, and to `printable` when one is given.
-void drawLivePicture(QPainter &p, const PictureObject &o, LayoutHost &host, DrawTarget target,
-                     const LayoutRect &printable = {})
+// Clipped to its frame.
+void drawLivePicture(QPainter &p, const PictureObject &o, LayoutHost &host, DrawTarget target)
 {
     p.save();
-    QRectF clip = toQ(o.rect);
-    if (printable.width() > 0 && printable.height() > 0)
-        clip &= toQ(printable);
-    p.setClipRect(clip, Qt::IntersectClip);
+    p.setClipRect(toQ(o.rect), Qt::IntersectClip);
     p.setFont(pictureFont());
     if (o.legend)
         host.drawLegend(p, o.windowIndex, o.rect);
@@ -212,7 +208,7 @@ void drawObjects(QPainter &p, const Page &page, LayoutHost &host, const DrawOpti
     }
 }
 
-Bytes recordPicture(const PageObject &object, LayoutHost &host, const LayoutRect &printable)
+Bytes recordPicture(const PageObject &object, LayoutHost &host)
 {
     const auto *picture = dynamic_cast<const PictureObject *>(&object);
     if (!picture || picture->hasPicture())
@@ -224,7 +220,7 @@ Bytes recordPicture(const PageObject &object, LayoutHost &host, const LayoutRect
         QRect(object.rect.left, object.rect.top, object.rect.width(), object.rect.height()));
     {
         QPainter p(&recorded);
-        drawLivePicture(p, *picture, host, DrawTarget::Paper, printable);
+        drawLivePicture(p, *picture, host, DrawTarget::Paper);
     }
     const char *data = recorded.data();
     if (!data || recorded.size() == 0)

@@ -29,9 +29,10 @@ void drawObject(QPainter &p, const PageObject &object, LayoutHost &host, const D
 void drawObjects(QPainter &p, const Page &page, LayoutHost &host, const DrawOptions &o,
                  const LayoutRect &printable);
 
-// The live content of a picture recorded into stored-picture bytes (empty when it has none),
-// as it shows inside `printable` (anywhere when empty).
-Bytes recordPicture(const PageObject &object, LayoutHost &host, const LayoutRect &printable = {});
+// The live content of a picture recorded into stored-picture bytes (empty when it has none): all
+// of its frame, also where the frame stands beyond the printable area, so that the picture moved
+// inwards shows it whole.
+Bytes recordPicture(const PageObject &object, LayoutHost &host);
 // True when stored-picture bytes are of the form this program draws.
 bool isDrawablePicture(const Bytes &bytes);
 

@@ -6,6 +6,7 @@
 #include "post/print/ui/post_print_page.h"
 
 #include "library/host/testing/test_backends.h"
+#include "library/layout/ui/layout_screen_gestures.h"
 #include "library/layout/ui/page_layout_screen.h"
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/settings/ini_backend.h"
@@ -82,10 +83,10 @@ void placeWithTool(PageLayoutScreen &s, int tool, QPoint fromPage, QPoint toPage
     const auto m = s.mapping();
     const QPoint from(m.toPixelsX(fromPage.x()), m.toPixelsY(fromPage.y()));
     const QPoint to(m.toPixelsX(toPage.x()), m.toPixelsY(toPage.y()));
-    s.pressAt(Qt::LeftButton, from, 0);
-    s.moveTo(from + QPoint(10, 10), 300); // held past the drag delay
-    s.moveTo(to, 310);
-    s.releaseAt(Qt::LeftButton, to, Qt::NoModifier);
+    s.gestures().pressAt(Qt::LeftButton, from, 0);
+    s.gestures().moveTo(from + QPoint(10, 10), 300); // held past the drag delay
+    s.gestures().moveTo(to, 310);
+    s.gestures().releaseAt(Qt::LeftButton, to, Qt::NoModifier);
 }
 
 // A new picture fits the model into its frame inset by 8 units of the page's view, as the
@@ -249,10 +250,10 @@ TEST_F(PostPrintPage, ScaleValueOfAPictureAtThePageEdgePrintsWhole)
     const auto m = s->mapping();
     const QPoint from(m.toPixelsX(300), m.toPixelsY(250));
     const QPoint to(m.toPixelsX(300 + by.x()), m.toPixelsY(250 + by.y()));
-    s->pressAt(Qt::LeftButton, from, 0);
-    s->moveTo(from + QPoint(10, 10), 300);
-    s->moveTo(to, 310);
-    s->releaseAt(Qt::LeftButton, to, Qt::NoModifier);
+    s->gestures().pressAt(Qt::LeftButton, from, 0);
+    s->gestures().moveTo(from + QPoint(10, 10), 300);
+    s->gestures().moveTo(to, 310);
+    s->gestures().releaseAt(Qt::LeftButton, to, Qt::NoModifier);
     ASSERT_EQ(s->layout().page()[0]->rect.right, page.width + 30);
 
     const std::string pdf = tmp.file("edge.pdf");
@@ -297,8 +298,8 @@ QStringList contextMenuOf(PageLayoutScreen &s, const layout::PageObject &o)
                                      (o.rect.top + o.rect.bottom) / 2};
     EXPECT_EQ(s.layout().selectAt(centre), &o);
     const QPoint inside(s.mapping().toPixelsX(centre.x), s.mapping().toPixelsY(centre.y));
-    s.pressAt(Qt::RightButton, inside, 0);
-    s.releaseAt(Qt::RightButton, inside, Qt::NoModifier);
+    s.gestures().pressAt(Qt::RightButton, inside, 0);
+    s.gestures().releaseAt(Qt::RightButton, inside, Qt::NoModifier);
     QApplication::processEvents();
     return opened ? menu : QStringList();
 }
@@ -400,8 +401,8 @@ protected:
     static void clickAt(PageLayoutScreen &s, int x, int y)
     {
         const QPoint at(s.mapping().toPixelsX(x), s.mapping().toPixelsY(y));
-        s.pressAt(Qt::LeftButton, at, 0);
-        s.releaseAt(Qt::LeftButton, at, Qt::NoModifier);
+        s.gestures().pressAt(Qt::LeftButton, at, 0);
+        s.gestures().releaseAt(Qt::LeftButton, at, Qt::NoModifier);
     }
 
     static layout::TextObject *currentText(PageLayoutScreen &s)
@@ -464,8 +465,8 @@ TEST_F(PostNumericList, TheToolPlacesTheValuesWindowsCopyAndTheSavedPageKeepsIt)
     });
     const QPoint inside(s->mapping().toPixelsX(list->rect.left + 5),
                         s->mapping().toPixelsY(list->rect.top + 5));
-    s->pressAt(Qt::RightButton, inside, Qt::NoModifier);
-    s->releaseAt(Qt::RightButton, inside, Qt::NoModifier);
+    s->gestures().pressAt(Qt::RightButton, inside, Qt::NoModifier);
+    s->gestures().releaseAt(Qt::RightButton, inside, Qt::NoModifier);
     const qsizetype at = menu.indexOf(QStringLiteral("数値出力の貼り付け"));
     ASSERT_GT(at, 0) << menu.join('|').toStdString();
     EXPECT_EQ(menu[at - 1], QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞから貼り付け"));

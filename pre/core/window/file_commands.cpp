@@ -56,7 +56,7 @@ CommandState evaluateFileRule(FileRule rule, int id, const FileFacts &f)
         const int n = id - cmd::FirstRecent;
         const std::string path = n >= 0 && n < kRecentFileCount ? f.recent[n] : std::string();
         s.visible = !path.empty();
-        s.text = "&" + std::to_string(n + 1) + " " + platform::readablePath(path);
+        s.text = recentMenuText(n + 1, path);
         break;
     }
     }

@@ -49,7 +49,7 @@ FileFacts model(bool hasFile, bool modified, int segments, bool mailer = true)
     f.modified = modified;
     f.segments = segments;
     f.mailer = mailer;
-    f.recent = {"/m/newest.pmxl", "/m/older.pmxl", "", ""};
+    f.recent = {"/m/newest.pmxl", "/m/a&b/older.pmxl", "", ""};
     return f;
 }
 
@@ -80,9 +80,9 @@ const RuleCase kRules[] = {
     {"mail: new changed model", FileRule::Mail, cmd::Mail, model(false, true, 0), enabled(true)},
     {"mail: named model", FileRule::Mail, cmd::Mail, model(true, false, 0), enabled(true)},
     {"recent: first entry", FileRule::RecentFile, cmd::FirstRecent, model(false, false, 0),
-     recentItem(true, "&1 /m/newest.pmxl")},
+     recentItem(true, "&1 /m/newest")},
     {"recent: second entry", FileRule::RecentFile, cmd::FirstRecent + 1, model(false, false, 0),
-     recentItem(true, "&2 /m/older.pmxl")},
+     recentItem(true, "&2 /m/a&&b/older")},
     {"recent: beyond the list", FileRule::RecentFile, cmd::FirstRecent + 2, model(false, false, 0),
      recentItem(false, "&3 ")},
     {"no rule", FileRule::None, cmd::New, model(false, false, 0, false), enabled(true)},
@@ -305,7 +305,8 @@ TEST_F(FileCommandsTest, RecentFileItemsFollowTheListAndOpenTheirModel)
     const std::string square = writeSquare("square.pmxl");
     AddToRecentFiles(tmp.file("gone.pmxl"));
     AddToRecentFiles(square);
-    EXPECT_EQ(files.state(rowOf<FileCommands>(cmd::FirstRecent)).text, "&1 " + square);
+    EXPECT_EQ(files.state(rowOf<FileCommands>(cmd::FirstRecent)).text,
+              "&1 " + square.substr(0, square.size() - std::string(".pmxl").size()));
     EXPECT_TRUE(files.state(rowOf<FileCommands>(cmd::FirstRecent + 1)).visible);
     EXPECT_FALSE(files.state(rowOf<FileCommands>(cmd::FirstRecent + 2)).visible);
     rowOf<FileCommands>(cmd::FirstRecent).run(files, cmd::FirstRecent);

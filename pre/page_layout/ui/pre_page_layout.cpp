@@ -64,6 +64,14 @@ public:
             kx::text(prestr::DivisionsWindowName),  kx::text(prestr::ConfirmTitle)};
         return QString::fromUtf8(names[std::clamp(index, 0, kStepWindowCount - 1)]);
     }
+    // A step window's picture tool shows the picture of its step on the main tool bar.
+    QIcon pictureWindowIcon(int index) const override
+    {
+        static const char *const icons[kStepWindowCount] = {"draw",  "regions",   "restraints",
+                                                            "loads", "divisions", "confirm"};
+        return QIcon(QStringLiteral(":/pre/icons/%1.svg")
+                         .arg(QLatin1String(icons[std::clamp(index, 0, kStepWindowCount - 1)])));
+    }
     PictureView fitPicture(int, const LayoutRect &frame, std::int32_t w, std::int32_t h) override
     {
         return fitModelPicture(m_frame.store().data(), frame, w, h);

@@ -4,6 +4,8 @@
 #include "pre/page_layout/ui/pre_page_layout.h"
 
 #include "library/host/scripted_host.h"
+#include "library/layout/ui/layout_screen_gestures.h"
+#include "library/layout/ui/layout_tool_bars.h"
 #include "library/layout/ui/page_layout_screen.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/pdv_status_bar.h"
@@ -31,6 +33,7 @@
 namespace kx::pre::ui {
 namespace {
 
+using layout::ui::LayoutToolBars;
 using layout::ui::PageLayoutScreen;
 namespace lcmd = layout::ui::lcmd;
 
@@ -117,10 +120,10 @@ TEST_F(PrePageLayout, PrintCommandEntersTheLayoutAndLeavingMarksItModified)
     const auto m = s->mapping();
     const QPoint from(m.toPixelsX(100), m.toPixelsY(100));
     const QPoint to(m.toPixelsX(400), m.toPixelsY(300));
-    s->pressAt(Qt::LeftButton, from, 0);
-    s->moveTo(from + QPoint(10, 10), 300); // held past the drag delay
-    s->moveTo(to, 310);
-    s->releaseAt(Qt::LeftButton, to, Qt::NoModifier);
+    s->gestures().pressAt(Qt::LeftButton, from, 0);
+    s->gestures().moveTo(from + QPoint(10, 10), 300); // held past the drag delay
+    s->gestures().moveTo(to, 310);
+    s->gestures().releaseAt(Qt::LeftButton, to, Qt::NoModifier);
     auto *picture = dynamic_cast<layout::PictureObject *>(s->layout().current());
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->windowIndex, 3);
@@ -178,6 +181,12 @@ const BarPlaces kBarPlaces[] = {
          f.addToolBar(Qt::LeftToolBarArea, tools);
          f.addToolBar(Qt::RightToolBarArea, objects);
      }},
+    {"ObjectsFloatingOverTheWindow",
+     [](QMainWindow &f, QToolBar *, QToolBar *objects) {
+         // As a drag off the window leaves it, at a place on the screen.
+         LayoutToolBars::floatAt(
+             f, *objects, QRect(f.geometry().topLeft() + QPoint(200, 150), objects->sizeHint()));
+     }},
 };
 
 using kx::testing_support::operator<<;
@@ -228,6 +237,7 @@ TEST_P(LayoutToolBarPlaces, AreKeptBetweenVisitsAndStarts)
     GetParam().move(*frame(), b[0], b[1]);
     QApplication::processEvents();
     const Qt::ToolBarArea areas[2] = {frame()->toolBarArea(b[0]), frame()->toolBarArea(b[1])};
+    const bool floating[2] = {b[0]->isFloating(), b[1]->isFloating()};
     const QRect places[2] = {b[0]->geometry(), b[1]->geometry()};
     leave();
     EXPECT_TRUE(bars()[0] == nullptr && bars()[1] == nullptr) << "the bars go with the screen";
@@ -249,6 +259,7 @@ TEST_P(LayoutToolBarPlaces, AreKeptBetweenVisitsAndStarts)
         QApplication::processEvents();
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(frame()->toolBarArea(b[i]), areas[i]) << when << ", bar " << i + 1;
+            EXPECT_EQ(b[i]->isFloating(), floating[i]) << when << ", bar " << i + 1;
             EXPECT_EQ(b[i]->geometry(), places[i]) << when << ", bar " << i + 1;
         }
         leave();

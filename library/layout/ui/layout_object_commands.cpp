@@ -1,19 +1,17 @@
-// The layout screen's commands on objects: the context menu, the clipboard, text boxes,
-// pictures, and printing.
-#include "library/layout/ui/page_layout_screen.h"
+#include "library/layout/ui/layout_object_commands.h"
 
-#include "library/errors/file_reason.h"
 #include "library/layout/layout_settings.h"
-#include "library/layout/ui/layout_tool_bars.h"
+#include "library/layout/ui/layout_screen_bars.h"
+#include "library/layout/ui/page_layout_screen.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/layout/ui/text_font_dialog.h"
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/path_text.h"
-#include "library/ui/pdf_output.h"
 #include "library/ui/ui_text.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -21,10 +19,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrinter>
-#include <QProgressDialog>
 #include <QSvgGenerator>
-#include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
@@ -32,34 +27,79 @@
 
 namespace kx::layout::ui {
 
-void PageLayoutScreen::contextMenuAt(QPoint px)
+void LayoutObjectCommands::addTo(LayoutScreenBars &bars)
 {
-    PageObject *c = m_layout.current();
+    PageLayout &layout = m_screen.layout();
+    // A change of the current object, then what follows every edit.
+    auto edit = [this, &layout](auto change) {
+        return [this, &layout, change] {
+            change(layout);
+            m_screen.touched();
+        };
+    };
+    bars.addCommand(
+        lcmd::Copy, kx::ui::text(libstr::CopyObjects), [this] { copyToClipboard(); },
+        QKeySequence::Copy);
+    bars.addCommand(
+        lcmd::Cut, kx::ui::text(libstr::CutObjects), [this] { cut(); }, QKeySequence::Cut);
+    bars.addCommand(lcmd::Delete, kx::ui::text(libstr::DeleteObjects),
+                    edit([](PageLayout &l) { l.removeCurrent(); }), QKeySequence::Delete);
+    bars.addCommand(lcmd::ToFront, kx::ui::text(libstr::BringToFront),
+                    edit([](PageLayout &l) { l.toFront(); }));
+    bars.addCommand(lcmd::ToBack, kx::ui::text(libstr::SendToBack),
+                    edit([](PageLayout &l) { l.toBack(); }));
+    bars.addCommand(lcmd::Frame, kx::ui::text(libstr::DrawFrame),
+                    edit([](PageLayout &l) { l.toggleFlag(objflag::Frame); }));
+    bars.addCommand(lcmd::Fill, kx::ui::text(libstr::FillBackground),
+                    edit([](PageLayout &l) { l.toggleFlag(objflag::Fill); }));
+    bars.action(lcmd::Frame)->setCheckable(true);
+    bars.action(lcmd::Fill)->setCheckable(true);
+    bars.addCommand(lcmd::Export, kx::ui::text(libstr::ExportPictureMenu),
+                    [this] { exportPicture(); });
+    bars.addCommand(lcmd::PictureSettings, kx::ui::text(libstr::PictureSettingsMenu), [this] {
+        if (auto *p = dynamic_cast<PictureObject *>(m_screen.layout().current()))
+            editPicture(*p);
+    });
+    bars.addKey(QKeySequence(Qt::SHIFT | Qt::Key_Delete), [this] { cut(); });
+    bars.addKey(QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { copyToClipboard(); });
+
+    bars.addCommand(lcmd::EditText, kx::ui::text(libstr::EditText), [this] {
+        if (auto *t = dynamic_cast<TextObject *>(m_screen.layout().current()))
+            beginTextEdit(*t);
+    });
+    bars.addCommand(lcmd::ChooseFont, kx::ui::text(libstr::ChooseFont), [this] { chooseFont(); });
+    bars.addCommand(lcmd::PasteText, kx::ui::text(libstr::PasteFromClipboard),
+                    [this] { pasteTextIntoCurrent(); });
+}
+
+void LayoutObjectCommands::contextMenuAt(QPoint px)
+{
+    PageObject *c = m_screen.layout().current();
     if (!c)
         return;
     const std::vector<int> ids =
-        m_host.contextMenu(*c, contextMenuIds(*c, m_host.textSource().command));
-    QMenu menu(this);
+        m_screen.host().contextMenu(*c, contextMenuIds(*c, m_screen.host().textSource().command));
+    QMenu menu(&m_screen);
     for (int id : ids) {
         // A separator only between entries.
         if (id == 0 && !menu.isEmpty() && !menu.actions().back()->isSeparator())
             menu.addSeparator();
-        else if (QAction *a = id != 0 ? action(id) : nullptr)
+        else if (QAction *a = id != 0 ? m_screen.action(id) : nullptr)
             menu.addAction(a);
     }
     if (!menu.isEmpty() && menu.actions().back()->isSeparator())
         menu.removeAction(menu.actions().back());
     if (menu.isEmpty())
         return;
-    updateCommands();
-    menu.exec(m_canvas->mapToGlobal(px) + QPoint(4, 0));
+    m_screen.updateCommands();
+    menu.exec(m_screen.canvas()->mapToGlobal(px) + QPoint(4, 0));
 }
 
 // ---- clipboard ----
 
-void PageLayoutScreen::copyToClipboard()
+void LayoutObjectCommands::copyToClipboard()
 {
-    PageObject *c = m_layout.current();
+    PageObject *c = m_screen.layout().current();
     if (!c)
         return;
     auto *data = new QMimeData;
@@ -67,7 +107,7 @@ void PageLayoutScreen::copyToClipboard()
     if (auto *t = dynamic_cast<TextObject *>(c)) {
         data->setText(QString::fromStdString(t->text));
     } else {
-        const Bytes entry = m_layout.copyCurrent();
+        const Bytes entry = m_screen.layout().copyCurrent();
         data->setData(kObjectMime, QByteArray(reinterpret_cast<const char *>(entry.data()),
                                               static_cast<qsizetype>(entry.size())));
     }
@@ -83,26 +123,26 @@ void PageLayoutScreen::copyToClipboard()
         p.translate(-c->rect.left, -c->rect.top);
         DrawOptions o;
         o.target = DrawTarget::Paper;
-        drawObject(p, *c, m_host, o);
+        drawObject(p, *c, m_screen.host(), o);
         p.end();
         data->setImageData(image);
     }
     QApplication::clipboard()->setMimeData(data);
 }
 
-void PageLayoutScreen::cut()
+void LayoutObjectCommands::cut()
 {
-    if (isLegend(m_layout.current()))
+    if (isLegend(m_screen.layout().current()))
         return;
-    m_layout.cutCurrent([this](const Bytes &) {
+    m_screen.layout().cutCurrent([this](const Bytes &) {
         copyToClipboard();
         const QMimeData *held = QApplication::clipboard()->mimeData();
         return held && (held->hasFormat(kObjectMime) || held->hasText());
     });
-    touched();
+    m_screen.touched();
 }
 
-void PageLayoutScreen::pasteTool(const LayoutRect &r, bool byClick)
+void LayoutObjectCommands::pasteTool(const LayoutRect &r, bool byClick)
 {
     const QMimeData *data = QApplication::clipboard()->mimeData();
     if (!data)
@@ -113,67 +153,70 @@ void PageLayoutScreen::pasteTool(const LayoutRect &r, bool byClick)
         applyTextDefaults(*t);
         t->rect = r;
         t->text = withLf(data->text().toStdString());
-        m_layout.add(std::move(t));
+        m_screen.layout().add(std::move(t));
     } else if (data->hasFormat(kObjectMime)) {
         // Placed by a click it keeps its own size; by a drag it takes the dragged frame.
         const QByteArray b = data->data(kObjectMime);
         const Bytes entry(b.begin(), b.end());
         if (byClick)
-            m_layout.paste(entry, {r.left, r.top}, m_printable, m_host.pictureForm());
+            m_screen.layout().paste(entry, {r.left, r.top}, m_screen.printable(),
+                                    m_screen.host().pictureForm());
         else
-            m_layout.pasteInto(entry, r, m_printable, m_host.pictureForm());
+            m_screen.layout().pasteInto(entry, r, m_screen.printable(),
+                                        m_screen.host().pictureForm());
     }
 }
 
-void PageLayoutScreen::pasteTextIntoCurrent()
+void LayoutObjectCommands::pasteTextIntoCurrent()
 {
-    auto *t = dynamic_cast<TextObject *>(m_layout.current());
+    auto *t = dynamic_cast<TextObject *>(m_screen.layout().current());
     const QMimeData *data = QApplication::clipboard()->mimeData();
     if (!t || !data || !data->hasText())
         return;
     t->text = withLf(data->text().toStdString());
-    m_layout.setModified();
-    touched();
+    m_screen.layout().setModified();
+    m_screen.touched();
 }
 
-void PageLayoutScreen::fillFromSource()
+void LayoutObjectCommands::fillFromSource()
 {
-    auto *t = dynamic_cast<TextObject *>(m_layout.current());
+    auto *t = dynamic_cast<TextObject *>(m_screen.layout().current());
     if (!t)
         return;
-    const QString text = m_host.sourceText();
+    const QString text = m_screen.host().sourceText();
     if (text.isEmpty())
         return;
     t->text = withLf(text.toStdString());
-    m_layout.setModified();
-    touched();
+    m_screen.layout().setModified();
+    m_screen.touched();
 }
 
 // ---- text boxes ----
 
-void PageLayoutScreen::beginTextEdit(TextObject &t)
+void LayoutObjectCommands::beginTextEdit(TextObject &t)
 {
     finishTextEdit();
     m_edited = &t;
-    m_editor = new QPlainTextEdit(m_canvas);
+    m_editor = new QPlainTextEdit(m_screen.canvas());
     m_editor->setAccessibleName(kx::ui::text(libstr::TextTool));
     QFont f = textFont(t.font);
-    f.setPixelSize(std::max(1, m_mapping.lengthToPixels(f.pixelSize())));
+    f.setPixelSize(std::max(1, m_screen.mapping().lengthToPixels(f.pixelSize())));
     m_editor->setFont(f);
     m_editor->setPlainText(QString::fromStdString(t.text));
-    m_editor->setGeometry(m_mapping.toPixelsX(t.rect.left), m_mapping.toPixelsY(t.rect.top),
-                          std::max(40, m_mapping.lengthToPixels(t.rect.width())),
-                          std::max(20, m_mapping.lengthToPixels(t.rect.height())));
+    m_editor->setGeometry(m_screen.mapping().toPixelsX(t.rect.left),
+                          m_screen.mapping().toPixelsY(t.rect.top),
+                          std::max(40, m_screen.mapping().lengthToPixels(t.rect.width())),
+                          std::max(20, m_screen.mapping().lengthToPixels(t.rect.height())));
     m_editor->show();
     m_editor->setFocus();
-    connect(qApp, &QApplication::focusChanged, m_editor, [this](QWidget *, QWidget *now) {
+    QObject::connect(qApp, &QApplication::focusChanged, m_editor, [this](QWidget *, QWidget *now) {
         if (m_editor && now != m_editor)
             QMetaObject::invokeMethod(
-                this, [this] { finishTextEdit(); }, Qt::QueuedConnection);
+                &m_screen, [this] { finishTextEdit(); }, Qt::QueuedConnection);
     });
 }
 
-void PageLayoutScreen::finishTextEdit()
+void LayoutObjectCommands::finishTextEdit()
 {
     if (!m_editor)
         return;
@@ -182,26 +225,26 @@ void PageLayoutScreen::finishTextEdit()
     const std::string text = editor->toPlainText().toStdString();
     if (m_edited && m_edited->text != text) {
         m_edited->text = text;
-        m_layout.setModified();
+        m_screen.layout().setModified();
     }
     m_edited = nullptr;
     editor->hide();
     editor->deleteLater();
-    touched();
+    m_screen.touched();
 }
 
-void PageLayoutScreen::applyTextDefaults(TextObject &t) const
+void LayoutObjectCommands::applyTextDefaults(TextObject &t) const
 {
-    if (const std::string key = m_host.settingsKey(); !key.empty()) {
+    if (const std::string key = m_screen.host().settingsKey(); !key.empty()) {
         const LayoutSettings settings(key);
         t.font = settings.textFont();
         t.colour = static_cast<std::uint32_t>(settings.textColour.value());
     }
 }
 
-void PageLayoutScreen::chooseFont()
+void LayoutObjectCommands::chooseFont()
 {
-    auto *t = dynamic_cast<TextObject *>(m_layout.current());
+    auto *t = dynamic_cast<TextObject *>(m_screen.layout().current());
     if (!t)
         return;
     const QColor was(int(t->colour & 0xFF), int((t->colour >> 8) & 0xFF),
@@ -209,8 +252,8 @@ void PageLayoutScreen::chooseFont()
     // The dialog speaks points; the box's height is in layout units of 0.3 mm.
     QFont start = textFont(t->font);
     start.setPointSizeF(std::max(1.0, start.pixelSize() / kUnitsPerMm / 25.4 * 72.0));
-    TextFontDialog dlg(start, was, this);
-    if (runFontDialog(dlg) != QDialog::Accepted)
+    TextFontDialog dlg(start, was, &m_screen);
+    if (m_screen.runFontDialog(dlg) != QDialog::Accepted)
         return;
     const QFont chosen = dlg.chosenFont();
     LogFont f = t->font;
@@ -228,23 +271,23 @@ void PageLayoutScreen::chooseFont()
     t->colour =
         std::uint32_t(c.red()) | (std::uint32_t(c.green()) << 8) | (std::uint32_t(c.blue()) << 16);
     // New text boxes take this font and colour.
-    if (const std::string key = m_host.settingsKey(); !key.empty()) {
+    if (const std::string key = m_screen.host().settingsKey(); !key.empty()) {
         const LayoutSettings settings(key);
         settings.setTextFont(f);
         settings.textColour.setValue(static_cast<std::int32_t>(t->colour));
     }
-    m_layout.setModified();
-    touched();
+    m_screen.layout().setModified();
+    m_screen.touched();
 }
 
 // ---- pictures ----
 
-void PageLayoutScreen::exportPicture()
+void LayoutObjectCommands::exportPicture()
 {
-    PageObject *c = m_layout.current();
+    PageObject *c = m_screen.layout().current();
     if (!c || !(c->kind() & kindbit::Picture))
         return;
-    const QString path = askExportPath();
+    const QString path = m_screen.askExportPath();
     if (path.isEmpty())
         return;
     // The file first: the picture is frozen only when it was written. The picture is made in
@@ -260,7 +303,7 @@ void PageLayoutScreen::exportPicture()
         p.translate(-c->rect.left, -c->rect.top);
         DrawOptions o;
         o.target = DrawTarget::Paper;
-        drawObject(p, *c, m_host, o);
+        drawObject(p, *c, m_screen.host(), o);
         ok = p.end();
     }
     if (ok) {
@@ -269,34 +312,34 @@ void PageLayoutScreen::exportPicture()
         ok = picture.size() > 0 && out.flush().good();
     }
     if (!ok) {
-        ask(kx::ui::withArgs(kx::ui::text(libstr::ExportFailed),
-                             {kx::ui::readablePathText(kx::ui::pathBytes(path))}),
-            false);
+        m_screen.ask(kx::ui::withArgs(kx::ui::text(libstr::ExportFailed),
+                                      {kx::ui::readablePathText(kx::ui::pathBytes(path))}),
+                     false);
         return;
     }
     if (c->canFreeze()) {
-        c->freeze(recordPicture(*c, m_host, printableRect()));
-        m_layout.setModified();
+        c->freeze(recordPicture(*c, m_screen.host()));
+        m_screen.layout().setModified();
     }
-    touched();
+    m_screen.touched();
 }
 
-void PageLayoutScreen::editPicture(PictureObject &picture)
+void LayoutObjectCommands::editPicture(PictureObject &picture)
 {
     const auto range = picture.range();
     if (!range)
         return;
     QStringList windows;
-    for (int i = 0; i < m_host.pictureWindowCount(); ++i)
-        windows << m_host.pictureWindowName(i);
+    for (int i = 0; i < m_screen.host().pictureWindowCount(); ++i)
+        windows << m_screen.host().pictureWindowName(i);
     // A picture of the model's confirmation window offers the division window, whose drawing
     // it shows; only another choice than the one offered changes the window.
     const int offered =
         picture.form == PictureForm::Model && picture.windowIndex == 5 ? 4 : picture.windowIndex;
-    PictureSettingsDialog dlg(windows, offered, *range, this);
-    if (const QString caption = m_host.rangeMessageCaption(); !caption.isEmpty())
+    PictureSettingsDialog dlg(windows, offered, *range, &m_screen);
+    if (const QString caption = m_screen.host().rangeMessageCaption(); !caption.isEmpty())
         dlg.setRangeCaption(caption);
-    if (runPictureSettings(dlg) != QDialog::Accepted)
+    if (m_screen.runPictureSettings(dlg) != QDialog::Accepted)
         return;
     const auto frame = picture.frameFor(dlg.range());
     if (!frame)
@@ -307,84 +350,8 @@ void PageLayoutScreen::editPicture(PictureObject &picture)
     if (otherWindow)
         picture.windowIndex = dlg.window();
     picture.rect = *frame;
-    m_layout.setModified();
-    touched();
+    m_screen.layout().setModified();
+    m_screen.touched();
 }
 
-// ---- printing ----
-
-PrintResult PageLayoutScreen::printRange(int from, int to)
-{
-    finishTextEdit();
-    m_printer->setDocName(printJobName(m_host.modelPath()));
-    return printPages(*m_printer, m_layout.pages(), from, to, m_host, printCancelled);
-}
-
-void PageLayoutScreen::onPrint()
-{
-    finishTextEdit();
-    const std::string pdf = kx::ui::pathBytes(defaultPdfPath(m_host.modelPath()));
-    kx::ui::PdfOutput::propose(*m_printer, pdf);
-    const QPageLayout before = m_printer->pageLayout();
-    int from = 1, to = m_layout.pageCount();
-    if (!askPrint(*m_printer, from, to))
-        return;
-    kx::ui::PdfOutput output(*m_printer, pdf);
-    // Another paper: the page is laid out for it before anything is printed.
-    notePaper(before);
-    // While the pages print, the printing dialog is all the user can touch: the window and
-    // its tools rest, so that no command changes the pages under the job.
-    QWidget *main = window();
-    main->setEnabled(false);
-    m_toolBars->setShown(false);
-    QProgressDialog progress(kx::ui::text(libstr::Printing), kx::ui::text(libstr::StopButton), 0, 0,
-                             this);
-    progress.setWindowTitle(kx::ui::text(libstr::GridPrintOk));
-    progress.setMinimumDuration(0);
-    progress.setEnabled(true); // a window of its own, usable while its parent rests
-    progress.show();
-    bool cancelled = false;
-    auto previous = printCancelled;
-    printCancelled = [&] {
-        QApplication::processEvents();
-        cancelled = cancelled || progress.wasCanceled() || (previous && previous());
-        return cancelled;
-    };
-    PrintResult r = printRange(from, to);
-    if (const int error = output.finish(); error != 0 && r.outcome != PrintOutcome::Failed)
-        r = {
-            PrintOutcome::Failed, 0,
-            QString::fromStdString(withFileErrorReason(kx::text(libstr::PrintFailed), error, pdf))};
-    printCancelled = previous;
-    progress.close();
-    main->setEnabled(true);
-    m_toolBars->setShown(true);
-    if (r.outcome == PrintOutcome::Failed)
-        ask(r.message, false);
-}
-
-bool PageLayoutScreen::notePaper(const QPageLayout &before)
-{
-    const QPageLayout pl = m_printer->pageLayout();
-    if (pl.pageSize().isEquivalentTo(before.pageSize()) && pl.orientation() == before.orientation())
-        return false;
-    const QSizeF mm = pl.pageSize().size(QPageSize::Millimeter);
-    Paper paper;
-    paper.widthTenthMm = static_cast<std::int32_t>(std::lround(mm.width() * 10));
-    paper.heightTenthMm = static_cast<std::int32_t>(std::lround(mm.height() * 10));
-    paper.landscape = pl.orientation() == QPageLayout::Landscape ? 1 : 0;
-    m_layout.pages().paper = paper;
-    applyPaper(*m_printer, m_layout.pages());
-    relayout();
-    return true;
-}
-
-void PageLayoutScreen::onPrinterSettings()
-{
-    const QPageLayout before = m_printer->pageLayout();
-    if (askPrinterSettings(*m_printer) != QDialog::Accepted || !notePaper(before))
-        return;
-    m_layout.setModified();
-    touched();
-}
 } // namespace kx::layout::ui
