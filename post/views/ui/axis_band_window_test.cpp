@@ -205,6 +205,17 @@ TEST_F(AxisBandWindow, PickedRegionsBecomeOneBandWithTheAxialForceOfTheStress)
     for (int dy = -1; dy <= 1; ++dy)
         found = found || img.pixelColor(middle + QPoint(0, 2 * below + dy)) == doc.colour(35);
     EXPECT_TRUE(found);
+    // 0 or a negative value is chosen again from the samples at the next drawing.
+    for (const double entered : {0.0, double(kStress)}) {
+        host.numberAnswers.push_back(entered);
+        QTimer::singleShot(0, [] {
+            if (auto *d = dynamic_cast<CScaleDialog *>(QApplication::activeModalWidget()))
+                d->change();
+        });
+        w.OnCommand(cmd::DisplayScale);
+        render(w);
+        EXPECT_FLOAT_EQ(*w.GetScaleValue(), float(-kStress)) << entered;
+    }
 
     // Another step's values: the band follows them.
     for (Record &r : doc.model().gauss)
