@@ -19,7 +19,7 @@
 #include "post/core/view_control.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/axis_line_rules.h"
-#include "post/views/ui/scale_dialog.h"
+#include "post/views/ui/testing/scale_answer.h"
 #include "post/views/window_command_ids.h"
 #include "solver/testing/temp_dir.h"
 
@@ -29,7 +29,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +173,14 @@ protected:
         return img;
     }
 
+    // The beams' moments alone, drawn once.
+    void showBeamMoments(CPostLCurve &w)
+    {
+        render(w);
+        w.OnCommand(cmd::BeamMembers);
+        w.setOptions({0, 1, 0, 0, 0, 0});
+    }
+
     bool colourNear(const QImage &img, int x, int y, QColor c, int radius)
     {
         for (int dy = -radius; dy <= radius; ++dy)
@@ -298,9 +305,7 @@ TEST_F(AxisLineWindow, TheLargestValueStandsTheReferenceLengthOffTheAxisOnTheCho
 {
     loadFile(BeamFiles::get().beams44);
     CPostLCurve w(doc);
-    render(w);
-    w.OnCommand(cmd::BeamMembers);
-    w.setOptions({0, 1, 0, 0, 0, 0}); // the moment only
+    showBeamMoments(w);
     const QImage img = render(w, false);
     ASSERT_EQ(w.curves().size(), 1u);
     ASSERT_EQ(w.curves()[0].first, 1);
@@ -353,21 +358,15 @@ TEST_F(AxisLineWindow, AnEnteredScaleIsKeptAndZeroOrNegativeIsDerivedAgain)
 {
     loadFile(BeamFiles::get().beams44);
     CPostLCurve w(doc);
-    render(w);
-    w.OnCommand(cmd::BeamMembers);
-    w.setOptions({0, 1, 0, 0, 0, 0}); // the moment only
+    showBeamMoments(w);
     render(w, false);
     const float derived = float(largestMember(*w.members(), 1));
     ASSERT_GT(derived, 0.0f);
     ScriptedHost host;
     HostScope scope(host);
     const auto enter = [&](double value) {
-        host.numberAnswers.push_back(value);
-        QTimer::singleShot(0, [] {
-            if (auto *d = dynamic_cast<CScaleDialog *>(QApplication::activeModalWidget()))
-                d->change();
-        });
-        EXPECT_TRUE(w.OnCommand(cmd::DisplayScale));
+        testing::answerScaleDialog(host, value,
+                                   [&] { EXPECT_TRUE(w.OnCommand(cmd::DisplayScale)); });
         render(w, false);
     };
     const std::pair<double, float> cases[] = {{3.0 * derived, 3.0f * derived},
@@ -399,9 +398,7 @@ TEST_F(AxisLineWindow, ValueLabelsAreCentredOnTheirCurvePoints)
 {
     loadFile(BeamFiles::get().beams44);
     CPostLCurve w(doc);
-    render(w);
-    w.OnCommand(cmd::BeamMembers);
-    w.setOptions({0, 1, 0, 0, 0, 0}); // the moment alone
+    showBeamMoments(w);
     const QImage bare = render(w, false);
     w.setOptions({0, 1, 0, 0, 0, 1}); // and its labels
     const QImage labelled = render(w, false);
