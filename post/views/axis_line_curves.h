@@ -30,10 +30,11 @@ class AxisLineCurves
 {
 public:
     // Read anew for `kind` (0: nothing): the records, the member lines (the chosen beams' marks
-    // left in `work`) and the components; an automatic scale (0) becomes the largest value of the
-    // scaled components, 1 when there is none.
+    // left in `work`) and the components; an automatic scale (0 or negative) becomes the largest
+    // value of the scaled components, 1 when there is none.
     void update(const PostModel &m, int kind, const AxisOptions &o, SegmentWork &work);
-    // The scale: the value drawn over the reference length; 0 until the next update sets it.
+    // The scale: the value drawn over the reference length; 0 (or negative) until the next
+    // update sets it.
     float &scale() { return m_scale; }
     const float &scale() const { return m_scale; }
     void resetScale() { m_scale = 0; }

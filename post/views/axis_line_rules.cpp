@@ -70,8 +70,9 @@ std::optional<std::pair<std::size_t, std::size_t>> extremeLabelPoints(const Axis
 {
     if (c.points.size() < 3)
         return std::nullopt;
-    // To the one before the last: an open chain's axis end, a ring's first point again.
-    const std::size_t first = c.firstLabelled, end = c.points.size() - 1;
+    // Between the first and the last point: an open chain's axis ends, a ring's first key point
+    // and its last record, a closed band's first sample twice.
+    const std::size_t first = 1, end = c.points.size() - 1;
     std::size_t hi = first, lo = first;
     for (std::size_t i = first; i < end; ++i) {
         if (c.points[i].value > c.points[hi].value)

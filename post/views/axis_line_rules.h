@@ -33,7 +33,7 @@ int axisKindOfCommand(int id);
 int axisMemberEntry(int kind, bool chosen);
 
 // The points of a curve whose values are labelled: the largest and the smallest (the first of
-// equal ones) from its first labelled point to the one before its last. Both the same index when
+// equal ones) from its second point to the one before its last. Both the same index when
 // all are equal; none (nullopt) for a curve of fewer than three points.
 std::optional<std::pair<std::size_t, std::size_t>> extremeLabelPoints(const AxisCurve &c);
 

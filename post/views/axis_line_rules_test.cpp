@@ -90,23 +90,23 @@ TEST(AxisKinds, CommandsAndColoursBelongToTheirKind)
 struct LabelCase
 {
     const char *name;
-    std::size_t firstLabelled; // 0: a ring of member records
     std::vector<double> values;
     std::optional<std::pair<std::size_t, std::size_t>> labelled; // largest, smallest
 };
 
 const LabelCase kLabels[] = {
     // The ends of an open curve are its axis, not values.
-    {"OpenCurveLeavesItsEndsOut", 1, {100, 3, -2, 5, -100}, std::pair{3u, 2u}},
-    // A ring's first record counts; its repeat at the end does not.
-    {"RingsFirstRecordIsTheLargest", 0, {9, 3, -2, 5, 9}, std::pair{0u, 2u}},
-    {"RingsFirstRecordIsTheSmallest", 0, {-9, 3, -2, 5, -9}, std::pair{3u, 0u}},
-    {"RingsRepeatIsNoCandidate", 0, {1, 3, -2, 5, 1}, std::pair{3u, 2u}},
+    {"OpenCurveLeavesItsEndsOut", {100, 3, -2, 5, -100}, std::pair{3u, 2u}},
+    // A ring: its first key point (at the last record's curve point), then the records; its first
+    // record counts, its last one not.
+    {"RingsFirstRecordIsTheLargest", {5, 9, 3, -2, 5}, std::pair{1u, 3u}},
+    {"RingsFirstRecordIsTheSmallest", {5, -9, 3, -2, 5}, std::pair{2u, 1u}},
+    {"RingsLastRecordIsNoCandidate", {12, 1, 3, -2, 12}, std::pair{2u, 3u}},
     // A closed band's first sample is left out as an open chain's end is.
-    {"ClosedBandScansFromItsSecondSample", 1, {9, 3, -2, 5, 9}, std::pair{3u, 2u}},
-    {"FirstOfEqualValues", 1, {0, 4, 1, 4, 1, 0}, std::pair{1u, 2u}},
-    {"AllEqualLabelsOnePoint", 1, {0, 2, 2, 2, 0}, std::pair{1u, 1u}},
-    {"TooShortForLabels", 1, {0, 1}, std::nullopt},
+    {"ClosedBandScansFromItsSecondSample", {9, 3, -2, 5, 9}, std::pair{3u, 2u}},
+    {"FirstOfEqualValues", {0, 4, 1, 4, 1, 0}, std::pair{1u, 2u}},
+    {"AllEqualLabelsOnePoint", {0, 2, 2, 2, 0}, std::pair{1u, 1u}},
+    {"TooShortForLabels", {0, 1}, std::nullopt},
 };
 
 class ExtremeLabels : public ::testing::TestWithParam<LabelCase>
@@ -117,7 +117,6 @@ TEST_P(ExtremeLabels, MarkTheLargestAndSmallestValues)
 {
     const LabelCase &c = GetParam();
     AxisCurve curve;
-    curve.firstLabelled = c.firstLabelled;
     for (double v : c.values)
         curve.points.push_back({0, 0, v, {}});
     EXPECT_EQ(extremeLabelPoints(curve), c.labelled);

@@ -489,15 +489,18 @@ std::vector<AxisCurve> memberCurves(const PostModel &m, int kind,
         }
         if (curve.points.empty())
             continue;
+        const Segment &f = m.segments[std::size_t(c.segments.front())];
+        const KeyPoint &a =
+            m.keyPoints[std::size_t((c.backwards.front() ? f.endKeyPoint : f.startKeyPoint) - 1)];
         if (curve.closed) {
-            curve.points.push_back(curve.points.front());
-            curve.firstLabelled = 0;
+            // Point 0 is the ring's first key point, at the last record's curve point.
+            AxisPoint head = curve.points.back();
+            head.x = a.x;
+            head.y = a.y;
+            curve.points.insert(curve.points.begin(), head);
         } else if (curve.points.size() >= 2) {
-            const Segment &f = m.segments[std::size_t(c.segments.front())];
             const Segment &l = m.segments[std::size_t(c.segments.back())];
-            const int k0 = c.backwards.front() ? f.endKeyPoint : f.startKeyPoint;
             const int k1 = c.backwards.back() ? l.startKeyPoint : l.endKeyPoint;
-            const KeyPoint &a = m.keyPoints[std::size_t(k0 - 1)];
             const KeyPoint &b = m.keyPoints[std::size_t(k1 - 1)];
             const std::size_t n = curve.points.size();
             const AxisPoint head = extrapolated({a.x, a.y}, curve.points[0], curve.points[1]);

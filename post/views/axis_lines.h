@@ -85,11 +85,8 @@ struct AxisCurve
 {
     bool closed = false;
     // Open chains: the first key point, the records, the last key point (ends extrapolated).
-    // Rings of members: the records, then the first again.
+    // Rings of members: the first key point at the last record's curve point, the records.
     std::vector<AxisPoint> points;
-    // The first point whose value may be labelled: 0 for a ring of member records, whose first
-    // point is a record; else 1 (an open chain's end, a band's first sample).
-    std::size_t firstLabelled = 1;
 };
 
 // The curve of `component` along each chain. `offset`: world units per unit of value, signed by

@@ -207,18 +207,29 @@ TEST(ContactSurfaces, ARingIsDrawnClosedWhicheverWayItsFirstSegmentRuns)
             };
             members.push_back({s, {at(0.25f), at(0.75f)}});
         }
+        // Normal stresses along the ring: its first record the smallest, its last the largest.
+        const float normal[3][2] = {{-7, -7}, {3, -1}, {4, 9}};
+        for (int s = 0; s < 3; ++s)
+            for (int r = 0; r < 2; ++r)
+                members[std::size_t(s)].values[std::size_t(r)].v[1] = normal[s][r];
         const std::vector<AxisCurve> c = memberCurves(m, kMemberContact, chains, members, 1, 0.1);
         ASSERT_EQ(c.size(), 1u);
         EXPECT_TRUE(c[0].closed);
+        // Point 0 is the ring's first key point, at the last record's curve point; the records
+        // follow.
         ASSERT_EQ(c[0].points.size(), 7u);
-        EXPECT_EQ(c[0].points.front().graph.x, c[0].points.back().graph.x);
-        EXPECT_EQ(c[0].points.front().graph.y, c[0].points.back().graph.y);
-        // Its first record may carry a label, the repeat that closes it not.
-        AxisCurve ring = c[0];
-        ring.points.front().value = 5;
-        ring.points.back().value = 9;
-        ring.points[3].value = -4;
-        EXPECT_EQ(extremeLabelPoints(ring), (std::pair<std::size_t, std::size_t>{0u, 3u}));
+        const AxisPoint &head = c[0].points.front();
+        EXPECT_EQ(head.x, 0.0);
+        EXPECT_EQ(head.y, 0.0);
+        EXPECT_EQ(head.graph.x, c[0].points.back().graph.x);
+        EXPECT_EQ(head.graph.y, c[0].points.back().graph.y);
+        EXPECT_EQ(c[0].points[1].value, -7.0);
+        EXPECT_EQ(c[0].points.back().value, 9.0);
+        // Its first record may carry a label, its last one not.
+        const auto labelled = extremeLabelPoints(c[0]);
+        ASSERT_TRUE(labelled);
+        EXPECT_EQ(c[0].points[labelled->first].value, 4.0);
+        EXPECT_EQ(labelled->second, 1u);
     }
 }
 

@@ -120,7 +120,8 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory)
     m_gestures = std::make_unique<ZoomGestures>(
         *m_wnds,
         ZoomGestures::Hooks{[this](CPostWnd *w) { mdiArea()->setActiveSubWindow(w); },
-                            [this](int id) { return action(id); }, [this] { updateCommands(); }});
+                            [this](int id) { return action(id); }, [this] { updateCommands(); },
+                            [this](const QWidget *top) { return m_views && top == overview(); }});
     m_gestures->clock = [this] { return m_elapsed.elapsed(); };
     m_views = std::make_unique<OverviewLink>(m_doc, static_cast<PostFrameServices &>(*this),
                                              *m_wnds, this, s.TrueUpZoomRate.value());

@@ -41,12 +41,18 @@ int ResultWndSet::numberOf(const CPostWnd *w) const
 
 CPostWnd *ResultWndSet::owning(const QObject *watched, bool &onCanvas) const
 {
+    // What lies on the drawing area (a legend) is part of it.
+    bool throughCanvas = false;
     for (const QObject *o = watched; o; o = o->parent())
-        for (CPostWnd *c : m_wnds)
-            if (c && o == c) {
-                onCanvas = watched == c->canvas();
+        for (CPostWnd *c : m_wnds) {
+            if (!c)
+                continue;
+            throughCanvas = throughCanvas || o == c->canvas();
+            if (o == c) {
+                onCanvas = throughCanvas;
                 return c;
             }
+        }
     return nullptr;
 }
 

@@ -38,7 +38,8 @@ public:
     CPostWnd *active() const;
     // The number of a window of this set, or kOtherWindow.
     int numberOf(const CPostWnd *w) const;
-    // The window that `watched` is or lies in (null: none); `onCanvas`: it is its drawing area.
+    // The window that `watched` is or lies in (null: none); `onCanvas`: it is its drawing area
+    // or lies on it.
     CPostWnd *owning(const QObject *watched, bool &onCanvas) const;
     // True for a widget of the frame that holds the workspace (not of another top-level window).
     bool inFrame(const QWidget *w) const;

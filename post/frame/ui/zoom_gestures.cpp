@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QStyleHints>
 
+#include <algorithm>
+
 namespace kx::post::ui {
 
 ZoomGestures::ZoomGestures(ResultWndSet &wnds, Hooks hooks)
@@ -66,9 +68,24 @@ void ZoomGestures::press(CPostWnd *w, QPoint client, bool onClient)
         m_dragWnd = w;
 }
 
-void ZoomGestures::move(CPostWnd *w, QPoint client)
+namespace {
+
+// The drag's corner held within the drawing, as a cursor clipped to it would be.
+QPoint withinDrawing(const CPostWnd *w, QPoint client)
 {
-    if (w != m_dragWnd || !m_gesture.move(client.x(), client.y(), clock()))
+    const QRect r = w->canvas()->rect();
+    return {std::clamp(client.x(), r.left(), std::max(r.left(), r.right())),
+            std::clamp(client.y(), r.top(), std::max(r.top(), r.bottom()))};
+}
+
+} // namespace
+
+void ZoomGestures::move(CPostWnd *w, QPoint at)
+{
+    if (w != m_dragWnd)
+        return;
+    const QPoint client = withinDrawing(w, at);
+    if (!m_gesture.move(client.x(), client.y(), clock()))
         return;
     if (!m_band || m_band->parentWidget() != w->canvas()) {
         delete m_band.data();
@@ -79,10 +96,11 @@ void ZoomGestures::move(CPostWnd *w, QPoint client)
     m_band->show();
 }
 
-void ZoomGestures::release(CPostWnd *w, QPoint client)
+void ZoomGestures::release(CPostWnd *w, QPoint at)
 {
     if (w != m_dragWnd)
         return;
+    const QPoint client = withinDrawing(w, at);
     const auto r = m_gesture.release(client.x(), client.y(), clock(),
                                      QGuiApplication::styleHints()->mouseDoubleClickDistance());
     if (m_band)
@@ -125,25 +143,36 @@ bool ZoomGestures::eventFilter(QObject *watched, QEvent *e)
          t != QEvent::MouseMove && t != QEvent::MouseButtonRelease))
         return false;
     auto *on = static_cast<QWidget *>(watched);
-    // Pop-up menus (the mode's own among them), dialogs and the overview keep their mouse.
-    if (!m_wnds.inFrame(on))
+    if (keepsMouse(on->window()))
         return false;
     return takeMouse(on, static_cast<QMouseEvent *>(e));
+}
+
+bool ZoomGestures::keepsMouse(const QWidget *top) const
+{
+    // Pop-up menus (the mode's own among them), dialogs that hold the program and the overview.
+    return top->windowType() == Qt::Popup || top->isModal() ||
+           (m_hooks.keepsMouse && m_hooks.keepsMouse(top));
 }
 
 bool ZoomGestures::takeMouse(QWidget *on, QMouseEvent *e)
 {
     const bool pressed =
         e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+    const bool inFrame = m_wnds.inFrame(on);
     // A press on the menu bar is one outside the windows: it ends the mode, and its menu opens.
-    if (qobject_cast<QMenuBar *>(on)) {
+    if (inFrame && qobject_cast<QMenuBar *>(on)) {
         if (pressed && (e->button() == Qt::LeftButton || e->button() == Qt::RightButton))
             setMode(ZoomGesture::Mode::Off);
         return false;
     }
+    // Another window of the program (a floating tool bar, a table, a sheet) lies outside every
+    // result window, even one a result window owns.
     bool onClient = false;
-    CPostWnd *w = m_wnds.owning(on, onClient);
-    const QPoint p = e->position().toPoint();
+    CPostWnd *w = inFrame ? m_wnds.owning(on, onClient) : nullptr;
+    // A point on the drawing area counts in its coordinates, also over a legend lying on it.
+    const QPoint p =
+        onClient ? on->mapTo(w->canvas(), e->position().toPoint()) : e->position().toPoint();
     if (pressed) {
         // A press outside every window does not reach what lies there (a tool bar button); the
         // other buttons do nothing.

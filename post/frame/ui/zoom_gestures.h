@@ -2,8 +2,9 @@
 // The frame's zoom modes over the result windows: a press, drag and release on a window's
 // client area zooms in at a point or onto a rectangle, or zooms out, by the headless gesture
 // rule; a right click offers to go back or to end the mode. While a mode is on, the mouse of the
-// whole frame is the mode's: only the left and right buttons act, and a press outside the active
-// window's client area activates another window or ends the mode, nothing else.
+// whole program is the mode's: only the left and right buttons act, and a press outside the
+// active window's client area activates another window or ends the mode, nothing else (on a
+// floating tool bar, a table or a sheet as well). A drag stays within the drawing it started on.
 
 #include "post/core/post_frame_logic.h"
 
@@ -36,6 +37,8 @@ public:
         std::function<QAction *(int id)> action;
         // The mode changed: the frame's commands follow.
         std::function<void()> modeChanged;
+        // A top-level window that keeps its own mouse while a mode is on (the overview).
+        std::function<bool(const QWidget *)> keepsMouse;
     };
     ZoomGestures(ResultWndSet &wnds, Hooks hooks);
     ~ZoomGestures() override;
@@ -45,7 +48,8 @@ public:
     ZoomGesture::Mode mode() const { return m_gesture.mode(); }
     void setMode(ZoomGesture::Mode m);
     // A left press on `w` (null: outside every window), at a point of its client area or, without
-    // `onClient`, elsewhere on it; a move and a release over its client area (client points).
+    // `onClient`, elsewhere on it; a move and a release of a drag on it (client points; a corner
+    // outside the client area is taken at its edge).
     void press(CPostWnd *w, QPoint client, bool onClient = true);
     void move(CPostWnd *w, QPoint client);
     void release(CPostWnd *w, QPoint client);
@@ -58,6 +62,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    bool keepsMouse(const QWidget *top) const;
     bool takeMouse(QWidget *on, QMouseEvent *e);
     void rightPress(CPostWnd *w, bool onClient, QPoint global);
     ZoomGesture::Where whereOf(const CPostWnd *w, bool onClient) const;

@@ -6,6 +6,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/testing/input_events.h"
+#include "library/ui/testing/wait_until.h"
 #include "model/file/example_models.h"
 #include "model/model_data.h"
 #include "platform/testing/case_names.h"
@@ -15,12 +16,18 @@
 #include "post/frame/ui/mdi_post_frame.h"
 #include "post/frame/ui/post_app.h"
 #include "post/frame/ui/testing/open_model.h"
+#include "post/views/ui/component_wnd.h"
+#include "post/views/ui/grid_dialog.h"
+#include "post/views/ui/post_value.h"
 #include "post/views/ui/post_wnd.h"
+#include "post/views/ui/result_legend.h"
+#include "post/views/ui/total_view.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMenu>
 #include <QRubberBand>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 
@@ -277,6 +284,166 @@ TEST_F(ZoomModes, MiddleDragLeavesTheNextClickAClick)
     now += 1000;
     click(Place::ActiveDrawing, Qt::LeftButton);
     EXPECT_NEAR(active->view().scale, s0 * 1.5, s0 * 1e-4);
+    frame->OnCommand(cmd::AbortZoom);
+}
+
+// A legend lies on the drawing: a press on it is a press on the drawing under it, in either mode,
+// and the mode stays; the legend is not dragged along.
+TEST_F(ZoomModes, APressOnALegendActsOnTheDrawingUnderIt)
+{
+    ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndColor));
+    ASSERT_EQ(frame->GetActiveResultWnd(), other);
+    ResultLegend *legend = static_cast<CComponentWnd *>(other)->legend();
+    ASSERT_TRUE(legend->isVisible());
+    const QPoint onLegend(legend->width() / 2, legend->height() / 2);
+    const QPoint onDrawing = legend->mapTo(other->canvas(), onLegend);
+    const QPoint placed = legend->pos();
+    for (const int command : {cmd::ZoomInMode, cmd::ZoomOutMode}) {
+        SCOPED_TRACE(command == cmd::ZoomInMode ? "zooming in" : "zooming out");
+        ASSERT_TRUE(frame->OnCommand(command));
+        const Mode mode = frame->gestures().mode();
+        // What a click on the drawing at that point does.
+        now += 1000;
+        mouse(other->canvas(), QEvent::MouseButtonPress, onDrawing);
+        now += 50;
+        mouse(other->canvas(), QEvent::MouseButtonRelease, onDrawing);
+        const PostViewTransform expected = other->view();
+        ASSERT_TRUE(frame->OnCommand(cmd::ZoomBack));
+        ASSERT_NE(other->view().scale, expected.scale);
+
+        now += 1000;
+        mouse(legend, QEvent::MouseButtonPress, onLegend);
+        now += 50;
+        mouse(legend, QEvent::MouseButtonRelease, onLegend);
+        EXPECT_EQ(frame->gestures().mode(), mode);
+        EXPECT_EQ(other->view().scale, expected.scale);
+        EXPECT_EQ(other->view().originX, expected.originX);
+        EXPECT_EQ(other->view().originY, expected.originY);
+        EXPECT_EQ(legend->pos(), placed);
+        frame->OnCommand(cmd::AbortZoom);
+    }
+}
+
+// Another window of the program: the tool bar floated out of the frame, the values window's table.
+enum class TopLevel { FloatingToolBarButton, Table, Overview };
+
+struct TopLevelCase
+{
+    const char *name;
+    TopLevel place;
+    Qt::MouseButton button;
+    bool modeStays;
+};
+
+class ZoomModeOtherWindows : public ZoomModes, public ::testing::WithParamInterface<TopLevelCase>
+{
+};
+
+// A press there only ends the mode: the tool bar's button does not run its command, the table's
+// cell is not chosen. The overview keeps its own mouse, and the mode stays.
+TEST_P(ZoomModeOtherWindows, APressOnlyEndsTheMode)
+{
+    const TopLevelCase &c = GetParam();
+    ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndValue));
+    auto *values = static_cast<CPostValue *>(frame->GetResultWnd(WndValue));
+    // Restored from its icon at its usable size, and fitted there.
+    ASSERT_TRUE(kx::ui::testing::waitUntil([&] {
+        const QSize usable = usableResultWndSize(values->mdiArea());
+        values->canvas()->grab();
+        return frame->GetActiveResultWnd() == values && values->width() >= usable.width() / 2 &&
+               values->view().scale > 0 && values->view().width == values->canvas()->width() &&
+               values->view().height == values->canvas()->height();
+    }));
+    const QSize size = values->canvas()->size();
+    values->mouseSelect({1, 1}, {size.width() - 2, size.height() - 2}, false);
+    ASSERT_NE(values->table(), nullptr);
+    ASSERT_TRUE(values->table()->isVisible());
+    QToolBar *bar = frame->findChild<QToolBar *>();
+    bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    bar->show();
+    ASSERT_TRUE(bar->isWindow());
+    ASSERT_TRUE(frame->overview()->isVisible());
+    QWidget *on = nullptr;
+    QPoint at;
+    switch (c.place) {
+    case TopLevel::FloatingToolBarButton:
+        // The contour window's button: it would activate that window.
+        on = bar->widgetForAction(frame->action(cmd::FirstResultWnd + WndConter));
+        at = on->rect().center();
+        break;
+    case TopLevel::Table: {
+        QTableView *grid = values->table()->grid();
+        on = grid->viewport();
+        at = grid->visualRect(grid->model()->index(1, 1)).center();
+        ASSERT_TRUE(grid->viewport()->rect().contains(at));
+        break;
+    }
+    case TopLevel::Overview:
+        on = frame->overview();
+        at = {3, 3};
+        break;
+    }
+    ASSERT_NE(on, nullptr);
+    QTableView *grid = values->table()->grid();
+    const QModelIndex cell = grid->model()->index(1, 1);
+    for (const int command : {cmd::ZoomInMode, cmd::ZoomOutMode}) {
+        SCOPED_TRACE(command == cmd::ZoomInMode ? "zooming in" : "zooming out");
+        ASSERT_TRUE(frame->OnCommand(command));
+        const Mode mode = frame->gestures().mode();
+        mouse(on, QEvent::MouseButtonPress, at, c.button);
+        now += 50;
+        mouse(on, QEvent::MouseButtonRelease, at, c.button);
+        QApplication::processEvents();
+        EXPECT_EQ(frame->gestures().mode(), c.modeStays ? mode : Mode::Off);
+        EXPECT_EQ(frame->action(command)->isChecked(), c.modeStays);
+        EXPECT_EQ(frame->GetActiveResultWnd(), values);
+        EXPECT_NE(grid->currentIndex(), cell);
+        EXPECT_FALSE(grid->selectionModel()->isSelected(cell));
+        frame->OnCommand(cmd::AbortZoom);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ZoomModeOtherWindows,
+    ::testing::Values(TopLevelCase{"LeftOnAFloatingToolBarButton", TopLevel::FloatingToolBarButton,
+                                   Qt::LeftButton, false},
+                      TopLevelCase{"RightOnAFloatingToolBarButton", TopLevel::FloatingToolBarButton,
+                                   Qt::RightButton, false},
+                      TopLevelCase{"LeftOnATable", TopLevel::Table, Qt::LeftButton, false},
+                      TopLevelCase{"RightOnATable", TopLevel::Table, Qt::RightButton, false},
+                      TopLevelCase{"MiddleOnATable", TopLevel::Table, Qt::MiddleButton, true},
+                      TopLevelCase{"LeftOnTheOverview", TopLevel::Overview, Qt::LeftButton, true}),
+    kx::testing_support::CaseName{});
+
+// A zoom-in drag stays within the drawing it started on: dragged past its edge, the band and the
+// rectangle zoomed to end at the edge.
+TEST_F(ZoomModes, ADragPastTheDrawingEndsAtItsEdge)
+{
+    QWidget *canvas = active->canvas();
+    const QPoint edge(canvas->width() - 1, canvas->height() - 1);
+    ASSERT_TRUE(frame->OnCommand(cmd::ZoomInMode));
+    const auto drag = [&](QPoint to) {
+        now += 1000;
+        mouse(canvas, QEvent::MouseButtonPress, {30, 40});
+        now += 400;
+        mouse(canvas, QEvent::MouseMove, to);
+        const auto *band = canvas->findChild<QRubberBand *>();
+        EXPECT_TRUE(band && band->isVisible());
+        const QRect shown = band ? band->geometry() : QRect();
+        mouse(canvas, QEvent::MouseButtonRelease, to);
+        return shown;
+    };
+    const PostViewTransform before = active->view();
+    EXPECT_EQ(drag(edge), QRect(QPoint(30, 40), edge));
+    const PostViewTransform toEdge = active->view();
+    ASSERT_NE(toEdge.scale, before.scale);
+    ASSERT_TRUE(frame->OnCommand(cmd::ZoomBack));
+    ASSERT_EQ(active->view().scale, before.scale);
+    EXPECT_EQ(drag(edge + QPoint(150, 90)), QRect(QPoint(30, 40), edge));
+    EXPECT_EQ(active->view().scale, toEdge.scale);
+    EXPECT_EQ(active->view().originX, toEdge.originX);
+    EXPECT_EQ(active->view().originY, toEdge.originY);
+    EXPECT_EQ(frame->gestures().mode(), Mode::In);
     frame->OnCommand(cmd::AbortZoom);
 }
 

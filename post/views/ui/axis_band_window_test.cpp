@@ -3,7 +3,7 @@
 // it, its samples in the table and the temporary file, and the boxes of what cannot be done.
 
 #include "post/views/ui/post_lcurve.h"
-#include "post/views/ui/scale_dialog.h"
+#include "post/views/ui/testing/scale_answer.h"
 
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
@@ -193,18 +193,19 @@ TEST_F(AxisBandWindow, PickedRegionsBecomeOneBandWithTheAxialForceOfTheStress)
 
     // The scale dialog sets the band's value drawn over the reference length: half the value,
     // twice the distance.
-    host.numberAnswers.push_back(-kStress / 2);
-    QTimer::singleShot(0, [] {
-        if (auto *d = dynamic_cast<CScaleDialog *>(QApplication::activeModalWidget()))
-            d->change();
-    });
-    w.OnCommand(cmd::DisplayScale);
+    testing::answerScaleDialog(host, -kStress / 2, [&] { w.OnCommand(cmd::DisplayScale); });
     EXPECT_FLOAT_EQ(*w.GetScaleValue(), float(-kStress / 2));
     img = render(w);
     found = false;
     for (int dy = -1; dy <= 1; ++dy)
         found = found || img.pixelColor(middle + QPoint(0, 2 * below + dy)) == doc.colour(35);
     EXPECT_TRUE(found);
+    // 0 or a negative value is chosen again from the samples at the next drawing.
+    for (const double entered : {0.0, double(kStress)}) {
+        testing::answerScaleDialog(host, entered, [&] { w.OnCommand(cmd::DisplayScale); });
+        render(w);
+        EXPECT_FLOAT_EQ(*w.GetScaleValue(), float(-kStress)) << entered;
+    }
 
     // Another step's values: the band follows them.
     for (Record &r : doc.model().gauss)

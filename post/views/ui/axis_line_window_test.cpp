@@ -19,6 +19,7 @@
 #include "post/core/view_control.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/axis_line_rules.h"
+#include "post/views/ui/testing/scale_answer.h"
 #include "post/views/window_command_ids.h"
 #include "solver/testing/temp_dir.h"
 
@@ -172,6 +173,14 @@ protected:
         return img;
     }
 
+    // The beams' moments alone, drawn once.
+    void showBeamMoments(CPostLCurve &w)
+    {
+        render(w);
+        w.OnCommand(cmd::BeamMembers);
+        w.setOptions({0, 1, 0, 0, 0, 0});
+    }
+
     bool colourNear(const QImage &img, int x, int y, QColor c, int radius)
     {
         for (int dy = -radius; dy <= radius; ++dy)
@@ -270,9 +279,7 @@ TEST_F(AxisLineWindow, TheLargestValueStandsTheReferenceLengthOffTheAxisOnTheCho
 {
     loadFile(BeamFiles::get().beams44);
     CPostLCurve w(doc);
-    render(w);
-    w.OnCommand(cmd::BeamMembers);
-    w.setOptions({0, 1, 0, 0, 0, 0}); // the moment only
+    showBeamMoments(w);
     const QImage img = render(w, false);
     ASSERT_EQ(w.curves().size(), 1u);
     ASSERT_EQ(w.curves()[0].first, 1);
@@ -319,15 +326,53 @@ TEST_F(AxisLineWindow, TheLargestValueStandsTheReferenceLengthOffTheAxisOnTheCho
     EXPECT_TRUE(mirrored);
 }
 
+// The scale dialog keeps the value entered: 0 or a negative one is chosen again from the values
+// at the next drawing; a number beyond a float's reach is refused and the scale stays.
+TEST_F(AxisLineWindow, AnEnteredScaleIsKeptAndZeroOrNegativeIsDerivedAgain)
+{
+    loadFile(BeamFiles::get().beams44);
+    CPostLCurve w(doc);
+    showBeamMoments(w);
+    render(w, false);
+    const float derived = float(largestMember(*w.members(), 1));
+    ASSERT_GT(derived, 0.0f);
+    ScriptedHost host;
+    HostScope scope(host);
+    const auto enter = [&](double value) {
+        testing::answerScaleDialog(host, value,
+                                   [&] { EXPECT_TRUE(w.OnCommand(cmd::DisplayScale)); });
+        render(w, false);
+    };
+    const std::pair<double, float> cases[] = {{3.0 * derived, 3.0f * derived},
+                                              {0.0, derived},
+                                              {-5.0, derived},
+                                              {-1e-6, derived},
+                                              {1e39, 2.0f * derived}};
+    for (const auto &[entered, expected] : cases) {
+        SCOPED_TRACE(entered);
+        enter(2.0 * derived); // a value of the user's first
+        ASSERT_FLOAT_EQ(*w.GetScaleValue(), 2.0f * derived);
+        enter(entered);
+        EXPECT_FLOAT_EQ(*w.GetScaleValue(), expected);
+        // The curve stands off its axis at that scale.
+        const AxisCurve &c = w.curves()[0].second[0];
+        double far = 0;
+        for (std::size_t i = 1; i + 1 < c.points.size(); ++i)
+            far = std::max(far, std::hypot(c.points[i].graph.x - c.points[i].x,
+                                           c.points[i].graph.y - c.points[i].y));
+        EXPECT_NEAR(far * w.view().scale, kReferenceLength * derived / expected, 1e-3);
+    }
+    for (const ScriptedHost::Shown &shown : host.shown)
+        EXPECT_EQ(shown.kind, "number") << "a refusal: " << shown.text;
+}
+
 // The largest and the smallest value are written centred on their curve points, where they are,
 // even when the two lie close together.
 TEST_F(AxisLineWindow, ValueLabelsAreCentredOnTheirCurvePoints)
 {
     loadFile(BeamFiles::get().beams44);
     CPostLCurve w(doc);
-    render(w);
-    w.OnCommand(cmd::BeamMembers);
-    w.setOptions({0, 1, 0, 0, 0, 0}); // the moment alone
+    showBeamMoments(w);
     const QImage bare = render(w, false);
     w.setOptions({0, 1, 0, 0, 0, 1}); // and its labels
     const QImage labelled = render(w, false);

@@ -31,7 +31,8 @@ public:
     int pickCount() const { return m_count; }
     bool picked(int region) const;
     const std::vector<BandSample> &samples() const { return m_samples; }
-    // The value drawn over the reference length (0: the largest value, at the next drawing).
+    // The value drawn over the reference length (0 or negative: the largest value, at the next
+    // drawing).
     float &scaleValue() { return m_scaleValue; }
     const float &scaleValue() const { return m_scaleValue; }
 

@@ -228,7 +228,8 @@ void CPostLCurve::editScale()
     float &scale = m_kind == kMemberBand ? m_band.scaleValue() : m_lines.scale();
     float value = scale;
     CScaleDialog dlg(this, kx::ui::text(poststr::ScaleCaptionText), &value);
-    if (dlg.exec() != QDialog::Accepted || !(value > 0) || !std::isfinite(value))
+    // Any number is kept: 0 or a negative one is chosen again at the next drawing.
+    if (dlg.exec() != QDialog::Accepted || !std::isfinite(value))
         return;
     scale = value;
     SetViewTransform(&view());

@@ -15,8 +15,8 @@
 #include "post/views/ui/post_ohryoku.h"
 #include "post/views/ui/post_value.h"
 #include "post/views/ui/result_painter.h"
-#include "post/views/ui/scale_dialog.h"
 #include "post/views/ui/table_print_dlg.h"
+#include "post/views/ui/testing/scale_answer.h"
 #include "post/views/ui/total_view.h"
 
 #include "library/host/scripted_host.h"
@@ -430,12 +430,8 @@ TEST_F(ResultWindows, PrincipalReferenceEnteredZeroOrNegativeIsDerivedAgain)
     for (const auto &[entered, expected] : cases) {
         SCOPED_TRACE(entered);
         ASSERT_TRUE(w.setPrincipalReference(2 * derived)); // a value of the user's first
-        host.numberAnswers.push_back(entered);
-        QTimer::singleShot(0, [] {
-            if (auto *d = dynamic_cast<CScaleDialog *>(QApplication::activeModalWidget()))
-                d->change();
-        });
-        EXPECT_TRUE(w.OnCommand(cmd::DisplayScale));
+        testing::answerScaleDialog(host, entered,
+                                   [&] { EXPECT_TRUE(w.OnCommand(cmd::DisplayScale)); });
         render(w, false);
         EXPECT_FLOAT_EQ(*w.GetScaleValue(), expected);
     }
