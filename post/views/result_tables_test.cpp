@@ -140,8 +140,7 @@ TEST_P(CopyStatus, GivesTheCopyText)
 {
     const CopyStatusCase &c = GetParam();
     CGridExCore grid;
-    fillResultGrid(grid, resultColumns(ResultTableKind::WireForces),
-                   {{1, {0.5f, -2.0f, -19.6f}}});
+    fillResultGrid(grid, resultColumns(ResultTableKind::WireForces), {{1, {0.5f, -2.0f, -19.6f}}});
     grid.SetStyle(styleWithCopyStatus(grid.GetStyle(), c.status));
     EXPECT_EQ(BuildClipboardText(grid), c.text);
     EXPECT_EQ(copyStatusOfStyle(grid.GetStyle()), c.status);
