@@ -113,7 +113,9 @@ void fromTheRecentFiles(BytePaths &t)
     ASSERT_EQ(t.app->store().doc().hasFile, 0);
     t.frame().updateCommands();
     QAction *first = t.frame().action(cmd::FirstRecent);
-    EXPECT_EQ(first->text().toStdString(), ("&1 " + t.readable()).toStdString());
+    // The recent item names the model without its extension.
+    const std::string stem = std::filesystem::path(t.model).replace_extension().string();
+    EXPECT_EQ(first->text().toStdString(), ("&1 " + kx::ui::readablePathText(stem)).toStdString());
     first->trigger();
 }
 
