@@ -83,8 +83,8 @@ def open_through_dialog(s, program, frame, readable, opened):
     check(not alerts(program), "the program showed a message box instead of the model")
 
 
-def reopen_from_recent_files(s, program, frame, readable, opened, shot):
-    item = re.compile("^&?1 " + re.escape(readable) + "$")
+def reopen_from_recent_files(s, program, frame, listed, opened, shot):
+    item = re.compile("^&?1 " + re.escape(listed) + "$")
     s.menu(frame, "ファイル(&F)")
     wait_until("the recent file in the File menu",
                lambda: s._popup_item(frame, item))
@@ -133,7 +133,9 @@ def scenario(s):
     pre = s.start("pre")
     frame = pre.window(role="frame")
     check(not pre_opened(frame.name), f"a new pre already names the model: {frame.name!r}")
-    reopen_from_recent_files(s, pre, frame, readable, pre_opened, "pre-recent-files")
+    # pre's recent item names the model without its extension, Post's with it.
+    listed = os.path.join(s.work, "ダム\\(CP932)", "堤体\\(CP932)")
+    reopen_from_recent_files(s, pre, frame, listed, pre_opened, "pre-recent-files")
     s.screenshot("pre-reopened")
     s.menu(frame, "ファイル(&F)", "終了(&X)")
     check(pre.wait_exit() == 0, f"pre ended with {pre.proc.returncode}")
