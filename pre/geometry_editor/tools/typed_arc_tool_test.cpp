@@ -106,7 +106,7 @@ TEST_P(TypedCrossingArc, CutsTheRangeOrChangesNothing)
     testing::internal::addLine(s, {100, 100}, {200, 100}, c.lock);
     Selection range;
     range.segments = {0};
-    const std::vector<uint8_t> before = pre::testing::Snapshot(s, range);
+    const auto before = pre::testing::Snapshot(s, range);
     const AskArc askArc = [&] { return std::optional<ArcByAngles>(c.arc); };
     const AskLengthAngle askRadius = [&](double) { return std::optional<LengthAngle>(c.answer); };
     TypedArcTool tool(c.mode, askArc, askRadius, &range);
