@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -38,6 +39,21 @@ int makeFolder(const std::string &path, mode_t mode);
 // set, an empty file is made and opened for reading and writing. nullptr with errno set when
 // neither works.
 std::FILE *openStream(const std::string &path, const char *mode, bool create = false);
+
+// Opens `path` with `flags` (the access, O_CREAT, O_TRUNC and O_APPEND of open(2)) under a lock
+// that is never waited for: shared, or exclusive when `exclusive`. The truncation waits for the
+// lock, so a refused open leaves the file as it was. The descriptor, or -1 with errno set (EACCES
+// for a folder or a file another holds).
+int openLocked(const std::string &path, int flags, bool exclusive);
+
+// A folder held open (to make and list files in it by name while it is renamed or replaced): the
+// descriptor, or -1 with errno set.
+int openFolder(const std::string &path);
+// The names in the folder `folderFd` (as openFolder gives it), "." and ".." too, read afresh.
+std::vector<std::string> namesInFolder(int folderFd);
+// Makes the file `name` in the folder `folderFd`, where no file of that name is and never through
+// a link: the descriptor, open for writing, or -1 with errno set (EEXIST when the name is taken).
+int createInFolder(int folderFd, const std::string &name, mode_t mode);
 
 // Makes `path` hold `bytes`, created with `mode` (less the umask) or emptied first when it is
 // there: 0, or the errno why not.

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace kx::platform {
@@ -77,6 +79,57 @@ std::FILE *openStream(const std::string &path, const char *mode, bool create)
     if (!f && create && errno == ENOENT)
         f = std::fopen(path.c_str(), "w+b");
     return f;
+}
+
+int openLocked(const std::string &path, int flags, bool exclusive)
+{
+    const int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat st
+    {
+    };
+    int error = 0;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        error = EACCES;
+    else if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+        error = EACCES;
+    else if ((flags & O_TRUNC) && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
+        error = errno;
+    if (error == 0)
+        return fd;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+int openFolder(const std::string &path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+std::vector<std::string> namesInFolder(int folderFd)
+{
+    std::vector<std::string> names;
+    const int fd = ::dup(folderFd);
+    if (fd < 0)
+        return names;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
+    ::rewinddir(dir);
+    while (const dirent *e = ::readdir(dir))
+        names.emplace_back(e->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+int createInFolder(int folderFd, const std::string &name, mode_t mode)
+{
+    return ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    mode);
 }
 
 int writeWholeFile(const std::string &path, std::span<const std::byte> bytes, mode_t mode)
