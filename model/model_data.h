@@ -446,7 +446,54 @@ struct ModelScalars
     bool operator==(const ModelScalars &) const = default;
 };
 
-class ModelData : public ModelScalars
+// The model's tables, lists and document record. With ModelScalars they are the whole model
+// content: both are compared whole by their defaulted ==, so a member added to either is seen by
+// every comparison of models.
+struct ModelTables
+{
+    // ---- geometry tables (fixed size; counts say how many entries are in use) ----
+    std::vector<CKeyPoint> KeyPointTable; // kMaxKeyPoints
+    std::vector<segment> SegmentTable;    // kMaxSegments
+    std::vector<CCircle> CircleTable;     // kMaxCircles
+    std::vector<CEllipse> EllipseTable;   // kMaxEllipses
+    std::vector<fukur> RegionTable;       // kMaxRegions
+
+    // ---- mesh ----
+    // Column-major: column c of element e at c * kMaxElements + e (0-7 nodes, 8 material, 9 type).
+    std::vector<int16_t> ElementTable;     // kElementColumns * kMaxElements
+    std::vector<float> NodeCoordTable;     // kMaxNodes x, then kMaxNodes y
+    std::vector<int16_t> GroupCountTable;  // kMaxGroups
+    std::vector<int16_t> GroupValueTable;  // kMaxGroups
+    std::vector<int16_t> GroupMemberTable; // kMaxGroups rows of kMaxGroups
+
+    // ---- materials and member sets ----
+    std::vector<float> MaterialTable;               // kMaxMaterials * kMaterialValues
+    std::vector<float> MaterialExtraTable;          // kMaxMaterials * kMaterialExtraValues
+    std::vector<MaterialName> MaterialNames;        // the material name list
+    std::array<int16_t, 2 * kMaxPairs> PairTable{}; // first column, then second column
+    std::array<std::array<float, kWireSetValues>, kMaxMemberSets> WireSetTable{};
+    std::array<std::array<float, kBeamSetValues>, kMaxMemberSets> BeamSetTable{};
+    std::array<std::array<float, kContactSetValues>, kMaxMemberSets> ContactSetTable{};
+
+    // ---- conditions and loads (sized by the limits) ----
+    std::vector<PointLoadRecord> PointLoadTable;               // M_0
+    std::vector<PointRestraintRecord> PointRestraintTable;     // M_0
+    std::vector<SurfaceRestraintRecord> SurfaceRestraintTable; // M_1
+    std::vector<SegmentLoadRecord> SegmentLoadTable;           // M_1
+    std::vector<ArbitraryLoadRecord> ArbitraryLoadTable;       // M_x
+    C2DQLoadList LoadList;                                     // the global load list
+
+    // ---- analysis settings ----
+    std::vector<float> LoadIncrementRatios = std::vector<float>(1, 1.0f); // not touched by a reset
+
+    CPreDoc Doc;
+
+    bool operator==(const ModelTables &) const = default;
+};
+
+// The store's model: its content (ModelScalars, ModelTables) and what is no content (the limits,
+// the reset hooks, the pending change record). Model content goes into one of the two bases.
+class ModelData : public ModelScalars, public ModelTables
 {
 public:
     // Allocates every table (StoreAllocate) and makes an empty model (StoreReset). Limits below 1
@@ -465,21 +512,6 @@ public:
     int32_t M_1() const { return m_limits.M_1; }
     int32_t M_x() const { return m_limits.M_x; }
 
-    // ---- geometry tables (fixed size; counts say how many entries are in use) ----
-    std::vector<CKeyPoint> KeyPointTable; // kMaxKeyPoints
-    std::vector<segment> SegmentTable;    // kMaxSegments
-    std::vector<CCircle> CircleTable;     // kMaxCircles
-    std::vector<CEllipse> EllipseTable;   // kMaxEllipses
-    std::vector<fukur> RegionTable;       // kMaxRegions
-
-    // ---- mesh ----
-    // Column-major: column c of element e at c * kMaxElements + e (0-7 nodes, 8 material, 9 type).
-    std::vector<int16_t> ElementTable;     // kElementColumns * kMaxElements
-    std::vector<float> NodeCoordTable;     // kMaxNodes x, then kMaxNodes y
-    std::vector<int16_t> GroupCountTable;  // kMaxGroups
-    std::vector<int16_t> GroupValueTable;  // kMaxGroups
-    std::vector<int16_t> GroupMemberTable; // kMaxGroups rows of kMaxGroups
-
     int16_t &elementAt(int element, int column)
     {
         return ElementTable[column * kMaxElements + element];
@@ -491,32 +523,10 @@ public:
     float &nodeX(int node) { return NodeCoordTable[node]; }
     float &nodeY(int node) { return NodeCoordTable[kMaxNodes + node]; }
 
-    // ---- materials and member sets ----
-    std::vector<float> MaterialTable;               // kMaxMaterials * kMaterialValues
-    std::vector<float> MaterialExtraTable;          // kMaxMaterials * kMaterialExtraValues
-    std::vector<MaterialName> MaterialNames;        // the material name list
-    std::array<int16_t, 2 * kMaxPairs> PairTable{}; // first column, then second column
-    std::array<std::array<float, kWireSetValues>, kMaxMemberSets> WireSetTable{};
-    std::array<std::array<float, kBeamSetValues>, kMaxMemberSets> BeamSetTable{};
-    std::array<std::array<float, kContactSetValues>, kMaxMemberSets> ContactSetTable{};
-
     float &Material(int material, int value)
     {
         return MaterialTable[material * kMaterialValues + value];
     }
-
-    // ---- conditions and loads (sized by the limits) ----
-    std::vector<PointLoadRecord> PointLoadTable;               // M_0
-    std::vector<PointRestraintRecord> PointRestraintTable;     // M_0
-    std::vector<SurfaceRestraintRecord> SurfaceRestraintTable; // M_1
-    std::vector<SegmentLoadRecord> SegmentLoadTable;           // M_1
-    std::vector<ArbitraryLoadRecord> ArbitraryLoadTable;       // M_x
-    C2DQLoadList LoadList;                                     // the global load list
-
-    // ---- analysis settings (the scalars are in ModelScalars) ----
-    std::vector<float> LoadIncrementRatios = std::vector<float>(1, 1.0f); // not touched by a reset
-
-    CPreDoc Doc;
 
     // Called at the end of every StoreReset (the program hangs the page-layout memory file here).
     std::vector<std::function<void()>> resetHooks;

@@ -11,6 +11,7 @@
 #include "model/resources/model_string_ids.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/files/file_calls.h"
 #include "platform/formats/analysed_steps.h"
 #include "platform/formats/byte_cursor.h"
 #include "platform/text/file_name_text.h"
@@ -22,10 +23,10 @@
 #include <iterator>
 #include <new>
 #include <optional>
+#include <span>
 #include <thread>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,32 +115,11 @@ std::uint64_t roomForResults(const std::string &modelPath)
     return (ec ? 0 : model) + 9 * mesh + directory;
 }
 
-// Writes every byte to `fd`; 0 or the errno of the write that failed.
-int writeAll(int fd, const void *data, std::size_t size)
-{
-    const auto *bytes = static_cast<const char *>(data);
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t k = ::write(fd, bytes + done, size - done);
-        if (k < 0 && errno != EINTR)
-            return errno;
-        if (k > 0)
-            done += static_cast<std::size_t>(k);
-    }
-    return 0;
-}
-
 // A work file that cannot be written says why (a full or read-only temporary folder).
 void writeFile(const std::string &path, const Bytes &bytes)
 {
-    int error = 0;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        error = errno;
-    else
-        error = writeAll(fd, bytes.data(), bytes.size());
-    if (fd >= 0 && ::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0)
+    if (const int error = platform::writeWholeFile(path, std::as_bytes(std::span(bytes)), 0600);
+        error != 0)
         throw TransferError(fileErrorReason(error) + text(libstr::PathLabel) +
                             platform::readablePath(path));
 }
@@ -172,23 +152,6 @@ Bytes relayRecords(const Bytes &source, std::size_t from, std::size_t to)
     return out;
 }
 
-// A new file that holds `bytes`, made where no file of that name is (never through a link);
-// 0 or the errno why not, EEXIST when the name is taken.
-int writeNewFile(const std::string &path, const std::vector<std::byte> &bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return errno;
-    int error = writeAll(fd, bytes.data(), bytes.size());
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0)
-        ::unlink(path.c_str());
-    return error;
-}
-
 // The model with this run's results as a new file beside the model file ("NAME-results.pmxl",
 // numbered when taken), else in the folder of the work set. The path, or empty with `error`.
 std::string keepResultsAside(Storage &root, const std::string &modelPath, const WorkSet &work,
@@ -210,7 +173,7 @@ std::string keepResultsAside(Storage &root, const std::string &modelPath, const 
             const std::string name =
                 stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + extension;
             const std::string path = (folder / name).string();
-            error = writeNewFile(path, bytes);
+            error = platform::writeNewFile(path, bytes, 0600);
             if (error == 0)
                 return path;
             if (error != EEXIST)
@@ -273,13 +236,11 @@ ModelWriteProblem modelWriteProblem(const std::string &modelPath, int *error)
     // The results replace the model through a new file beside it, so the folder must take one.
     // A folder without any write bit is read-only even for the superuser, as such a file is.
     const std::string folder = modelFolder(modelPath);
-    struct stat st
-    {
-    };
-    if (::stat(folder.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    if (const std::optional<mode_t> bits = platform::permissionBits(folder);
+        bits && (*bits & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return problem(ModelWriteProblem::FolderReadOnly, EACCES);
-    if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return problem(ModelWriteProblem::FolderReadOnly, errno);
+    if (const int e = platform::accessError(folder, W_OK | X_OK); e != 0)
+        return problem(ModelWriteProblem::FolderReadOnly, e);
     if (const int e = platform::mayReplaceFile(modelPath); e != 0)
         return problem(ModelWriteProblem::FileReadOnly, e);
     // What asking cannot tell: a new file made there, room for it, a rename the folder allows.

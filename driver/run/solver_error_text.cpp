@@ -2,6 +2,9 @@
 
 #include "driver/resources/driver_string_ids.h"
 #include "library/strings/string_table.h"
+#include "solver/protocol/solver_protocol.h"
+
+#include <optional>
 
 namespace kx::run {
 
@@ -24,83 +27,108 @@ std::string kindText(Kind k)
     return {};
 }
 
-struct FileError
+namespace err = solver::protocol::err;
+
+// A code's text: a fixed text, or a file error told by its operation, unit and routine (no
+// routine: the unit alone).
+struct CodeText
 {
-    int code;
-    Kind kind;
-    int unit;
-    const char *routine;
+    int16_t code;
+    std::optional<driverstr::Id> text;
+    Kind kind = Read;
+    int unit = 0;
+    const char *routine = nullptr;
 };
 
-// Codes 111 to 156: the file operation, its unit and the routine that failed.
-constexpr FileError kFileErrors[] = {
-    {111, Read, 3, "DATAFILE"},    {112, Open, 3, "DATAFILE"}, {113, ReadWrite, 3, "STRINT"},
-    {114, ReadWrite, 8, "STRINT"}, {115, Write, 4, "INOUT"},   {116, ReadWrite, 8, "INOUT"},
-    {117, ReadWrite, 3, "TYPOUT"}, {118, Read, 3, "INDOUT"},   {119, Write, 3, "INDOUT"},
-    {120, Read, 8, "INDOUT"},      {121, Write, 8, "INDOUT"},  {122, Read, 3, "INLOD"},
-    {123, Read, 5, "INLOD"},       {124, Write, 8, "REDJN"},   {125, Read, 8, "REDJN"},
-    {126, Read, 4, "REDJN"},       {127, Write, 8, "REDBT"},   {128, Read, 8, "REDBT"},
-    {129, Read, 4, "REDBT"},       {130, Read, 8, "PFORM"},    {131, Read, 8, "ELEM8"},
-    {132, Read, 8, "ELEJN"},       {138, Read, 8, "OUTPUT"},   {139, Write, 8, "OUTPUT"},
-    {140, Read, 3, "OUTPUT"},      {141, Write, 3, "OUTPUT"},  {142, Read, 4, "RESID1"},
-    {143, Read, 8, "RESID1"},      {144, Write, 8, "RESID1"},  {145, Read, 4, "RSTINT"},
-    {146, Write, 4, "RSTINT"},     {147, Read, 8, "RSTINT"},   {148, Write, 8, "RSTINT"},
-    {149, Read, 5, "BTFORCE"},     {150, Read, 3, "CIOFS"},    {151, Write, 5, "WIOF"},
-    {152, Read, 8, "WIOF"},        {153, Read, 3, "CSI"},      {154, Read, 8, "CSI"},
-    {155, Read, 3, "GSIFM"},       {156, Read, 9, "GSI"},
+constexpr CodeText fixed(int16_t code, driverstr::Id text)
+{
+    return {code, text};
+}
+constexpr CodeText file(int16_t code, Kind kind, int unit, const char *routine)
+{
+    return {code, std::nullopt, kind, unit, routine};
+}
+
+// Every code with a text; the others (160 to 166) have none.
+constexpr CodeText kCodes[] = {
+    fixed(err::NoElements, driverstr::SolverNoMesh),
+    fixed(err::NotOptimised, driverstr::SolverNotOptimised),
+    fixed(err::NoAtmosphericPressure, driverstr::SolverNoAtmosphericPressure),
+    fixed(err::BadMaterial, driverstr::SolverBadMaterial),
+    fixed(err::ZeroFriction, driverstr::SolverZeroFriction),
+    fixed(err::BadBolt, driverstr::SolverBadBoltMaterial),
+    fixed(err::BadBeam, driverstr::SolverBadBeamMaterial),
+    fixed(err::BadJoint, driverstr::SolverNegativeTensileStrength),
+    fixed(err::TooManyPrescribed, driverstr::SolverRestraintsTooSmall),
+    fixed(err::NoRestraint, driverstr::SolverNoBoundary),
+    file(err::MeshRead, Read, 3, nullptr),
+    file(err::DataFileRead, Read, 3, "DATAFILE"),
+    file(err::DataFileOpen, Open, 3, "DATAFILE"),
+    file(err::StrintMesh, ReadWrite, 3, "STRINT"),
+    file(err::StrintResult, ReadWrite, 8, "STRINT"),
+    file(err::InoutState, Write, 4, "INOUT"),
+    file(err::InoutResult, ReadWrite, 8, "INOUT"),
+    file(err::TypoutResult, ReadWrite, 3, "TYPOUT"),
+    file(err::IndoutMeshRead, Read, 3, "INDOUT"),
+    file(err::IndoutMeshWrite, Write, 3, "INDOUT"),
+    file(err::IndoutResultRead, Read, 8, "INDOUT"),
+    file(err::IndoutResultWrite, Write, 8, "INDOUT"),
+    file(err::InlodMesh, Read, 3, "INLOD"),
+    file(err::InlodExcavation, Read, 5, "INLOD"),
+    file(err::RedjnWrite, Write, 8, "REDJN"),
+    file(err::RedjnRead, Read, 8, "REDJN"),
+    file(err::RedjnState, Read, 4, "REDJN"),
+    file(err::RedbtWrite, Write, 8, "REDBT"),
+    file(err::RedbtRead, Read, 8, "REDBT"),
+    file(err::RedbtState, Read, 4, "REDBT"),
+    file(err::PformRead, Read, 8, "PFORM"),
+    file(err::Elem8Read, Read, 8, "ELEM8"),
+    file(err::EleJnRead, Read, 8, "ELEJN"),
+    fixed(err::NoMemory, driverstr::SolverOutOfMemory),
+    fixed(err::NoLoad, driverstr::SolverNoChange),
+    fixed(err::WorkAreaTooLarge, driverstr::SolverWorkAreaTooLarge),
+    fixed(err::SkylineMemory, driverstr::SolverOutOfMemoryAavet),
+    fixed(err::NotConverged, driverstr::SolverNotConvergingPre), // the driver's: below
+    file(err::OutputResultRead, Read, 8, "OUTPUT"),
+    file(err::OutputResultWrite, Write, 8, "OUTPUT"),
+    file(err::OutputMeshRead, Read, 3, "OUTPUT"),
+    file(err::OutputMeshWrite, Write, 3, "OUTPUT"),
+    file(err::Resid1State, Read, 4, "RESID1"),
+    file(err::Resid1ResultRead, Read, 8, "RESID1"),
+    file(err::Resid1ResultWrite, Write, 8, "RESID1"),
+    file(err::RstintStateRead, Read, 4, "RSTINT"),
+    file(err::RstintStateWrite, Write, 4, "RSTINT"),
+    file(err::RstintResultRead, Read, 8, "RSTINT"),
+    file(err::RstintResultWrite, Write, 8, "RSTINT"),
+    file(err::BtforceRead, Read, 5, "BTFORCE"),
+    file(err::CiofsRead, Read, 3, "CIOFS"),
+    file(err::WiofWrite, Write, 5, "WIOF"),
+    file(err::WiofRead, Read, 8, "WIOF"),
+    file(err::CsiMesh, Read, 3, "CSI"),
+    file(err::CsiResult, Read, 8, "CSI"),
+    file(err::GsifmRead, Read, 3, "GSIFM"),
+    file(err::GsiRead, Read, 9, "GSI"),
+    fixed(err::AlreadyAnalysed, driverstr::SolverAlreadyAnalysed),
+    fixed(err::CannotOpen, driverstr::SolverFileOpenFailed),
+    fixed(err::Unexpected, driverstr::SolverUnexpected),
 };
 
 } // namespace
 
 std::string solverErrorText(int code, ControllerKind kind)
 {
-    switch (code) {
-    case 100:
-        return kx::text(driverstr::SolverNoMesh);
-    case 101:
-        return kx::text(driverstr::SolverNotOptimised);
-    case 102:
-        return kx::text(driverstr::SolverNoAtmosphericPressure);
-    case 103:
-        return kx::text(driverstr::SolverBadMaterial);
-    case 104:
-        return kx::text(driverstr::SolverZeroFriction);
-    case 105:
-        return kx::text(driverstr::SolverBadBoltMaterial);
-    case 106:
-        return kx::text(driverstr::SolverBadBeamMaterial);
-    case 107:
-        return kx::text(driverstr::SolverNegativeTensileStrength);
-    case 108:
-        return kx::text(driverstr::SolverRestraintsTooSmall);
-    case 109:
-        return kx::text(driverstr::SolverNoBoundary);
-    case 110:
-        return kindText(Read) + kx::text(driverstr::FileUnitThree);
-    case 133:
-        return kx::text(driverstr::SolverOutOfMemory);
-    case 134:
-        return kx::text(driverstr::SolverNoChange);
-    case 135:
-        return kx::text(driverstr::SolverWorkAreaTooLarge);
-    case 136:
-        return kx::text(driverstr::SolverOutOfMemoryAavet);
-    case 137:
-        return kind == ControllerKind::Driver ? kx::text(driverstr::SolverNotConverging)
-                                              : kx::text(driverstr::SolverNotConvergingPre);
-    case 157:
-        return kx::text(driverstr::SolverAlreadyAnalysed);
-    case 158:
-        return kx::text(driverstr::SolverFileOpenFailed);
-    case 159:
-        return kx::text(driverstr::SolverUnexpected);
-    default:
-        break;
+    if (code == err::NotConverged && kind == ControllerKind::Driver)
+        return kx::text(driverstr::SolverNotConverging);
+    for (const CodeText &c : kCodes) {
+        if (c.code != code)
+            continue;
+        if (c.text)
+            return kx::text(*c.text);
+        if (!c.routine)
+            return kindText(c.kind) + kx::text(driverstr::FileUnitThree);
+        return kindText(c.kind) + kx::text(driverstr::FileUnitLabel) + std::to_string(c.unit) +
+               kx::text(driverstr::RoutineLabel) + c.routine + ")";
     }
-    for (const FileError &e : kFileErrors)
-        if (e.code == code)
-            return kindText(e.kind) + kx::text(driverstr::FileUnitLabel) + std::to_string(e.unit) +
-                   kx::text(driverstr::RoutineLabel) + e.routine + ")";
     return {};
 }
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include <unistd.h>
+#include "platform/files/file_calls.h"
 
 namespace kx::run {
 
@@ -11,7 +11,7 @@ std::string resolveSolverProgram(const std::string &setting, const std::string &
     if (setting.find('/') != std::string::npos)
         return setting;
     const std::filesystem::path beside = std::filesystem::path(ownFolder) / setting;
-    if (!setting.empty() && ::access(beside.c_str(), X_OK) == 0)
+    if (!setting.empty() && platform::accessError(beside.string(), X_OK) == 0)
         return beside.string();
     if (setting.empty() || setting == DefaultSolverSetting)
         return (std::filesystem::path(ownFolder) / "Solver").string();

@@ -4,6 +4,7 @@
 #include "library/errors/file_reason.h"
 #include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
+#include "platform/files/file_calls.h"
 #include "platform/text/number_text.h"
 
 #include <algorithm>
@@ -266,9 +267,7 @@ int32_t SolverRun::handleMessage(uint32_t msg, int32_t wParam, int32_t lParam)
         // The path cannot be handed back across processes; the file is made in the work set,
         // so it goes with it.
         const std::string path = m_work.path("." + std::to_string(++m_extraFiles) + ".TMP");
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
+        (void)platform::writeNewFile(path, {}, 0600);
         return 0;
     }
     case P::WM_SOLV_ERROR: {

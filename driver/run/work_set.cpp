@@ -1,5 +1,7 @@
 #include "driver/run/work_set.h"
 
+#include "platform/files/file_calls.h"
+#include "platform/files/folder_entries.h"
 #include "platform/files/leave_file.h"
 #include "platform/files/owned_folder.h"
 #include "solver/protocol/solver_protocol.h"
@@ -11,7 +13,6 @@
 #include <set>
 #include <utility>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,16 +49,12 @@ bool isWorkSetName(const std::string &name)
 std::set<std::string> namesInUse(const fs::path &folder, const WorkNameRule &rule)
 {
     std::set<std::string> used;
-    DIR *d = ::opendir(folder.c_str());
-    if (d == nullptr)
-        return used;
     const std::size_t length = rule.prefix.size() + static_cast<std::size_t>(rule.digits);
-    while (const dirent *e = ::readdir(d)) {
-        const std::string name = e->d_name;
+    for (const platform::FolderEntry &e : platform::folderEntries(folder.string()).entries) {
+        const std::string &name = e.name;
         if (name.size() > length && name[length] == '.' && isNameOf(name.substr(0, length), rule))
             used.insert(name.substr(0, length));
     }
-    ::closedir(d);
     return used;
 }
 
@@ -76,16 +73,17 @@ std::optional<WorkSet> WorkSet::make(const WorkNameRule &rule, const std::string
         if (inUse.count(base) != 0)
             continue;
         const fs::path folder = parent / base;
-        if (::mkdir(folder.c_str(), 0700) == 0) {
+        const int made = platform::makeFolder(folder.string(), 0700);
+        if (made == 0) {
             WorkSet set;
             set.m_folder = folder;
             set.m_base = base;
             set.m_ownerFd = platform::holdFolder(folder);
             return set;
         }
-        if (errno != EEXIST) {
+        if (made != EEXIST) {
             if (error)
-                *error = errno;
+                *error = made;
             return std::nullopt; // the folder cannot be written: no other number would help
         }
     }

@@ -4,15 +4,12 @@
 #include "library/strings/library_strings.h"
 #include "library/strings/text_format.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/files/file_calls.h"
 #include "platform/files/regular_file.h"
 #include "platform/text/file_name_text.h"
 
 #include <cerrno>
 #include <filesystem>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kx {
 
@@ -128,12 +125,9 @@ bool folderExists(const std::string &path)
 // a missing file is told from a link whose target is missing, and permission is to read.
 std::string readErrorReason(int error, const std::string &path)
 {
-    struct stat st
-    {
-    };
     switch (error) {
     case ENOENT:
-        if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        if (platform::isLink(path))
             return text(libstr::ReasonLinkTargetMissing);
         return text(folderExists(path) ? libstr::ReasonFileMissing : libstr::ReasonFolderMissing);
     case EACCES:
@@ -150,12 +144,9 @@ std::string cannotReadMessage(const std::string &path)
 {
     if (std::string refusal = notAFileMessage(path); !refusal.empty())
         return refusal;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
+    const int error = platform::readOpenError(path);
+    if (error == 0)
         return {};
-    }
-    const int error = errno;
     return text(libstr::CannotOpenFile) + "\n" + readErrorReason(error, path) +
            text(libstr::PathLabel) + platform::readablePath(path);
 }

@@ -3,6 +3,8 @@
 #include "library/errors/error.h"
 #include "library/files/c_locale.h"
 #include "library/files/io_report.h"
+#include "platform/files/file_calls.h"
+#include "platform/files/file_identity.h"
 
 #include <cerrno>
 #include <climits>
@@ -14,8 +16,6 @@
 #include <limits>
 #include <locale.h>
 #include <stdexcept>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kx {
@@ -121,32 +121,9 @@ bool Cfile::Open(const std::string &name, unsigned mode, unsigned share)
             files::reportIoError(errinfo::IoOpen);
             return;
         }
-        // Truncation waits for the lock, so that a refused open leaves the file as it was.
-        int fd = ::open(name.c_str(), (flags[a] & ~O_TRUNC) | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            files::reportIoError(errinfo::IoOpen);
-            return;
-        }
-        struct stat st
-        {
-        };
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            errno = EACCES;
-            files::reportIoError(errinfo::IoOpen);
-            return;
-        }
         // Others may not write while the file is open: readers share, writers are alone.
-        if (::flock(fd, (m_writable ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-            ::close(fd);
-            errno = EACCES;
-            files::reportIoError(errinfo::IoOpen);
-            return;
-        }
-        if ((flags[a] & O_TRUNC) && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-            int e = errno;
-            ::close(fd);
-            errno = e;
+        const int fd = platform::openLocked(name, flags[a], m_writable);
+        if (fd < 0) {
             files::reportIoError(errinfo::IoOpen);
             return;
         }
@@ -538,10 +515,8 @@ std::uint32_t Cfile::GetLength()
         return 0;
     if (m_writable)
         std::fflush(m_stream); // bytes still in the runtime's buffer belong to the file
-    struct stat st;
-    if (::fstat(::fileno(m_stream), &st) != 0)
-        return 0;
-    return static_cast<std::uint32_t>(st.st_size);
+    const platform::FileIdentity file = platform::identityOf(::fileno(m_stream));
+    return file.exists ? static_cast<std::uint32_t>(file.size) : 0;
 }
 
 } // namespace kx

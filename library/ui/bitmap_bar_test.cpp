@@ -18,8 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 namespace kx::ui {
 namespace {
 
@@ -238,7 +236,7 @@ TEST(MdiFrame, PushesHideMenuAndBarsAndTheLastPopRestoresThem)
     frame.menuBar()->addMenu("File");
     QToolBar *main = frame.addToolBar("main");
     auto *stack = qobject_cast<QStackedWidget *>(frame.centralWidget());
-    EXPECT_THROW((void)frame.GetModalScreenBar(), std::out_of_range);
+    EXPECT_DEATH((void)frame.GetModalScreenBar(), "no screen is pushed");
 
     auto *a = new QWidget, *b = new QWidget;
     CDlgBarEx *barA = frame.CreateScreenBar(a, kBar, 229);

@@ -5,6 +5,7 @@
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
+#include "platform/check.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <set>
-#include <stdexcept>
 
 namespace kx::ui {
 
@@ -172,8 +172,7 @@ bool CKXMDIFrame::PopModalScreen()
 
 QToolBar *CKXMDIFrame::GetModalScreenBar() const
 {
-    if (m_pushed.empty())
-        throw std::out_of_range("no screen is pushed");
+    KX_CHECK(!m_pushed.empty()) << "no screen is pushed";
     return m_pushed.back().bar;
 }
 
@@ -212,9 +211,8 @@ InstalledMenus CKXMDIFrame::installWindowMenus(QMdiSubWindow *window, const Wind
     // Two windows claiming one command would share one action: a fault of their tables, refused
     // before anything is installed.
     for (const WindowMenuItem &item : menus.items)
-        if (item.own && item.id && !m_owners.mayOwn(window, item.id))
-            throw std::logic_error("command " + std::to_string(item.id) +
-                                   " is claimed by two windows");
+        KX_CHECK(!item.own || !item.id || m_owners.mayOwn(window, item.id))
+            << "command " << item.id << " is claimed by two windows";
     InstalledMenus made;
     WindowParts parts{window, {}, {}, {}};
     QMenuBar *bar = menuBar();

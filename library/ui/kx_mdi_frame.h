@@ -109,8 +109,8 @@ public:
     bool PopModalScreen();
     int pushedCount() const { return static_cast<int>(m_pushed.size()); }
     QWidget *topScreen() const { return m_pushed.empty() ? nullptr : m_pushed.back().screen; }
-    // The dialog bar of the top screen (none when it has none); std::out_of_range when
-    // nothing is pushed.
+    // The dialog bar of the top screen (none when it has none); a failed check when nothing is
+    // pushed.
     QToolBar *GetModalScreenBar() const;
 
     // Shows a string of the string table (its prompt part) in the status bar; the idle

@@ -8,6 +8,7 @@
 #include "library/ui/ui_text.h"
 #include "library/utilities/path_utils.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/files/file_calls.h"
 #include "platform/files/folder_entries.h"
 #include "platform/files/regular_file.h"
 #include "platform/settings/config_home.h"
@@ -31,7 +32,6 @@
 #include <filesystem>
 
 #include <fnmatch.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kx::ui {
@@ -380,10 +380,7 @@ bool PathDialog::refusedFile(const std::string &path, const QString &typed)
     }
     if (kind == platform::PathKind::Missing) {
         // A name the file system refuses (too long, a link loop) is said with its one reason.
-        struct stat st
-        {
-        };
-        if (const int error = ::stat(path.c_str(), &st) != 0 ? errno : ENOENT; error != ENOENT) {
+        if (const int error = platform::lookError(path); error != 0 && error != ENOENT) {
             refuse(
                 withArgs(kx::ui::text(libstr::SaveNameRefused),
                          {readablePathText(path), QString::fromStdString(fileErrorReason(error))}));

@@ -288,9 +288,9 @@ TEST(MdiFrame, RefusesACommandTwoWindowsClaim)
     QMdiSubWindow *a = frame.mdiArea()->addSubWindow(new QWidget);
     QMdiSubWindow *b = frame.mdiArea()->addSubWindow(new QWidget);
     frame.installWindowMenus(a, {{}, {{"fileMenu", 1}}, {}});
-    EXPECT_THROW(frame.installWindowMenus(
+    EXPECT_DEATH(frame.installWindowMenus(
                      b, {{{"bMenu", "B", nullptr}}, {{"bMenu", 2}, {"fileMenu", 1}}, {}}),
-                 std::logic_error);
+                 "command 1 is claimed by two windows");
     EXPECT_EQ(frame.menuBar()->findChild<QMenu *>("bMenu"), nullptr);
     frame.show();
     a->show();

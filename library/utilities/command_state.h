@@ -2,12 +2,14 @@
 // What a command's rule makes of its menu item and button. Every window of both programs states
 // its commands' items in this one record; `kx::ui::applyCommandState` shows it on an action.
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/check.h"
 
 namespace kx {
 
@@ -51,13 +53,13 @@ template <class Rule> struct CommandRule
 };
 
 // The rule of command `id` in `rows`. A command without its row is a fault of the window that
-// installed it: std::logic_error, never a guessed state.
+// installed it: a failed check, never a guessed state.
 template <class Rule> const Rule &ruleOf(std::span<const CommandRule<Rule>> rows, int id)
 {
-    for (const CommandRule<Rule> &c : rows)
-        if (c.id == id)
-            return c.rule;
-    throw std::logic_error("command " + std::to_string(id) + " has no rule row");
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [id](const CommandRule<Rule> &c) { return c.id == id; });
+    KX_CHECK(row != rows.end()) << "command " << id << " has no rule row";
+    return row->rule;
 }
 
 } // namespace kx

@@ -1,6 +1,7 @@
 #include "library/utilities/mapi_mail.h"
 
 #include "library/utilities/path_utils.h"
+#include "platform/files/file_calls.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -30,7 +31,7 @@ std::string onPath(const char *program)
         if (dir.empty() || dir[0] != '/')
             continue;
         std::string candidate = std::string(dir) + "/" + program;
-        if (::access(candidate.c_str(), X_OK) == 0)
+        if (platform::accessError(candidate, X_OK) == 0)
             return candidate;
     }
     return {};

@@ -1,7 +1,8 @@
 #include "library/utilities/temp_file_name.h"
 
+#include "platform/files/file_calls.h"
+
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -44,31 +45,13 @@ long stemNumber(std::string_view name, std::string_view prefix)
     return n <= TempFileLastNumber ? n : -1;
 }
 
-// Calls `seen` with each name in the folder `dirFd`.
-template <class Seen> void forEachName(int dirFd, const Seen &seen)
-{
-    int fd = ::dup(dirFd);
-    if (fd < 0)
-        return;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
-    }
-    ::rewinddir(dir);
-    while (dirent *e = ::readdir(dir))
-        seen(std::string_view(e->d_name));
-    ::closedir(dir);
-}
-
 // The numbers whose stem is taken, alone or with any extension.
 std::vector<bool> takenNumbers(int dirFd, std::string_view prefix)
 {
     std::vector<bool> taken(TempFileLastNumber + 1, false);
-    forEachName(dirFd, [&](std::string_view name) {
+    for (const std::string &name : platform::namesInFolder(dirFd))
         if (const long n = stemNumber(name, prefix); n >= 0)
             taken[static_cast<std::size_t>(n)] = true;
-    });
     return taken;
 }
 
@@ -77,11 +60,10 @@ std::vector<bool> takenNumbers(int dirFd, std::string_view prefix)
 // create, so at least the later one sees the other and gives the stem up.
 bool stemShared(int dirFd, std::string_view prefix, long n, std::string_view mine)
 {
-    bool shared = false;
-    forEachName(dirFd, [&](std::string_view name) {
-        shared = shared || (name != mine && stemNumber(name, prefix) == n);
-    });
-    return shared;
+    for (const std::string &name : platform::namesInFolder(dirFd))
+        if (name != mine && stemNumber(name, prefix) == n)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -101,7 +83,7 @@ bool CreateTempFileIn(std::string &result, std::string_view folder, std::string_
     if (ext[0] != '.')
         ext = "." + ext;
 
-    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = platform::openFolder(dir);
     if (dirFd < 0)
         return false;
     // No lock on the folder: anybody who may read a shared folder could hold one for ever.
@@ -117,8 +99,7 @@ bool CreateTempFileIn(std::string &result, std::string_view folder, std::string_
             char digits[16];
             std::snprintf(digits, sizeof digits, "%05ld", n);
             std::string name = std::string(prefix) + digits + ext;
-            int fd = ::openat(dirFd, name.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            const int fd = platform::createInFolder(dirFd, name, 0600);
             if (fd < 0) {
                 if (errno == EEXIST)
                     continue;

@@ -13,6 +13,7 @@
 #include "model/geometry/region_orientation.h"
 #include "model/loads/load_ops.h"
 #include "model/resources/model_string_ids.h"
+#include "platform/files/file_calls.h"
 #include "platform/files/regular_file.h"
 #include "platform/formats/solver_input_layout.h"
 
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <unistd.h>
 
 namespace kx::model::file {
@@ -50,28 +52,6 @@ Bytes readWholeFile(const std::string &path, std::uint64_t limit)
     if (platform::readRegularFile(path, limit, bytes) != 0)
         throw StorageFailure(path, STG_E_FILENOTFOUND);
     return bytes;
-}
-
-// Creates `path` holding `bytes`; false when the name exists already (never replaced).
-bool writeNewFile(const std::string &path, const Bytes &bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += std::size_t(n);
-    }
-    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok)
-        ::unlink(path.c_str());
-    return ok;
 }
 
 bool refuse(const std::string &text)
@@ -196,7 +176,7 @@ bool ConvertModelFileInPlace(ModelData &st, const std::string &path,
     if (!convertStorageInPlace(st, *root, [&writes] { writes.next(); }))
         return refuse(kx::text(modelstr::TooManyStepsToConvert));
     writes.next();
-    if (!writeNewFile(backup, original))
+    if (platform::writeNewFile(backup, std::as_bytes(std::span(original)), 0644) != 0)
         return refuse(kx::text(modelstr::NoBackup));
     writes.next();
     commitToFile(*root, path);

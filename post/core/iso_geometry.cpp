@@ -1,5 +1,6 @@
 #include "post/core/iso_geometry.h"
 
+#include "library/view/polygon_contains.h"
 #include "post/core/view_geometry.h"
 
 #include <algorithm>
@@ -242,7 +243,7 @@ std::optional<ContourTag> pickContourTag(const PostModel &model, int component,
                 break;
             outline.push_back({model.x[std::size_t(n - 1)], model.y[std::size_t(n - 1)]});
         }
-        if (outline.size() < 3 || !IsPointInPolygon(at, outline))
+        if (outline.size() < 3 || !view::polygonContains(outline, at))
             continue;
         std::vector<IsoTriangle> tris;
         elementSubTriangles(model, e, component, tris);

@@ -2,6 +2,7 @@
 
 #include "library/strings/string_table.h"
 #include "model/file/storage_access.h"
+#include "platform/files/file_calls.h"
 #include "post/core/post_frame_logic.h"
 #include "post/resources/post_string_ids.h"
 
@@ -63,9 +64,7 @@ const std::string &CPostDocStore::GetPrintDocFile(const std::string &element)
         Failed(StgCreateDocfileInMemory(temp)) || Failed(items->CopyTo(*temp)) ||
         Failed(temp->commitAs(m_temp))) {
         // A damaged element gives an empty page, as a model without one does.
-        std::FILE *f = std::fopen(m_temp.c_str(), "wb");
-        if (f)
-            std::fclose(f);
+        (void)platform::writeWholeFile(m_temp, {}, 0666);
     }
     return m_temp;
 }

@@ -176,23 +176,6 @@ std::vector<WorldPoint> BuildRegionPolygon(const PostModel &m, int r)
     return out;
 }
 
-bool IsPointInPolygon(WorldPoint p, const std::vector<WorldPoint> &poly)
-{
-    // Half-open rule: an edge counts when p.y lies in [min y, max y), so a vertex shared by
-    // two edges on opposite sides counts once and a touching vertex twice or never.
-    bool inside = false;
-    const std::size_t n = poly.size();
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-        const WorldPoint &a = poly[i], &b = poly[j];
-        if ((a.y > p.y) != (b.y > p.y)) {
-            const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
-            if (x > p.x)
-                inside = !inside;
-        }
-    }
-    return inside;
-}
-
 std::optional<WorldPoint> IntersectLines(WorldPoint p0, WorldPoint p1, WorldPoint p2, WorldPoint p3)
 {
     const double d1x = p1.x - p0.x, d1y = p1.y - p0.y, d2x = p3.x - p2.x, d2y = p3.y - p2.y;

@@ -53,9 +53,6 @@ std::vector<WorldPoint> segmentPoints(const PostModel &model, int s);
 // Outline of region `r`: its loops' segments in order, reversed where the number is negative.
 std::vector<WorldPoint> BuildRegionPolygon(const PostModel &model, int r);
 
-// Crossing-number test; a point on a vertex at the polygon's lowest y counts once.
-bool IsPointInPolygon(WorldPoint p, const std::vector<WorldPoint> &polygon);
-
 // Intersection of the line through p0, p1 with the line through p2, p3; none for parallel or
 // degenerate lines.
 std::optional<WorldPoint> IntersectLines(WorldPoint p0, WorldPoint p1, WorldPoint p2,

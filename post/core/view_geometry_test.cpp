@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "library/view/polygon_contains.h"
 #include "platform/testing/case_names.h"
 #include <cmath>
 
@@ -71,16 +72,16 @@ TEST(MaterialBrushIndex, EveryDisplayOrderHasABrush)
     EXPECT_EQ(materialBrushIndex(-1), 69);
 }
 
-TEST(IsPointInPolygon, VertexAtTheLowestYCountsByItsEdges)
+TEST(PolygonContains, VertexAtTheLowestYCountsByItsEdges)
 {
     const std::vector<WorldPoint> diamond = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-    EXPECT_TRUE(IsPointInPolygon({0, 0}, diamond));
-    EXPECT_TRUE(IsPointInPolygon({-0.5, -0.25}, diamond));
-    EXPECT_FALSE(IsPointInPolygon({0.9, 0.9}, diamond));
+    EXPECT_TRUE(view::polygonContains<WorldPoint>(diamond, {0, 0}));
+    EXPECT_TRUE(view::polygonContains<WorldPoint>(diamond, {-0.5, -0.25}));
+    EXPECT_FALSE(view::polygonContains<WorldPoint>(diamond, {0.9, 0.9}));
     // A ray through the lowest vertex touches it only: the point below stays outside.
-    EXPECT_FALSE(IsPointInPolygon({-3, -1}, diamond));
+    EXPECT_FALSE(view::polygonContains<WorldPoint>(diamond, {-3, -1}));
     // A ray through a side vertex passes it once.
-    EXPECT_TRUE(IsPointInPolygon({-0.5, 0}, diamond));
+    EXPECT_TRUE(view::polygonContains<WorldPoint>(diamond, {-0.5, 0}));
 }
 
 TEST(BSplineBasis, EverySpanTypeWeighsToOne)
@@ -209,9 +210,9 @@ TEST(BuildRegionPolygon, ArcsAddTheirPointsAndContainTheCentre)
     const PostModel m = circleModel();
     const auto poly = BuildRegionPolygon(m, 0);
     EXPECT_GT(poly.size(), 60u);
-    EXPECT_TRUE(IsPointInPolygon({1, 1}, poly));
-    EXPECT_TRUE(IsPointInPolygon({1, 2.9}, poly));
-    EXPECT_FALSE(IsPointInPolygon({2.9, 2.9}, poly));
+    EXPECT_TRUE(view::polygonContains<WorldPoint>(poly, {1, 1}));
+    EXPECT_TRUE(view::polygonContains<WorldPoint>(poly, {1, 2.9}));
+    EXPECT_FALSE(view::polygonContains<WorldPoint>(poly, {2.9, 2.9}));
 }
 
 TEST(SegmentPoints, EllipseWithoutExtentIsItsChord)

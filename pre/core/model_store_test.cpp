@@ -342,7 +342,7 @@ TEST_P(EditScopeRefusals, PutTheModelBackAndAnnounceNothing)
 {
     AddKeyPoint(store.fileAccess(), {9, 9});
     store.fileAccess().takePendingChanges();
-    const std::vector<uint8_t> before = testing::Snapshot(store.data());
+    const auto before = testing::Snapshot(store.data());
     {
         model::EditScope edit(store, model::kRefusable);
         GetParam().command(store, edit);

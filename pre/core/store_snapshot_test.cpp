@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "model/file/testing/model_difference.h"
@@ -104,7 +107,7 @@ TEST_P(EveryMember, IsSeenByTheSnapshotAndTheComparison)
     const model::ModelData before;
     model::ModelData after = before;
     GetParam().change(after);
-    EXPECT_NE(testing::Snapshot(before), testing::Snapshot(after));
+    EXPECT_FALSE(testing::Snapshot(before) == testing::Snapshot(after));
     EXPECT_EQ(model::file::testing::modelDifference(before, after), GetParam().name);
 }
 
@@ -122,6 +125,123 @@ TEST(EveryMember, HasItsRow)
         rows.insert(c.name);
     EXPECT_EQ(rows, listed);
 }
+
+// A record of every kind the model holds, found in a model: every byte of the record is flipped in
+// turn, and only as many bytes as the record has padding may go unseen, so a field that the
+// comparisons leave out is found without naming the fields here. (The padding is counted, not
+// located: this compiler's count is right where its places are not, in arrays of arrays.)
+struct RecordCase
+{
+    std::string name;
+    std::size_t size = 0;
+    std::size_t padding = 0;
+    std::function<unsigned char *(model::ModelData &)> record; // also sets up its surroundings
+};
+
+void PrintTo(const RecordCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+template <class T> std::size_t paddingBytes()
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    T probe;
+    std::memset(static_cast<void *>(&probe), 0xff, sizeof(T));
+    __builtin_clear_padding(&probe);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(&probe);
+    return static_cast<std::size_t>(std::count(bytes, bytes + sizeof(T), 0));
+}
+
+template <class T, class Where> RecordCase recordCase(std::string name, Where where)
+{
+    return {std::move(name), sizeof(T), paddingBytes<T>(), [where](model::ModelData &d) {
+                T &record = where(d);
+                return reinterpret_cast<unsigned char *>(&record);
+            }};
+}
+
+std::vector<RecordCase> recordCases()
+{
+    using D = model::ModelData;
+    namespace m = model;
+    const auto firstLoad = [](D &d) -> m::C2DQLoad & {
+        d.LoadList.loads.resize(1);
+        d.LoadList.loads[0].objects.resize(1);
+        d.LoadList.loads[0].values.resize(1);
+        return d.LoadList.loads[0];
+    };
+    return {
+        recordCase<m::ModelScalars>("ModelScalars", [](D &d) -> m::ModelScalars & { return d; }),
+        recordCase<m::StoreLimits>(
+            "StoreLimits",
+            [](D &d) -> m::StoreLimits & { return const_cast<m::StoreLimits &>(d.limits()); }),
+        recordCase<m::CKeyPoint>("CKeyPoint",
+                                 [](D &d) -> m::CKeyPoint & { return d.KeyPointTable[3]; }),
+        // A curve's number counts only when there is a curve.
+        recordCase<m::segment>("segment",
+                               [](D &d) -> m::segment & {
+                                   d.SegmentTable[3].curve.kind = m::CurveRef::Circle;
+                                   return d.SegmentTable[3];
+                               }),
+        recordCase<m::CCircle>("CCircle", [](D &d) -> m::CCircle & { return d.CircleTable[3]; }),
+        recordCase<m::CEllipse>("CEllipse",
+                                [](D &d) -> m::CEllipse & { return d.EllipseTable[3]; }),
+        recordCase<m::fukur>("fukur", [](D &d) -> m::fukur & { return d.RegionTable[3]; }),
+        recordCase<m::PointRestraintRecord>(
+            "PointRestraintRecord",
+            [](D &d) -> m::PointRestraintRecord & { return d.PointRestraintTable[0]; }),
+        recordCase<m::PointLoadRecord>(
+            "PointLoadRecord", [](D &d) -> m::PointLoadRecord & { return d.PointLoadTable[0]; }),
+        recordCase<m::SurfaceRestraintRecord>(
+            "SurfaceRestraintRecord",
+            [](D &d) -> m::SurfaceRestraintRecord & { return d.SurfaceRestraintTable[0]; }),
+        recordCase<m::SegmentLoadRecord>(
+            "SegmentLoadRecord",
+            [](D &d) -> m::SegmentLoadRecord & { return d.SegmentLoadTable[0]; }),
+        recordCase<m::ArbitraryLoadRecord>(
+            "ArbitraryLoadRecord",
+            [](D &d) -> m::ArbitraryLoadRecord & { return d.ArbitraryLoadTable[0]; }),
+        recordCase<m::ObjRef>("ObjRef",
+                              [firstLoad](D &d) -> m::ObjRef & { return firstLoad(d).objects[0]; }),
+        recordCase<m::C2DQLoadValue>(
+            "C2DQLoadValue",
+            [firstLoad](D &d) -> m::C2DQLoadValue & { return firstLoad(d).values[0]; }),
+    };
+}
+
+class EveryRecordField : public ::testing::TestWithParam<RecordCase>
+{
+};
+
+TEST_P(EveryRecordField, IsSeenByTheSnapshotAndTheComparison)
+{
+    const RecordCase &c = GetParam();
+    model::ModelData before;
+    c.record(before);
+    const testing::StoreSnapshot original = testing::Snapshot(before);
+    model::ModelData after = before;
+    unsigned char *record = c.record(after);
+    std::string unseen;
+    std::size_t unseenCount = 0;
+    for (std::size_t byte = 0; byte < c.size; ++byte) {
+        record[byte] ^= 0x01;
+        if (testing::Snapshot(after) == original) {
+            unseen += " " + std::to_string(byte);
+            ++unseenCount;
+        } else {
+            const std::string named = model::file::testing::modelDifference(before, after);
+            EXPECT_NE(named, "") << "byte " << byte;
+            EXPECT_NE(named, "ModelScalars")
+                << "byte " << byte << " has no name in the member list";
+        }
+        record[byte] ^= 0x01;
+    }
+    EXPECT_EQ(unseenCount, c.padding) << "bytes the snapshot does not see:" << unseen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, EveryRecordField, ::testing::ValuesIn(recordCases()),
+                         [](const auto &info) { return info.param.name; });
 
 } // namespace
 } // namespace kx::pre

@@ -271,7 +271,7 @@ TEST(DxfConversion, RefusedImportLeavesTheStoreAsItWas)
     model::ModelData s;
     ASSERT_TRUE(convert(s, {line(0, 0, 1, 0)}).ok);
     (void)s.takePendingChanges();
-    const std::vector<uint8_t> before = testing::Snapshot(s);
+    const auto before = testing::Snapshot(s);
     std::vector<Primitive> many;
     for (int i = 0; i < kMaxKeyPoints; ++i)
         many.push_back({Primitive::Kind::Point, {double(i), 5.0}});

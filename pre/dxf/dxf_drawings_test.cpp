@@ -161,7 +161,7 @@ TEST_P(DxfHostileFile, IsRefusedWithItsMessageAndTheModelUnchanged)
     const RefusalCase &c = GetParam();
     model::ModelData s;
     model::file::buildExcavationStep(s, 1, 100.0f);
-    const std::vector<uint8_t> before = pre::testing::Snapshot(s);
+    const auto before = pre::testing::Snapshot(s);
     const ImportResult r = import(s, c.file);
     EXPECT_EQ(r.status, ImportStatus::Refused);
     EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
@@ -309,7 +309,7 @@ TEST(DxfDrawings, CancelledChoiceLeavesTheModelAlone)
 {
     model::ModelData s;
     model::file::buildExcavationStep(s, 1, 100.0f);
-    const std::vector<uint8_t> before = pre::testing::Snapshot(s);
+    const auto before = pre::testing::Snapshot(s);
     Scales scales;
     const ImportResult r =
         importDxfFile(s, drawing("lines_r12"), scales,

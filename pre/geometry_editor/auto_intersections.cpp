@@ -275,16 +275,12 @@ void dropDoubledLines(model::ModelData &s, Selection &sel, Pairing &pg)
             const model::segment &g = s.SegmentTable[j];
             if (g.isCurve())
                 continue;
-            for (int i = 0; i < s.segmentCount && !dropped; ++i) {
-                const model::segment &h = s.SegmentTable[i];
-                if (i == j || h.isCurve() ||
-                    !((h.startKeyPoint == g.startKeyPoint && h.endKeyPoint == g.endKeyPoint) ||
-                      (h.startKeyPoint == g.endKeyPoint && h.endKeyPoint == g.startKeyPoint)))
-                    continue;
-                if (DeleteSegment(s, sel, j).ok()) {
-                    pg.deleted(j);
-                    dropped = true;
-                }
+            const int doubled = FindSegmentByEnds(s, g.startKeyPoint, g.endKeyPoint, [&](int i) {
+                return i != j && !s.SegmentTable[i].isCurve();
+            });
+            if (doubled != 0 && DeleteSegment(s, sel, j).ok()) {
+                pg.deleted(j);
+                dropped = true;
             }
             if (dropped)
                 break;

@@ -139,7 +139,7 @@ TEST_P(AutoIntersections, CutEveryMeetingAndKeepThePiecesInTheRange)
     const StoreCheck check = checkStore(s, sel);
     EXPECT_TRUE(check.ok()) << check.text();
     // A second run finds nothing more.
-    const std::vector<uint8_t> once = pre::testing::Snapshot(s, sel);
+    const auto once = pre::testing::Snapshot(s, sel);
     generateIntersections(s, sel, 0.1);
     s.takePendingChanges();
     EXPECT_EQ(pre::testing::Snapshot(s, sel), once);

@@ -120,14 +120,9 @@ Outcome SplitLineAtKeyPoints(model::ModelData &s, const DrawEnv &env, std::vecto
     // Only a straight segment between the same two points would be this piece twice; an arc
     // between them (a line crossing an arc twice) is other geometry, and the chord is still made.
     auto straightJoins = [&](int a, int b) {
-        for (int i = 0; i < s.segmentCount; ++i) {
-            const model::segment &g = s.SegmentTable[i];
-            if (g.type != model::kSegmentCurve &&
-                ((g.startKeyPoint == a + 1 && g.endKeyPoint == b + 1) ||
-                 (g.startKeyPoint == b + 1 && g.endKeyPoint == a + 1)))
-                return true;
-        }
-        return false;
+        return FindSegmentByEnds(s, a + 1, b + 1, [&](int i) {
+                   return s.SegmentTable[i].type != model::kSegmentCurve;
+               }) != 0;
     };
     int prev = start;
     for (int k : order) {

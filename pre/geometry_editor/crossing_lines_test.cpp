@@ -63,7 +63,7 @@ TEST(CrossingLines, ALineWithoutRoomForItsPiecesIsLeftWhole)
     // Room for two of the three pieces.
     testing::internal::fillSegments(s, kMaxSegments - 2);
     s.takePendingChanges();
-    const std::vector<uint8_t> before = Snapshot(s);
+    const auto before = Snapshot(s);
     EXPECT_EQ(SplitLineAtKeyPoints(s, env, list, line, false).refusal, prestr::CapacityExceeded);
     EXPECT_EQ(Snapshot(s), before);
 }

@@ -73,15 +73,9 @@ int keyPointAt(model::ModelData &s, model::FPoint p, double tolerance)
 // about to be deleted).
 bool joined(const model::ModelData &s, int a, int b, const std::vector<char> &leaving)
 {
-    for (int j = 0; j < s.segmentCount; ++j) {
-        if (j < static_cast<int>(leaving.size()) && leaving[j])
-            continue;
-        const model::segment &g = s.SegmentTable[j];
-        if ((g.startKeyPoint == a + 1 && g.endKeyPoint == b + 1) ||
-            (g.startKeyPoint == b + 1 && g.endKeyPoint == a + 1))
-            return true;
-    }
-    return false;
+    return FindSegmentByEnds(s, a + 1, b + 1, [&](int j) {
+               return j >= static_cast<int>(leaving.size()) || !leaving[j];
+           }) != 0;
 }
 
 // A counter-clockwise arc from key point a to b about c. Where a segment joins a and b already

@@ -179,7 +179,7 @@ TEST(CrossingBoxCapacity, WithoutRoomForItsCornersChangesNothing)
     addLine(s, {0, 5}, {20, 5});
     testing::internal::fillKeyPoints(s, kMaxKeyPoints - 3);
     Selection range{{0}, {}};
-    const std::vector<uint8_t> before = pre::testing::Snapshot(s, range);
+    const auto before = pre::testing::Snapshot(s, range);
     EXPECT_EQ(crossingBox(s, range, {5, 0}, {15, 10}).refusal, prestr::CapacityExceeded);
     EXPECT_EQ(pre::testing::Snapshot(s, range), before);
 }

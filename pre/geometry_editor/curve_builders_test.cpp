@@ -131,7 +131,7 @@ TEST_P(CurvesWithoutRoom, LeaveTheStoreAsItWas)
     store.addChangeListener([&notices](model::ChangeSet) { ++notices; });
     c.fill(store.fileAccess());
     store.fileAccess().takePendingChanges();
-    const std::vector<uint8_t> before = Snapshot(store.data());
+    const auto before = Snapshot(store.data());
     const Outcome o = buildAsACommand(store, c.build);
     EXPECT_EQ(o.refusal, c.message);
     EXPECT_EQ(Snapshot(store.data()), before);
@@ -180,7 +180,7 @@ TEST(CurveBuilders, ACircleOverAnIdenticalOneAddsNothing)
 {
     model::ModelData s;
     ASSERT_TRUE(CreateCircleByCentreRadius(s, 5, 5, 20).ok());
-    const std::vector<uint8_t> once = Snapshot(s);
+    const auto once = Snapshot(s);
     ASSERT_TRUE(CreateCircleByCentreRadius(s, 5, 5, 20).ok());
     EXPECT_EQ(Snapshot(s), once);
     EXPECT_EQ(s.segmentCount, 4);
@@ -309,7 +309,7 @@ TEST_P(EllipseFromInput, MakesWhatTheValuesName)
     host.boxAnswers.push_back(id::Ok);
     model::ModelStore store;
     const model::ModelData &s = store.data();
-    const std::vector<uint8_t> before = Snapshot(s);
+    const auto before = Snapshot(s);
     const Outcome o = buildAsACommand(
         store, [&c](model::ModelData &d) { return createEllipseFromInput(d, c.in, 1.0f); });
     EXPECT_EQ(o.refusal, c.message);

@@ -356,7 +356,7 @@ TEST(Division, WithoutRoomNothingIsMade)
     Division d;
     ASSERT_TRUE(d.begin(s, segs).ok());
     ASSERT_TRUE(d.preview(s, {division::EqualSpacing, 5, 2, false}, kTol).ok());
-    const std::vector<uint8_t> before = Snapshot(s);
+    const auto before = Snapshot(s);
     EXPECT_EQ(d.create(s).refusal, prestr::CapacityExceeded);
     EXPECT_EQ(Snapshot(s), before);
 }

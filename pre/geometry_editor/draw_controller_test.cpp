@@ -236,7 +236,7 @@ TEST_F(DrawControllerTest, SegmentWhoseEndFindsNoRoomKeepsItsStart)
 TEST_F(DrawControllerTest, PressRefusedForCapacityLeavesStoreUntouched)
 {
     testing::internal::fillKeyPoints(d.model(), kMaxKeyPoints - 3);
-    const std::vector<uint8_t> before = pre::testing::Snapshot(d.data());
+    const auto before = pre::testing::Snapshot(d.data());
     d.controller.selectCommand(cmd::Box);
     const ToolOutcome out = d.controller.click({100, 300});
     EXPECT_EQ(out.refusal, prestr::CapacityExceeded);
@@ -650,7 +650,7 @@ TEST_F(RangeSelection, DragTearingAnArcIsRefusedWithABoxButACopyIsNot)
     ASSERT_TRUE(AddArcSegment(s, 100, 150, 0, k).ok());
     s.takePendingChanges();
     clickAt({150, 300});
-    const std::vector<uint8_t> before = pre::testing::Snapshot(d.data(), d.editor.selection);
+    const auto before = pre::testing::Snapshot(d.data(), d.editor.selection);
     d.host.boxAnswers = {id::Ok};
     d.controller.rangePress({150, 300});
     d.controller.move({150, 250});
@@ -680,7 +680,7 @@ TEST_F(RangeSelection, CopyWithoutRoomLeavesTheStoreUntouched)
 {
     testing::internal::fillKeyPoints(d.model(), kMaxKeyPoints - 1);
     clickAt({150, 300});
-    const std::vector<uint8_t> before = pre::testing::Snapshot(d.data(), d.editor.selection);
+    const auto before = pre::testing::Snapshot(d.data(), d.editor.selection);
     d.controller.rangePress({150, 300});
     d.controller.move({150, 250});
     const RangeRelease r = d.controller.rangeRelease({150, 250}, true);
@@ -720,7 +720,7 @@ TEST_F(DrawControllerTest, ExtendMovesTheClickedEndByTheTypedIncrement)
     d.controller.click({150, 300}); // no end there: nothing asked
     d.controller.click({0, 300});   // cancelled: nothing moves
     EXPECT_EQ(d.data().KeyPointTable[b].point(), (model::FPoint{0, 100}));
-    const std::vector<uint8_t> before = pre::testing::Snapshot(d.data());
+    const auto before = pre::testing::Snapshot(d.data());
     d.controller.click({0, 300}); // onto the other end: refused
     EXPECT_EQ(pre::testing::Snapshot(d.data()), before);
     EXPECT_EQ(asked, answers.size());

@@ -223,7 +223,7 @@ TEST(GeometryClipboard, PasteReusesNearbyKeyPointsAndNeverDoublesASegment)
     // At scale 3.6 the tolerance is one pixel: 1/3.6 world units.
     const double tol = pasteTolerance(3.6f);
     EXPECT_NEAR(tol, 1.0 / 3.6, 1e-6);
-    const std::vector<uint8_t> before = pre::testing::Snapshot(s);
+    const auto before = pre::testing::Snapshot(s);
     ASSERT_TRUE(pasteGeometry(s, g, 0.1f, 0.1f, tol).ok());
     EXPECT_EQ(pre::testing::Snapshot(s), before) << "same place: nothing new";
     ASSERT_TRUE(pasteGeometry(s, g, 10.0f, 0.0f, tol).ok());
@@ -282,7 +282,7 @@ TEST(GeometryClipboard, PasteBeyondFloatRangeIsRefused)
     ClipGeometry g;
     g.points.push_back({3.0e38f, 0});
     model::ModelData s;
-    const std::vector<uint8_t> before = pre::testing::Snapshot(s);
+    const auto before = pre::testing::Snapshot(s);
     EXPECT_EQ(pasteGeometry(s, g, 3.0e38f, 0.0f, 0.01).refusal, kRefusedBadValue);
     EXPECT_EQ(pre::testing::Snapshot(s), before);
 }

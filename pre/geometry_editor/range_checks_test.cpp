@@ -44,7 +44,7 @@ TEST(CanTransformRange, ArcsOutsideTheRangeHoldItsKeyPoints)
         {"key point an arc ends at", {{}, {2}}, false},
     };
     for (const auto &row : rows) {
-        const std::vector<uint8_t> before = pre::testing::Snapshot(s, row.sel);
+        const auto before = pre::testing::Snapshot(s, row.sel);
         const uint32_t workBefore = s.KeyPointTable[1].work;
         EXPECT_EQ(CanTransformRange(s, row.sel), row.ok) << row.name;
         EXPECT_EQ(pre::testing::Snapshot(s, row.sel), before) << row.name;

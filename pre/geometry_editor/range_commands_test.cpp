@@ -65,7 +65,7 @@ protected:
     model::ModelData &model() { return d.model(); }
     const model::ModelData &data() const { return d.data(); }
     Selection &selection() { return d.editor.selection; }
-    std::vector<uint8_t> state() { return Snapshot(d.data(), d.editor.selection); }
+    pre::testing::StoreSnapshot state() { return Snapshot(d.data(), d.editor.selection); }
     // The beeps with a message (in the status bar), as their texts.
     std::vector<std::string> beeps() const { return d.host.texts("status"); }
 
@@ -110,7 +110,7 @@ TEST_P(RangeAtOnce, EndInRangeSelectionAndTellTheirRefusal)
         s.takePendingChanges();
     }
     selection().segments = {0};
-    const std::vector<uint8_t> before = state();
+    const auto before = state();
     const RangeCommands::Run r = range.run(c.command);
     EXPECT_EQ(r.next, RangeCommands::Next::BackToRange);
     EXPECT_EQ(controller.command(), cmd::RangeSelect);
@@ -170,7 +170,7 @@ TEST_F(RangeCommandsTest, APasteOutOfRoomHalfWayChangesNothing)
     testing::internal::fillKeyPoints(model(), kMaxKeyPoints - 3);
     model().takePendingChanges();
     ASSERT_EQ(range.run(cmd::Paste).next, RangeCommands::Next::ToolStarted);
-    const std::vector<uint8_t> before = state();
+    const auto before = state();
     controller.move({20, 380});
     const ToolOutcome out = controller.click({20, 380}); // the lines land at y 20 and 120
     EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
@@ -188,7 +188,7 @@ TEST_F(RangeCommandsTest, ACopyWithoutRoomIsRefusedWhenChosen)
     selection().segments = {0};
     testing::internal::fillKeyPoints(model(), kMaxKeyPoints - 1); // room for one end of two
     model().takePendingChanges();
-    const std::vector<uint8_t> before = state();
+    const auto before = state();
     EXPECT_EQ(range.run(cmd::CopyRange).next, RangeCommands::Next::Stay);
     EXPECT_EQ(beeps(), std::vector<std::string>{kx::text(prestr::CapacityExceeded)});
     EXPECT_EQ(controller.rangeTool(), nullptr);
@@ -227,7 +227,7 @@ TEST_F(RangeCommandsTest, APasteOrAMirrorCopyWithoutRoomIsRefusedWhenChosen)
         fresh.editor.selection.segments = {0};
         c.fill(fresh.model());
         fresh.model().takePendingChanges();
-        const std::vector<uint8_t> before = Snapshot(fresh.data(), fresh.editor.selection);
+        const auto before = Snapshot(fresh.data(), fresh.editor.selection);
         EXPECT_EQ(commands.run(c.command).next, RangeCommands::Next::Stay);
         EXPECT_EQ(fresh.host.texts("status"),
                   std::vector<std::string>{kx::text(prestr::CapacityExceeded)});
@@ -241,7 +241,7 @@ TEST_F(RangeCommandsTest, DamagedClipboardIsRefusedWithABoxAndStartsNothing)
 {
     clipboard = std::vector<std::byte>(7, std::byte{1});
     host.boxAnswers = {id::Ok};
-    const std::vector<uint8_t> before = state();
+    const auto before = state();
     EXPECT_EQ(range.run(cmd::Paste).next, RangeCommands::Next::Stay);
     EXPECT_EQ(host.texts("box"), std::vector<std::string>{kx::text(prestr::ClipboardDamaged)});
     EXPECT_EQ(controller.rangeTool(), nullptr);
@@ -257,7 +257,7 @@ TEST_F(RangeCommandsTest, ARefusedCrossingTakesTheModelBackAndEndsInRangeSelecti
     // Locked since the command started: the box is made before the cut of the line is refused.
     model().SegmentTable[0].divisionLock = 1;
     model().takePendingChanges();
-    const std::vector<uint8_t> before = Snapshot(data(), Selection{});
+    const auto before = Snapshot(data(), Selection{});
 
     controller.click({150, 250});
     const ToolOutcome out = controller.click({170, 350});
@@ -438,7 +438,7 @@ TEST_F(RangeCommandsTest, ADivisionRefusedPartWayMakesNothing)
     s.RegionTable[0].loopLength[0] = kLoopCapacity;
     s.RegionTable[0].loops[0][0] = 1;
     s.takePendingChanges();
-    const std::vector<uint8_t> before = state();
+    const auto before = state();
     host.boxAnswers = {id::Ok};
     EXPECT_EQ(range.divide(d).refusal, prestr::CapacityExceeded);
     EXPECT_EQ(state(), before);

@@ -54,7 +54,7 @@ TEST(RangeDelete, RegionAndMemberSegmentsRefuseTheWholeDelete)
         model::ModelData s = squareRegionAndLine();
         s.SegmentTable[4].flags = row.flags;
         Selection sel = row.sel;
-        const std::vector<uint8_t> before = pre::testing::Snapshot(s, sel);
+        const auto before = pre::testing::Snapshot(s, sel);
         EXPECT_EQ(deleteRange(s, sel).refusal, row.message) << row.name;
         if (row.message != kNoRefusal) {
             EXPECT_EQ(pre::testing::Snapshot(s, sel), before) << row.name;
@@ -83,7 +83,7 @@ TEST(RangeCut, OneRegionSegmentStaysAndIsOnTheClipboardTwoRegionsRefuse)
     Selection sel2{{0, 4}, {}};
     ClipGeometry untouched;
     untouched.width = 5;
-    const std::vector<uint8_t> before = pre::testing::Snapshot(t, sel2);
+    const auto before = pre::testing::Snapshot(t, sel2);
     EXPECT_EQ(cutRange(t, sel2, untouched, kept).refusal, prestr::RegionSegmentUndeletable);
     EXPECT_EQ(untouched.width, 5.0f);
     EXPECT_TRUE(untouched.empty());
@@ -133,7 +133,7 @@ TEST(RangeMirror, LineAndArcAreMirroredTheRightWayRound)
     EXPECT_EQ(c.centre(), (model::FPoint{50, 0}));
 
     // Mirrored again onto itself about the same axis: nothing new.
-    const std::vector<uint8_t> before = pre::testing::Snapshot(s);
+    const auto before = pre::testing::Snapshot(s);
     ASSERT_TRUE(mirrorCopy(s, Selection{{2, 3}, {}}, true, 30.0f, 0.01).ok());
     s.takePendingChanges();
     EXPECT_EQ(pre::testing::Snapshot(s), before);
@@ -162,7 +162,7 @@ TEST(RangeGather, RangeWithNothingOutsideIsDeletedWithoutANewPoint)
         model::ModelData r = squareRegionAndLine();
         draw::testing::internal::addLineBetween(r, 2, 4); // (10, 10) to (10, 20)
         Selection sel = row.sel;
-        const std::vector<uint8_t> before = pre::testing::Snapshot(r, sel);
+        const auto before = pre::testing::Snapshot(r, sel);
         EXPECT_EQ(gatherRange(r, sel, 5, 5).refusal, prestr::GatherInRegion) << row.name;
         EXPECT_EQ(pre::testing::Snapshot(r, sel), before) << row.name;
     }

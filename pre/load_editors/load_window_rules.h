@@ -58,7 +58,7 @@ using LoadRule = bool (*)(const MenuFacts &);
 using LoadCommand = CommandRule<LoadRule>;
 // The window's commands with their rules, in menu order.
 std::span<const LoadCommand> loadCommands();
-// The rule of command `id`; std::logic_error for an id the window does not have.
+// The rule of command `id`; a failed check for an id the window does not have.
 bool isEnabled(int id, const MenuFacts &f);
 
 } // namespace kx::pre::loadwnd

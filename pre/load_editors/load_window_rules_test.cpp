@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadCommandRules, AnIdOfNoCommandIsAFault)
 {
-    EXPECT_THROW(isEnabled(1, segment(State::AfterSampling, true, true)), std::logic_error);
+    EXPECT_DEATH((void)isEnabled(1, segment(State::AfterSampling, true, true)),
+                 "command 1 has no rule row");
 }
 
 } // namespace

@@ -46,7 +46,7 @@ using RestraintCommand = CommandRule<RestraintRule>;
 
 // The window's popup, in menu order (a separator after each group of three directions).
 std::span<const RestraintCommand> restraintCommands();
-// The rule of command `id`; std::logic_error for an id the window does not have.
+// The rule of command `id`; a failed check for an id the window does not have.
 const RestraintRule &restraintRuleOf(int id);
 bool restraintRuleHolds(RestraintRule rule, const RestraintFacts &facts);
 

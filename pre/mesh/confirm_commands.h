@@ -29,7 +29,7 @@ using ConfirmCommand = CommandRule<unsigned>;
 // The window's commands, in the order of its bar.
 std::span<const ConfirmCommand> confirmCommands();
 
-// Command `id` (std::logic_error for one the window does not have) with the window's display flags
+// Command `id` (a failed check for one the window does not have) with the window's display flags
 // and whether the model has a mesh: a flag's command is checked by its flag, the mesh and shrink
 // commands need a mesh (and show no check mark without one); back is always there.
 CommandState confirmCommandState(int id, unsigned flags, bool hasMesh);

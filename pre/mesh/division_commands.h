@@ -31,7 +31,7 @@ using DivisionCommand = CommandRule<DivisionRule>;
 
 // The window's popup, in menu order.
 std::span<const DivisionCommand> divisionCommands();
-// The rule of command `id`; std::logic_error for an id the window does not have.
+// The rule of command `id`; a failed check for an id the window does not have.
 const DivisionRule &divisionRuleOf(int id);
 bool divisionRuleHolds(DivisionRule rule, const DivisionFacts &facts);
 

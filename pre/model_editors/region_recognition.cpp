@@ -1,6 +1,7 @@
 #include "pre/model_editors/region_recognition.h"
 
 #include "library/strings/string_table.h"
+#include "library/view/polygon_contains.h"
 #include "model/geometry/angles.h"
 #include "model/geometry/geometry_object.h"
 #include "model/geometry/region_orientation.h"
@@ -125,17 +126,6 @@ double signedArea(const std::vector<model::FPoint> &pts)
         sum += (double(p.y) + q.y) * (double(p.x) - q.x);
     }
     return sum / 2.0;
-}
-
-bool polygonContains(const std::vector<model::FPoint> &poly, model::FPoint p)
-{
-    bool inside = false;
-    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const double xi = poly[i].x, yi = poly[i].y, xj = poly[j].x, yj = poly[j].y;
-        if ((yi > p.y) != (yj > p.y) && p.x < (xj - xi) * (p.y - yi) / (yj - yi) + xi)
-            inside = !inside;
-    }
-    return inside;
 }
 
 // Faces of the graph; segments a trace runs twice (bridges) leave the graph and tracing starts
@@ -420,7 +410,7 @@ void turnStraightSegments(model::ModelData &s, std::vector<model::fukur> &made,
 
 bool areaContains(const model::ModelData &store, const TracedArea &area, model::FPoint p)
 {
-    return polygonContains(outline(store, area.entries), p);
+    return view::polygonContains(outline(store, area.entries), p);
 }
 
 void recountRegionUse(model::ModelData &s)
@@ -444,7 +434,7 @@ int regionAtPoint(const model::ModelData &store, model::FPoint p)
     for (int r = 0; r < store.regionCount; ++r) {
         pts.clear();
         model::regionPoints(store, r, pts);
-        if (pts.size() >= 3 && polygonContains(pts, p))
+        if (pts.size() >= 3 && view::polygonContains(pts, p))
             return r;
     }
     return -1;

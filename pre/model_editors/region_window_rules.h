@@ -65,7 +65,7 @@ using RegionCommand = CommandRule<RegionRule>;
 
 // The window's commands in menu order, then the analysis settings it gives the frame.
 std::span<const RegionCommand> regionCommands();
-// The rule of command `id`; std::logic_error for an id the window does not have.
+// The rule of command `id`; a failed check for an id the window does not have.
 const RegionRule &regionRuleOf(int id);
 CommandState regionRuleState(RegionRule rule, const RegionFacts &facts);
 

@@ -79,7 +79,7 @@ TEST(RegionCommandRules, EveryCommandHasOneRuleAndNoOtherIdHasOne)
         EXPECT_TRUE(ids.insert(row.id).second) << "command " << row.id << " twice";
         EXPECT_EQ(regionRuleOf(row.id), row.rule);
     }
-    EXPECT_THROW(regionRuleOf(4001), std::logic_error);
+    EXPECT_DEATH((void)regionRuleOf(4001), "command 4001 has no rule row");
 }
 
 } // namespace

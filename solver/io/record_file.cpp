@@ -1,5 +1,6 @@
 #include "solver/io/record_file.h"
 
+#include "platform/files/file_calls.h"
 #include "platform/formats/little_endian.h"
 
 #include <algorithm>
@@ -21,9 +22,7 @@ bool RecordFile::open(const std::string &path, int recordLength, bool create)
     close();
     if (recordLength <= 0)
         return false;
-    m_file = std::fopen(path.c_str(), "r+b");
-    if (!m_file && create && errno == ENOENT)
-        m_file = std::fopen(path.c_str(), "w+b");
+    m_file = platform::openStream(path, "r+b", create);
     if (!m_file)
         return false;
     long end = -1;
@@ -138,9 +137,7 @@ ByteStream::~ByteStream()
 bool ByteStream::open(const std::string &path, bool create)
 {
     close();
-    m_file = std::fopen(path.c_str(), "rb");
-    if (!m_file && create && errno == ENOENT)
-        m_file = std::fopen(path.c_str(), "w+b");
+    m_file = platform::openStream(path, "rb", create);
     m_pos = 0;
     return m_file != nullptr;
 }

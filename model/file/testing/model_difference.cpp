@@ -15,6 +15,10 @@ std::string modelDifference(const model::ModelData &a, const model::ModelData &b
 #define KX_SAME(member) same(#member, a.member, b.member);
     KX_MODEL_MEMBERS(KX_SAME)
 #undef KX_SAME
+    // Whole, so that a member the list lacks cannot make two different models equal.
+    same("ModelScalars", static_cast<const ModelScalars &>(a),
+         static_cast<const ModelScalars &>(b));
+    same("ModelTables", static_cast<const ModelTables &>(a), static_cast<const ModelTables &>(b));
     return first;
 }
 

@@ -4,6 +4,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/ui/ui_text.h"
+#include "library/view/polygon_contains.h"
 #include "post/core/view_control.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_lcurve.h"
@@ -55,7 +56,7 @@ int LCurveBand::pick(const PostModel &m, WorldPoint at)
     m_picked.resize(m.regions.size(), 0);
     for (int r = 0; r < int(m.regions.size()); ++r) {
         if (picked(r) || m.regions[std::size_t(r)].firstElement <= 0 ||
-            !IsPointInPolygon(at, BuildRegionPolygon(m, r)) || CountBandNeighbours(m, r) != 1)
+            !view::polygonContains(BuildRegionPolygon(m, r), at) || CountBandNeighbours(m, r) != 1)
             continue;
         m_picked[std::size_t(r)] = 1;
         ++m_count;

@@ -1,5 +1,6 @@
 #include "post/views/ui/post_condition.h"
 
+#include "library/view/polygon_contains.h"
 #include "post/core/post_settings.h"
 #include "post/views/ui/result_painter.h"
 
@@ -169,7 +170,7 @@ bool CPostCondition::clickRegion(QPoint client)
     const PostModel &m = model();
     const WorldPoint w = screenToWorld(client.x(), client.y(), view());
     for (int r = 0; r < int(m.regions.size()); ++r) {
-        if (!IsPointInPolygon(w, BuildRegionPolygon(m, r)))
+        if (!view::polygonContains(BuildRegionPolygon(m, r), w))
             continue;
         RegionSelection::toggle(m, document().elementFlags(), r, m_selection);
         canvas()->update();

@@ -4,6 +4,7 @@
 
 #include "post/core/model_reader.h"
 
+#include "library/view/polygon_contains.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "platform/compound_file/compound_file.h"
@@ -106,11 +107,11 @@ TEST_F(ArcModelFile, StepSegmentObjectsBringTheEllipseIntoExtentsAndPolygons)
         EXPECT_NEAR(u * u + v * v, 1.0, 1e-5);
     }
     const auto poly = BuildRegionPolygon(m, 0);
-    EXPECT_TRUE(IsPointInPolygon({5, 12.5}, poly));
-    EXPECT_TRUE(IsPointInPolygon({5, -4.5}, poly));
-    EXPECT_TRUE(IsPointInPolygon({5, 5}, poly));
-    EXPECT_FALSE(IsPointInPolygon({9.5, 12.5}, poly));
-    EXPECT_FALSE(IsPointInPolygon({9.5, -4.5}, poly));
+    EXPECT_TRUE(view::polygonContains<WorldPoint>(poly, {5, 12.5}));
+    EXPECT_TRUE(view::polygonContains<WorldPoint>(poly, {5, -4.5}));
+    EXPECT_TRUE(view::polygonContains<WorldPoint>(poly, {5, 5}));
+    EXPECT_FALSE(view::polygonContains<WorldPoint>(poly, {9.5, 12.5}));
+    EXPECT_FALSE(view::polygonContains<WorldPoint>(poly, {9.5, -4.5}));
 }
 
 } // namespace

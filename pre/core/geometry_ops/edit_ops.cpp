@@ -493,16 +493,10 @@ Outcome CollapseSelectionToPoint(model::ModelData &s, Selection &sel, float x, f
             model::segment &g = s.SegmentTable[c.index];
             (c.start ? g.startKeyPoint : g.endKeyPoint) = np;
             model::SetReferenceAt(s, c.index, 0.5);
-            for (int j = 0; j < s.segmentCount; ++j) {
-                if (j == c.index || IsSegmentSelected(sel, j))
-                    continue;
-                const model::segment &o = s.SegmentTable[j];
-                if ((o.startKeyPoint == g.startKeyPoint && o.endKeyPoint == g.endKeyPoint) ||
-                    (o.startKeyPoint == g.endKeyPoint && o.endKeyPoint == g.startKeyPoint)) {
-                    sel.segments.push_back(static_cast<int16_t>(c.index));
-                    break;
-                }
-            }
+            if (FindSegmentByEnds(s, g.startKeyPoint, g.endKeyPoint, [&](int j) {
+                    return j != c.index && !IsSegmentSelected(sel, j);
+                }) != 0)
+                sel.segments.push_back(static_cast<int16_t>(c.index));
         }
     }
     // Delete the selected segments, largest index first; a segment a region names stays.

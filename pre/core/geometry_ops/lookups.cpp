@@ -140,16 +140,7 @@ int FindSegmentWithKeyPoint(const model::ModelData &s, int k)
 
 int FindSegmentByEnds(const model::ModelData &s, int a, int b)
 {
-    for (int j = 0; j < s.segmentCount; ++j) {
-        const model::segment &g = s.SegmentTable[j];
-        const int st = std::abs(static_cast<int>(g.startKeyPoint));
-        const int en = std::abs(static_cast<int>(g.endKeyPoint));
-        if (st == a && en == b)
-            return j + 1;
-        if (en == a && st == b)
-            return -(j + 1);
-    }
-    return 0;
+    return FindSegmentByEnds(s, a, b, [](int) { return true; });
 }
 
 int FindSegmentByEnds0(const model::ModelData &s, int a, int b)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,20 @@ bool segmentEndsValid(const model::ModelData &s, int i);
 // 1-based number of the first segment that starts or ends at key point k (1-based); 0 none.
 int FindSegmentWithKeyPoint(const model::ModelData &s, int k);
 // index + 1 for a segment a -> b, -(index + 1) for b -> a, 0 none (1-based numbers, magnitudes).
+// The first such segment in the table that `take` (called with its index) accepts.
+template <class Take> int FindSegmentByEnds(const model::ModelData &s, int a, int b, Take take)
+{
+    for (int j = 0; j < s.segmentCount; ++j) {
+        const model::segment &g = s.SegmentTable[j];
+        const int st = std::abs(static_cast<int>(g.startKeyPoint));
+        const int en = std::abs(static_cast<int>(g.endKeyPoint));
+        if (st == a && en == b && take(j))
+            return j + 1;
+        if (en == a && st == b && take(j))
+            return -(j + 1);
+    }
+    return 0;
+}
 int FindSegmentByEnds(const model::ModelData &s, int a, int b);
 // index for a -> b, -(index + 2) for b -> a, kNone (0-based key-point indices).
 int FindSegmentByEnds0(const model::ModelData &s, int a, int b);

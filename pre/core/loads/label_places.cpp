@@ -1,5 +1,6 @@
 #include "pre/core/loads/label_places.h"
 
+#include "library/view/polygon_contains.h"
 #include "library/view/view.h"
 
 #include <algorithm>
@@ -93,13 +94,7 @@ struct Region
     {
         if (p.x < left || p.x > right || p.y < top || p.y > bottom)
             return false;
-        bool in = false;
-        const std::vector<DeviceF> &o = *outline;
-        for (std::size_t i = 0, j = o.size() - 1; i < o.size(); j = i++)
-            if ((o[i].y > p.y) != (o[j].y > p.y) &&
-                p.x < o[j].x + (p.y - o[j].y) * (o[i].x - o[j].x) / (o[i].y - o[j].y))
-                in = !in;
-        return in;
+        return view::polygonContains(*outline, p);
     }
 
     // Whether the box's inside shares any point with the fill: an outline edge runs through it,

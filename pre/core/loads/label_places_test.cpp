@@ -3,6 +3,7 @@
 // sideways off a wall face), never onto a region's fill.
 #include "pre/core/loads/label_places.h"
 
+#include "library/view/polygon_contains.h"
 #include "platform/testing/case_names.h"
 
 #include <gtest/gtest.h>
@@ -136,12 +137,7 @@ Scene scenes[] = {
 // Even-odd, as the fill is drawn.
 bool inside(const std::vector<DeviceF> &o, double x, double y)
 {
-    bool in = false;
-    for (std::size_t i = 0, j = o.size() - 1; i < o.size(); j = i++)
-        if ((o[i].y > y) != (o[j].y > y) &&
-            x < o[j].x + (y - o[j].y) * (o[i].x - o[j].x) / (o[i].y - o[j].y))
-            in = !in;
-    return in;
+    return view::polygonContains(o, DeviceF{x, y});
 }
 
 bool overFill(const LabelBox &b, const std::vector<DeviceF> &region)

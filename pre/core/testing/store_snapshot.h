@@ -1,9 +1,8 @@
 #pragma once
-// Test helpers: a byte image of everything a model store holds, to show that a refused operation
-// left the store untouched, and small builders for geometry.
+// Test helpers: a copy of everything a model store holds, to show that a refused operation left
+// the store untouched, and small builders for geometry.
 
-#include <cstdint>
-#include <vector>
+#include <iosfwd>
 
 #include "model/geometry/testing/geometry_builders.h"
 #include "model/model_data.h"
@@ -11,7 +10,21 @@
 
 namespace kx::pre::testing {
 
-std::vector<uint8_t> Snapshot(const model::ModelData &s, const Selection &selection = {});
+// The model content by value with the limits and the selection: compared by the defaulted == of
+// the content, so a member or record field added to the model is compared without naming it here.
+struct StoreSnapshot
+{
+    model::StoreLimits limits;
+    model::ModelScalars scalars;
+    model::ModelTables tables;
+    std::vector<int16_t> selectedSegments;
+    std::vector<int16_t> selectedKeyPoints;
+    bool operator==(const StoreSnapshot &) const = default;
+};
+
+StoreSnapshot Snapshot(const model::ModelData &s, const Selection &selection = {});
+// What a failed comparison prints: the counts, not the tables.
+void PrintTo(const StoreSnapshot &snapshot, std::ostream *os);
 
 // Appends a key point and returns its 0-based index.
 int point(model::ModelData &s, float x, float y);

@@ -1,5 +1,6 @@
 #include "pre/core/window/model_view.h"
 
+#include "library/view/polygon_contains.h"
 #include "model/geometry/geometry_object.h"
 #include "model/geometry/segment_geometry.h"
 
@@ -16,21 +17,6 @@ namespace {
 bool inside(const model::DeviceRect &r, model::DevicePoint p)
 {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-bool polygonContains(const std::vector<model::DevicePoint> &poly, model::DevicePoint p)
-{
-    bool in = false;
-    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const auto &a = poly[i];
-        const auto &b = poly[j];
-        if ((a.y > p.y) != (b.y > p.y)) {
-            const double x = a.x + double(p.y - a.y) * double(b.x - a.x) / double(b.y - a.y);
-            if (p.x < x)
-                in = !in;
-        }
-    }
-    return in;
 }
 
 // The area a new window shows (fitInitial): what bounds the scale while the model is empty.
@@ -270,7 +256,7 @@ PickResult ModelView::pickAt(const model::ModelData &store, int pickSize, unsign
         for (int i = 0; i < store.regionCount && !hit; ++i) {
             const auto poly =
                 model::GetDevicePolygon(store, model::ObjRef{model::kObjRegion, i}, m_view);
-            if (poly.size() >= 3 && polygonContains(poly, p)) {
+            if (poly.size() >= 3 && view::polygonContains(poly, p)) {
                 offer(keyFlags, model::ObjRef{model::kObjRegion, i}, r);
                 hit = true;
             }

@@ -1,6 +1,7 @@
 #include "pre/core/window/undo_snapshots.h"
 
 #include "model/file/model_file.h"
+#include "platform/files/file_calls.h"
 #include "platform/files/owned_folder.h"
 
 #include <sys/stat.h>
@@ -21,12 +22,12 @@ namespace {
 bool writableFolder(const fs::path &p)
 {
     std::error_code ec;
-    return !p.empty() && fs::is_directory(p, ec) && ::access(p.c_str(), W_OK) == 0;
+    return !p.empty() && fs::is_directory(p, ec) && platform::accessError(p.string(), W_OK) == 0;
 }
 
 bool writableFile(const fs::path &p)
 {
-    return ::access(p.c_str(), R_OK | W_OK) == 0;
+    return platform::accessError(p.string(), R_OK | W_OK) == 0;
 }
 
 void renameIfExists(const fs::path &from, const fs::path &to)

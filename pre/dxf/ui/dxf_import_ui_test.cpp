@@ -145,7 +145,7 @@ TEST_F(DxfImportWindow, DroppedDrawingIsImportedWithTheFrameAsParent)
 
 TEST_F(DxfImportWindow, RefusedDrawingShowsItsMessageAndLeavesTheModel)
 {
-    const std::vector<uint8_t> before = testing::Snapshot(model());
+    const auto before = testing::Snapshot(model());
     host.boxAnswers = {id::Ok};
     frame()->dropFiles({drawing("self_insert")});
     ASSERT_EQ(host.texts("box").size(), 1u);
@@ -175,7 +175,7 @@ TEST_F(DxfImportWindow, DrawingBeyondTheLimitsIsRefusedBeforeTheDialogAsTheProgr
     std::ifstream in(err);
     std::string programSays;
     std::getline(in, programSays);
-    const std::vector<uint8_t> before = testing::Snapshot(model());
+    const auto before = testing::Snapshot(model());
     host.boxAnswers = {id::Ok};
     frame()->dropFiles({path});
     EXPECT_TRUE(parents.empty()) << "the dialog was offered " << offered.size() << " layers";

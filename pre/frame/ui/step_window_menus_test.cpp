@@ -36,7 +36,6 @@
 #include <memory>
 #include <set>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -420,11 +419,11 @@ INSTANTIATE_TEST_SUITE_P(Windows, StepRuleTables, ::testing::ValuesIn(kRuleTable
 // Each lookup reports a command without a rule row.
 TEST(StepRuleTables, ACommandWithoutARowIsAFault)
 {
-    EXPECT_THROW(regionwnd::regionRuleOf(1), std::logic_error);
-    EXPECT_THROW(conditions::restraintRuleOf(1), std::logic_error);
-    EXPECT_THROW(loadwnd::isEnabled(1, {}), std::logic_error);
-    EXPECT_THROW(mesh::divisionRuleOf(1), std::logic_error);
-    EXPECT_THROW(mesh::confirmCommandState(1, 0, true), std::logic_error);
+    EXPECT_DEATH((void)regionwnd::regionRuleOf(1), "command 1 has no rule row");
+    EXPECT_DEATH((void)conditions::restraintRuleOf(1), "command 1 has no rule row");
+    EXPECT_DEATH((void)loadwnd::isEnabled(1, {}), "command 1 has no rule row");
+    EXPECT_DEATH((void)mesh::divisionRuleOf(1), "command 1 has no rule row");
+    EXPECT_DEATH((void)mesh::confirmCommandState(1, 0, true), "command 1 has no rule row");
 }
 
 // A row's status text comes from where the row says: the first line of the command's own

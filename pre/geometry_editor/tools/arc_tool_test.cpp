@@ -54,7 +54,7 @@ TEST_P(CrossingArcFromCentre, CutsTheRangeOrMakesNothing)
     EXPECT_EQ(tool.command(), cmd::CrossingArc);
     const model::ViewTransform view = testing::scriptView();
     const DrawEnv env{view, 3, true, false, cmd::CrossingArc};
-    std::vector<uint8_t> before;
+    pre::testing::StoreSnapshot before;
     ToolOutcome out;
     for (const Step &st : c.steps) {
         if (!st.click) {

@@ -40,22 +40,30 @@ GuideLine makeGuideLine(model::FPoint a, model::FPoint b)
     return g;
 }
 
-ToolOutcome GuideLineTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
-                                       const PointInput &p)
+std::optional<ToolOutcome> pickGuideLine(const model::ModelData &model, const DrawEnv &env,
+                                         const PointInput &p, int &step, GuideLine &guide)
 {
-    m_moved = false;
-    if (m_step == 0) {
-        m_step = 1;
+    if (step == 0) {
+        step = 1;
         SnapRecord rec;
-        return takeStart(model, env, p, rec, m_guide.first);
+        return Tool::takeStart(model, env, p, rec, guide.first);
     }
     // A second point on the first gives no direction.
-    if (model::distance(p.world, m_guide.first) < env.tolerance())
+    if (model::distance(p.world, guide.first) < env.tolerance())
         return ToolOutcome::ignored();
     TakenPoint second{p.world, p.device, false};
     SnapRecord rec;
     SnapClickPoint(model, env, second, rec, true, false);
-    m_guide = makeGuideLine(m_guide.first, second.world);
+    guide = makeGuideLine(guide.first, second.world);
+    return std::nullopt;
+}
+
+ToolOutcome GuideLineTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
+                                       const PointInput &p)
+{
+    m_moved = false;
+    if (const std::optional<ToolOutcome> picking = pickGuideLine(model, env, p, m_step, m_guide))
+        return *picking;
     m_guidePicked = true;
     // The click that completes the guide line is also the line's own click.
     return lineFromGuideLine(model, env, p.world);

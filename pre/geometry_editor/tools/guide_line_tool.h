@@ -35,6 +35,11 @@ struct GuideLine
 // Kind and coefficients of the line through a and b; equal coordinates are compared exactly.
 GuideLine makeGuideLine(model::FPoint a, model::FPoint b);
 
+// A click of the two that pick a guide line. The first takes the line's first point (step 0 to 1)
+// and a click on it gives no direction: their outcome. The second completes `guide`: nothing.
+std::optional<ToolOutcome> pickGuideLine(const model::ModelData &model, const DrawEnv &env,
+                                         const PointInput &p, int &step, GuideLine &guide);
+
 // The guide line being picked: the first point's mark and, once the mouse moved, the line
 // through it and the pointer across the window.
 Preview guideLinePreview(const DrawEnv &env, model::FPoint first, model::DevicePoint cursor,

@@ -47,17 +47,8 @@ ToolOutcome OntoGuideLineTool::acceptPoint(model::ModelData &model, const DrawEn
                                            const PointInput &p)
 {
     m_moved = false;
-    if (m_step == 0) {
-        m_step = 1;
-        SnapRecord rec;
-        return takeStart(model, env, p, rec, m_guide.first);
-    }
-    if (model::distance(p.world, m_guide.first) < env.tolerance())
-        return ToolOutcome::ignored();
-    TakenPoint second{p.world, p.device, false};
-    SnapRecord rec;
-    SnapClickPoint(model, env, second, rec, true, false);
-    m_guide = makeGuideLine(m_guide.first, second.world);
+    if (const std::optional<ToolOutcome> picking = pickGuideLine(model, env, p, m_step, m_guide))
+        return *picking;
 
     // The points to move: the free points of the range, then the ends of its segments.
     std::vector<int> points;

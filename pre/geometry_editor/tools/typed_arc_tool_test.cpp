@@ -117,7 +117,7 @@ TEST_P(TypedCrossingArc, CutsTheRangeOrChangesNothing)
     RangeLine line(c.lock);
     model::ModelData &s = line.s;
     Selection &range = line.range;
-    const std::vector<uint8_t> before = pre::testing::Snapshot(s, range);
+    const auto before = pre::testing::Snapshot(s, range);
     const AskArc askArc = [&] { return std::optional<ArcByAngles>(c.arc); };
     const AskLengthAngle askRadius = [&](double) { return std::optional<LengthAngle>(c.answer); };
     TypedArcTool tool(c.mode, askArc, askRadius, &range);
@@ -218,7 +218,7 @@ TEST_P(TypedArcOnJoinedEnds, MakesNothing)
     RangeLine line;
     model::ModelData &s = line.s;
     Selection &range = line.range;
-    const std::vector<uint8_t> before = pre::testing::Snapshot(s, range);
+    const auto before = pre::testing::Snapshot(s, range);
     const double radius = std::hypot(50.0, 50.0);
     const AskArc askArc = [&] {
         return std::optional<ArcByAngles>(ArcByAngles{150, 50, radius, 45, 135});

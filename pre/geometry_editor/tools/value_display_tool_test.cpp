@@ -48,7 +48,7 @@ TEST(ValueDisplayTool, SegmentOnTheDrawingShowsLengthAngleAndEnds)
     registerStrings();
     Clicked c;
     ValueDisplayTool t(mode::ValuesOnDrawing);
-    const std::vector<uint8_t> before = pre::testing::Snapshot(c.s);
+    const auto before = pre::testing::Snapshot(c.s);
     EXPECT_EQ(c.click(t, {115, 280}).result, ToolOutcome::Result::Taken); // mid segment
     const std::vector<Readout> r = t.readouts(c.s, c.env);
     ASSERT_EQ(r.size(), 4u);

@@ -1,5 +1,6 @@
 #include "pre/mesh/testing/model_builder.h"
 
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/mesh/contact_split.h"
 #include "pre/mesh/segment_orientation.h"
 
@@ -59,13 +60,7 @@ int ModelBuilder::arc(int a, int b, float cx, float cy, int n, int wrap)
 
 int ModelBuilder::find(int a, int b) const
 {
-    for (int i = 0; i < store.segmentCount; ++i) {
-        const model::segment &g = store.SegmentTable[i];
-        if ((g.startKeyPoint == a && g.endKeyPoint == b) ||
-            (g.startKeyPoint == b && g.endKeyPoint == a))
-            return i + 1;
-    }
-    return 0;
+    return std::abs(pre::FindSegmentByEnds(store, a, b));
 }
 
 int ModelBuilder::region(const std::array<std::vector<int>, 4> &sides, int material)

@@ -347,7 +347,7 @@ TEST_F(MeshWindows, FromTheGeometryThroughDivisionsMeshAndConfirmationToResults)
     EXPECT_FALSE(conf->isVisible());
 
     // The mesh view's forms are made from the export's copy: the store stays byte for byte.
-    const std::vector<uint8_t> before = testing::Snapshot(data());
+    const auto before = testing::Snapshot(data());
     frame()->runCommand(cmd::ExportMesh);
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<CMshWnd *>(frame()->topScreen()); }));
     auto *view = qobject_cast<CMshWnd *>(frame()->topScreen());
@@ -397,7 +397,7 @@ TEST_F(MeshWindows, CancelStopsTheWorkerWhileTheWindowAnswersAndLeavesTheModelAs
     const std::string saved = tmp.file("before.pmxl"), after = tmp.file("after.pmxl");
     frame()->chooseFile = [&](bool) { return saved; };
     frame()->runCommand(cmd::SaveAs);
-    const std::vector<uint8_t> before = testing::Snapshot(data());
+    const auto before = testing::Snapshot(data());
 
     // The worker holds until Cancel has been clicked: the click is handled while it runs.
     std::atomic<bool> cancelClicked{false};
@@ -626,7 +626,7 @@ TEST_F(MeshWindows, CancelOfTheDecisionLeavesTheMeshUndecided)
 {
     frame()->runCommand(cmd::GenerateMesh);
     ASSERT_TRUE(waitUntil([&] { return generateScreen() && generateScreen()->meshShown(); }));
-    const std::vector<uint8_t> generated = testing::Snapshot(data());
+    const auto generated = testing::Snapshot(data());
     std::atomic<bool> cancelClicked{false};
     holdUntil(cancelClicked);
     const auto answering = kx::ui::testing::answerNextModal<CMeshWaitDlg>([&](CMeshWaitDlg *wait) {
@@ -652,7 +652,7 @@ TEST_F(MeshWindows, ALimitFailureReturnsToTheDivisionWindowWithTheModelAsItWas)
     kx::mesh::testing::ModelBuilder(big).grid(8, 8, 5.0f, 5.0f, 6);
     writeModel(big, model);
     ASSERT_TRUE(frame()->OpenModel(model));
-    const std::vector<uint8_t> before = testing::Snapshot(data());
+    const auto before = testing::Snapshot(data());
     host.boxAnswers = {id::Ok};
     host.prompt = [this] { return frame()->promptBar()->paneText(0); };
     frame()->runCommand(cmd::GenerateMesh);

@@ -1,0 +1,67 @@
+#pragma once
+// The plain questions and makings of the file system that the programs ask outside this layer:
+// what may be done with a path, its permission bits, a new folder, a stream, a whole file.
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace kx::platform {
+
+// 0 when `path` may be used for `mode` (R_OK, W_OK, X_OK together, as the system checks for the
+// real user), else the errno why not.
+int accessError(const std::string &path, int mode);
+
+// 0 when what `path` names (links followed) can be looked at, else the errno why not (ENOENT:
+// nothing is there).
+int lookError(const std::string &path);
+
+// Whether `path` itself is a symbolic link (not followed).
+bool isLink(const std::string &path);
+
+// 0 when `path` opens for reading now (without waiting on a FIFO), else the errno why not.
+int readOpenError(const std::string &path);
+
+// The permission bits of what `path` names (links followed); nothing when it cannot be looked at.
+std::optional<mode_t> permissionBits(const std::string &path);
+
+// Makes the folder `path` with `mode` (less the umask): 0, or the errno why not (EEXIST when the
+// name is taken).
+int makeFolder(const std::string &path, mode_t mode);
+
+// Opens `path` as a stream in `mode` (as fopen takes it); when nothing is there and `create` is
+// set, an empty file is made and opened for reading and writing. nullptr with errno set when
+// neither works.
+std::FILE *openStream(const std::string &path, const char *mode, bool create = false);
+
+// Opens `path` with `flags` (the access, O_CREAT, O_TRUNC and O_APPEND of open(2)) under a lock
+// that is never waited for: shared, or exclusive when `exclusive`. The truncation waits for the
+// lock, so a refused open leaves the file as it was. The descriptor, or -1 with errno set (EACCES
+// for a folder or a file another holds).
+int openLocked(const std::string &path, int flags, bool exclusive);
+
+// A folder held open (to make and list files in it by name while it is renamed or replaced): the
+// descriptor, or -1 with errno set.
+int openFolder(const std::string &path);
+// The names in the folder `folderFd` (as openFolder gives it), "." and ".." too, read afresh.
+std::vector<std::string> namesInFolder(int folderFd);
+// Makes the file `name` in the folder `folderFd`, where no file of that name is and never through
+// a link: the descriptor, open for writing, or -1 with errno set (EEXIST when the name is taken).
+int createInFolder(int folderFd, const std::string &name, mode_t mode);
+
+// Makes `path` hold `bytes`, created with `mode` (less the umask) or emptied first when it is
+// there: 0, or the errno why not.
+int writeWholeFile(const std::string &path, std::span<const std::byte> bytes, mode_t mode);
+
+// Makes `path` a new file holding `bytes` with `mode` (less the umask), synced; never over a name
+// that is taken nor through a link there. 0, or the errno why not (EEXIST when the name is
+// taken); a file begun and not finished is removed.
+int writeNewFile(const std::string &path, std::span<const std::byte> bytes, mode_t mode);
+
+} // namespace kx::platform
