@@ -621,6 +621,17 @@ class Program:
     def running(self):
         return self.proc.poll() is None
 
+    def children(self):
+        """The process ids of the program's children (a driver it started), read from /proc."""
+        pids = []
+        try:
+            for task in os.listdir(f"/proc/{self.pid}/task"):
+                with open(f"/proc/{self.pid}/task/{task}/children") as f:
+                    pids += [int(p) for p in f.read().split()]
+        except OSError:
+            pass
+        return pids
+
     def output(self):
         with open(self.out_path, errors="replace") as f:
             return f.read()
@@ -1169,7 +1180,9 @@ class Session:
         self.wait_for_file(path)
 
     def wait_for_file(self, path, newer_than=0.0, timeout=None):
-        """Waits until the file exists, is newer than `newer_than` and has stopped growing."""
+        """Waits until the file exists, is newer than `newer_than`, has stopped growing and its
+        writer has let it go: a program that saves renames the new file over the name while it
+        still holds it locked, and a tool reading it then would be refused."""
         last = [None]
 
         def settled():
@@ -1181,7 +1194,7 @@ class Session:
                 return False
             stable = sig == last[0]
             last[0] = sig
-            return stable
+            return stable and not writer_holds(path)
         wait_until(f"the file {path}", settled, timeout)
 
     def dump_tree(self, acc, out, depth=0, limit=12):
@@ -1256,6 +1269,28 @@ def analysis_enabled(s, frame):
     s.key("Escape")
     wait_until("the menu closed", lambda: s._popup_item_any(frame, run) is None)
     return enabled
+
+
+def writer_holds(path):
+    """Whether a process holds a write lock on the file, read from /proc/locks so that looking
+    takes no lock that could refuse the writer."""
+    try:
+        st = os.stat(path)
+        with open("/proc/locks") as f:
+            locks = f.read().splitlines()
+    except OSError:
+        return False
+    for line in locks:
+        fields = line.split()
+        if "WRITE" not in fields:
+            continue
+        for field in fields:
+            parts = field.split(":")
+            if len(parts) == 3 and parts[2].isdigit() and int(parts[2]) == st.st_ino:
+                dev = os.major(st.st_dev), os.minor(st.st_dev)
+                if (int(parts[0], 16), int(parts[1], 16)) == dev:
+                    return True
+    return False
 
 
 def start_analysis(s, pre, frame, to_post):

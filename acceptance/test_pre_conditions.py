@@ -137,13 +137,18 @@ def scenario(s):
     check("restraint 1 code 2 0 -0.00100000005" in dump, "the base's settlement not in the input")
 
     # The analysis from the analysis menu, staying in pre.
+    before = os.stat(model).st_mtime
     kxaccept.start_analysis(s, pre, frame, False)
-    # A run that ends well says so in the status bar; the results are then in the model file.
+    # A run that ends well stores the results in the model file and its driver ends. The file is
+    # read only then: a reader holding it while the driver stores would refuse the store.
     def analysed_or_box():
         # A box from the run (a failure, a question) ends the wait with what it says.
         for box in pre.windows():
             if box.getRoleName() == "alert":
                 return "box: " + " / ".join(s.text_of(l) for l in s.find_all(box, "label"))
+        if (pre.children() or os.stat(model).st_mtime <= before
+                or kxaccept.writer_holds(model)):
+            return False
         return "steps analysed: 1 2" in kxaccept.run_tool("postdump", model)
     ended = wait_until("both steps analysed", analysed_or_box, timeout=120)
     check(ended is True, f"the run shows a {ended}")

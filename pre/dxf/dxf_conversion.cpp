@@ -101,16 +101,15 @@ private:
     // The same arc: from a to b about the same centre (the arc from b to a is the other half).
     bool arcJoins(int a, int b, float cx, float cy) const
     {
-        for (int i = 0; i < m_s.segmentCount; ++i) {
-            const model::segment &g = m_s.SegmentTable[i];
-            if (g.type != model::kSegmentCurve || g.curve.kind != model::CurveRef::Circle ||
-                g.startKeyPoint != a + 1 || g.endKeyPoint != b + 1)
-                continue;
-            const model::CCircle &c = m_s.CircleTable[g.curve.index];
-            if (std::fabs(c.cx - cx) < kMergeDistance && std::fabs(c.cy - cy) < kMergeDistance)
-                return true;
-        }
-        return false;
+        return FindSegmentByEnds(m_s, a + 1, b + 1, [&](int i) {
+                   const model::segment &g = m_s.SegmentTable[i];
+                   if (g.type != model::kSegmentCurve || g.curve.kind != model::CurveRef::Circle ||
+                       g.startKeyPoint != a + 1 || g.endKeyPoint != b + 1)
+                       return false;
+                   const model::CCircle &c = m_s.CircleTable[g.curve.index];
+                   return std::fabs(c.cx - cx) < kMergeDistance &&
+                          std::fabs(c.cy - cy) < kMergeDistance;
+               }) != 0;
     }
 
     // Cuts curved segment j at a key point in its middle.
