@@ -152,6 +152,9 @@ struct segment
     int32_t styleObject = 0; // never set in the pre-processor; kept as an empty handle
     CurveRef curve;          // curve record of a curved segment
 
+    // Whether the segment starts or ends at key point k (1-based).
+    bool endsAt(int k) const { return startKeyPoint == k || endKeyPoint == k; }
+
     void Init()
     {
         regionUse = 0;
