@@ -26,6 +26,23 @@ bool isStorableFloat(double v)
            std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
+namespace {
+
+// ModelData declares no data member of its own: its size is its bases' alone, and a member added
+// to it could not hide in padding, as the last base ends without any.
+struct BasesOnly : ModelScalars, ModelTables, StoreUpkeep
+{
+};
+struct OneMore : ModelScalars, ModelTables, StoreUpkeep
+{
+    char more;
+};
+static_assert(sizeof(OneMore) > sizeof(BasesOnly), "StoreUpkeep ends in padding");
+static_assert(sizeof(ModelData) == sizeof(BasesOnly),
+              "a member of ModelData: model content goes into ModelScalars or ModelTables");
+
+} // namespace
+
 ModelData::ModelData(StoreLimits limits)
 {
     m_limits.M_0 = clampStoreLimit(limits.M_0);

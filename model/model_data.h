@@ -152,6 +152,9 @@ struct segment
     int32_t styleObject = 0; // never set in the pre-processor; kept as an empty handle
     CurveRef curve;          // curve record of a curved segment
 
+    // Whether the segment starts or ends at key point k (1-based).
+    bool endsAt(int k) const { return startKeyPoint == k || endKeyPoint == k; }
+
     void Init()
     {
         regionUse = 0;
@@ -491,9 +494,24 @@ struct ModelTables
     bool operator==(const ModelTables &) const = default;
 };
 
-// The store's model: its content (ModelScalars, ModelTables) and what is no content (the limits,
-// the reset hooks, the pending change record). Model content goes into one of the two bases.
-class ModelData : public ModelScalars, public ModelTables
+// What the store keeps beside the model: the limits, the reset hooks, the pending change record.
+// None of it is content, so no comparison or snapshot of models looks at it.
+class StoreUpkeep
+{
+protected:
+    StoreLimits m_limits;
+    ChangeSet m_pendingChanges;
+
+public:
+    // Called at the end of every StoreReset (the program hangs the page-layout memory file here).
+    // Last, so that the class ends without padding a member of ModelData could take.
+    std::vector<std::function<void()>> resetHooks;
+};
+
+// The store's model: its content (ModelScalars, ModelTables) and its upkeep. It declares no data
+// member of its own (model_data.cpp checks): content goes into one of the two content bases, where
+// every comparison and snapshot of models takes it whole.
+class ModelData : public ModelScalars, public ModelTables, public StoreUpkeep
 {
 public:
     // Allocates every table (StoreAllocate) and makes an empty model (StoreReset). Limits below 1
@@ -528,9 +546,6 @@ public:
         return MaterialTable[material * kMaterialValues + value];
     }
 
-    // Called at the end of every StoreReset (the program hangs the page-layout memory file here).
-    std::vector<std::function<void()>> resetHooks;
-
     // Store operations record what they changed here; the edit scope of the command takes the
     // record once at its end (model_store.h). A refused operation records nothing.
     void noteChange(ChangeKind kind) { m_pendingChanges.add(kind); }
@@ -540,10 +555,6 @@ public:
         m_pendingChanges = {};
         return c;
     }
-
-private:
-    StoreLimits m_limits;
-    ChangeSet m_pendingChanges;
 };
 
 // Clamps a limit into [1, 32767].

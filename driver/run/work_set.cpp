@@ -96,7 +96,7 @@ WorkSet::~WorkSet()
 {
     remove();
     if (m_ownerFd >= 0)
-        ::close(m_ownerFd);
+        platform::closeDescriptor(m_ownerFd);
 }
 
 WorkSet::WorkSet(WorkSet &&other) noexcept
@@ -111,7 +111,7 @@ WorkSet &WorkSet::operator=(WorkSet &&other) noexcept
     if (this != &other) {
         remove();
         if (m_ownerFd >= 0)
-            ::close(m_ownerFd);
+            platform::closeDescriptor(m_ownerFd);
         m_folder = std::move(other.m_folder);
         m_base = std::move(other.m_base);
         m_ownerFd = std::exchange(other.m_ownerFd, -1);
@@ -172,7 +172,7 @@ bool WorkSet::remove()
     if (gone) {
         m_folder.clear();
         if (m_ownerFd >= 0)
-            ::close(std::exchange(m_ownerFd, -1));
+            platform::closeDescriptor(std::exchange(m_ownerFd, -1));
     }
     return gone;
 }

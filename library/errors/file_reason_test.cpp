@@ -5,6 +5,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/files/file_calls.h"
 #include "platform/testing/case_names.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ std::string madeSocket(const std::string &f)
     std::snprintf(a.sun_path, sizeof a.sun_path, "%s", p.c_str());
     const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::close(s);
+    platform::closeDescriptor(s);
     return p;
 }
 
@@ -149,8 +150,8 @@ class NotAFile : public ::testing::TestWithParam<NotAFileCase>
 
 TEST_P(NotAFile, IsRefusedWithWhatItIsAndThePath)
 {
-    char folder[] = "/tmp/kx-notafile-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string folder = platform::makePrivateFolder("/tmp/kx-notafile-");
+    ASSERT_FALSE(folder.empty());
     const std::string path = GetParam().make(folder);
     const std::string message = notAFileMessage(path);
     if (!GetParam().kind) {
@@ -231,8 +232,8 @@ TEST_P(CannotRead, NamesTheCauseAndThePath)
 {
     if (GetParam().make == unreadable && ::geteuid() == 0)
         GTEST_SKIP() << "the superuser reads every file";
-    char folder[] = "/tmp/kx-cannotread-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string folder = platform::makePrivateFolder("/tmp/kx-cannotread-");
+    ASSERT_FALSE(folder.empty());
     const std::string path = GetParam().make(folder);
     const std::string message = cannotReadMessage(path);
     if (!GetParam().reason) {

@@ -128,13 +128,9 @@ bool Cfile::Open(const std::string &name, unsigned mode, unsigned share)
             return;
         }
         std::string m = std::string(access[a]) + "b";
-        m_stream = ::fdopen(fd, m.c_str());
-        if (!m_stream) {
-            int e = errno;
-            ::close(fd);
-            errno = e;
+        m_stream = platform::streamOnDescriptor(fd, m.c_str());
+        if (!m_stream)
             files::reportIoError(errinfo::IoOpen);
-        }
     });
     return m_stream != nullptr;
 }

@@ -54,8 +54,9 @@ std::string cleanPath(const std::string &path)
 
 std::string currentFolder()
 {
-    std::string cwd(4096, '\0');
-    return ::getcwd(cwd.data(), cwd.size()) ? cwd.c_str() : std::string("/");
+    std::error_code ec;
+    const std::string cwd = std::filesystem::current_path(ec).string();
+    return cwd.empty() ? std::string("/") : cwd;
 }
 
 std::string absolute(const std::string &path)

@@ -9,6 +9,7 @@
 #include "library/ui/path_text.h"
 #include "library/ui/testing/file_gestures.h"
 #include "library/ui/ui_text.h"
+#include "platform/files/file_calls.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 
@@ -491,10 +492,7 @@ TEST_F(DialogFolders, ListsALargeFolderAtOnce)
     const std::string big = below("big");
     std::filesystem::create_directory(big);
     for (int i = 0; i < 100000; ++i) {
-        const int fd = ::open((big + "/f" + std::to_string(i) + ".pmxl").c_str(),
-                              O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
+        ASSERT_EQ(platform::writeWholeFile(big + "/f" + std::to_string(i) + ".pmxl", {}, 0600), 0);
     }
     PathDialog dlg(nullptr, PathPurpose::Open, {}, big, kFilter);
     dlg.show();

@@ -55,7 +55,7 @@ bool mailProgramSet()
     pid_t pid = 0;
     const bool started = ::posix_spawn(&pid, mime.c_str(), &actions, nullptr, argv, environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
+    platform::closeDescriptor(out[1]);
     std::string answer;
     char buf[256];
     while (started) {
@@ -65,7 +65,7 @@ bool mailProgramSet()
         else if (n == 0 || errno != EINTR)
             break;
     }
-    ::close(out[0]);
+    platform::closeDescriptor(out[0]);
     int status = 0;
     while (started && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -1,11 +1,10 @@
 #include "library/utilities/temp_file_name.h"
 
 #include "platform/files/file_calls.h"
+#include "platform/files/folder_entries.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 namespace kx {
@@ -49,8 +48,8 @@ long stemNumber(std::string_view name, std::string_view prefix)
 std::vector<bool> takenNumbers(int dirFd, std::string_view prefix)
 {
     std::vector<bool> taken(TempFileLastNumber + 1, false);
-    for (const std::string &name : platform::namesInFolder(dirFd))
-        if (const long n = stemNumber(name, prefix); n >= 0)
+    for (const platform::FolderEntry &e : platform::folderEntries(dirFd).entries)
+        if (const long n = stemNumber(e.name, prefix); n >= 0)
             taken[static_cast<std::size_t>(n)] = true;
     return taken;
 }
@@ -60,8 +59,8 @@ std::vector<bool> takenNumbers(int dirFd, std::string_view prefix)
 // create, so at least the later one sees the other and gives the stem up.
 bool stemShared(int dirFd, std::string_view prefix, long n, std::string_view mine)
 {
-    for (const std::string &name : platform::namesInFolder(dirFd))
-        if (name != mine && stemNumber(name, prefix) == n)
+    for (const platform::FolderEntry &e : platform::folderEntries(dirFd).entries)
+        if (e.name != mine && stemNumber(e.name, prefix) == n)
             return true;
     return false;
 }
@@ -106,16 +105,16 @@ bool CreateTempFileIn(std::string &result, std::string_view folder, std::string_
                 refused = true; // the folder refuses files: no other number will do better
                 break;
             }
-            ::close(fd);
+            platform::closeDescriptor(fd);
             if (stemShared(dirFd, prefix, n, name)) {
-                ::unlinkat(dirFd, name.c_str(), 0);
+                platform::removeInFolder(dirFd, name);
                 break; // probe again
             }
             result = dir + name;
             made = true;
         }
     }
-    ::close(dirFd);
+    platform::closeDescriptor(dirFd);
     return made;
 }
 

@@ -10,6 +10,7 @@
 #include "model/file/testing/model_file_testing.h"
 #include "model/resources/model_string_ids.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/files/file_calls.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 
@@ -74,10 +75,9 @@ const FailureCase kCases[] = {
      [](TempDir &d) {
          const std::string path = d.file("held.pmxl");
          std::ofstream(path) << "x";
-         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-         ::flock(fd, LOCK_EX);
+         const int fd = platform::openLocked(path, O_RDONLY, true);
          Arrange a = at(path, path);
-         a.undo = [fd] { ::close(fd); };
+         a.undo = [fd] { platform::closeDescriptor(fd); };
          return a;
      },
      libstr::ErrnoAccessDenied, libstr::ReasonInUse},

@@ -43,8 +43,7 @@ bool touch(const ModelData &s, int a, int b)
 {
     const segment &x = s.SegmentTable[a];
     const segment &y = s.SegmentTable[b];
-    return x.startKeyPoint == y.startKeyPoint || x.startKeyPoint == y.endKeyPoint ||
-           x.endKeyPoint == y.startKeyPoint || x.endKeyPoint == y.endKeyPoint;
+    return y.endsAt(x.startKeyPoint) || y.endsAt(x.endKeyPoint);
 }
 
 bool liveSegment(const ModelData &s, const ObjRef &o)
@@ -79,9 +78,9 @@ Classes classify(const ModelData &s, const std::vector<ObjRef> &members, const O
             if (k == j || !marked[k])
                 continue;
             const segment &h = s.SegmentTable[k];
-            if (h.startKeyPoint == g.startKeyPoint || h.endKeyPoint == g.startKeyPoint)
+            if (h.endsAt(g.startKeyPoint))
                 ++ns;
-            if (h.startKeyPoint == g.endKeyPoint || h.endKeyPoint == g.endKeyPoint)
+            if (h.endsAt(g.endKeyPoint))
                 ++ne;
         }
         const ObjRef r{kObjSegment, j};
@@ -181,14 +180,10 @@ void chainEnds(const ModelData &s, const List &l, int32_t &first, int32_t &last)
         return;
     }
     const segment &f2 = s.SegmentTable[l[1].index];
-    first = (f.endKeyPoint == f2.startKeyPoint || f.endKeyPoint == f2.endKeyPoint)
-                ? f.startKeyPoint - 1
-                : f.endKeyPoint - 1;
+    first = f2.endsAt(f.endKeyPoint) ? f.startKeyPoint - 1 : f.endKeyPoint - 1;
     const segment &z = s.SegmentTable[l.back().index];
     const segment &z2 = s.SegmentTable[l[l.size() - 2].index];
-    last = (z.endKeyPoint == z2.startKeyPoint || z.endKeyPoint == z2.endKeyPoint)
-               ? z.startKeyPoint - 1
-               : z.endKeyPoint - 1;
+    last = z2.endsAt(z.endKeyPoint) ? z.startKeyPoint - 1 : z.endKeyPoint - 1;
 }
 
 } // namespace

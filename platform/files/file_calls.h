@@ -3,11 +3,11 @@
 // what may be done with a path, its permission bits, a new folder, a stream, a whole file.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -46,14 +46,30 @@ std::FILE *openStream(const std::string &path, const char *mode, bool create = f
 // for a folder or a file another holds).
 int openLocked(const std::string &path, int flags, bool exclusive);
 
+// A stream over the open descriptor `fd` in `mode` (as fopen takes it), which then owns it: the
+// stream, or nullptr with errno set and `fd` closed.
+std::FILE *streamOnDescriptor(int fd, const char *mode);
+
+// Makes the file under `stream` `size` bytes long (what it wrote is flushed first by the caller):
+// 0, or the errno why not.
+int resizeFile(std::FILE *stream, std::uint64_t size);
+
+// Lets go of the descriptor `fd` (a file, a folder, a pipe, with any lock it holds): 0, or the
+// errno why not.
+int closeDescriptor(int fd);
+
+// Makes a new folder named `prefix` and six more characters, open to this user alone: its path,
+// or an empty string with errno set.
+std::string makePrivateFolder(const std::string &prefix);
+
 // A folder held open (to make and list files in it by name while it is renamed or replaced): the
 // descriptor, or -1 with errno set.
 int openFolder(const std::string &path);
-// The names in the folder `folderFd` (as openFolder gives it), "." and ".." too, read afresh.
-std::vector<std::string> namesInFolder(int folderFd);
 // Makes the file `name` in the folder `folderFd`, where no file of that name is and never through
 // a link: the descriptor, open for writing, or -1 with errno set (EEXIST when the name is taken).
 int createInFolder(int folderFd, const std::string &name, mode_t mode);
+// Removes the file `name` from the folder `folderFd`: 0, or the errno why not.
+int removeInFolder(int folderFd, const std::string &name);
 
 // Makes `path` hold `bytes`, created with `mode` (less the umask) or emptied first when it is
 // there: 0, or the errno why not.

@@ -1,8 +1,8 @@
 #include "platform/files/file_calls.h"
 
 #include <cerrno>
+#include <limits>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -103,33 +103,49 @@ int openLocked(const std::string &path, int flags, bool exclusive)
     return -1;
 }
 
+std::FILE *streamOnDescriptor(int fd, const char *mode)
+{
+    std::FILE *stream = ::fdopen(fd, mode);
+    if (!stream) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return stream;
+}
+
+int resizeFile(std::FILE *stream, std::uint64_t size)
+{
+    if (size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+        return EFBIG;
+    return ::ftruncate(::fileno(stream), static_cast<off_t>(size)) == 0 ? 0 : errno;
+}
+
+int closeDescriptor(int fd)
+{
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+std::string makePrivateFolder(const std::string &prefix)
+{
+    std::string path = prefix + "XXXXXX";
+    return ::mkdtemp(path.data()) ? path : std::string();
+}
+
 int openFolder(const std::string &path)
 {
     return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
-std::vector<std::string> namesInFolder(int folderFd)
-{
-    std::vector<std::string> names;
-    const int fd = ::dup(folderFd);
-    if (fd < 0)
-        return names;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return names;
-    }
-    ::rewinddir(dir);
-    while (const dirent *e = ::readdir(dir))
-        names.emplace_back(e->d_name);
-    ::closedir(dir);
-    return names;
 }
 
 int createInFolder(int folderFd, const std::string &name, mode_t mode)
 {
     return ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     mode);
+}
+
+int removeInFolder(int folderFd, const std::string &name)
+{
+    return ::unlinkat(folderFd, name.c_str(), 0) == 0 ? 0 : errno;
 }
 
 int writeWholeFile(const std::string &path, std::span<const std::byte> bytes, mode_t mode)

@@ -23,5 +23,7 @@ struct FolderListing
 // The entries of `folder` (bytes) other than "." and "..", in the order the system gives them.
 // An entry that cannot be examined (a dangling link) is a file.
 FolderListing folderEntries(const std::string &folder);
+// The same of a folder held open (as openFolder gives it), read afresh from its start.
+FolderListing folderEntries(int folderFd);
 
 } // namespace kx::platform

@@ -5,20 +5,25 @@
 #include <string_view>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kx::platform {
 
-FolderListing folderEntries(const std::string &folder)
+namespace {
+
+using Dir = std::unique_ptr<DIR, int (*)(DIR *)>;
+
+// The entries of `dir` from where it stands; `error` set when it cannot be opened.
+FolderListing readListing(const Dir &dir)
 {
     FolderListing listing;
-    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
-                                                   ::closedir);
     if (!dir) {
         listing.error = errno;
         return listing;
     }
-    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+    const int dirFd = ::dirfd(dir.get());
     for (;;) {
         errno = 0;
         const dirent *e = ::readdir(dir.get());
@@ -40,10 +45,34 @@ FolderListing folderEntries(const std::string &folder)
             struct stat st
             {
             };
-            entry.folder = ::stat((prefix + entry.name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            entry.folder = ::fstatat(dirFd, entry.name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
         listing.entries.push_back(std::move(entry));
     }
+}
+
+} // namespace
+
+FolderListing folderEntries(const std::string &folder)
+{
+    return readListing(Dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir));
+}
+
+FolderListing folderEntries(int folderFd)
+{
+    // A descriptor of its own, whose reading position is shared with `folderFd`: rewound, so
+    // that every listing reads the folder afresh from its start.
+    const int fd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return FolderListing{{}, errno};
+    Dir dir(::fdopendir(fd), ::closedir);
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        return FolderListing{{}, error};
+    }
+    ::rewinddir(dir.get());
+    return readListing(dir);
 }
 
 } // namespace kx::platform

@@ -9,6 +9,7 @@
 
 #include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
+#include "platform/files/file_calls.h"
 #include "platform/files/regular_file.h"
 #include "platform/text/number_text.h"
 #include "pre/dxf/dxf_reader.h"
@@ -65,7 +66,7 @@ PreparedImport prepareDxfFile(const std::string &path, Scales &scales, const Cho
     if (fd < 0)
         return ended(ImportStatus::Refused, kx::formatText(prestr::DxfCannotOpen, path.c_str()));
     if (st.st_size > kMaxDxfBytes) {
-        ::close(fd);
+        platform::closeDescriptor(fd);
         return ended(
             ImportStatus::Refused,
             kx::formatText(prestr::DxfFileTooLarge, int(kMaxDxfBytes / 1024 / 1024), path.c_str()));
@@ -86,7 +87,7 @@ PreparedImport prepareDxfFile(const std::string &path, Scales &scales, const Cho
         left -= n;
         return n;
     });
-    ::close(fd);
+    platform::closeDescriptor(fd);
     if (failed)
         return ended(ImportStatus::Refused, kx::formatText(prestr::DxfCannotRead, path.c_str()));
     return prepareRead(std::move(read), scales, choose);

@@ -121,8 +121,7 @@ std::vector<model::FPoint> crossings(const model::ModelData &s, int a, int b, do
 // the range. 0: nothing to cut; 1: cut; -1 with `o` set: refused.
 int cutAt(model::ModelData &s, Selection &sel, int j, int k, double tol, Pairing &pg, Outcome &o)
 {
-    const model::segment &g = s.SegmentTable[j];
-    if (g.startKeyPoint == k + 1 || g.endKeyPoint == k + 1)
+    if (s.SegmentTable[j].endsAt(k + 1))
         return 0;
     // A key point on one of its ends (a second point at the same place) is no place to cut.
     const model::FPoint p = s.KeyPointTable[k].point();

@@ -6,6 +6,7 @@
 #include "model/geometry/angles.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/edit_ops.h"
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/geometry_editor/auto_intersections.h"
 #include "pre/geometry_editor/intersections.h"
 #include "pre/resources/pre_string_ids.h"
@@ -177,11 +178,7 @@ Outcome rebuildCrossedCircle(model::ModelData &s, Selection &range, std::vector<
     for (int j : figure)
         inFigure[j] = 1;
     auto endsOutside = [&](int k) {
-        for (int j = 0; j < s.segmentCount; ++j)
-            if (!inFigure[j] && (s.SegmentTable[j].startKeyPoint == k + 1 ||
-                                 s.SegmentTable[j].endKeyPoint == k + 1))
-                return true;
-        return false;
+        return FindSegmentWithKeyPoint(s, k + 1, [&](int j) { return !inFigure[j]; }) != 0;
     };
     auto kept = [&](int k) {
         return k < madeFrom && std::find(quarter.begin(), quarter.end(), k) != quarter.end();

@@ -1,5 +1,6 @@
 #include "pre/mesh/contact_split.h"
 
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/mesh/generat3.h"
 #include "pre/mesh/mesh_abort.h"
 #include "pre/mesh/mesh_completion.h"
@@ -15,13 +16,7 @@ using model::segflag::Contact;
 
 bool sharesKeyPoint(const model::segment &a, const model::segment &b)
 {
-    return a.startKeyPoint == b.startKeyPoint || a.startKeyPoint == b.endKeyPoint ||
-           a.endKeyPoint == b.startKeyPoint || a.endKeyPoint == b.endKeyPoint;
-}
-
-bool endsAt(const model::segment &g, int kp)
-{
-    return g.startKeyPoint == kp || g.endKeyPoint == kp;
+    return b.endsAt(a.startKeyPoint) || b.endsAt(a.endKeyPoint);
 }
 
 bool regionUses(const model::fukur &r, int seg)
@@ -165,7 +160,7 @@ void Splitter::replaceNodeInRegion(int kp, int oldNode, int newNode, int region)
         for (int i = 0; i < r.loopLength[s]; ++i) {
             int seg = std::abs(r.loops[s][i]) - 1;
             const model::segment &g = m_store.SegmentTable[seg];
-            if ((g.flags & Contact) || !endsAt(g, kp))
+            if ((g.flags & Contact) || !g.endsAt(kp))
                 continue;
             replaceChainEnd(seg, oldNode, newNode);
             for (int o = 0; o < m_store.regionCount; ++o)
@@ -182,7 +177,7 @@ int Splitter::boundarySegmentAt(int region, int kp) const
     for (int s = 0; s < 4; ++s)
         for (int i = 0; i < r.loopLength[s]; ++i) {
             int seg = std::abs(r.loops[s][i]) - 1;
-            if (m_use[seg] == 1 && endsAt(m_store.SegmentTable[seg], kp))
+            if (m_use[seg] == 1 && m_store.SegmentTable[seg].endsAt(kp))
                 return seg;
         }
     return -1;
@@ -340,14 +335,9 @@ void Splitter::splitChain(const ContactChainTable::Chain &chain)
 bool IsContactTip(const model::ModelData &store, int seg, int kp)
 {
     std::vector<int> use = regionUseCounts(store);
-    for (int s = 0; s < store.segmentCount; ++s) {
-        if (s == seg)
-            continue;
-        const model::segment &g = store.SegmentTable[s];
-        if (endsAt(g, kp) && ((g.flags & Contact) || use[s] == 1))
-            return false;
-    }
-    return true;
+    return pre::FindSegmentWithKeyPoint(store, kp, [&](int s) {
+               return s != seg && ((store.SegmentTable[s].flags & Contact) || use[s] == 1);
+           }) == 0;
 }
 
 int ChooseSplitRegion(const model::ModelData &store, int seg, int pair[2])

@@ -1,5 +1,6 @@
 #include "pre/mesh/merge_region_mesh.h"
 
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/mesh/mesh_abort.h"
 
 #include <cstdlib>
@@ -8,16 +9,12 @@ namespace kx::mesh {
 
 int SharedChainEndNode(const model::ModelData &store, int kp, const std::vector<char> &meshed)
 {
-    for (int s = 0; s < store.segmentCount; ++s) {
-        if (!meshed[s])
-            continue;
-        const model::segment &g = store.SegmentTable[s];
-        if (g.startKeyPoint == kp)
-            return g.nodeChain[0];
-        if (g.endKeyPoint == kp)
-            return g.nodeChain[2 * g.divisionCount];
-    }
-    return 0;
+    const int found =
+        pre::FindSegmentWithKeyPoint(store, kp, [&](int s) { return meshed[s] != 0; });
+    if (found == 0)
+        return 0;
+    const model::segment &g = store.SegmentTable[found - 1];
+    return g.startKeyPoint == kp ? g.nodeChain[0] : g.nodeChain[2 * g.divisionCount];
 }
 
 namespace {

@@ -15,13 +15,11 @@ namespace {
 // `inRegion`, lies in a region.
 bool otherSegmentHolds(const model::ModelData &s, int k, int except, bool inRegion)
 {
-    for (int i = 0; i < s.segmentCount; ++i) {
-        const model::segment &g = s.SegmentTable[i];
-        if (i != except && (g.startKeyPoint == k || g.endKeyPoint == k) &&
-            ((g.flags & model::segflag::MemberMask) || (inRegion && g.regionUse > 0)))
-            return true;
-    }
-    return false;
+    return FindSegmentWithKeyPoint(s, k, [&](int i) {
+               const model::segment &g = s.SegmentTable[i];
+               return i != except &&
+                      ((g.flags & model::segflag::MemberMask) || (inRegion && g.regionUse > 0));
+           }) != 0;
 }
 
 void removePointConditions(model::ModelData &s, int k)

@@ -19,18 +19,11 @@ bool usable(const model::ModelData &s, int i)
            s.SegmentTable[i].startKeyPoint != s.SegmentTable[i].endKeyPoint;
 }
 
-// k is 1-based.
-bool endsAt(const model::ModelData &s, int seg, int k)
-{
-    const model::segment &g = s.SegmentTable[seg];
-    return g.startKeyPoint == k || g.endKeyPoint == k;
-}
-
 // Number of the listed segments that start or end at key point k (1-based).
 int segmentsAt(const model::ModelData &s, const std::vector<int> &segs, int k)
 {
-    return static_cast<int>(
-        std::count_if(segs.begin(), segs.end(), [&](int j) { return endsAt(s, j, k); }));
+    return static_cast<int>(std::count_if(segs.begin(), segs.end(),
+                                          [&](int j) { return s.SegmentTable[j].endsAt(k); }));
 }
 
 // Keeps, pass after pass, only the segments whose two ends are each an end of another listed
@@ -45,8 +38,8 @@ void pruneDangling(const model::ModelData &s, std::vector<int> &segs)
             bool a = false, b = false;
             for (int j : segs)
                 if (j != i) {
-                    a = a || endsAt(s, j, g.startKeyPoint);
-                    b = b || endsAt(s, j, g.endKeyPoint);
+                    a = a || s.SegmentTable[j].endsAt(g.startKeyPoint);
+                    b = b || s.SegmentTable[j].endsAt(g.endKeyPoint);
                 }
             if (a && b)
                 kept.push_back(i);
@@ -76,7 +69,7 @@ int regionOfChain(model::ModelData &s, const std::vector<int> &segs, Recognition
     for (bool found = true; found;) {
         found = false;
         for (std::size_t j = 0; j < segs.size(); ++j) {
-            if (taken[j] || !endsAt(s, segs[j], at))
+            if (taken[j] || !s.SegmentTable[segs[j]].endsAt(at))
                 continue;
             const model::segment &g = s.SegmentTable[segs[j]];
             entries.push_back(g.startKeyPoint == at ? segs[j] + 1 : -(segs[j] + 1));
@@ -126,7 +119,7 @@ bool isHidden(const model::ModelData &s, const std::vector<std::vector<model::FP
 {
     const model::FPoint kp = s.KeyPointTable[k].point();
     for (int i = 0; i < s.segmentCount; ++i) {
-        if (lines[i].empty() || endsAt(s, i, k + 1))
+        if (lines[i].empty() || s.SegmentTable[i].endsAt(k + 1))
             continue;
         const std::vector<model::FPoint> &l = lines[i];
         for (std::size_t j = 1; j < l.size(); ++j)
@@ -172,9 +165,8 @@ int recognizeRegionAt(model::ModelData &s, model::FPoint p, double tolerance,
         }
     std::vector<int> segs;
     for (int k : visible)
-        for (int i = 0; i < s.segmentCount; ++i) {
-            if (!usable(s, i) || !endsAt(s, i, k + 1) ||
-                std::find(segs.begin(), segs.end(), i) != segs.end())
+        for (int i : segmentsWithKeyPoint(s, k + 1)) {
+            if (!usable(s, i) || std::find(segs.begin(), segs.end(), i) != segs.end())
                 continue;
             const model::segment &g = s.SegmentTable[i];
             const int other = (g.startKeyPoint == k + 1 ? g.endKeyPoint : g.startKeyPoint) - 1;

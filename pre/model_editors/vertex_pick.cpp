@@ -2,6 +2,7 @@
 
 #include "model/geometry/angles.h"
 #include "model/geometry/segment_geometry.h"
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/model_editors/region_recognition.h"
 
 #include <algorithm>
@@ -32,19 +33,10 @@ int segmentNear(const model::ModelData &d, model::FPoint &p, double tolerance)
     return -1;
 }
 
-std::vector<int> segmentsAtKeyPoint(const model::ModelData &d, int k)
-{
-    std::vector<int> out;
-    for (int i = 0; i < d.segmentCount; ++i)
-        if (d.SegmentTable[i].startKeyPoint == k + 1 || d.SegmentTable[i].endKeyPoint == k + 1)
-            out.push_back(i);
-    return out;
-}
-
 // A key point can bound one more region when some segment meeting it is not yet between two.
 bool keyPointTakesARegion(const model::ModelData &d, int k)
 {
-    const std::vector<int> segs = segmentsAtKeyPoint(d, k);
+    const std::vector<int> segs = segmentsWithKeyPoint(d, k + 1);
     return std::any_of(segs.begin(), segs.end(),
                        [&](int i) { return d.SegmentTable[i].regionUse < 2; });
 }
@@ -54,7 +46,7 @@ bool keyPointTakesARegion(const model::ModelData &d, int k)
 std::vector<int> segmentsAt(const model::ModelData &d, model::FPoint p, double tolerance)
 {
     if (const int k = keyPointNear(d, p, tolerance); k >= 0)
-        return segmentsAtKeyPoint(d, k);
+        return segmentsWithKeyPoint(d, k + 1);
     const int s = segmentNear(d, p, tolerance);
     return s < 0 ? std::vector<int>{} : std::vector<int>{s};
 }

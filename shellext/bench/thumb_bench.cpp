@@ -3,6 +3,7 @@
 // thumb_bench THUMBNAILER [FOLDER]
 
 #include "platform/compound_file/compound_file.h"
+#include "platform/files/file_calls.h"
 
 #include <chrono>
 #include <cstdio>
@@ -79,10 +80,12 @@ void makeLoopingFile(const std::string &path, off_t size)
     for (int i = 1; i < 109; ++i)
         le32(0x4C + 4 * i, 0xFFFFFFFF);
     le32(512 + 4, 1); // FAT: sector 1 follows itself
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ::write(fd, h, sizeof h) != ssize_t(sizeof h) || ::ftruncate(fd, size) != 0)
+    std::FILE *f = kx::platform::openStream(path, "wb");
+    if (!f || std::fwrite(h, 1, sizeof h, f) != sizeof h || std::fflush(f) != 0 ||
+        kx::platform::resizeFile(f, std::uint64_t(size)) != 0)
         check(kx::STG_E_WRITEFAULT, "looping file");
-    ::close(fd);
+    if (f)
+        std::fclose(f);
 }
 
 struct Run
@@ -133,11 +136,11 @@ int main(int argc, char **argv)
     makeModel(file("many_streams.pmxl"), 0, 20000);
     makeLoopingFile(file("looping_directory.pmxl"), off_t{4} << 30);
     {
-        const int fd =
-            ::open(file("sparse_zeros.pmxl").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::ftruncate(fd, off_t{8} << 30) != 0)
+        std::FILE *f = kx::platform::openStream(file("sparse_zeros.pmxl"), "wb");
+        if (!f || kx::platform::resizeFile(f, std::uint64_t{8} << 30) != 0)
             check(kx::STG_E_WRITEFAULT, "sparse file");
-        ::close(fd);
+        if (f)
+            std::fclose(f);
     }
     ::mkfifo(file("fifo.pmxl").c_str(), 0644);
     fs::create_symlink("/dev/zero", file("dev_zero.pmxl"));

@@ -121,7 +121,7 @@ bool RecordFile::flush()
                   m_dirtyTo - m_dirtyFrom &&
               std::fflush(m_file) == 0;
     if (ok && m_truncated)
-        ok = ::ftruncate(::fileno(m_file), static_cast<off_t>(m_image.size())) == 0;
+        ok = platform::resizeFile(m_file, m_image.size()) == 0;
     if (ok) {
         m_dirtyFrom = m_dirtyTo = 0;
         m_truncated = false;

@@ -26,6 +26,7 @@
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/testing/input_events.h"
 #include "model/file/example_models.h"
+#include "platform/files/file_calls.h"
 #include "platform/testing/case_names.h"
 #include "post/core/iso_geometry.h"
 #include "post/core/result_loader.h"
@@ -1258,13 +1259,13 @@ TEST_F(ValuesWindow, ASelectionSaveThatCannotWriteSaysWhy)
 {
     click(3, false);
     click(13, true);
-    const int held = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+    const int held = platform::openLocked(file.path, O_RDONLY, false);
+    ASSERT_GE(held, 0);
     ScriptedHost host;
     host.boxAnswers = {id::Ok};
     HostScope scope(host);
     EXPECT_FALSE(window->saveSelection());
-    ::close(held);
+    platform::closeDescriptor(held);
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(host.shown[0].text,
               "ﾌｧｲﾙｵｰﾌﾟﾝ失敗\n" + kx::text(libstr::ReasonInUse) + "\n対象: " + file.path);

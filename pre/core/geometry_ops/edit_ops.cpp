@@ -472,13 +472,9 @@ Outcome CollapseSelectionToPoint(model::ModelData &s, Selection &sel, float x, f
             if (IsSegmentSelected(sel, j) || isCollected(j))
                 continue;
             const model::segment &g = s.SegmentTable[j];
-            bool start;
-            if (g.startKeyPoint == a || g.startKeyPoint == b)
-                start = true;
-            else if (g.endKeyPoint == a || g.endKeyPoint == b)
-                start = false;
-            else
+            if (!g.endsAt(a) && !g.endsAt(b))
                 continue;
+            const bool start = g.startKeyPoint == a || g.startKeyPoint == b;
             if (g.type == model::kSegmentCurve)
                 return Outcome::Done(); // result 1: an arc cannot be re-attached
             got.push_back({j, start});

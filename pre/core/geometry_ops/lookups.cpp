@@ -130,12 +130,17 @@ bool segmentEndsValid(const model::ModelData &s, int i)
 
 int FindSegmentWithKeyPoint(const model::ModelData &s, int k)
 {
-    for (int j = 0; j < s.segmentCount; ++j) {
-        const model::segment &g = s.SegmentTable[j];
-        if (g.startKeyPoint == k || g.endKeyPoint == k)
-            return j + 1;
-    }
-    return 0;
+    return FindSegmentWithKeyPoint(s, k, [](int) { return true; });
+}
+
+std::vector<int> segmentsWithKeyPoint(const model::ModelData &s, int k)
+{
+    std::vector<int> out;
+    FindSegmentWithKeyPoint(s, k, [&](int j) {
+        out.push_back(j);
+        return false; // on to the next
+    });
+    return out;
 }
 
 int FindSegmentByEnds(const model::ModelData &s, int a, int b)
@@ -334,8 +339,7 @@ bool IsKeyPointSelected(const model::ModelData &s, const Selection &sel, int i)
     for (int16_t j : sel.segments) {
         if (j < 0 || j >= s.segmentCount)
             continue;
-        const model::segment &g = s.SegmentTable[j];
-        if (g.startKeyPoint == i + 1 || g.endKeyPoint == i + 1)
+        if (s.SegmentTable[j].endsAt(i + 1))
             return true;
     }
     return false;

@@ -52,8 +52,18 @@ int AddKeyPoint(model::ModelData &s, model::FPoint p);
 void DeleteKeyPointAt(model::ModelData &s, int i);
 // Whether segment i (0-based) is in use and both its ends name key points in use.
 bool segmentEndsValid(const model::ModelData &s, int i);
-// 1-based number of the first segment that starts or ends at key point k (1-based); 0 none.
+// 1-based number of the first segment that starts or ends at key point k (1-based) and that `take`
+// (called with its index) accepts; 0 none.
+template <class Take> int FindSegmentWithKeyPoint(const model::ModelData &s, int k, Take take)
+{
+    for (int j = 0; j < s.segmentCount; ++j)
+        if (s.SegmentTable[j].endsAt(k) && take(j))
+            return j + 1;
+    return 0;
+}
 int FindSegmentWithKeyPoint(const model::ModelData &s, int k);
+// The segments (0-based, in table order) that start or end at key point k (1-based).
+std::vector<int> segmentsWithKeyPoint(const model::ModelData &s, int k);
 // index + 1 for a segment a -> b, -(index + 1) for b -> a, 0 none (1-based numbers, magnitudes).
 // The first such segment in the table that `take` (called with its index) accepts.
 template <class Take> int FindSegmentByEnds(const model::ModelData &s, int a, int b, Take take)

@@ -88,6 +88,26 @@ TEST(Searches, SegmentsByEnds)
     EXPECT_EQ(FindSegmentWithKeyPoint(s, 4), 0);
 }
 
+// Segments meeting a key point, by their start or their end, in table order; those past the
+// count are not looked at, and the filter passes over the ones it refuses.
+TEST(Searches, SegmentsAtAKeyPoint)
+{
+    model::ModelData s;
+    for (int i = 0; i < 4; ++i)
+        point(s, static_cast<float>(i), 0);
+    Line(s, 1, 0);
+    Line(s, 2, 3);
+    Line(s, 0, 2);
+    Line(s, 0, 3);
+    s.segmentCount = 3; // the fourth no more in use
+    EXPECT_EQ(segmentsWithKeyPoint(s, 1), (std::vector<int>{0, 2}));
+    EXPECT_EQ(segmentsWithKeyPoint(s, 4), (std::vector<int>{1}));
+    EXPECT_EQ(segmentsWithKeyPoint(s, 5), std::vector<int>{});
+    EXPECT_EQ(FindSegmentWithKeyPoint(s, 1), 1);
+    EXPECT_EQ(FindSegmentWithKeyPoint(s, 1, [](int j) { return j != 0; }), 3);
+    EXPECT_EQ(FindSegmentWithKeyPoint(s, 1, [](int j) { return j == 3; }), 0);
+}
+
 // A damaged file may leave a segment whose ends name no key point; such a segment is not used.
 TEST(Searches, SegmentEndsMustNameKeyPointsInUse)
 {

@@ -54,9 +54,9 @@ UndoSnapshots::UndoSnapshots(const std::string &tmpDir)
     if (!writableFolder(base))
         base = fs::current_path(ec);
     removeStaleUndoFolders(base);
-    std::string tmpl = (base / (std::string(kUndoFolderPrefix) + "XXXXXX")).string();
-    if (::mkdtemp(tmpl.data())) {
-        m_folder = tmpl;
+    if (std::string made = platform::makePrivateFolder((base / kUndoFolderPrefix).string());
+        !made.empty()) {
+        m_folder = made;
         m_ownerFd = platform::holdFolder(m_folder);
     }
     // Without a private folder undo is off for this run: fixed names in a folder others write
@@ -71,7 +71,7 @@ UndoSnapshots::~UndoSnapshots()
     std::error_code ec;
     if (m_ownerFd >= 0) {
         fs::remove(m_folder / kUndoOwnerLock, ec);
-        ::close(m_ownerFd);
+        platform::closeDescriptor(m_ownerFd);
     }
     if (m_folder.filename().string().rfind(kUndoFolderPrefix, 0) == 0)
         fs::remove(m_folder, ec); // only when empty

@@ -6,6 +6,7 @@
 #include "library/host/scripted_host.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
+#include "platform/files/file_calls.h"
 #include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -276,9 +277,8 @@ TEST(UndoFolders, OnlyTheFoldersOfEndedProgramsAreRemovedAtStart)
     const fs::path unknown = tmp.path() / (std::string(kUndoFolderPrefix) + "nolock");
     fs::create_directory(unknown); // no owner lock: whose it is cannot be told
     const fs::path running = leaveFolder(tmp.path(), "live01", 60);
-    const int held = ::open((running / kUndoOwnerLock).c_str(), O_RDONLY | O_CLOEXEC);
+    const int held = platform::openLocked((running / kUndoOwnerLock).string(), O_RDONLY, true);
     ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
     {
         UndoSnapshots mine(tmp.path().string());
         EXPECT_FALSE(fs::exists(ended));
@@ -291,7 +291,7 @@ TEST(UndoFolders, OnlyTheFoldersOfEndedProgramsAreRemovedAtStart)
         UndoSnapshots second(tmp.path().string());
         EXPECT_TRUE(fs::exists(mine.folder()));
     }
-    ::close(held);
+    platform::closeDescriptor(held);
     // The program that held it has ended now: the next start removes its folder.
     UndoSnapshots next(tmp.path().string());
     EXPECT_FALSE(fs::exists(running));

@@ -122,10 +122,7 @@ ToolOutcome ArcTool::chordEnd(const model::ModelData &model, const DrawEnv &env,
     const bool aExists = a != model.keyPointCount;
     const bool bExists = b != model.keyPointCount;
     auto segmentEndsAt = [&](int seg, int k) {
-        if (seg == kNoIndex)
-            return false;
-        const model::segment &g = model.SegmentTable[seg];
-        return g.startKeyPoint == k + 1 || g.endKeyPoint == k + 1;
+        return seg != kNoIndex && model.SegmentTable[seg].endsAt(k + 1);
     };
     bool duplicate = false;
     if (aExists && bExists)

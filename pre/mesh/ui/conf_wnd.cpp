@@ -175,8 +175,7 @@ void CConfWnd::checkDrawingData(const model::ViewTransform &v)
     m_suspicious.clear();
     for (int k = 0; k < d.keyPointCount; ++k) {
         for (int s = 0; s < d.segmentCount; ++s) {
-            const model::segment &g = d.SegmentTable[s];
-            if (g.startKeyPoint == k + 1 || g.endKeyPoint == k + 1)
+            if (d.SegmentTable[s].endsAt(k + 1))
                 continue;
             model::FPoint p = d.KeyPointTable[k].point();
             if (model::SegmentGeom(d, s).HitTest(p, tolerance)) {

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "model/material_table.h"
+#include "platform/files/file_calls.h"
 #include "pre/model_editors/material_library.h"
 
 using namespace kx::pre;
@@ -41,10 +42,10 @@ std::vector<std::uint8_t> asBytes(const std::vector<std::byte> &b)
 const std::filesystem::path &folder()
 {
     static const std::filesystem::path f = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "material-fuzz-XXXXXX").string();
-        check(::mkdtemp(pattern.data()) != nullptr);
-        return std::filesystem::path(pattern);
+        const std::string made = kx::platform::makePrivateFolder(
+            (std::filesystem::temp_directory_path() / "material-fuzz-").string());
+        check(!made.empty());
+        return std::filesystem::path(made);
     }();
     return f;
 }
