@@ -114,6 +114,7 @@ CPreMainWnd::~CPreMainWnd()
     // The MDI area reports activations while its windows go: nothing may answer them now.
     m_closing = true;
     disconnect(mdiArea(), nullptr, this, nullptr);
+    stopAnswering();
     qApp->removeEventFilter(this);
     // A frame closed in the zoom mode gives the application its cursor back.
     if (m_zoom.capturing())

@@ -47,8 +47,9 @@ private:
 
 void StepWindowFrame::watchActivation(CSubWnd *window, std::function<void(bool active)> changed)
 {
-    connect(mdiArea(), &QMdiArea::subWindowActivated, window,
-            [window, changed = std::move(changed)](QMdiSubWindow *w) { changed(w == window); });
+    m_activationWatches.push_back(connect(
+        mdiArea(), &QMdiArea::subWindowActivated, window,
+        [window, changed = std::move(changed)](QMdiSubWindow *w) { changed(w == window); }));
 }
 
 void StepWindowFrame::returnToStep(int stepCommand)
@@ -105,6 +106,17 @@ void StepWindowFrame::restFrameInput(const CSubWnd *window, bool rest)
 void StepWindowFrame::dockPalette(QDockWidget *palette)
 {
     addDockWidget(Qt::TopDockWidgetArea, palette);
+    m_palettes.emplace_back(palette);
+}
+
+void StepWindowFrame::stopAnswering()
+{
+    for (const QMetaObject::Connection &c : m_activationWatches)
+        disconnect(c);
+    m_activationWatches.clear();
+    for (const QPointer<QDockWidget> &p : m_palettes)
+        if (p)
+            p->blockSignals(true);
 }
 
 } // namespace kx::pre::ui

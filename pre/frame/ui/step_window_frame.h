@@ -6,6 +6,8 @@
 #include "library/ui/kx_mdi_frame.h"
 #include "pre/core/ui/pre_frame.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <vector>
 
@@ -30,10 +32,20 @@ public:
     void restFrameInput(const CSubWnd *window, bool rest) override;
     void dockPalette(QDockWidget *palette) override;
 
+protected:
+    // The frame is going: its windows' activations and its palettes' visibility, reported while
+    // they go, reach it no more.
+    void stopAnswering();
+
 signals:
     // Sent with each broadcast to the step windows: the change's kind, or minus the message
     // (-msg::ModelReplaced).
     void modelChangeBroadcast(int kind);
+
+private:
+    // What stopAnswering() cuts: the windows' activation watches, the palettes' signals.
+    std::vector<QMetaObject::Connection> m_activationWatches;
+    std::vector<QPointer<QDockWidget>> m_palettes;
 };
 
 } // namespace kx::pre::ui
