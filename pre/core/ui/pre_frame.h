@@ -1,9 +1,8 @@
 #pragma once
-// The pre-processor's frame as its step windows and screens see it: the library's MDI frame
-// (workspace, menu bar, pushed screens) and what the pre-processor adds to it. The frame itself
-// (pre/frame) is above the editor areas; they reach it only through this class.
+// The pre-processor's frame as its step windows and screens see it: what they ask of it, by what
+// it does for them, never its menu bar, bars, docks or workspace. The frame itself (pre/frame)
+// is above the editor areas; they reach it only through this class.
 
-#include "library/ui/kx_mdi_frame.h"
 #include "library/utilities/command_state.h"
 #include "model/model_store.h"
 #include "pre/core/editor_state.h"
@@ -14,13 +13,19 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QAction;
+class QDockWidget;
+class QObject;
+class QString;
 class QToolBar;
+class QWidget;
 
 namespace kx::ui {
-class CPDVStatusBar;
-}
+struct InstalledMenus;
+struct WindowMenus;
+} // namespace kx::ui
 
 namespace kx::pre {
 enum class MeshExportForm;
@@ -54,11 +59,10 @@ using StepWindowFactory = std::function<CSubWnd *(PreFrame *, model::ModelStore 
 void setStepWindowFactory(int index, StepWindowFactory factory);
 const StepWindowFactory &stepWindowFactory(int index);
 
-class PreFrame : public kx::ui::CKXMDIFrame
+class PreFrame
 {
-    Q_OBJECT
 public:
-    using CKXMDIFrame::CKXMDIFrame;
+    virtual ~PreFrame() = default;
 
     // ---- the model and its windows ----
     virtual model::ModelStore &store() = 0;
@@ -74,9 +78,27 @@ public:
     virtual void setHighlightMode(int mode) = 0;
     // The zoom mode's band, which the active model window paints.
     virtual const ZoomMode &zoomMode() const = 0;
-    // A model window's view moved (msg::ViewChanged) or it became active (msg::ViewActivated):
-    // the overview and the linked views follow, once per burst.
-    virtual void notifyViews(int message) = 0;
+    // A model window's view moved (msg::ViewChanged) or it became the active one
+    // (msg::ViewActivated): the overview and the linked views follow, once per burst.
+    virtual void viewChanged() = 0;
+    virtual void viewActivated() = 0;
+    // Calls `changed` whenever the workspace's active window changes, with whether it is
+    // `window` now; the calls end with the window.
+    virtual void watchActivation(CSubWnd *window, std::function<void(bool active)> changed) = 0;
+    // After a box over the frame closed: once the frame is active again (at once when it is), the
+    // step window that `stepCommand` shows is activated anew, its title, menus and tools back.
+    virtual void returnToStep(int stepCommand) = 0;
+    // Calls `then` when a new or opened model has replaced the store; the calls end with
+    // `context`.
+    virtual void whenModelReplaced(QObject *context, std::function<void()> then) = 0;
+
+    // ---- screens over the workspace ----
+    virtual bool screenPushed() const = 0;
+    // Shows `screen` over the workspace with its dialog bar (none without one); the frame owns
+    // both.
+    virtual void pushScreen(QWidget *screen, QToolBar *bar) = 0;
+    // Pops the top screen as it answers; false when nothing is pushed or it refused.
+    virtual bool popScreen() = 0;
 
     // ---- commands ----
     // The rule of a command's item: its state, shown on the action by the library's applier.
@@ -92,6 +114,15 @@ public:
     // window is the active one and rests its commands otherwise.
     virtual kx::ui::InstalledMenus installStepMenus(CSubWnd *window,
                                                     const kx::ui::WindowMenus &menus) = 0;
+    // Puts the print command into the frame's File menu, a group of its own before the mail
+    // group, and onto its main tool bar before the mail button.
+    virtual void placePrintCommand(QAction *print) = 0;
+    // Puts commands of the frame's table at the head of the frame's popup `menu` (an object name
+    // of window_popup.h), in order; 0 is a separator.
+    virtual void placeAtMenuHead(const char *menu, const std::vector<int> &ids) = 0;
+    // Runs `work` once the event being handled is done (a button is not deleted under its own
+    // click), unless the frame has gone by then.
+    virtual void post(std::function<void()> work) = 0;
 
     // ---- status texts and bars ----
     // Shows the prompt at once, but for a text flashed while the same event is handled (a
@@ -100,8 +131,15 @@ public:
     virtual void FlashStatusText(const QString &text, int ms) = 0;
     virtual void showCoordinates(const std::string &x, const std::string &y) = 0;
     virtual void UpdateModelStatusBar() = 0;
-    virtual kx::ui::CPDVStatusBar *modelBar() const = 0;
-    virtual QToolBar *mainToolBar() const = 0;
+    // One pane of the model status bar, until the next update shows the model's counts again.
+    virtual void setModelPane(int pane, const QString &text) = 0;
+
+    // ---- what a step window adds to the frame ----
+    // While a dialog of `window` works beside it, the frame's menus, bars and other windows rest
+    // (`rest`), then take input again.
+    virtual void restFrameInput(const CSubWnd *window, bool rest) = 0;
+    // Docks a step window's tool palette at the top of the frame, which owns it from then on.
+    virtual void dockPalette(QDockWidget *palette) = 0;
 
     // ---- what the program and the editor areas give the frame ----
     // The drawing import (installDxfImport): the path of a drawing dropped on the frame, or
@@ -114,9 +152,6 @@ public:
     // The screens of the mesh area (generation, export view); none without the area.
     std::function<void()> meshGeneration;
     std::function<void()> meshExport;
-
-signals:
-    void modelChangeBroadcast(int kind);
 };
 
 } // namespace kx::pre::ui

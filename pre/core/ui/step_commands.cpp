@@ -7,9 +7,6 @@
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QMdiArea>
-
-#include <memory>
 
 namespace kx::pre::ui {
 
@@ -33,16 +30,14 @@ QString statusText(const StepCommand &row, const QString &text)
 // Calls the table's hook as its window becomes the active one (not again while it stays so).
 void watchActivation(CSubWnd *window, std::function<void()> activated)
 {
-    auto active = std::make_shared<bool>(false);
-    QObject::connect(window->frame()->mdiArea(), &QMdiArea::subWindowActivated, window,
-                     [window, active, activated = std::move(activated)](QMdiSubWindow *w) {
-                         const bool now = w == window;
-                         if (now == *active)
-                             return;
-                         *active = now;
-                         if (now)
-                             activated();
-                     });
+    window->frame()->watchActivation(
+        window, [active = false, activated = std::move(activated)](bool now) mutable {
+            if (now == active)
+                return;
+            active = now;
+            if (now)
+                activated();
+        });
 }
 
 } // namespace

@@ -228,7 +228,7 @@ void CSubWnd::canvasResized(int w, int h)
     if (m_fitModelOnResize && m_view.fitModel(m_store.data(), first))
         m_canvas->update();
     SetScrollRanges();
-    m_frame->notifyViews(msg::ViewChanged);
+    m_frame->viewChanged();
 }
 
 void CSubWnd::canvasMouseMoved(QPoint p)
@@ -289,7 +289,7 @@ void CSubWnd::viewMoved()
     m_fitModelOnResize = false;
     SetScrollRanges();
     m_canvas->update();
-    m_frame->notifyViews(msg::ViewChanged);
+    m_frame->viewChanged();
 }
 
 void CSubWnd::ZoomAt(int x, int y, float scale)
@@ -330,7 +330,7 @@ void CSubWnd::SetOrigin(int32_t x, int32_t y)
 {
     m_fitModelOnResize = false;
     m_view.setOrigin(x, y);
-    m_frame->notifyViews(msg::ViewChanged);
+    m_frame->viewChanged();
 }
 
 bool CSubWnd::showRange(const WorldRange &r)
@@ -372,7 +372,7 @@ void CSubWnd::vScroll(int code, int thumb)
         m_fitModelOnResize = false;
         syncScrollBars();
         m_canvas->update();
-        m_frame->notifyViews(msg::ViewChanged);
+        m_frame->viewChanged();
     } else {
         syncScrollBars();
     }
@@ -384,7 +384,7 @@ void CSubWnd::hScroll(int code, int thumb)
         m_fitModelOnResize = false;
         syncScrollBars();
         m_canvas->update();
-        m_frame->notifyViews(msg::ViewChanged);
+        m_frame->viewChanged();
     } else {
         syncScrollBars();
     }
@@ -458,7 +458,7 @@ void CSubWnd::closeEvent(QCloseEvent *e)
 bool CSubWnd::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::FocusIn)
-        m_frame->notifyViews(msg::ViewActivated);
+        m_frame->viewActivated();
     return CKXMDIChild::event(e);
 }
 

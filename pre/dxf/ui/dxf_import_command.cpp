@@ -10,7 +10,6 @@
 #include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>
-#include <QPointer>
 
 namespace kx::pre::ui {
 
@@ -101,13 +100,13 @@ dxf::ImportResult chooseAndImportDxf(QWidget *parent, model::ModelStore &store)
 
 void installDxfImport(PreFrame &frame)
 {
-    frame.drawingImport = [f = QPointer<PreFrame>(&frame)](const std::string &path) {
-        if (!f)
-            return;
+    // The frame holds the function: it never outlives the frame.
+    frame.drawingImport = [f = &frame](const std::string &path) {
+        CSubWnd *drawing = f->GetStepWnd(0);
         if (path.empty())
-            chooseAndImportDxf(f->GetStepWnd(0), f->store());
+            chooseAndImportDxf(drawing, f->store());
         else
-            importDxfDrawing(f, f->store(), path);
+            importDxfDrawing(drawing->window(), f->store(), path);
     };
 }
 

@@ -10,6 +10,7 @@
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/core/ui/window_popup.h"
 #include "pre/core/window/accelerators.h"
 #include "pre/frame/ui/total_view.h"
 #include "pre/resources/pre_string_ids.h"
@@ -113,6 +114,7 @@ CPreMainWnd::~CPreMainWnd()
     // The MDI area reports activations while its windows go: nothing may answer them now.
     m_closing = true;
     disconnect(mdiArea(), nullptr, this, nullptr);
+    stopAnswering();
     qApp->removeEventFilter(this);
     // A frame closed in the zoom mode gives the application its cursor back.
     if (m_zoom.capturing())
@@ -335,6 +337,11 @@ void CPreMainWnd::UpdateModelStatusBar()
         m_modelBar->setPaneText(i, QString::fromStdString(texts[i]));
 }
 
+void CPreMainWnd::setModelPane(int pane, const QString &text)
+{
+    m_modelBar->setPaneText(pane, text);
+}
+
 void CPreMainWnd::UpdateTitle()
 {
     setWindowTitle(
@@ -366,19 +373,27 @@ void CPreMainWnd::BroadcastToStepWnds(int message, int kind)
     emit modelChangeBroadcast(message == msg::ModelChanged ? kind : -message);
 }
 
-void CPreMainWnd::notifyViews(int message)
-{
-    if (message == msg::ViewActivated)
-        m_views.postViewActivated();
-    else if (message == msg::ViewChanged)
-        m_views.postViewChanged();
-}
-
 // ---------------------------------------------------------------- commands
 
 QAction *CPreMainWnd::addCommand(int id, std::function<void()> run, StateRule state)
 {
     return m_actions.add(id, std::move(run), std::move(state));
+}
+
+void CPreMainWnd::placePrintCommand(QAction *print)
+{
+    // On the tool bar after the save button, as in the File menu.
+    if (m_toolBar)
+        m_toolBar->insertAction(action(cmd::Mail), print);
+    // In the File menu, in a group of its own after the save commands (before the mail group).
+    if (auto *file = menuBar()->findChild<QMenu *>(kFileMenu)) {
+        QAction *mail = action(cmd::Mail);
+        const QList<QAction *> items = file->actions();
+        const int at = mail ? int(items.indexOf(mail)) : -1;
+        QAction *before = at > 0 ? items[at - 1] : nullptr; // the separator above the mail
+        file->insertAction(before, print);
+        file->insertSeparator(print);
+    }
 }
 
 QAction *CPreMainWnd::action(int id) const

@@ -4,12 +4,11 @@
 // What it does lives in the objects it owns: the headless command controllers (file, undo,
 // analysis, zoom, windows) with their shell (PreFrameShell), the command table with its menus and
 // bar (FrameActions), the keys (FrameKeys), the linked views (LinkedViews) and the zoom mode under
-// the mouse (ZoomMouse). The step windows know it only as PreFrame.
+// the mouse (ZoomMouse). The step windows know it only as PreFrame, which it implements.
 
 #include "library/utilities/mapi_mail.h"
 #include "model/model_store.h"
 #include "pre/core/editor_state.h"
-#include "pre/core/ui/pre_frame.h"
 #include "pre/core/window/analysis_commands.h"
 #include "pre/core/window/file_commands.h"
 #include "pre/core/window/frame_logic.h"
@@ -20,6 +19,7 @@
 #include "pre/frame/ui/frame_keys.h"
 #include "pre/frame/ui/linked_views.h"
 #include "pre/frame/ui/pre_frame_shell.h"
+#include "pre/frame/ui/step_window_frame.h"
 #include "pre/frame/ui/zoom_mouse.h"
 #include "pre/mesh_export/mesh_export.h"
 #include "pre/resources/pre_string_ids.h"
@@ -41,7 +41,7 @@ namespace kx::pre::ui {
 class CSubWnd;
 class CTotalView;
 
-class CPreMainWnd : public PreFrame
+class CPreMainWnd : public StepWindowFrame
 {
     Q_OBJECT
 public:
@@ -71,6 +71,7 @@ public:
     void updateCommands() override;
     kx::ui::InstalledMenus installStepMenus(CSubWnd *window,
                                             const kx::ui::WindowMenus &menus) override;
+    void placePrintCommand(QAction *print) override;
 
     // ---- status texts ----
     Prompt SetPrompt(Prompt prompt) override;
@@ -82,9 +83,10 @@ public:
     void FlashStatusText(const QString &text, int ms) override;
     void showCoordinates(const std::string &x, const std::string &y) override;
     kx::ui::CPDVStatusBar *promptBar() const { return m_promptBar; }
-    kx::ui::CPDVStatusBar *modelBar() const override { return m_modelBar; }
-    QToolBar *mainToolBar() const override { return m_toolBar; }
+    kx::ui::CPDVStatusBar *modelBar() const { return m_modelBar; }
+    QToolBar *mainToolBar() const { return m_toolBar; }
     void UpdateModelStatusBar() override;
+    void setModelPane(int pane, const QString &text) override;
     void UpdateTitle();
 
     // ---- change notification ----
@@ -93,7 +95,8 @@ public:
     void BroadcastToStepWnds(int message, int kind = 0);
     // The step windows' views together: the overview's notices and the linked views.
     LinkedViews &views() { return m_views; }
-    void notifyViews(int message) override;
+    void viewChanged() override { m_views.postViewChanged(); }
+    void viewActivated() override { m_views.postViewActivated(); }
     void deliverOverview() { m_views.deliverOverview(); }
     bool trueUpZoomRate() const { return m_zoom.trueUp; }
     // The frame's clock in milliseconds; tests replace it.

@@ -40,21 +40,21 @@ GuideLine makeGuideLine(model::FPoint a, model::FPoint b)
     return g;
 }
 
-std::optional<ToolOutcome> pickGuideLine(const model::ModelData &model, const DrawEnv &env,
-                                         const PointInput &p, int &step, GuideLine &guide)
+std::optional<ToolOutcome> GuideLinePicking::pickGuideLine(const model::ModelData &model,
+                                                           const DrawEnv &env, const PointInput &p)
 {
-    if (step == 0) {
-        step = 1;
+    if (m_step == 0) {
+        m_step = 1;
         SnapRecord rec;
-        return Tool::takeStart(model, env, p, rec, guide.first);
+        return takeStart(model, env, p, rec, m_guide.first);
     }
     // A second point on the first gives no direction.
-    if (model::distance(p.world, guide.first) < env.tolerance())
+    if (model::distance(p.world, m_guide.first) < env.tolerance())
         return ToolOutcome::ignored();
     TakenPoint second{p.world, p.device, false};
     SnapRecord rec;
     SnapClickPoint(model, env, second, rec, true, false);
-    guide = makeGuideLine(guide.first, second.world);
+    m_guide = makeGuideLine(m_guide.first, second.world);
     return std::nullopt;
 }
 
@@ -62,7 +62,7 @@ ToolOutcome GuideLineTool::acceptPoint(model::ModelData &model, const DrawEnv &e
                                        const PointInput &p)
 {
     m_moved = false;
-    if (const std::optional<ToolOutcome> picking = pickGuideLine(model, env, p, m_step, m_guide))
+    if (const std::optional<ToolOutcome> picking = pickGuideLine(model, env, p))
         return *picking;
     m_guidePicked = true;
     // The click that completes the guide line is also the line's own click.

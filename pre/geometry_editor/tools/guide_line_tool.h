@@ -35,17 +35,28 @@ struct GuideLine
 // Kind and coefficients of the line through a and b; equal coordinates are compared exactly.
 GuideLine makeGuideLine(model::FPoint a, model::FPoint b);
 
-// A click of the two that pick a guide line. The first takes the line's first point (step 0 to 1)
-// and a click on it gives no direction: their outcome. The second completes `guide`: nothing.
-std::optional<ToolOutcome> pickGuideLine(const model::ModelData &model, const DrawEnv &env,
-                                         const PointInput &p, int &step, GuideLine &guide);
-
 // The guide line being picked: the first point's mark and, once the mouse moved, the line
 // through it and the pointer across the window.
 Preview guideLinePreview(const DrawEnv &env, model::FPoint first, model::DevicePoint cursor,
                          bool moved);
 
-class GuideLineTool final : public Tool
+// A tool whose sequence begins with the two clicks that pick a guide line.
+class GuideLinePicking : public Tool
+{
+public:
+    int step() const override { return m_step; }
+
+protected:
+    // A click of the two. The first takes the line's first point (step 0 to 1) and a click on it
+    // gives no direction: their outcome. The second completes m_guide: nothing.
+    std::optional<ToolOutcome> pickGuideLine(const model::ModelData &model, const DrawEnv &env,
+                                             const PointInput &p);
+
+    int m_step = 0;
+    GuideLine m_guide;
+};
+
+class GuideLineTool final : public GuideLinePicking
 {
 public:
     // `ask` outlives the tool; an empty function answers as a cancel.
@@ -57,7 +68,6 @@ public:
     {}
 
     int command() const override { return m_command; }
-    int step() const override { return m_step; }
     ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
                             const PointInput &p) override;
     void back() override { cancel(); }
@@ -71,9 +81,7 @@ private:
     const AskLengthAngle *m_ask; ///< Not owned.
     int m_command = cmd::Segment;
     const Selection *m_range = nullptr; ///< Not owned.
-    int m_step = 0;
-    bool m_guidePicked = false; // a guide line was completed
-    GuideLine m_guide;
+    bool m_guidePicked = false;         // a guide line was completed
 };
 
 } // namespace kx::pre::draw

@@ -47,7 +47,7 @@ ToolOutcome OntoGuideLineTool::acceptPoint(model::ModelData &model, const DrawEn
                                            const PointInput &p)
 {
     m_moved = false;
-    if (const std::optional<ToolOutcome> picking = pickGuideLine(model, env, p, m_step, m_guide))
+    if (const std::optional<ToolOutcome> picking = pickGuideLine(model, env, p))
         return *picking;
 
     // The points to move: the free points of the range, then the ends of its segments.

@@ -26,7 +26,7 @@ std::optional<model::FPoint> projectOntoGuideLine(model::FPoint p, const GuideLi
 // Asks whether the points are to be moved as shown.
 using AskConfirm = std::function<bool()>;
 
-class OntoGuideLineTool final : public Tool
+class OntoGuideLineTool final : public GuideLinePicking
 {
 public:
     // All outlive the tool.
@@ -35,7 +35,6 @@ public:
     {}
 
     int command() const override { return cmd::MoveOntoGuideLine; }
-    int step() const override { return m_step; }
     ToolOutcome acceptPoint(model::ModelData &model, const DrawEnv &env,
                             const PointInput &p) override;
     void back() override { cancel(); }
@@ -47,8 +46,6 @@ private:
     const Selection *m_range;
     const int *m_direction;
     const AskConfirm *m_confirm;
-    int m_step = 0;
-    GuideLine m_guide;
     std::vector<std::pair<int, model::FPoint>> m_targets; // while the move is being confirmed
 };
 

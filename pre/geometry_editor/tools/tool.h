@@ -80,12 +80,12 @@ public:
     // Where the tool holds the pointer after the last move (the window puts it there), if at all.
     virtual std::optional<model::DevicePoint> heldCursor() const { return std::nullopt; }
 
+protected:
     // The first point of a sequence: found (grid, key point, segment) but not created yet, so a
     // sequence abandoned after it leaves nothing behind. `anchor` receives where it landed.
     static ToolOutcome takeStart(const model::ModelData &model, const DrawEnv &env,
                                  const PointInput &p, SnapRecord &rec, model::FPoint &anchor);
 
-protected:
     model::DevicePoint m_cursor;
     bool m_shift = false;
     bool m_moved = false; // the mouse moved since the last point was taken: a rubber band shows

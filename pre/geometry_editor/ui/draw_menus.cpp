@@ -153,7 +153,8 @@ void DrawMenus::popupRightMenu(QPoint global)
 void DrawMenus::addPalette()
 {
     PreFrame *frame = m_wnd.frame();
-    m_palette = new QDockWidget(kx::ui::text(prestr::TogglePaletteText), frame);
+    // The window holds it until the frame docks it: never a window of its own meanwhile.
+    m_palette = new QDockWidget(kx::ui::text(prestr::TogglePaletteText), &m_wnd);
     m_palette->setObjectName("drawPalette");
     m_palette->setAllowedAreas(Qt::AllDockWidgetAreas);
     auto *body = new QWidget;
@@ -182,7 +183,7 @@ void DrawMenus::addPalette()
     m_palette->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                            QDockWidget::DockWidgetFloatable);
     // Aligned to the top when docked without a place of its own.
-    frame->addDockWidget(Qt::TopDockWidgetArea, m_palette);
+    frame->dockPalette(m_palette);
     // Floated at once; it is placed over the drawing when first shown, unless the frame's
     // restored layout has placed it by then.
     m_palette->setFloating(true);
@@ -190,19 +191,20 @@ void DrawMenus::addPalette()
     m_floatGeometry = m_palette->geometry();
     // A bar docked at the top or bottom lies in one row; at a side or floating, three wide.
     QObject::connect(
-        m_palette, &QDockWidget::dockLocationChanged, frame, [this](Qt::DockWidgetArea area) {
+        m_palette, &QDockWidget::dockLocationChanged, &m_wnd, [this](Qt::DockWidgetArea area) {
             const bool row = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
             arrangeButtons(row && !m_palette->isFloating() ? int(m_buttons.size())
                                                            : kFloatingColumns);
         });
-    QObject::connect(m_palette, &QDockWidget::topLevelChanged, frame, [this](bool floating) {
+    QObject::connect(m_palette, &QDockWidget::topLevelChanged, &m_wnd, [this](bool floating) {
         if (floating)
             arrangeButtons(kFloatingColumns);
         else
             m_placed = true; // docked by the restored layout or the user: it stays there
     });
     // The palette's own close box is the toggle command.
-    QObject::connect(m_palette, &QDockWidget::visibilityChanged, frame, &PreFrame::updateCommands);
+    QObject::connect(m_palette, &QDockWidget::visibilityChanged, &m_wnd,
+                     [frame] { frame->updateCommands(); });
 }
 
 void DrawMenus::arrangeButtons(int columns)

@@ -15,7 +15,6 @@
 
 #include <QDockWidget>
 #include <QKeyEvent>
-#include <QMdiArea>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -66,8 +65,7 @@ CDrawWnd::CDrawWnd(PreFrame *frame, model::ModelStore &store)
     m_menus->setPaletteShown(s.DrawPalette.value());
     // The window's accelerator keys reach the canvas, which has the focus while drawing.
     canvas()->installEventFilter(this);
-    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this,
-            [this](QMdiSubWindow *w) { activated(w == this); });
+    frame->watchActivation(this, [this](bool active) { activated(active); });
 }
 
 CDrawWnd::~CDrawWnd() = default;

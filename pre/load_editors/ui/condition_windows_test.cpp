@@ -46,6 +46,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -489,8 +490,9 @@ TEST_F(ConditionWindows, ArbitraryLoadCurveOnTheGroundSurfaceReachesTheSolver)
     expectColumnUnderPressure(solve(path, data()), data());
 }
 
-// While the arbitrary-load dialog runs, a press on the frame outside the load window's drawing
-// beeps and adds nothing; one on the drawing adds its point.
+// While the arbitrary-load dialog runs, the frame's menus, bars and other windows rest: a press
+// on the frame outside the load window's drawing beeps and adds nothing; one on the drawing adds
+// its point. They take input again when it closes.
 TEST_F(ConditionWindows, APressOutsideTheLoadWindowBeepsWhileTheArbitraryDialogRuns)
 {
     const std::string path = writeExcavation(tmp);
@@ -505,6 +507,10 @@ TEST_F(ConditionWindows, APressOutsideTheLoadWindowBeepsWhileTheArbitraryDialogR
     QTimer::singleShot(0, [&] {
         CLoadXDlg *d = w->arbitraryDialog();
         ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(frame()->menuBar()->isEnabled());
+        EXPECT_FALSE(frame()->mainToolBar()->isEnabled());
+        EXPECT_FALSE(frame()->GetStepWnd(0)->isEnabled());
+        EXPECT_TRUE(w->isEnabled());
         const auto before = beeps();
         for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QWidget *bar = frame()->menuBar();
@@ -521,6 +527,9 @@ TEST_F(ConditionWindows, APressOutsideTheLoadWindowBeepsWhileTheArbitraryDialogR
         d->reject();
     });
     frame()->runCommand(loadwnd::ArbitraryLoad);
+    EXPECT_TRUE(frame()->menuBar()->isEnabled());
+    EXPECT_TRUE(frame()->mainToolBar()->isEnabled());
+    EXPECT_TRUE(frame()->GetStepWnd(0)->isEnabled());
 }
 
 TEST_F(ConditionWindows, NoToTheAllZeroQuestionWritesNothing)

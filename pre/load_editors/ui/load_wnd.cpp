@@ -19,13 +19,9 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QTableWidget>
-#include <QToolBar>
 
 namespace kx::pre::ui {
 
@@ -187,16 +183,6 @@ void CLoadWnd::linearLoad()
     canvas()->update();
 }
 
-void CLoadWnd::setFrameInputEnabled(bool enabled)
-{
-    frame()->menuBar()->setEnabled(enabled);
-    for (QToolBar *t : frame()->findChildren<QToolBar *>())
-        t->setEnabled(enabled);
-    for (QMdiSubWindow *w : frame()->mdiArea()->subWindowList())
-        if (w != this)
-            w->setEnabled(enabled);
-}
-
 namespace {
 
 // While the arbitrary-load dialog runs, a press on the frame outside the load window's drawing
@@ -254,15 +240,15 @@ void CLoadWnd::arbitraryLoad()
     m_highlighted = 0;
     connect(&dlg, &CLoadXDlg::rowSelected, this, [this](int row) { OnNotify(2032, row, 0); });
     connect(&dlg, &CLoadXDlg::pointsChanged, canvas(), qOverload<>(&QWidget::update));
-    setFrameInputEnabled(false);
-    const PressOutsideBeeps beeps(frame(), canvas());
+    frame()->restFrameInput(this, true);
+    const PressOutsideBeeps beeps(window(), canvas());
     QEventLoop loop;
     connect(&dlg, &QDialog::finished, &loop, &QEventLoop::quit);
     dlg.setModal(false);
     dlg.show();
     canvas()->update();
     loop.exec();
-    setFrameInputEnabled(true);
+    frame()->restFrameInput(this, false);
     m_xDlg = nullptr;
     m_adjustMode = dlg.edit().mode;
     // The dialog worked beside the model: a result for a segment that has since gone or moved

@@ -61,7 +61,6 @@ private:
     // What the commands' rules and handlers read of the selection, the model and the state.
     loadwnd::MenuFacts facts();
     void changeState(loadwnd::Event e) { m_state = loadwnd::nextState(m_state, e); }
-    void setFrameInputEnabled(bool enabled);
 
     loadwnd::State m_state = loadwnd::State::Idle;
     int m_highlighted = 0;

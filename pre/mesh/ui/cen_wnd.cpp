@@ -207,7 +207,7 @@ void CCenWnd::OnRClick(Qt::KeyboardModifiers, QPoint p)
     frame()->updateCommands();
     // Made for each use over the frame, as the frame's own menus are: so it is a window of the
     // program that screen readers see.
-    QMenu menu(frame());
+    QMenu menu(window());
     menu.setObjectName("divisionContextMenu");
     menu.addAction(frame()->action(kSetCount));
     menu.exec(canvas()->mapToGlobal(p));
@@ -220,7 +220,7 @@ void CCenWnd::canvasDoubleClick(QMouseEvent *e)
         CSubWnd::canvasDoubleClick(e);
         return;
     }
-    QTimer::singleShot(0, frame(), [f = frame()] { f->runCommand(kSetCount); });
+    frame()->post([f = frame()] { f->runCommand(kSetCount); });
 }
 
 bool CCenWnd::eventFilter(QObject *watched, QEvent *e)

@@ -147,7 +147,7 @@ void CConfWnd::back()
     frame()->editor().confirmFlags &= uint16_t(~kCheck);
     refreshButtons();
     // Posted: the button that asked is not deleted with the bar under its own click.
-    QTimer::singleShot(0, frame(), [f = frame()] { f->runCommand(cmd::PopScreen); });
+    frame()->post([f = frame()] { f->runCommand(cmd::PopScreen); });
 }
 
 void CConfWnd::onModelChanged(int kind)

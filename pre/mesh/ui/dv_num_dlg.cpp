@@ -83,7 +83,7 @@ void CDvNumDlg::relativeClicked()
     applyRange();
     if (!relative && current < 1)
         m_edit->SetInt(1);
-    if (auto *frame = qobject_cast<PreFrame *>(parentWidget() ? parentWidget()->window() : nullptr))
+    if (auto *frame = dynamic_cast<PreFrame *>(parentWidget() ? parentWidget()->window() : nullptr))
         frame->SetPrompt(relative ? prestr::PromptRelativeDivisions : prestr::PromptDivisionCount);
 }
 

@@ -15,9 +15,7 @@
 #include "pre/resources/pre_string_ids.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QLabel>
-#include <QMdiArea>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -30,39 +28,6 @@ using kx::mesh::WaitEnd;
 namespace {
 constexpr int kDivisionWindow = 4;
 constexpr int kMeshColour = 13;
-
-// Runs `then` now and, when `frame` is not the active window (a box over it just closed and the
-// window system has not yet given activation back), once more after it has become active again.
-class ActivationWatch : public QObject
-{
-public:
-    ActivationWatch(QWidget *frame, std::function<void()> then)
-        : QObject(frame), m_then(std::move(then))
-    {
-        frame->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        if (e->type() == QEvent::WindowActivate) {
-            // After the area has answered the activation itself.
-            QTimer::singleShot(0, watched, m_then);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_then;
-};
-
-void whenActiveAgain(QWidget *frame, std::function<void()> then)
-{
-    QTimer::singleShot(0, frame, then);
-    if (!frame->isActiveWindow())
-        new ActivationWatch(frame, std::move(then));
-}
 } // namespace
 
 CGenerateWnd::CGenerateWnd(PreFrame *frame, model::ModelStore &store)
@@ -84,12 +49,10 @@ CGenerateWnd::CGenerateWnd(PreFrame *frame, model::ModelStore &store)
     m_decide->setEnabled(false);
     // A model opened meanwhile (its keys stay with the frame) takes the shown mesh with it: going
     // back must not give up the new model's mesh.
-    connect(frame, &PreFrame::modelChangeBroadcast, this, [this](int kind) {
-        if (kind == -msg::ModelReplaced) {
-            m_meshShown = false;
-            m_decide->setEnabled(false);
-            update();
-        }
+    frame->whenModelReplaced(this, [this] {
+        m_meshShown = false;
+        m_decide->setEnabled(false);
+        update();
     });
 }
 
@@ -153,12 +116,7 @@ void CGenerateWnd::generate()
         dropMesh();
         kx::mesh::reportGenerationOutcome(run->result);
         back();
-        whenActiveAgain(frame(), [f = frame()] {
-            // The area deactivated its window as the frame became active again: activated anew,
-            // it has its title, menus and tools back.
-            f->mdiArea()->setActiveSubWindow(nullptr);
-            f->runCommand(cmd::StepDivisions);
-        });
+        frame()->returnToStep(cmd::StepDivisions);
         break;
     case WaitEnd::Interrupted:
         dropMesh();
@@ -206,7 +164,7 @@ kx::ui::PopAnswer CGenerateWnd::queryPop()
     if (m_meshShown && !m_decided)
         dropMesh();
     frame()->SetPrompt(prestr::Ready);
-    QTimer::singleShot(0, frame(), [f = frame()] { f->updateCommands(); });
+    frame()->post([f = frame()] { f->updateCommands(); });
     return kx::ui::PopAnswer::Destroy;
 }
 

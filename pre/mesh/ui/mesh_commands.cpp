@@ -10,11 +10,11 @@ void addMeshCommands(PreFrame *frame, model::ModelStore &store)
 {
     // A pushed screen takes the workspace (its keys included): none is pushed twice.
     frame->meshGeneration = [frame, &store] {
-        if (frame->pushedCount() == 0)
+        if (!frame->screenPushed())
             (new CGenerateWnd(frame, store))->push();
     };
     frame->meshExport = [frame, &store] {
-        if (frame->pushedCount() == 0)
+        if (!frame->screenPushed())
             (new CMshWnd(frame, store))->push();
     };
 }

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShortcut>
-#include <QTimer>
 #include <QToolBar>
 
 namespace kx::pre::ui {
@@ -44,13 +43,13 @@ CMeshScreen::CMeshScreen(PreFrame *frame, model::ModelStore &store, prestr::Id t
 
 void CMeshScreen::push()
 {
-    m_frame->PushModalScreen(this, m_bar);
+    m_frame->pushScreen(this, m_bar);
 }
 
 void CMeshScreen::back()
 {
     // Posted, as the back command is: the button that asked is not deleted under its own click.
-    QTimer::singleShot(0, m_frame, [f = m_frame] { f->PopModalScreen(); });
+    m_frame->post([f = m_frame] { f->popScreen(); });
 }
 
 QPushButton *CMeshScreen::addBarButton(int id, const QString &text, std::function<void()> run)

@@ -2,7 +2,6 @@
 
 #include "library/host/host.h"
 #include "library/settings/pre_processor_settings.h"
-#include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_frame.h"
@@ -135,7 +134,8 @@ void CMshWnd::output()
     // The prompt stands while the file is written and while a failure is told.
     const Prompt previous = frame()->SetPrompt(prestr::PromptWritingMesh);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    frame()->repaint();
+    // The prompt shows before the write holds the event loop.
+    window()->repaint();
     const MeshExportResult r = exportMeshText(store().data(), m_form, formats, path);
     QApplication::restoreOverrideCursor();
     if (!r.ok)
@@ -159,7 +159,7 @@ void CMshWnd::showFormCounts()
                                int(std::min<size_t>(m_data.nodes.size(), INT16_MAX)))
             : modelStatusTexts(model);
     for (int i = 0; i < int(texts.size()); ++i)
-        frame()->modelBar()->setPaneText(i, QString::fromStdString(texts[i]));
+        frame()->setModelPane(i, QString::fromStdString(texts[i]));
 }
 
 void CMshWnd::chooseFont()

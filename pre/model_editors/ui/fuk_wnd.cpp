@@ -22,9 +22,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
-#include <QMdiArea>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolBar>
@@ -46,8 +44,7 @@ CFukWnd::CFukWnd(PreFrame *frame, model::ModelStore &store)
     buildCommands();
     addFrameCommands();
     canvas()->installEventFilter(this);
-    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this,
-            [this](QMdiSubWindow *w) { activated(w == this); });
+    frame->watchActivation(this, [this](bool active) { activated(active); });
 }
 
 CFukWnd::~CFukWnd() = default;
@@ -310,7 +307,7 @@ void CFukWnd::assignMaterial()
             break;
         }
     const Prompt old = frame()->SetPrompt(prestr::PromptMaterialName);
-    CMatNameDlg dlg(frame(), store().data(), preset);
+    CMatNameDlg dlg(window(), store().data(), preset);
     if (dlg.exec() == QDialog::Accepted) {
         model::EditScope edit(store());
         dlg.registerChosen(edit.data());
@@ -327,7 +324,7 @@ void CFukWnd::assignMember(uint16_t kind)
         return;
     const Prompt old = frame()->SetPrompt(
         kind == model::segflag::Wire ? prestr::PromptWireMaterial : prestr::PromptBeamMaterial);
-    CMemberNumberDlg dlg(frame());
+    CMemberNumberDlg dlg(window());
     if (dlg.exec() == QDialog::Accepted) {
         {
             model::EditScope edit(store());
@@ -350,7 +347,7 @@ void CFukWnd::materialValues()
     // The active window shows the regions by material while the dialog is open.
     frame()->setHighlightMode(highlight::Materials);
     const MaterialLibrary library;
-    CSetMatVal dlg(frame(), store(), &library, 0);
+    CSetMatVal dlg(window(), store(), &library, 0);
     dlg.exec();
     frame()->setHighlightMode(0);
     canvas()->update();
@@ -359,7 +356,7 @@ void CFukWnd::materialValues()
 void CFukWnd::memberSets(bool wires)
 {
     frame()->setHighlightMode(wires ? highlight::Wires : highlight::Beams);
-    CMemberSetDlg dlg(frame(), store(), wires ? CMemberSetDlg::Wires : CMemberSetDlg::Beams);
+    CMemberSetDlg dlg(window(), store(), wires ? CMemberSetDlg::Wires : CMemberSetDlg::Beams);
     dlg.exec();
     frame()->setHighlightMode(0);
 }

@@ -8,9 +8,6 @@
 #include "pre/model_editors/ui/settings_dialogs.h"
 #include "pre/resources/pre_string_ids.h"
 
-#include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 #include <QToolBar>
 
 namespace kx::pre::ui {
@@ -81,14 +78,14 @@ void CFukWnd::addFrameCommands()
     const std::vector<StepCommand> rows = {
         {PhysicalModel, kAnalysisMenu, prestr::PhysicalModelMenu,
          [this] {
-             CPhysModel dlg(frame(), store());
+             CPhysModel dlg(window(), store());
              if (dlg.exec() == QDialog::Accepted)
                  frame()->UpdateModelStatusBar();
          },
          rule(PhysicalModel)},
         {Convergence, kAnalysisMenu, prestr::ConvergenceMenu,
          [this] {
-             CConverg dlg(frame(), store());
+             CConverg dlg(window(), store());
              dlg.exec();
          },
          rule(Convergence)},
@@ -100,16 +97,9 @@ void CFukWnd::addFrameCommands()
          rule(BeamSets)},
     };
     addStepCommands(this, rows);
-    PreFrame *f = frame();
-    auto *analysis = f->menuBar()->findChild<QMenu *>(kAnalysisMenu);
-    if (!analysis)
-        return;
-    QAction *first = analysis->actions().isEmpty() ? nullptr : analysis->actions().first();
-    for (const StepCommand &c : rows) {
-        analysis->insertAction(first, f->action(c.id));
-        if (c.id == Convergence || c.id == BeamSets)
-            analysis->insertSeparator(first);
-    }
+    // At the head of the analysis menu, grouped as the menu resource has them.
+    frame()->placeAtMenuHead(
+        kAnalysisMenu, {PhysicalModel, Convergence, 0, MaterialValues, WireSets, BeamSets, 0});
 }
 
 } // namespace kx::pre::ui

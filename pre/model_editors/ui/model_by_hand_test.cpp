@@ -48,6 +48,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -381,6 +382,30 @@ TEST_F(ModelByHand, DuncanChangAdviceAndTheIncrementBoundShowTheSettingsCounts)
                                    }));
     EXPECT_TRUE(labels.contains(QString::fromUtf8("荷重増分数(≦20) (&D)")))
         << labels.join('|').toStdString();
+}
+
+// The region window gives the frame the model's settings: they lead the analysis menu in every
+// step window, in their groups, before the run commands.
+TEST_F(ModelByHand, TheModelSettingsLeadTheAnalysisMenuInTheirGroups)
+{
+    for (int step : {0, 1, 4}) {
+        frame()->ActivateStepWnd(step);
+        frame()->updateCommands();
+        auto *analysis = frame()->menuBar()->findChild<QMenu *>("analysisMenu");
+        ASSERT_NE(analysis, nullptr);
+        const QList<QAction *> items = analysis->actions();
+        const std::vector<int> expected = {
+            fukcmd::PhysicalModel, fukcmd::Convergence, 0, fukcmd::MaterialValues,
+            fukcmd::WireSets,      fukcmd::BeamSets,    0, cmd::StartAnalysis};
+        ASSERT_GE(items.size(), qsizetype(expected.size())) << "step " << step;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            if (expected[i] == 0)
+                EXPECT_TRUE(items[i]->isSeparator()) << "step " << step << ", item " << i;
+            else
+                EXPECT_EQ(items[i], frame()->action(expected[i]))
+                    << "step " << step << ", item " << i;
+        }
+    }
 }
 
 // The material editor, the choice of a material, the physical model, the convergence settings and

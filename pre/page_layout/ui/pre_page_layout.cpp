@@ -6,16 +6,12 @@
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/sub_wnd.h"
-#include "pre/core/ui/window_popup.h"
 #include "pre/core/window/model_view.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QIcon>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
-#include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +90,7 @@ private:
 // holds the print button); never over another screen's work.
 bool mayEnterPageLayout(const PreFrame &frame)
 {
-    return frame.pushedCount() == 0 || frame.activeModelWindow();
+    return !frame.screenPushed() || frame.activeModelWindow();
 }
 
 } // namespace
@@ -133,7 +129,7 @@ layout::ui::PageLayoutScreen *enterPageLayout(PreFrame &frame)
     auto *host = new PreLayoutHost(frame);
     auto *screen = new layout::ui::PageLayoutScreen(*host);
     host->setParent(screen); // outlives the screen's own destructor, which leaves the layout
-    frame.PushModalScreen(screen, screen->createBar());
+    frame.pushScreen(screen, screen->createBar());
     return screen;
 }
 
@@ -146,18 +142,7 @@ void installPageLayout(PreFrame &frame)
     print->setStatusTip(kx::ui::text(prestr::PrintPrompt).section('\n', 0, 0));
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     print->setIcon(QIcon(QStringLiteral(":/pre/icons/print.svg")));
-    // On the tool bar after the save button, as in the File menu.
-    if (QToolBar *bar = frame.mainToolBar())
-        bar->insertAction(frame.action(cmd::Mail), print);
-    // In the File menu, in a group of its own after the save commands (before the mail group).
-    if (auto *file = frame.menuBar()->findChild<QMenu *>(kFileMenu)) {
-        QAction *mail = frame.action(cmd::Mail);
-        const QList<QAction *> items = file->actions();
-        const int at = mail ? int(items.indexOf(mail)) : -1;
-        QAction *before = at > 0 ? items[at - 1] : nullptr; // the separator above the mail
-        file->insertAction(before, print);
-        file->insertSeparator(print);
-    }
+    frame.placePrintCommand(print);
     frame.updateCommands();
 }
 
