@@ -140,7 +140,7 @@ void CDlgSlvExec::askCancel()
 {
     if (!m_run || m_run->ended())
         return;
-    if (host().messageBox(kx::text(driverstr::AbortRunQuestion), m_caption,
+    if (host().messageBox(driverstr::AbortRunQuestion, m_caption,
                           mb::YesNo | mb::IconExclamation) == id::Yes)
         m_run->requestStop();
 }

@@ -77,7 +77,7 @@ void CDriverProgressDlg::reject()
     m_asking = true;
     emit questionOpened();
     host().beep(mb::IconQuestion);
-    const int answer = host().messageBox(kx::text(driverstr::AbortRunQuestion), DriverTitle,
+    const int answer = host().messageBox(driverstr::AbortRunQuestion, DriverTitle,
                                          mb::YesNo | mb::IconQuestion | mb::DefButton2);
     m_asking = false;
     if (answer == id::Yes && !m_runEnded) {

@@ -3,6 +3,8 @@
 // tells a failed save, a refused run or an unusable folder, so that each says the same cause in
 // the same words.
 
+#include "library/strings/string_table.h"
+
 #include <string>
 
 namespace kx {
@@ -14,6 +16,13 @@ std::string fileErrorReason(int error);
 // `message` as it stands, then the reason for `error` (when there is one and `message` does not
 // already say it) and the path in readable form.
 std::string withFileErrorReason(const std::string &message, int error, const std::string &path);
+#ifndef Q_MOC_RUN
+// The same with a table text named by its id (window code hands its table texts on by name).
+template <TextId Id> std::string withFileErrorReason(Id message, int error, const std::string &path)
+{
+    return withFileErrorReason(kx::text(message), error, path);
+}
+#endif
 
 // `path` in readable form and, when a write there follows a symbolic link into another file,
 // the note that names that file: every question before such a write names the file written.

@@ -2,6 +2,8 @@
 // The host interface: everything core code needs from the user interface. Core code never calls
 // a window; the programs implement this with Qt, tests with scripted answers (ScriptedHost).
 
+#include "library/strings/string_table.h"
+
 #include <cstdint>
 #include <string>
 
@@ -52,6 +54,17 @@ public:
     // A message box; `style` is a combination of mb:: values. Returns an id:: answer.
     virtual int messageBox(const std::string &text, const std::string &caption, unsigned style) = 0;
 
+#ifndef Q_MOC_RUN
+    // The same box with table texts named by their ids (either or both), looked up here: window
+    // code hands its table texts on by name and keeps one lookup of its own (kx::ui::text).
+    template <class Text, class Caption>
+    int messageBox(const Text &text, const Caption &caption,
+                   unsigned style) requires(TextId<Text> || TextId<Caption>)
+    {
+        return messageBox(said(text), said(caption), style);
+    }
+#endif
+
     // The error dialog: message, caption and the button set of the error framework
     // (0x1 Quit, 0x2 Retry, 0x4 Continue, 0x8 Cancel; 0x10/0x20/0x40 pick the default).
     // Returns an errans:: answer.
@@ -63,6 +76,12 @@ public:
 
     // A temporary status-bar text; `milliseconds` 0 keeps it until replaced.
     virtual void statusText(const std::string &text, int milliseconds) = 0;
+#ifndef Q_MOC_RUN
+    template <TextId Id> void statusText(Id text, int milliseconds)
+    {
+        statusText(kx::text(text), milliseconds);
+    }
+#endif
 
     // The question before a file conversion, answered with Start (true) or Cancel: the
     // explanation and, with `destination`, an edit of the destination path that starts from its
@@ -89,6 +108,17 @@ public:
     // The process is asked to end with a status (Quit in the error dialog, fatal box).
     // The default ends it at once; tests override it to observe the status.
     [[noreturn]] virtual void exitProcess(int status);
+
+private:
+#ifndef Q_MOC_RUN
+    template <class T> static std::string said(const T &text)
+    {
+        if constexpr (TextId<T>)
+            return kx::text(text);
+        else
+            return text;
+    }
+#endif
 };
 
 // What a box answers when nobody can answer it (a console program, a display nobody watches):

@@ -131,30 +131,29 @@ QGroupBox *ControlGallery::addDialogButtons(QWidget *central)
     auto *dialogs = new QGroupBox(kx::ui::text(libstr::GalleryDialogs), central);
     auto *dv = new QVBoxLayout(dialogs);
     m_dialogButtons = dv;
-    auto button = [&](const std::string &label, auto &&run) {
-        auto *b = new QPushButton(QString::fromStdString(label), dialogs);
+    auto button = [&](libstr::Id label, auto &&run) {
+        auto *b = new QPushButton(kx::ui::text(label), dialogs);
         connect(b, &QPushButton::clicked, this, run);
         dv->addWidget(b);
     };
-    button(kx::text(libstr::GalleryKeypadButton), [this] {
+    button(libstr::GalleryKeypadButton, [this] {
         CNumInpDlg dlg(kx::ui::text(libstr::GalleryModulus), keypad::Real, this);
         dlg.SetText(m_float->text());
         if (dlg.exec() == QDialog::Accepted)
             m_float->setText(dlg.GetText());
     });
-    button(kx::text(libstr::GalleryNumberFormatButton), [this] { m_float->numberFormatCommand(); });
-    button(kx::text(libstr::GalleryCopyFormatButton),
-           [this] { m_gridEx->CopyOptionsDialog(this); });
-    button(kx::text(libstr::GalleryColumnFormatButton),
-           [this] { m_gridEx->FormatColumnDialog(2, this); });
-    button(kx::text(libstr::GalleryPrintButton), [this] {
+    button(libstr::GalleryNumberFormatButton, [this] { m_float->numberFormatCommand(); });
+    button(libstr::GalleryCopyFormatButton, [this] { m_gridEx->CopyOptionsDialog(this); });
+    button(libstr::GalleryColumnFormatButton, [this] { m_gridEx->FormatColumnDialog(2, this); });
+    button(libstr::GalleryPrintButton, [this] {
         if (m_gridEx->PrintDialog(this, 0) == QDialog::Accepted)
             m_gridEx->Print(false);
     });
-    button(kx::text(libstr::GalleryConversionButton), [this] {
+    button(libstr::GalleryConversionButton, [this] {
         std::string destination = "/home/user/models/A.2DQ";
-        if (host().fileConversionDialog(kx::text(libstr::GalleryConversionText),
-                                        kx::text(libstr::GalleryConversionTitle), &destination))
+        if (host().fileConversionDialog(kx::ui::text(libstr::GalleryConversionText).toStdString(),
+                                        kx::ui::text(libstr::GalleryConversionTitle).toStdString(),
+                                        &destination))
             host().statusText(destination, 3000);
     });
     return dialogs;
@@ -168,8 +167,8 @@ QGroupBox *ControlGallery::addIncrementGrid(QWidget *central)
     for (int i = 0; i < 6; ++i)
         m_increments.push_back(
             {0.1f + 0.05f * static_cast<float>(i), 0.1f * static_cast<float>(i + 1)});
-    m_grid->setTitles(
-        {"No", kx::text(libstr::GalleryIncrementRate), kx::text(libstr::GalleryIncrementTotal)});
+    m_grid->setTitles({"No", kx::ui::text(libstr::GalleryIncrementRate).toStdString(),
+                       kx::ui::text(libstr::GalleryIncrementTotal).toStdString()});
     m_grid->SetTable(m_increments.data(), static_cast<int>(m_increments.size()), "3n|10.4f|10.4f",
                      gridstyle::VLines | gridstyle::HLines | gridstyle::Header | gridstyle::SepTab |
                          gridstyle::InPlace);
@@ -189,15 +188,18 @@ QGroupBox *ControlGallery::addMaterialGrid(QWidget *central)
                                 0.25f + 0.02f * static_cast<float>(i),
                                 18.0f + static_cast<float>(i), colours[i]});
     m_gridEx->SetColumns({
-        {coltype::RowNumber, 0, 3, 0, 0, 0, kx::text(libstr::GalleryNumberColumn)},
-        {coltype::Long, offsetof(Material, kind), 4, 0, 0, 0, kx::text(libstr::GalleryKindColumn)},
-        {coltype::Float, offsetof(Material, young), 10, 1, 0, 0, kx::text(libstr::GalleryModulus)},
+        {coltype::RowNumber, 0, 3, 0, 0, 0,
+         kx::ui::text(libstr::GalleryNumberColumn).toStdString()},
+        {coltype::Long, offsetof(Material, kind), 4, 0, 0, 0,
+         kx::ui::text(libstr::GalleryKindColumn).toStdString()},
+        {coltype::Float, offsetof(Material, young), 10, 1, 0, 0,
+         kx::ui::text(libstr::GalleryModulus).toStdString()},
         {coltype::Float, offsetof(Material, poisson), 8, 3, 0, 0,
-         kx::text(libstr::GalleryPoissonColumn)},
+         kx::ui::text(libstr::GalleryPoissonColumn).toStdString()},
         {coltype::Float, offsetof(Material, weight), 8, 2, 0, 0,
-         kx::text(libstr::GalleryUnitWeightColumn)},
+         kx::ui::text(libstr::GalleryUnitWeightColumn).toStdString()},
         {coltype::Colour, offsetof(Material, colour), 4, 0, 0, 0,
-         kx::text(libstr::GalleryColourColumn)},
+         kx::ui::text(libstr::GalleryColourColumn).toStdString()},
         {coltype::End, sizeof(Material), 0, 0, 0, 0, ""},
     });
     m_gridEx->SetData(m_materials->data(), static_cast<int>(m_materials->size()), false);

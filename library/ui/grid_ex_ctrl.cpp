@@ -269,7 +269,7 @@ int CGridEx::Print(bool countOnly)
     const bool ok = printGrid(*m_core, *m_printer, &pages) && output.finish() == 0;
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        host().messageBox(kx::text(libstr::PrintFailed), {}, mb::Ok | mb::IconExclamation);
+        host().messageBox(libstr::PrintFailed, std::string(), mb::Ok | mb::IconExclamation);
         return -1;
     }
     return pages;

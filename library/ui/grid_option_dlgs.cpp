@@ -43,10 +43,11 @@ CGridCBFormat::CGridCBFormat(QWidget *parent) : QDialog(parent)
     auto *groupBox = new QGroupBox(kx::ui::text(libstr::SeparatorGroup), this);
     auto *gv = new QVBoxLayout(groupBox);
     m_separator = new QButtonGroup(groupBox);
-    const std::string labels[] = {kx::text(libstr::SeparatorSpace),
-                                  kx::text(libstr::SeparatorComma), kx::text(libstr::SeparatorTab)};
+    const QString labels[] = {kx::ui::text(libstr::SeparatorSpace),
+                              kx::ui::text(libstr::SeparatorComma),
+                              kx::ui::text(libstr::SeparatorTab)};
     for (int i = 0; i < 3; ++i) {
-        auto *r = new QRadioButton(QString::fromUtf8(labels[i]), groupBox);
+        auto *r = new QRadioButton(labels[i], groupBox);
         r->setObjectName(QString::number(1006 + i));
         m_separator->addButton(r, i);
         gv->addWidget(r);
@@ -75,19 +76,19 @@ CKXPageSetupDlg::CKXPageSetupDlg(QWidget *parent) : QDialog(parent)
     setObjectName("121");
     setWindowTitle(kx::ui::text(libstr::PageSetupTitle));
     auto *form = new QFormLayout(this);
-    auto field = [&](const std::string &label, int id) {
+    auto field = [&](libstr::Id label, int id) {
         auto *e = new CIntEdit(this);
         e->setObjectName(QString::number(id));
-        auto *l = new QLabel(QString::fromStdString(label), this);
+        auto *l = new QLabel(kx::ui::text(label), this);
         e->SetPromptFromLabel(l);
         l->setBuddy(e);
         form->addRow(l, e);
         return e;
     };
-    m_top = field(kx::text(libstr::TopMargin), 1034);
-    m_side = field(kx::text(libstr::SideMargins), 1036);
-    m_bottom = field(kx::text(libstr::BottomMargin), 1035);
-    m_gap = field(kx::text(libstr::LineSpacing), 1032);
+    m_top = field(libstr::TopMargin, 1034);
+    m_side = field(libstr::SideMargins, 1036);
+    m_bottom = field(libstr::BottomMargin, 1035);
+    m_gap = field(libstr::LineSpacing, 1032);
     form->addRow(okCancel(this));
 }
 

@@ -6,9 +6,9 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/library_strings.h"
-#include "library/strings/string_table.h"
 #include "library/ui/grid_print.h"
 #include "library/ui/path_dialog.h"
+#include "library/ui/ui_text.h"
 #include "platform/testing/temp_dir.h"
 
 #include <QApplication>
@@ -113,7 +113,7 @@ TEST_F(GridPrint, PrinterThatCannotStartIsReported)
     host.boxAnswers = {id::Ok};
     EXPECT_EQ(grid.Print(false), -1);
     ASSERT_EQ(host.shown.size(), 1u);
-    EXPECT_EQ(host.shown[0].text, kx::text(libstr::PrintFailed));
+    EXPECT_EQ(host.shown[0].text, kx::ui::text(libstr::PrintFailed).toStdString());
 }
 
 // Answers the save dialog that printing opens: the file, or Cancel when empty. False when no

@@ -130,22 +130,22 @@ void CFloatEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
     const bool hasSel = hasSelectedText();
-    auto add = [&](const std::string &label, bool enabled, auto &&run) {
-        QAction *a = menu.addAction(QString::fromStdString(label));
+    auto add = [&](libstr::Id label, bool enabled, auto &&run) {
+        QAction *a = menu.addAction(kx::ui::text(label));
         a->setEnabled(enabled);
         connect(a, &QAction::triggered, this, run);
     };
-    add(kx::text(libstr::NumberFormatMenu), true, [this] { numberFormatCommand(); });
+    add(libstr::NumberFormatMenu, true, [this] { numberFormatCommand(); });
     menu.addSeparator();
-    add(kx::text(libstr::UndoMenu), isUndoAvailable(), [this] { undo(); });
+    add(libstr::UndoMenu, isUndoAvailable(), [this] { undo(); });
     menu.addSeparator();
-    add(kx::text(libstr::CutMenu), hasSel && !isReadOnly(), [this] { cut(); });
-    add(kx::text(libstr::CopyMenu), hasSel, [this] { copy(); });
-    add(kx::text(libstr::PasteMenu), !isReadOnly() && !QApplication::clipboard()->text().isEmpty(),
+    add(libstr::CutMenu, hasSel && !isReadOnly(), [this] { cut(); });
+    add(libstr::CopyMenu, hasSel, [this] { copy(); });
+    add(libstr::PasteMenu, !isReadOnly() && !QApplication::clipboard()->text().isEmpty(),
         [this] { paste(); });
-    add(kx::text(libstr::DeleteMenu), hasSel && !isReadOnly(), [this] { del(); });
+    add(libstr::DeleteMenu, hasSel && !isReadOnly(), [this] { del(); });
     menu.addSeparator();
-    add(kx::text(libstr::SelectAllMenu), !text().isEmpty(), [this] { selectAll(); });
+    add(libstr::SelectAllMenu, !text().isEmpty(), [this] { selectAll(); });
     menu.exec(event->globalPos());
 }
 

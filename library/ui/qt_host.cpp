@@ -2,9 +2,9 @@
 
 #include "library/controls/keypad.h"
 #include "library/resources/library_string_ids.h"
-#include "library/strings/string_table.h"
 #include "library/ui/file_conv_dlg.h"
 #include "library/ui/num_input_dlg.h"
+#include "library/ui/ui_text.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -64,20 +64,20 @@ CErrorDialog::CErrorDialog(const QString &text, const QString &caption, unsigned
     {
         unsigned bit;
         int answer;
-        std::string text;
+        libstr::Id text;
         const char *name;
     };
-    const B all[] = {{Quit, errans::Quit, kx::text(libstr::QuitButton), "quit"},
-                     {Retry, errans::Retry, kx::text(libstr::RetryButton), "retry"},
-                     {Continue, errans::Continue, kx::text(libstr::ContinueButton), "continue"},
-                     {Cancel, errans::Cancel, kx::text(libstr::CancelButtonKana), "cancel"}};
+    const B all[] = {{Quit, errans::Quit, libstr::QuitButton, "quit"},
+                     {Retry, errans::Retry, libstr::RetryButton, "retry"},
+                     {Continue, errans::Continue, libstr::ContinueButton, "continue"},
+                     {Cancel, errans::Cancel, libstr::CancelButtonKana, "cancel"}};
     // 0x10/0x20/0x40 make the second, third or fourth offered button the default.
     const int defaultIndex = (set & 0x40) ? 3 : (set & 0x20) ? 2 : (set & 0x10) ? 1 : 0;
     int index = 0;
     for (const B &b : all) {
         if (!(set & b.bit))
             continue;
-        auto *pb = new QPushButton(QString::fromStdString(b.text));
+        auto *pb = new QPushButton(kx::ui::text(b.text));
         pb->setObjectName(b.name);
         const int answer = b.answer;
         connect(pb, &QPushButton::clicked, this, [this, answer] {

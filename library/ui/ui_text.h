@@ -1,5 +1,7 @@
 #pragma once
-// The one way window code takes a table text: by its generated name, as a QString.
+// The one way window code takes a table text: by its generated name, as a QString. A headless
+// interface it hands a table text to takes the id and looks it up itself (host().messageBox(id,
+// caption, ...)); a text composed here goes on as toStdString().
 //
 //     setWindowTitle(kx::ui::text(prestr::MeshTitle));
 //     label->setText(kx::ui::formatText(prestr::NodeLimit, limit));

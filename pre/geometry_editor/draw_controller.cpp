@@ -110,7 +110,7 @@ void DrawController::selectCommand(int id)
         m_editor->selection.clear();
     // Points joined to arcs outside the range, or arcs in it, cannot be moved onto a line.
     if (id == cmd::MoveOntoGuideLine && !rangeMayMoveOntoLine()) {
-        beepMessageId(prestr::RangeArcAttached);
+        BeepMessage(prestr::RangeArcAttached);
         return;
     }
     m_command = id;

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "library/host/host.h"
-#include "library/strings/string_table.h"
 #include "model/geometry/angles.h"
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/geometry_ops/arc_construction.h"
@@ -51,15 +50,10 @@ int segmentUnderPoint(const model::ModelData &s, const DrawEnv &env, model::FPoi
 
 } // namespace
 
-void beepMessageId(prestr::Id id)
-{
-    BeepMessage(kx::text(id));
-}
-
 void beepRefusal(Refusal r)
 {
     if (const auto text = r.message())
-        beepMessageId(*text);
+        BeepMessage(*text);
     else
         host().beep(0);
 }

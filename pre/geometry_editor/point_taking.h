@@ -75,9 +75,7 @@ Take SnapOrAddKeyPoint(model::ModelData &s, const DrawEnv &env, TakenPoint &p, S
 Take FindOrAddKeyPointExact(model::ModelData &s, float x, float y, SnapRecord &rec,
                             Refusal *refusal = nullptr);
 
-// Beeps and shows string `id` in the status bar for 3 seconds (through the host).
-void beepMessageId(prestr::Id id);
-// A refusal: with a message as beepMessageId, without one (a degenerate figure, a value out of
+// A refusal: with a message as BeepMessage, without one (a degenerate figure, a value out of
 // range) only a beep.
 void beepRefusal(Refusal r);
 

@@ -160,7 +160,7 @@ RangeCommands::Run RangeCommands::cut()
         m_ports.putOnClipboard(encodeClip(clip));
         sel.clear();
         if (kept)
-            beepMessageId(prestr::RegionSegmentUndeletable);
+            BeepMessage(prestr::RegionSegmentUndeletable);
     }
     return backToRange();
 }
@@ -209,7 +209,7 @@ RangeCommands::Run RangeCommands::startTransform(int id)
     if (sel.empty())
         return {Next::Stay, {}};
     if (id != cmd::CopyRange && id != cmd::MirrorCopy && !CanTransformRange(m_store->data(), sel)) {
-        beepMessageId(prestr::RangeArcAttached);
+        BeepMessage(prestr::RangeArcAttached);
         return {Next::Stay, {}};
     }
     // A copy or a mirror copy that cannot fit is refused before it is placed.
@@ -321,7 +321,7 @@ void RangeCommands::askMirrorAxis(RangeTransformTool &tool)
     }
     m_mirrorAxisVertical = vertical;
     if (tool.setMirrorAxis(m_store->data(), vertical) == 0) {
-        beepMessageId(prestr::MirrorAxisInRange);
+        BeepMessage(prestr::MirrorAxisInRange);
         return;
     }
     m_ports.beforeQuestion();
@@ -377,7 +377,7 @@ void RangeCommands::deleteAll()
     }
     sel.clear();
     if (kept)
-        beepMessageId(prestr::RegionSegmentUndeletable);
+        BeepMessage(prestr::RegionSegmentUndeletable);
     m_controller->selectCommand(cmd::RangeSelect);
 }
 

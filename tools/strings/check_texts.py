@@ -6,7 +6,9 @@ fuzz targets, acceptance scripts and tools. Comments and character literals do n
 
 With --calls it also fails on a text reached any other way than by its typed name through the one
 lookup (`kx::text`, `kx::ui::text`, library/strings/string_table.h): an old lookup by number
-(`LoadStringFrom`), a table's generated C string `NS::str()`, a private `S()`/`u()` helper, and on
+(`LoadStringFrom`), a table's generated C string `NS::str()`, a private `S()`/`u()` helper, a
+std::string lookup (`kx::text`, `kx::formatText`) in window code (a ui/ folder), which takes its
+texts as QStrings through kx::ui (library/ui/ui_text.h) or hands a headless interface the id, and on
 a printf-form table text (one with a printf directive) named anywhere but as the first argument of
 `formatText` (or the drawing's `formatValues`), whose arguments the compiler checks against the
 text, or left without a name; and on a number that names no text of its table: a numbered lookup
@@ -34,6 +36,11 @@ OLD_CALLS = [
     (re.compile(r'\bQString\s+(S|u)\s*\(\s*(int|const\s+char)\b'), 'a private lookup helper'),
 ]
 OLD_CALLS_ALLOWED = ('library/strings/',)
+# Window code's one lookup is kx::ui's (library/ui/ui_text.h).
+WINDOW_CALLS = [
+    (re.compile(r'(?<![\w:])(?:::\s*)?kx\s*::\s*(?:text|formatText)\s*\('),
+     'window code takes table texts through kx::ui'),
+]
 # The calls whose first argument, a printf-form text, the compiler checks against the others:
 # `formatText`, and the drawing's locale-free `formatValues` (pre/geometry_editor/draw_figures.h).
 CHECKED_CALLS = r'(?:formatText|formatValues)'
@@ -76,10 +83,10 @@ def code_of(text):
                       else m.group(0), text)
 
 
-def old_calls(text):
-    """(line, what) of each lookup of old in a file's text."""
+def old_calls(text, patterns=OLD_CALLS):
+    """(line, what) of each lookup of old (or of `patterns`) in a file's text."""
     code = code_of(text)
-    for pattern, what in OLD_CALLS:
+    for pattern, what in patterns:
         for m in pattern.finditer(code):
             yield code.count('\n', 0, m.start()) + 1, f'{m.group(0).strip()} ({what})'
 
@@ -231,6 +238,9 @@ def violations(root, calls=False):
                     continue
                 if not rel.startswith(OLD_CALLS_ALLOWED):
                     for line, what in old_calls(text):
+                        found.append(f'{rel}:{line}: {what}')
+                if 'ui' in rel.split('/')[:-1]:
+                    for line, what in old_calls(text, WINDOW_CALLS):
                         found.append(f'{rel}:{line}: {what}')
                 for line, use in unchecked_printf_uses(text, named, shared):
                     found.append(f'{rel}:{line}: {use} (a printf-form text outside formatText)')

@@ -82,9 +82,9 @@ class Calls(unittest.TestCase):
         'pre/res/pre_strings.txt': '1\tCount\t%d 個\n2\tPlain\tなし\n3\t%s 版\n4\tMarks\t%1 と\n',
     }
 
-    def check(self, code):
+    def check(self, code, path='pre/core/w.cpp'):
         with tempfile.TemporaryDirectory() as root:
-            make_tree(root, dict(self.TABLE, **{'pre/ui/w.cpp': code}))
+            make_tree(root, dict(self.TABLE, **{path: code}))
             return [v.split(': ', 1)[1] for v in check_texts.violations(root, calls=True)]
 
     def test_uses(self):
@@ -116,6 +116,27 @@ class Calls(unittest.TestCase):
         for name, code, expected in cases:
             with self.subTest(name):
                 self.assertEqual(self.check(code), [unnamed] + expected)
+
+    def test_window_code_takes_qt_texts(self):
+        unnamed = 'id 3 (a printf-form text without a name)'
+        refused = ' (window code takes table texts through kx::ui)'
+        cases = [
+            ('headless code', 'pre/core/w.cpp',
+             'a(kx::text(prestr::Plain)); b(kx::formatText(prestr::Count, n));', []),
+            ('window code through kx::ui', 'pre/ui/w.cpp',
+             'a(kx::ui::text(prestr::Plain)); b(kx::ui::formatText(prestr::Count, n));\n'
+             'c(ui::text(prestr::Marks)); host().messageBox(prestr::Plain, prestr::Marks, 0);', []),
+            ('window code through the std::string lookup', 'library/layout/ui/w.cpp',
+             'a(kx::text(prestr::Plain));\nb(::kx::formatText(prestr::Count, n));',
+             ['kx::text(' + refused, '::kx::formatText(' + refused]),
+            ('window header', 'pre/mesh/ui/w.h', 'inline auto t() { return kx :: text(prestr::Plain); }',
+             ['kx :: text(' + refused]),
+            ('in comments and literals', 'pre/ui/w.cpp', '// kx::text(prestr::Plain)\nf("kx::text(");', []),
+            ('window tests', 'pre/ui/w_test.cpp', 'EXPECT_EQ(s, kx::text(prestr::Plain));', []),
+        ]
+        for name, path, code, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(self.check(code, path), [unnamed] + expected)
 
     def test_alias_declared_in_a_header(self):
         with tempfile.TemporaryDirectory() as root:

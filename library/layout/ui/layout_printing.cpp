@@ -2,6 +2,7 @@
 
 #include "library/layout/ui/page_painter.h"
 #include "library/ui/path_text.h"
+#include "library/ui/ui_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,7 +75,7 @@ PrintResult printPages(QPrinter &printer, const PageSet &set, int from, int to, 
     to = std::clamp(to, from, count);
     QPainter p;
     if (!p.begin(&printer)) {
-        result.message = QString::fromUtf8(kx::text(libstr::PrintFailed));
+        result.message = kx::ui::text(libstr::PrintFailed);
         return result;
     }
     const PrintableSize printable = printableSize(printer);
@@ -88,7 +89,7 @@ PrintResult printPages(QPrinter &printer, const PageSet &set, int from, int to, 
         }
         if (page > from && !printer.newPage()) {
             p.end();
-            result.message = QString::fromUtf8(kx::text(libstr::PrintFailed));
+            result.message = kx::ui::text(libstr::PrintFailed);
             return result;
         }
         p.save();
@@ -101,7 +102,7 @@ PrintResult printPages(QPrinter &printer, const PageSet &set, int from, int to, 
         ++result.pagesPrinted;
     }
     if (!p.end()) {
-        result.message = QString::fromUtf8(kx::text(libstr::PrintFailed));
+        result.message = kx::ui::text(libstr::PrintFailed);
         return result;
     }
     result.outcome = PrintOutcome::Printed;

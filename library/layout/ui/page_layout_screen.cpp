@@ -11,7 +11,6 @@
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/layout/ui/text_font_dialog.h"
 #include "library/resources/library_string_ids.h"
-#include "library/strings/string_table.h"
 #include "library/ui/path_dialog.h"
 #include "library/ui/path_text.h"
 #include "library/ui/pdf_output.h"
@@ -188,7 +187,7 @@ void PageLayoutScreen::onPushed()
         m_bars->toolBars().dock(*frame, m_host.settingsKey());
     if (m_pendingDamage) {
         m_pendingDamage = false;
-        ask(QString::fromUtf8(kx::text(libstr::DamagedLayout)), false);
+        ask(kx::ui::text(libstr::DamagedLayout), false);
     }
 }
 
@@ -433,7 +432,7 @@ void PageLayoutScreen::showPage(int n)
         return;
     }
     if (n > m_layout.pageCount()) {
-        if (ask(QString::fromUtf8(kx::text(libstr::AddPageQuestion)), true) && m_layout.addPage())
+        if (ask(kx::ui::text(libstr::AddPageQuestion), true) && m_layout.addPage())
             touched();
     } else {
         m_layout.goToPage(n);
@@ -484,9 +483,8 @@ void PageLayoutScreen::onPrint()
     };
     PrintResult r = printRange(from, to);
     if (const int error = output.finish(); error != 0 && r.outcome != PrintOutcome::Failed)
-        r = {
-            PrintOutcome::Failed, 0,
-            QString::fromStdString(withFileErrorReason(kx::text(libstr::PrintFailed), error, pdf))};
+        r = {PrintOutcome::Failed, 0,
+             QString::fromStdString(withFileErrorReason(libstr::PrintFailed, error, pdf))};
     printCancelled = previous;
     progress.close();
     main->setEnabled(true);
@@ -523,10 +521,10 @@ void PageLayoutScreen::onPrinterSettings()
 void PageLayoutScreen::onDeletePage()
 {
     if (m_layout.pageCount() < 2) {
-        ask(QString::fromUtf8(kx::text(libstr::CannotDeletePage)), false);
+        ask(kx::ui::text(libstr::CannotDeletePage), false);
         return;
     }
-    if (!ask(QString::fromUtf8(kx::text(libstr::DeletePageQuestion)), true))
+    if (!ask(kx::ui::text(libstr::DeletePageQuestion), true))
         return;
     m_layout.deletePage();
     touched();
@@ -534,7 +532,7 @@ void PageLayoutScreen::onDeletePage()
 
 void PageLayoutScreen::onConfirm()
 {
-    if (!ask(QString::fromUtf8(kx::text(libstr::FreezePageQuestion)), true))
+    if (!ask(kx::ui::text(libstr::FreezePageQuestion), true))
         return;
     m_layout.freezePage([this](const PageObject &o) { return recordPicture(o, m_host); });
     touched();

@@ -13,7 +13,6 @@
 #include "library/layout/ui/layout_host.h"
 #include "library/layout/ui/layout_printing.h"
 #include "library/resources/library_string_ids.h"
-#include "library/strings/string_table.h"
 #include "library/ui/kx_mdi_frame.h"
 
 #include <QWidget>
@@ -36,9 +35,6 @@ class LayoutObjectCommands;
 class LayoutScreenBars;
 class LayoutScreenGestures;
 class PageCanvas;
-
-// Command ids of the screen (library/layout/layout_commands.h).
-namespace lcmd = kx::layout::lcmd;
 
 // The clipboard form of a page object.
 inline constexpr const char *kObjectMime = "application/x-kx-page-object";

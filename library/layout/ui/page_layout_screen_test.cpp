@@ -15,6 +15,7 @@
 #include "library/ui/path_text.h"
 #include "library/ui/testing/file_gestures.h"
 #include "library/ui/testing/wait_until.h"
+#include "library/ui/ui_text.h"
 #include "library/ui/wmf_label.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text/cp932.h"
@@ -421,11 +422,11 @@ TEST_F(LayoutScreen, PagesAreAddedAskedAndDeleted)
     EXPECT_EQ(screen->layout().pageCount(), 2);
     EXPECT_EQ(screen->layout().currentPage(), 2);
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[0], QString::fromUtf8(kx::text(libstr::AddPageQuestion)));
+    EXPECT_EQ(asked[0], kx::ui::text(libstr::AddPageQuestion));
     screen->runCommand(lcmd::DeletePage);
     EXPECT_EQ(screen->layout().pageCount(), 1);
     screen->runCommand(lcmd::DeletePage);
-    EXPECT_EQ(asked.back(), QString::fromUtf8(kx::text(libstr::CannotDeletePage)));
+    EXPECT_EQ(asked.back(), kx::ui::text(libstr::CannotDeletePage));
 }
 
 TEST_F(LayoutScreen, ConfirmFreezesPicturesThroughTheWindowsDrawing)
@@ -696,7 +697,7 @@ TEST_F(LayoutScreen, PictureSettingsAimTheFrameAtAnotherWindowAndRange)
     const int changes = host.changes;
     doubleClickAtLayout(*p);
     ASSERT_EQ(complaints.size(), 1);
-    EXPECT_EQ(complaints[0], QString::fromUtf8(kx::text(libstr::PrintRangeInvalid)));
+    EXPECT_EQ(complaints[0], kx::ui::text(libstr::PrintRangeInvalid));
     EXPECT_EQ(p->windowIndex, 1);
     EXPECT_EQ(p->rect.left, 100);
     EXPECT_NEAR(p->rect.right, 500, 1); // twice the width at the same scale
@@ -769,7 +770,7 @@ TEST_F(LayoutScreen, DamagedDocumentOpensEmptyAndSaysSo)
     EXPECT_TRUE(screen->layout().page().empty());
     screen->onPushed();
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0], QString::fromUtf8(kx::text(libstr::DamagedLayout)));
+    EXPECT_EQ(asked[0], kx::ui::text(libstr::DamagedLayout));
 }
 
 TEST_F(LayoutScreen, GridDialogKeepsSizesAboveNothing)
@@ -843,7 +844,7 @@ TEST_F(LayoutScreen, PrintsPagesAndRangesToPdf)
         QString::fromStdString((dir.path() / "missing" / "x.pdf").string()));
     screen->runCommand(lcmd::Print);
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0], QString::fromUtf8(kx::text(libstr::PrintFailed)));
+    EXPECT_EQ(asked[0], kx::ui::text(libstr::PrintFailed));
 }
 
 TEST_F(LayoutScreen, PrintsByDefaultBesideTheModelUnderItsOwnName)

@@ -31,14 +31,14 @@ PictureSettingsDialog::PictureSettingsDialog(const QStringList &windows, int win
     picture->setFixedSize(120, 90);
     picture->LoadMetafile(QStringLiteral("VIEW_RANGE"));
     form->addRow(picture);
-    const std::string labels[4] = {kx::text(libstr::MaximumX), kx::text(libstr::MaximumY),
-                                   kx::text(libstr::MinimumX), kx::text(libstr::MinimumY)};
+    const QString labels[4] = {kx::ui::text(libstr::MaximumX), kx::ui::text(libstr::MaximumY),
+                               kx::ui::text(libstr::MinimumX), kx::ui::text(libstr::MinimumY)};
     const float values[4] = {range.xMax, range.yMax, range.xMin, range.yMin};
     for (int i = 0; i < 4; ++i) {
         m_fields[i] = new QLineEdit(QString::number(double(values[i]), 'g', 7), this);
         m_fields[i]->setValidator(new QDoubleValidator(m_fields[i]));
-        m_fields[i]->setAccessibleName(QString::fromUtf8(labels[i]));
-        form->addRow(QString::fromUtf8(labels[i]), m_fields[i]);
+        m_fields[i]->setAccessibleName(labels[i]);
+        form->addRow(labels[i], m_fields[i]);
     }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     form->addRow(buttons);
@@ -69,7 +69,7 @@ void PictureSettingsDialog::accept()
 {
     const PictureObject::Range r = range();
     if (!(r.xMin < r.xMax && r.yMin < r.yMax)) {
-        complain(QString::fromUtf8(kx::text(libstr::PrintRangeInvalid)));
+        complain(kx::ui::text(libstr::PrintRangeInvalid));
         return;
     }
     QDialog::accept();

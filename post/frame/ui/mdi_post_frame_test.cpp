@@ -13,11 +13,11 @@
 #include "library/settings/ini_backend.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
-#include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
 #include "library/ui/testing/wait_until.h"
 #include "library/ui/tool_tips.h"
+#include "library/ui/ui_text.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "model/model_data.h"
@@ -187,7 +187,7 @@ TEST_F(PostFrameTest, StartsWithTheDeformationWindowOpenAndSevenIcons)
         ASSERT_NE(frame->GetResultWnd(n), nullptr);
         EXPECT_EQ(frame->GetResultWnd(n)->isMinimized(), n != WndHenkei) << n;
         EXPECT_EQ(frame->GetResultWnd(n)->windowTitle().toStdString(),
-                  kx::text(kx::textAt(poststr::DeformationTitle, n)));
+                  kx::ui::text(kx::textAt(poststr::DeformationTitle, n)).toStdString());
     }
     EXPECT_EQ(frame->GetActiveResultWnd(), frame->GetResultWnd(WndHenkei));
     // The window commands only activate: no second window of a kind.
@@ -238,7 +238,8 @@ TEST_F(PostFrameTest, ModeChangeReadsOnceAndRedrawsEveryWindow)
     for (int n = 0; n < ResultWndCount; ++n)
         EXPECT_EQ(wnd(n)->sets, before[std::size_t(n)] + 1) << n;
     // The menu texts follow the mode.
-    EXPECT_EQ(frame->action(106)->text().toStdString(), kx::text(poststr::StrainMenu));
+    EXPECT_EQ(frame->action(106)->text().toStdString(),
+              kx::ui::text(poststr::StrainMenu).toStdString());
 }
 
 // The window menus' items with their texts as the windows give them.
@@ -412,7 +413,7 @@ TEST_F(PostFrameWindows, WindowCommandsReachTheActiveWindowThroughTheMenus)
     EXPECT_TRUE(item(*frame, cmd::component(2)).checked);
     EXPECT_FALSE(item(*frame, cmd::component(0)).checked);
     EXPECT_EQ(frame->action(cmd::component(2))->text().toStdString(),
-              kx::text(poststr::ComponentTauXy));
+              kx::ui::text(poststr::ComponentTauXy).toStdString());
     const bool legend = conter->legend()->wanted();
     EXPECT_EQ(item(*frame, cmd::ContourLegend), (Shown{true, true, legend}));
     ASSERT_TRUE(frame->OnCommand(cmd::ContourLegend));
@@ -628,7 +629,8 @@ TEST_F(PostFrameTest, FailedStartOfThePreProcessorKeepsPostOpen)
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[0].endsWith("/pre"));
     EXPECT_EQ(asked[1].toStdString(), frame->currentPath());
-    EXPECT_EQ(boxes(), std::vector<std::string>{kx::text(poststr::PreNotStarted)});
+    EXPECT_EQ(boxes(),
+              std::vector<std::string>{kx::ui::text(poststr::PreNotStarted).toStdString()});
     EXPECT_TRUE(frame->isVisible());
 
     frame->startProgram = [](const QString &, const QStringList &) { return true; };

@@ -10,6 +10,7 @@
 
 #include "library/host/testing/test_backends.h"
 #include "library/ui/testing/wait_until.h"
+#include "library/ui/ui_text.h"
 #include "post/core/iso_geometry.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/core/view_geometry.h"
@@ -131,7 +132,7 @@ protected:
 TEST_F(ShownResults, TheSectionSamplesTheModeAndTheStepShown)
 {
     CPostDanmen *w = section();
-    const auto shownName = [&] { return kx::text(w->GetStatusTextId()); };
+    const auto shownName = [&] { return kx::ui::text(w->GetStatusTextId()).toStdString(); };
     EXPECT_EQ(shownName(), "σy(&Y)");
     const std::vector<double> firstStep = freshSamples(*w);
     expectNear(drawnSamples(*w), firstStep, 1e-5);

@@ -26,7 +26,6 @@ namespace {
 
 using layout::LayoutRect;
 using layout::PictureView;
-namespace lcmd = layout::lcmd;
 
 // The stored view record: the shared view, the model's extents, then bytes the result windows
 // do not use (kept as read).
@@ -65,12 +64,12 @@ public:
     int pictureWindowCount() const override { return ResultWndCount; }
     QString pictureWindowName(int index) const override
     {
-        static const std::string names[] = {
-            kx::text(poststr::DeformationTitle), kx::text(poststr::PrincipalTitle),
-            kx::text(poststr::ContourTitle),     kx::text(poststr::ColourTitle),
-            kx::text(poststr::SectionTitle),     kx::text(poststr::AxisLineTitle),
-            kx::text(poststr::ValuesTitle),      kx::text(poststr::ConditionsTitle)};
-        return QString::fromUtf8(names[std::clamp(index, 0, ResultWndCount - 1)]);
+        static const QString names[] = {
+            kx::ui::text(poststr::DeformationTitle), kx::ui::text(poststr::PrincipalTitle),
+            kx::ui::text(poststr::ContourTitle),     kx::ui::text(poststr::ColourTitle),
+            kx::ui::text(poststr::SectionTitle),     kx::ui::text(poststr::AxisLineTitle),
+            kx::ui::text(poststr::ValuesTitle),      kx::ui::text(poststr::ConditionsTitle)};
+        return names[std::clamp(index, 0, ResultWndCount - 1)];
     }
     PictureView fitPicture(int, const LayoutRect &frame, std::int32_t w, std::int32_t h) override
     {
@@ -144,7 +143,7 @@ public:
         if (values && values->copyValues())
             held = QApplication::clipboard()->mimeData();
         if (!held || !held->hasText() || held->text().isEmpty()) {
-            m_frame.statusBar()->showMessage(QString::fromUtf8(kx::text(poststr::NoValuesListed)));
+            m_frame.statusBar()->showMessage(kx::ui::text(poststr::NoValuesListed));
             return {};
         }
         return held->text();
@@ -158,11 +157,14 @@ public:
             return {};
         if (dynamic_cast<const layout::PictureObject *>(&o) != nullptr) {
             std::erase_if(standard, [](int id) {
-                return id == lcmd::Copy || id == lcmd::Cut || id == lcmd::Delete;
+                return id == layout::lcmd::Copy || id == layout::lcmd::Cut ||
+                       id == layout::lcmd::Delete;
             });
-            standard.insert(standard.end(), {0, lcmd::Delete});
+            standard.insert(standard.end(), {0, layout::lcmd::Delete});
         } else if (dynamic_cast<const layout::TextObject *>(&o) != nullptr) {
-            std::erase_if(standard, [](int id) { return id == lcmd::Copy || id == lcmd::Cut; });
+            std::erase_if(standard, [](int id) {
+                return id == layout::lcmd::Copy || id == layout::lcmd::Cut;
+            });
         }
         return standard;
     }

@@ -11,6 +11,7 @@
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
+#include "library/ui/ui_text.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "platform/testing/case_names.h"
@@ -44,7 +45,6 @@ namespace kx::post::ui {
 namespace {
 
 using layout::ui::PageLayoutScreen;
-namespace lcmd = layout::ui::lcmd;
 
 std::string writeSolvedExcavation(const std::string &path)
 {
@@ -98,7 +98,7 @@ TEST_F(PostPrintPage, APictureFitsTheModelIntoItsFrameLessTheInset)
     ASSERT_TRUE(frame->OnCommand(cmd::PrintPage));
     auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
     ASSERT_NE(s, nullptr);
-    placeWithTool(*s, lcmd::FirstPictureTool + WndCondition, {100, 100}, {900, 700});
+    placeWithTool(*s, layout::lcmd::FirstPictureTool + WndCondition, {100, 100}, {900, 700});
     ASSERT_EQ(s->layout().page().size(), 1u);
     auto *picture = dynamic_cast<layout::PictureObject *>(s->layout().page()[0].get());
     ASSERT_NE(picture, nullptr);
@@ -125,7 +125,7 @@ TEST_F(PostPrintPage, ContourPictureIsDrawnByItsWindowAndKeptInTheImage)
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(frame->overview()->isVisible());
 
-    placeWithTool(*s, lcmd::FirstPictureTool + WndConter, {100, 100}, {500, 400});
+    placeWithTool(*s, layout::lcmd::FirstPictureTool + WndConter, {100, 100}, {500, 400});
     const auto m = s->mapping();
     // The contour picture brings its legend, which is current now, at its left, kept inside
     // the printable area where that side has too little room for it.
@@ -140,7 +140,7 @@ TEST_F(PostPrintPage, ContourPictureIsDrawnByItsWindowAndKeptInTheImage)
     else
         EXPECT_EQ(legend->rect.left, picture->rect.right);
     EXPECT_EQ(legend->rect.top, picture->rect.top);
-    EXPECT_FALSE(s->action(lcmd::Delete)->isEnabled());
+    EXPECT_FALSE(s->action(layout::lcmd::Delete)->isEnabled());
     EXPECT_EQ(picture->form, layout::PictureForm::Result);
     EXPECT_EQ(picture->kindNumber(), layout::kindnum::FirstResultPicture);
 
@@ -218,7 +218,7 @@ TEST_P(PrintedScale, IsWrittenInThePicture)
     auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(pageSvg(*s).contains(value));
-    placeWithTool(*s, lcmd::FirstPictureTool + GetParam().window, {100, 100}, {600, 500});
+    placeWithTool(*s, layout::lcmd::FirstPictureTool + GetParam().window, {100, 100}, {600, 500});
     ASSERT_EQ(s->layout().page().size(), 1u);
     EXPECT_TRUE(pageSvg(*s).contains(value)) << value.toStdString();
     frame->PopModalScreen();
@@ -243,7 +243,7 @@ TEST_F(PostPrintPage, ScaleValueOfAPictureAtThePageEdgePrintsWhole)
     ASSERT_TRUE(frame->OnCommand(cmd::PrintPage));
     auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
     ASSERT_NE(s, nullptr);
-    placeWithTool(*s, lcmd::FirstPictureTool + WndHenkei, {100, 100}, {500, 400});
+    placeWithTool(*s, layout::lcmd::FirstPictureTool + WndHenkei, {100, 100}, {500, 400});
     // Dragged with the select tool until it runs 30 units past the right and 20 past the foot.
     const layout::PrintableSize page = s->printable();
     const QPoint by(page.width + 30 - 500, page.height + 20 - 400);
@@ -312,7 +312,7 @@ TEST_F(PostPrintPage, ContextMenusHoldTheirObjectsItems)
     ASSERT_TRUE(frame->OnCommand(cmd::PrintPage));
     auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
     ASSERT_NE(s, nullptr);
-    placeWithTool(*s, lcmd::FirstPictureTool + WndConter, {300, 100}, {700, 400});
+    placeWithTool(*s, layout::lcmd::FirstPictureTool + WndConter, {300, 100}, {700, 400});
     auto box = std::make_unique<layout::TextObject>();
     box->rect = {300, 500, 700, 600};
     s->layout().add(std::move(box));
@@ -333,11 +333,13 @@ TEST_F(PostPrintPage, ContextMenusHoldTheirObjectsItems)
             picture = o.get();
     }
     ASSERT_TRUE(text && picture && legend);
-    EXPECT_EQ(contextMenuOf(*s, *picture), texts({lcmd::PictureSettings, lcmd::Fill, lcmd::Frame,
-                                                  lcmd::ToFront, lcmd::ToBack, lcmd::Delete}));
+    EXPECT_EQ(contextMenuOf(*s, *picture),
+              texts({layout::lcmd::PictureSettings, layout::lcmd::Fill, layout::lcmd::Frame,
+                     layout::lcmd::ToFront, layout::lcmd::ToBack, layout::lcmd::Delete}));
     EXPECT_EQ(contextMenuOf(*s, *text),
-              texts({lcmd::ChooseFont, lcmd::EditText, lcmd::PasteText, kPasteValuesCommand,
-                     lcmd::Fill, lcmd::Frame, lcmd::ToFront, lcmd::ToBack, lcmd::Delete}));
+              texts({layout::lcmd::ChooseFont, layout::lcmd::EditText, layout::lcmd::PasteText,
+                     kPasteValuesCommand, layout::lcmd::Fill, layout::lcmd::Frame,
+                     layout::lcmd::ToFront, layout::lcmd::ToBack, layout::lcmd::Delete}));
     EXPECT_EQ(contextMenuOf(*s, *legend), QStringList()) << "a legend has no menu";
     frame->PopModalScreen();
 }
@@ -349,7 +351,7 @@ TEST_F(PostPrintPage, ARefusedRangeIsToldUnderThePrintCaption)
     ASSERT_TRUE(frame->OnCommand(cmd::PrintPage));
     auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
     ASSERT_NE(s, nullptr);
-    placeWithTool(*s, lcmd::FirstPictureTool + WndHenkei, {100, 100}, {600, 500});
+    placeWithTool(*s, layout::lcmd::FirstPictureTool + WndHenkei, {100, 100}, {600, 500});
     QString caption;
     QStringList complaints;
     s->runPictureSettings = [&](layout::ui::PictureSettingsDialog &dlg) {
@@ -359,10 +361,10 @@ TEST_F(PostPrintPage, ARefusedRangeIsToldUnderThePrintCaption)
         dlg.accept();
         return dlg.result();
     };
-    s->runCommand(lcmd::PictureSettings);
+    s->runCommand(layout::lcmd::PictureSettings);
     EXPECT_EQ(caption, QStringLiteral("印刷:"));
     ASSERT_EQ(complaints.size(), 1);
-    EXPECT_EQ(complaints[0], QString::fromUtf8(kx::text(libstr::PrintRangeInvalid)));
+    EXPECT_EQ(complaints[0], kx::ui::text(libstr::PrintRangeInvalid));
     frame->PopModalScreen();
 }
 
@@ -508,8 +510,7 @@ TEST_F(PostNumericList, WithNoValuesTheClipboardIsNotTakenForThem)
         layout::TextObject *list = currentText(*s);
         ASSERT_NE(list, nullptr) << "the box is placed all the same";
         EXPECT_EQ(list->text, "");
-        EXPECT_EQ(frame->statusBar()->currentMessage(),
-                  QString::fromUtf8(kx::text(poststr::NoValuesListed)));
+        EXPECT_EQ(frame->statusBar()->currentMessage(), kx::ui::text(poststr::NoValuesListed));
 
         list->text = "typed";
         s->action(kPasteValuesCommand)->trigger();

@@ -105,10 +105,10 @@ CColDivProp::CColDivProp(QWidget *parent, const PostColourSchemes &schemes)
     setObjectName("CColDivProp");
     setWindowTitle(kx::ui::text(poststr::BandColoursTitle));
     auto *column = new QVBoxLayout(this);
-    const std::string texts[3] = {kx::text(poststr::SchemeNormal), kx::text(poststr::GreyScale),
-                                  kx::text(poststr::SchemeUser)};
+    const QString texts[3] = {kx::ui::text(poststr::SchemeNormal), kx::ui::text(poststr::GreyScale),
+                              kx::ui::text(poststr::SchemeUser)};
     for (int i = 0; i < 3; ++i) {
-        auto *r = new QRadioButton(QString::fromUtf8(texts[i]));
+        auto *r = new QRadioButton(texts[i]);
         r->setObjectName(QString::number(5001 + i));
         m_radios[std::size_t(i)] = r;
         column->addWidget(r);

@@ -63,12 +63,12 @@ CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings, con
     m_fix->setObjectName("2002");
     m_fix->setChecked(!settings.automaticRange);
     // Each label's mnemonic moves to its field (a label without a buddy would show the '&').
-    const std::pair<std::string, QLineEdit *> fields[] = {
-        {kx::text(poststr::MinimumValue), m_min},
-        {kx::text(poststr::MaximumValue), m_max},
-        {kx::text(poststr::DivisionCount), m_count}};
+    const std::pair<QString, QLineEdit *> fields[] = {
+        {kx::ui::text(poststr::MinimumValue), m_min},
+        {kx::ui::text(poststr::MaximumValue), m_max},
+        {kx::ui::text(poststr::DivisionCount), m_count}};
     for (int row = 0; row < 3; ++row) {
-        auto *label = new QLabel(QString::fromUtf8(fields[row].first));
+        auto *label = new QLabel(fields[row].first);
         label->setBuddy(fields[row].second);
         grid->addWidget(label, row, 1);
         grid->addWidget(fields[row].second, row, 2);
@@ -136,7 +136,7 @@ void CConterDlg1::accept()
                                              field(m_count), m_fix->isChecked(), m_kind);
     if (check != LevelCheck::Ok) {
         m_refusal = levelCheckMessage(check);
-        host().messageBox(m_refusal, kx::text(poststr::AppTitle), mb::Ok | mb::IconExclamation);
+        host().messageBox(m_refusal, poststr::AppTitle, mb::Ok | mb::IconExclamation);
         reject();
         return;
     }

@@ -17,10 +17,10 @@ CHenkeiScaleOptDlg::CHenkeiScaleOptDlg(QWidget *parent, bool relative)
     setObjectName("CHenkeiScaleOptDlg");
     setWindowTitle(kx::ui::text(poststr::DeformationSettingsTitle));
     auto *column = new QVBoxLayout(this);
-    const std::string texts[2] = {kx::text(poststr::DeformationPerCentimetre),
-                                  kx::text(poststr::DeformationRelative)};
+    const QString texts[2] = {kx::ui::text(poststr::DeformationPerCentimetre),
+                              kx::ui::text(poststr::DeformationRelative)};
     for (int i = 0; i < 2; ++i) {
-        auto *r = new QRadioButton(QString::fromUtf8(texts[i]), this);
+        auto *r = new QRadioButton(texts[i], this);
         r->setObjectName(QString::number(2610 + i));
         m_radios[std::size_t(i)] = r;
         column->addWidget(r);

@@ -2,7 +2,6 @@
 
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
-#include "library/strings/string_table.h"
 #include "library/ui/ui_text.h"
 #include "library/view/polygon_contains.h"
 #include "post/core/view_control.h"
@@ -29,7 +28,7 @@ constexpr std::size_t kFewestSamples = 6;
 
 void showBox(poststr::Id id)
 {
-    host().messageBox(kx::text(id), kx::text(poststr::AppTitle), mb::Ok | mb::IconExclamation);
+    host().messageBox(id, poststr::AppTitle, mb::Ok | mb::IconExclamation);
 }
 
 } // namespace

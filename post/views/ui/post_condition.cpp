@@ -5,7 +5,6 @@
 #include "post/views/ui/result_painter.h"
 
 #include "library/resources/library_string_ids.h"
-#include "library/strings/string_table.h"
 #include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/option_dialog.h"
@@ -220,20 +219,20 @@ bool CPostCondition::eventFilter(QObject *watched, QEvent *e)
         if (me->button() == Qt::RightButton && document().isLoaded()) {
             QMenu menu;
             const bool choosing = m_selection != RegionSelection::None;
-            const std::vector<std::pair<int, std::string>> items =
+            const std::vector<std::pair<int, QString>> items =
                 choosing
-                    ? std::vector<std::pair<int, std::string>>{{cmd::Decide,
-                                                                kx::text(poststr::DecideButton)},
-                                                               {cmd::SelectAll,
-                                                                kx::text(poststr::SelectAll)},
-                                                               {cmd::Abort,
-                                                                kx::text(libstr::AbortButton)}}
-                    : std::vector<std::pair<int, std::string>>{
-                          {cmd::SelectByMaterial, kx::text(poststr::SelectByMaterial)},
-                          {cmd::SelectByRegion, kx::text(poststr::SelectByRegion)},
-                          {cmd::Abort, kx::text(libstr::AbortButton)}};
+                    ? std::vector<std::pair<int, QString>>{{cmd::Decide,
+                                                            kx::ui::text(poststr::DecideButton)},
+                                                           {cmd::SelectAll,
+                                                            kx::ui::text(poststr::SelectAll)},
+                                                           {cmd::Abort,
+                                                            kx::ui::text(libstr::AbortButton)}}
+                    : std::vector<std::pair<int, QString>>{
+                          {cmd::SelectByMaterial, kx::ui::text(poststr::SelectByMaterial)},
+                          {cmd::SelectByRegion, kx::ui::text(poststr::SelectByRegion)},
+                          {cmd::Abort, kx::ui::text(libstr::AbortButton)}};
             for (const auto &[id, text] : items)
-                connect(menu.addAction(QString::fromUtf8(text)), &QAction::triggered, this,
+                connect(menu.addAction(text), &QAction::triggered, this,
                         [this, id = id] { OnCommand(id); });
             menu.exec(me->globalPosition().toPoint() + QPoint(8, 0));
             return true;

@@ -235,8 +235,7 @@ void CPostDanmen::numericInput()
 void CPostDanmen::setMaximum()
 {
     if (!m_input.defined()) {
-        host().messageBox(kx::text(poststr::NoSectionYet), kx::text(poststr::AppTitle),
-                          mb::Ok | mb::IconExclamation);
+        host().messageBox(poststr::NoSectionYet, poststr::AppTitle, mb::Ok | mb::IconExclamation);
         return;
     }
     float value = m_maximum;
@@ -251,8 +250,7 @@ void CPostDanmen::setMaximum()
 void CPostDanmen::setSteps()
 {
     if (!m_input.defined()) {
-        host().messageBox(kx::text(poststr::NoSectionYet), kx::text(poststr::AppTitle),
-                          mb::Ok | mb::IconExclamation);
+        host().messageBox(poststr::NoSectionYet, poststr::AppTitle, mb::Ok | mb::IconExclamation);
         return;
     }
     CScaleDialogXY dlg(this, m_steps[0], m_steps[1]);
@@ -299,7 +297,7 @@ void CPostDanmen::Draw(QPainter &p, PostViewTransform &v, int mode)
         } else if (s.status == SectionStatus::TooMany) {
             m_input.abort();
             QTimer::singleShot(0, this, [] {
-                host().messageBox(kx::text(poststr::TooManySamples), kx::text(poststr::AppTitle),
+                host().messageBox(poststr::TooManySamples, poststr::AppTitle,
                                   mb::Ok | mb::IconExclamation);
             });
         } else if (s.status == SectionStatus::Ok) {

@@ -1,12 +1,10 @@
 #include "post/views/ui/post_henkei.h"
 
 #include "library/host/host.h"
-#include "library/strings/string_table.h"
 #include "post/core/post_settings.h"
 #include "post/views/scale_settings.h"
 #include "post/views/ui/result_painter.h"
 
-#include "library/strings/string_table.h"
 #include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/henkei_scale_opt_dlg.h"
@@ -175,7 +173,7 @@ void CPostHenkei::changeDeformationValue()
     if (dlg.exec() != QDialog::Accepted)
         return;
     if (!setDeformationValue(value))
-        host().messageBox(kx::text(poststr::EnterNonNegative), kx::text(poststr::AppTitle),
+        host().messageBox(poststr::EnterNonNegative, poststr::AppTitle,
                           mb::Ok | mb::IconExclamation);
 }
 

@@ -4,7 +4,6 @@
 
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
-#include "library/strings/string_table.h"
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
 #include "post/core/post_settings.h"
@@ -41,13 +40,12 @@ public:
     CLCurveDispOptDlg(QWidget *parent, const AxisOptions &o) : QDialog(parent)
     {
         setWindowTitle(kx::ui::text(poststr::DisplaySettings));
-        static const std::string kTexts[kAxisOptions] = {
-            kx::text(poststr::BeamAxialForce),     kx::text(poststr::BeamMoment),
-            kx::text(poststr::BeamShear),          kx::text(poststr::ContactShear),
-            kx::text(poststr::ContactCompression), kx::text(poststr::ShowExtremes)};
+        static const poststr::Id kTexts[kAxisOptions] = {
+            poststr::BeamAxialForce, poststr::BeamMoment,         poststr::BeamShear,
+            poststr::ContactShear,   poststr::ContactCompression, poststr::ShowExtremes};
         auto *layout = new QVBoxLayout(this);
         for (int i = 0; i < kAxisOptions; ++i) {
-            m_boxes[i] = new QCheckBox(QString::fromUtf8(kTexts[i]), this);
+            m_boxes[i] = new QCheckBox(kx::ui::text(kTexts[i]), this);
             m_boxes[i]->setObjectName(QString::number(3000 + i));
             m_boxes[i]->setChecked(o[std::size_t(i)] != 0);
             layout->addWidget(m_boxes[i]);
@@ -153,7 +151,7 @@ void CPostLCurve::showMissingOnce()
         return;
     m_missingShown = true;
     QTimer::singleShot(0, this, [] {
-        host().messageBox(kx::text(poststr::ResultFileMissing), kx::text(poststr::AppTitle),
+        host().messageBox(poststr::ResultFileMissing, poststr::AppTitle,
                           mb::Ok | mb::IconExclamation);
     });
 }
@@ -330,18 +328,18 @@ bool CPostLCurve::eventFilter(QObject *watched, QEvent *e)
     if (watched == canvas() && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(e)->button() == Qt::RightButton && document().isLoaded()) {
         QMenu menu;
-        static const std::pair<int, std::string> kItems[] = {
-            {cmd::WireMembers, kx::text(poststr::Wire)},
-            {cmd::BeamMembers, kx::text(poststr::Beam)},
-            {cmd::ContactMembers, kx::text(poststr::Contact)},
-            {cmd::BandMembers, kx::text(poststr::BandToBeam)},
-            {cmd::Abort, kx::text(libstr::AbortButton)},
-            {cmd::ReverseSide, kx::text(poststr::ReverseCurve)},
-            {cmd::InvertBeams, kx::text(poststr::InvertBeamSelection)},
-            {cmd::ClearBeams, kx::text(poststr::ClearBeamSelection)},
-            {cmd::ReverseCurves, kx::text(poststr::ReverseGraph)}};
+        static const std::pair<int, QString> kItems[] = {
+            {cmd::WireMembers, kx::ui::text(poststr::Wire)},
+            {cmd::BeamMembers, kx::ui::text(poststr::Beam)},
+            {cmd::ContactMembers, kx::ui::text(poststr::Contact)},
+            {cmd::BandMembers, kx::ui::text(poststr::BandToBeam)},
+            {cmd::Abort, kx::ui::text(libstr::AbortButton)},
+            {cmd::ReverseSide, kx::ui::text(poststr::ReverseCurve)},
+            {cmd::InvertBeams, kx::ui::text(poststr::InvertBeamSelection)},
+            {cmd::ClearBeams, kx::ui::text(poststr::ClearBeamSelection)},
+            {cmd::ReverseCurves, kx::ui::text(poststr::ReverseGraph)}};
         for (const auto &[id, text] : kItems)
-            addCommandItem(menu, id, QString::fromUtf8(text));
+            addCommandItem(menu, id, text);
         menu.exec(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());
         return true;
     }

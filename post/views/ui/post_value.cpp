@@ -2,8 +2,6 @@
 
 #include "library/errors/file_reason.h"
 #include "library/host/host.h"
-#include "library/strings/string_table.h"
-#include "library/text/string_helpers.h"
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
 #include "model/file/model_file.h"
@@ -147,8 +145,7 @@ std::vector<std::pair<int, QString>> CPostValue::menuTexts() const
 void CPostValue::problem(poststr::Id messageId) const
 {
     // The values cannot be shown: the caption of showing them, as the load's boxes have.
-    host().messageBox(kx::text(messageId), kx::text(poststr::ValueDisplay),
-                      mb::Ok | mb::IconExclamation);
+    host().messageBox(messageId, poststr::ValueDisplay, mb::Ok | mb::IconExclamation);
 }
 
 std::optional<std::vector<Element>> CPostValue::membersOf(int kind) const
@@ -378,27 +375,26 @@ void CPostValue::picksChanged()
 bool CPostValue::saveSelection()
 {
     if (m_picks.picks().size() < 2) {
-        host().messageBox(kx::text(poststr::NoRangeSelected), kx::text(poststr::ValueOutput),
+        host().messageBox(poststr::NoRangeSelected, poststr::ValueOutput,
                           mb::Ok | mb::IconExclamation);
         return false;
     }
     const std::string path = frame().modelPath();
     try {
         const auto ask = [](const std::string &text) {
-            return host().messageBox(text, kx::text(poststr::ValueOutput),
-                                     mb::YesNo | mb::IconExclamation) == id::Yes;
+            return host().messageBox(text, poststr::ValueOutput, mb::YesNo | mb::IconExclamation) ==
+                   id::Yes;
         };
         if (saveSelectionInto(path, model().file, m_picks.saved(model()), ask) ==
             SelectionSave::Declined)
             return false;
     } catch (const model::file::StorageFailure &e) {
         // The message as it was, then why the file could not be written and which it is.
-        host().messageBox(withFileErrorReason(kx::text(poststr::OpenFailed), e.systemError(), path),
-                          kx::text(poststr::ValueOutput), mb::Ok | mb::IconExclamation);
+        host().messageBox(withFileErrorReason(poststr::OpenFailed, e.systemError(), path),
+                          poststr::ValueOutput, mb::Ok | mb::IconExclamation);
         return false;
     } catch (const std::exception &) {
-        host().messageBox(kx::text(poststr::OpenFailed), kx::text(poststr::ValueOutput),
-                          mb::Ok | mb::IconExclamation);
+        host().messageBox(poststr::OpenFailed, poststr::ValueOutput, mb::Ok | mb::IconExclamation);
         return false;
     }
     return true;
@@ -415,8 +411,7 @@ bool CPostValue::loadSelection()
         opened = false;
     }
     const auto tell = [](poststr::Id why) {
-        host().messageBox(kx::text(why), kx::text(poststr::ValueDisplay),
-                          mb::Ok | mb::IconExclamation);
+        host().messageBox(why, poststr::ValueDisplay, mb::Ok | mb::IconExclamation);
     };
     if (opened && f.found == SavedSelectionFound::None) {
         // Nothing saved: the picks and their table stay as they are.
@@ -532,13 +527,13 @@ bool CPostValue::eventFilter(QObject *watched, QEvent *e)
         document().isLoaded()) {
         QMenu menu;
         const bool strain = model().mode == ResultMode::Strain;
-        const std::pair<int, std::string> items[] = {
-            {kPickDisplacement, kx::text(poststr::DisplacementMnemonic)},
-            {kPickGauss, strain ? kx::text(poststr::Strain) : kx::text(poststr::StressMnemonic)},
-            {kPickWire, strain ? kx::text(poststr::Wire) : kx::text(poststr::WireMnemonic)},
-            {kPickBeam, strain ? kx::text(poststr::Beam) : kx::text(poststr::BeamMnemonic)}};
+        const std::pair<int, poststr::Id> items[] = {
+            {kPickDisplacement, poststr::DisplacementMnemonic},
+            {kPickGauss, strain ? poststr::Strain : poststr::StressMnemonic},
+            {kPickWire, strain ? poststr::Wire : poststr::WireMnemonic},
+            {kPickBeam, strain ? poststr::Beam : poststr::BeamMnemonic}};
         for (const auto &[id, text] : items)
-            addCommandItem(menu, id, QString::fromUtf8(text));
+            addCommandItem(menu, id, kx::ui::text(text));
         menu.exec(me->globalPosition().toPoint());
         return true;
     }

@@ -123,7 +123,7 @@ bool CPostWnd::magnify()
     if (dlg.exec() != QDialog::Accepted)
         return false;
     if (!isMagnificationAllowed(value)) {
-        host().messageBox(kx::text(poststr::ScaleOutOfRange), kx::text(poststr::AppTitle),
+        host().messageBox(poststr::ScaleOutOfRange, poststr::AppTitle,
                           mb::Ok | mb::IconExclamation);
         return false;
     }

@@ -15,9 +15,9 @@
 #include "library/controls/numeric_field.h"
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
-#include "library/strings/string_table.h"
 #include "library/ui/num_format_dlg.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/ui_text.h"
 #include "post/views/scale_settings.h"
 
 #include <QApplication>
@@ -217,7 +217,7 @@ TEST_F(ResultDialogs, RightClickCancelsAPendingGradation)
     EXPECT_EQ(d.editor().gradation(), UserColourEditor::Gradation::None);
     EXPECT_EQ(d.colours(), standardScheme());
     EXPECT_EQ(d.findChild<QLabel *>("5007")->text().toStdString(),
-              kx::text(poststr::ColourButtonsHint));
+              kx::ui::text(poststr::ColourButtonsHint).toStdString());
 }
 
 // Presses OK of a dialog's button box, as a user would (the dialog reads its controls there).
@@ -267,8 +267,9 @@ TEST_F(ResultDialogs, ScaleModeDialogSwitchesOnOkOnlyAndEachModeKeepsItsValue)
         d.change();
     });
     w.OnCommand(cmd::DisplayScale);
-    EXPECT_EQ(caption.toStdString(), kx::text(poststr::DeformationScaleCaption));
-    EXPECT_EQ(boxes(), std::vector<std::string>{kx::text(poststr::EnterNonNegative)});
+    EXPECT_EQ(caption.toStdString(), kx::ui::text(poststr::DeformationScaleCaption).toStdString());
+    EXPECT_EQ(boxes(),
+              std::vector<std::string>{kx::ui::text(poststr::EnterNonNegative).toStdString()});
     EXPECT_FLOAT_EQ(w.deformationValue(), 10.0f);
     host.numberAnswers.push_back(40);
     whenModal<CScaleDialog>([](CScaleDialog &d) { d.change(); });

@@ -22,9 +22,9 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/library_strings.h"
-#include "library/strings/string_table.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/testing/input_events.h"
+#include "library/ui/ui_text.h"
 #include "model/file/example_models.h"
 #include "platform/files/file_calls.h"
 #include "platform/testing/case_names.h"
@@ -687,7 +687,7 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
                       QPointF(w.canvas()->mapToGlobal(QPoint(5, 5))), Qt::RightButton,
                       Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(w.canvas(), &right);
-    EXPECT_EQ(last.toStdString(), kx::text(poststr::DeleteContourTexts));
+    EXPECT_EQ(last.toStdString(), kx::ui::text(poststr::DeleteContourTexts).toStdString());
     EXPECT_TRUE(w.tags(0).empty());
 }
 
@@ -973,7 +973,7 @@ TEST_F(SectionWindow, ScaleCommandsWantASectionFirst)
         EXPECT_TRUE(w.OnCommand(command));
         ASSERT_EQ(host.shown.size(), 1u) << command;
         EXPECT_EQ(host.shown[0].kind, "box");
-        EXPECT_EQ(host.shown[0].text, kx::text(poststr::NoSectionYet));
+        EXPECT_EQ(host.shown[0].text, kx::ui::text(poststr::NoSectionYet).toStdString());
     }
 }
 
@@ -1267,8 +1267,9 @@ TEST_F(ValuesWindow, ASelectionSaveThatCannotWriteSaysWhy)
     EXPECT_FALSE(window->saveSelection());
     platform::closeDescriptor(held);
     ASSERT_EQ(host.shown.size(), 1u);
-    EXPECT_EQ(host.shown[0].text,
-              "ﾌｧｲﾙｵｰﾌﾟﾝ失敗\n" + kx::text(libstr::ReasonInUse) + "\n対象: " + file.path);
+    EXPECT_EQ(host.shown[0].text, "ﾌｧｲﾙｵｰﾌﾟﾝ失敗\n" +
+                                      kx::ui::text(libstr::ReasonInUse).toStdString() +
+                                      "\n対象: " + file.path);
 }
 
 using testing_support::operator<<;
@@ -1321,7 +1322,8 @@ TEST_P(ValuesWindowSaveOverAReplacedModel, AsksWhereALinkLeadsTheWrite)
     const std::vector<std::string> boxes = host.texts("box");
     ASSERT_EQ(boxes.size(), c.asked ? 1u : 0u);
     if (c.asked) {
-        EXPECT_NE(boxes[0].find(kx::text(libstr::ModelFileChanged)), std::string::npos);
+        EXPECT_NE(boxes[0].find(kx::ui::text(libstr::ModelFileChanged).toStdString()),
+                  std::string::npos);
         EXPECT_NE(boxes[0].find(file.path), std::string::npos) << boxes[0];
         EXPECT_NE(boxes[0].find(other), std::string::npos) << "the file a Yes writes";
         EXPECT_EQ(host.shown.back().caption, "値の出力");

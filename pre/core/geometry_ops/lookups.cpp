@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "library/host/host.h"
+#include "library/strings/string_table.h"
 #include "model/geometry/angles.h"
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/loads/load_chain.h"
@@ -84,6 +85,11 @@ int BeepMessage(const std::string &text)
     host().beep(0);
     host().statusText(text, 3000);
     return 1;
+}
+
+int BeepMessage(prestr::Id text)
+{
+    return BeepMessage(kx::text(text));
 }
 
 int AddKeyPoint(model::ModelData &s, model::FPoint p)

@@ -43,6 +43,8 @@ Outcome PointsAvoidLockedSegments(const model::ModelData &s, const model::ViewTr
 
 // Sounds the beep and shows `text` in the status bar for 3 seconds through the host; returns 1.
 int BeepMessage(const std::string &text);
+// The same with a table text named by its id.
+int BeepMessage(prestr::Id text);
 
 // ---- searches ----
 // Appends a key point and returns its 1-based number; -1 (nothing added) when the table is full.

@@ -37,9 +37,6 @@ namespace kx::pre::ui {
 class CSubWnd;
 class PreFrame;
 
-// The frame's command ids are those of its headless command tables.
-namespace cmd = pre::cmd;
-
 // The frame's step windows: drawing, regions, restraints, loads, divisions, confirmation.
 constexpr int kStepWindowCount = 6;
 // The confirmation window: pushed over the workspace, never active in it.

@@ -1,7 +1,6 @@
 #include "pre/dxf/ui/dxf_import_command.h"
 
 #include "library/host/host.h"
-#include "library/strings/string_table.h"
 #include "library/ui/path_dialog.h"
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_frame.h"
@@ -78,10 +77,9 @@ dxf::ImportResult importDxfDrawing(QWidget *parent, model::ModelStore &store,
         r = dxf::addPrepared(edit.data(), prepared, dxfImportSettings());
     }
     if (r.status == dxf::ImportStatus::Refused)
-        host().messageBox(r.message, kx::text(prestr::DxfImportCaption),
-                          mb::Ok | mb::IconExclamation);
+        host().messageBox(r.message, prestr::DxfImportCaption, mb::Ok | mb::IconExclamation);
     else if (r.status == dxf::ImportStatus::Imported && !r.message.empty())
-        host().messageBox(r.message, kx::text(prestr::DxfImportCaption), mb::Ok | mb::IconAsterisk);
+        host().messageBox(r.message, prestr::DxfImportCaption, mb::Ok | mb::IconAsterisk);
     else if (r.status == dxf::ImportStatus::Nothing)
         host().statusText(r.message, 3000);
     return r;

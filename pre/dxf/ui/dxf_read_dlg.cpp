@@ -48,9 +48,9 @@ CDXFReadDlg::CDXFReadDlg(QWidget *parent, dxf::Scales &settings,
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     constexpr float kMax = std::numeric_limits<float>::max();
-    auto field = [this, grid, kMax](int id, const std::string &label, float value, int row,
-                                    int column, bool positive) {
-        auto *l = new QLabel(QString::fromUtf8(label), this);
+    auto field = [this, grid, kMax](int id, const QString &label, float value, int row, int column,
+                                    bool positive) {
+        auto *l = new QLabel(label, this);
         auto *e = new kx::CFloatEdit(this);
         e->setControlId(id);
         e->SetRange(positive ? 0.0f : -kMax, kMax);
@@ -61,11 +61,11 @@ CDXFReadDlg::CDXFReadDlg(QWidget *parent, dxf::Scales &settings,
         grid->addWidget(e, row, column + 1);
         return e;
     };
-    m_dxfScale = field(1267, kx::text(prestr::DxfScaleLabel), settings.dxfScale, 0, 0, true);
+    m_dxfScale = field(1267, kx::ui::text(prestr::DxfScaleLabel), settings.dxfScale, 0, 0, true);
     grid->addWidget(new QLabel(QString::fromUtf8(":"), this), 0, 2);
-    m_cadScale = field(1266, kx::text(prestr::CadScaleLabel), settings.cadScale, 0, 3, true);
-    m_refX = field(1268, kx::text(prestr::ReferenceXLabel), settings.refX, 1, 0, false);
-    m_refY = field(1269, kx::text(prestr::ReferenceYLabel), settings.refY, 1, 3, false);
+    m_cadScale = field(1266, kx::ui::text(prestr::CadScaleLabel), settings.cadScale, 0, 3, true);
+    m_refX = field(1268, kx::ui::text(prestr::ReferenceXLabel), settings.refX, 1, 0, false);
+    m_refY = field(1269, kx::ui::text(prestr::ReferenceYLabel), settings.refY, 1, 3, false);
     layout->addLayout(grid);
 
     auto *listLabel = new QLabel(kx::ui::text(prestr::LayerListLabel), this);

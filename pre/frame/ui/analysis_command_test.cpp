@@ -9,8 +9,8 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
-#include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
+#include "library/ui/ui_text.h"
 #include "model/file/model_file_layout.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/frame/ui/prep_app.h"
@@ -109,7 +109,8 @@ TEST_F(AnalysisCommand, RunsTheRealSolverAndTheModelEndsAnalysed)
 
     EXPECT_EQ(questions, 1);
     EXPECT_TRUE(analysed(model));
-    EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(), kx::text(prestr::AnalysisSucceeded));
+    EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(),
+              kx::ui::text(prestr::AnalysisSucceeded).toStdString());
     // The switch to the post-processor was declined and is kept for the next start.
     frame()->SaveSettings();
     EXPECT_FALSE(PreProcessorSettings().ExecPostAfterSolv.value());
@@ -133,9 +134,10 @@ TEST_F(AnalysisCommand, AFailedRunSaysSoAndLeavesTheModelUnanalysed)
     EXPECT_FALSE(analysed(model));
     ASSERT_GE(host.shown.size(), 2u);
     // The run's own box carries the application's title.
-    EXPECT_EQ(host.shown[host.shown.size() - 2].caption, kx::text(prestr::AppTitle));
-    EXPECT_EQ(host.shown.back().text, kx::text(prestr::AnalysisStopped));
-    EXPECT_EQ(host.shown.back().caption, kx::text(prestr::AnalysisCaption));
+    EXPECT_EQ(host.shown[host.shown.size() - 2].caption,
+              kx::ui::text(prestr::AppTitle).toStdString());
+    EXPECT_EQ(host.shown.back().text, kx::ui::text(prestr::AnalysisStopped).toStdString());
+    EXPECT_EQ(host.shown.back().caption, kx::ui::text(prestr::AnalysisCaption).toStdString());
     EXPECT_TRUE(host.boxAnswers.empty());
 }
 

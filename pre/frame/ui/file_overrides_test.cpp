@@ -7,6 +7,7 @@
 #include "library/settings/ini_backend.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
+#include "library/ui/ui_text.h"
 #include "model/file/model_version.h"
 #include "model/resources/model_string_ids.h"
 #include "platform/testing/temp_dir.h"
@@ -69,7 +70,8 @@ TEST_F(FileOverrides, SaveKeepingLaterStepsReadsBackTheForcedStep)
     }
     host.boxAnswers = {id::Yes}; // keep the later steps
     frame()->runCommand(cmd::Save);
-    EXPECT_EQ(host.texts("box"), std::vector<std::string>{kx::text(modelstr::KeepLaterSteps)});
+    EXPECT_EQ(host.texts("box"),
+              std::vector<std::string>{kx::ui::text(modelstr::KeepLaterSteps).toStdString()});
     EXPECT_EQ(app->store().doc().modified, 0);
     EXPECT_EQ(app->store().data().StepCount, 2);
     EXPECT_EQ(app->store().data().CurrentStep, 1);

@@ -29,7 +29,7 @@ QString FrameActions::promptOf(int id)
     return kx::ui::numberedText(id).section('\n', 0, 0);
 }
 
-QAction *FrameActions::add(int id, std::function<void()> run, StateRule state,
+QAction *FrameActions::add(int id, std::function<void()> run, PreFrame::StateRule state,
                            const QString &prompt)
 {
     Command &c = m_commands[id];

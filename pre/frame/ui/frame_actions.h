@@ -4,6 +4,7 @@
 // frame's menus, tool bar and keys carry the actions made here.
 
 #include "library/utilities/command_state.h"
+#include "pre/core/ui/pre_frame.h"
 
 #include <QString>
 
@@ -20,8 +21,6 @@ namespace kx::pre::ui {
 class FrameActions
 {
 public:
-    // The rule of a command's item: its state, shown on the action by the library's applier.
-    using StateRule = std::function<CommandState()>;
     // Filters the state a rule gives (the frame rests the commands of windows not active).
     using StateFilter = std::function<CommandState(int id, const CommandState &own)>;
 
@@ -30,7 +29,7 @@ public:
 
     // Makes (or remakes) command `id`. Without a rule the item stays as made; `prompt` (null:
     // the item keeps its status tip) is the item's prompt while it is available.
-    QAction *add(int id, std::function<void()> run, StateRule state = {},
+    QAction *add(int id, std::function<void()> run, PreFrame::StateRule state = {},
                  const QString &prompt = QString());
     // Every row of a headless controller's table, bound to the controller.
     template <class Controller> void bind(Controller &controller);
@@ -49,7 +48,7 @@ private:
     {
         QAction *action = nullptr;
         std::function<void()> run;
-        StateRule state;
+        PreFrame::StateRule state;
         QString prompt;
     };
     static QString promptOf(int id);
@@ -62,7 +61,7 @@ private:
 template <class Controller> void FrameActions::bind(Controller &controller)
 {
     for (const auto &row : Controller::commands()) {
-        StateRule state;
+        PreFrame::StateRule state;
         if (row.rule != decltype(row.rule)::None)
             state = [&controller, row] { return controller.state(row); };
         // An unavailable command may say why in its prompt, else it shows its own.

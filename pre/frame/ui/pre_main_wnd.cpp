@@ -439,7 +439,7 @@ void CPreMainWnd::buildBars()
     m_promptBar->setObjectName("promptStatusBar");
     setStatusBar(m_promptBar);
     std::vector<int> widths;
-    std::istringstream in(kx::text(prestr::ProblemDefaults));
+    std::istringstream in(kx::ui::text(prestr::ProblemDefaults).toStdString());
     for (int w; in >> w;)
         widths.push_back(w);
     if (widths.size() != 6)

@@ -4,8 +4,8 @@
 
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
-#include "library/strings/string_table.h"
 #include "library/ui/testing/wait_until.h"
+#include "library/ui/ui_text.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/frame/ui/prep_app.h"
 #include "pre/resources/pre_string_ids.h"
@@ -70,7 +70,8 @@ TEST_F(SwitchToPost, APostThatCannotStartKeepsThePreProcessorOpen)
     QApplication::processEvents();
     bool asked = false;
     for (const auto &s : host.shown)
-        asked = asked || (s.kind == "box" && s.text == kx::text(prestr::PostNotStarted));
+        asked = asked ||
+                (s.kind == "box" && s.text == kx::ui::text(prestr::PostNotStarted).toStdString());
     EXPECT_TRUE(asked);
     EXPECT_TRUE(app->frame()->isVisible());
 }

@@ -50,10 +50,10 @@ UndoDlg::UndoDlg(QWidget *parent, int mode, int interval)
     setWindowTitle(kx::ui::text(prestr::UndoSettingsTitle));
     auto *l = new QVBoxLayout(this);
     m_group = new QButtonGroup(this);
-    const std::string texts[] = {kx::text(prestr::UndoOn), kx::text(prestr::UndoEveryStep),
-                                 kx::text(prestr::UndoOff)};
+    const QString texts[] = {kx::ui::text(prestr::UndoOn), kx::ui::text(prestr::UndoEveryStep),
+                             kx::ui::text(prestr::UndoOff)};
     for (int i = 0; i < 3; ++i) {
-        auto *r = new QRadioButton(QString::fromUtf8(texts[i]));
+        auto *r = new QRadioButton(texts[i]);
         r->setObjectName(QString::number(1257 + i));
         m_group->addButton(r, i);
         l->addWidget(r);
@@ -91,10 +91,11 @@ void UndoDlg::accept()
 {
     const std::optional<long long> typed = typedNumber(m_interval->text());
     if (!typed || *typed < 0 || *typed > kMaxUndoTime) {
-        const std::string message = typed ? kx::withArgs(kx::text(prestr::IntegerOutOfRange),
-                                                         {"0", std::to_string(kMaxUndoTime)})
-                                          : kx::text(prestr::NotUnsignedNumber);
-        host().messageBox(message, kx::text(prestr::AppTitle), mb::Ok | mb::IconExclamation);
+        const QString message =
+            typed ? kx::ui::withArgs(kx::ui::text(prestr::IntegerOutOfRange),
+                                     {QStringLiteral("0"), QString::number(kMaxUndoTime)})
+                  : kx::ui::text(prestr::NotUnsignedNumber);
+        host().messageBox(message.toStdString(), prestr::AppTitle, mb::Ok | mb::IconExclamation);
         m_interval->setFocus();
         m_interval->selectAll();
         return;

@@ -2,7 +2,6 @@
 
 #include "library/host/host.h"
 #include "library/host/message_box.h"
-#include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/status_controls.h"
 #include "library/ui/ui_text.h"
@@ -81,8 +80,8 @@ void CViewRangeDlg::accept()
     const WorldRange r{field(1220)->GetFloat(), field(1222)->GetFloat(), field(1221)->GetFloat(),
                        field(1223)->GetFloat()};
     if (!r.ordered()) {
-        MessageBoxBeep(kx::text(prestr::ViewRangeInvalid), kx::text(prestr::ViewRangeCaption),
-                       mb::IconExclamation, true);
+        MessageBoxById(prestr::ViewRangeInvalid, prestr::ViewRangeCaption, mb::IconExclamation,
+                       true);
         return;
     }
     m_range = r;

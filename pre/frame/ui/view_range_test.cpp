@@ -6,8 +6,8 @@
 
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
-#include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/ui_text.h"
 #include "library/ui/wmf_label.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
@@ -120,7 +120,7 @@ TEST_F(StepWindowView, ViewRangeDialogShowsTheTypedRangeOrRefusesAnUnorderedOne)
 
     EXPECT_EQ(shown, 2);
     ASSERT_EQ(host.boxAnswers.size(), 0u);
-    EXPECT_EQ(host.shown.back().text, kx::text(prestr::ViewRangeInvalid));
+    EXPECT_EQ(host.shown.back().text, kx::ui::text(prestr::ViewRangeInvalid).toStdString());
     // A range twice as wide as high in a wider-than-high window: the height decides, the lower
     // left corner sits at the window's lower left and the whole range is visible.
     const WorldRange r = active()->view().visibleRange();
@@ -177,7 +177,7 @@ TEST_F(StepWindowView, ViewRangeDialogOpensAtThePointerWhollyOnTheScreen)
 TEST_F(StepWindowView, ViewRangeFieldsKeepTheirOwnNumberFormats)
 {
     start();
-    const std::string title = kx::text(prestr::ViewRangeCaption);
+    const std::string title = kx::ui::text(prestr::ViewRangeCaption).toStdString();
     controlsProfile().WriteString("CVEditFormat\\" + title + "-4C4", "%12.4e");
     inViewRangeDialog(frame(), [&](CViewRangeDlg *dlg) {
         for (const int id : {1220, 1221, 1222, 1223}) {

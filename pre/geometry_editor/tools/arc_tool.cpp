@@ -135,7 +135,7 @@ ToolOutcome ArcTool::chordEnd(const model::ModelData &model, const DrawEnv &env,
         duplicate = segmentEndsAt(m_startSnap.segment, b);
     if (duplicate) {
         cancel();
-        beepMessageId(prestr::DuplicateSegment);
+        BeepMessage(prestr::DuplicateSegment);
         return ToolOutcome::refused(prestr::DuplicateSegment);
     }
 

@@ -18,7 +18,7 @@ constexpr double kTwoPi = 6.283185958862305;
 
 ToolOutcome refuse(prestr::Id id)
 {
-    beepMessageId(id);
+    BeepMessage(id);
     return ToolOutcome::refused(id);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "library/strings/string_table.h"
 #include "model/geometry/angles.h"
 #include "model/geometry/cir_ell.h"
 #include "model/geometry/segment_geometry.h"
@@ -63,7 +62,7 @@ ToolOutcome ModifyEndPointTool::pick(const model::ModelData &model, const DrawEn
                    ellipseOf(model, arcs[0])->ratio != ellipseOf(model, arcs[1])->ratio);
     }
     if (refused) {
-        beepMessageId(prestr::PointOnArcs);
+        BeepMessage(prestr::PointOnArcs);
         return ToolOutcome::refused(prestr::PointOnArcs);
     }
     m_key = k;
@@ -198,13 +197,13 @@ ToolOutcome ModifyEndPointTool::acceptPoint(model::ModelData &model, const DrawE
         to = target(model, p.world);
     } else if (const std::optional<prestr::Id> refusal = CheckTypedEndPoint(model, env, to)) {
         cancel();
-        beepMessageId(*refusal);
+        BeepMessage(*refusal);
         return ToolOutcome::refused(*refusal);
     }
     const bool moved = MoveEndPointTo(model, env, to);
     cancel(); // dropped or refused, the point is let go
     if (!moved) {
-        beepMessageId(prestr::CannotMoveOntoExisting);
+        BeepMessage(prestr::CannotMoveOntoExisting);
         return ToolOutcome::refused(prestr::CannotMoveOntoExisting);
     }
     return {ToolOutcome::Result::Taken, {}, {}};
@@ -244,7 +243,7 @@ ToolOutcome ModifyEndPointTool::typedEdit(model::ModelData &model, const DrawEnv
         refusal = prestr::TypedPointOffArc;
     cancel();
     if (refusal) {
-        beepMessageId(*refusal);
+        BeepMessage(*refusal);
         return ToolOutcome::refused(*refusal);
     }
     return {ToolOutcome::Result::Taken, {}, {}};

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "library/resources/library_string_ids.h"
-#include "library/strings/string_table.h"
 #include "library/ui/ui_text.h"
 #include "platform/text/number_text.h"
 #include "pre/geometry_editor/ui/typed_fields.h"
@@ -60,11 +59,11 @@ CCADBoltDlg::CCADBoltDlg(QWidget *parent, PreviewFn preview)
     auto *l = new QVBoxLayout(this);
     auto *group = new QGroupBox(kx::ui::text(prestr::PitchMethodGroup));
     auto *gl = new QVBoxLayout(group);
-    const std::string names[3] = {kx::text(prestr::EqualSpacing), kx::text(prestr::LengthPitch),
-                                  kx::text(prestr::AnglePitch)};
+    const QString names[3] = {kx::ui::text(prestr::EqualSpacing), kx::ui::text(prestr::LengthPitch),
+                              kx::ui::text(prestr::AnglePitch)};
     for (int i = 0; i < 3; ++i) {
         const int method = draw::division::EqualSpacing + i;
-        m_methods[i] = new QRadioButton(QString::fromUtf8(names[i]));
+        m_methods[i] = new QRadioButton(names[i]);
         m_methods[i]->setObjectName(QString::number(method));
         gl->addWidget(m_methods[i]);
         connect(m_methods[i], &QRadioButton::clicked, this, [this, method] { setMethod(method); });

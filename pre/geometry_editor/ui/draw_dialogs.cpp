@@ -2,7 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/host/message_box.h"
-#include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "pre/geometry_editor/draw_controller.h"
 #include "pre/geometry_editor/tools/range_transform_tool.h"
 #include "pre/geometry_editor/ui/abs_coor_dlg.h"
@@ -60,8 +60,8 @@ void DrawDialogs::installQuestions()
     });
     c.setAskIncrement([this](int type) -> std::optional<double> {
         CParaInput dlg(&m_window, 0.0,
-                       type == 2 ? kx::text(prestr::AngleStepLabel)
-                                 : kx::text(prestr::LengthStepLabel));
+                       type == 2 ? kx::ui::text(prestr::AngleStepLabel)
+                                 : kx::ui::text(prestr::LengthStepLabel));
         m_mouse.release();
         if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
@@ -124,7 +124,7 @@ NumericAnswer DrawDialogs::numericInput(draw::NumericInput kind, const model::Vi
         return a;
     }
     if (kind == draw::NumericInput::RotationAngle) {
-        CParaInput dlg(&m_window, 0.0, kx::text(prestr::AngleStepLabel));
+        CParaInput dlg(&m_window, 0.0, kx::ui::text(prestr::AngleStepLabel));
         if (dlg.exec() == QDialog::Accepted) {
             a.kind = NumericAnswer::Kind::Angle;
             a.degrees = dlg.increment();

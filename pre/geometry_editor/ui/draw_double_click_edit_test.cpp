@@ -5,7 +5,7 @@
 // check of an arc's point finds it); a refusal leaves the model as it was.
 #include "pre/geometry_editor/ui/draw_wnd.h"
 
-#include "library/strings/string_table.h"
+#include "library/ui/ui_text.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/testing/print_refusal.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
@@ -96,7 +96,7 @@ TEST_P(DoubleClickEdit, TypesTheNewPositionOfTheKeyPoint)
     const std::vector<std::string> status = host.texts("status");
     if (const auto text = c.refusal.message()) {
         ASSERT_FALSE(status.empty());
-        EXPECT_EQ(status.back(), kx::text(*text));
+        EXPECT_EQ(status.back(), kx::ui::text(*text).toStdString());
     } else {
         EXPECT_TRUE(status.empty()) << status.back();
     }

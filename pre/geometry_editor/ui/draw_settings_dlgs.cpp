@@ -1,7 +1,6 @@
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 
 #include "library/resources/library_string_ids.h"
-#include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/ui_text.h"
 #include "pre/resources/pre_string_ids.h"
@@ -25,12 +24,12 @@ namespace {
 struct Choice
 {
     int id;
-    std::string text;
+    prestr::Id text;
 };
 
 struct Page
 {
-    std::string title;
+    prestr::Id title;
     int draw::DrawingModes::*value;
     std::vector<Choice> choices;
 };
@@ -39,47 +38,46 @@ const std::vector<Page> &sheetPages()
 {
     using M = draw::DrawingModes;
     static const std::vector<Page> pages = {
-        {kx::text(prestr::LineInputPage),
+        {prestr::LineInputPage,
          &M::lineInputMode,
-         {{1038, kx::text(prestr::LineNormalMode)}, {1039, kx::text(prestr::LineGuideMode)}}},
-        {kx::text(prestr::ArcInputPage),
+         {{1038, prestr::LineNormalMode}, {1039, prestr::LineGuideMode}}},
+        {prestr::ArcInputPage,
          &M::arcInputMode,
-         {{1034, kx::text(prestr::ArcTwoPointsCentreMode)},
-          {1035, kx::text(prestr::ArcTwoAnglesCentreMode)},
-          {1036, kx::text(prestr::ArcGuideRadiusAngleMode)},
-          {1037, kx::text(prestr::ArcCentreEndPointsMode)}}},
-        {kx::text(prestr::EllipseInputPage),
+         {{1034, prestr::ArcTwoPointsCentreMode},
+          {1035, prestr::ArcTwoAnglesCentreMode},
+          {1036, prestr::ArcGuideRadiusAngleMode},
+          {1037, prestr::ArcCentreEndPointsMode}}},
+        {prestr::EllipseInputPage,
          &M::ellipseInputMode,
-         {{1076, kx::text(prestr::EllipseCornersMode)},
-          {1078, kx::text(prestr::EllipseAxesMode)},
-          {1077, kx::text(prestr::EllipseEndPointsMode)},
-          {1079, kx::text(prestr::EllipseDialogMode)}}},
-        {kx::text(prestr::ShowValuesTitle),
+         {{1076, prestr::EllipseCornersMode},
+          {1078, prestr::EllipseAxesMode},
+          {1077, prestr::EllipseEndPointsMode},
+          {1079, prestr::EllipseDialogMode}}},
+        {prestr::ShowValuesTitle,
          &M::valueDisplayMode,
-         {{1040, kx::text(prestr::ValuesOnDrawing)}, {1041, kx::text(prestr::ValuesInDialog)}}},
-        {kx::text(prestr::PointEditPage),
+         {{1040, prestr::ValuesOnDrawing}, {1041, prestr::ValuesInDialog}}},
+        {prestr::PointEditPage,
          &M::pointEditDisplayMode,
-         {{1042, kx::text(prestr::PointEditShowAll)},
-          {1043, kx::text(prestr::PointEditArcValues)},
-          {1044, kx::text(prestr::PointEditSegmentLengths)},
-          {1045, kx::text(prestr::PointEditShowNothing)}}},
-        {kx::text(prestr::OnLineMovePage),
+         {{1042, prestr::PointEditShowAll},
+          {1043, prestr::PointEditArcValues},
+          {1044, prestr::PointEditSegmentLengths},
+          {1045, prestr::PointEditShowNothing}}},
+        {prestr::OnLineMovePage,
          &M::onLineMoveDirection,
-         {{1046, kx::text(prestr::OnLineMoveX)},
-          {1047, kx::text(prestr::OnLineMoveY)},
-          {1048, kx::text(prestr::OnLineMoveShortest)}}},
-        {kx::text(prestr::RangeMovePage),
+         {{1046, prestr::OnLineMoveX},
+          {1047, prestr::OnLineMoveY},
+          {1048, prestr::OnLineMoveShortest}}},
+        {prestr::RangeMovePage,
          &M::rangeReferenceMode,
-         {{1049, kx::text(prestr::DefaultReferencePoint)},
-          {1050, kx::text(prestr::GivenReferencePoint)}}},
+         {{1049, prestr::DefaultReferencePoint}, {1050, prestr::GivenReferencePoint}}},
     };
     return pages;
 }
 
-QDialogButtonBox *okCancel(QDialog *dlg, const std::string &cancelText)
+QDialogButtonBox *okCancel(QDialog *dlg, const QString &cancelText)
 {
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(cancelText));
+    buttons->button(QDialogButtonBox::Cancel)->setText(cancelText);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
     return buttons;
@@ -101,19 +99,19 @@ COptionSheet::COptionSheet(QWidget *parent, const draw::DrawingModes &modes, int
         auto *group = new QButtonGroup(w);
         group->setObjectName("group");
         for (const Choice &c : p.choices) {
-            auto *b = new QRadioButton(QString::fromUtf8(c.text), w);
+            auto *b = new QRadioButton(kx::ui::text(c.text), w);
             b->setObjectName(QString::number(c.id));
             group->addButton(b, c.id);
             b->setChecked(modes.*p.value == c.id);
             column->addWidget(b);
         }
         column->addStretch(1);
-        m_pages->addTab(w, QString::fromUtf8(p.title));
+        m_pages->addTab(w, kx::ui::text(p.title));
     }
     if (page > 0 && page <= m_pages->count())
         m_pages->setCurrentIndex(page - 1);
     layout->addWidget(m_pages);
-    layout->addWidget(okCancel(this, kx::text(libstr::CancelButtonKana)));
+    layout->addWidget(okCancel(this, kx::ui::text(libstr::CancelButtonKana)));
 }
 
 draw::DrawingModes COptionSheet::modes() const
@@ -194,7 +192,7 @@ CGridSet::CGridSet(QWidget *parent, float pitchX, float pitchY, bool show, bool 
     m_along->setObjectName("1082");
     m_along->setChecked(alongGrid);
     layout->addWidget(m_along);
-    layout->addWidget(okCancel(this, kx::text(libstr::CancelButton)));
+    layout->addWidget(okCancel(this, kx::ui::text(libstr::CancelButton)));
 }
 
 float CGridSet::pitchX() const

@@ -8,7 +8,6 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
-#include "library/strings/string_table.h"
 #include "library/ui/testing/answer_modal.h"
 #include "library/ui/ui_text.h"
 #include "pre/core/store_invariants.h"
@@ -379,7 +378,7 @@ TEST_F(RangeWindow, ValueDisplayInABoxShowsTheClickedSegmentEachTime)
     // Captioned 値表示, with an OK button and no icon.
     const auto box = std::find_if(host.shown.rbegin(), host.shown.rend(),
                                   [](const auto &s) { return s.kind == "box"; });
-    EXPECT_EQ(box->caption, kx::text(kx::prestr::ShowValuesTitle));
+    EXPECT_EQ(box->caption, kx::ui::text(kx::prestr::ShowValuesTitle).toStdString());
     EXPECT_EQ(box->style, unsigned(mb::Ok));
     EXPECT_EQ(wnd->controller().command(), dcmd::ShowValues);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);

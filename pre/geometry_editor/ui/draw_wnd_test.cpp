@@ -9,9 +9,9 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
-#include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/pdv_status_bar.h"
+#include "library/ui/ui_text.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/geometry_ops/arc_construction.h"
@@ -801,8 +801,8 @@ TEST_F(DrawWindow, DeleteAllAsksAndKeepsNothingOnNo)
     for (const auto &e : host.shown)
         if (e.kind == "box") {
             ++boxes;
-            EXPECT_EQ(e.text, kx::text(prestr::DeleteAllQuestion));
-            EXPECT_EQ(e.caption, kx::text(prestr::WarningCaption));
+            EXPECT_EQ(e.text, kx::ui::text(prestr::DeleteAllQuestion).toStdString());
+            EXPECT_EQ(e.caption, kx::ui::text(prestr::WarningCaption).toStdString());
         }
     EXPECT_EQ(boxes, 2);
 }
@@ -840,9 +840,9 @@ TEST_F(DrawWindow, PolygonDrawnWithTheMouseSurvivesSaveAndReopen)
     }
     const std::string path = tmp.file("polygon.pmxl");
     frame()->chooseFile = [&](bool) { return path; };
-    frame()->runCommand(ui::cmd::SaveAs);
+    frame()->runCommand(cmd::SaveAs);
     ASSERT_EQ(store().doc().path, path);
-    frame()->runCommand(ui::cmd::New);
+    frame()->runCommand(cmd::New);
     ASSERT_EQ(d.segmentCount, 0);
     ASSERT_TRUE(frame()->OpenModel(path));
     const std::vector<Segment> reopened = geometry();
@@ -1145,7 +1145,7 @@ TEST_F(DrawWindow, ArcBoxDuringADragLeavesTheModelTheMouseAndUndoToTheUser)
     answering.stop();
 
     EXPECT_EQ(boxes, 1);
-    EXPECT_EQ(text.toStdString(), kx::text(prestr::EndPointOnArc));
+    EXPECT_EQ(text.toStdString(), kx::ui::text(prestr::EndPointOnArc).toStdString());
     EXPECT_EQ(grabberUnderBox, nullptr);
     EXPECT_TRUE(std::filesystem::exists(frame()->undo().currentPath()));
     EXPECT_FALSE(store().editOpen());
@@ -1380,7 +1380,8 @@ TEST_F(DrawWindow, DivisionOfASegmentOwnedByOneRegionIsRefusedWithABox)
     frame()->updateCommands();
     host.boxAnswers.push_back(id::Ok);
     wnd->commandAction(dcmd::DivideOrWire)->trigger();
-    EXPECT_EQ(host.texts("box"), std::vector<std::string>{kx::text(prestr::NoWireOnFixedSegment)});
+    EXPECT_EQ(host.texts("box"),
+              std::vector<std::string>{kx::ui::text(prestr::NoWireOnFixedSegment).toStdString()});
     EXPECT_EQ(store().data().segmentCount, 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

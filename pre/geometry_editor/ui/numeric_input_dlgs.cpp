@@ -17,23 +17,23 @@
 
 namespace kx::pre::ui {
 
-CNumbersDialog::CNumbersDialog(QWidget *parent, const char *objectName, const std::string &title,
-                               const std::vector<Field> &fields, const std::string &cancelText)
+CNumbersDialog::CNumbersDialog(QWidget *parent, const char *objectName, const QString &title,
+                               const std::vector<Field> &fields, const QString &cancelText)
     : QDialog(parent)
 {
     setObjectName(objectName);
-    setWindowTitle(QString::fromStdString(title));
+    setWindowTitle(title);
     auto *l = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     for (const Field &f : fields) {
         QLineEdit *e = newTypedField(f.id, f.preset);
-        form->addRow(QString::fromStdString(f.label), e);
+        form->addRow(f.label, e);
         m_fields.push_back(e);
         m_values.push_back(f.preset);
     }
     l->addLayout(form);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromStdString(cancelText));
+    buttons->button(QDialogButtonBox::Cancel)->setText(cancelText);
     connect(buttons, &QDialogButtonBox::accepted, this, &CNumbersDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CNumbersDialog::reject);
     l->addWidget(buttons);
@@ -55,17 +55,17 @@ void CNumbersDialog::accept()
 }
 
 CXYInput::CXYInput(QWidget *parent, double x, double y)
-    : CNumbersDialog(parent, "CXYInput", kx::text(prestr::NumericInputTitle),
-                     {{1000, kx::text(prestr::XCoordinateLabel), x},
-                      {1001, kx::text(prestr::YCoordinateLabel), y}},
-                     kx::text(prestr::CancelButtonWord))
+    : CNumbersDialog(parent, "CXYInput", kx::ui::text(prestr::NumericInputTitle),
+                     {{1000, kx::ui::text(prestr::XCoordinateLabel), x},
+                      {1001, kx::ui::text(prestr::YCoordinateLabel), y}},
+                     kx::ui::text(prestr::CancelButtonWord))
 {}
 
 CZhouCopy::CZhouCopy(QWidget *parent, model::FPoint at, bool vertical)
-    : CNumbersDialog(parent, "CZhouCopy", kx::text(prestr::MirrorReferenceTitle),
-                     {{1063, kx::text(prestr::XCoordinateLabel), at.x},
-                      {1065, kx::text(prestr::YCoordinateLabel), at.y}},
-                     kx::text(prestr::CancelButtonWord))
+    : CNumbersDialog(parent, "CZhouCopy", kx::ui::text(prestr::MirrorReferenceTitle),
+                     {{1063, kx::ui::text(prestr::XCoordinateLabel), at.x},
+                      {1065, kx::ui::text(prestr::YCoordinateLabel), at.y}},
+                     kx::ui::text(prestr::CancelButtonWord))
 {
     auto *group = new QGroupBox(kx::ui::text(prestr::AxisTypeGroup));
     auto *radios = new QVBoxLayout(group);
@@ -85,26 +85,26 @@ bool CZhouCopy::vertical() const
 }
 
 CParaInput::CParaInput(QWidget *parent, double radius)
-    : CNumbersDialog(parent, "CParaInput", kx::text(prestr::StepInputTitle),
-                     {{1026, kx::text(prestr::CircleRadiusLabel), radius}},
-                     kx::text(libstr::CancelButton))
+    : CNumbersDialog(parent, "CParaInput", kx::ui::text(prestr::StepInputTitle),
+                     {{1026, kx::ui::text(prestr::CircleRadiusLabel), radius}},
+                     kx::ui::text(libstr::CancelButton))
 {}
 
-CParaInput::CParaInput(QWidget *parent, double value, const std::string &label)
-    : CNumbersDialog(parent, "CParaInput", kx::text(prestr::StepInputTitle), {{1026, label, value}},
-                     kx::text(libstr::CancelButton))
+CParaInput::CParaInput(QWidget *parent, double value, const QString &label)
+    : CNumbersDialog(parent, "CParaInput", kx::ui::text(prestr::StepInputTitle),
+                     {{1026, label, value}}, kx::ui::text(libstr::CancelButton))
 {}
 
 CEllipseInput::CEllipseInput(QWidget *parent, model::FPoint centre)
-    : CNumbersDialog(parent, "CEllipseInput", kx::text(prestr::EllipsePolarTitle),
-                     {{1076, kx::text(prestr::CentreXLabel), centre.x},
-                      {1077, kx::text(prestr::CentreYShortLabel), centre.y},
-                      {1078, kx::text(prestr::AxisPointXLabel), 0.0},
-                      {1011, kx::text(prestr::AxisPointYLabel), 0.0},
-                      {1008, kx::text(prestr::AxisRatioLabel), 1.0},
-                      {1079, kx::text(prestr::StartAngleLabel), 0.0},
-                      {1080, kx::text(prestr::EndAngleLabel), 0.0}},
-                     kx::text(libstr::CancelButton))
+    : CNumbersDialog(parent, "CEllipseInput", kx::ui::text(prestr::EllipsePolarTitle),
+                     {{1076, kx::ui::text(prestr::CentreXLabel), centre.x},
+                      {1077, kx::ui::text(prestr::CentreYShortLabel), centre.y},
+                      {1078, kx::ui::text(prestr::AxisPointXLabel), 0.0},
+                      {1011, kx::ui::text(prestr::AxisPointYLabel), 0.0},
+                      {1008, kx::ui::text(prestr::AxisRatioLabel), 1.0},
+                      {1079, kx::ui::text(prestr::StartAngleLabel), 0.0},
+                      {1080, kx::ui::text(prestr::EndAngleLabel), 0.0}},
+                     kx::ui::text(libstr::CancelButton))
 {}
 
 draw::EllipseInput CEllipseInput::input() const
@@ -113,13 +113,13 @@ draw::EllipseInput CEllipseInput::input() const
 }
 
 CArcInput::CArcInput(QWidget *parent)
-    : CNumbersDialog(parent, "CArcInput", kx::text(prestr::ArcPolarTitle),
-                     {{1003, kx::text(prestr::CentreXLabel), 0.0},
-                      {1004, kx::text(prestr::CentreYLabel), 0.0},
-                      {1005, kx::text(prestr::ArcRadiusPolarLabel), 0.0},
-                      {1006, kx::text(prestr::StartAngleLabel), 0.0},
-                      {1007, kx::text(prestr::EndAngleLabel), 0.0}},
-                     kx::text(libstr::CancelButton))
+    : CNumbersDialog(parent, "CArcInput", kx::ui::text(prestr::ArcPolarTitle),
+                     {{1003, kx::ui::text(prestr::CentreXLabel), 0.0},
+                      {1004, kx::ui::text(prestr::CentreYLabel), 0.0},
+                      {1005, kx::ui::text(prestr::ArcRadiusPolarLabel), 0.0},
+                      {1006, kx::ui::text(prestr::StartAngleLabel), 0.0},
+                      {1007, kx::ui::text(prestr::EndAngleLabel), 0.0}},
+                     kx::ui::text(libstr::CancelButton))
 {}
 
 draw::ArcByAngles CArcInput::input() const

@@ -10,8 +10,8 @@
 #include "pre/geometry_editor/tools/typed_arc_tool.h"
 
 #include <QDialog>
+#include <QString>
 
-#include <string>
 #include <vector>
 
 class QLineEdit;
@@ -31,12 +31,12 @@ public:
 protected:
     struct Field
     {
-        int id;            // the control id, also the field's object name
-        std::string label; // UTF-8, with its mnemonic
+        int id;        // the control id, also the field's object name
+        QString label; // with its mnemonic
         double preset;
     };
-    CNumbersDialog(QWidget *parent, const char *objectName, const std::string &title,
-                   const std::vector<Field> &fields, const std::string &cancelText);
+    CNumbersDialog(QWidget *parent, const char *objectName, const QString &title,
+                   const std::vector<Field> &fields, const QString &cancelText);
 
 private:
     std::vector<QLineEdit *> m_fields;
@@ -77,8 +77,8 @@ class CParaInput : public CNumbersDialog
 public:
     // The radius of a circle after its centre.
     CParaInput(QWidget *parent, double radius);
-    // An increment: `label` (UTF-8) names it, a length or an angle.
-    CParaInput(QWidget *parent, double value, const std::string &label);
+    // An increment: `label` names it, a length or an angle.
+    CParaInput(QWidget *parent, double value, const QString &label);
     double radius() const { return value(0); }
     double increment() const { return value(0); }
 };

@@ -51,11 +51,11 @@ QDialogButtonBox *conditionButtons(QDialog *dlg)
 
 CPrsc0Dlg::CPrsc0Dlg(QWidget *parent, int code, conditions::PointValues v) : QDialog(parent)
 {
-    static const std::string titles[] = {kx::text(prestr::PointRestraintXTitle),
-                                         kx::text(prestr::PointRestraintYTitle),
-                                         kx::text(prestr::PointRestraintXYTitle)};
+    static const QString titles[] = {kx::ui::text(prestr::PointRestraintXTitle),
+                                     kx::ui::text(prestr::PointRestraintYTitle),
+                                     kx::ui::text(prestr::PointRestraintXYTitle)};
     setObjectName("CPrsc0Dlg");
-    setWindowTitle(QString::fromUtf8(titles[std::clamp(code, 1, 3) - 1]));
+    setWindowTitle(titles[std::clamp(code, 1, 3) - 1]);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     const char *names[2] = {"Ux", "Uy"};
@@ -79,11 +79,11 @@ conditions::PointValues CPrsc0Dlg::values() const
 
 CPrsc1Dlg::CPrsc1Dlg(QWidget *parent, int code, conditions::SurfaceValues v) : QDialog(parent)
 {
-    static const std::string titles[] = {kx::text(prestr::SurfaceRestraintXTitle),
-                                         kx::text(prestr::SurfaceRestraintYTitle),
-                                         kx::text(prestr::SurfaceRestraintXYTitle)};
+    static const QString titles[] = {kx::ui::text(prestr::SurfaceRestraintXTitle),
+                                     kx::ui::text(prestr::SurfaceRestraintYTitle),
+                                     kx::ui::text(prestr::SurfaceRestraintXYTitle)};
     setObjectName("CPrsc1Dlg");
-    setWindowTitle(QString::fromUtf8(titles[std::clamp(code, 1, 3) - 1]));
+    setWindowTitle(titles[std::clamp(code, 1, 3) - 1]);
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel("Ux"), 0, 1);
@@ -185,15 +185,16 @@ CLoadXEditDlg::CLoadXEditDlg(QWidget *parent, loadcmd::SamplePoint p, bool coord
     setWindowTitle(kx::ui::text(prestr::ArbitraryLoadPointTitle));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    const std::string labels[4] = {kx::text(prestr::SampleXLabel), kx::text(prestr::SampleYLabel),
-                                   kx::text(prestr::SampleNormalLabel),
-                                   kx::text(prestr::SampleShearLabel)};
-    const std::string names[4] = {kx::text(prestr::SampleX), kx::text(prestr::SampleY),
-                                  kx::text(prestr::SampleNormal), kx::text(prestr::SampleShear)};
+    const QString labels[4] = {
+        kx::ui::text(prestr::SampleXLabel), kx::ui::text(prestr::SampleYLabel),
+        kx::ui::text(prestr::SampleNormalLabel), kx::ui::text(prestr::SampleShearLabel)};
+    const QString names[4] = {kx::ui::text(prestr::SampleX), kx::ui::text(prestr::SampleY),
+                              kx::ui::text(prestr::SampleNormal),
+                              kx::ui::text(prestr::SampleShear)};
     const float values[4] = {p.x, p.y, p.normal, p.shear};
     for (int i = 0; i < 4; ++i) {
-        m_edit[i] = valueEdit(this, 1823 + i, values[i], QString::fromUtf8(names[i]));
-        form->addRow(QString::fromUtf8(labels[i]), m_edit[i]);
+        m_edit[i] = valueEdit(this, 1823 + i, values[i], names[i]);
+        form->addRow(labels[i], m_edit[i]);
     }
     m_edit[0]->setEnabled(coordinatesEditable);
     m_edit[1]->setEnabled(coordinatesEditable);
@@ -216,11 +217,12 @@ CLoadXAdMdDlg::CLoadXAdMdDlg(QWidget *parent, int mode) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     auto *group = new QGroupBox(kx::ui::text(prestr::CorrectionMethodGroup), this);
     auto *gl = new QVBoxLayout(group);
-    const std::string texts[3] = {kx::text(prestr::CorrectYFromX), kx::text(prestr::CorrectXFromY),
-                                  kx::text(prestr::CorrectAutomatic)};
+    const QString texts[3] = {kx::ui::text(prestr::CorrectYFromX),
+                              kx::ui::text(prestr::CorrectXFromY),
+                              kx::ui::text(prestr::CorrectAutomatic)};
     const char *ids[3] = {"1826", "1828", "1825"};
     for (int i = 0; i < 3; ++i) {
-        m_modes[i] = new QRadioButton(QString::fromUtf8(texts[i]), group);
+        m_modes[i] = new QRadioButton(texts[i], group);
         m_modes[i]->setObjectName(ids[i]);
         gl->addWidget(m_modes[i]);
     }

@@ -14,7 +14,6 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
-#include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/ui_text.h"
 #include "model/file/example_models.h"
@@ -431,9 +430,9 @@ TEST_F(ConditionWindows, AValuePointAddedAndEditedInTheLoadDialogReachesTheSolve
     });
     frame()->runCommand(loadwnd::LinearLoad);
     EXPECT_TRUE(wholeColumns) << "the last column is cut";
-    EXPECT_EQ(host.texts("box"),
-              (std::vector<std::string>{kx::text(prestr::SamplePointDuplicate),
-                                        kx::text(prestr::ValuePointBetweenNodes)}));
+    EXPECT_EQ(host.texts("box"), (std::vector<std::string>{
+                                     kx::ui::text(prestr::SamplePointDuplicate).toStdString(),
+                                     kx::ui::text(prestr::ValuePointBetweenNodes).toStdString()}));
     EXPECT_EQ(rowsAfterAdd, 3);
     EXPECT_EQ(selectedAfterAdd, 1);
     EXPECT_EQ(addedL.toStdString(), "0.500");
@@ -546,7 +545,7 @@ TEST_F(ConditionWindows, NoToTheAllZeroQuestionWritesNothing)
         w->arbitraryDialog()->accept(); // +0 everywhere: asked, No
     });
     frame()->runCommand(loadwnd::ArbitraryLoad);
-    EXPECT_EQ(host.texts("box").back(), kx::text(prestr::AskAllLoadsZero));
+    EXPECT_EQ(host.texts("box").back(), kx::ui::text(prestr::AskAllLoadsZero).toStdString());
     EXPECT_TRUE(pre::testing::Snapshot(data()) == before) << "no record and no flag";
 }
 
@@ -571,7 +570,7 @@ TEST_F(ConditionWindows, AFullRestraintTableRefusesTheWholeCommand)
     const int edited = edits;
     frame()->runCommand(prsc::SurfaceXY);
     EXPECT_EQ(edits, edited) << "a refused command is no edit";
-    EXPECT_EQ(host.texts("box").back(), kx::text(prestr::RestraintTableFull));
+    EXPECT_EQ(host.texts("box").back(), kx::ui::text(prestr::RestraintTableFull).toStdString());
     EXPECT_TRUE(pre::testing::Snapshot(data()) == before);
 }
 

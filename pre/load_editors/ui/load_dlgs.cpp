@@ -1,7 +1,6 @@
 #include "pre/load_editors/ui/load_dlgs.h"
 
 #include "library/host/host.h"
-#include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
 #include "library/ui/number_cell_delegate.h"
 #include "library/ui/numeric_edit.h"
@@ -102,11 +101,12 @@ QTableWidget *pointTable(QWidget *parent, int columns)
 // A refused point: the message box of the refusal under the load dialogs' caption.
 void refuseWith(prestr::Id messageId)
 {
-    std::string text = kx::text(messageId);
+    QString text = kx::ui::text(messageId);
     if (messageId == prestr::SamplePointsTooMany)
-        text = withArgs(text, {std::to_string(loadcmd::ArbitraryLoadEdit::kMaxPoints)});
+        text = kx::ui::withArgs(text, {QString::number(loadcmd::ArbitraryLoadEdit::kMaxPoints)});
     host().beep(mb::IconExclamation);
-    host().messageBox(text, kx::text(prestr::ArbitraryLoadCaption), mb::Ok | mb::IconExclamation);
+    host().messageBox(text.toStdString(), prestr::ArbitraryLoadCaption,
+                      mb::Ok | mb::IconExclamation);
 }
 
 // Asks for a point with the point's dialog D (made from the point and whether its place may
@@ -131,8 +131,8 @@ bool askPoint(Owner *owner, Point p, bool placeEditable, Take take)
 int askAllZero()
 {
     host().beep(mb::IconQuestion);
-    return host().messageBox(kx::text(prestr::AskAllLoadsZero),
-                             kx::text(prestr::ArbitraryLoadCaption), mb::YesNo | mb::IconQuestion);
+    return host().messageBox(prestr::AskAllLoadsZero, prestr::ArbitraryLoadCaption,
+                             mb::YesNo | mb::IconQuestion);
 }
 
 } // namespace
@@ -287,8 +287,8 @@ void C2DQLoad1Dlg::noteBetweenNodes()
         !m_edit.betweenNodes(m_store, m_edit.rows()[std::size_t(row)].position))
         return;
     host().beep(mb::IconAsterisk);
-    host().messageBox(kx::text(prestr::ValuePointBetweenNodes),
-                      kx::text(prestr::ArbitraryLoadCaption), mb::Ok | mb::IconAsterisk);
+    host().messageBox(prestr::ValuePointBetweenNodes, prestr::ArbitraryLoadCaption,
+                      mb::Ok | mb::IconAsterisk);
 }
 
 void C2DQLoad1Dlg::takeCells()
@@ -326,23 +326,23 @@ C2DQLoadXEditDlg::C2DQLoadXEditDlg(C2DQLoad1Dlg *owner, const loadcmd::LoadRow &
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     const float big = std::numeric_limits<float>::max();
-    auto field = [&](kx::CFloatEdit *&e, int id, const std::string &label, float value, float lo,
+    auto field = [&](kx::CFloatEdit *&e, int id, const QString &label, float value, float lo,
                      float hi) {
         e = new kx::CFloatEdit(this);
         e->setControlId(id);
         e->SetRange(lo, hi);
         e->SetFloat(value);
-        auto *l = new QLabel(QString::fromUtf8(label), this);
+        auto *l = new QLabel(label, this);
         l->setBuddy(e);
         e->SetPromptFromLabel(l);
-        e->setAccessibleName(QString::fromStdString(StripAccelerators(label)));
+        e->setAccessibleName(QString::fromStdString(StripAccelerators(label.toStdString())));
         form->addRow(l, e);
     };
     field(m_position, 1835, "L(&L)", float(row.position), 0.0f, 1.0f);
-    field(m_x, 1823, kx::text(prestr::SampleXLabel), row.x, -big, big);
-    field(m_y, 1824, kx::text(prestr::SampleYLabel), row.y, -big, big);
-    field(m_value1, 1838, kx::text(prestr::ShearOrXLoadLabel), float(row.value1), -big, big);
-    field(m_value2, 1839, kx::text(prestr::NormalOrYLoadLabel), float(row.value2), -big, big);
+    field(m_x, 1823, kx::ui::text(prestr::SampleXLabel), row.x, -big, big);
+    field(m_y, 1824, kx::ui::text(prestr::SampleYLabel), row.y, -big, big);
+    field(m_value1, 1838, kx::ui::text(prestr::ShearOrXLoadLabel), float(row.value1), -big, big);
+    field(m_value2, 1839, kx::ui::text(prestr::NormalOrYLoadLabel), float(row.value2), -big, big);
     for (kx::CFloatEdit *e : {m_position, m_x, m_y}) {
         e->setEnabled(positionEditable);
         connect(e, &QLineEdit::editingFinished, this, [this, e] { placeFrom(e->controlId()); });

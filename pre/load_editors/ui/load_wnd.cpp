@@ -3,7 +3,6 @@
 
 #include "library/host/host.h"
 #include "library/settings/pre_processor_settings.h"
-#include "library/strings/string_table.h"
 #include "library/ui/ui_text.h"
 #include "model/loads/load_ops.h"
 #include "pre/core/geometry_ops/lookups.h"
@@ -97,7 +96,7 @@ bool CLoadWnd::CanPick(const model::ObjRef &o)
 {
     const Refusal verdict = loadcmd::canPickForLoad(store().data(), o, ctrlShiftHeld());
     if (const auto text = verdict.message())
-        BeepMessage(kx::text(*text));
+        BeepMessage(*text);
     return verdict.done();
 }
 
@@ -113,10 +112,9 @@ void CLoadWnd::showRefusal(Refusal r)
 {
     if (r == prestr::LoadTableFull) {
         host().beep(mb::IconExclamation);
-        host().messageBox(kx::text(prestr::LoadTableFull), kx::text(prestr::LoadsTitle),
-                          mb::Ok | mb::IconExclamation);
+        host().messageBox(prestr::LoadTableFull, prestr::LoadsTitle, mb::Ok | mb::IconExclamation);
     } else if (const auto text = r.message()) {
-        BeepMessage(kx::text(*text));
+        BeepMessage(*text);
     }
 }
 
@@ -220,7 +218,7 @@ void CLoadWnd::arbitraryLoad()
     const int seg = facts().clickedSegment;
     const model::ModelData &d = store().data();
     if (seg < 0 || !loadcmd::isArbitraryLoadAllowed(d, seg, ctrlShiftHeld())) {
-        BeepMessage(kx::text(prestr::NotAllowed));
+        BeepMessage(prestr::NotAllowed);
         resetPick();
         return;
     }
@@ -276,8 +274,7 @@ void CLoadWnd::deletePointLoad()
     const int kp = facts().keyPoint;
     // Asked without a beep, unlike the deletion of a segment's load.
     frame()->SetPrompt(prestr::PromptDeletePointLoad);
-    if (host().messageBox(kx::text(prestr::DeleteQuestion),
-                          kx::text(prestr::DeletePointLoadCaption),
+    if (host().messageBox(prestr::DeleteQuestion, prestr::DeletePointLoadCaption,
                           mb::YesNo | mb::IconQuestion) == id::Yes &&
         kp >= 0) {
         model::EditScope edit(store());
@@ -291,15 +288,14 @@ void CLoadWnd::deleteSegmentLoad()
 {
     const int seg = facts().clickedSegment;
     if (!loadcmd::segmentHasLoad(store().data(), seg)) {
-        BeepMessage(kx::text(prestr::NoSegmentLoad));
+        BeepMessage(prestr::NoSegmentLoad);
         resetPick();
         canvas()->update();
         return;
     }
     frame()->SetPrompt(prestr::PromptDeleteSegmentLoad);
     host().beep(mb::IconQuestion);
-    if (host().messageBox(kx::text(prestr::DeleteQuestion),
-                          kx::text(prestr::DeleteLinearLoadCaption),
+    if (host().messageBox(prestr::DeleteQuestion, prestr::DeleteLinearLoadCaption,
                           mb::YesNo | mb::IconQuestion) == id::Yes) {
         model::EditScope edit(store());
         loadcmd::deleteSegmentLoad(edit.data(), model::ObjRef{model::kObjSegment, seg});

@@ -2,7 +2,6 @@
 #include "pre/core/window/accelerators.h"
 
 #include "library/host/host.h"
-#include "library/strings/string_table.h"
 #include "library/ui/ui_text.h"
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/geometry_ops/lookups.h"
@@ -111,10 +110,10 @@ void CPrscWnd::apply(const std::function<conditions::Result(model::ModelData &)>
     }
     if (r.refusal == prestr::RestraintTableFull) {
         host().beep(mb::IconExclamation);
-        host().messageBox(kx::text(prestr::RestraintTableFull), kx::text(prestr::RestraintsTitle),
+        host().messageBox(prestr::RestraintTableFull, prestr::RestraintsTitle,
                           mb::Ok | mb::IconExclamation);
     } else if (const auto text = r.refusal.message()) {
-        BeepMessage(kx::text(*text));
+        BeepMessage(*text);
     }
     resetEndLabels();
     canvas()->update();
@@ -192,8 +191,7 @@ void CPrscWnd::pinConnection()
     }
     if (!dlg.pinStart() && !dlg.pinEnd()) {
         host().beep(mb::IconAsterisk);
-        host().messageBox(kx::text(prestr::PinBothClear), kx::text(prestr::PinCaption),
-                          mb::Ok | mb::IconAsterisk);
+        host().messageBox(prestr::PinBothClear, prestr::PinCaption, mb::Ok | mb::IconAsterisk);
     }
     apply([&](model::ModelData &m) {
         return conditions::setPin(m, beam, dlg.pinStart(), dlg.pinEnd());

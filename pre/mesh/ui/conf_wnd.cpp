@@ -40,7 +40,6 @@ void CConfWnd::Register()
 CConfWnd::CConfWnd(PreFrame *frame, model::ModelStore &store)
     : CSubWnd(frame, store, prestr::ConfirmTitle, accel::ConfWnd, paint::Regions | paint::Mesh)
 {
-    namespace cmd = kx::mesh::confirmcmd;
     const auto rule = [this](int id) {
         return [this, id] {
             return kx::mesh::confirmCommandState(id, flags(),
@@ -50,13 +49,16 @@ CConfWnd::CConfWnd(PreFrame *frame, model::ModelStore &store)
     const auto flip = [this](unsigned bit) { return [this, bit] { toggle(bit); }; };
     using S = StatusText;
     m_rows = {
-        {cmd::Mesh, nullptr, prestr::ConfirmMeshButton, flip(kMesh), rule(cmd::Mesh), S::None},
-        {cmd::Conditions, nullptr, prestr::ConfirmConditionsButton, flip(kConditions),
-         rule(cmd::Conditions), S::None},
-        {cmd::Check, nullptr, prestr::ConfirmCheckButton, flip(kCheck), rule(cmd::Check), S::None},
-        {cmd::Shrink, nullptr, prestr::ConfirmShrinkButton, flip(kShrink), rule(cmd::Shrink),
-         S::None},
-        {cmd::Back, nullptr, prestr::BackButton, [this] { back(); }, rule(cmd::Back), S::None},
+        {kx::mesh::confirmcmd::Mesh, nullptr, prestr::ConfirmMeshButton, flip(kMesh),
+         rule(kx::mesh::confirmcmd::Mesh), S::None},
+        {kx::mesh::confirmcmd::Conditions, nullptr, prestr::ConfirmConditionsButton,
+         flip(kConditions), rule(kx::mesh::confirmcmd::Conditions), S::None},
+        {kx::mesh::confirmcmd::Check, nullptr, prestr::ConfirmCheckButton, flip(kCheck),
+         rule(kx::mesh::confirmcmd::Check), S::None},
+        {kx::mesh::confirmcmd::Shrink, nullptr, prestr::ConfirmShrinkButton, flip(kShrink),
+         rule(kx::mesh::confirmcmd::Shrink), S::None},
+        {kx::mesh::confirmcmd::Back, nullptr, prestr::BackButton, [this] { back(); },
+         rule(kx::mesh::confirmcmd::Back), S::None},
     };
     // The commands are the frame's too, without items: the bar is their place.
     StepCommandTable table;

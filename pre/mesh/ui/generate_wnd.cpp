@@ -121,8 +121,8 @@ void CGenerateWnd::generate()
     case WaitEnd::Interrupted:
         dropMesh();
         host().beep(mb::IconExclamation);
-        host().messageBox(kx::text(prestr::MeshGenerationInterrupted),
-                          kx::text(prestr::GenerateTitle), mb::IconExclamation);
+        host().messageBox(prestr::MeshGenerationInterrupted, prestr::GenerateTitle,
+                          mb::IconExclamation);
         back();
         break;
     }

@@ -8,8 +8,8 @@
 
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
-#include "library/strings/string_table.h"
 #include "library/ui/testing/wait_until.h"
+#include "library/ui/ui_text.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "model/loads/load_ops.h"
@@ -90,8 +90,9 @@ TEST_P(GenerationNotes, AValuePointBetweenTheNodesIsToldWhenTheMeshIsGenerated)
     const auto screen = [frame] { return qobject_cast<CGenerateWnd *>(frame->topScreen()); };
     ASSERT_TRUE(waitUntil([&] { return screen() && screen()->meshShown(); }));
     const std::vector<std::string> boxes = host.texts("box");
-    const bool told = std::find(boxes.begin(), boxes.end(),
-                                kx::text(prestr::ValuePointBetweenNodes)) != boxes.end();
+    const bool told =
+        std::find(boxes.begin(), boxes.end(),
+                  kx::ui::text(prestr::ValuePointBetweenNodes).toStdString()) != boxes.end();
     EXPECT_EQ(told, GetParam().told);
     screen()->backButton()->click();
     ASSERT_TRUE(waitUntil([&] { return frame->pushedCount() == 0; }));

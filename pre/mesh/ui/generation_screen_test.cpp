@@ -10,6 +10,7 @@
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/testing/answer_modal.h"
 #include "library/ui/testing/wait_until.h"
+#include "library/ui/ui_text.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "platform/testing/case_names.h"
@@ -173,7 +174,7 @@ TEST_P(RegenerationThatDoesNotEnd, LeavesNoMesh)
     host.boxAnswers = {id::Ok};
     frame()->runCommand(cmd::GenerateMesh);
     ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0 && !host.shown.empty(); }));
-    EXPECT_EQ(host.texts("box").back(), kx::text(c.told));
+    EXPECT_EQ(host.texts("box").back(), kx::ui::text(c.told).toStdString());
     EXPECT_EQ(data().elementCount, 0);
     EXPECT_EQ(data().nodeCount, 0);
     EXPECT_EQ(frame()->modelBar()->paneText(4).toStdString(), "要素数    0");

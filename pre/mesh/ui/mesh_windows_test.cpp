@@ -417,7 +417,8 @@ TEST_F(MeshWindows, CancelStopsTheWorkerWhileTheWindowAnswersAndLeavesTheModelAs
     ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0 && cancelled; }));
     EXPECT_TRUE(dialogSeen);
     ASSERT_FALSE(host.shown.empty());
-    EXPECT_EQ(host.shown.back().text, kx::text(prestr::MeshGenerationInterrupted));
+    EXPECT_EQ(host.shown.back().text,
+              kx::ui::text(prestr::MeshGenerationInterrupted).toStdString());
 
     EXPECT_EQ(testing::Snapshot(data()), before);
     EXPECT_FALSE(data().Doc.modified);
@@ -661,7 +662,7 @@ TEST_F(MeshWindows, ALimitFailureReturnsToTheDivisionWindowWithTheModelAsItWas)
                frame()->activeModelWindow() == frame()->GetStepWnd(4);
     }));
     ASSERT_FALSE(host.shown.empty());
-    EXPECT_EQ(host.shown.back().text, kx::text(prestr::TotalDivisionsTooMany));
+    EXPECT_EQ(host.shown.back().text, kx::ui::text(prestr::TotalDivisionsTooMany).toStdString());
     EXPECT_EQ(testing::Snapshot(data()), before);
     // The refusal never stands beside a prompt to press 決定: there is no mesh to decide.
     ASSERT_EQ(host.promptsAtBoxes.size(), 1u);

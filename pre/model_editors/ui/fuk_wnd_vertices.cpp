@@ -3,7 +3,6 @@
 #include "pre/model_editors/ui/fuk_wnd.h"
 
 #include "library/host/host.h"
-#include "library/strings/string_table.h"
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/qt_geometry_painter.h"
@@ -83,7 +82,7 @@ void CFukWnd::vertexClick(Qt::KeyboardModifiers m, QPoint p)
         return;
     case VertexPick::Outcome::Overlap:
         host().beep(mb::IconExclamation);
-        host().messageBox(kx::text(prestr::SegmentsOverlapAtPoint), kx::text(prestr::RegionsTitle),
+        host().messageBox(prestr::SegmentsOverlapAtPoint, prestr::RegionsTitle,
                           mb::IconExclamation);
         canvas()->update();
         return;

@@ -2,7 +2,6 @@
 
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
-#include "library/text/string_helpers.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/path_dialog.h"
@@ -51,8 +50,9 @@ QString plainLabel(const std::string &label)
     return t.trimmed();
 }
 
-void exclaim(const std::string &text,
-             const std::string &caption = kx::text(prestr::MaterialValuesCaption))
+// `text`: a composed text or a table text's id.
+template <class Text>
+void exclaim(const Text &text, prestr::Id caption = prestr::MaterialValuesCaption)
 {
     host().beep(mb::IconExclamation);
     host().messageBox(text, caption, mb::IconExclamation | mb::TaskModal);
@@ -61,9 +61,10 @@ void exclaim(const std::string &text,
 bool askRegister(const std::string &name)
 {
     host().beep(mb::IconQuestion);
-    return host().messageBox(kx::text(prestr::UnknownMaterialNameHead) + name +
-                                 kx::text(prestr::UnknownMaterialNameAsk),
-                             kx::text(prestr::NewMaterialCaption),
+    const QString question = kx::ui::text(prestr::UnknownMaterialNameHead) +
+                             QString::fromStdString(name) +
+                             kx::ui::text(prestr::UnknownMaterialNameAsk);
+    return host().messageBox(question.toStdString(), prestr::NewMaterialCaption,
                              mb::TaskModal | mb::IconQuestion | mb::YesNo) == id::Yes;
 }
 
@@ -73,7 +74,7 @@ int registerName(MaterialEditor &ed, const std::string &name)
     NameProblem problem = NameProblem::None;
     const int index = ed.add(name, problem);
     if (index == -2)
-        exclaim(kx::text(prestr::TooManyMaterials), kx::text(prestr::NewMaterialCaption));
+        exclaim(prestr::TooManyMaterials, prestr::NewMaterialCaption);
     else if (index < 0)
         exclaim(nameProblemText(problem));
     return index;
@@ -160,7 +161,7 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
         showCurrent();
     } else {
         host().beep(mb::IconAsterisk);
-        host().messageBox(kx::text(prestr::NoMaterialsYet), kx::text(prestr::MaterialValuesCaption),
+        host().messageBox(prestr::NoMaterialsYet, prestr::MaterialValuesCaption,
                           mb::IconAsterisk); // 925
     }
 }
@@ -273,8 +274,7 @@ void CSetMatVal::addButtons(QVBoxLayout *top)
         const QClipboard *clip = QGuiApplication::clipboard();
         if (!clip || clip->text().isEmpty()) {
             host().beep(mb::IconAsterisk);
-            host().messageBox(kx::text(prestr::ClipboardNotText),
-                              kx::text(prestr::MaterialValuesCaption),
+            host().messageBox(prestr::ClipboardNotText, prestr::MaterialValuesCaption,
                               mb::IconAsterisk); // 958
             return;
         }
@@ -332,7 +332,7 @@ bool CSetMatVal::commitTypedName(bool ask)
 {
     const std::string text = m_names->currentText().toStdString();
     if (text.empty()) {
-        exclaim(kx::text(prestr::MaterialNameMissing));
+        exclaim(prestr::MaterialNameMissing);
         m_names->setFocus();
         return false;
     }
@@ -373,9 +373,10 @@ void CSetMatVal::brushChosen(int index)
     markUsedBrushes();
     if (other >= 0) {
         host().beep(mb::IconAsterisk);
-        host().messageBox(kx::text(prestr::BrushUsedHead) + m_editor.names()[other].name +
-                              kx::text(prestr::BrushUsedTail),
-                          kx::text(prestr::MaterialValuesCaption), mb::IconAsterisk);
+        const QString note = kx::ui::text(prestr::BrushUsedHead) +
+                             QString::fromStdString(m_editor.names()[other].name) +
+                             kx::ui::text(prestr::BrushUsedTail);
+        host().messageBox(note.toStdString(), prestr::MaterialValuesCaption, mb::IconAsterisk);
     }
 }
 
@@ -435,8 +436,7 @@ void CSetMatVal::pasteText(const std::string &text)
 {
     if (MaterialEditor::pasteLacksHeading(text)) {
         host().beep(mb::IconQuestion);
-        if (host().messageBox(kx::text(prestr::PasteHeadingDoubtful),
-                              kx::text(prestr::MaterialValuesCaption),
+        if (host().messageBox(prestr::PasteHeadingDoubtful, prestr::MaterialValuesCaption,
                               mb::TaskModal | mb::IconQuestion | mb::YesNo) != id::Yes) // 956
             return;
     }
@@ -446,7 +446,9 @@ void CSetMatVal::pasteText(const std::string &text)
     refillNames();
     showCurrent();
     if (!refused.empty())
-        exclaim(withArgs(kx::text(prestr::PasteRefusedLine), {refused.front()}));
+        exclaim(kx::ui::withArgs(kx::ui::text(prestr::PasteRefusedLine),
+                                 {QString::fromStdString(refused.front())})
+                    .toStdString());
 }
 
 void CSetMatVal::readMaterialFile(const std::string &path)
@@ -506,16 +508,18 @@ void CSetMatVal::accept()
             model::file::CheckMaterialValues(edit.data(), true, nullptr, false);
         }
         // Each file not written, and why when something there was refused.
-        std::string failed;
+        QString failed;
         for (std::size_t i = 0; i < applied.failedWrites.size(); ++i) {
             const std::string &name = applied.failedWrites[i];
             const std::string why =
                 materialFileProblemText(applied.failedWhy[i], m_library->fileOf(name).string());
-            failed += (i ? "\n" : "") + withArgs(kx::text(prestr::MaterialFileNotWritten), {name}) +
-                      (why.empty() ? std::string() : "\n" + why);
+            failed += (i ? "\n" : "") +
+                      kx::ui::withArgs(kx::ui::text(prestr::MaterialFileNotWritten),
+                                       {QString::fromStdString(name)}) +
+                      (why.empty() ? QString() : "\n" + QString::fromStdString(why));
         }
-        if (!failed.empty())
-            exclaim(failed);
+        if (!failed.isEmpty())
+            exclaim(failed.toStdString());
     }
     QDialog::accept();
 }
@@ -554,7 +558,7 @@ void CMatNameDlg::accept()
     const std::string text = m_names->currentText().toStdString();
     if (text.empty()) {
         host().beep(0);
-        host().statusText(kx::text(prestr::MaterialNameMissing), 3000);
+        host().statusText(prestr::MaterialNameMissing, 3000);
         return;
     }
     int index = model::findMaterialName(m_store.MaterialNames, text);

@@ -698,7 +698,7 @@ TEST_F(ModelByHand, TheVertexMethodCommandLeavesAPickForTheSelection)
     EXPECT_EQ(regions()->mode(), CFukWnd::SelectMode);
     EXPECT_TRUE(regions()->vertices().empty());
     EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(),
-              kx::text(prestr::SelectRegionOrSegmentPrompt));
+              kx::ui::text(prestr::SelectRegionOrSegmentPrompt).toStdString());
     frame()->runCommand(fukcmd::MethodBand);
     EXPECT_EQ(regions()->mode(), CFukWnd::BandMode);
     frame()->updateCommands();

@@ -7,8 +7,8 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
-#include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
+#include "library/ui/ui_text.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
@@ -104,19 +104,19 @@ TEST_F(RegionByVertices, RefusesAsTheUserSeesIt)
     host.boxAnswers.push_back(id::Ok);
     clickAt({15, 0});
     ASSERT_EQ(host.texts("box"),
-              std::vector<std::string>{kx::text(prestr::SegmentsOverlapAtPoint)});
-    EXPECT_EQ(host.shown.back().caption, kx::text(prestr::RegionsTitle));
+              std::vector<std::string>{kx::ui::text(prestr::SegmentsOverlapAtPoint).toStdString()});
+    EXPECT_EQ(host.shown.back().caption, kx::ui::text(prestr::RegionsTitle).toStdString());
     EXPECT_TRUE(regions()->vertices().empty());
     // On the segment whose division is fixed: the status bar says so.
     clickAt({30, 10});
-    EXPECT_EQ(prompt(), kx::text(prestr::DivisionFixedEarlier));
+    EXPECT_EQ(prompt(), kx::ui::text(prestr::DivisionFixedEarlier).toStdString());
     EXPECT_TRUE(regions()->vertices().empty());
     // On the boundary picked so far.
     clickAt({0, 20}, false);
     clickAt({30, 20});
     ASSERT_EQ(regions()->vertices().size(), 2u);
     clickAt({15, 20});
-    EXPECT_EQ(prompt(), kx::text(prestr::PointOnPickedBoundary));
+    EXPECT_EQ(prompt(), kx::ui::text(prestr::PointOnPickedBoundary).toStdString());
     EXPECT_EQ(regions()->vertices().size(), 2u);
     EXPECT_EQ(host.texts("box").size(), 1u);
 }

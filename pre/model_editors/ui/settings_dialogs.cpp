@@ -4,8 +4,6 @@
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
 #include "library/settings/pre_processor_settings.h"
-#include "library/strings/text_format.h"
-#include "library/text/string_helpers.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/number_cell_delegate.h"
 #include "library/ui/numeric_edit.h"
@@ -52,10 +50,10 @@ QDialogButtonBox *okCancel(QDialog *d, QLayout *into)
     return box;
 }
 
-void warn(const std::string &text, const std::string &caption)
+void warn(const QString &text, const QString &caption)
 {
     host().beep(mb::IconExclamation);
-    host().messageBox(text, caption, mb::IconExclamation);
+    host().messageBox(text.toStdString(), caption.toStdString(), mb::IconExclamation);
 }
 
 const char *const kCriteria[] = {"Tresca", "Huber-Von Mises", "Mohr-Coulomb", "Drucker-Prager"};
@@ -100,11 +98,10 @@ CPhysModel::CPhysModel(QWidget *parent, model::ModelStore &store) : QDialog(pare
     auto *problem = new QGroupBox(kx::ui::text(prestr::ProblemTypeGroup));
     auto *pg = new QVBoxLayout(problem);
     m_problem = new QButtonGroup(this);
-    const std::string problems[] = {kx::text(prestr::PlaneStrainRadio),
-                                    kx::text(prestr::PlaneStressRadio),
-                                    kx::text(prestr::AxisymmetricRadio)};
+    const prestr::Id problems[] = {prestr::PlaneStrainRadio, prestr::PlaneStressRadio,
+                                   prestr::AxisymmetricRadio};
     for (int i = 0; i < 3; ++i) {
-        auto *b = new QRadioButton(QString::fromUtf8(problems[i]));
+        auto *b = new QRadioButton(kx::ui::text(problems[i]));
         b->setObjectName(QString::number(1205 + i));
         m_problem->addButton(b, i + 1);
         pg->addWidget(b);
@@ -145,8 +142,9 @@ void CPhysModel::accept()
         a = applyPhysicalChoice(edit.data(), c, recommended);
     }
     if (a.incrementsReset)
-        warn(withArgs(kx::text(prestr::DuncanChangIncrementsSet), {std::to_string(recommended)}),
-             kx::text(prestr::WarningCaption));
+        warn(kx::ui::withArgs(kx::ui::text(prestr::DuncanChangIncrementsSet),
+                              {QString::number(recommended)}),
+             kx::ui::text(prestr::WarningCaption));
     QDialog::accept();
 }
 
@@ -193,7 +191,7 @@ void CLoadDivVal::accept()
     for (int i = 0; i < int(m_work.size()); ++i) {
         float v = 0;
         if (!parseMaterialValue(m_grid->item(i, 0)->text().trimmed().toStdString(), v)) {
-            warn(kx::text(libstr::EnterNumber), kx::text(prestr::IncrementsTitle));
+            warn(kx::ui::text(libstr::EnterNumber), kx::ui::text(prestr::IncrementsTitle));
             return;
         }
         m_work[i] = v;
@@ -214,11 +212,11 @@ CConverg::CConverg(QWidget *parent, model::ModelStore &store) : QDialog(parent),
     auto *top = new QVBoxLayout(this);
     auto *g = new QGridLayout;
     top->addLayout(g);
-    auto field = [&](int row, const std::string &label, const char *name, int value, int max) {
-        auto *l = new QLabel(QString::fromUtf8(label));
+    auto field = [&](int row, const QString &label, const char *name, int value, int max) {
+        auto *l = new QLabel(label);
         auto *e = new kx::CSpinEdit(this);
         e->setObjectName(name);
-        e->setAccessibleName(QString::fromUtf8(label).section(QChar('('), 0, 0));
+        e->setAccessibleName(label.section(QChar('('), 0, 0));
         // The stored value first: the range then clamps it instead of refusing it.
         e->SetInt(value);
         e->SetRange(1, max);
@@ -229,11 +227,11 @@ CConverg::CConverg(QWidget *parent, model::ModelStore &store) : QDialog(parent),
         g->addWidget(e->spin(), row, 2);
         return e;
     };
-    m_iterations = field(0, kx::text(prestr::MaxIterationsLabel), "1236", v.iterations, 100);
-    m_norm = field(1, kx::text(prestr::ConvergenceNormLabel), "1239", v.norm, 100);
+    m_iterations = field(0, kx::ui::text(prestr::MaxIterationsLabel), "1236", v.iterations, 100);
+    m_norm = field(1, kx::ui::text(prestr::ConvergenceNormLabel), "1239", v.norm, 100);
     const int maxIncrements = PreProcessorSettings().DefaultMaxMincs.value();
     m_increments =
-        field(2, kx::text(prestr::IncrementCountLabel), "1240", v.increments, maxIncrements);
+        field(2, kx::ui::text(prestr::IncrementCountLabel), "1240", v.increments, maxIncrements);
     m_sharesButton = new QPushButton(kx::ui::text(prestr::IncrementsButton));
     m_sharesButton->setObjectName("1237");
     g->addWidget(m_sharesButton, 3, 1);
@@ -265,16 +263,17 @@ void CConverg::accept()
         error = applyConvergence(edit.data(), v, PreProcessorSettings().DefaultMaxMincs.value());
     }
     if (error) {
-        warn(*error == prestr::IncrementZero ? kx::text(prestr::IncrementZero)
-                                             : kx::text(prestr::IncrementSumNotOne),
-             kx::text(prestr::ConvergenceTitle));
+        warn(kx::ui::text(*error == prestr::IncrementZero ? prestr::IncrementZero
+                                                          : prestr::IncrementSumNotOne),
+             kx::ui::text(prestr::ConvergenceTitle));
         QMetaObject::invokeMethod(this, &CConverg::editShares, Qt::QueuedConnection);
         return;
     }
     const int recommended = PreProcessorSettings().DefaultMincs.value();
     if (m_store.data().NonlinearModel == 3 && m_store.data().IncrementCount < recommended)
-        warn(withArgs(kx::text(prestr::DuncanChangIncrementsAdvice), {std::to_string(recommended)}),
-             kx::text(prestr::WarningCaption));
+        warn(kx::ui::withArgs(kx::ui::text(prestr::DuncanChangIncrementsAdvice),
+                              {QString::number(recommended)}),
+             kx::ui::text(prestr::WarningCaption));
     QDialog::accept();
 }
 
@@ -318,10 +317,10 @@ CMemberSetDlg::CMemberSetDlg(QWidget *parent, model::ModelStore &store, Kind kin
     std::vector<GridColumnDesc> desc{{coltype::RowNumber, 0, 4, 0, 0, colflag::ReadOnly, "No"},
                                      {coltype::RowNumber, 0, 4, 0, 0,
                                       colflag::ColourIndex | colflag::ReadOnly,
-                                      kx::text(prestr::ColourColumn)}};
+                                      kx::ui::text(prestr::ColourColumn).toStdString()}};
     for (const Column &c : cols)
         desc.push_back({coltype::Float, int32_t(c.value * sizeof(float)), c.width, c.decimals, 1, 0,
-                        kx::text(c.caption)});
+                        kx::ui::text(c.caption).toStdString()});
     desc.push_back({coltype::End, int32_t(m_values * sizeof(float)), 0, 0, 0, 0, ""});
     auto *top = new QVBoxLayout(this);
     m_grid = new kx::CGridEx(this);
@@ -384,8 +383,7 @@ void CMemberSetDlg::accept()
         if (substituted) {
             m_grid->viewport()->update();
             host().beep(mb::IconAsterisk);
-            host().messageBox(kx::text(prestr::ShearAreaZero), kx::text(prestr::BeamConstantsTitle),
-                              mb::IconAsterisk);
+            host().messageBox(prestr::ShearAreaZero, prestr::BeamConstantsTitle, mb::IconAsterisk);
         }
         if (!model::file::CheckBeamValues(beams))
             return;
@@ -428,8 +426,9 @@ void CMemberNumberDlg::accept()
     const std::optional<int> n = parsed ? memberSetNumber(typed) : std::nullopt;
     if (!n) {
         host().beep(mb::IconExclamation);
-        host().messageBox(kx::formatText(prestr::MemberMaterialRange, kMaxMemberSets),
-                          kx::text(prestr::MemberMaterialNumber), mb::IconExclamation);
+        host().messageBox(
+            kx::ui::formatText(prestr::MemberMaterialRange, kMaxMemberSets).toStdString(),
+            prestr::MemberMaterialNumber, mb::IconExclamation);
         m_edit->selectAll();
         return; // the dialog runs again
     }

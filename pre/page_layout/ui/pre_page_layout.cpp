@@ -54,11 +54,11 @@ public:
     int pictureWindowCount() const override { return kStepWindowCount; }
     QString pictureWindowName(int index) const override
     {
-        static const std::string names[kStepWindowCount] = {
-            kx::text(prestr::DrawCaption),          kx::text(prestr::RegionsWindowName),
-            kx::text(prestr::RestraintsWindowName), kx::text(prestr::LoadsWindowName),
-            kx::text(prestr::DivisionsWindowName),  kx::text(prestr::ConfirmTitle)};
-        return QString::fromUtf8(names[std::clamp(index, 0, kStepWindowCount - 1)]);
+        static const QString names[kStepWindowCount] = {
+            kx::ui::text(prestr::DrawCaption),          kx::ui::text(prestr::RegionsWindowName),
+            kx::ui::text(prestr::RestraintsWindowName), kx::ui::text(prestr::LoadsWindowName),
+            kx::ui::text(prestr::DivisionsWindowName),  kx::ui::text(prestr::ConfirmTitle)};
+        return names[std::clamp(index, 0, kStepWindowCount - 1)];
     }
     // A step window's picture tool shows the picture of its step on the main tool bar.
     QIcon pictureWindowIcon(int index) const override

@@ -35,7 +35,6 @@ namespace {
 
 using layout::ui::LayoutToolBars;
 using layout::ui::PageLayoutScreen;
-namespace lcmd = layout::ui::lcmd;
 
 class PrePageLayout : public ::testing::Test
 {
@@ -116,7 +115,7 @@ TEST_F(PrePageLayout, PrintCommandEntersTheLayoutAndLeavingMarksItModified)
     // A picture of the load window, fitted into its frame, drawn by the window.
     PageLayoutScreen *s = screen();
     s->setZoom(100);
-    s->setTool(lcmd::FirstPictureTool + 3);
+    s->setTool(layout::lcmd::FirstPictureTool + 3);
     const auto m = s->mapping();
     const QPoint from(m.toPixelsX(100), m.toPixelsY(100));
     const QPoint to(m.toPixelsX(400), m.toPixelsY(300));
@@ -202,7 +201,7 @@ protected:
     }
     void leave()
     {
-        screen()->runCommand(lcmd::Back);
+        screen()->runCommand(layout::lcmd::Back);
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(frame()->pushedCount(), 0);
@@ -231,9 +230,9 @@ TEST_P(LayoutToolBarPlaces, AreKeptBetweenVisitsAndStarts)
     EXPECT_EQ(frame()->toolBarArea(b[0]), Qt::RightToolBarArea);
     EXPECT_EQ(frame()->toolBarArea(b[1]), Qt::LeftToolBarArea);
     // The tools and the object commands, each on its own bar.
-    EXPECT_TRUE(b[0]->actions().contains(s->action(lcmd::TextTool)));
-    EXPECT_TRUE(b[1]->actions().contains(s->action(lcmd::Copy)));
-    EXPECT_FALSE(b[0]->actions().contains(s->action(lcmd::Copy)));
+    EXPECT_TRUE(b[0]->actions().contains(s->action(layout::lcmd::TextTool)));
+    EXPECT_TRUE(b[1]->actions().contains(s->action(layout::lcmd::Copy)));
+    EXPECT_FALSE(b[0]->actions().contains(s->action(layout::lcmd::Copy)));
     GetParam().move(*frame(), b[0], b[1]);
     QApplication::processEvents();
     const Qt::ToolBarArea areas[2] = {frame()->toolBarArea(b[0]), frame()->toolBarArea(b[1])};
