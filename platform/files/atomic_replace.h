@@ -52,7 +52,8 @@ using ReplaceContent =
     std::function<int(const std::function<int(std::span<const std::byte>)> &put)>;
 
 // The file `path` names after following every symbolic link (a dangling link names the file it
-// would create): the file a replace writes. Plain paths come back as they are.
+// would create): the file a replace writes, its folder read as the system reads it (folder links
+// followed before a ".." climbs). Plain paths come back as they are.
 std::string resolveLinks(const std::string &path);
 
 // The errno value a replace gives for a FIFO, socket or device under the name (a file is never

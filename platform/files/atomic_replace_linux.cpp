@@ -104,6 +104,26 @@ ReplaceResult failed(ReplaceStage stage, int error)
 
 } // namespace
 
+namespace {
+
+// `path` with its folder read as the system reads it (each folder link followed before a ".."
+// after it climbs, as far as the folders exist) and its last name kept: that may be a link.
+std::filesystem::path withRealFolder(const std::filesystem::path &path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") {
+        const fs::path real = fs::weakly_canonical(path, ec);
+        return ec ? path.lexically_normal() : real;
+    }
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const fs::path real = fs::weakly_canonical(folder, ec);
+    return ec ? path.lexically_normal() : real / name;
+}
+
+} // namespace
+
 std::string resolveLinks(const std::string &path)
 {
     namespace fs = std::filesystem;
@@ -113,7 +133,9 @@ std::string resolveLinks(const std::string &path)
         const fs::path to = fs::read_symlink(p, ec);
         if (ec)
             break;
-        p = (to.is_absolute() ? to : p.parent_path() / to).lexically_normal();
+        // Not read by letters: "here/../o" through a link "here" to another folder leads
+        // beside that folder, where the system writes.
+        p = withRealFolder(to.is_absolute() ? to : p.parent_path() / to);
     }
     return p.string();
 }

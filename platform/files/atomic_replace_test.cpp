@@ -108,6 +108,57 @@ TEST(ReplaceFile, ADanglingLinkCreatesItsTarget)
     EXPECT_EQ(Text(dir.path() / "later.txt"), "x");
 }
 
+// A link's target is read as the system reads it: a relative target with ".." in a folder
+// reached through a folder link climbs out of the folder the link really lies in. The replace
+// writes the file an open through the link reaches (or creates), and no other.
+struct LinkCase
+{
+    const char *name;
+    const char *link;   // made at "here/l.pmxl", "here" a link to "deep/a/here"
+    const char *target; // the file an open through the link reaches, below the scratch folder
+};
+
+const LinkCase kLinkCases[] = {
+    {"RelativeUpFromALinkedFolder", "../o.pmxl", "deep/a/o.pmxl"},
+    {"RelativeUpTwice", "../../o.pmxl", "deep/o.pmxl"},
+    {"AbsoluteThroughTheFolderLink", "@/here/../o.pmxl", "deep/a/o.pmxl"},
+    {"ChainThroughTheFolderLink", "../chain.pmxl", "deep/a/o.pmxl"},
+    {"DanglingUpFromALinkedFolder", "../new.pmxl", "deep/a/new.pmxl"},
+    {"Plain", "o.pmxl", "deep/a/here/o.pmxl"},
+};
+
+class ReplaceThroughLink : public ::testing::TestWithParam<LinkCase>
+{
+};
+
+TEST_P(ReplaceThroughLink, WritesTheFileTheSystemReaches)
+{
+    ::kx::testing_support::TempDir dir;
+    const fs::path root = fs::canonical(dir.path());
+    fs::create_directories(root / "deep" / "a" / "here");
+    fs::create_symlink("deep/a/here", root / "here");
+    for (const char *name : {"deep/a/o.pmxl", "deep/o.pmxl", "o.pmxl", "deep/a/here/o.pmxl"})
+        put(root / name, "old");
+    fs::create_symlink("o.pmxl", root / "deep" / "a" / "chain.pmxl");
+    std::string link = GetParam().link;
+    if (link.starts_with('@'))
+        link = root.string() + link.substr(1);
+    const fs::path path = root / "here" / "l.pmxl";
+    fs::create_symlink(link, path);
+
+    EXPECT_EQ(resolveLinks(path.string()), (root / GetParam().target).string());
+    ASSERT_TRUE(replaceFile(path.string(), Bytes("new")).ok());
+    EXPECT_EQ(Text(root / GetParam().target), "new");
+    for (const char *name : {"deep/a/o.pmxl", "deep/o.pmxl", "o.pmxl", "deep/a/here/o.pmxl"})
+        if (root / name != root / GetParam().target)
+            EXPECT_EQ(Text(root / name), "old") << name;
+    EXPECT_FALSE(fs::exists(root / "new.pmxl"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ReplaceThroughLink, ::testing::ValuesIn(kLinkCases),
+                         kx::testing_support::CaseName{});
+
 // A FIFO, a folder or a device under the name, or behind a link there, is never replaced by a
 // file: the replace is refused and the thing stays.
 TEST(ReplaceFile, NeverReplacesAFifoAFolderOrADevice)
