@@ -149,9 +149,11 @@ TEST_P(ReplaceThroughLink, WritesTheFileTheSystemReaches)
     EXPECT_EQ(resolveLinks(path.string()), (root / GetParam().target).string());
     ASSERT_TRUE(replaceFile(path.string(), Bytes("new")).ok());
     EXPECT_EQ(Text(root / GetParam().target), "new");
-    for (const char *name : {"deep/a/o.pmxl", "deep/o.pmxl", "o.pmxl", "deep/a/here/o.pmxl"})
-        if (root / name != root / GetParam().target)
+    for (const char *name : {"deep/a/o.pmxl", "deep/o.pmxl", "o.pmxl", "deep/a/here/o.pmxl"}) {
+        if (root / name != root / GetParam().target) {
             EXPECT_EQ(Text(root / name), "old") << name;
+        }
+    }
     EXPECT_FALSE(fs::exists(root / "new.pmxl"));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path)));
 }
