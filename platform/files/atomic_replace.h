@@ -2,7 +2,9 @@
 // One way to replace a file so that a crash, a full disk or a failed rename never leaves it
 // half-written: the new content is written into a private file beside the target, synced, and
 // renamed over it; then the folder is synced so that the rename itself survives a power loss.
-// Replacing through a symbolic link replaces the file it points to and keeps the link.
+// Replacing through a symbolic link replaces the file it points to and keeps the link; a link on
+// the way that another user left in a shared temporary folder (sticky, writable by all) is not
+// followed, as the system's open would not (EACCES).
 // A file the user may not write (no write permission, or no write bit at all) is not replaced:
 // the folder's permission alone would allow the rename. A temporary that a killed save of the
 // same file left behind (older than this save, held by no running save) is removed.
