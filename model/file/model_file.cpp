@@ -614,6 +614,9 @@ void commitAndKeep(ModelData &st, std::shared_ptr<Storage> root, const std::stri
 
 WriteResult writeModelFile(ModelData &st, const std::string &path, const WriteOptions &opt)
 {
+    // A folder, FIFO or device at the path is told by what it is, as an open tells it.
+    if (std::string refusal = notAFileMessage(path); !refusal.empty())
+        return {false, std::move(refusal), std::nullopt};
     try {
         const bool useExisting = st.Doc.hasFile && !opt.create;
         if (useExisting && st.Doc.opened && st.Doc.opened->path == path) {

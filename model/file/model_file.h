@@ -130,7 +130,7 @@ std::string writeFailureText(const InputError &failure);
 // One whole save of the current step to `path`: load, write, commit. Nothing on disk changes
 // unless it returns ok; a file at `path` that is no longer the one read is not overwritten. The
 // document record's flags are not touched (the callers clear them); its kept bytes become the
-// file written.
+// file written. A folder, FIFO or device at `path` is refused with notAFileMessage's words.
 WriteResult writeModelFile(model::ModelData &store, const std::string &path,
                            const WriteOptions &options);
 

@@ -1,6 +1,7 @@
 // A save that cannot write says why: the storage result's message stays the first line, then the
 // cause the system gave and the path as people read it; the file on disk is left as it was.
 
+#include "library/errors/file_reason.h"
 #include "library/host/scripted_host.h"
 #include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kx::model::file {
@@ -145,6 +147,57 @@ TEST_P(SaveFailure, SaysWhyAndWhere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveFailure, ::testing::ValuesIn(kCases),
+                         kx::testing_support::CaseName{});
+
+// The writers the tools call refuse a folder, a FIFO or a device (also behind a link) by what it
+// is, in the words an open uses, never as a permission the user lacks; the thing stays.
+struct NotAFileCase
+{
+    const char *name;
+    std::function<void(const std::string &)> make;
+    bool (*stays)(const std::filesystem::path &);
+};
+
+const NotAFileCase kNotAFile[] = {
+    {"Folder", [](const std::string &p) { std::filesystem::create_directory(p); },
+     [](const std::filesystem::path &p) { return std::filesystem::is_directory(p); }},
+    {"Fifo", [](const std::string &p) { ::mkfifo(p.c_str(), 0600); },
+     [](const std::filesystem::path &p) { return std::filesystem::is_fifo(p); }},
+    {"LinkToADevice", [](const std::string &p) { std::filesystem::create_symlink("/dev/null", p); },
+     [](const std::filesystem::path &p) {
+         return std::filesystem::is_symlink(std::filesystem::symlink_status(p));
+     }},
+};
+
+class NotAFileTarget : public ::testing::TestWithParam<NotAFileCase>
+{
+};
+
+TEST_P(NotAFileTarget, IsRefusedByWhatItIs)
+{
+    TempDir dir;
+    const std::string target = dir.file("m.pmxl");
+    GetParam().make(target);
+    const std::string expected = notAFileMessage(target);
+    ASSERT_FALSE(expected.empty());
+    model::ModelData st;
+    buildSquareModel(st, true);
+    WriteOptions options;
+    options.view = exampleView();
+    options.create = true;
+    const WriteResult whole = writeModelFile(st, target, options);
+    EXPECT_FALSE(whole.ok);
+    EXPECT_EQ(whole.message, expected);
+    SaveRequest request;
+    request.view = exampleView();
+    const WriteResult steps = writeSteps(st, "", target, true, request);
+    EXPECT_FALSE(steps.ok);
+    EXPECT_EQ(steps.message, expected);
+    EXPECT_TRUE(GetParam().stays(target));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotAFileTarget, ::testing::ValuesIn(kNotAFile),
                          kx::testing_support::CaseName{});
 
 } // namespace

@@ -103,6 +103,9 @@ private:
 WriteResult writeSteps(ModelData &st, const std::string &source, const std::string &target,
                        bool keepLater, const SaveRequest &request)
 {
+    // A folder, FIFO or device at the target is told by what it is, as an open tells it.
+    if (std::string refusal = notAFileMessage(target); !refusal.empty())
+        return {false, std::move(refusal), std::nullopt};
     const WritingGuard writing(request);
     const int step = st.CurrentStep;
     const int steps = st.StepCount;

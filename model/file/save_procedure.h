@@ -55,6 +55,7 @@ bool writeModelSnapshot(model::ModelData &store, const std::string &snapshotPath
 // Keeps (true) or drops (false) the steps after the current one while writing the current step
 // from `source` (the model's file, empty for none) into `target`. What is not rewritten comes
 // from the bytes the store keeps of `source` (sourceForSave); afterwards the store keeps `target`.
+// A folder, FIFO or device at `target` is refused with notAFileMessage's words.
 WriteResult writeSteps(model::ModelData &store, const std::string &source,
                        const std::string &target, bool keepLater, const SaveRequest &request);
 

@@ -2,7 +2,9 @@
 // One way to replace a file so that a crash, a full disk or a failed rename never leaves it
 // half-written: the new content is written into a private file beside the target, synced, and
 // renamed over it; then the folder is synced so that the rename itself survives a power loss.
-// Replacing through a symbolic link replaces the file it points to and keeps the link.
+// Replacing through a symbolic link replaces the file it points to and keeps the link; a link on
+// the way that another user left in a shared temporary folder (sticky, writable by all) is not
+// followed, as the system's open would not (EACCES).
 // A file the user may not write (no write permission, or no write bit at all) is not replaced:
 // the folder's permission alone would allow the rename. A temporary that a killed save of the
 // same file left behind (older than this save, held by no running save) is removed.
@@ -52,7 +54,8 @@ using ReplaceContent =
     std::function<int(const std::function<int(std::span<const std::byte>)> &put)>;
 
 // The file `path` names after following every symbolic link (a dangling link names the file it
-// would create): the file a replace writes. Plain paths come back as they are.
+// would create): the file a replace writes, its folder read as the system reads it (folder links
+// followed before a ".." climbs). Plain paths come back as they are.
 std::string resolveLinks(const std::string &path);
 
 // The errno value a replace gives for a FIFO, socket or device under the name (a file is never

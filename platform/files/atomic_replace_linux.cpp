@@ -104,7 +104,44 @@ ReplaceResult failed(ReplaceStage stage, int error)
 
 } // namespace
 
-std::string resolveLinks(const std::string &path)
+namespace {
+
+// `path` with its folder read as the system reads it (each folder link followed before a ".."
+// after it climbs, as far as the folders exist) and its last name kept: that may be a link.
+std::filesystem::path withRealFolder(const std::filesystem::path &path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") {
+        const fs::path real = fs::weakly_canonical(path, ec);
+        return ec ? path.lexically_normal() : real;
+    }
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const fs::path real = fs::weakly_canonical(folder, ec);
+    return ec ? path.lexically_normal() : real / name;
+}
+
+// A link that someone else left in a folder everyone may write and only owners may rename in
+// (the shared temporary folder): the system's own rule refuses to follow it unless this user or
+// the folder's owner owns it, and a write that reads the link itself keeps that rule.
+bool isOthersLinkInSharedFolder(const std::filesystem::path &link)
+{
+    struct stat l
+    {
+    };
+    struct stat folder
+    {
+    };
+    const std::filesystem::path dir = link.has_parent_path() ? link.parent_path() : ".";
+    return ::lstat(link.c_str(), &l) == 0 && ::stat(dir.c_str(), &folder) == 0 &&
+           (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) &&
+           l.st_uid != ::geteuid() && l.st_uid != folder.st_uid;
+}
+
+// The file `path` leads to (resolveLinks); `othersLink` tells whether a link on the way is
+// another user's in a shared folder.
+std::string followLinks(const std::string &path, bool *othersLink)
 {
     namespace fs = std::filesystem;
     fs::path p(path);
@@ -113,9 +150,29 @@ std::string resolveLinks(const std::string &path)
         const fs::path to = fs::read_symlink(p, ec);
         if (ec)
             break;
-        p = (to.is_absolute() ? to : p.parent_path() / to).lexically_normal();
+        if (othersLink && isOthersLinkInSharedFolder(p))
+            *othersLink = true;
+        // Not read by letters: "here/../o" through a link "here" to another folder leads
+        // beside that folder, where the system writes.
+        p = withRealFolder(to.is_absolute() ? to : p.parent_path() / to);
     }
     return p.string();
+}
+
+// The file a replace of `path` writes, or EACCES (as the system's open gives) through another
+// user's link in a shared folder.
+int writtenFile(const std::string &path, std::string &target)
+{
+    bool othersLink = false;
+    target = followLinks(path, &othersLink);
+    return othersLink ? EACCES : 0;
+}
+
+} // namespace
+
+std::string resolveLinks(const std::string &path)
+{
+    return followLinks(path, nullptr);
 }
 
 int mayReplaceFile(const std::string &path)
@@ -207,7 +264,9 @@ int createTemporary(const std::string &dir, const std::string &base, mode_t mode
 
 int mayReplaceNow(const std::string &path, std::uint64_t room)
 {
-    const std::string target = resolveLinks(path);
+    std::string target;
+    if (const int error = writtenFile(path, target); error != 0)
+        return error;
     const std::string dir = folderOf(target);
     const std::string base = nameOf(target);
     if (const int error = mayReplaceFile(target); error != 0)
@@ -244,7 +303,10 @@ int mayReplaceNow(const std::string &path, std::uint64_t room)
 ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content,
                           const ReplaceOptions &options)
 {
-    const std::string target = options.followLinks ? resolveLinks(path) : path;
+    std::string target = path;
+    if (options.followLinks)
+        if (const int error = writtenFile(path, target); error != 0)
+            return failed(ReplaceStage::Create, error);
     const std::string dir = folderOf(target);
     const std::string base = nameOf(target);
     struct timespec started

@@ -108,6 +108,122 @@ TEST(ReplaceFile, ADanglingLinkCreatesItsTarget)
     EXPECT_EQ(Text(dir.path() / "later.txt"), "x");
 }
 
+// A link's target is read as the system reads it: a relative target with ".." in a folder
+// reached through a folder link climbs out of the folder the link really lies in. The replace
+// writes the file an open through the link reaches (or creates), and no other.
+struct LinkCase
+{
+    const char *name;
+    const char *link;   // made at "here/l.pmxl", "here" a link to "deep/a/here"
+    const char *target; // the file an open through the link reaches, below the scratch folder
+};
+
+const LinkCase kLinkCases[] = {
+    {"RelativeUpFromALinkedFolder", "../o.pmxl", "deep/a/o.pmxl"},
+    {"RelativeUpTwice", "../../o.pmxl", "deep/o.pmxl"},
+    {"AbsoluteThroughTheFolderLink", "@/here/../o.pmxl", "deep/a/o.pmxl"},
+    {"ChainThroughTheFolderLink", "../chain.pmxl", "deep/a/o.pmxl"},
+    {"DanglingUpFromALinkedFolder", "../new.pmxl", "deep/a/new.pmxl"},
+    {"Plain", "o.pmxl", "deep/a/here/o.pmxl"},
+};
+
+class ReplaceThroughLink : public ::testing::TestWithParam<LinkCase>
+{
+};
+
+TEST_P(ReplaceThroughLink, WritesTheFileTheSystemReaches)
+{
+    ::kx::testing_support::TempDir dir;
+    const fs::path root = fs::canonical(dir.path());
+    fs::create_directories(root / "deep" / "a" / "here");
+    fs::create_symlink("deep/a/here", root / "here");
+    for (const char *name : {"deep/a/o.pmxl", "deep/o.pmxl", "o.pmxl", "deep/a/here/o.pmxl"})
+        put(root / name, "old");
+    fs::create_symlink("o.pmxl", root / "deep" / "a" / "chain.pmxl");
+    std::string link = GetParam().link;
+    if (link.starts_with('@'))
+        link = root.string() + link.substr(1);
+    const fs::path path = root / "here" / "l.pmxl";
+    fs::create_symlink(link, path);
+
+    EXPECT_EQ(resolveLinks(path.string()), (root / GetParam().target).string());
+    ASSERT_TRUE(replaceFile(path.string(), Bytes("new")).ok());
+    EXPECT_EQ(Text(root / GetParam().target), "new");
+    for (const char *name : {"deep/a/o.pmxl", "deep/o.pmxl", "o.pmxl", "deep/a/here/o.pmxl"}) {
+        if (root / name != root / GetParam().target) {
+            EXPECT_EQ(Text(root / name), "old") << name;
+        }
+    }
+    EXPECT_FALSE(fs::exists(root / "new.pmxl"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ReplaceThroughLink, ::testing::ValuesIn(kLinkCases),
+                         kx::testing_support::CaseName{});
+
+// A link another user left in a shared temporary folder (sticky, writable by all) is not followed
+// by a replace, as the system's open does not follow it: the file it names stays (or is not made)
+// and the replace says EACCES. A link of this user, or of the folder's owner, or in a folder not
+// writable by all, is followed as any link.
+struct SharedLinkCase
+{
+    const char *name;
+    mode_t folderMode;
+    bool othersLink;     // the link belongs to another user (else to this one)
+    bool folderIsTheirs; // the folder belongs to the link's owner
+    bool targetExists;
+    bool followed;
+};
+
+const SharedLinkCase kSharedLinks[] = {
+    {"OthersLinkToMyFile", 01777, true, false, true, false},
+    {"OthersDanglingLink", 01777, true, false, false, false},
+    {"MyOwnLink", 01777, false, false, true, true},
+    {"TheFolderOwnersLink", 01777, true, true, true, true},
+    {"OthersLinkInAFolderNotWritableByAll", 01775, true, false, true, true},
+    {"OthersLinkInAFolderWithoutStickyBit", 0777, true, false, true, true},
+};
+
+class ReplaceThroughSharedFolderLink : public ::testing::TestWithParam<SharedLinkCase>
+{
+};
+
+TEST_P(ReplaceThroughSharedFolderLink, FollowsOnlyWhereTheSystemWould)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    const SharedLinkCase &c = GetParam();
+    constexpr uid_t other = 60107;
+    ::kx::testing_support::TempDir dir;
+    const fs::path shared = dir.path() / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+    ASSERT_EQ(c.folderIsTheirs ? ::chown(shared.c_str(), other, other) : 0, 0);
+    const fs::path mine = dir.path() / "mine.txt";
+    if (c.targetExists)
+        put(mine, "mine");
+    const fs::path link = shared / "out.txt";
+    fs::create_symlink(mine, link);
+    ASSERT_EQ(c.othersLink ? ::lchown(link.c_str(), other, other) : 0, 0);
+
+    const ReplaceResult r = replaceFile(link.string(), Bytes("new"));
+    EXPECT_EQ(r.ok(), c.followed);
+    EXPECT_EQ(mayReplaceNow(link.string()), c.followed ? 0 : EACCES);
+    if (c.followed) {
+        EXPECT_EQ(Text(mine), "new");
+    } else {
+        EXPECT_EQ(r.error, EACCES);
+        EXPECT_EQ(fs::exists(mine), c.targetExists);
+        if (c.targetExists) {
+            EXPECT_EQ(Text(mine), "mine");
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ReplaceThroughSharedFolderLink, ::testing::ValuesIn(kSharedLinks),
+                         kx::testing_support::CaseName{});
+
 // A FIFO, a folder or a device under the name, or behind a link there, is never replaced by a
 // file: the replace is refused and the thing stays.
 TEST(ReplaceFile, NeverReplacesAFifoAFolderOrADevice)
