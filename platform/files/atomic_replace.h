@@ -55,7 +55,8 @@ using ReplaceContent =
 
 // The file `path` names after following every symbolic link (a dangling link names the file it
 // would create): the file a replace writes, its folder read as the system reads it (folder links
-// followed before a ".." climbs). Plain paths come back as they are.
+// followed before a ".." climbs). Plain paths come back as they are, and a link the system would
+// not follow (another user's in a shared sticky folder) comes back as the link.
 std::string resolveLinks(const std::string &path);
 
 // The errno value a replace gives for a FIFO, socket or device under the name (a file is never

@@ -150,8 +150,12 @@ std::string followLinks(const std::string &path, bool *othersLink)
         const fs::path to = fs::read_symlink(p, ec);
         if (ec)
             break;
-        if (othersLink && isOthersLinkInSharedFolder(p))
-            *othersLink = true;
+        // The system would not follow it: neither the write nor what names it goes beyond.
+        if (isOthersLinkInSharedFolder(p)) {
+            if (othersLink)
+                *othersLink = true;
+            break;
+        }
         // Not read by letters: "here/../o" through a link "here" to another folder leads
         // beside that folder, where the system writes.
         p = withRealFolder(to.is_absolute() ? to : p.parent_path() / to);

@@ -206,6 +206,9 @@ TEST_P(ReplaceThroughSharedFolderLink, FollowsOnlyWhereTheSystemWould)
     fs::create_symlink(mine, link);
     ASSERT_EQ(c.othersLink ? ::lchown(link.c_str(), other, other) : 0, 0);
 
+    // What names the written file (the save's question, the clean-up of leftovers) stops where
+    // the write stops.
+    EXPECT_EQ(resolveLinks(link.string()), c.followed ? mine.string() : link.string());
     const ReplaceResult r = replaceFile(link.string(), Bytes("new"));
     EXPECT_EQ(r.ok(), c.followed);
     EXPECT_EQ(mayReplaceNow(link.string()), c.followed ? 0 : EACCES);

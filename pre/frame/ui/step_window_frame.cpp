@@ -109,6 +109,11 @@ void StepWindowFrame::dockPalette(QDockWidget *palette)
     m_palettes.emplace_back(palette);
 }
 
+StepWindowFrame::~StepWindowFrame()
+{
+    stopAnswering();
+}
+
 void StepWindowFrame::stopAnswering()
 {
     for (const QMetaObject::Connection &c : m_activationWatches)

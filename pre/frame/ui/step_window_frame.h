@@ -32,9 +32,12 @@ public:
     void restFrameInput(const CSubWnd *window, bool rest) override;
     void dockPalette(QDockWidget *palette) override;
 
+    // Stops answering before the library frame deletes the windows, whatever a subclass did.
+    ~StepWindowFrame() override;
+
 protected:
     // The frame is going: its windows' activations and its palettes' visibility, reported while
-    // they go, reach it no more.
+    // they go, reach it no more. A subclass calls it before its own members go.
     void stopAnswering();
 
 signals:

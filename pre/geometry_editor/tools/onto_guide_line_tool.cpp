@@ -119,18 +119,7 @@ Preview OntoGuideLineTool::preview(const model::ModelData &, const DrawEnv &env)
     }
     if (m_step == 0)
         return pv;
-    const model::DevicePoint s = model::worldToDevice(env.view, m_guide.first);
-    if (env.keyPointsVisible)
-        pv.shapes.push_back({PreviewShape::Kind::Marker, s, s, brush::GuidePoint});
-    if (m_moved) {
-        const model::FPoint p = model::deviceToWorld(env.view, m_cursor);
-        if (!(p == m_guide.first)) {
-            const DeviceLine l = guideLineAcross(env.view, m_guide.first, p);
-            pv.shapes.push_back(
-                {PreviewShape::Kind::Line, {l.x1, l.y1}, {l.x2, l.y2}, brush::GuidePoint});
-        }
-    }
-    return pv;
+    return guideLinePreview(env, m_guide.first, m_cursor, m_moved);
 }
 
 } // namespace kx::pre::draw
