@@ -146,10 +146,9 @@ void PrintTo(const RecordCase &c, std::ostream *os)
 template <class T> std::size_t paddingBytes()
 {
     static_assert(std::is_trivially_copyable_v<T>);
-    T probe;
-    std::memset(static_cast<void *>(&probe), 0xff, sizeof(T));
-    __builtin_clear_padding(&probe);
-    const auto *bytes = reinterpret_cast<const unsigned char *>(&probe);
+    alignas(T) unsigned char bytes[sizeof(T)];
+    std::memset(bytes, 0xff, sizeof(T));
+    __builtin_clear_padding(reinterpret_cast<T *>(bytes));
     return static_cast<std::size_t>(std::count(bytes, bytes + sizeof(T), 0));
 }
 
