@@ -1,7 +1,9 @@
 // Every command-line tool as a person types at it: --help and -h give the usage on standard
 // output and status 0, an argument that starts with "-" and is none of the tool's options is
 // refused with the usage on standard error and status 2, and nothing is written in either case;
-// a path that starts with "-" is written only after "--".
+// a path that starts with "-" is written only after "--". An empty argument, a value that is no
+// number of its range and an output that is the tool's own input (by any name) are refused with
+// the reason and status 2, nothing written.
 
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
@@ -12,6 +14,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,9 @@ using kx::testing_support::operator<<;
 using kx::testing_support::folderListing;
 using kx::testing_support::readBytes;
 using kx::testing_support::TempDir;
+using kx::testing_support::writeBytes;
+
+namespace fs = std::filesystem;
 
 struct ToolRun
 {
@@ -108,6 +114,138 @@ TEST(ToolCommandLineEnd, PathAfterDoubleDashIsWritten)
     EXPECT_TRUE(std::filesystem::is_regular_file(work.path() / "-examples" / "excavation.pmxl"));
     EXPECT_EQ(runTool("excavation_geometry", "-- -ground.pmxl", work, capture).status, 0);
     EXPECT_TRUE(std::filesystem::is_regular_file(work.path() / "-ground.pmxl"));
+}
+
+// What a folder holds: each name with its bytes, or the target of a link.
+std::map<std::string, std::string> folderState(const fs::path &dir)
+{
+    std::map<std::string, std::string> state;
+    for (const auto &e : fs::recursive_directory_iterator(dir)) {
+        const std::string name = fs::relative(e.path(), dir).string();
+        if (e.is_symlink())
+            state[name] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_regular_file())
+            state[name] = readBytes(e.path().string());
+        else
+            state[name] = "folder";
+    }
+    return state;
+}
+
+// A drawing of one line, as the smallest file dxfimport imports.
+constexpr const char *kLineDxf = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0.0\n20\n0.0\n11\n"
+                                 "10.0\n21\n0.0\n0\nENDSEC\n0\nEOF\n";
+
+// The files the tools are given: the two-step example model m.pmxl, a second name of it
+// (hard.pmxl), a link to it (link.pmxl), a link to that (chain.pmxl), a folder link lnk to sub
+// (so "lnk/../m.pmxl" is m.pmxl), a drawing s.dxf with a link to it, and the folder out/.
+class ToolFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const TempDir examples;
+        ASSERT_EQ(runTool("make_examples", "ex", examples, capture).status, 0);
+        fs::copy_file(examples.path() / "ex" / "excavation.pmxl", work.path() / "m.pmxl");
+        fs::create_hard_link(work.path() / "m.pmxl", work.path() / "hard.pmxl");
+        fs::create_symlink("m.pmxl", work.path() / "link.pmxl");
+        fs::create_symlink("link.pmxl", work.path() / "chain.pmxl");
+        fs::create_directories(work.path() / "sub");
+        fs::create_directory_symlink("sub", work.path() / "lnk");
+        writeBytes(work.file("s.dxf"), kLineDxf);
+        fs::create_symlink("s.dxf", work.path() / "s-link.dxf");
+        fs::create_directories(work.path() / "out");
+    }
+    // Runs `args` in the folder and checks that it was refused with `said` and nothing changed.
+    void expectRefused(const std::string &tool, const std::string &args, const std::string &said)
+    {
+        const auto before = folderState(work.path());
+        const ToolRun r = runTool(tool, args, work, capture);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+        EXPECT_EQ(folderState(work.path()), before);
+    }
+    TempDir work, capture;
+};
+
+struct Refusal
+{
+    const char *name;
+    const char *tool;
+    const char *args;
+    const char *said; // a part of standard error
+};
+
+class RefusedArguments : public ToolFiles, public ::testing::WithParamInterface<Refusal>
+{
+};
+
+TEST_P(RefusedArguments, SaysWhyAndWritesNothing)
+{
+    expectRefused(GetParam().tool, GetParam().args, GetParam().said);
+}
+
+const Refusal kArguments[] = {
+    {"StepLetters", "meshexport", "m.pmxl out/e.txt --step abc", "--step must be"},
+    {"StepEmpty", "meshexport", "m.pmxl out/e.txt --step ''", "--step needs a value"},
+    {"StepZero", "meshexport", "m.pmxl out/e.txt --step 0", "--step must be"},
+    {"StepBeyondTheModel", "meshexport", "m.pmxl out/e.txt --step 3", "the model has 2 steps"},
+    {"StepBeyondInt", "meshexport", "m.pmxl out/e.txt --step 4294967298", "--step must be"},
+    {"FormExponent", "meshexport", "m.pmxl out/e.txt --form 1e3", "--form must be"},
+    {"FormOutOfRange", "meshexport", "m.pmxl out/e.txt --form 4", "--form must be"},
+    {"PerLineLetters", "meshexport", "m.pmxl out/e.txt --per-line 1,2,x,4,5", "usage:"},
+    {"EmptyOutput", "meshexport", "m.pmxl ''", "an empty argument"},
+    {"IntoEmpty", "dxfimport", "--into '' s.dxf out/m.pmxl", "--into needs a value"},
+    {"LayersEmpty", "dxfimport", "--layers '' s.dxf out/m.pmxl", "--layers needs a value"},
+    {"EmptyFolder", "make_examples", "''", "an empty argument"},
+    {"EmptyModel", "excavation_geometry", "''", "an empty argument"},
+    {"EmptyMeshFile", "rstdump", "m.pmxl ''", "an empty argument"},
+    {"StepWrappingToOne", "postdump", "m.pmxl 4294967297", "the step must be"},
+    {"EmptySize", "kxshell-thumb", "-s '' m.pmxl out/t.png", "-s needs a value"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tools, RefusedArguments, ::testing::ValuesIn(kArguments),
+                         kx::testing_support::CaseName{});
+
+class OutputIsTheInput : public ToolFiles, public ::testing::WithParamInterface<Refusal>
+{
+};
+
+TEST_P(OutputIsTheInput, IsRefusedAndTheInputKept)
+{
+    expectRefused(GetParam().tool, GetParam().args, GetParam().said);
+}
+
+const Refusal kSameFile[] = {
+    {"ExportOverTheModel", "meshexport", "m.pmxl m.pmxl", "nothing written"},
+    {"ExportOverASecondName", "meshexport", "m.pmxl hard.pmxl", "nothing written"},
+    {"ExportThroughALink", "meshexport", "m.pmxl chain.pmxl", "nothing written"},
+    {"ExportOverDotDotAfterALink", "meshexport", "m.pmxl lnk/../m.pmxl", "nothing written"},
+    {"ExportOverTheModelReadByALink", "meshexport", "link.pmxl m.pmxl", "nothing written"},
+    {"ThumbnailOverTheModel", "kxshell-thumb", "m.pmxl m.pmxl", "nothing written"},
+    {"ThumbnailOverASecondName", "kxshell-thumb", "-s 32 m.pmxl hard.pmxl", "nothing written"},
+    {"ThumbnailOverTheModelReadByALink", "kxshell-thumb", "chain.pmxl m.pmxl", "nothing written"},
+    {"ImportOverTheDrawing", "dxfimport", "s.dxf s.dxf", "nothing written"},
+    {"ImportThroughALinkToTheDrawing", "dxfimport", "s.dxf s-link.dxf", "nothing written"},
+    {"ImportIntoAModelOverTheDrawing", "dxfimport", "--into m.pmxl s.dxf s.dxf", "nothing written"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tools, OutputIsTheInput, ::testing::ValuesIn(kSameFile),
+                         kx::testing_support::CaseName{});
+
+// What names the input only on the way stays allowed: a model saved in place after an import
+// into it, and a thumbnail at a link to the model, which replaces the link and leaves the model.
+TEST_F(ToolFiles, ModelSavedInPlaceAndLinkReplacedStayAllowed)
+{
+    const std::string model = readBytes(work.file("m.pmxl"));
+    const ToolRun thumb = runTool("kxshell-thumb", "m.pmxl link.pmxl", work, capture);
+    EXPECT_EQ(thumb.status, 0) << thumb.err;
+    EXPECT_FALSE(fs::is_symlink(work.path() / "link.pmxl"));
+    EXPECT_EQ(readBytes(work.file("m.pmxl")), model);
+
+    const ToolRun import = runTool("dxfimport", "--into m.pmxl s.dxf m.pmxl", work, capture);
+    EXPECT_EQ(import.status, 0) << import.err;
+    EXPECT_NE(readBytes(work.file("m.pmxl")), model);
 }
 
 } // namespace

@@ -4,14 +4,16 @@
 // step, whose other steps OUTPUT keeps) and saves the result as the model file OUTPUT. Prints "key
 // points K, segments S, arcs A, circles C" (what the import added: straight segments, arcs not part
 // of a whole circle, whole circles of four arcs each). Exit status 0 imported, 1 nothing to import,
-// 2 refused (the message on standard error); OUTPUT is written only with status 0, and then through
-// the model file's save, which replaces it only when everything was written. A warning about
-// coordinates far from the origin also goes to standard error.
+// 2 refused (the message on standard error; an OUTPUT that is the drawing DXF itself among them);
+// OUTPUT is written only with status 0, and then through the model file's save, which replaces it
+// only when everything was written. A warning about coordinates far from the origin also goes to
+// standard error.
 
 #include "library/errors/file_reason.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "model/file/save_procedure.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/process/tool_arguments.h"
 #include "platform/text/number_text.h"
 #include "pre/dxf/dxf_import.h"
@@ -127,6 +129,12 @@ int main(int argc, char **argv)
     // words every program uses for it.
     if (const std::string refusal = notAFileMessage(o->output); !refusal.empty()) {
         std::cerr << "dxfimport: " << refusal << '\n';
+        return kRefused;
+    }
+    // The drawing read is never the file written, by any name; MODEL saved in place is.
+    if (platform::replaceWritesOver(o->output, o->dxf)) {
+        std::cerr << "dxfimport: " << o->output << ": the output is the drawing " << o->dxf
+                  << " itself; nothing written\n";
         return kRefused;
     }
     auto store = std::make_unique<model::ModelData>();

@@ -50,6 +50,21 @@ TEST(DriverProgressDlgTest, ARelativePathShowsWithTheCurrentFolderReadably)
         << dlg.shownPath().toStdString();
 }
 
+// The label names the model the run analyses: a ".." after a folder link climbs from where the
+// link leads, not by the letters.
+TEST(DriverProgressDlgTest, DotDotAfterAFolderLinkShowsTheModelAnalysed)
+{
+    testing_support::TempDir dir;
+    const std::filesystem::path root = std::filesystem::canonical(dir.path());
+    std::filesystem::create_directories(root / "real" / "sub");
+    std::filesystem::create_directory_symlink("real/sub", root / "lnk");
+    testing_support::CurrentFolderScope here(root.string());
+    CDriverProgressDlg dlg("lnk/../m.pmxl");
+    dlg.resize(2000, dlg.height()); // room for the whole path
+    dlg.show();
+    EXPECT_EQ(dlg.shownPath(), readablePathText((root / "real" / "m.pmxl").string()));
+}
+
 TEST(DriverProgressDlgTest, ACloseRequestIsIgnored)
 {
     CDriverProgressDlg dlg("/tmp/m.pmxl");

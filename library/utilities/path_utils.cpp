@@ -1,7 +1,6 @@
 #include "library/utilities/path_utils.h"
 
-#include <filesystem>
-#include <unistd.h>
+#include "platform/files/atomic_replace.h"
 
 namespace kx {
 
@@ -42,12 +41,8 @@ std::string GetPathExt(std::string_view path)
 
 std::string GetFullPath(std::string_view path)
 {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(std::string(path), ec);
-    if (ec)
-        return std::string(path);
-    std::string s = p.lexically_normal().string();
-    return s;
+    // Not folded by letters: "link/../m.pmxl" is beside the folder the link leads to.
+    return platform::realFolderPath(std::string(path));
 }
 
 } // namespace kx

@@ -15,7 +15,9 @@ std::string GetPathDir(std::string_view path);
 std::string GetPathTitle(std::string_view path);
 // The extension with its dot (from the last dot of the file name); empty when there is none.
 std::string GetPathExt(std::string_view path);
-// The absolute, lexically normal path; the path itself when it cannot be made absolute.
+// The absolute path of the file an open of `path` reaches: its folders as the system reads them
+// (a ".." after a folder link climbs from where the link leads), its last name as given; the
+// path itself when it cannot be made absolute.
 std::string GetFullPath(std::string_view path);
 
 } // namespace kx

@@ -59,6 +59,17 @@ using ReplaceContent =
 // not follow (another user's in a shared sticky folder) comes back as the link.
 std::string resolveLinks(const std::string &path);
 
+// `path` made absolute with its folders read as the system reads them (each folder link followed
+// before a ".." after it climbs) and its last name kept as given, which may be a link: the file
+// an open of `path` reaches, named as the user named it.
+std::string realFolderPath(const std::string &path);
+
+// True when a replace of `path` with `options` would write over the file `input` names (same
+// device and inode): the file the replace renames over, as it resolves it, against the file an
+// open of `input` reads. A tool that reads `input` and writes `path` refuses then.
+bool replaceWritesOver(const std::string &path, const std::string &input,
+                       const ReplaceOptions &options = {});
+
 // The errno value a replace gives for a FIFO, socket or device under the name (a file is never
 // written over one): Linux has no error of that sense, and this one no file call gives here.
 inline constexpr int kNotAFileError = ENOTBLK;

@@ -179,6 +179,29 @@ std::string resolveLinks(const std::string &path)
     return followLinks(path, nullptr);
 }
 
+std::string realFolderPath(const std::string &path)
+{
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : withRealFolder(full).string();
+}
+
+bool replaceWritesOver(const std::string &path, const std::string &input,
+                       const ReplaceOptions &options)
+{
+    struct stat read
+    {
+    };
+    struct stat written
+    {
+    };
+    // What the rename replaces is the name at the end of the links followed, never what a link
+    // left there points to.
+    const std::string target = options.followLinks ? resolveLinks(path) : path;
+    return ::stat(input.c_str(), &read) == 0 && ::lstat(target.c_str(), &written) == 0 &&
+           read.st_dev == written.st_dev && read.st_ino == written.st_ino;
+}
+
 int mayReplaceFile(const std::string &path)
 {
     struct stat st

@@ -1,5 +1,7 @@
 #include "platform/process/tool_arguments.h"
 
+#include "platform/text/number_text.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -25,7 +27,11 @@ ToolArguments::ToolArguments(int argc, const char *const *argv, std::string_view
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        if (optionsEnded || a.empty() || a[0] != '-') {
+        if (a.empty()) {
+            m_exit = refuse("an empty argument names nothing");
+            return;
+        }
+        if (optionsEnded || a[0] != '-') {
             m_operands.emplace_back(a);
             continue;
         }
@@ -46,7 +52,7 @@ ToolArguments::ToolArguments(int argc, const char *const *argv, std::string_view
         }
         if (!known->takesValue) {
             m_options.emplace_back(a, std::string());
-        } else if (i + 1 < argc) {
+        } else if (i + 1 < argc && *argv[i + 1] != '\0') {
             m_options.emplace_back(a, argv[++i]);
         } else {
             m_exit = refuse(std::string(a) + " needs a value");
@@ -67,6 +73,14 @@ int ToolArguments::refuse(std::string_view message) const
         std::fprintf(stderr, "%s: %.*s\n", m_tool.c_str(), int(message.size()), message.data());
     std::fputs(m_usage.c_str(), stderr);
     return UsageStatus;
+}
+
+std::optional<int> wholeArgument(std::string_view text, int low, int high)
+{
+    std::int32_t value = 0;
+    if (!parseWholeInt(text, value) || value < low || value > high)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace kx::platform

@@ -4,6 +4,8 @@
 // option and must be one of the tool's (else the usage goes to standard error, status 2); "--"
 // ends the options, so a file named "-x" is taken as a path only after it and an option mistyped
 // is never a file written. An option that takes a value takes the next argument whatever it is.
+// An empty argument, operand or value, is refused: it names no file and no number, and taken as
+// "not given" it would make a tool write where the user never said.
 
 #include <initializer_list>
 #include <optional>
@@ -47,5 +49,9 @@ private:
     std::vector<std::pair<std::string, std::string>> m_options;
     std::optional<int> m_exit;
 };
+
+// The whole number `text` holds, from `low` to `high` (blanks around it allowed); none for
+// anything else ("abc", "2x", "1e3", a number out of the range).
+std::optional<int> wholeArgument(std::string_view text, int low, int high);
 
 } // namespace kx::platform

@@ -51,6 +51,16 @@ const LineCase kCases[] = {
      "tool: unknown option -b\nusage: tool [-s SIZE] [--full] IN OUT\n"},
     {"LoneDashIsNoPath", {"a", "-"}, 2, {"a"}, {}, "", "tool: unknown option -\n"},
     {"ValueMissing", {"a", "-s"}, 2, {"a"}, {}, "", "tool: -s needs a value\n"},
+    // An empty argument is no path and no number: never taken as "not given" or as a folder.
+    {"EmptyValue", {"a", "-s", "", "b"}, 2, {"a"}, {}, "", "tool: -s needs a value\n"},
+    {"EmptyOperand", {"a", ""}, 2, {"a"}, {}, "", "tool: an empty argument names nothing\n"},
+    {"EmptyOperandAfterDoubleDash",
+     {"--", "a", ""},
+     2,
+     {"a"},
+     {},
+     "",
+     "tool: an empty argument names nothing\n"},
 };
 
 class ToolArgumentsTest : public ::testing::TestWithParam<LineCase>
@@ -78,6 +88,40 @@ TEST_P(ToolArgumentsTest, ReadsTheLineByTheRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToolArgumentsTest, ::testing::ValuesIn(kCases),
+                         kx::testing_support::CaseName{});
+
+struct NumberCase
+{
+    const char *name;
+    const char *text;
+    std::optional<int> value; // in 1..3
+};
+
+const NumberCase kNumbers[] = {
+    {"Plain", "2", 2},
+    {"Blanks", " 3 ", 3},
+    {"Lowest", "1", 1},
+    {"BelowTheRange", "0", std::nullopt},
+    {"AboveTheRange", "4", std::nullopt},
+    {"Negative", "-1", std::nullopt},
+    {"Empty", "", std::nullopt},
+    {"Letters", "abc", std::nullopt},
+    {"TrailingLetters", "2x", std::nullopt},
+    {"Exponent", "1e3", std::nullopt},
+    {"Fraction", "2.5", std::nullopt},
+    {"BeyondInt", "4294967298", std::nullopt},
+};
+
+class WholeArgumentTest : public ::testing::TestWithParam<NumberCase>
+{
+};
+
+TEST_P(WholeArgumentTest, TakesOnlyAWholeNumberInItsRange)
+{
+    EXPECT_EQ(wholeArgument(GetParam().text, 1, 3), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WholeArgumentTest, ::testing::ValuesIn(kNumbers),
                          kx::testing_support::CaseName{});
 
 } // namespace

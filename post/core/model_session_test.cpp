@@ -58,8 +58,11 @@ struct FakeFile
     std::function<void()> fail;
     int damagedStep = 0;
 
-    LoadOutcome operator()(PostModel &m, const std::string &, const LoadOptions &o) const
+    mutable std::string readPath;
+
+    LoadOutcome operator()(PostModel &m, const std::string &path, const LoadOptions &o) const
     {
+        readPath = path;
         if (fail)
             fail();
         m.kind = FileKind::PlainText;
@@ -177,6 +180,23 @@ TEST_F(ModelSessionTest, OpenedFileGoesToTheTopOfTheRecentFilesByItsFullPath)
     EXPECT_EQ(session.path(), full);
     EXPECT_EQ(readRecentFiles(), (RecentFiles{full, "/models/old.pmx", "", ""}));
     EXPECT_EQ(ini.getString(VorizuIni, "PostProcesser", "File1", ""), full);
+}
+
+// A ".." after a folder link climbs from where the link leads, as the system's open does: the
+// file read, the path shown and the recent entry are that file, its last name as given.
+TEST_F(ModelSessionTest, DotDotAfterAFolderLinkOpensTheFileTheSystemReaches)
+{
+    testing_support::TempDir dir;
+    const std::filesystem::path root = std::filesystem::canonical(dir.path());
+    std::filesystem::create_directories(root / "real" / "sub");
+    std::filesystem::create_directory_symlink("real/sub", root / "lnk");
+    std::ofstream((root / "real" / "m.pmx").string()) << "the model reached";
+    std::ofstream((root / "m.pmx").string()) << "the model the letters name";
+    ASSERT_TRUE(session.open((root / "lnk/../m.pmx").string()));
+    const std::string reached = (root / "real" / "m.pmx").string();
+    EXPECT_EQ(file.readPath, reached);
+    EXPECT_EQ(session.path(), reached);
+    EXPECT_EQ(readRecentFiles()[0], reached);
 }
 
 // A model the loader refuses (not analysed, damaged, missing) is no file to come back to: the

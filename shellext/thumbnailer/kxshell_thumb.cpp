@@ -6,7 +6,8 @@
 // The name is used as the file system has it (bytes, any length): it is never converted, so it
 // cannot come to name another file. Only the bytes the icon needs are read. The picture is
 // written as every tool writes its output: a new file renamed over the name, so a link there is
-// replaced rather than written through, and a folder, FIFO or device there is refused.
+// replaced rather than written through, and a folder, FIFO or device there is refused; a name
+// that is the model file itself (or another name of it) is refused with status 2.
 
 #include "library/errors/file_reason.h"
 #include "library/resources/library_string_ids.h"
@@ -40,6 +41,15 @@ int main(int argc, char **argv)
     if (args.operands().size() != 2)
         return args.refuse();
     const std::string input = args.operands()[0], output = args.operands()[1];
+    kx::platform::ReplaceOptions options;
+    options.followLinks = false;
+    if (kx::platform::replaceWritesOver(output, input, options)) {
+        std::fprintf(stderr,
+                     "kxshell-thumb: %s: the output is the model file %s itself; "
+                     "nothing written\n",
+                     output.c_str(), input.c_str());
+        return 2;
+    }
     const int index = kx::shell::modelFileIconIndex(input);
     const unsigned char *png = nullptr;
     std::size_t bytes = 0;
@@ -56,8 +66,6 @@ int main(int argc, char **argv)
         }
         picture = std::move(*scaled);
     }
-    kx::platform::ReplaceOptions options;
-    options.followLinks = false;
     const kx::platform::ReplaceResult written =
         kx::platform::replaceFile(output, std::as_bytes(std::span(picture)), options);
     if (!written.ok()) {

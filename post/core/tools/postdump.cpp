@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -58,9 +60,10 @@ int main(int argc, char **argv)
     const char *const file = args.operands()[0].c_str();
     LoadOptions options;
     if (args.operands().size() == 2) {
-        char *end = nullptr;
-        options.step = int(std::strtol(args.operands()[1].c_str(), &end, 10));
-        if (!end || *end != '\0' || options.step < 1) {
+        const std::optional<int> step =
+            kx::platform::wholeArgument(args.operands()[1], 1, std::numeric_limits<int>::max());
+        options.step = step.value_or(0);
+        if (!step) {
             std::fprintf(stderr, "postdump: the step must be a number from 1\n");
             return 2;
         }

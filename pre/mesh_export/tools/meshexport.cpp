@@ -1,9 +1,11 @@
 // meshexport MODEL OUTPUT [options]: the mesh text export of a model file's step without a
 // window, with the values of the format dialog given as options (the form's defaults
-// otherwise). Status 0 when written, 1 when refused (message on standard error), 2 on usage.
+// otherwise). Status 0 when written, 1 when refused (message on standard error), 2 on usage
+// (a value that is no number of its range, a step the model does not have, an OUTPUT that is
+// the model file itself), nothing written.
 //
 //   --form 1|2|3           element form (1 as generated, 2 triangles, 3 quadrilaterals)
-//   --step N               the step to export (the last by default)
+//   --step N               the step to export, 1 to the step count (the last by default)
 //   --order K,K,K,K,K      record kinds in output order (0 elements, 1 nodes, 2 restraints,
 //                          3 point loads, 4 distributed loads)
 //   --per-line N,N,N,N,N   records per line, by kind
@@ -14,12 +16,14 @@
 #include "library/errors/file_reason.h"
 #include "library/host/host.h"
 #include "model/file/model_file.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/process/tool_arguments.h"
 #include "pre/mesh_export/mesh_export.h"
 
-#include <cstdlib>
+#include <climits>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,11 +54,10 @@ bool parseList(const std::string &text, std::array<int, kx::pre::kExportKinds> &
     std::string item;
     std::size_t i = 0;
     while (std::getline(in, item, ',')) {
-        char *end = nullptr;
-        const long v = std::strtol(item.c_str(), &end, 10);
-        if (i >= out.size() || item.empty() || *end != '\0' || v < -1000 || v > 1000)
+        const std::optional<int> v = kx::platform::wholeArgument(item, -1000, 1000);
+        if (i >= out.size() || !v)
             return false;
-        out[i++] = int(v);
+        out[i++] = *v;
     }
     return i == out.size();
 }
@@ -84,16 +87,20 @@ int main(int argc, char **argv)
     if (args.operands().size() != 2)
         return args.refuse();
     const std::string model = args.operands()[0], output = args.operands()[1];
-    int form = 1, step = 0;
+    std::optional<int> form = 1, step = 0; // step 0: the last
     for (const auto &[option, value] : args.options()) {
-        if (option == "--form")
-            form = std::atoi(value.c_str());
-        else if (option == "--step")
-            step = std::atoi(value.c_str());
+        if (option == "--form" && !(form = kx::platform::wholeArgument(value, 1, 3)))
+            return args.refuse("--form must be 1, 2 or 3: " + value);
+        if (option == "--step" && !(step = kx::platform::wholeArgument(value, 1, INT_MAX)))
+            return args.refuse("--step must be a step number from 1: " + value);
     }
-    if (form < 1 || form > 3 || step < 0)
-        return args.refuse();
-    const auto exportForm = static_cast<MeshExportForm>(form);
+    // The export replaces OUTPUT: the model it reads is never that file, by any name.
+    if (kx::platform::replaceWritesOver(output, model)) {
+        std::cerr << "meshexport: " << output << ": the output is the model file " << model
+                  << " itself; nothing written\n";
+        return 2;
+    }
+    const auto exportForm = static_cast<MeshExportForm>(*form);
     MeshExportFormats formats = args.has("--stored") ? loadMeshExportFormats(exportForm)
                                                      : defaultMeshExportFormats(exportForm);
     for (const auto &[option, value] : args.options()) {
@@ -121,12 +128,16 @@ int main(int argc, char **argv)
     kx::setHost(&host);
     auto store = std::make_unique<kx::model::ModelData>();
     kx::model::file::ReadOptions read;
-    read.step = step;
+    read.step = *step;
     const kx::model::file::OpenResult opened = kx::model::file::openModelFile(*store, model, read);
     if (!opened.ok) {
         std::cerr << (opened.cancelled ? "the model file was not opened" : opened.message) << '\n';
         return 1;
     }
+    // The reader takes the nearest step; a step the model lacks is the user's mistake.
+    if (*step > store->StepCount)
+        return args.refuse("--step " + std::to_string(*step) + ": the model has " +
+                           std::to_string(store->StepCount) + " steps");
     const MeshExportResult r = exportMeshText(*store, exportForm, formats, output);
     if (!r.ok) {
         std::cerr << r.message << '\n';
