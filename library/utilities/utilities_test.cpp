@@ -57,6 +57,20 @@ TEST(PathUtils, FullPathIsAbsoluteAndLexicallyNormal)
               (std::filesystem::current_path() / "sub/m.pmxl").string());
 }
 
+// What pre opens from its command line: a ".." after a folder link climbs from where the link
+// leads, as the system's open does, and the last name stays as given even when it is a link.
+TEST(PathUtils, FullPathReadsFolderLinksAsTheSystemDoes)
+{
+    testing_support::TempDir dir;
+    const std::filesystem::path root = std::filesystem::canonical(dir.path());
+    std::filesystem::create_directories(root / "real" / "sub");
+    std::filesystem::create_directory_symlink("real/sub", root / "lnk");
+    std::filesystem::create_symlink("m.pmxl", root / "real" / "named.pmxl");
+    testing_support::CurrentFolderScope here(root);
+    EXPECT_EQ(GetFullPath("lnk/../m.pmxl"), (root / "real" / "m.pmxl").string());
+    EXPECT_EQ(GetFullPath("lnk/../named.pmxl"), (root / "real" / "named.pmxl").string());
+}
+
 class MailTest : public ::testing::Test
 {
 protected:
