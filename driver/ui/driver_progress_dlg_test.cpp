@@ -40,7 +40,7 @@ TEST(DriverProgressDlgTest, ARelativePathShowsWithTheCurrentFolderReadably)
 {
     testing_support::TempDir dir;
     const std::string folder = (dir.path() / "\x83\x5f\x83\x80").string(); // ダム in CP932
-    std::filesystem::create_directory(folder);
+    std::filesystem::create_directories(folder + "/sub");
     testing_support::CurrentFolderScope here(folder);
     CDriverProgressDlg dlg("sub/../堤体.pmxl");
     dlg.resize(2000, dlg.height()); // room for the whole path

@@ -51,10 +51,13 @@ TEST(PathUtils, SplitsPaths)
     EXPECT_EQ(GetPathTitle("/d/" + longName + ".pmxl"), longName);
 }
 
-TEST(PathUtils, FullPathIsAbsoluteAndLexicallyNormal)
+TEST(PathUtils, FullPathIsAbsoluteAndNormal)
 {
-    EXPECT_EQ(GetFullPath("sub/../sub/m.pmxl"),
-              (std::filesystem::current_path() / "sub/m.pmxl").string());
+    testing_support::TempDir dir;
+    const std::filesystem::path root = std::filesystem::canonical(dir.path());
+    std::filesystem::create_directory(root / "sub");
+    testing_support::CurrentFolderScope here(root);
+    EXPECT_EQ(GetFullPath("sub/../sub/./m.pmxl"), (root / "sub/m.pmxl").string());
 }
 
 // What pre opens from its command line: a ".." after a folder link climbs from where the link
@@ -69,6 +72,8 @@ TEST(PathUtils, FullPathReadsFolderLinksAsTheSystemDoes)
     testing_support::CurrentFolderScope here(root);
     EXPECT_EQ(GetFullPath("lnk/../m.pmxl"), (root / "real" / "m.pmxl").string());
     EXPECT_EQ(GetFullPath("lnk/../named.pmxl"), (root / "real" / "named.pmxl").string());
+    // A folder that is not there is no way up: the path fails where the system's open fails.
+    EXPECT_EQ(GetFullPath("none/../m.pmxl"), (root / "none/../m.pmxl").string());
 }
 
 class MailTest : public ::testing::Test

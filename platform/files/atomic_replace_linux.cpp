@@ -106,20 +106,34 @@ ReplaceResult failed(ReplaceStage stage, int error)
 
 namespace {
 
+// `folder` as the system reads it: its longest leading part that the system resolves, followed by
+// the rest as written. A ".." after a folder that is missing (or a link that leads nowhere) is not
+// folded by its letters, so the path fails where the system's open fails.
+std::filesystem::path realFolder(const std::filesystem::path &folder)
+{
+    namespace fs = std::filesystem;
+    fs::path head = folder, rest;
+    for (;;) {
+        std::error_code ec;
+        const fs::path real = fs::canonical(head, ec);
+        if (!ec)
+            return rest.empty() ? real : real / rest;
+        if (!head.has_relative_path() || !head.has_parent_path())
+            return folder;
+        rest = rest.empty() ? head.filename() : head.filename() / rest;
+        head = head.parent_path();
+    }
+}
+
 // `path` with its folder read as the system reads it (each folder link followed before a ".."
 // after it climbs, as far as the folders exist) and its last name kept: that may be a link.
 std::filesystem::path withRealFolder(const std::filesystem::path &path)
 {
     namespace fs = std::filesystem;
-    std::error_code ec;
     const fs::path name = path.filename();
-    if (name.empty() || name == "." || name == "..") {
-        const fs::path real = fs::weakly_canonical(path, ec);
-        return ec ? path.lexically_normal() : real;
-    }
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const fs::path real = fs::weakly_canonical(folder, ec);
-    return ec ? path.lexically_normal() : real / name;
+    if (name.empty() || name == "." || name == "..")
+        return realFolder(path);
+    return realFolder(path.has_parent_path() ? path.parent_path() : fs::path(".")) / name;
 }
 
 // A link that someone else left in a folder everyone may write and only owners may rename in

@@ -22,7 +22,7 @@ using kx::testing_support::writeBytes;
 
 // real/m and real/sub; lnk -> real/sub, so "lnk/../m" is real/m while its letters say m, another
 // file; real/hard is a second name of real/m, real/link a link to it and real/chain a link to
-// that link.
+// that link; nowhere is a folder link to a folder that is not there.
 class Layout
 {
 public:
@@ -35,6 +35,7 @@ public:
         fs::create_hard_link(root / "real" / "m", root / "real" / "hard");
         fs::create_symlink("m", root / "real" / "link");
         fs::create_symlink("link", root / "real" / "chain");
+        fs::create_directory_symlink("real/none", root / "nowhere");
     }
     std::string file(const std::string &name) const { return (root / name).string(); }
 
@@ -99,7 +100,10 @@ const FolderCase kFolders[] = {
     {"FolderLinkFollowed", "lnk/x.pmxl", "real/sub/x.pmxl"},
     {"LastNameKeptThoughALink", "real/link", "real/link"},
     {"PlainDotDot", "real/sub/../m", "real/m"},
-    {"MissingFolderByLetters", "none/../m", "m"},
+    // The system's open fails there: no file beside is taken for it by the letters.
+    {"MissingFolderNotFolded", "none/../m", "none/../m"},
+    {"FolderLinkLeadingNowhereNotFolded", "nowhere/../m", "nowhere/../m"},
+    {"MissingFolderBelowALink", "lnk/none/../x.pmxl", "real/sub/none/../x.pmxl"},
 };
 
 class RealFolderPath : public ::testing::TestWithParam<FolderCase>
@@ -115,9 +119,12 @@ TEST_P(RealFolderPath, ReadsTheFoldersAsTheSystemDoes)
 INSTANTIATE_TEST_SUITE_P(Cases, RealFolderPath, ::testing::ValuesIn(kFolders),
                          kx::testing_support::CaseName{});
 
-TEST(RealFolderPathRelative, IsMadeAbsoluteFromTheCurrentFolder)
+TEST(RealFolderPathRelative, IsReadFromTheCurrentFolder)
 {
-    EXPECT_EQ(realFolderPath("sub/../m.pmxl"), (fs::current_path() / "m.pmxl").string());
+    const Layout at;
+    kx::testing_support::CurrentFolderScope here(at.root);
+    EXPECT_EQ(realFolderPath("lnk/../m"), at.file("real/m"));
+    EXPECT_EQ(realFolderPath("m"), at.file("m"));
 }
 
 } // namespace

@@ -174,9 +174,13 @@ TEST_F(ModelSessionTest, StepListOffersEveryAnalysedStepTheShownOneFirst)
 
 TEST_F(ModelSessionTest, OpenedFileGoesToTheTopOfTheRecentFilesByItsFullPath)
 {
+    testing_support::TempDir dir;
+    const std::filesystem::path root = std::filesystem::canonical(dir.path());
+    std::filesystem::create_directory(root / "sub");
+    testing_support::CurrentFolderScope here(root);
     PostRecentFiles[0].setValue("/models/old.pmx");
     ASSERT_TRUE(session.open("sub/../new.pmx"));
-    const std::string full = (std::filesystem::current_path() / "new.pmx").string();
+    const std::string full = (root / "new.pmx").string();
     EXPECT_EQ(session.path(), full);
     EXPECT_EQ(readRecentFiles(), (RecentFiles{full, "/models/old.pmx", "", ""}));
     EXPECT_EQ(ini.getString(VorizuIni, "PostProcesser", "File1", ""), full);
