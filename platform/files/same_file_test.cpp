@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 
 namespace kx::platform {
 namespace {
@@ -23,9 +22,11 @@ using kx::testing_support::writeBytes;
 // real/m and real/sub; lnk -> real/sub, so "lnk/../m" is real/m while its letters say m, another
 // file; real/hard is a second name of real/m, real/link a link to it and real/chain a link to
 // that link; nowhere is a folder link to a folder that is not there.
-class Layout
+struct Layout
 {
-public:
+    TempDir dir;
+    const fs::path root = fs::canonical(dir.path());
+
     Layout()
     {
         fs::create_directories(root / "real" / "sub");
@@ -38,12 +39,6 @@ public:
         fs::create_directory_symlink("real/none", root / "nowhere");
     }
     std::string file(const std::string &name) const { return (root / name).string(); }
-
-private:
-    TempDir dir;
-
-public:
-    const fs::path root = fs::canonical(dir.path());
 };
 
 struct WriteCase

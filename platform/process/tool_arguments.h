@@ -3,9 +3,9 @@
 // usage (written on standard output, status 0); any other argument that starts with "-" is an
 // option and must be one of the tool's (else the usage goes to standard error, status 2); "--"
 // ends the options, so a file named "-x" is taken as a path only after it and an option mistyped
-// is never a file written. An option that takes a value takes the next argument whatever it is.
-// An empty argument, operand or value, is refused: it names no file and no number, and taken as
-// "not given" it would make a tool write where the user never said.
+// is never a file written. An option that takes a value takes the next argument whatever it
+// starts with. An empty argument, operand or value, is refused: it names no file and no number,
+// and taken as "not given" it would make a tool write where the user never said.
 
 #include <initializer_list>
 #include <optional>
