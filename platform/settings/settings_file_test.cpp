@@ -1,7 +1,7 @@
-// Settings files that someone else put at the store's names: a FIFO, a folder, a device or a
-// file larger than any the programs write is neither read, waited on nor written over, and is
-// told once; a file of many values is read at the cost of its length, once while it is
-// unchanged, not once per value.
+// Settings files that someone else put at the store's names: a FIFO, a folder, a device, a
+// file larger than any the programs write or one that cannot be read (write-only, a link loop)
+// is neither read, waited on nor written over, and is told once; a file of many values is read at
+// the cost of its length, once while it is unchanged, not once per value.
 #include "platform/ini/ini_profile.h"
 #include "platform/settings/locked_update.h"
 #include "platform/settings/registry_store.h"
@@ -18,7 +18,9 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace kx::platform {
@@ -47,7 +49,8 @@ class FifoWatch
 public:
     explicit FifoWatch(std::string path) : m_path(std::move(path))
     {
-        if (!fs::is_fifo(m_path))
+        std::error_code noFile;
+        if (!fs::is_fifo(m_path, noFile))
             return;
         m_thread = std::thread([this] {
             while (!m_stop) {
@@ -74,6 +77,33 @@ private:
     std::thread m_thread;
 };
 
+// Permission bits hold for this thread while it lives, as for a user who is not root: the
+// capabilities that let root read any file are taken out of its effective set.
+class WithoutFileOverride
+{
+public:
+    WithoutFileOverride()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~WithoutFileOverride()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutFileOverride(const WithoutFileOverride &) = delete;
+    WithoutFileOverride &operator=(const WithoutFileOverride &) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
+
 struct Intruder
 {
     const char *name;
@@ -96,6 +126,15 @@ const Intruder kIntruders[] = {
      SettingsFileState::NotRegular},
     {"TooLarge", [](const fs::path &p) { writeBytes(p.string(), tooLargeStore()); },
      SettingsFileState::TooLarge},
+    // Settings of ours that cannot be read now: every value they hold would be lost to a write.
+    {"WriteOnly",
+     [](const fs::path &p) {
+         writeBytes(p.string(), "kxreg 1\nkey \"\"\nvalue \"kept\" dword 1\n[Solver]\nkept=1\n");
+         fs::permissions(p, fs::perms::owner_write);
+     },
+     SettingsFileState::Unreadable},
+    {"LinkLoop", [](const fs::path &p) { fs::create_symlink(p.filename(), p); },
+     SettingsFileState::Unreadable},
 };
 
 class LeftAlone : public ::testing::TestWithParam<Intruder>
@@ -104,7 +143,7 @@ protected:
     void SetUp() override
     {
         previous = setSettingsFileReporter(
-            [this](const fs::path &p, SettingsFileState s) { told.emplace_back(p, s); });
+            [this](const fs::path &p, SettingsFileState s, int) { told.emplace_back(p, s); });
     }
     void TearDown() override { setSettingsFileReporter(previous); }
 
@@ -114,9 +153,11 @@ protected:
         fs::create_directories(path.parent_path());
         GetParam().make(path);
         const auto before = fs::symlink_status(path).type();
-        const std::string bytes = fs::is_regular_file(path) ? readBytes(path.string()) : "";
+        std::error_code noFile;
+        const std::string bytes = fs::is_regular_file(path, noFile) ? readBytes(path.string()) : "";
         {
             FifoWatch watch(path.string());
+            WithoutFileOverride asUser;
             use();
             EXPECT_FALSE(watch.opened()) << "the settings file was opened";
         }
