@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -303,6 +304,54 @@ TEST(SettingsFileReads, AChangedFileIsReadAgain)
         ASSERT_EQ(store.setValue(RegRoot::CurrentUser, PreKey, "v", dword(v)), regstatus::Success);
     ASSERT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "v", got), regstatus::Success);
     EXPECT_EQ(got, dword(7));
+}
+
+// Another program rewrites the file within one step of the clock, in place and at the same size:
+// its identity stays as it was when read. A write through a shared mapping whose page is
+// already dirty is such a write for certain: it changes the bytes and no time at all.
+TEST(SettingsFileReads, ASameSizeRewriteWithinTheClocksStepIsReadAgain)
+{
+    TempDir dir;
+    RegistryStore store(dir.path() / "registry");
+    ASSERT_EQ(store.setValue(RegRoot::CurrentUser, PreKey, "v", dword(1)), regstatus::Success);
+    const fs::path file = store.fileFor(RegRoot::CurrentUser, PreKey);
+    const std::string before = readBytes(file.string());
+    std::string after = before;
+    const auto at = after.find("dword 1");
+    ASSERT_NE(at, std::string::npos);
+    after[at + 6] = '2';
+
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    void *mapped = ::mmap(nullptr, before.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto *bytes = static_cast<char *>(mapped);
+    bytes[0] = before[0]; // the one write that takes the page, and the times, now
+    struct stat was
+    {
+    };
+    ASSERT_EQ(::fstat(fd, &was), 0);
+
+    RegValue got;
+    ASSERT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "v", got), regstatus::Success);
+    EXPECT_EQ(got, dword(1));
+    std::copy(after.begin(), after.end(), bytes);
+    struct stat is
+    {
+    };
+    ASSERT_EQ(::fstat(fd, &is), 0);
+    ::munmap(mapped, before.size());
+    ::close(fd);
+    ASSERT_EQ(readBytes(file.string()), after);
+    const auto sameTime = [](const timespec &a, const timespec &b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    ASSERT_TRUE(is.st_ino == was.st_ino && is.st_size == was.st_size &&
+                sameTime(is.st_mtim, was.st_mtim) && sameTime(is.st_ctim, was.st_ctim))
+        << "the rewrite changed the file's identity: nothing to show";
+
+    ASSERT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "v", got), regstatus::Success);
+    EXPECT_EQ(got, dword(2));
 }
 
 TEST(SettingsFileReads, KeysDeeperThanReadersTakeAreNeitherReadNorWritten)
