@@ -21,8 +21,8 @@
 // cannot be read is skipped: a damaged value reads as missing, never stops a program. A file
 // without the header line is not written over: it is kept beside as "<name>.damaged".
 // Reads parse a file once and keep it while it is unchanged (registry_index.h); a file that is
-// no regular file or is larger than any the programs write is neither read nor written
-// (settings_file.h).
+// no regular file, is larger than any the programs write or cannot be read (for any reason but
+// its absence) is neither read nor written (settings_file.h).
 
 #include <cstdint>
 #include <filesystem>
