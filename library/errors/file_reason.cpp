@@ -147,6 +147,11 @@ std::string cannotReadMessage(const std::string &path)
     const int error = platform::readOpenError(path);
     if (error == 0)
         return {};
+    return cannotReadMessage(path, error);
+}
+
+std::string cannotReadMessage(const std::string &path, int error)
+{
     return text(libstr::CannotOpenFile) + "\n" + readErrorReason(error, path) +
            text(libstr::PathLabel) + platform::readablePath(path);
 }

@@ -40,4 +40,7 @@ std::string notAFileMessage(const std::string &path);
 // the same cause in the same words.
 std::string cannotReadMessage(const std::string &path);
 
+// The refusal of cannotReadMessage for an open or read of `path` that failed with `error`.
+std::string cannotReadMessage(const std::string &path, int error);
+
 } // namespace kx

@@ -15,12 +15,15 @@ namespace kx {
 
 namespace {
 
-std::string leftAloneMessage(const std::filesystem::path &path, platform::SettingsFileState state)
+std::string leftAloneMessage(const std::filesystem::path &path, platform::SettingsFileState state,
+                             int error)
 {
     std::string why = state == platform::SettingsFileState::TooLarge
                           ? formatText(libstr::SettingsFileTooLarge,
                                        std::to_string(platform::SettingsFileLimit).c_str()) +
                                 text(libstr::PathLabel) + platform::readablePath(path.string())
+                      : state == platform::SettingsFileState::Unreadable
+                          ? cannotReadMessage(path.string(), error)
                           : notAFileMessage(path.string());
     if (why.empty()) // a regular file again since it was refused
         why = text(libstr::NotARegularFile) + text(libstr::PathLabel) +
@@ -33,9 +36,9 @@ std::string leftAloneMessage(const std::filesystem::path &path, platform::Settin
 void tellSettingsFilesLeftAlone()
 {
     platform::setSettingsFileReporter(
-        [](const std::filesystem::path &path, platform::SettingsFileState state) {
+        [](const std::filesystem::path &path, platform::SettingsFileState state, int error) {
             std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
-                         leftAloneMessage(path, state).c_str());
+                         leftAloneMessage(path, state, error).c_str());
             std::fflush(stderr);
         });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A window program that finds a settings file it must leave alone (a FIFO, a device, a folder,
-// or a file larger than any the programs write: platform/settings/settings_file.h) starts with
+// a file larger than any the programs write, or one it cannot read:
+// platform/settings/settings_file.h) starts with
 // its defaults and says so on standard error, once per file, naming the file and the reason.
 
 namespace kx {

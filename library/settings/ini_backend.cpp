@@ -22,6 +22,13 @@ bool IniFiles::writeString(std::string_view file, std::string_view section, cons
     return platform::WritePrivateProfileString(section, key, value, file);
 }
 
+bool IniFiles::update(std::string_view file,
+                      const std::function<bool(platform::IniDocument &)> &edit)
+{
+    return platform::updatePrivateProfile(
+        file, [&](platform::IniDocument &doc, bool) { return edit(doc); });
+}
+
 int32_t MemoryIni::getInt(std::string_view file, std::string_view section, std::string_view key,
                           int32_t defaultValue)
 {
@@ -48,6 +55,15 @@ bool MemoryIni::writeString(std::string_view file, std::string_view section, con
                             const char *value)
 {
     m_files[platform::RegistryStore::fold(file)].write(section, key, value);
+    return true;
+}
+
+bool MemoryIni::update(std::string_view file,
+                       const std::function<bool(platform::IniDocument &)> &edit)
+{
+    platform::IniDocument doc = m_files[platform::RegistryStore::fold(file)];
+    if (edit(doc))
+        m_files[platform::RegistryStore::fold(file)] = std::move(doc);
     return true;
 }
 

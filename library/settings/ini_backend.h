@@ -6,6 +6,7 @@
 #include "platform/ini/ini_profile.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ public:
     // A null value deletes the key, a null key the section.
     virtual bool writeString(std::string_view file, std::string_view section, const char *key,
                              const char *value) = 0;
+    // The file read, changed by `edit` and written back (when it returns true) in one update
+    // that no other writer comes between. False when it could not be written.
+    virtual bool update(std::string_view file,
+                        const std::function<bool(platform::IniDocument &)> &edit) = 0;
 };
 
 class IniFiles : public IniBackend
@@ -34,6 +39,8 @@ public:
                           std::string_view defaultValue) override;
     bool writeString(std::string_view file, std::string_view section, const char *key,
                      const char *value) override;
+    bool update(std::string_view file,
+                const std::function<bool(platform::IniDocument &)> &edit) override;
 };
 
 // Ini files in memory, with the file functions' rules; file names in any letter case.
@@ -46,6 +53,8 @@ public:
                           std::string_view defaultValue) override;
     bool writeString(std::string_view file, std::string_view section, const char *key,
                      const char *value) override;
+    bool update(std::string_view file,
+                const std::function<bool(platform::IniDocument &)> &edit) override;
 
     // The text of a file, as it would be written.
     std::string text(std::string_view file) const;

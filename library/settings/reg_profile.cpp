@@ -2,6 +2,7 @@
 
 #include "platform/formats/little_endian.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kx {
@@ -84,9 +85,9 @@ long CRegProfile::ReadValue(std::string_view valueName, uint32_t type, void *buf
 
 long CRegProfile::WriteString(std::string_view valueName, std::string_view text) const
 {
-    std::string bytes(text);
-    return WriteValue(valueName, regtype::Sz, bytes.c_str(),
-                      static_cast<uint32_t>(bytes.size() + 1));
+    const RegValue value = stringValue(text);
+    return WriteValue(valueName, value.type, value.data.data(),
+                      static_cast<uint32_t>(value.data.size()));
 }
 
 long CRegProfile::WriteInt(std::string_view valueName, int32_t value) const
@@ -108,14 +109,26 @@ std::string CRegProfile::ReadString(std::string_view valueName, std::string_view
     uint32_t size = 0;
     if (ReadValue(valueName, regtype::Sz, nullptr, size) != regstatus::Success)
         return std::string(defaultText);
-    std::vector<char> buf(size);
-    if (ReadValue(valueName, regtype::Sz, buf.data(), size) != regstatus::Success)
+    RegValue value{regtype::Sz, std::vector<uint8_t>(size)};
+    if (ReadValue(valueName, regtype::Sz, value.data.data(), size) != regstatus::Success)
         return std::string(defaultText);
-    // The text ends at its first NUL; a value stored without one ends with its bytes.
-    std::size_t n = 0;
-    while (n < size && buf[n] != '\0')
-        ++n;
-    return std::string(buf.data(), n);
+    value.data.resize(size);
+    return *stringValueText(value);
+}
+
+std::optional<std::string> stringValueText(const RegValue &value)
+{
+    if (value.type != regtype::Sz)
+        return std::nullopt;
+    const auto end = std::find(value.data.begin(), value.data.end(), uint8_t{0});
+    return std::string(value.data.begin(), end);
+}
+
+RegValue stringValue(std::string_view text)
+{
+    RegValue value{regtype::Sz, std::vector<uint8_t>(text.begin(), text.end())};
+    value.data.push_back(0);
+    return value;
 }
 
 int32_t CRegProfile::ReadInt(std::string_view valueName, int32_t defaultValue) const

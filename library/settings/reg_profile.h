@@ -22,6 +22,12 @@
 
 namespace kx {
 
+// The text of a string value, up to its first NUL (a value stored without one ends with its
+// bytes); none for a value of another type.
+std::optional<std::string> stringValueText(const RegValue &value);
+// The string value WriteString stores: the text and its NUL.
+RegValue stringValue(std::string_view text);
+
 class CRegProfile
 {
 public:

@@ -26,6 +26,12 @@ long RegistrySettings::queryValue(RegRoot root, std::string_view keyPath, std::s
     return RegistryStore::forUser().queryValue(root, keyPath, name, out);
 }
 
+long RegistrySettings::updateKey(RegRoot root, std::string_view keyPath,
+                                 const std::function<bool(RegDocument::Key &)> &edit)
+{
+    return RegistryStore::forUser().updateKey(root, keyPath, edit);
+}
+
 std::string MemorySettings::keyId(RegRoot root, std::string_view keyPath)
 {
     std::string id = std::to_string(static_cast<int>(root)) + ":";
@@ -71,6 +77,24 @@ long MemorySettings::queryValue(RegRoot root, std::string_view keyPath, std::str
     if (it == values.end())
         return regstatus::FileNotFound;
     out = it->second;
+    return regstatus::Success;
+}
+
+long MemorySettings::updateKey(RegRoot root, std::string_view keyPath,
+                               const std::function<bool(RegDocument::Key &)> &edit)
+{
+    createKey(root, keyPath);
+    const std::string prefix = keyId(root, keyPath) + "|";
+    const auto first = values.lower_bound(prefix);
+    auto last = first;
+    RegDocument::Key key;
+    for (; last != values.end() && last->first.starts_with(prefix); ++last)
+        key.values.emplace_back(last->first.substr(prefix.size()), last->second);
+    if (edit(key)) {
+        values.erase(first, last);
+        for (const auto &[name, value] : key.values)
+            values[prefix + RegistryStore::fold(name)] = value;
+    }
     return regstatus::Success;
 }
 

@@ -5,12 +5,14 @@
 
 #include "platform/settings/registry_store.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 
 namespace kx {
 
+using platform::RegDocument;
 using platform::RegRoot;
 using platform::RegValue;
 namespace regtype = platform::regtype;
@@ -29,6 +31,10 @@ public:
     // regstatus::FileNotFound when the key or value is missing.
     virtual long queryValue(RegRoot root, std::string_view keyPath, std::string_view name,
                             RegValue &out) = 0;
+    // The key's values read, changed by `edit` and written back (when it returns true) in one
+    // update that no other writer comes between; the key is made when missing.
+    virtual long updateKey(RegRoot root, std::string_view keyPath,
+                           const std::function<bool(RegDocument::Key &)> &edit) = 0;
 };
 
 // The per-user registry store (platform/settings), located afresh at every call so that a
@@ -42,6 +48,8 @@ public:
                   const RegValue &value) override;
     long queryValue(RegRoot root, std::string_view keyPath, std::string_view name,
                     RegValue &out) override;
+    long updateKey(RegRoot root, std::string_view keyPath,
+                   const std::function<bool(RegDocument::Key &)> &edit) override;
 };
 
 // Settings in memory, with the store's rules (names without regard to letter case, key paths
@@ -55,6 +63,8 @@ public:
                   const RegValue &value) override;
     long queryValue(RegRoot root, std::string_view keyPath, std::string_view name,
                     RegValue &out) override;
+    long updateKey(RegRoot root, std::string_view keyPath,
+                   const std::function<bool(RegDocument::Key &)> &edit) override;
 
     // Every value, as "root:key\path|name" in folded form -> value (for test assertions).
     std::map<std::string, RegValue> values;

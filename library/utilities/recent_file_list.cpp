@@ -16,17 +16,28 @@ void RecentFileList::add(const std::string &path)
 {
     if (m_count == 0)
         return;
-    int k = m_count;
-    for (int i = 1; i <= m_count; ++i) {
-        std::string v = m_profile.ReadString(valueName(i), "");
-        if (v.empty() || v == path) {
-            k = i;
-            break;
-        }
-    }
-    for (int j = k - 1; j >= 1; --j)
-        m_profile.WriteString(valueName(j + 1), m_profile.ReadString(valueName(j), ""));
-    m_profile.WriteString(valueName(1), path);
+    // Read, moved and written in one update of the key: two programs adding at once each see
+    // the list the other left, so neither path is lost nor left twice.
+    settingsBackend().updateKey(m_profile.root(), m_profile.keyPathOf(valueName(1)),
+                                [&](RegDocument::Key &key) {
+                                    const auto entry = [&](int i) {
+                                        const RegValue *v = key.find(valueName(i));
+                                        return v ? stringValueText(*v).value_or("") : std::string();
+                                    };
+                                    int k = m_count;
+                                    for (int i = 1; i <= m_count; ++i) {
+                                        const std::string v = entry(i);
+                                        if (v.empty() || v == path) {
+                                            k = i;
+                                            break;
+                                        }
+                                    }
+                                    bool changed = false;
+                                    for (int j = k - 1; j >= 1; --j)
+                                        changed |= key.set(valueName(j + 1), stringValue(entry(j)));
+                                    changed |= key.set(valueName(1), stringValue(path));
+                                    return changed;
+                                });
 }
 
 std::vector<std::string> RecentFileList::entries() const

@@ -1,8 +1,13 @@
 // The recent-file list keeps at most N paths, most recent first and without duplicates, in
-// the values File1..FileN of its key.
+// the values File1..FileN of its key, and loses none when programs add to it at once.
 #include "library/utilities/recent_file_list.h"
 
+#include "platform/testing/temp_dir.h"
+#include "platform/testing/together.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace kx {
 namespace {
@@ -96,6 +101,44 @@ TEST_F(RecentFileListTest, AnEmptyValueEndsTheListAndZeroEntriesDoNothing)
     EXPECT_TRUE(none.entries().empty());
     EXPECT_FALSE(memory.keyExists(RegRoot::CurrentUser, "Software\\Other"));
 }
+
+// Two or four programs that open a file each at the same moment, against the real store: every
+// path they added is in the list once, whatever order they came in.
+class RecentFilesAtOnce : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(RecentFilesAtOnce, NoPathIsLostOrLeftTwice)
+{
+    testing_support::TempDir dir;
+    testing_support::EnvScope home("KX_CONFIG_HOME", dir.path().string());
+    const int programs = GetParam();
+    for (int round = 0; round < 20; ++round) {
+        RecentFileList list;
+        list.init(FirstId, RegRoot::CurrentUser, MruKey, 4);
+        for (const char *old : {"/m/old4", "/m/old3", "/m/old2", "/m/old1"})
+            list.add(old);
+        const auto pathOf = [round](int p) {
+            return "/m/round" + std::to_string(round) + "-" + std::to_string(p);
+        };
+        ASSERT_TRUE(testing_support::runTogether(programs, [&](int p) {
+            list.add(pathOf(p));
+            return true;
+        }));
+        std::vector<std::string> got = list.entries();
+        ASSERT_EQ(got.size(), 4u);
+        for (int p = 0; p < programs; ++p)
+            EXPECT_EQ(std::count(got.begin(), got.end(), pathOf(p)), 1)
+                << "round " << round << ": " << pathOf(p) << " in "
+                << ::testing::PrintToString(got);
+        std::sort(got.begin(), got.end());
+        EXPECT_TRUE(std::adjacent_find(got.begin(), got.end()) == got.end());
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, RecentFilesAtOnce, ::testing::Values(2, 4));
 
 } // namespace
 } // namespace kx

@@ -298,15 +298,25 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 bool WritePrivateProfileString(std::string_view section, const char *key, const char *value,
                                std::string_view fileName)
 {
+    return updatePrivateProfile(fileName, [&](IniDocument &doc, bool existed) {
+        if (!existed && (!key || !value))
+            return false; // nothing to delete in a file that does not exist
+        doc.write(section, key, value);
+        return true;
+    });
+}
+
+bool updatePrivateProfile(std::string_view fileName,
+                          const std::function<bool(IniDocument &doc, bool existed)> &edit)
+{
     std::filesystem::path file = resolveIniFile(fileName);
     std::filesystem::path lock =
         file.parent_path() / ("." + foldName(file.filename().string()) + ".lock");
     return lockedUpdate(file, lock,
                         [&](const std::optional<std::string> &old, std::string &content) {
-                            if (!old && (!key || !value))
-                                return false; // nothing to delete in a file that does not exist
                             IniDocument doc = old ? IniDocument::parse(*old) : IniDocument{};
-                            doc.write(section, key, value);
+                            if (!edit(doc, old.has_value()))
+                                return false;
                             content = doc.serialize();
                             return true;
                         });

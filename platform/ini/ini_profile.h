@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,5 +67,12 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 // section are made when missing. False when the file could not be written.
 bool WritePrivateProfileString(std::string_view section, const char *key, const char *value,
                                std::string_view fileName);
+
+// Reads the file, hands it to `edit` (an empty document and `existed` false when it is missing)
+// and writes what it left when it returns true, all under the file's lock: values read and
+// written together are never mixed with another program's. False when the file could not be
+// written or is left alone (platform/settings/settings_file.h).
+bool updatePrivateProfile(std::string_view fileName,
+                          const std::function<bool(IniDocument &doc, bool existed)> &edit);
 
 } // namespace kx::platform

@@ -18,8 +18,8 @@ std::optional<std::string> readWholeFile(const std::filesystem::path &path);
 // Under the lock: reads the file (empty optional when it is missing), hands it to `edit`,
 // and when `edit` returns true writes what it left in `content` atomically (mode 0600, fsync
 // before rename). Folders are made (mode 0700) as needed. Returns false when the lock, the
-// write or the rename failed, or the file is one a settings file is not (settings_file.h); the
-// old file is then unchanged.
+// write or the rename failed, or the file is one a settings file is not or cannot be read
+// (settings_file.h); the old file is then unchanged.
 bool lockedUpdate(
     const std::filesystem::path &path, const std::filesystem::path &lockPath,
     const std::function<bool(const std::optional<std::string> &old, std::string &content)> &edit);

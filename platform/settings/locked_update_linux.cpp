@@ -67,8 +67,8 @@ bool lockedUpdate(
     }
     // The lock is released when `lock` closes.
     SettingsFileText read = readSettingsFile(path);
-    if (read.state == SettingsFileState::NotRegular || read.state == SettingsFileState::TooLarge)
-        return false; // left alone: no settings file of ours
+    if (read.state != SettingsFileState::Read && read.state != SettingsFileState::Missing)
+        return false; // left alone: no settings file of ours, or one that cannot be read now
     std::optional<std::string> old;
     if (read.state == SettingsFileState::Read)
         old = std::move(read.text);

@@ -2,6 +2,9 @@
 
 #include "platform/settings/settings_file.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
 #include <mutex>
 
 namespace kx::platform {
@@ -24,8 +27,28 @@ std::string foldedPath(std::string_view path)
 struct Kept
 {
     FileIdentity identity;
+    std::int64_t readAtNs = 0; // the clock when the file was opened
+    std::string text;
     std::shared_ptr<const IndexedDocument> document;
 };
+
+// A file's times only say "unchanged since" when they lie further back than the clock's step
+// at the moment of reading: a write in the same step as the one read (the same size, a reused
+// inode) leaves every part of the identity as it was.
+constexpr std::int64_t RacyMarginNs = 1'000'000'000;
+
+std::int64_t nowNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+bool settledWhenRead(const Kept &kept)
+{
+    return std::max(kept.identity.modifiedNs, kept.identity.changedNs) + RacyMarginNs <
+           kept.readAtNs;
+}
 std::mutex g_keptMutex;
 std::unordered_map<std::string, Kept> g_kept; // by the path's bytes
 
@@ -90,18 +113,25 @@ std::shared_ptr<const IndexedDocument> storeFileNow(const std::filesystem::path 
     {
         const std::lock_guard<std::mutex> lock(g_keptMutex);
         const auto it = g_kept.find(file.native());
-        if (it != g_kept.end() && now.exists && it->second.identity == now)
+        if (it != g_kept.end() && now.exists && it->second.identity == now &&
+            settledWhenRead(it->second))
             return it->second.document;
     }
+    const std::int64_t readAt = nowNs();
     SettingsFileText read = readSettingsFile(file);
     const std::lock_guard<std::mutex> lock(g_keptMutex);
     if (read.state != SettingsFileState::Read) {
         g_kept.erase(file.native());
         return nullptr;
     }
-    auto document = std::make_shared<const IndexedDocument>(parseIndexed(read.text));
-    g_kept[file.native()] = Kept{read.identity, document};
-    return document;
+    Kept &kept = g_kept[file.native()];
+    // Read again only because its times were recent: the same bytes need no new parse.
+    if (!kept.document || kept.text != read.text)
+        kept.document = std::make_shared<const IndexedDocument>(parseIndexed(read.text));
+    kept.identity = read.identity;
+    kept.readAtNs = readAt;
+    kept.text = std::move(read.text);
+    return kept.document;
 }
 
 void forgetStoreFile(const std::filesystem::path &file)

@@ -2,8 +2,8 @@
 // A store file's document with its key and value names folded into hash maps, so that reading
 // a file costs what its length does (a file of many values is not compared line by line with
 // every earlier one), and the document of each file the programs read, kept while the file is
-// unchanged (same identity, size and times), so that a program reads and parses it once rather
-// than once per value.
+// unchanged (same identity, size and times, those older than the read), so that a program reads
+// and parses it once rather than once per value.
 
 #include "platform/settings/registry_store.h"
 
@@ -46,8 +46,10 @@ private:
 // Parses a store file's text (RegDocument::parse is this without the maps).
 IndexedDocument parseIndexed(std::string_view text, bool *readable = nullptr);
 
-// The parsed file as it is now: read again only when its identity changed since the last read
-// in this process. Null when there is no file or it is left alone (settings_file.h).
+// The parsed file as it is now: read again when its identity changed since the last read in
+// this process, or when its times were within a second of that read (a write in the same step
+// of the clock would not have changed them). Null when there is no file or it is left alone
+// (settings_file.h).
 std::shared_ptr<const IndexedDocument> storeFileNow(const std::filesystem::path &file);
 // Drops what is kept of `file`, after this process wrote it: a file written twice within the
 // clock's step may come back with the inode, size and times of one read before.

@@ -268,6 +268,27 @@ const RegDocument::Key *RegDocument::findKey(std::string_view path) const
     return const_cast<RegDocument *>(this)->findKey(path);
 }
 
+const RegValue *RegDocument::Key::find(std::string_view name) const
+{
+    for (const auto &[n, v] : values)
+        if (sameName(n, name))
+            return &v;
+    return nullptr;
+}
+
+bool RegDocument::Key::set(std::string_view name, const RegValue &value)
+{
+    for (auto &nv : values)
+        if (sameName(nv.first, name)) {
+            if (nv.second == value)
+                return false;
+            nv.second = value;
+            return true;
+        }
+    values.emplace_back(std::string(name), value);
+    return true;
+}
+
 RegDocument::Key &RegDocument::ensureKey(std::string_view path)
 {
     std::vector<std::string> parts = RegistryStore::splitKeyPath(path);
@@ -430,8 +451,8 @@ bool RegistryStore::keyExists(RegRoot root, std::string_view keyPath) const
     return doc && doc->findKey(rel) != nullptr;
 }
 
-long RegistryStore::update(RegRoot root, std::string_view keyPath,
-                           const std::function<bool(RegDocument::Key &)> &edit)
+long RegistryStore::updateKey(RegRoot root, std::string_view keyPath,
+                              const std::function<bool(RegDocument::Key &)> &edit)
 {
     std::string rel;
     std::filesystem::path file = fileFor(root, keyPath, &rel);
@@ -462,23 +483,13 @@ long RegistryStore::createKey(RegRoot root, std::string_view keyPath)
 {
     if (keyExists(root, keyPath))
         return regstatus::Success;
-    return update(root, keyPath, [](RegDocument::Key &) { return false; });
+    return updateKey(root, keyPath, [](RegDocument::Key &) { return false; });
 }
 
 long RegistryStore::setValue(RegRoot root, std::string_view keyPath, std::string_view name,
                              const RegValue &value)
 {
-    return update(root, keyPath, [&](RegDocument::Key &key) {
-        for (auto &nv : key.values)
-            if (sameName(nv.first, name)) {
-                if (nv.second == value)
-                    return false;
-                nv.second = value;
-                return true;
-            }
-        key.values.emplace_back(std::string(name), value);
-        return true;
-    });
+    return updateKey(root, keyPath, [&](RegDocument::Key &key) { return key.set(name, value); });
 }
 
 long RegistryStore::queryValue(RegRoot root, std::string_view keyPath, std::string_view name,

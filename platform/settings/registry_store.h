@@ -21,8 +21,8 @@
 // cannot be read is skipped: a damaged value reads as missing, never stops a program. A file
 // without the header line is not written over: it is kept beside as "<name>.damaged".
 // Reads parse a file once and keep it while it is unchanged (registry_index.h); a file that is
-// no regular file or is larger than any the programs write is neither read nor written
-// (settings_file.h).
+// no regular file, is larger than any the programs write or cannot be read (for any reason but
+// its absence) is neither read nor written (settings_file.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -70,6 +70,12 @@ struct RegDocument
     {
         std::string path; // relative to the program key, components joined by '\'
         std::vector<std::pair<std::string, RegValue>> values;
+
+        // The value of that name in any letter case; null when there is none.
+        const RegValue *find(std::string_view name) const;
+        // Sets the value (a name it has in any letter case is replaced in its place); false
+        // when it held that value already.
+        bool set(std::string_view name, const RegValue &value);
     };
     std::vector<Key> keys;
 
@@ -103,6 +109,11 @@ public:
     // FileNotFound when the key or value is missing.
     long queryValue(RegRoot root, std::string_view keyPath, std::string_view name,
                     RegValue &out) const;
+    // Reads the key's values, hands them to `edit` and writes them back when it returns true,
+    // all in one locked update of the file: values read and written together are never mixed
+    // with another program's. The key is made when missing. The status of setValue.
+    long updateKey(RegRoot root, std::string_view keyPath,
+                   const std::function<bool(RegDocument::Key &)> &edit);
 
     const std::filesystem::path &folder() const { return m_folder; }
     // The file that holds the key, and the key's path within it.
@@ -117,8 +128,6 @@ public:
 
 private:
     std::filesystem::path lockPath() const { return m_folder / ".lock"; }
-    long update(RegRoot root, std::string_view keyPath,
-                const std::function<bool(RegDocument::Key &)> &edit);
 
     std::filesystem::path m_folder;
 };

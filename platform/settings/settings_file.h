@@ -1,8 +1,10 @@
 #pragma once
 // Reading a settings file (the registry store's files, the ini files) that anything may have put
 // at its name. Only a regular file no larger than SettingsFileLimit is read, and its open never
-// blocks; any other file is left alone: reads find nothing in it (the program keeps its
-// defaults), writes do not replace it, and the reporter hears of it once per file and process.
+// blocks; any other file, and a file that cannot be opened or read for any reason but its
+// absence (no read permission, too many open files, a device error), is left alone: reads find
+// nothing in it (the program keeps its defaults), writes do not replace it, and the reporter
+// hears of it once per file and process.
 
 #include "platform/files/file_identity.h"
 
@@ -20,22 +22,23 @@ inline constexpr std::uint64_t LargestWrittenSettingsFile = 96 * 1024;
 // Anything larger is no settings file of ours and is not read.
 inline constexpr std::uint64_t SettingsFileLimit = 10 * LargestWrittenSettingsFile;
 
-// Missing also stands for a file that cannot be opened (no permission): it is written over as
-// a missing one would be.
-enum class SettingsFileState { Missing, Read, NotRegular, TooLarge };
+// Missing is only "no such file": the one state a write may create the file from.
+enum class SettingsFileState { Missing, Read, NotRegular, TooLarge, Unreadable };
 
 struct SettingsFileText
 {
     SettingsFileState state = SettingsFileState::Missing;
     std::string text;
     FileIdentity identity; // of the file read, taken before its bytes
+    int error = 0;         // why an Unreadable file could not be opened or read (errno)
 };
 
 SettingsFileText readSettingsFile(const std::filesystem::path &path);
 
 // Hears of each settings file left alone, once per path and process.
+// `error` is the errno of an Unreadable file, else 0.
 using SettingsFileReporter =
-    std::function<void(const std::filesystem::path &path, SettingsFileState state)>;
+    std::function<void(const std::filesystem::path &path, SettingsFileState state, int error)>;
 // Installs `reporter` (none: nobody hears) and returns the one it replaces.
 SettingsFileReporter setSettingsFileReporter(SettingsFileReporter reporter);
 

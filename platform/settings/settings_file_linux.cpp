@@ -18,7 +18,8 @@ std::mutex g_reportMutex;
 SettingsFileReporter g_reporter;
 std::set<std::filesystem::path> g_told;
 
-SettingsFileText leftAlone(const std::filesystem::path &path, SettingsFileState state)
+SettingsFileText leftAlone(const std::filesystem::path &path, SettingsFileState state,
+                           int error = 0)
 {
     SettingsFileReporter reporter;
     {
@@ -28,13 +29,13 @@ SettingsFileText leftAlone(const std::filesystem::path &path, SettingsFileState 
     }
     // Called without the lock: the reporter may read settings itself.
     if (reporter)
-        reporter(path, state);
-    return SettingsFileText{state, {}, {}};
+        reporter(path, state, error);
+    return SettingsFileText{state, {}, {}, error};
 }
 
 // Up to `limit` + 1 bytes, so that a file grown past the limit since its size was taken (or a
-// file whose size says nothing) is seen to be too large.
-bool readBounded(int fd, std::uint64_t limit, std::string &out)
+// file whose size says nothing) is seen to be too large. 0 or the read's errno.
+int readBounded(int fd, std::uint64_t limit, std::string &out)
 {
     char buffer[65536];
     while (out.size() <= limit) {
@@ -42,44 +43,48 @@ bool readBounded(int fd, std::uint64_t limit, std::string &out)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return false;
+            return errno;
         if (n == 0)
             break;
         out.append(buffer, static_cast<std::size_t>(n));
     }
-    return true;
+    return 0;
 }
 
 } // namespace
 
 SettingsFileText readSettingsFile(const std::filesystem::path &path)
 {
-    // A FIFO or a device is never opened: its open or its read could wait for ever.
+    // A FIFO or a device is never opened: its open or its read could wait for ever. A path that
+    // cannot be looked at is opened all the same (without blocking), for the open's reason.
     const PathKind kind = pathKind(path.string());
-    if (kind == PathKind::Missing)
-        return {};
-    if (kind != PathKind::Regular)
+    if (kind != PathKind::Regular && kind != PathKind::Missing)
         return leftAlone(path, SettingsFileState::NotRegular);
     struct stat st
     {
     };
     const int fd = openRegularFile(path.string(), O_RDONLY, st);
     if (fd < 0) {
-        // Replaced by another kind of file since it was looked at, or not ours to read.
+        const int error = errno;
+        // Replaced by another kind of file since it was looked at.
         const PathKind now = pathKind(path.string());
-        return now == PathKind::Regular || now == PathKind::Missing
-                   ? SettingsFileText{}
-                   : leftAlone(path, SettingsFileState::NotRegular);
+        if (now != PathKind::Regular && now != PathKind::Missing)
+            return leftAlone(path, SettingsFileState::NotRegular);
+        // Only a file that is not there may be made afresh: one that is there but cannot be read
+        // now would lose every value it holds.
+        if (error == ENOENT)
+            return {};
+        return leftAlone(path, SettingsFileState::Unreadable, error);
     }
     SettingsFileText read;
     read.identity = identityOf(fd);
-    const bool ok =
-        read.identity.size <= SettingsFileLimit && readBounded(fd, SettingsFileLimit, read.text);
+    const int error =
+        read.identity.size <= SettingsFileLimit ? readBounded(fd, SettingsFileLimit, read.text) : 0;
     ::close(fd);
     if (read.identity.size > SettingsFileLimit || read.text.size() > SettingsFileLimit)
         return leftAlone(path, SettingsFileState::TooLarge);
-    if (!ok)
-        return {};
+    if (error != 0)
+        return leftAlone(path, SettingsFileState::Unreadable, error);
     read.state = SettingsFileState::Read;
     return read;
 }

@@ -1,7 +1,7 @@
-// Settings files that someone else put at the store's names: a FIFO, a folder, a device or a
-// file larger than any the programs write is neither read, waited on nor written over, and is
-// told once; a file of many values is read at the cost of its length, once while it is
-// unchanged, not once per value.
+// Settings files that someone else put at the store's names: a FIFO, a folder, a device, a
+// file larger than any the programs write or one that cannot be read (write-only, a link loop)
+// is neither read, waited on nor written over, and is told once; a file of many values is read at
+// the cost of its length, once while it is unchanged, not once per value.
 #include "platform/ini/ini_profile.h"
 #include "platform/settings/locked_update.h"
 #include "platform/settings/registry_store.h"
@@ -18,7 +18,10 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace kx::platform {
@@ -47,7 +50,8 @@ class FifoWatch
 public:
     explicit FifoWatch(std::string path) : m_path(std::move(path))
     {
-        if (!fs::is_fifo(m_path))
+        std::error_code noFile;
+        if (!fs::is_fifo(m_path, noFile))
             return;
         m_thread = std::thread([this] {
             while (!m_stop) {
@@ -74,6 +78,33 @@ private:
     std::thread m_thread;
 };
 
+// Permission bits hold for this thread while it lives, as for a user who is not root: the
+// capabilities that let root read any file are taken out of its effective set.
+class WithoutFileOverride
+{
+public:
+    WithoutFileOverride()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~WithoutFileOverride()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutFileOverride(const WithoutFileOverride &) = delete;
+    WithoutFileOverride &operator=(const WithoutFileOverride &) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
+
 struct Intruder
 {
     const char *name;
@@ -96,6 +127,15 @@ const Intruder kIntruders[] = {
      SettingsFileState::NotRegular},
     {"TooLarge", [](const fs::path &p) { writeBytes(p.string(), tooLargeStore()); },
      SettingsFileState::TooLarge},
+    // Settings of ours that cannot be read now: every value they hold would be lost to a write.
+    {"WriteOnly",
+     [](const fs::path &p) {
+         writeBytes(p.string(), "kxreg 1\nkey \"\"\nvalue \"kept\" dword 1\n[Solver]\nkept=1\n");
+         fs::permissions(p, fs::perms::owner_write);
+     },
+     SettingsFileState::Unreadable},
+    {"LinkLoop", [](const fs::path &p) { fs::create_symlink(p.filename(), p); },
+     SettingsFileState::Unreadable},
 };
 
 class LeftAlone : public ::testing::TestWithParam<Intruder>
@@ -104,7 +144,7 @@ protected:
     void SetUp() override
     {
         previous = setSettingsFileReporter(
-            [this](const fs::path &p, SettingsFileState s) { told.emplace_back(p, s); });
+            [this](const fs::path &p, SettingsFileState s, int) { told.emplace_back(p, s); });
     }
     void TearDown() override { setSettingsFileReporter(previous); }
 
@@ -114,9 +154,11 @@ protected:
         fs::create_directories(path.parent_path());
         GetParam().make(path);
         const auto before = fs::symlink_status(path).type();
-        const std::string bytes = fs::is_regular_file(path) ? readBytes(path.string()) : "";
+        std::error_code noFile;
+        const std::string bytes = fs::is_regular_file(path, noFile) ? readBytes(path.string()) : "";
         {
             FifoWatch watch(path.string());
+            WithoutFileOverride asUser;
             use();
             EXPECT_FALSE(watch.opened()) << "the settings file was opened";
         }
@@ -262,6 +304,54 @@ TEST(SettingsFileReads, AChangedFileIsReadAgain)
         ASSERT_EQ(store.setValue(RegRoot::CurrentUser, PreKey, "v", dword(v)), regstatus::Success);
     ASSERT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "v", got), regstatus::Success);
     EXPECT_EQ(got, dword(7));
+}
+
+// Another program rewrites the file within one step of the clock, in place and at the same size:
+// its identity stays as it was when read. A write through a shared mapping whose page is
+// already dirty is such a write for certain: it changes the bytes and no time at all.
+TEST(SettingsFileReads, ASameSizeRewriteWithinTheClocksStepIsReadAgain)
+{
+    TempDir dir;
+    RegistryStore store(dir.path() / "registry");
+    ASSERT_EQ(store.setValue(RegRoot::CurrentUser, PreKey, "v", dword(1)), regstatus::Success);
+    const fs::path file = store.fileFor(RegRoot::CurrentUser, PreKey);
+    const std::string before = readBytes(file.string());
+    std::string after = before;
+    const auto at = after.find("dword 1");
+    ASSERT_NE(at, std::string::npos);
+    after[at + 6] = '2';
+
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    void *mapped = ::mmap(nullptr, before.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto *bytes = static_cast<char *>(mapped);
+    bytes[0] = before[0]; // the one write that takes the page, and the times, now
+    struct stat was
+    {
+    };
+    ASSERT_EQ(::fstat(fd, &was), 0);
+
+    RegValue got;
+    ASSERT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "v", got), regstatus::Success);
+    EXPECT_EQ(got, dword(1));
+    std::copy(after.begin(), after.end(), bytes);
+    struct stat is
+    {
+    };
+    ASSERT_EQ(::fstat(fd, &is), 0);
+    ::munmap(mapped, before.size());
+    ::close(fd);
+    ASSERT_EQ(readBytes(file.string()), after);
+    const auto sameTime = [](const timespec &a, const timespec &b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    ASSERT_TRUE(is.st_ino == was.st_ino && is.st_size == was.st_size &&
+                sameTime(is.st_mtim, was.st_mtim) && sameTime(is.st_ctim, was.st_ctim))
+        << "the rewrite changed the file's identity: nothing to show";
+
+    ASSERT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "v", got), regstatus::Success);
+    EXPECT_EQ(got, dword(2));
 }
 
 TEST(SettingsFileReads, KeysDeeperThanReadersTakeAreNeitherReadNorWritten)

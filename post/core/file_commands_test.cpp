@@ -93,7 +93,8 @@ TEST_F(FileCommandsTest, OpenStartsInTheKeptFolderAndOpensWhatIsPicked)
 
 TEST_F(FileCommandsTest, RecentFileItemOpensItsPath)
 {
-    writeRecentFiles({"/models/a.pmx", "/models/b.pmx", "", ""});
+    addRecentFile("/models/b.pmx");
+    addRecentFile("/models/a.pmx");
     ASSERT_TRUE(files.run(cmd::FirstRecent + 2)); // empty
     EXPECT_FALSE(model.loaded);
     ASSERT_TRUE(files.run(cmd::FirstRecent + 1));

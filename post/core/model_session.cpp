@@ -31,9 +31,7 @@ bool ModelSession::open(const std::string &path)
     const bool loaded = read(true, {});
     if (!loaded) // a model refused is none to come back to
         return false;
-    RecentFiles files = readRecentFiles();
-    UpdateRecentFileIni(files, m_path);
-    writeRecentFiles(files);
+    addRecentFile(m_path);
     platform::removeReplaceLeftovers(m_path); // what a killed selection save left beside it
     return true;
 }

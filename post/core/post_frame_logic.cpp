@@ -41,10 +41,22 @@ RecentFiles readRecentFiles()
     return files;
 }
 
-void writeRecentFiles(const RecentFiles &files)
+void addRecentFile(const std::string &path)
 {
-    for (std::size_t i = 0; i < files.size(); ++i)
-        PostRecentFiles[i].setValue(platform::keepFileNameBytes(files[i]));
+    iniBackend().update(VorizuIni, [&](platform::IniDocument &doc) {
+        RecentFiles files;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const IniStringSetting &entry = PostRecentFiles[i];
+            std::string kept = entry.defaultValue;
+            doc.find(entry.section, entry.key, kept);
+            files[i] = platform::fileNameBytes(kept);
+        }
+        UpdateRecentFileIni(files, path);
+        for (std::size_t i = 0; i < files.size(); ++i)
+            doc.write(PostRecentFiles[i].section, PostRecentFiles[i].key,
+                      platform::keepFileNameBytes(files[i]).c_str());
+        return true;
+    });
 }
 
 int pickToleranceOf(const std::string &text)

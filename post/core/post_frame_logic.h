@@ -19,7 +19,9 @@ namespace kx::post {
 using RecentFiles = std::array<std::string, 4>;
 void UpdateRecentFileIni(RecentFiles &files, const std::string &path);
 RecentFiles readRecentFiles();
-void writeRecentFiles(const RecentFiles &files);
+// The list read, updated with `path` and written in one locked update of the ini file: programs
+// that open files at the same time each see the list the other left.
+void addRecentFile(const std::string &path);
 
 // The pick tolerance in pixels from its stored text: 1 to 100, 8 for a text that is no number
 // (and for windows without a frame).

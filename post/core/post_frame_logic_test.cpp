@@ -1,4 +1,5 @@
-// The frame's window-free rules: the ini recent-file list keeps exact paths newest first, the
+// The frame's window-free rules: the ini recent-file list keeps exact paths newest first and loses
+// none to programs that open files at once, the
 // temporary files never share a name, the table limits come from the pre-processor's key, and the
 // zoom gesture tells a click from a drag and an inactive window from the active one.
 #include "post/core/post_frame_logic.h"
@@ -8,8 +9,11 @@
 #include "library/strings/string_table.h"
 
 #include "platform/testing/case_names.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/testing/together.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +55,40 @@ INSTANTIATE_TEST_SUITE_P(
                                "/m/a.pmx",
                                {"/m/a.pmx", "/m/A.pmx", "b", ""}}),
     kx::testing_support::CaseName{});
+
+// Two or four programs open a model each at the same moment, against the real ini file: every
+// path is in the list once, whatever order they came in.
+class RecentFileIniAtOnce : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(RecentFileIniAtOnce, NoPathIsLostOrLeftTwice)
+{
+    testing_support::TempDir dir;
+    testing_support::EnvScope home("KX_CONFIG_HOME", dir.path().string());
+    const int programs = GetParam();
+    for (int round = 0; round < 20; ++round) {
+        for (const char *old : {"/m/old4", "/m/old3", "/m/old2", "/m/old1"})
+            addRecentFile(old);
+        const auto pathOf = [round](int p) {
+            return "/m/round" + std::to_string(round) + "-" + std::to_string(p);
+        };
+        ASSERT_TRUE(testing_support::runTogether(programs, [&](int p) {
+            addRecentFile(pathOf(p));
+            return true;
+        }));
+        RecentFiles got = readRecentFiles();
+        for (int p = 0; p < programs; ++p)
+            EXPECT_EQ(std::count(got.begin(), got.end(), pathOf(p)), 1)
+                << "round " << round << ": " << pathOf(p) << " in " << testing::PrintToString(got);
+        std::sort(got.begin(), got.end());
+        EXPECT_TRUE(std::adjacent_find(got.begin(), got.end()) == got.end());
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, RecentFileIniAtOnce, testing::Values(2, 4));
 
 TEST(PostFrame, TemporaryFilesTakeTheNextFreeStem)
 {
