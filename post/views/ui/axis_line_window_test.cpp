@@ -422,7 +422,7 @@ TEST_F(AxisLineWindow, UnreadableMemberRecordsShowTheModelAndOneMessage)
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     ASSERT_EQ(host.shown.size(), 1u);
-    EXPECT_EQ(host.shown[0].text, ".RST ファイルが見つかりません。");
+    EXPECT_EQ(host.shown[0].text, "データに異常があります(0002)");
 }
 
 TEST_F(AxisLineWindow, StrainValuesAndModelsWithoutTheMembersOfferNoKind)

@@ -144,15 +144,15 @@ void CPostLCurve::readMembers()
         showMissingOnce();
 }
 
-// The records of the members cannot be read: the model only is drawn, and this said once.
+// The records of the members do not fit the model (damaged results, never a missing file: they
+// were read with the model): the model only is drawn, and this said once.
 void CPostLCurve::showMissingOnce()
 {
     if (m_missingShown)
         return;
     m_missingShown = true;
     QTimer::singleShot(0, this, [] {
-        host().messageBox(poststr::ResultFileMissing, poststr::AppTitle,
-                          mb::Ok | mb::IconExclamation);
+        host().messageBox(poststr::DamagedResults, poststr::AppTitle, mb::Ok | mb::IconExclamation);
     });
 }
 
