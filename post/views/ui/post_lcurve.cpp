@@ -226,7 +226,8 @@ void CPostLCurve::editScale()
     float &scale = m_kind == kMemberBand ? m_band.scaleValue() : m_lines.scale();
     float value = scale;
     CScaleDialog dlg(this, kx::ui::text(poststr::ScaleCaptionText), &value);
-    // Any number is kept: 0 or a negative one is chosen again at the next drawing.
+    // Any number is kept: 0 is chosen again at the next drawing, a negative one draws the curves
+    // on the other side.
     if (dlg.exec() != QDialog::Accepted || !std::isfinite(value))
         return;
     scale = value;
