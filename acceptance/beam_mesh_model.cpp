@@ -1,12 +1,12 @@
 // beam_mesh_model MODEL: the square example block with beams along its right side and its top and
-// a wire along its left side, meshed as mesh generation leaves such a model: the four
-// quadrilaterals, then the beams' two-node elements (one per half division) and the wire's
-// three-node elements (one per division), not yet analysed.
+// a wire along its left side, meshed by the mesh generator and not yet analysed: the element table
+// holds the block's elements only, as the generator leaves members that a region uses (the
+// solver input adds their line elements).
 
 #include "acceptance/fixture_file.h"
 #include "model/file/example_models.h"
+#include "pre/mesh/mesh_session.h"
 
-#include <initializer_list>
 #include <iostream>
 
 int main(int argc, char **argv)
@@ -16,25 +16,22 @@ int main(int argc, char **argv)
         return 2;
     }
     kx::model::ModelData st;
-    kx::model::file::buildSquareWithMembers(st);
-    // Unused node columns hold 1, as the generator leaves them.
-    auto row = [&](std::initializer_list<int> nodes, int set, int type) {
-        const int e = st.elementCount++;
-        for (int k = 0; k < 8; ++k)
-            st.elementAt(e, k) = 1;
-        int k = 0;
-        for (int n : nodes)
-            st.elementAt(e, k++) = std::int16_t(n);
-        st.elementAt(e, 8) = std::int16_t(set);
-        st.elementAt(e, 9) = std::int16_t(type);
-    };
-    for (int s : {1, 2}) {
-        const auto &chain = st.SegmentTable[s].nodeChain;
-        for (int k = 0; k < 4; ++k)
-            row({chain[k], chain[k + 1]}, 1, 6);
+    kx::model::file::buildSquareWithMembers(st, false);
+    // The generator takes the block's four sides as four loops.
+    kx::model::fukur &region = st.RegionTable[0];
+    const auto sides = region.loops[0];
+    for (int k = 0; k < 4; ++k) {
+        region.loops[k] = {};
+        region.loops[k][0] = sides[std::size_t(k)];
+        region.loopLength[k] = 1;
     }
-    const auto &wire = st.SegmentTable[3].nodeChain;
-    for (int k = 0; k < 2; ++k)
-        row({wire[2 * k], wire[2 * k + 1], wire[2 * k + 2]}, 1, 4);
+    kx::mesh::ContactChainTable chains;
+    const kx::mesh::GenerationRun run = kx::mesh::generateMesh(st, chains);
+    if (run.end != kx::mesh::WaitEnd::Done) {
+        std::cerr << "the mesh was not generated: end " << int(run.end) << ", outcome "
+                  << int(run.result.outcome) << ", code " << run.result.code << '\n';
+        return 1;
+    }
+    st.meshGenerated = 1;
     return writeFixture(st, argv[1]);
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-# pre's mesh view for other solvers on a meshed block with beams along two sides and a wire along
-# the third (beam_mesh_model: four quadrilaterals, eight two-node beam elements, two wire
-# elements): it opens at the drawing window's scale and centre, draws the elements' outlines and
-# no line from a beam element to node 1 at the block's lower left corner, and its status bar
-# counts the fourteen elements of the generated mesh, not the beam line elements the export adds.
+# pre's mesh view for other solvers on a block meshed by the mesh generator with beams along two
+# sides and a wire along the third (beam_mesh_model: four quadrilaterals; the members' line
+# elements are not in the generated mesh, the export adds the beams' own): it opens at the drawing
+# window's scale and centre, draws the elements' outlines and no line from a beam element to node
+# 1 at the block's lower left corner, and its status bar counts the four elements of the generated
+# mesh, not the beam line elements the export adds.
 # Evidence: the mesh view's pixels and its status bar.
 import re
 
@@ -48,7 +49,7 @@ def scenario(s):
         check(n == 0, f"{n} mesh pixels at {p}, inside the elements")
     counts = [m.group(1) for l in labels(s, frame) if l for m in [re.search(r"要素数\s*(\d+)", l)]
               if m]
-    check(counts == ["14"], f"the status bar counts the elements as {counts}, not 14")
+    check(counts == ["4"], f"the status bar counts the elements as {counts}, not 4")
     pre.check_running()
 
 

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # Runvik from a batch script on a machine without a screen (no DISPLAY, no WAYLAND_DISPLAY, no
-# QT_QPA_PLATFORM): it analyses the model and ends with status 0, the results stored; a model it
-# cannot analyse ends it with status 1 and the reason on standard error, without waiting for an
-# answer nobody could give.
+# QT_QPA_PLATFORM): it analyses the model and ends with status 0, the results stored; a file that
+# is no model ends it with status 1 and says so with the path on standard error, without waiting
+# for an answer nobody could give.
 import os
 import shutil
 import subprocess
@@ -35,7 +35,9 @@ def scenario(s):
     print(f"standard error of the refused run:\n{r.stderr[-1500:]}")
     check(r.returncode == 1, f"Runvik ended with {r.returncode} on a file that is no model, not 1; "
           f"its standard error:\n{r.stderr[-2000:]}")
-    check(r.stderr.strip(), "Runvik said nothing on standard error about the refused model")
+    check(f"モデルファイルではありません: {broken}" in r.stderr,
+          f"Runvik did not say that {broken} is no model file:\n{r.stderr[-2000:]}")
+    check("作業ファイル" not in r.stderr, f"Runvik blamed the work files:\n{r.stderr[-2000:]}")
 
 
 kxaccept.main(scenario)

@@ -65,9 +65,12 @@ std::shared_ptr<const model::file::OpenedFile> readModel(const std::string &path
     opened->path = path;
     const HRESULT hr =
         waitingForOtherRuns([&] { return readStorageFile(path, opened->root, &opened->identity); });
-    if (hr < 0 || !opened->root)
+    if (hr < 0 || !opened->root) {
+        if (StgIsStorageFile(path) == S_FALSE)
+            throw NotAModelFile(path);
         throw TransferError(model::file::storageFailureText(hr, platform::readablePath(path)), hr,
                             path);
+    }
     return opened;
 }
 
@@ -212,6 +215,11 @@ ResultsNotStored modelChanged(Storage &root, const std::string &modelPath, const
 }
 
 } // namespace
+
+NotAModelFile::NotAModelFile(const std::string &path)
+    : TransferError(kx::text(modelstr::NotAModelFile) + platform::readablePath(path),
+                    STG_E_INVALIDHEADER, path)
+{}
 
 ResultsNotStored::ResultsNotStored(const std::string &message, std::string keptAt)
     : TransferError(message), m_keptAt(std::move(keptAt))

@@ -29,6 +29,13 @@ public:
     using InputError::InputError;
 };
 
+// A file that is no compound file at all: not a model, whatever its name.
+class NotAModelFile : public TransferError
+{
+public:
+    explicit NotAModelFile(const std::string &path);
+};
+
 // Why the results of a run could not be stored back into the model file: told before the run, so
 // that nobody waits for an analysis whose results would be lost.
 enum class ModelWriteProblem {

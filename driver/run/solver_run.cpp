@@ -111,6 +111,9 @@ bool SolverRun::start()
             return fail(RunOutcome::ModelFolderReadOnly, modelFolder(m_settings.modelPath),
                         e.systemError());
         return fail(RunOutcome::ModelReadOnly, m_settings.modelPath, e.systemError());
+    } catch (const NotAModelFile &e) {
+        // The file's own fault, not the work files'.
+        return fail(RunOutcome::CannotRead, e.what());
     } catch (const TransferError &e) {
         return fail(RunOutcome::InputFailed, e.what());
     }

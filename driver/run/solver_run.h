@@ -71,7 +71,8 @@ enum class RunOutcome {
     StoreFailed,         // the results could not be stored back into the model file
     ModelReadOnly,       // the model file may not be written: no solver started
     ModelFolderReadOnly, // the model's folder cannot take the results: no solver started
-    CannotRead,          // the model path is no regular file this user may read: nothing made
+    CannotRead,          // the model path is no regular file this user may read, or no model
+                         // file at all: nothing run
 };
 
 struct [[nodiscard]] RunResult

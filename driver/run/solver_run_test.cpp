@@ -10,6 +10,7 @@
 #include "driver/run/testing/run_testing.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/text_format.h"
+#include "model/resources/model_string_ids.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/formats/solver_input_layout.h"
 
@@ -415,6 +416,55 @@ TEST_P(UnreadableModelTest, IsRefusedWithItsReasonAndPathBeforeAnyWorkSet)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, UnreadableModelTest, ::testing::ValuesIn(kUnreadableModels),
+                         kx::testing_support::CaseName{});
+
+// A readable file that is no model is refused as such, with its path: not blamed on the work
+// files. A model file whose header is damaged is not called a foreign file.
+struct ForeignFileCase
+{
+    const char *name;
+    std::function<void(const std::string &path)> arrange;
+    bool notAModel;
+};
+
+const ForeignFileCase kForeignFiles[] = {
+    {"Text", [](const std::string &p) { testing_support::writeBytes(p, "not a model file\n"); },
+     true},
+    {"Empty", [](const std::string &p) { testing_support::writeBytes(p, ""); }, true},
+    {"PlainDataSet", [](const std::string &p) { testing_support::writeBytes(p, "PKT3\n1 2 3\n"); },
+     true},
+    {"CompoundCutShort",
+     [](const std::string &p) {
+         writeModel(p, plainModel());
+         std::filesystem::resize_file(p, 300);
+     },
+     false},
+};
+
+class ForeignFileTest : public SolverRunTest, public ::testing::WithParamInterface<ForeignFileCase>
+{
+};
+
+TEST_P(ForeignFileTest, IsRefusedAsNoModelWithItsPath)
+{
+    RunSettings s = settings();
+    GetParam().arrange(s.modelPath);
+    FakeSolverScript fake(dir, successScript());
+    const RunResult r = runSolver(s);
+    EXPECT_FALSE(r.succeeded());
+    EXPECT_TRUE(fake.lines().empty()) << "a solver was started";
+    const std::string said = outcomeText(r, s);
+    if (GetParam().notAModel) {
+        EXPECT_EQ(r.outcome, RunOutcome::CannotRead);
+        EXPECT_EQ(said, kx::text(modelstr::NotAModelFile) + s.modelPath);
+    } else {
+        EXPECT_EQ(said.find(kx::text(modelstr::NotAModelFile)), std::string::npos) << said;
+        EXPECT_NE(said.find(s.modelPath), std::string::npos) << said;
+    }
+    EXPECT_TRUE(workFolderEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ForeignFileTest, ::testing::ValuesIn(kForeignFiles),
                          kx::testing_support::CaseName{});
 
 TEST(OutcomeText, SaysHowASolverEndedThatGaveNoReason)

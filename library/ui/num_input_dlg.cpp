@@ -4,6 +4,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/ui/status_controls.h"
 #include "library/ui/ui_text.h"
+#include "platform/text/number_text.h"
 
 #include <QCursor>
 #include <QDialogButtonBox>
@@ -146,7 +147,9 @@ void CNumInpDlg::SetText(const QString &text)
 
 double CNumInpDlg::GetValue() const
 {
-    return m_text.toDouble();
+    // The longest number at the start, as the C library reads one ("2e" is 2); 0 without any.
+    double value = 0;
+    return platform::parseDouble(m_text.toStdString(), value) > 0 ? value : 0.0;
 }
 
 void CNumInpDlg::character(int ch)

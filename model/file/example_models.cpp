@@ -155,9 +155,9 @@ void buildSquareModel(ModelData &st, bool withMesh, double loadScale, bool baseR
     st.Doc.modified = 1;
 }
 
-void buildSquareWithMembers(ModelData &st)
+void buildSquareWithMembers(ModelData &st, bool withMesh)
 {
-    buildSquareModel(st, true, 1.0, true);
+    buildSquareModel(st, withMesh, 1.0, true);
     for (int s : {1, 2}) {
         st.SegmentTable[s].flags |= segflag::Beam;
         st.SegmentTable[s].memberSet = 1;

@@ -26,9 +26,9 @@ model::SolverView windowlessView(const model::ModelData &model);
 // With `baseRoller` the base also rests on rollers, so that the model can be solved.
 void buildSquareModel(model::ModelData &store, bool withMesh, double loadScale = 1.0,
                       bool baseRoller = false);
-// The meshed square on rollers with line members: beams along its right side and its loaded top
-// (set 1), a wire along its left side (set 1).
-void buildSquareWithMembers(model::ModelData &store);
+// The square on rollers with line members: beams along its right side and its loaded top (set 1),
+// a wire along its left side (set 1); meshed by hand unless `withMesh` is false.
+void buildSquareWithMembers(model::ModelData &store, bool withMesh = true);
 
 // A 10 × 10 block of two layers, each 10 × 5 and meshed with one eight-node element. In step 2
 // the upper layer is excavated: its elements are gone and the top of the lower layer is the

@@ -1,6 +1,7 @@
 #include "post/views/axis_line_curves.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kx::post {
 
@@ -55,7 +56,8 @@ void AxisLineCurves::update(const PostModel &m, int kind, const AxisOptions &o, 
     m_members = kind != 0 ? memberResults(m, kind) : std::nullopt;
     m_components = drawnComponents(kind, o);
     m_lines = m_members ? memberLines(m, kind, work) : std::vector<AxisChain>{};
-    if (m_scale <= 0 && m_members) {
+    // Only 0 asks for a scale: a negative one is the user's, drawing the curves on the other side.
+    if (m_scale == 0 && m_members) {
         double largest = 0;
         for (int c : scaledComponents(kind, m_components))
             largest = std::max(largest, largestMember(*m_members, c));
@@ -67,7 +69,7 @@ std::vector<ComponentCurves> AxisLineCurves::curves(const PostModel &m, double v
                                                     const SegmentWork &work) const
 {
     std::vector<ComponentCurves> all;
-    if (!m_members || !(viewScale > 0) || !(m_scale > 0))
+    if (!m_members || !(viewScale > 0) || m_scale == 0 || !std::isfinite(m_scale))
         return all;
     const double offset = side * double(kReferenceLength) / (viewScale * m_scale);
     for (int c : m_components) {

@@ -205,7 +205,7 @@ TEST_F(ValueWindow, MemberRecordsThatCannotBeReadGiveTheMessageAndNoTable)
     keepMemberResults(m);
     click(0, false);
     EXPECT_EQ(w->table(), nullptr);
-    EXPECT_EQ(host.texts("box"), (std::vector<std::string>{".RST ファイルが見つかりません。"}));
+    EXPECT_EQ(host.texts("box"), (std::vector<std::string>{"データに異常があります(0002)"}));
 }
 
 TEST_F(ValueWindow, MemberRecordsAreReadWithTheStepNotAtEachPick)

@@ -200,12 +200,18 @@ TEST_F(AxisBandWindow, PickedRegionsBecomeOneBandWithTheAxialForceOfTheStress)
     for (int dy = -1; dy <= 1; ++dy)
         found = found || img.pixelColor(middle + QPoint(0, 2 * below + dy)) == doc.colour(35);
     EXPECT_TRUE(found);
-    // 0 or a negative value is chosen again from the samples at the next drawing.
-    for (const double entered : {0.0, double(kStress)}) {
-        testing::answerScaleDialog(host, entered, [&] { w.OnCommand(cmd::DisplayScale); });
-        render(w);
-        EXPECT_FLOAT_EQ(*w.GetScaleValue(), float(-kStress)) << entered;
-    }
+    // A negative value is kept and draws the curve on the other side of the axis; 0 is chosen
+    // again from the samples at the next drawing.
+    testing::answerScaleDialog(host, kStress, [&] { w.OnCommand(cmd::DisplayScale); });
+    img = render(w);
+    EXPECT_FLOAT_EQ(*w.GetScaleValue(), float(kStress));
+    found = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        found = found || img.pixelColor(middle + QPoint(0, -below + dy)) == doc.colour(35);
+    EXPECT_TRUE(found);
+    testing::answerScaleDialog(host, 0.0, [&] { w.OnCommand(cmd::DisplayScale); });
+    render(w);
+    EXPECT_FLOAT_EQ(*w.GetScaleValue(), float(-kStress));
 
     // Another step's values: the band follows them.
     for (Record &r : doc.model().gauss)

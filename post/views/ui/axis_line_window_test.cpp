@@ -326,9 +326,10 @@ TEST_F(AxisLineWindow, TheLargestValueStandsTheReferenceLengthOffTheAxisOnTheCho
     EXPECT_TRUE(mirrored);
 }
 
-// The scale dialog keeps the value entered: 0 or a negative one is chosen again from the values
-// at the next drawing; a number beyond a float's reach is refused and the scale stays.
-TEST_F(AxisLineWindow, AnEnteredScaleIsKeptAndZeroOrNegativeIsDerivedAgain)
+// The scale dialog keeps the value entered, a negative one drawing the curves on the other side
+// of their axis; 0 is chosen again from the values at the next drawing; a number beyond a
+// float's reach is refused and the scale stays.
+TEST_F(AxisLineWindow, AnEnteredScaleIsKeptAndZeroIsDerivedAgain)
 {
     loadFile(BeamFiles::get().beams44);
     CPostLCurve w(doc);
@@ -345,22 +346,31 @@ TEST_F(AxisLineWindow, AnEnteredScaleIsKeptAndZeroOrNegativeIsDerivedAgain)
     };
     const std::pair<double, float> cases[] = {{3.0 * derived, 3.0f * derived},
                                               {0.0, derived},
-                                              {-5.0, derived},
-                                              {-1e-6, derived},
+                                              {-5.0, -5.0f},
+                                              {-1e-3 * derived, -1e-3f * derived},
                                               {1e39, 2.0f * derived}};
+    // Where the curve's point i stands off its axis point, in pixels.
+    const auto offsets = [&] {
+        std::vector<WorldPoint> out;
+        for (const AxisPoint &p : w.curves()[0].second[0].points)
+            out.push_back({(p.graph.x - p.x) * w.view().scale, (p.graph.y - p.y) * w.view().scale});
+        return out;
+    };
     for (const auto &[entered, expected] : cases) {
         SCOPED_TRACE(entered);
         enter(2.0 * derived); // a value of the user's first
         ASSERT_FLOAT_EQ(*w.GetScaleValue(), 2.0f * derived);
+        const std::vector<WorldPoint> first = offsets();
         enter(entered);
         EXPECT_FLOAT_EQ(*w.GetScaleValue(), expected);
-        // The curve stands off its axis at that scale.
-        const AxisCurve &c = w.curves()[0].second[0];
-        double far = 0;
-        for (std::size_t i = 1; i + 1 < c.points.size(); ++i)
-            far = std::max(far, std::hypot(c.points[i].graph.x - c.points[i].x,
-                                           c.points[i].graph.y - c.points[i].y));
-        EXPECT_NEAR(far * w.view().scale, kReferenceLength * derived / expected, 1e-3);
+        // Each point stands off its axis at that scale, on the side its sign gives.
+        const std::vector<WorldPoint> now = offsets();
+        ASSERT_EQ(now.size(), first.size());
+        const double factor = 2.0 * derived / double(expected);
+        for (std::size_t i = 1; i + 1 < now.size(); ++i) {
+            EXPECT_NEAR(now[i].x, factor * first[i].x, 1e-3 * (1 + std::fabs(now[i].x))) << i;
+            EXPECT_NEAR(now[i].y, factor * first[i].y, 1e-3 * (1 + std::fabs(now[i].y))) << i;
+        }
     }
     for (const ScriptedHost::Shown &shown : host.shown)
         EXPECT_EQ(shown.kind, "number") << "a refusal: " << shown.text;
@@ -422,7 +432,7 @@ TEST_F(AxisLineWindow, UnreadableMemberRecordsShowTheModelAndOneMessage)
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     ASSERT_EQ(host.shown.size(), 1u);
-    EXPECT_EQ(host.shown[0].text, ".RST ファイルが見つかりません。");
+    EXPECT_EQ(host.shown[0].text, "データに異常があります(0002)");
 }
 
 TEST_F(AxisLineWindow, StrainValuesAndModelsWithoutTheMembersOfferNoKind)

@@ -136,7 +136,8 @@ void LCurveBand::draw(ResultPainter &rp, const ViewTransform &v,
                 rp.DrawSegment(s, kBoundaryEntry);
         return;
     }
-    if (m_scaleValue <= 0)
+    // Only 0 asks for a scale: a negative one draws the curves on the other side.
+    if (m_scaleValue == 0)
         m_scaleValue = float(bandScaleValue(m_samples));
     for (int s = 0; s < int(m.segments.size()); ++s)
         if (m.segments[std::size_t(s)].useCount == 1)

@@ -144,15 +144,15 @@ void CPostLCurve::readMembers()
         showMissingOnce();
 }
 
-// The records of the members cannot be read: the model only is drawn, and this said once.
+// The records of the members do not fit the model (damaged results, never a missing file: they
+// were read with the model): the model only is drawn, and this said once.
 void CPostLCurve::showMissingOnce()
 {
     if (m_missingShown)
         return;
     m_missingShown = true;
     QTimer::singleShot(0, this, [] {
-        host().messageBox(poststr::ResultFileMissing, poststr::AppTitle,
-                          mb::Ok | mb::IconExclamation);
+        host().messageBox(poststr::DamagedResults, poststr::AppTitle, mb::Ok | mb::IconExclamation);
     });
 }
 
@@ -226,7 +226,8 @@ void CPostLCurve::editScale()
     float &scale = m_kind == kMemberBand ? m_band.scaleValue() : m_lines.scale();
     float value = scale;
     CScaleDialog dlg(this, kx::ui::text(poststr::ScaleCaptionText), &value);
-    // Any number is kept: 0 or a negative one is chosen again at the next drawing.
+    // Any number is kept: 0 is chosen again at the next drawing, a negative one draws the curves
+    // on the other side.
     if (dlg.exec() != QDialog::Accepted || !std::isfinite(value))
         return;
     scale = value;

@@ -326,8 +326,10 @@ void CPostValue::showMemberTable()
     const auto &members = memberResults(model(), wire ? kMemberWire : kMemberBeam);
     const auto rows = members ? memberRows(m_picks, *members) : std::nullopt;
     if (!rows) {
+        // The results were read with the model: records that do not fit its members are
+        // damaged results, not a missing file.
         closeLists();
-        problem(poststr::ResultFileMissing);
+        problem(poststr::DamagedResults);
         return;
     }
     const ResultTableKind kind = wire ? ResultTableKind::WireForces : ResultTableKind::BeamForces;

@@ -16,7 +16,10 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/num_format_dlg.h"
+#include "library/ui/num_input_dlg.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/qt_host.h"
+#include "library/ui/testing/input_events.h"
 #include "library/ui/ui_text.h"
 #include "post/views/scale_settings.h"
 
@@ -125,6 +128,48 @@ TEST_F(ResultDialogs, CancelledKeypadLeavesTheScaleDialogOpenAndTheValue)
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_FLOAT_EQ(value, 8.0f);
 }
+
+// The keypad's text is read as the C library reads a number: the longest number at its start,
+// 0 without one. Typed into the real keypad of the scale dialog, as a user types it.
+struct TypedScaleCase
+{
+    const char *name;
+    const char *typed;
+    float value;
+};
+
+class TypedScale : public ::testing::TestWithParam<TypedScaleCase>
+{
+};
+
+TEST_P(TypedScale, IsTheNumberAtTheStartOfTheText)
+{
+    using namespace kx::testing_input;
+    kx::ui::QtHost keypads;
+    HostScope scope(keypads);
+    float value = 3.5f;
+    CScaleDialog d(nullptr, "x", &value);
+    QTimer::singleShot(0, [] {
+        auto *keypad = dynamic_cast<CNumInpDlg *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(keypad);
+        keypad->SetText("");
+        keyClicks(keypad->field(), GetParam().typed);
+        ASSERT_EQ(keypad->GetText(), GetParam().typed);
+        keypad->accept();
+    });
+    d.change();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_FLOAT_EQ(value, GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultDialogs, TypedScale,
+                         testing::Values(TypedScaleCase{"Plain", "2.5", 2.5f},
+                                         TypedScaleCase{"Exponent", "3e2", 300.0f},
+                                         TypedScaleCase{"OpenExponent", "2e", 2.0f},
+                                         TypedScaleCase{"NegativeOpenExponent", "-1.5e", -1.5f},
+                                         TypedScaleCase{"PointOnly", ".", 0.0f},
+                                         TypedScaleCase{"SignOnly", "-", 0.0f}),
+                         kx::testing_support::CaseName{});
 
 TEST_F(ResultDialogs, ArrowSettingsSurviveARestartAndACancelLeavesTheDialogsReading)
 {
