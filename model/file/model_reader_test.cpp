@@ -120,6 +120,38 @@ TEST_F(DamagedFile, MalformedCountsIndicesAndLengthsAreRefused)
         expectRefused(patched(c.stream, c.at, c.bytes), c.what);
 }
 
+// The square's four 8-node elements over 21 nodes, one row of 16-bit words per mesh record from
+// record 41: a node an element uses must lie in 1..21, whichever slot and whatever sign it has,
+// and the refusal says which step, element and node.
+TEST_F(DamagedFile, AnElementNamingANodeOutsideTheNodesIsRefusedByStepElementAndNode)
+{
+    struct Case
+    {
+        const char *what;
+        int element;
+        int slot;
+        std::int16_t node;
+    } cases[] = {
+        {"first node 0", 1, 0, 0},
+        {"second node 0", 2, 1, 0},
+        {"last used node 0", 4, 7, 0},
+        {"corner node negative", 3, 2, -3},
+        {"mid-side node beyond the nodes", 1, 5, 22},
+    };
+    for (const Case &c : cases) {
+        const std::size_t at = std::size_t(40 + c.element) * 40 + std::size_t(c.slot) * 2;
+        const auto word = std::uint16_t(c.node);
+        const Bytes file =
+            patched("Quiva.MSH", at, {std::uint8_t(word & 0xff), std::uint8_t(word >> 8)});
+        expectRefused(file, c.what);
+        const OpenResult r = openModelBytes(scratch, file);
+        EXPECT_NE(r.detail.find("step 1: element " + std::to_string(c.element) + " names node " +
+                                std::to_string(c.node) + " outside 1..21"),
+                  std::string::npos)
+            << c.what << ": " << r.detail;
+    }
+}
+
 TEST_F(DamagedFile, ARequestedStepIsClampedToTheStepsOfTheFile)
 {
     model::ModelData st;
