@@ -151,4 +151,12 @@ std::string cannotReadMessage(const std::string &path)
            text(libstr::PathLabel) + platform::readablePath(path);
 }
 
+bool readMayBeRetried(const std::string &path)
+{
+    if (!notAFileMessage(path).empty())
+        return false;
+    const int error = platform::readOpenError(path);
+    return error == ENOENT || error == EIO;
+}
+
 } // namespace kx

@@ -40,4 +40,9 @@ std::string notAFileMessage(const std::string &path);
 // the same cause in the same words.
 std::string cannotReadMessage(const std::string &path);
 
+// Whether the open to read `path` fails for a reason a retry may cure: nothing there yet (a
+// drive not yet mounted, a file still on its way) or an input/output error of the device. False
+// when it opens, and for what no retry cures (no file, no permission, a link loop, a long name).
+bool readMayBeRetried(const std::string &path);
+
 } // namespace kx
