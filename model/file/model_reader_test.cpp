@@ -106,6 +106,8 @@ TEST_F(DamagedFile, MalformedCountsIndicesAndLengthsAreRefused)
         {"pair count 11", "Quiva.DAT", 26, {11, 0}},
         {"key point count 1401", "Quiva.DAT", 306, {0x79, 0x05}},
         {"element node beyond the nodes", "Quiva.MSH", 41 * 40, {99, 0}},
+        {"element of type 0, which uses no node", "Quiva.MSH", 41 * 40 + 18, {0, 0}},
+        {"element of type 7", "Quiva.MSH", 41 * 40 + 18, {7, 0}},
         {"segment flag count above the segments", "Step_1/Segment.DAT", 0, {5, 0}},
         {"segment record size past the stream", "StepData_1/Segment.DAT", 8, {0xff, 0x7f}},
         {"segment division 24", "StepData_1/Segment.DAT", 16, {24, 0}},

@@ -307,8 +307,9 @@ void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nod
                 x = std::int16_t(std::abs(x));
             st.elementAt(e, k) = x;
         }
-        if (st.elementAt(e, 9) > etype::Beam)
-            chk.fail("element type " + std::to_string(st.elementAt(e, 9)));
+        if (elementNodeSlots(st.elementAt(e, 9)) == 0)
+            chk.fail("step " + std::to_string(step) + ": element " + std::to_string(e + 1) +
+                     " of type " + std::to_string(st.elementAt(e, 9)));
         requireNodes(e, true);
     }
     auto append = [&](const segment &s, int a, int b, int c, int type) {
