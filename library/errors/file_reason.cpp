@@ -156,4 +156,12 @@ std::string cannotReadMessage(const std::string &path, int error)
            text(libstr::PathLabel) + platform::readablePath(path);
 }
 
+bool readMayBeRetried(const std::string &path)
+{
+    if (!notAFileMessage(path).empty())
+        return false;
+    const int error = platform::readOpenError(path);
+    return error == ENOENT || error == EIO;
+}
+
 } // namespace kx
