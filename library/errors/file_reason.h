@@ -45,7 +45,7 @@ std::string cannotReadMessage(const std::string &path, int error);
 
 // Whether the open to read `path` fails for a reason a retry may cure: nothing there yet (a
 // drive not yet mounted, a file still on its way) or an input/output error of the device. False
-// when it opens, and for what no retry cures (no file, no permission, a link loop, a long name).
+// when it opens, and for what no retry cures (not a file, no permission, a link loop, a long name).
 bool readMayBeRetried(const std::string &path);
 
 } // namespace kx
