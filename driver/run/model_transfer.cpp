@@ -344,8 +344,7 @@ int StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t resu
         hr < 0)
         throw resultsKeptAside(*root, modelPath, work,
                                writeErrorReason(error == 0 ? EIO : error, modelPath) +
-                                   text(libstr::PathLabel) +
-                                   platform::readablePath(modelPath));
+                                   text(libstr::PathLabel) + platform::readablePath(modelPath));
     try {
         return msh::countAnalysedSteps(*mesh);
     } catch (const FormatError &) {

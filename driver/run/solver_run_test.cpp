@@ -526,8 +526,7 @@ const UnusablePathCase kUnusablePaths[] = {
          ::chmod(folder.c_str(), 01777);
          return ::lchown(s.modelPath.c_str(), 60115, 60115) == 0 ? s.modelPath : std::string();
      },
-     RunOutcome::ModelFolderReadOnly, driverstr::ModelNotStorable, libstr::ReasonOthersLink,
-     true},
+     RunOutcome::ModelFolderReadOnly, driverstr::ModelNotStorable, libstr::ReasonOthersLink, true},
 };
 
 class UnusablePathTest : public SolverRunTest,
@@ -540,8 +539,8 @@ TEST_P(UnusablePathTest, StartsNoSolverAndSaysWhy)
     namespace fs = std::filesystem;
     if (GetParam().needsRoot && ::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can give a link to another user";
-    if (GetParam().needsRoot && kx::testing_support::readBytes("/proc/sys/fs/protected_symlinks")
-                                    .starts_with("1"))
+    if (GetParam().needsRoot &&
+        kx::testing_support::readBytes("/proc/sys/fs/protected_symlinks").starts_with("1"))
         GTEST_SKIP() << "the system refuses to read the model through another user's link";
     RunSettings s = settingsInModelsFolder();
     const fs::path folder = fs::path(s.modelPath).parent_path();
