@@ -205,10 +205,19 @@ std::string followLinks(const std::string &path, int *refusal)
 }
 
 // The file a replace of `path` writes, or why it writes none (followLinks).
+// The path whose last write on this thread was refused at a link (another user's, or one that
+// changed while it was read): the refusal's message must name that cause even once the link is
+// gone again, as a racing user leaves it.
+thread_local std::string t_refusedAtLink;
+
 int writtenFile(const std::string &path, std::string &target)
 {
     int refusal = 0;
     target = followLinks(path, &refusal);
+    if (refusal == EACCES)
+        t_refusedAtLink = path;
+    else if (t_refusedAtLink == path)
+        t_refusedAtLink.clear();
     return refusal;
 }
 
@@ -221,6 +230,8 @@ std::string resolveLinks(const std::string &path)
 
 bool stopsAtOthersLink(const std::string &path)
 {
+    if (!t_refusedAtLink.empty() && t_refusedAtLink == path)
+        return true;
     const std::filesystem::path stop = followLinks(path, nullptr);
     struct stat seen
     {

@@ -146,6 +146,8 @@ TEST_P(ReplaceWhileALinkChanges, WritesOnlyThroughTheLinkItLookedAt)
     if (!c.written) {
         EXPECT_EQ(r.error, EACCES);
     }
+    // The refusal's message names the link as its cause even when the link is gone by then.
+    EXPECT_EQ(stopsAtOthersLink(name), !c.written);
     EXPECT_EQ(kx::testing_support::readBytes(f.mine().string()), c.mine);
     EXPECT_EQ(kx::testing_support::readBytes(f.theirs().string()), "theirs");
     if (c.race == Race::LinkIntoFreeName) {
