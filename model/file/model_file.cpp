@@ -322,9 +322,16 @@ std::string writeFailureText(const InputError &failure)
     const auto *storage = dynamic_cast<const StorageFailure *>(&failure);
     if (!storage)
         return kx::text(modelstr::CannotWriteModel) + failure.what();
-    return withFileErrorReason(kx::text(modelstr::CannotWriteModel) +
-                                   kx::text(storageResultTextId(storage->code())),
-                               storage->systemError(), storage->context());
+    const int error = storage->systemError();
+    const std::string &path = storage->context();
+    // A name the write refuses to follow (a link loop, another user's link) is told by that
+    // reason alone: the storage text would name a failed read or a permission instead.
+    if (const std::string reason = writeErrorReason(error, path);
+        error == ELOOP || reason == kx::text(libstr::ReasonOthersLink))
+        return withWriteErrorReason(kx::text(modelstr::CannotWriteModel) + reason, error, path);
+    return withWriteErrorReason(kx::text(modelstr::CannotWriteModel) +
+                                    kx::text(storageResultTextId(storage->code())),
+                                error, path);
 }
 
 OpenResult openModelFile(ModelData &st, const std::string &path, const ReadOptions &opt)
