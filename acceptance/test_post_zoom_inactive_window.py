@@ -53,7 +53,9 @@ def scenario(s):
     wait_settled("the windows tiled", lambda: {t: s.extents(a) for t, a in areas.items()})
     linked = s.menu_item(frame, "ズーム(&Z)", "倍率をそろえる(&T)")
     check(s.has_state(linked, s.atspi.STATE_CHECKED), "倍率をそろえる is not on")
-    before = scales(s, post, frame)
+    # Tiling fits each window anew; the linked views then take the active window's scale.
+    before = wait_until("the tiled windows at one scale", lambda: (
+        lambda read: read if len(set(read.values())) == 1 else None)(scales(s, post, frame)))
     print(f"scales before: {before}")
     s.screenshot("tiled")
 
