@@ -341,8 +341,11 @@ void PreFrameShell::showConfirmation()
 void PreFrameShell::copyPicture()
 {
     CSubWnd *w = m_frame.activeModelWindow();
-    if (!w)
+    if (!w) {
+        if (auto *screen = dynamic_cast<kx::ui::PushedScreen *>(m_frame.topScreen()))
+            screen->copyDrawing();
         return;
+    }
     // The picture goes to the clipboard as SVG, with a bitmap beside it.
     const QSize size = w->canvas()->size();
     QByteArray svg;

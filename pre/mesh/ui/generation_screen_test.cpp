@@ -18,6 +18,7 @@
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
+#include "pre/frame/ui/total_view.h"
 #include "pre/mesh/example_geometry.h"
 #include "pre/mesh/testing/model_builder.h"
 #include "pre/mesh/ui/cen_wnd.h"
@@ -29,9 +30,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -334,6 +337,66 @@ TEST_F(GenerationScreen, PromptsForTheDecisionAtThePushAndItsHiddenKeyOpensTheCo
     EXPECT_TRUE(frame()->keys().activate("Ctrl+Alt+Shift+F1"));
     EXPECT_TRUE(opened);
     EXPECT_NE(screen(), nullptr); // the screen stays under the dialog
+}
+
+// The screen's keys reach the frame's commands while the menu bar that shows them is hidden:
+// Ctrl+C and Ctrl+Ins copy the screen's drawing, F9 shows and hides the overview, Ctrl+S saves
+// and leaves the screen as it was. The file holds the shown mesh then: ｷｬﾝｾﾙ gives it up as a
+// change of the model, so that the next save writes none.
+TEST_F(GenerationScreen, ItsKeysActAndASaveKeepsItWhileCancelThenDropsTheSavedMesh)
+{
+    model::ModelData grid;
+    kx::mesh::testing::ModelBuilder(grid).grid(2, 2, 5.0f, 5.0f, 3);
+    open(grid);
+    ASSERT_EQ(data().elementCount, 0);
+    {
+        // An edit not yet saved: the save writes the model whole, with the shown mesh.
+        model::EditScope edit(app->store());
+        edit.data().MaxIterations = 7;
+        edit.changed(model::ChangeKind::DataOnly);
+    }
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(waitUntil([&] { return screen() && screen()->meshShown(); }));
+    frame()->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return frame()->isActiveWindow(); }));
+    const auto press = [&](QKeyCombination k) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : screen(), k.key(), k.keyboardModifiers());
+        settle();
+    };
+
+    for (QKeyCombination k : {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert}) {
+        QGuiApplication::clipboard()->clear();
+        press(k);
+        EXPECT_EQ(QGuiApplication::clipboard()->image().size(), screen()->size())
+            << QKeySequence(k).toString().toStdString();
+    }
+    const bool overview = frame()->overview()->isVisible();
+    press(QKeyCombination(Qt::Key_F9));
+    EXPECT_NE(frame()->overview()->isVisible(), overview);
+    press(QKeyCombination(Qt::Key_F9));
+    EXPECT_EQ(frame()->overview()->isVisible(), overview);
+
+    const int elements = data().elementCount;
+    press(Qt::CTRL | Qt::Key_S);
+    model::ModelData saved;
+    ASSERT_TRUE(model::file::openModelFile(saved, data().Doc.path).ok);
+    EXPECT_EQ(saved.elementCount, elements);
+    EXPECT_FALSE(data().Doc.modified);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_TRUE(screen()->meshShown());
+    EXPECT_TRUE(screen()->decideButton()->isEnabled());
+    EXPECT_EQ(data().elementCount, elements);
+
+    screen()->backButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+    EXPECT_EQ(data().elementCount, 0);
+    EXPECT_TRUE(data().Doc.modified);
+    EXPECT_TRUE(frame()->windowTitle().contains(QString::fromUtf8("(更新)")));
+    frame()->runCommand(cmd::Save);
+    model::ModelData reread;
+    ASSERT_TRUE(model::file::openModelFile(reread, data().Doc.path).ok);
+    EXPECT_EQ(reread.elementCount, 0);
 }
 
 } // namespace

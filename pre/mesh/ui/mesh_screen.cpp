@@ -65,15 +65,18 @@ QPushButton *CMeshScreen::addBarButton(int id, const QString &text, std::functio
 void CMeshScreen::addViewButtons()
 {
     m_bar->addSeparator();
-    addBarButton(cmd::Copy, kx::ui::text(prestr::CopyButton), [this] {
-        QImage image(size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        paintScreen(p, m_view.transform());
-        QGuiApplication::clipboard()->setImage(image);
-    });
+    addBarButton(cmd::Copy, kx::ui::text(prestr::CopyButton), [this] { copyDrawing(); });
     addBarButton(cmd::ZoomIn, kx::ui::text(prestr::ZoomInButton), [this] { zoomIn(); });
     addBarButton(cmd::ZoomOut, kx::ui::text(prestr::ZoomOutButton), [this] { zoomOut(); });
+}
+
+void CMeshScreen::copyDrawing()
+{
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    paintScreen(p, m_view.transform());
+    QGuiApplication::clipboard()->setImage(image);
 }
 
 void CMeshScreen::zoomIn()

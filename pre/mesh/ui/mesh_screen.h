@@ -34,6 +34,7 @@ public:
     // Pops it (the back button, Esc, the close box).
     void back();
 
+    void copyDrawing() override;
     void zoomIn();
     void zoomOut();
     void fitModel();
