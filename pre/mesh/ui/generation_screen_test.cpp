@@ -28,20 +28,24 @@
 #include "pre/model_editors/ui/settings_dialogs.h"
 #include "pre/resources/pre_string_ids.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <tuple>
 
 namespace kx::pre::ui {
 namespace {
@@ -397,6 +401,55 @@ TEST_F(GenerationScreen, ItsKeysActAndASaveKeepsItWhileCancelThenDropsTheSavedMe
     model::ModelData reread;
     ASSERT_TRUE(model::file::openModelFile(reread, data().Doc.path).ok);
     EXPECT_EQ(reread.elementCount, 0);
+}
+
+// The bar's zoom buttons are the frame's: pressed, they arm the frame's zoom mode, whose click
+// zooms the screen's drawing in, the point clicked brought to its centre (the step windows stay
+// as they are); the mode ends with the screen.
+TEST_F(GenerationScreen, ItsZoomButtonsArmTheFramesZoomModeOnItsDrawing)
+{
+    model::ModelData grid;
+    kx::mesh::testing::ModelBuilder(grid).grid(2, 2, 5.0f, 5.0f, 3);
+    open(grid);
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(waitUntil([&] { return screen() && screen()->meshShown(); }));
+    QToolBar *bar = frame()->GetModalScreenBar();
+    ASSERT_NE(bar, nullptr);
+    const auto button = [&](int id) {
+        return qobject_cast<QAbstractButton *>(bar->widgetForAction(frame()->action(id)));
+    };
+    ASSERT_NE(button(cmd::ZoomOut), nullptr);
+    ASSERT_NE(button(cmd::ZoomIn), nullptr);
+    const float scale = screen()->view().transform().scale;
+    const float drawing = frame()->GetStepWnd(0)->GetScale();
+
+    button(cmd::ZoomIn)->click();
+    settle();
+    ASSERT_TRUE(frame()->zoomMode().active());
+    EXPECT_EQ(screen()->view().transform().scale, scale) << "armed, not zoomed";
+    EXPECT_TRUE(frame()->action(cmd::ZoomIn)->isChecked());
+    const QPoint at(screen()->width() / 3, screen()->height() / 3);
+    const model::FPoint under =
+        model::deviceToWorld(screen()->view().transform(), model::DevicePoint{at.x(), at.y()});
+    for (auto [type, buttons, time] : {std::tuple{QEvent::MouseButtonPress, Qt::LeftButton, 1000},
+                                       {QEvent::MouseButtonRelease, Qt::NoButton, 1050}}) {
+        QMouseEvent e(type, QPointF(at), screen()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        e.setTimestamp(ulong(time));
+        QApplication::sendEvent(screen(), &e);
+    }
+    const model::ViewTransform &v = screen()->view().transform();
+    EXPECT_FLOAT_EQ(v.scale, scale * 1.5f);
+    const model::FPoint centre =
+        model::deviceToWorld(v, model::DevicePoint{v.width / 2, v.height / 2});
+    EXPECT_NEAR(centre.x, under.x, 2.0f / v.scale);
+    EXPECT_NEAR(centre.y, under.y, 2.0f / v.scale);
+    EXPECT_EQ(frame()->GetStepWnd(0)->GetScale(), drawing);
+
+    screen()->backButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+    EXPECT_FALSE(frame()->zoomMode().active());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace
