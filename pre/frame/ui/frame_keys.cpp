@@ -33,11 +33,12 @@ bool shownItem(const QAction *a)
 
 FrameKeys::FrameKeys(QWidget &owner, FrameActions &actions) : m_owner(owner), m_actions(actions) {}
 
-void FrameKeys::carry(int table)
+void FrameKeys::carry(int table, bool overScreen)
 {
-    if (table == m_table)
+    if (table == m_table && overScreen == m_overScreen)
         return;
     m_table = table;
+    m_overScreen = overScreen;
     // The shortcuts are kept and given new keys: a table may change while the frame's children
     // are being walked (an activation during show), so none is ever deleted here.
     std::size_t used = 0;
@@ -47,10 +48,10 @@ void FrameKeys::carry(int table)
         // A key of a command still to come does nothing, so the window's own handling keeps it.
         if (!m_actions.action(k.command))
             continue;
-        // A command that carries the key itself (its menu item shows it) needs no second binding,
-        // as long as an item of it is shown: the hidden menu bar of a pushed screen carries none.
+        // A command that carries the key itself (its menu item shows it) needs no second binding;
+        // over a screen, only where an item of it is shown: the hidden menu bar carries none.
         const bool carried = std::any_of(actions.begin(), actions.end(), [&](QAction *a) {
-            return a->shortcuts().contains(keys) && shownItem(a);
+            return a->shortcuts().contains(keys) && (!overScreen || shownItem(a));
         });
         if (carried)
             continue;

@@ -452,11 +452,15 @@ void CPreMainWnd::applyAccelerators()
     if (m_closing)
         return;
     int own = 0;
-    if (CSubWnd *active = activeModelWindow())
+    bool screensTable = false;
+    if (CSubWnd *active = activeModelWindow()) {
         own = active->GetAccelId();
-    else if (auto *screen = dynamic_cast<kx::ui::PushedScreen *>(topScreen()))
+    } else if (auto *screen = dynamic_cast<kx::ui::PushedScreen *>(topScreen())) {
         own = screen->keyTable();
-    m_keys.carry(frameAcceleratorTable(m_zoom.mode().active(), own));
+        screensTable = own != 0;
+    }
+    const int table = frameAcceleratorTable(m_zoom.mode().active(), own);
+    m_keys.carry(table, screensTable && table == own);
 }
 
 // ---------------------------------------------------------------- events
