@@ -26,6 +26,7 @@
 #include "pre/mesh/ui/mesh_wait_dlg.h"
 #include "pre/model_editors/ui/fuk_wnd.h"
 #include "pre/model_editors/ui/settings_dialogs.h"
+#include "pre/page_layout/ui/pre_page_layout.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QAbstractButton>
@@ -344,11 +345,12 @@ TEST_F(GenerationScreen, PromptsForTheDecisionAtThePushAndItsHiddenKeyOpensTheCo
 }
 
 // The screen's keys reach the frame's commands while the menu bar that shows them is hidden:
-// Ctrl+C and Ctrl+Ins copy the screen's drawing, F9 shows and hides the overview, Ctrl+S saves
-// and leaves the screen as it was. The file holds the shown mesh then: ｷｬﾝｾﾙ gives it up as a
-// change of the model, so that the next save writes none.
+// Ctrl+C and Ctrl+Ins copy the screen's drawing, F9 shows and hides the overview, Ctrl+P lays out
+// the pages over it, Ctrl+S saves and leaves the screen as it was. The file holds the shown mesh
+// then: ｷｬﾝｾﾙ gives it up as a change of the model, so that the next save writes none.
 TEST_F(GenerationScreen, ItsKeysActAndASaveKeepsItWhileCancelThenDropsTheSavedMesh)
 {
+    installPageLayout(*frame());
     model::ModelData grid;
     kx::mesh::testing::ModelBuilder(grid).grid(2, 2, 5.0f, 5.0f, 3);
     open(grid);
@@ -380,6 +382,18 @@ TEST_F(GenerationScreen, ItsKeysActAndASaveKeepsItWhileCancelThenDropsTheSavedMe
     EXPECT_NE(frame()->overview()->isVisible(), overview);
     press(QKeyCombination(Qt::Key_F9));
     EXPECT_EQ(frame()->overview()->isVisible(), overview);
+
+    // The page layout over the screen, and back to it.
+    press(Qt::CTRL | Qt::Key_P);
+    ASSERT_EQ(frame()->pushedCount(), 2);
+    EXPECT_NE(frame()->topScreen(), screen());
+    frame()->PopModalScreen();
+    settle();
+    ASSERT_EQ(frame()->pushedCount(), 1);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_TRUE(screen()->isVisible());
+    frame()->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return frame()->isActiveWindow(); }));
 
     const int elements = data().elementCount;
     press(Qt::CTRL | Qt::Key_S);
