@@ -149,6 +149,8 @@ struct segment
 
     // Whether the segment starts or ends at key point k (1-based).
     bool endsAt(int k) const { return startKeyPoint == k || endKeyPoint == k; }
+    // The key point (1-based) at the other end from key point k.
+    int otherEnd(int k) const { return startKeyPoint == k ? endKeyPoint : startKeyPoint; }
 
     // Resets every field but the work word.
     void Init()
