@@ -1,4 +1,5 @@
 #include "library/utilities/path_utils.h"
+#include "platform/files/file_tree.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -42,12 +43,10 @@ std::string GetPathExt(std::string_view path)
 
 std::string GetFullPath(std::string_view path)
 {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(std::string(path), ec);
-    if (ec)
+    const std::string absolute = platform::absolutePath(std::string(path));
+    if (absolute.empty())
         return std::string(path);
-    std::string s = p.lexically_normal().string();
-    return s;
+    return std::filesystem::path(absolute).lexically_normal().string();
 }
 
 } // namespace kx
