@@ -162,7 +162,7 @@ private:
     auto openStepFile(const std::string &name)
     {
         auto in = m_files.openStepFile(name);
-        if (!in)
+        if (!in.is_open())
             throw RunEnd(perr::CannotOpen, "extended input file " + name);
         return in;
     }
