@@ -1,4 +1,5 @@
 #include "library/utilities/path_utils.h"
+
 #include "platform/files/file_tree.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Refuses file access in product code that does not go through platform/: the std::filesystem
-calls that ask or change the file system (a path's own parts are free to take apart) and the
-standard file streams.
+calls that ask or change the file system (taking a path apart asks nothing and stays free) and
+the standard file streams.
 
     check_file_access.py [TREE]
 
