@@ -4,6 +4,7 @@
 
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
+#include "platform/files/file_tree.h"
 #include "platform/process/tool_arguments.h"
 
 #include <filesystem>
@@ -36,8 +37,7 @@ int main(int argc, char **argv)
     if (args.operands().size() != 1)
         return args.refuse();
     const std::filesystem::path dir(args.operands()[0]);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    platform::makeFolders(dir.string());
     model::ModelData st;
     bool ok = true;
     model::file::buildSquareModel(st, false);

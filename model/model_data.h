@@ -115,19 +115,14 @@ struct CKeyPoint
     uint16_t nodeNumber = 0;
     uint16_t flags = 0;
 
-    void Init()
-    {
-        x = 0.0f;
-        y = 0.0f;
-        nodeNumber = 0;
-        flags = 0;
-    }
+    // Resets every field but the work word.
+    void Init() { CopyFrom(CKeyPoint{}); }
+    // Copies every field but the work word.
     void CopyFrom(const CKeyPoint &o)
     {
-        x = o.x;
-        y = o.y;
-        nodeNumber = o.nodeNumber;
-        flags = o.flags;
+        const uint32_t w = work;
+        *this = o;
+        work = w;
     }
     FPoint point() const { return {x, y}; }
     bool operator==(const CKeyPoint &) const = default;
@@ -154,40 +149,24 @@ struct segment
 
     // Whether the segment starts or ends at key point k (1-based).
     bool endsAt(int k) const { return startKeyPoint == k || endKeyPoint == k; }
+    // The key point (1-based) at the other end from key point k.
+    int otherEnd(int k) const { return startKeyPoint == k ? endKeyPoint : startKeyPoint; }
 
+    // Resets every field but the work word.
     void Init()
     {
-        regionUse = 0;
-        memberSet = 1;
-        type = kSegmentStraight;
-        divisionCount = 1;
-        memberNumber = 0;
-        startKeyPoint = 0;
-        endKeyPoint = 0;
-        nodeChain.fill(0);
-        refX = 0.0f;
-        refY = 0.0f;
-        divisionLock = 0;
-        flags = 0;
-        styleObject = 0;
-        curve = CurveRef{};
+        const uint32_t w = work;
+        *this = segment{};
+        work = w;
     }
-    // Shares the curve record; the work word and the style object are not copied.
+    // Copies every field, sharing the curve record, but the work word and the style object.
     void CopyFrom(const segment &o)
     {
-        regionUse = o.regionUse;
-        memberSet = o.memberSet;
-        type = o.type;
-        divisionCount = o.divisionCount;
-        memberNumber = o.memberNumber;
-        startKeyPoint = o.startKeyPoint;
-        endKeyPoint = o.endKeyPoint;
-        refX = o.refX;
-        refY = o.refY;
-        divisionLock = o.divisionLock;
-        nodeChain = o.nodeChain;
-        flags = o.flags;
-        curve = o.curve;
+        const uint32_t w = work;
+        const int32_t style = styleObject;
+        *this = o;
+        work = w;
+        styleObject = style;
     }
     bool isCurve() const { return type == kSegmentCurve; }
     bool operator==(const segment &) const = default;

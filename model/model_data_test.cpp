@@ -6,7 +6,12 @@
 #include "platform/testing/case_names.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kx::model {
 namespace {
@@ -131,6 +136,105 @@ TEST(ModelData, StorableFloats)
     for (const Case &c : cases)
         EXPECT_EQ(model::isStorableFloat(c.v), c.ok) << c.v;
 }
+
+// Init and CopyFrom of the key-point and segment records take every field but the kept ones (the
+// work word; in a segment's copy also the style object): each byte of the record is flipped in
+// turn, so a field added later and left out of either fails here without being named.
+using FieldBytes = std::vector<unsigned char>;
+
+// The record's bytes with its padding cleared, so that two records compare field by field.
+template <class T> FieldBytes fieldBytes(T record)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    __builtin_clear_padding(&record);
+    FieldBytes out(sizeof(T));
+    std::memcpy(out.data(), &record, sizeof(T));
+    return out;
+}
+
+template <class T> T flipped(std::size_t byte)
+{
+    T record{};
+    reinterpret_cast<unsigned char *>(&record)[byte] ^= 0x01;
+    return record;
+}
+
+constexpr uint32_t kTargetWork = 0xa5a5a5a5;
+constexpr int32_t kTargetStyle = 0x5a5a5a5a;
+
+struct WholeRecordCase
+{
+    std::string name;
+    std::size_t size = 0;
+    // The record after the call with `byte` flipped (in the source of a copy, in the target of a
+    // reset) and what it must be.
+    std::function<std::pair<FieldBytes, FieldBytes>(std::size_t byte)> resultAndExpected;
+};
+
+void PrintTo(const WholeRecordCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::vector<WholeRecordCase> wholeRecordCases()
+{
+    return {
+        {"KeyPointInit", sizeof(CKeyPoint),
+         [](std::size_t byte) {
+             CKeyPoint target = flipped<CKeyPoint>(byte);
+             CKeyPoint expected{};
+             expected.work = target.work;
+             target.Init();
+             return std::pair(fieldBytes(target), fieldBytes(expected));
+         }},
+        {"KeyPointCopyFrom", sizeof(CKeyPoint),
+         [](std::size_t byte) {
+             const CKeyPoint source = flipped<CKeyPoint>(byte);
+             CKeyPoint target{};
+             target.work = kTargetWork;
+             target.CopyFrom(source);
+             CKeyPoint expected = source;
+             expected.work = kTargetWork;
+             return std::pair(fieldBytes(target), fieldBytes(expected));
+         }},
+        {"SegmentInit", sizeof(segment),
+         [](std::size_t byte) {
+             segment target = flipped<segment>(byte);
+             segment expected{};
+             expected.work = target.work;
+             target.Init();
+             return std::pair(fieldBytes(target), fieldBytes(expected));
+         }},
+        {"SegmentCopyFrom", sizeof(segment),
+         [](std::size_t byte) {
+             const segment source = flipped<segment>(byte);
+             segment target{};
+             target.work = kTargetWork;
+             target.styleObject = kTargetStyle;
+             target.CopyFrom(source);
+             segment expected = source;
+             expected.work = kTargetWork;
+             expected.styleObject = kTargetStyle;
+             return std::pair(fieldBytes(target), fieldBytes(expected));
+         }},
+    };
+}
+
+class WholeRecord : public ::testing::TestWithParam<WholeRecordCase>
+{
+};
+
+TEST_P(WholeRecord, TakesEveryFieldButTheKeptOnes)
+{
+    const WholeRecordCase &c = GetParam();
+    for (std::size_t byte = 0; byte < c.size; ++byte) {
+        const auto [result, expected] = c.resultAndExpected(byte);
+        EXPECT_EQ(result, expected) << "byte " << byte;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, WholeRecord, ::testing::ValuesIn(wholeRecordCases()),
+                         [](const auto &info) { return info.param.name; });
 
 } // namespace
 } // namespace kx::model

@@ -10,8 +10,9 @@ frame (pre/frame) sits above them; tests, which assemble the program's windows, 
 Inside library/, model/, the headless code of pre/ and the whole of post/ (its windows too: the
 program's frame sits above the result windows) the sub-folders are ranked as well (RANKS): a folder
 includes only folders of a lower rank, never one beside it or above; tests, test support, benches,
-fuzz targets and tools, which assemble the parts, may include any. A new sub-folder takes its place
-in RANKS.
+fuzz targets and command-line programs, which assemble the parts, may include any. A file in a
+tools/ folder is such a program when it defines main(); pre's drawing tools (pre/geometry_editor/
+tools/) are code of their area and ranked with it. A new sub-folder takes its place in RANKS.
 Usage: check_dependencies.py [TREE]
 """
 
@@ -46,9 +47,10 @@ RANKS = {
 }
 # Areas whose window folders are ranked with the rest of their sub-folder.
 RANKED_WINDOWS = {'post'}
-# Code that assembles the parts of an area rather than being one.
-ASSEMBLERS = {'testing', 'bench', 'fuzz', 'tools'}
+# Code that assembles the parts of an area rather than being one; a tools/ folder's programs too.
+ASSEMBLERS = {'testing', 'bench', 'fuzz'}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+MAIN = re.compile(r'^\s*int\s+main\s*\(', re.MULTILINE)
 
 
 def in_ui(path):
@@ -74,12 +76,20 @@ def sub_folder(path):
     return parts[1] if len(parts) > 2 else ''
 
 
-def check_rank(path, target):
+def assembles(path, program):
+    """Whether `path` assembles the parts of its area: a test, test support, a bench, a fuzz
+    target, or a command-line program (`program`: it defines main) in a tools/ folder."""
+    folders = set(path.split('/')[1:-1])
+    return (path.endswith('_test.cpp') or bool(ASSEMBLERS & folders)
+            or (program and 'tools' in folders))
+
+
+def check_rank(path, target, program=False):
     """Why `path` may not include `target` by the ranks of the area's sub-folders, or None."""
     area = path.split('/', 1)[0]
     windows = in_ui(path) or in_ui(target)
     if (area not in RANKS or target.split('/', 1)[0] != area
-            or (windows and area not in RANKED_WINDOWS) or path.endswith('_test.cpp') or ASSEMBLERS & set(path.split('/')[1:-1])):
+            or (windows and area not in RANKED_WINDOWS) or assembles(path, program)):
         return None
     source, reached = sub_folder(path), sub_folder(target)
     if source == reached:
@@ -93,8 +103,9 @@ def check_rank(path, target):
     return None
 
 
-def check_include(path, target):
-    """The reason why `path` may not include `target`, or None."""
+def check_include(path, target, program=False):
+    """The reason why `path` (a command-line program when `program`) may not include `target`,
+    or None."""
     area = path.split('/', 1)[0]
     target_area = target.split('/', 1)[0]
     if target_area not in AREAS or target_area == area:
@@ -104,7 +115,7 @@ def check_include(path, target):
     if in_ui(target) and not in_ui(path) and area != 'apps':
         return 'headless code includes no ui/ header'
     reason = check_pre_windows(path, target)
-    return reason if reason else check_rank(path, target)
+    return reason if reason else check_rank(path, target, program)
 
 
 def check_pre_windows(path, target):
@@ -135,12 +146,14 @@ def violations(root):
                 continue
             path = os.path.normpath(os.path.join(rel_folder, name)).replace(os.sep, '/')
             with open(os.path.join(folder, name), encoding='utf-8', errors='replace') as f:
-                for number, line in enumerate(f, 1):
-                    m = INCLUDE.match(line)
-                    if m:
-                        reason = check_include(path, m.group(1))
-                        if reason:
-                            found.append(f'{path}:{number}: "{m.group(1)}": {reason}')
+                text = f.read()
+            program = bool(MAIN.search(text))
+            for number, line in enumerate(text.splitlines(), 1):
+                m = INCLUDE.match(line)
+                if m:
+                    reason = check_include(path, m.group(1), program)
+                    if reason:
+                        found.append(f'{path}:{number}: "{m.group(1)}": {reason}')
     return found
 
 

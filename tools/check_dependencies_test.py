@@ -11,7 +11,9 @@ spec = importlib.util.spec_from_file_location(
 check = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(check)
 
-# (name, file, include, refused)
+MAIN = 'int main(int argc, char **argv)\n{\n    return argc > 1;\n}\n'
+
+# (name, file, include, refused[, what the file holds after its includes])
 CASES = [
     ('model_includes_pre', 'model/file/model_file.cpp', 'pre/core/editor_state.h', True),
     ('model_includes_post', 'model/model_data.h', 'post/core/post_model.h', True),
@@ -79,13 +81,20 @@ CASES = [
     ('loads_uses_solver_input', 'model/loads/load_ops.cpp', 'model/solver_input/prefout.h', True),
     ('model_test_assembles', 'model/loads/load_ops_test.cpp', 'model/file/example_models.h',
      False),
-    ('model_tool_assembles', 'model/tools/pmxldump.cpp', 'model/file/model_dump.h', False),
+    ('model_tool_assembles', 'model/tools/pmxldump.cpp', 'model/file/model_dump.h', False, MAIN),
+    ('model_tool_header_is_code', 'model/tools/dump_options.h', 'model/file/model_dump.h', True),
+    # A tools/ folder of command-line programs assembles its area; pre's drawing tools are code.
+    ('pre_program_tool_assembles', 'pre/mesh/tools/excavation_geometry.cpp',
+     'pre/mesh_export/mesh_export.h', False, MAIN),
+    ('pre_drawing_tool_is_code', 'pre/geometry_editor/tools/extend_tool.cpp',
+     'pre/mesh/generat3.h', True),
     ('unranked_model_folder', 'model/newpart/x.cpp', 'model/model_data.h', True),
     ('pre_core_uses_mesh', 'pre/core/model_store.cpp', 'pre/mesh/generat3.h', True),
     ('pre_mesh_uses_core', 'pre/mesh/generat3.cpp', 'pre/core/geometry_ops/lookups.h', False),
     ('pre_editors_are_peers', 'pre/model_editors/region_edits.cpp', 'pre/mesh/generat3.h', True),
-    ('pre_bench_assembles', 'pre/core/bench/model_file_bench.cpp', 'pre/mesh/generat3.h', False),
-    ('pre_fuzz_assembles', 'pre/core/fuzz/old_file_fuzz.cpp', 'pre/mesh_export/fortran_format.h',
+    ('pre_bench_assembles', 'pre/mesh/bench/model_file_bench.cpp', 'pre/mesh_export/mesh_export.h',
+     False),
+    ('pre_fuzz_assembles', 'pre/mesh_export/fuzz/format_text_fuzz.cpp', 'pre/mesh/generat3.h',
      False),
     ('pre_headless_seen_from_any_window', 'pre/frame/ui/pre_main_wnd.cpp', 'pre/mesh/generat3.h', False),
     # post/ by rank, windows too: core, the result windows, the program's frame, the print page.
@@ -108,12 +117,13 @@ CASES = [
 
 class IncludeDirection(unittest.TestCase):
     def test_cases(self):
-        for name, path, target, refused in CASES:
+        for name, path, target, refused, *body in CASES:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:
                 full = os.path.join(root, path)
                 os.makedirs(os.path.dirname(full))
                 with open(full, 'w') as f:
                     f.write('// a file\n#include <vector>\n\n#include "%s"\n' % target)
+                    f.write(''.join(body))
                 found = check.violations(root)
                 if refused:
                     self.assertEqual(len(found), 1, found)

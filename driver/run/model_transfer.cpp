@@ -12,15 +12,18 @@
 #include "platform/compound_file/compound_file.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/files/file_calls.h"
+#include "platform/files/file_tree.h"
+#include "platform/files/regular_file.h"
 #include "platform/formats/analysed_steps.h"
 #include "platform/formats/byte_cursor.h"
 #include "platform/text/file_name_text.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <limits>
 #include <new>
 #include <optional>
 #include <span>
@@ -112,10 +115,9 @@ std::uint64_t roomForResults(const std::string &modelPath)
     for (const StatStg &e : elements)
         if (e.type == STGTY_STREAM && e.name == layout::kMesh)
             mesh = e.size;
-    std::error_code ec;
-    const std::uint64_t model = std::filesystem::file_size(modelPath, ec);
+    const std::uint64_t model = platform::fileSize(modelPath).value_or(0);
     constexpr std::uint64_t directory = 42 * 44;
-    return (ec ? 0 : model) + 9 * mesh + directory;
+    return model + 9 * mesh + directory;
 }
 
 // A work file that cannot be written says why (a full or read-only temporary folder).
@@ -129,14 +131,13 @@ void writeFile(const std::string &path, const Bytes &bytes)
 
 std::optional<Bytes> readFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    Bytes bytes;
+    if (platform::readRegularFile(path, std::numeric_limits<std::uint64_t>::max(), bytes) == 0)
+        return bytes;
+    if (platform::readOpenError(path) != 0) // not there, or not to be read
         return std::nullopt;
-    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw TransferError(kx::text(driverstr::WorkFileUnreadable) + text(libstr::PathLabel) +
-                            platform::readablePath(path));
-    return bytes;
+    throw TransferError(kx::text(driverstr::WorkFileUnreadable) + text(libstr::PathLabel) +
+                        platform::readablePath(path));
 }
 
 // One record of `from` bytes becomes one of `to` bytes; a short last record is padded with zeros.
@@ -228,9 +229,8 @@ ResultsNotStored::ResultsNotStored(const std::string &message, std::string keptA
 std::string modelFolder(const std::string &modelPath)
 {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path resolved = fs::weakly_canonical(fs::absolute(modelPath, ec), ec);
-    const fs::path folder = (ec ? fs::path(modelPath) : resolved).parent_path();
+    const std::string resolved = platform::resolvedPath(platform::absolutePath(modelPath));
+    const fs::path folder = fs::path(resolved.empty() ? modelPath : resolved).parent_path();
     return folder.empty() ? std::string(".") : folder.string();
 }
 

@@ -6,6 +6,7 @@
 #include "library/strings/text_format.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/files/file_calls.h"
+#include "platform/files/file_tree.h"
 #include "platform/text/number_text.h"
 
 #include <algorithm>
@@ -103,8 +104,7 @@ bool SolverRun::start()
         return fail(RunOutcome::NoWorkName, workParentFolder(m_settings.workFolder).string(),
                     error);
     m_work = std::move(*work);
-    std::error_code cwd;
-    m_startFolder = std::filesystem::current_path(cwd);
+    m_startFolder = platform::currentFolder();
     try {
         m_copy = copyOutSolverInput(m_settings.modelPath, m_work, m_layout);
     } catch (const ModelNotWritable &e) {
@@ -226,9 +226,9 @@ void SolverRun::finish(std::optional<int> exit, bool killed, RunOutcome failure)
             r.detail = e.what();
         }
     }
-    std::error_code cwd;
-    const std::filesystem::path current = std::filesystem::current_path(cwd);
-    r.recordsNotKept = m_work.keepRunRecords(cwd ? m_startFolder : current);
+    const std::string current = platform::currentFolder();
+    r.recordsNotKept =
+        m_work.keepRunRecords(current.empty() ? m_startFolder : std::filesystem::path(current));
     m_work.remove();
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -1,9 +1,11 @@
 #include "driver/run/work_set.h"
 
 #include "platform/files/file_calls.h"
+#include "platform/files/file_tree.h"
 #include "platform/files/folder_entries.h"
 #include "platform/files/leave_file.h"
 #include "platform/files/owned_folder.h"
+#include "platform/files/regular_file.h"
 #include "solver/protocol/solver_protocol.h"
 
 #include <algorithm>
@@ -22,11 +24,10 @@ namespace fs = std::filesystem;
 
 fs::path workParentFolder(const std::string &preferredFolder)
 {
-    std::error_code ec;
-    if (!preferredFolder.empty() && fs::is_directory(preferredFolder, ec))
+    if (!preferredFolder.empty() && platform::isFolder(preferredFolder))
         return fs::path(preferredFolder);
-    fs::path temp = fs::temp_directory_path(ec);
-    return ec ? fs::path("/tmp") : temp;
+    const std::string temp = platform::temporaryFolder();
+    return temp.empty() ? fs::path("/tmp") : fs::path(temp);
 }
 
 namespace {
@@ -146,14 +147,15 @@ std::vector<WorkSet::RecordNotKept> WorkSet::keepRunRecords(const fs::path &logF
         if (const int error = platform::leaveFile(from.string(), to.string()); error != 0)
             notKept.push_back({to.string(), error});
     };
-    std::error_code ec;
-    for (const fs::directory_entry &e : fs::directory_iterator(m_folder, ec)) {
-        const std::string name = e.path().filename().string();
-        if (isStepListing(name, m_base) && e.is_regular_file(ec))
-            keep(e.path(), m_folder.parent_path() / name);
+    for (const platform::FolderEntry &e : platform::folderEntries(m_folder.string()).entries) {
+        const fs::path path = m_folder / e.name;
+        if (isStepListing(e.name, m_base) &&
+            platform::pathKind(path.string()) == platform::PathKind::Regular)
+            keep(path, m_folder.parent_path() / e.name);
     }
     const fs::path log = m_folder / solver::protocol::IterationLogName;
-    if (!fs::is_regular_file(fs::symlink_status(log, ec)))
+    if (platform::isLink(log.string()) ||
+        platform::pathKind(log.string()) != platform::PathKind::Regular)
         return notKept;
     if (logFolder.empty()) // a current folder that was gone before the run began
         notKept.push_back({std::string(solver::protocol::IterationLogName), ENOENT});
@@ -162,13 +164,17 @@ std::vector<WorkSet::RecordNotKept> WorkSet::keepRunRecords(const fs::path &logF
     return notKept;
 }
 
+bool WorkSet::exists() const
+{
+    return !m_folder.empty() && platform::lookError(m_folder.string()) == 0;
+}
+
 bool WorkSet::remove()
 {
     if (m_folder.empty())
         return true;
-    std::error_code ec;
-    fs::remove_all(m_folder, ec);
-    const bool gone = !fs::exists(m_folder, ec);
+    platform::removeTree(m_folder.string());
+    const bool gone = platform::lookError(m_folder.string()) != 0;
     if (gone) {
         m_folder.clear();
         if (m_ownerFd >= 0)

@@ -69,7 +69,7 @@ public:
     std::vector<RecordNotKept> keepRunRecords(const std::filesystem::path &logFolder) const;
     // Deletes the folder with everything in it; true when nothing is left.
     bool remove();
-    bool exists() const { return !m_folder.empty() && std::filesystem::exists(m_folder); }
+    bool exists() const;
 
 private:
     std::filesystem::path m_folder;

@@ -5,6 +5,7 @@
 #include "library/strings/text_format.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/files/file_calls.h"
+#include "platform/files/file_tree.h"
 #include "platform/files/regular_file.h"
 #include "platform/text/file_name_text.h"
 
@@ -137,9 +138,8 @@ namespace {
 
 bool folderExists(const std::string &path)
 {
-    std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    return folder.empty() || std::filesystem::is_directory(folder, ec);
+    return folder.empty() || platform::isFolder(folder);
 }
 
 // The reason an open to read `path` failed with `error`: where reading differs from writing,

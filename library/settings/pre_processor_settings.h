@@ -56,6 +56,10 @@ public:
     IntSetting DefaultMaxMincs{this, "DefaultMaxMincs", 100, 1, 32767};
     // The material library's folder; empty: the material folder of the user's data home.
     StringSetting MaterialDir{this, "MatEdit\\MaterialDir", ""};
+    // The frame's and the overview's placements and the frame's bars (Qt's saved state).
+    BinarySetting WindowPlacement{this, "WindowPlacement"};
+    BinarySetting TotalViewWndPlace{this, "TotalViewWndPlace"};
+    BinarySetting CtrlBarState{this, "CtrlBar State"};
 };
 
 } // namespace kx

@@ -9,6 +9,7 @@
 #include "library/utilities/path_utils.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/files/file_calls.h"
+#include "platform/files/file_tree.h"
 #include "platform/files/folder_entries.h"
 #include "platform/files/regular_file.h"
 #include "platform/settings/config_home.h"
@@ -54,8 +55,7 @@ std::string cleanPath(const std::string &path)
 
 std::string currentFolder()
 {
-    std::error_code ec;
-    const std::string cwd = std::filesystem::current_path(ec).string();
+    const std::string cwd = platform::currentFolder();
     return cwd.empty() ? std::string("/") : cwd;
 }
 

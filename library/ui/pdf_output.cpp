@@ -1,14 +1,12 @@
 #include "library/ui/pdf_output.h"
 
 #include "library/ui/path_text.h"
+#include "platform/files/file_tree.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryFile>
-
-#include <filesystem>
-#include <system_error>
 
 namespace kx::ui {
 
@@ -48,16 +46,12 @@ int PdfOutput::finish()
         return 0;
     // The printer lets go of its file when it is told another one.
     m_printer.setOutputFileName(m_shown);
-    const std::filesystem::path from(m_temp.toStdString()), to(m_path);
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    if (ec == std::errc::cross_device_link &&
-        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec))
-        std::filesystem::remove(from, ec);
+    const std::string from = m_temp.toStdString();
+    const int error = platform::moveFile(from, m_path);
     m_temp.clear();
-    if (ec)
-        QFile::remove(QString::fromStdString(from.string()));
-    return ec.value();
+    if (error != 0)
+        platform::removePath(from);
+    return error;
 }
 
 } // namespace kx::ui

@@ -1,6 +1,7 @@
 #include "library/utilities/temp_file_name.h"
 
 #include "platform/files/file_calls.h"
+#include "platform/files/file_tree.h"
 #include "platform/files/folder_entries.h"
 
 #include <cerrno>
@@ -70,11 +71,10 @@ bool stemShared(int dirFd, std::string_view prefix, long n, std::string_view min
 bool CreateTempFileIn(std::string &result, std::string_view folder, std::string_view extension,
                       std::string_view prefix)
 {
-    std::error_code ec;
-    std::filesystem::path dirPath =
-        std::filesystem::absolute(std::string(folder), ec).lexically_normal();
-    if (ec)
+    const std::string absolute = platform::absolutePath(std::string(folder));
+    if (absolute.empty())
         return false;
+    const std::filesystem::path dirPath = std::filesystem::path(absolute).lexically_normal();
     std::string dir = dirPath.string();
     if (dir.empty() || dir.back() != '/')
         dir += '/';

@@ -17,6 +17,7 @@
 #include "model/file/version_gate.h"
 #include "model/loads/load_ops.h"
 #include "model/resources/model_string_ids.h"
+#include "platform/files/file_calls.h"
 #include "platform/formats/byte_cursor.h"
 #include "platform/formats/solver_input_layout.h"
 #include "platform/text/cp932.h"
@@ -27,8 +28,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <unistd.h>
 
@@ -591,8 +590,7 @@ WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
 std::shared_ptr<Storage> loadForUpdate(const std::string &path, bool mayCreate)
 {
     std::shared_ptr<Storage> root;
-    std::error_code ec;
-    if (!path.empty() && std::filesystem::exists(path, ec)) {
+    if (!path.empty() && platform::lookError(path) == 0) {
         // Read whole into memory through the compound-file layer (never mapped).
         if (HRESULT hr = StgOpenStorageForUpdate(path, root); Failed(hr))
             throw StorageFailure(path, hr);

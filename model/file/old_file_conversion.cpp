@@ -14,6 +14,8 @@
 #include "model/loads/load_ops.h"
 #include "model/resources/model_string_ids.h"
 #include "platform/files/file_calls.h"
+#include "platform/files/file_tree.h"
+#include "platform/files/folder_entries.h"
 #include "platform/files/regular_file.h"
 #include "platform/formats/solver_input_layout.h"
 
@@ -67,8 +69,7 @@ std::string siblingWithExtension(const std::string &path, const std::string &ext
 {
     namespace fs = std::filesystem;
     const fs::path exact = fs::path(path).replace_extension(ext);
-    std::error_code ec;
-    if (fs::exists(exact, ec))
+    if (platform::lookError(exact.string()) == 0)
         return exact.string();
     const auto lower = [](std::string t) {
         for (char &c : t)
@@ -77,18 +78,15 @@ std::string siblingWithExtension(const std::string &path, const std::string &ext
     };
     const std::string want = lower(exact.filename().string());
     const fs::path dir = exact.has_parent_path() ? exact.parent_path() : fs::path(".");
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (lower(it->path().filename().string()) == want)
-            return it->path().string();
+    for (const platform::FolderEntry &e : platform::folderEntries(dir.string()).entries)
+        if (lower(e.name) == want)
+            return (dir / e.name).string();
     return exact.string();
 }
 
 bool sameFile(const std::string &a, const std::string &b)
 {
-    std::error_code ec;
-    if (std::filesystem::equivalent(a, b, ec))
-        return true;
-    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+    return platform::sameFile(a, b) || platform::resolvedPath(a) == platform::resolvedPath(b);
 }
 
 void setFloatWord(Bytes &msh, int record, int word, float v)
@@ -160,7 +158,7 @@ bool ConvertModelFileInPlace(ModelData &st, const std::string &path,
                                      kx::text(modelstr::ConvertCaption), nullptr))
         return false;
     const std::string backup = backupPathOf(path);
-    if (std::filesystem::exists(backup))
+    if (platform::lookError(backup) == 0)
         return refuse(kx::text(modelstr::NoBackup));
 
     // The whole conversion runs on a copy in memory; the file changes only at the final replace.
@@ -226,8 +224,7 @@ std::optional<std::string> chooseDestination(const std::string &dataPath, const 
             refuse(kx::text(modelstr::ConvertTargetIsSource));
             return std::nullopt;
         }
-    std::error_code ec;
-    if (std::filesystem::exists(destination, ec) &&
+    if (platform::lookError(destination) == 0 &&
         host().messageBox(kx::text(modelstr::ConvertReplaceTarget),
                           kx::text(modelstr::ConvertCaption),
                           mb::OkCancel | mb::IconQuestion) != id::Ok)
@@ -291,8 +288,7 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
     const OldSetNames names = oldSetNamesOf(dataPath);
     // Without its mesh file there is no old set to convert: a file of another kind, not a
     // question about a destination.
-    std::error_code missing;
-    if (!std::filesystem::is_regular_file(names.mesh, missing))
+    if (platform::pathKind(names.mesh) != platform::PathKind::Regular)
         throw StorageFailure(names.mesh, STG_E_FILENOTFOUND, ENOENT);
     const std::optional<std::string> chosen = chooseDestination(dataPath, names, options);
     if (!chosen)

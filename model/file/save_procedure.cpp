@@ -9,6 +9,8 @@
 #include "model/file/storage_access.h"
 #include "model/resources/model_string_ids.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/files/file_calls.h"
+#include "platform/files/file_tree.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -38,9 +40,8 @@ WriteOptions optionsFor(const SaveRequest &r)
 
 bool samePath(const std::string &a, const std::string &b)
 {
-    std::error_code ec;
-    if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec))
-        return std::filesystem::equivalent(a, b, ec);
+    if (platform::lookError(a) == 0 && platform::lookError(b) == 0)
+        return platform::sameFile(a, b);
     return a == b;
 }
 

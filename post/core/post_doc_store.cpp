@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 namespace kx::post {
 
@@ -133,9 +132,8 @@ int restorePrintWorkOnOpen(CPostDocStore &store, const std::string &path)
 
 bool savePrintWorkToFile(CPostDocStore &store, const std::string &path, int *error)
 {
-    std::error_code ec;
     std::shared_ptr<Storage> root;
-    if (std::filesystem::exists(path, ec)) {
+    if (platform::lookError(path) == 0) {
         // Another kind of file under that name is not replaced by a page.
         if (StgIsStorageFile(path) != S_OK || Failed(StgOpenStorageForUpdate(path, root)) || !root)
             return false;

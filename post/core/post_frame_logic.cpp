@@ -4,6 +4,7 @@
 #include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
 #include "library/utilities/temp_file_name.h"
+#include "platform/files/file_tree.h"
 #include "platform/process/termination_cleanup.h"
 #include "platform/text/file_name_text.h"
 #include "post/core/post_settings.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -148,9 +148,8 @@ std::string postTempFolder()
     if (folder.empty()) {
         // TMP and TEMP are rarely set here: the system's folder (TMPDIR, else /tmp) rather than
         // whatever folder the program was started in.
-        std::error_code e;
-        folder = std::filesystem::temp_directory_path(e).string();
-        if (e || folder.empty())
+        folder = platform::temporaryFolder();
+        if (folder.empty())
             folder = ".";
     }
     return folder;

@@ -7,6 +7,8 @@
 #include "library/text/string_helpers.h"
 #include "model/material_table.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/files/file_tree.h"
+#include "platform/files/folder_entries.h"
 #include "platform/files/regular_file.h"
 #include "platform/settings/config_home.h"
 #include "pre/resources/pre_string_ids.h"
@@ -15,7 +17,6 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 namespace kx::pre {
 
@@ -70,8 +71,8 @@ MaterialFileProblem readRecords(const std::filesystem::path &file,
         file.string(), folder.empty() ? std::string(".") : folder.string(), kMaxMaterialFileBytes,
         bytes));
     // EACCES is also a regular file the user may not read.
-    std::error_code ec;
-    if (p == MaterialFileProblem::NotAFile && std::filesystem::is_regular_file(file, ec))
+    if (p == MaterialFileProblem::NotAFile &&
+        platform::pathKind(file.string()) == platform::PathKind::Regular)
         p = MaterialFileProblem::Unreadable;
     records = materialRecordsOf(bytes);
     return p;
@@ -242,8 +243,7 @@ bool MaterialLibrary::write(const std::string &name, int row, const float *value
     const std::filesystem::path file = fileOf(name);
     if (file.empty() || row < 0)
         return false;
-    std::error_code ec;
-    std::filesystem::create_directories(m_folder, ec);
+    platform::makeFolders(m_folder.string());
     // What is there is merged only when it was read whole; a replace would follow a link out of
     // the folder, so such a link (even one that leads nowhere yet) is refused first.
     if (!platform::leadsIntoFolder(file.string(), m_folder.string())) {
@@ -266,10 +266,10 @@ bool MaterialLibrary::write(const std::string &name, int row, const float *value
 std::vector<std::string> MaterialLibrary::names() const
 {
     std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto &e : std::filesystem::directory_iterator(m_folder, ec)) {
-        const std::string f = e.path().filename().string();
-        if (e.is_regular_file(ec) && f.size() > std::strlen(kExtension) && f.ends_with(kExtension))
+    for (const platform::FolderEntry &e : platform::folderEntries(m_folder.string()).entries) {
+        const std::string &f = e.name;
+        if (f.size() > std::strlen(kExtension) && f.ends_with(kExtension) &&
+            platform::pathKind((m_folder / f).string()) == platform::PathKind::Regular)
             out.push_back(f.substr(0, f.size() - std::strlen(kExtension)));
     }
     std::sort(out.begin(), out.end());

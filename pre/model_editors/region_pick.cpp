@@ -73,7 +73,7 @@ int regionOfChain(model::ModelData &s, const std::vector<int> &segs, Recognition
                 continue;
             const model::segment &g = s.SegmentTable[segs[j]];
             entries.push_back(g.startKeyPoint == at ? segs[j] + 1 : -(segs[j] + 1));
-            at = g.startKeyPoint == at ? g.endKeyPoint : g.startKeyPoint;
+            at = g.otherEnd(at);
             taken[j] = found = true;
             break;
         }
@@ -168,8 +168,7 @@ int recognizeRegionAt(model::ModelData &s, model::FPoint p, double tolerance,
         for (int i : segmentsWithKeyPoint(s, k + 1)) {
             if (!usable(s, i) || std::find(segs.begin(), segs.end(), i) != segs.end())
                 continue;
-            const model::segment &g = s.SegmentTable[i];
-            const int other = (g.startKeyPoint == k + 1 ? g.endKeyPoint : g.startKeyPoint) - 1;
+            const int other = s.SegmentTable[i].otherEnd(k + 1) - 1;
             if (seen[other])
                 segs.push_back(i);
         }

@@ -34,6 +34,19 @@ std::string WorkFiles::listingPath(int step) const
     return m_stem + ext;
 }
 
+std::ofstream WorkFiles::openListing(int step) const
+{
+    return std::ofstream(listingPath(step), std::ios::out | std::ios::trunc);
+}
+
+std::ifstream WorkFiles::openStepFile(const std::string &name) const
+{
+    std::ifstream in;
+    if (!name.empty())
+        in.open(name.front() == '/' ? name : m_folder + name);
+    return in;
+}
+
 bool WorkFiles::openAll(const std::function<int()> &recordLength, Console &console)
 {
     namespace R = result_layout;

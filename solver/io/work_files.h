@@ -60,6 +60,11 @@ public:
     const std::string &folder() const { return m_folder; }
     // Step listing: ".C" and the step number in two digits.
     std::string listingPath(int step) const;
+    // The step listing of `step`, opened for writing and emptied.
+    std::ofstream openListing(int step) const;
+    // Unit 60: the step file a list line names (a name without a folder is taken from the work
+    // folder, where the lists are); not open when the name is empty or the file cannot be opened.
+    std::ifstream openStepFile(const std::string &name) const;
 
     RecordFile unit1, unit2, unit6, unit7; // ".001" ".002" ".003" ".004"
     RecordFile state;                      // unit 4, ".005"

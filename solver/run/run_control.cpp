@@ -1,5 +1,7 @@
 #include "solver/run/run_control.h"
 
+#include "platform/files/file_tree.h"
+#include "platform/files/folder_entries.h"
 #include "platform/files/owned_folder.h"
 #include "platform/formats/little_endian.h"
 #include "solver/equations/skyline_solver.h"
@@ -20,7 +22,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -37,22 +38,21 @@ namespace {
 void removeWorkSet(const std::string &folder, const std::string &base, const std::string &log)
 {
     namespace fs = std::filesystem;
-    std::error_code ec;
     const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
     std::vector<fs::path> files;
-    for (const fs::directory_entry &e : fs::directory_iterator(dir, ec)) {
-        const std::string name = e.path().filename().string();
+    for (const platform::FolderEntry &e : platform::folderEntries(dir.string()).entries) {
+        const std::string &name = e.name;
         if (name.size() > base.size() && name.compare(0, base.size(), base) == 0 &&
             name[base.size()] == '.')
-            files.push_back(e.path());
+            files.push_back(dir / name);
     }
     for (const fs::path &f : files)
-        fs::remove(f, ec);
+        platform::removePath(f.string());
     if (!log.empty())
-        fs::remove(log, ec);
+        platform::removePath(log);
     if (!folder.empty()) {
-        fs::remove(dir / platform::FolderOwnerLock, ec); // its holder is gone
-        fs::remove(dir, ec);                             // only an empty folder goes
+        platform::removePath((dir / platform::FolderOwnerLock).string()); // its holder is gone
+        platform::removePath(dir.string()); // only an empty folder goes
     }
 }
 
@@ -159,7 +159,13 @@ private:
     void readExtendedStep(StepState &s);
     void readMemberChange(StepState &s);
     // The step file named by a list line (unit 60), which must exist.
-    std::ifstream openStepFile(const std::string &name);
+    auto openStepFile(const std::string &name)
+    {
+        auto in = m_files.openStepFile(name);
+        if (!in.is_open())
+            throw RunEnd(perr::CannotOpen, "extended input file " + name);
+        return in;
+    }
 
     Console &m_console;
     ControllerLink &m_link;
@@ -215,18 +221,6 @@ void Run::execute(int32_t mstep, int32_t firstStep)
     }
 }
 
-std::ifstream Run::openStepFile(const std::string &name)
-{
-    // A name without a folder is taken from the work folder, where the lists are.
-    std::string path = name;
-    if (!path.empty() && path.front() != '/')
-        path = m_files.folder() + path;
-    std::ifstream in(path);
-    if (name.empty() || !in)
-        throw RunEnd(perr::CannotOpen, "extended input file " + name);
-    return in;
-}
-
 void Run::readExtendedStep(StepState &s)
 {
     s.extendedStep = false;
@@ -239,7 +233,7 @@ void Run::readExtendedStep(StepState &s)
     if (line.step != s.step.nstep())
         throw RunEnd(perr::ExtendedStep, ".EXT names step " + std::to_string(line.step));
     if (line.flag != 0) {
-        std::ifstream in = openStepFile(line.file);
+        auto in = openStepFile(line.file);
         const io::ExtendedReadResult r =
             io::readExtendedTables(in, s.model.nelem, s.model.npoin, s.model.extended);
         if (r.code != 0) {
@@ -262,7 +256,7 @@ void Run::readMemberChange(StepState &s)
         throw RunEnd(perr::ExtendedRead, ".EMA step line");
     s.memberChange = line.flag != 0;
     // Every step's line names its file, whatever its flag: a missing one ends the run (158).
-    std::ifstream in = openStepFile(line.file);
+    auto in = openStepFile(line.file);
     const io::ExtendedReadResult r = io::readMemberChanges(in, s.model.joints);
     if (r.code != 0)
         throw RunEnd(static_cast<int16_t>(r.code), r.detail);
@@ -457,7 +451,7 @@ void Run::stepEnd(StepState &s, int32_t mstep)
     m_console.line(listing);
     m_console.line("CPT", listing);
     {
-        std::ofstream out(listing, std::ios::out | std::ios::trunc);
+        auto out = m_files.openListing(nstep);
         // The listing is written to a stream in any case: an element it cannot list ends the
         // run whether the file could be opened or not.
         const SolverStatus st = io::PRPOUT(out, s.model, nstep);

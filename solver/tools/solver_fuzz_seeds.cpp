@@ -3,15 +3,19 @@
 // member-change file), from the writers the run-level tests use. Status 1 when a seed cannot be
 // written.
 
+#include "platform/files/file_calls.h"
+#include "platform/files/file_tree.h"
+#include "platform/files/regular_file.h"
 #include "solver/fuzz/solver_input_seed.h"
 #include "solver/testing/extended_input_writer.h"
 #include "solver/testing/solver_input_builder.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <limits>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,8 +30,10 @@ using kx::solver::testing::SolverInputBuilder;
 
 std::string readAll(const fs::path &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes;
+    (void)kx::platform::readRegularFile(path.string(), std::numeric_limits<std::uint64_t>::max(),
+                                        bytes);
+    return {bytes.begin(), bytes.end()};
 }
 
 // A one-element confined column loaded at its top in step 1; step 2 continues it unloaded.
@@ -59,17 +65,18 @@ int main(int argc, char **argv)
         return 2;
     }
     const fs::path out = argv[1];
-    const fs::path work = fs::temp_directory_path() / ("kx-seeds-" + std::to_string(::getpid()));
-    fs::create_directories(work);
-    fs::create_directories(out);
+    const fs::path work =
+        fs::path(kx::platform::temporaryFolder()) / ("kx-seeds-" + std::to_string(::getpid()));
+    kx::platform::makeFolders(work.string());
+    kx::platform::makeFolders(out.string());
     if (!twoStepColumn().write((work / "in.DAT").string(), (work / "in.MSH").string())) {
         std::fprintf(stderr, "solver_fuzz_seeds: the column cannot be written in %s\n",
                      work.c_str());
-        fs::remove_all(work);
+        kx::platform::removeTree(work.string());
         return 1;
     }
     const std::string dat = readAll(work / "in.DAT"), msh = readAll(work / "in.MSH");
-    fs::remove_all(work);
+    kx::platform::removeTree(work.string());
 
     using kx::solver::testing::extendedStepFile;
     using kx::solver::testing::jointRows;
@@ -97,8 +104,9 @@ int main(int argc, char **argv)
                                                 s.memberChange};
         const std::vector<bool> present = {true, !s.extendedList.empty(), !s.memberList.empty(),
                                            !s.extendedStep.empty(), !s.memberChange.empty()};
-        std::ofstream(out / s.name, std::ios::binary) << F::packSeed(files, present, dat);
-        if (!fs::exists(out / s.name)) {
+        const std::string seed = F::packSeed(files, present, dat);
+        if (kx::platform::writeWholeFile((out / s.name).string(), std::as_bytes(std::span(seed)),
+                                         0666) != 0) {
             std::fprintf(stderr, "solver_fuzz_seeds: %s not written\n", s.name);
             return 1;
         }

@@ -3,9 +3,9 @@
 // stored, model analysed), 1 when it did not, 2 without a model. CALLER is a window handle that
 // is told the outcome (0 for none); SOLVER defaults to the Solver program beside this one.
 
+#include "driver/run/runvik_settings.h"
 #include "driver/ui/driver_frame.h"
 #include "library/settings/ini_backend.h"
-#include "library/settings/reg_profile.h"
 #include "library/ui/app_init.h"
 #include "library/ui/qt_host.h"
 #include "post/core/result_model_check.h"
@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     host.unattended = kx::ui::QtHost::displayIsHeadless();
     kx::setHost(&host);
 
-    const kx::CRegProfile settings(kx::RegRoot::CurrentUser, "Software\\Calbrendo\\Plumera\\2D");
+    const kx::run::RunvikSettings settings;
     kx::run::RunSettings s;
     s.modelPath = argv[1];
     const uint32_t caller =
@@ -42,12 +42,10 @@ int main(int argc, char **argv)
                                : QDir(QCoreApplication::applicationDirPath())
                                      .filePath(QStringLiteral("Solver"))
                                      .toStdString();
-    s.workFolder = settings.ReadString("PreProcessor\\TmpDir", "");
-    s.debug = settings.ReadInt("Solver\\DEBUG", 0) != 0;
+    s.workFolder = settings.TmpDir.value();
+    s.debug = settings.SolverDebug.value();
     s.resultLayoutSetting = kx::SolverForcedWriteVer.value();
-    const std::string convert =
-        kx::CRegProfile(kx::RegRoot::CurrentUser, "Software\\Calbrendo\\vorizu\\Solver")
-            .ReadString("ConvertOnly", "FALSE");
+    const std::string convert = kx::run::RunvikSolverSettings().ConvertOnly.value();
     s.convertOnly =
         QString::fromStdString(convert).compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0;
     s.storedModelCheck = kx::post::resultModelRefusal;

@@ -4,6 +4,7 @@
 // made and solved first (not timed). Exit status 2 when the median misses the 200 ms goal.
 
 #include "library/host/host.h"
+#include "platform/files/file_tree.h"
 #include "post/core/bench/capacity_model.h"
 #include "post/core/result_loader.h"
 #include "post/views/ui/post_conter.h"
@@ -26,9 +27,9 @@ int main(int argc, char **argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    const fs::path dir =
-        fs::temp_directory_path() / ("kx-post-paint-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
+    const fs::path dir = fs::path(kx::platform::temporaryFolder()) /
+                         ("kx-post-paint-" + std::to_string(std::random_device{}()));
+    kx::platform::makeFolders(dir.string());
     const std::string model = bench::writeCapacityModel(dir);
     if (model.empty())
         return 1;
@@ -73,6 +74,6 @@ int main(int argc, char **argv)
         if (median(totals) >= 200.0)
             status = 2;
     }
-    fs::remove_all(dir);
+    kx::platform::removeTree(dir.string());
     return status;
 }

@@ -1,5 +1,6 @@
 #include "library/layout/ui/layout_object_commands.h"
 
+#include "library/errors/file_reason.h"
 #include "library/layout/layout_settings.h"
 #include "library/layout/ui/layout_screen_bars.h"
 #include "library/layout/ui/page_layout_screen.h"
@@ -10,6 +11,7 @@
 #include "library/strings/string_table.h"
 #include "library/ui/path_text.h"
 #include "library/ui/ui_text.h"
+#include "platform/files/atomic_replace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <span>
 
 namespace kx::layout::ui {
 
@@ -306,15 +308,21 @@ void LayoutObjectCommands::exportPicture()
         drawObject(p, *c, m_screen.host(), o);
         ok = p.end();
     }
+    int error = 0; // why the file was not written
     if (ok) {
-        std::ofstream out(kx::ui::pathBytes(path), std::ios::binary | std::ios::trunc);
-        out.write(picture.data().constData(), picture.data().size());
-        ok = picture.size() > 0 && out.flush().good();
+        const QByteArray &data = picture.data();
+        const platform::ReplaceResult written = platform::replaceFile(
+            kx::ui::pathBytes(path),
+            std::as_bytes(std::span(data.constData(), static_cast<std::size_t>(data.size()))));
+        error = written.error;
+        ok = picture.size() > 0 && written.ok();
     }
     if (!ok) {
-        m_screen.ask(kx::ui::withArgs(kx::ui::text(libstr::ExportFailed),
-                                      {kx::ui::readablePathText(kx::ui::pathBytes(path))}),
-                     false);
+        QString message = kx::ui::withArgs(kx::ui::text(libstr::ExportFailed),
+                                           {kx::ui::readablePathText(kx::ui::pathBytes(path))});
+        if (error != 0)
+            message += "\n" + QString::fromStdString(fileErrorReason(error));
+        m_screen.ask(message, false);
         return;
     }
     if (c->canFreeze()) {

@@ -3,6 +3,7 @@
 #include "library/layout/ui/page_painter.h"
 #include "library/ui/path_text.h"
 #include "library/ui/ui_text.h"
+#include "platform/files/file_tree.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <system_error>
 
 namespace kx::layout::ui {
 
@@ -36,9 +36,9 @@ QString defaultPdfPath(const QString &modelPath)
     // On the path's bytes: Qt would find no folder named in bytes that are not UTF-8.
     const std::filesystem::path model(kx::ui::pathBytes(modelPath));
     const std::string base = model.has_filename() ? model.stem().string() : std::string();
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::absolute(model, ec).parent_path();
-    if (modelPath.isEmpty() || base.empty() || ec || !std::filesystem::is_directory(folder, ec))
+    const std::string absolute = platform::absolutePath(model.string());
+    const std::filesystem::path folder = std::filesystem::path(absolute).parent_path();
+    if (modelPath.isEmpty() || base.empty() || absolute.empty() || !platform::isFolder(folder))
         return QDir::home().filePath((base.empty() ? printJobName({}) : kx::ui::pathText(base)) +
                                      ".pdf");
     return kx::ui::pathText((folder / (base + ".pdf")).string());

@@ -2,6 +2,7 @@
 // commands, leaving with the page document written back, and printing to PDF.
 #include "library/layout/ui/page_layout_screen.h"
 
+#include "library/errors/file_reason.h"
 #include "library/layout/layout_settings.h"
 #include "library/layout/ui/grid_dialog.h"
 #include "library/layout/ui/layout_object_commands.h"
@@ -48,6 +49,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
 
 namespace kx::layout::ui {
 namespace {
@@ -486,12 +490,20 @@ TEST_F(LayoutScreen, ExportFreezesOnlyAfterTheFileWasWritten)
     EXPECT_TRUE(p->canFreeze());
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].contains(path));
+    EXPECT_TRUE(asked[0].contains(QString::fromStdString(kx::fileErrorReason(ENOENT))))
+        << asked[0].toStdString();
 
-    path = QString::fromStdString((dir.path() / "p.svg").string());
+    // An earlier file of the name is replaced whole, never emptied in place: another name of it
+    // (a hard link) keeps the old bytes.
+    const std::filesystem::path svg = dir.path() / "p.svg", other = dir.path() / "other.svg";
+    testing_support::writeBytes(svg.string(), "old");
+    std::filesystem::create_hard_link(svg, other);
+    path = QString::fromStdString(svg.string());
     screen->runCommand(lcmd::Export);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("<svg"));
+    EXPECT_EQ(testing_support::readBytes(other.string()), "old");
     EXPECT_FALSE(p->canFreeze());
     EXPECT_EQ(p->kind(), kindbit::Picture);
 

@@ -4,6 +4,7 @@
 #include "library/resources/library_string_ids.h"
 #include "library/ui/ui_text.h"
 #include "library/view/polygon_contains.h"
+#include "platform/files/file_calls.h"
 #include "post/core/view_control.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_lcurve.h"
@@ -13,7 +14,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace kx::post::ui {
 
@@ -29,6 +32,14 @@ constexpr std::size_t kFewestSamples = 6;
 void showBox(poststr::Id id)
 {
     host().messageBox(id, poststr::AppTitle, mb::Ok | mb::IconExclamation);
+}
+
+// The samples into the program's temporary file for them; a sample file that cannot be written
+// leaves the band as it is shown.
+void writeSamples(const std::string &file, const std::vector<BandSample> &samples)
+{
+    const std::string text = bandSampleText(samples);
+    (void)platform::writeWholeFile(file, std::as_bytes(std::span(text)), 0600);
 }
 
 } // namespace
@@ -82,8 +93,7 @@ bool LCurveBand::decide(const PostModel &m, const std::string &sampleFile)
     else if (band.status == BandResult::NoSharedEdge)
         showBox(poststr::BandNoSharedEdge);
     else if (!sampleFile.empty())
-        std::ofstream(sampleFile, std::ios::binary | std::ios::trunc)
-            << bandSampleText(band.samples);
+        writeSamples(sampleFile, band.samples);
     if (band.samples.size() < kFewestSamples) {
         showBox(poststr::BandTooFewSamples);
         m_picked.clear();
@@ -111,8 +121,7 @@ void LCurveBand::refresh(const PostModel &m, const std::string &sampleFile)
         return;
     }
     if (!sampleFile.empty())
-        std::ofstream(sampleFile, std::ios::binary | std::ios::trunc)
-            << bandSampleText(band.samples);
+        writeSamples(sampleFile, band.samples);
     m_samples = std::move(band.samples);
 }
 

@@ -6,6 +6,7 @@
 #include "library/ui/ui_text.h"
 #include "model/file/model_file.h"
 #include "model/file/storage_access.h"
+#include "platform/files/regular_file.h"
 #include "post/core/post_settings.h"
 #include "post/resources/post_string_ids.h"
 #include "post/views/ui/option_dialog.h"
@@ -23,10 +24,11 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace kx::post::ui {
 
@@ -156,10 +158,10 @@ std::optional<std::vector<Element>> CPostValue::membersOf(int kind) const
     // A plain data set: its mesh data lies beside it.
     std::filesystem::path mesh(frame().modelPath());
     mesh.replace_extension(".MSH");
-    std::ifstream in(mesh, std::ios::binary);
-    if (!in)
+    kx::Bytes bytes;
+    if (platform::readRegularFile(mesh.string(), std::numeric_limits<std::uint64_t>::max(),
+                                  bytes) != 0)
         return std::nullopt;
-    const kx::Bytes bytes{std::istreambuf_iterator<char>(in), {}};
     return memberElements(model(), type, &bytes);
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/file/model_file.h"
 #include "platform/files/file_calls.h"
+#include "platform/files/file_tree.h"
 #include "platform/files/owned_folder.h"
 
 #include <sys/stat.h>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <system_error>
 
 namespace kx::pre {
 
@@ -21,8 +21,8 @@ namespace {
 
 bool writableFolder(const fs::path &p)
 {
-    std::error_code ec;
-    return !p.empty() && fs::is_directory(p, ec) && platform::accessError(p.string(), W_OK) == 0;
+    return !p.empty() && platform::isFolder(p.string()) &&
+           platform::accessError(p.string(), W_OK) == 0;
 }
 
 bool writableFile(const fs::path &p)
@@ -32,9 +32,8 @@ bool writableFile(const fs::path &p)
 
 void renameIfExists(const fs::path &from, const fs::path &to)
 {
-    std::error_code ec;
-    if (fs::exists(from, ec))
-        fs::rename(from, to, ec);
+    if (platform::lookError(from.string()) == 0)
+        platform::renameFile(from.string(), to.string());
 }
 
 } // namespace
@@ -47,12 +46,11 @@ void removeStaleUndoFolders(const fs::path &base)
 
 UndoSnapshots::UndoSnapshots(const std::string &tmpDir)
 {
-    std::error_code ec;
     fs::path base = tmpDir;
     if (!writableFolder(base))
-        base = fs::temp_directory_path(ec);
+        base = platform::temporaryFolder();
     if (!writableFolder(base))
-        base = fs::current_path(ec);
+        base = platform::currentFolder();
     removeStaleUndoFolders(base);
     if (std::string made = platform::makePrivateFolder((base / kUndoFolderPrefix).string());
         !made.empty()) {
@@ -68,13 +66,12 @@ UndoSnapshots::~UndoSnapshots()
     if (!available())
         return;
     deleteFiles();
-    std::error_code ec;
     if (m_ownerFd >= 0) {
-        fs::remove(m_folder / kUndoOwnerLock, ec);
+        platform::removePath((m_folder / kUndoOwnerLock).string());
         platform::closeDescriptor(m_ownerFd);
     }
     if (m_folder.filename().string().rfind(kUndoFolderPrefix, 0) == 0)
-        fs::remove(m_folder, ec); // only when empty
+        platform::removePath(m_folder.string()); // only when empty
 }
 
 bool UndoSnapshots::allowed(const model::ModelData &store) const
@@ -108,10 +105,9 @@ bool UndoSnapshots::save(model::ModelData &store, const model::file::SaveRequest
 {
     if (!allowed(store))
         return false;
-    std::error_code ec;
     if (writableFile(currentPath())) {
-        fs::remove(previousPath(), ec);
-        fs::rename(currentPath(), previousPath(), ec);
+        platform::removePath(previousPath().string());
+        platform::renameFile(currentPath().string(), previousPath().string());
     }
     writeFailure.clear();
     if (!model::file::writeModelSnapshot(store, currentPath().string(), request, &writeFailure)) {
@@ -127,9 +123,8 @@ void UndoSnapshots::deleteFiles()
 {
     if (!available())
         return;
-    std::error_code ec;
     for (const char *name : {kPreviousSnapshot, kCurrentSnapshot, kIntermediateSnapshot})
-        fs::remove(m_folder / name, ec);
+        platform::removePath((m_folder / name).string());
 }
 
 bool UndoSnapshots::canUndo(const model::ModelData &store) const

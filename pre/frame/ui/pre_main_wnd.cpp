@@ -185,11 +185,12 @@ void CPreMainWnd::readSettings()
 void CPreMainWnd::restorePlacement()
 {
     PreProcessorSettings s;
-    if (kx::ui::restoreFramePlacement(this, s.profile(), "WindowPlacement", QSize(1200, 800)) ==
-        kx::ui::RestoredAs::Maximised)
+    if (kx::ui::restoreFramePlacement(this, s.profile(), s.WindowPlacement.name(),
+                                      QSize(1200, 800)) == kx::ui::RestoredAs::Maximised)
         setWindowState(Qt::WindowMaximized);
-    kx::ui::restoreFramePlacement(m_overview, s.profile(), "TotalViewWndPlace", m_overview->size());
-    if (auto state = s.profile().readBinary("CtrlBar State"))
+    kx::ui::restoreFramePlacement(m_overview, s.profile(), s.TotalViewWndPlace.name(),
+                                  m_overview->size());
+    if (auto state = s.CtrlBarState.value())
         restoreState(QByteArray(reinterpret_cast<const char *>(state->data()), int(state->size())));
     m_toolBar->setVisible(s.ToolBar.value());
     m_promptBar->setVisible(s.StatusBar.value());
@@ -201,11 +202,11 @@ void CPreMainWnd::restorePlacement()
 void CPreMainWnd::SaveSettings()
 {
     PreProcessorSettings s;
-    kx::ui::saveFramePlacement(this, s.profile(), "WindowPlacement");
+    kx::ui::saveFramePlacement(this, s.profile(), s.WindowPlacement.name());
     s.ToolBar.setValue(!m_toolBar->isHidden());
     s.StatusBar.setValue(!m_promptBar->isHidden());
     s.StatusBar2.setValue(!m_modelBar->isHidden());
-    kx::ui::saveFramePlacement(m_overview, s.profile(), "TotalViewWndPlace");
+    kx::ui::saveFramePlacement(m_overview, s.profile(), s.TotalViewWndPlace.name());
     // The workspace's window, not a step window pushed over it.
     const QMdiSubWindow *active = mdiArea()->activeSubWindow();
     s.MDIMaximized.setValue(active ? active->isMaximized() : true);
@@ -218,8 +219,7 @@ void CPreMainWnd::SaveSettings()
     s.IsVisibleSAMark.setValue(m_editor.showSupportMarks);
     if (!isMinimized()) {
         const QByteArray st = saveState();
-        s.profile().writeBinary(
-            "CtrlBar State",
+        s.CtrlBarState.setValue(
             std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(st.constData()), st.size()));
     }
     for (CSubWnd *w : m_steps)

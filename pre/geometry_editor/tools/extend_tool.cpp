@@ -37,11 +37,9 @@ ToolOutcome ExtendTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
     if (k == kNone || (g.startKeyPoint - 1 != k && g.endKeyPoint - 1 != k))
         return ToolOutcome::ignored();
     const bool curved = g.type == model::kSegmentCurve && !g.curve.empty();
-    for (int i = 0; i < model.segmentCount; ++i) {
+    for (const int i : segmentsWithKeyPoint(model, k + 1)) {
         const model::segment &o = model.SegmentTable[i];
-        if (i == seg || (o.startKeyPoint - 1 != k && o.endKeyPoint - 1 != k))
-            continue;
-        if (o.type == model::kSegmentCurve && !o.curve.empty())
+        if (i != seg && o.type == model::kSegmentCurve && !o.curve.empty())
             return refuse(prestr::CannotMoveOntoExisting);
     }
     const std::optional<double> value = *m_ask ? (*m_ask)(curved ? 2 : 1) : std::optional<double>{};
@@ -53,7 +51,7 @@ ToolOutcome ExtendTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
     const model::FPoint kp = model.KeyPointTable[k].point();
     model::FPoint to;
     if (!curved) {
-        const int other = (g.startKeyPoint - 1 == k ? g.endKeyPoint : g.startKeyPoint) - 1;
+        const int other = g.otherEnd(k + 1) - 1;
         const model::FPoint o = model.KeyPointTable[other].point();
         const double length = model::distance(kp, o) + *value;
         PointAtDistanceAngle(to.x, to.y, o.x, o.y, static_cast<float>(length),

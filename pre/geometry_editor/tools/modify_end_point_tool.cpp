@@ -25,8 +25,7 @@ const model::CEllipse *ellipseOf(const model::ModelData &s, int seg)
 // The far end of segment `seg` seen from key point k (0-based).
 int farEnd(const model::ModelData &s, int seg, int k)
 {
-    const model::segment &g = s.SegmentTable[seg];
-    return (g.startKeyPoint - 1 == k ? g.endKeyPoint : g.startKeyPoint) - 1;
+    return s.SegmentTable[seg].otherEnd(k + 1) - 1;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "model/geometry/angles.h"
 #include "model/geometry/segment_geometry.h"
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/geometry_editor/draw_figures.h"
 
 namespace kx::pre::draw {
@@ -83,11 +84,8 @@ ToolOutcome OntoGuideLineTool::acceptPoint(model::ModelData &model, const DrawEn
         for (const auto &[k, t] : m_targets) {
             model.KeyPointTable[k].x = t.x;
             model.KeyPointTable[k].y = t.y;
-            for (int i = 0; i < model.segmentCount; ++i) {
-                const model::segment &g = model.SegmentTable[i];
-                if (g.startKeyPoint - 1 == k || g.endKeyPoint - 1 == k)
-                    model::SetReferenceAt(model, i, 0.5);
-            }
+            for (const int i : segmentsWithKeyPoint(model, k + 1))
+                model::SetReferenceAt(model, i, 0.5);
         }
         model.noteChange(model::ChangeKind::Geometry);
     }

@@ -1,14 +1,14 @@
-// Hostile old files and FORMAT texts: the first byte picks the input kind. FORMAT texts are
-// converted against a pattern; old compound layouts (4 to 6) are converted in memory and the
-// result is opened again; old plain sets (a little-endian u16 mesh length, the mesh file, then
-// the text data file) are converted into a new file.
+// Hostile old files: the first byte picks the input kind. Old compound layouts (4 to 6, first
+// byte 0x80 to 0xBF) are converted in memory and the result is opened again; old plain sets (0xC0
+// and above: a little-endian u16 mesh length, the mesh file, then the text data file) are
+// converted into a new file. Bytes below 0x80 mark the mesh export's FORMAT texts
+// (pre/mesh_export/fuzz/format_text_fuzz.cpp), which this target leaves alone.
 
 #include "library/host/scripted_host.h"
 #include "library/settings/ini_backend.h"
 #include "model/file/model_file.h"
 #include "model/file/old_file_conversion.h"
 #include "platform/compound_file/compound_file.h"
-#include "pre/mesh_export/fortran_format.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -80,17 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t kind = data[0];
     ++data;
     --size;
-    if (kind < 0x80) {
-        // Text and pattern separated by the first zero byte.
-        const std::string all(reinterpret_cast<const char *>(data), size);
-        const std::size_t cut = all.find('\0');
-        const std::string text = all.substr(0, cut);
-        const std::string pattern = cut == std::string::npos ? "" : all.substr(cut + 1);
-        std::string out;
-        if (kx::pre::ConvertFortranFormat(text, pattern, out) && out.size() > 8 * size + 16)
-            __builtin_trap(); // the output must stay bounded by the text
+    if (kind < 0x80)
         return 0;
-    }
     if (kind >= 0xC0) {
         convertOldSet(data, size);
         return 0;

@@ -4,20 +4,26 @@
 #include <cstdint>
 
 #include "model/geometry/obj_group.h"
-#include "pre/core/geometry_ops/arc_construction.h"
-#include "pre/core/geometry_ops/lookups.h"
-
-using namespace kx::pre;
-using namespace kx::model;
+#include "model/geometry/segment_geometry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // A chain of five straight segments over six key points on the x axis.
     static kx::model::ModelData *store = [] {
         auto *s = new kx::model::ModelData;
-        for (int i = 0; i < 6; ++i)
-            AddKeyPoint(*s, {static_cast<float>(i), 0.0f});
-        for (int i = 0; i < 5; ++i)
-            addStraightSegment(*s, i, i + 1);
+        for (int i = 0; i < 6; ++i) {
+            s->KeyPointTable[i].Init();
+            s->KeyPointTable[i].x = static_cast<float>(i);
+        }
+        s->keyPointCount = 6;
+        for (int i = 0; i < 5; ++i) {
+            kx::model::segment &g = s->SegmentTable[i];
+            g.Init();
+            g.startKeyPoint = static_cast<int16_t>(i + 1);
+            g.endKeyPoint = static_cast<int16_t>(i + 2);
+            s->segmentCount = i + 1;
+            kx::model::SetReferenceAt(*s, i, 0.5);
+        }
         return s;
     }();
     std::size_t at = 0;
