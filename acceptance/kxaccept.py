@@ -384,7 +384,34 @@ def _start_xvfb(log):
     return proc, ":" + number.decode().strip()
 
 
-def _outer(script):
+def _start_window_manager(program, env, log):
+    """A window manager on the display of `env`; returned once it manages the display (it has
+    named itself on the root window)."""
+    proc = subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT)
+
+    def managing():
+        if proc.poll() is not None:
+            raise Failure(f"{program} ended with status {proc.returncode}")
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                             capture_output=True, text=True).stdout
+        return "window id" in out
+    try:
+        wait_until(f"{program} to manage the display", managing)
+    except BaseException:
+        proc.kill()
+        raise
+    return proc
+
+
+def _stop(proc):
+    proc.terminate()
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+
+
+def _outer(script, window_manager=None):
     name = os.path.splitext(os.path.basename(script))[0]
     work = os.environ.get("KX_ACCEPT_WORK") or os.path.join(tempfile.gettempdir(),
                                                             "kx-accept-" + name)
@@ -401,17 +428,19 @@ def _outer(script):
         env.pop(key, None)
     with open(os.path.join(work, "xvfb.log"), "w") as log:
         xvfb, display = _start_xvfb(log)
+        manager = None
         try:
             env.update(DISPLAY=display, KX_ACCEPT_WORK=work, KX_ACCEPT_INNER="1",
                        KX_BIN_DIR=BIN_DIR, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+            if window_manager:
+                manager = _start_window_manager(
+                    window_manager, env, open(os.path.join(work, "window-manager.log"), "w"))
             inner = subprocess.run(["dbus-run-session", "--", sys.executable, script], env=env)
             return inner.returncode
         finally:
-            xvfb.terminate()
-            try:
-                xvfb.wait(10)
-            except subprocess.TimeoutExpired:
-                xvfb.kill()
+            if manager:
+                _stop(manager)
+            _stop(xvfb)
 
 
 class StepView:
@@ -498,8 +527,8 @@ class _ClientMessage(ctypes.Structure):
 
 class Desktop:
     """What a window manager does when the user drags a window by its title or clicks its close
-    box: the harness's display has none, so the shown top-level window of a title is moved, or
-    asked to close, as it would do it."""
+    box: the harness's display has none unless a script starts one, so the shown top-level window
+    of a title is moved, or asked to close, as it would do it. With one, how it stacks them."""
 
     def __init__(self):
         x = ctypes.cdll.LoadLibrary("libX11.so.6")
@@ -537,21 +566,50 @@ class Desktop:
         self.x.XFree(data)
         return title
 
+    def _windows_in(self, window, name):
+        """The windows a property of `window` lists (format 32)."""
+        kind, bits = ctypes.c_ulong(), ctypes.c_int()
+        count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        atom = self.x.XInternAtom(self.display, name, 0)
+        if self.x.XGetWindowProperty(self.display, window, atom, 0, 4096, 0, 0,
+                                     ctypes.byref(kind), ctypes.byref(bits), ctypes.byref(count),
+                                     ctypes.byref(after), ctypes.byref(data)) != 0:
+            return []
+        if not data.value:
+            return []
+        items = ctypes.cast(data.value, ctypes.POINTER(ctypes.c_ulong))
+        found = [items[i] for i in range(count.value)]
+        self.x.XFree(data)
+        return found
+
+    def stacking(self):
+        """The titles of the windows a window manager manages, from the bottom up, each with
+        the title of the window it is transient for (its owner) or None."""
+        root = self.x.XDefaultRootWindow(self.display)
+        out = []
+        for w in self._windows_in(root, b"_NET_CLIENT_LIST_STACKING"):
+            owner = self._windows_in(w, b"WM_TRANSIENT_FOR")
+            out.append((self._title(w), self._title(owner[0]) if owner else None))
+        return out
+
     def shown_windows(self, title):
         root = self.x.XDefaultRootWindow(self.display)
-        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-        self.x.XQueryTree(self.display, root, ctypes.byref(ctypes.c_ulong()),
-                          ctypes.byref(ctypes.c_ulong()), ctypes.byref(children),
-                          ctypes.byref(count))
+        # A window manager lists the windows it has framed; without one they are the root's.
+        windows = self._windows_in(root, b"_NET_CLIENT_LIST")
+        if not windows:
+            children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+            self.x.XQueryTree(self.display, root, ctypes.byref(ctypes.c_ulong()),
+                              ctypes.byref(ctypes.c_ulong()), ctypes.byref(children),
+                              ctypes.byref(count))
+            windows = [children[i] for i in range(count.value)]
+            if children:
+                self.x.XFree(children)
         found = []
-        for i in range(count.value):
-            w = children[i]
+        for w in windows:
             attributes = _Attributes()
             self.x.XGetWindowAttributes(self.display, w, ctypes.byref(attributes))
             if attributes.map_state == 2 and self._title(w) == title:  # IsViewable
                 found.append(w)
-        if children:
-            self.x.XFree(children)
         return found
 
     def _shown_window(self, title):
@@ -561,6 +619,19 @@ class Desktop:
 
     def move(self, title, place):
         self.x.XMoveWindow(self.display, self._shown_window(title), *place)
+        self.x.XSync(self.display, 0)
+
+    def activate(self, title):
+        """A click on the window's button in a task bar: the window manager brings it to the
+        front."""
+        window = self._shown_window(title)
+        root = self.x.XDefaultRootWindow(self.display)
+        event = _ClientMessage(type=33, window=window, format=32,
+                               message_type=self.x.XInternAtom(self.display,
+                                                               b"_NET_ACTIVE_WINDOW", 0))
+        event.data[0] = 2  # from a pager or task bar, which the user used
+        substructure = (1 << 19) | (1 << 20)  # SubstructureNotify | SubstructureRedirect
+        self.x.XSendEvent(self.display, root, 0, substructure, ctypes.byref(event))
         self.x.XSync(self.display, 0)
 
     def close(self, title):
@@ -573,9 +644,11 @@ class Desktop:
         self.x.XSync(self.display, 0)
 
 
-def main(scenario):
+def main(scenario, window_manager=None):
+    """`window_manager`: a program that manages the display's windows as a desktop does (the
+    display has none without it)."""
     if os.environ.get("KX_ACCEPT_INNER") != "1":
-        sys.exit(_outer(os.path.abspath(sys.argv[0])))
+        sys.exit(_outer(os.path.abspath(sys.argv[0]), window_manager))
     session = Session(os.environ["KX_ACCEPT_WORK"])
     started = time.monotonic()
     try:

@@ -46,8 +46,13 @@ int main(int argc, char **argv)
     ok &= write(st, (dir / "square_mesh.pmxl").string(), true);
     const std::string exc = (dir / "excavation.pmxl").string();
     model::file::buildExcavationStep(st, 1, 100.0f);
-    ok &= write(st, exc, true);
-    model::file::buildExcavationStep(st, 2, 40.0f);
-    ok &= write(st, exc, false);
+    // The second step is added to the file the first made: without it there is nothing to add to,
+    // and the first refusal already says why.
+    if (write(st, exc, true)) {
+        model::file::buildExcavationStep(st, 2, 40.0f);
+        ok &= write(st, exc, false);
+    } else {
+        ok = false;
+    }
     return ok ? 0 : 1;
 }

@@ -142,7 +142,7 @@ int main(int argc, char **argv)
     if (!o->into.empty()) {
         model::file::OpenResult opened = model::file::openModelFile(*store, o->into);
         if (!opened.ok) {
-            std::cerr << "dxfimport: " << o->into << ": " << opened.message << '\n';
+            std::cerr << "dxfimport: " << o->into << ": " << opened.fullText() << '\n';
             return kRefused;
         }
         save.view = opened.view;

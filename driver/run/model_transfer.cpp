@@ -353,8 +353,8 @@ int StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t resu
             waitingForOtherRuns([&] { return root->commitAs(modelPath, nullptr, &error); });
         hr < 0)
         throw resultsKeptAside(*root, modelPath, work,
-                               fileErrorReason(error == 0 ? EIO : error) + text(libstr::PathLabel) +
-                                   platform::readablePath(modelPath));
+                               writeErrorReason(error == 0 ? EIO : error, modelPath) +
+                                   text(libstr::PathLabel) + platform::readablePath(modelPath));
     try {
         return msh::countAnalysedSteps(*mesh);
     } catch (const FormatError &) {

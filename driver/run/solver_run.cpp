@@ -4,6 +4,7 @@
 #include "library/errors/file_reason.h"
 #include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/files/file_calls.h"
 #include "platform/text/number_text.h"
 
@@ -355,6 +356,10 @@ std::string outcomeTextOnly(const RunResult &result, const RunSettings &settings
     case RunOutcome::ModelReadOnly:
         return kx::formatText(driverstr::ModelReadOnly, result.detail.c_str());
     case RunOutcome::ModelFolderReadOnly:
+        // Another user's link at the model's name is refused whatever the folder allows.
+        if (platform::stopsAtOthersLink(settings.modelPath))
+            return withWriteErrorReason(kx::text(driverstr::ModelNotStorable), result.systemError,
+                                        settings.modelPath);
         return withFileErrorReason(kx::text(driverstr::ModelFolderReadOnly), result.systemError,
                                    result.detail);
     case RunOutcome::Hung:

@@ -31,6 +31,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kx::run {
 namespace {
@@ -533,6 +534,7 @@ struct UnusablePathCase
     RunOutcome outcome;
     driverstr::Id firstLine;
     libstr::Id reason;
+    bool needsRoot = false; // gives a link to another user
 };
 
 const UnusablePathCase kUnusablePaths[] = {
@@ -562,6 +564,20 @@ const UnusablePathCase kUnusablePaths[] = {
          return s.workFolder;
      },
      RunOutcome::NoWorkName, driverstr::WorkFolderFailed, libstr::ReasonNoPermission},
+    // The model's name in a shared folder is another user's link to this user's model: the
+    // results would not be stored through it, and the text says so, not that the folder is
+    // read-only.
+    {"OthersLinkAtTheModelsName",
+     [](RunSettings &s) {
+         namespace fs = std::filesystem;
+         const fs::path folder = fs::path(s.modelPath).parent_path();
+         const fs::path mine = folder.parent_path() / "mine.pmxl";
+         fs::rename(s.modelPath, mine);
+         fs::create_symlink(mine, s.modelPath);
+         ::chmod(folder.c_str(), 01777);
+         return ::lchown(s.modelPath.c_str(), 60115, 60115) == 0 ? s.modelPath : std::string();
+     },
+     RunOutcome::ModelFolderReadOnly, driverstr::ModelNotStorable, libstr::ReasonOthersLink, true},
 };
 
 class UnusablePathTest : public SolverRunTest,
@@ -572,16 +588,24 @@ class UnusablePathTest : public SolverRunTest,
 TEST_P(UnusablePathTest, StartsNoSolverAndSaysWhy)
 {
     namespace fs = std::filesystem;
+    if (GetParam().needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    if (GetParam().needsRoot &&
+        kx::testing_support::readBytes("/proc/sys/fs/protected_symlinks").starts_with("1"))
+        GTEST_SKIP() << "the system refuses to read the model through another user's link";
     RunSettings s = settingsInModelsFolder();
     const fs::path folder = fs::path(s.modelPath).parent_path();
     const std::string named = GetParam().arrange(s);
+    ASSERT_FALSE(named.empty());
     FakeSolverScript fake(dir, successScript());
     const RunResult r = runSolver(s);
+    // Told as the run ends, while the folder is as the run met it.
+    const std::string told = outcomeText(r, s);
     platform::testing::injectCreateError(0);
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(r.outcome, GetParam().outcome);
     EXPECT_TRUE(fake.lines().empty()) << "a solver was started";
-    EXPECT_EQ(outcomeText(r, s),
+    EXPECT_EQ(told,
               kx::text(GetParam().firstLine) + "\n" + text(GetParam().reason) + "\n対象: " + named);
     EXPECT_TRUE(workFolderEmpty());
 }

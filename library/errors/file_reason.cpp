@@ -63,13 +63,34 @@ std::string fileErrorReason(int error)
     return formatText(libstr::ReasonSystemError, error);
 }
 
-std::string withFileErrorReason(const std::string &message, int error, const std::string &path)
+namespace {
+
+std::string withReason(const std::string &message, const std::string &reason,
+                       const std::string &path)
 {
     std::string out = message;
-    const std::string reason = fileErrorReason(error);
     if (!reason.empty() && message.find(reason) == std::string::npos)
         out += "\n" + reason;
     return out + text(libstr::PathLabel) + platform::readablePath(path);
+}
+
+} // namespace
+
+std::string withFileErrorReason(const std::string &message, int error, const std::string &path)
+{
+    return withReason(message, fileErrorReason(error), path);
+}
+
+std::string writeErrorReason(int error, const std::string &path)
+{
+    if ((error == EACCES || error == EPERM) && platform::stopsAtOthersLink(path))
+        return text(libstr::ReasonOthersLink);
+    return fileErrorReason(error);
+}
+
+std::string withWriteErrorReason(const std::string &message, int error, const std::string &path)
+{
+    return withReason(message, writeErrorReason(error, path), path);
 }
 
 std::string pathAndFileWritten(const std::string &path)
@@ -154,6 +175,14 @@ std::string cannotReadMessage(const std::string &path, int error)
 {
     return text(libstr::CannotOpenFile) + "\n" + readErrorReason(error, path) +
            text(libstr::PathLabel) + platform::readablePath(path);
+}
+
+bool readMayBeRetried(const std::string &path)
+{
+    if (!notAFileMessage(path).empty())
+        return false;
+    const int error = platform::readOpenError(path);
+    return error == ENOENT || error == EIO;
 }
 
 } // namespace kx

@@ -24,6 +24,13 @@ template <TextId Id> std::string withFileErrorReason(Id message, int error, cons
 }
 #endif
 
+// The reason a write of `path` failed with `error`: a link of another user on the way, which no
+// write follows, by that cause; else fileErrorReason's.
+std::string writeErrorReason(int error, const std::string &path);
+
+// withFileErrorReason for a failed write of `path`, with writeErrorReason's reason.
+std::string withWriteErrorReason(const std::string &message, int error, const std::string &path);
+
 // `path` in readable form and, when a write there follows a symbolic link into another file,
 // the note that names that file: every question before such a write names the file written.
 std::string pathAndFileWritten(const std::string &path);
@@ -42,5 +49,10 @@ std::string cannotReadMessage(const std::string &path);
 
 // The refusal of cannotReadMessage for an open or read of `path` that failed with `error`.
 std::string cannotReadMessage(const std::string &path, int error);
+
+// Whether the open to read `path` fails for a reason a retry may cure: nothing there yet (a
+// drive not yet mounted, a file still on its way) or an input/output error of the device. False
+// when it opens, and for what no retry cures (not a file, no permission, a link loop, a long name).
+bool readMayBeRetried(const std::string &path);
 
 } // namespace kx

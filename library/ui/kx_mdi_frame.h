@@ -82,6 +82,8 @@ public:
     virtual PopAnswer queryPop() { return PopAnswer::Destroy; }
     // The key table the frame carries while the screen is on top; 0: the frame's own.
     virtual int keyTable() const { return 0; }
+    // The frame's copy over a screen that is no model window: its drawing to the clipboard.
+    virtual void copyDrawing() {}
 };
 
 // The string id of the idle prompt.

@@ -4,6 +4,8 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QWindow>
 
 namespace kx::ui {
 namespace {
@@ -100,6 +102,48 @@ void OverviewWindow::mouseReleaseEvent(QMouseEvent *e)
         applyOrigin(view::originForOverviewCorner(m_fit, *active, {corner.x, corner.y}, m_rule));
     }
     update();
+}
+
+bool OverviewWindow::ownerOnScreen() const
+{
+    const QWidget *owner = parentWidget();
+    const QWindow *handle = owner ? owner->window()->windowHandle() : nullptr;
+    return !owner || (handle && handle->isVisible());
+}
+
+void OverviewWindow::setVisible(bool visible)
+{
+    if (!visible || ownerOnScreen()) {
+        m_waitsForOwner = false;
+        QWidget::setVisible(visible);
+        return;
+    }
+    if (m_waitsForOwner)
+        return;
+    m_waitsForOwner = true;
+    QWidget *owner = parentWidget()->window();
+    if (owner->isVisible())
+        // Shown from the owner's own show, which maps the owner right after.
+        QTimer::singleShot(0, this, &OverviewWindow::showAfterOwner);
+    else
+        owner->installEventFilter(this);
+}
+
+void OverviewWindow::showAfterOwner()
+{
+    if (!m_waitsForOwner)
+        return; // hidden meanwhile
+    m_waitsForOwner = false;
+    QWidget::setVisible(true);
+}
+
+bool OverviewWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::Show && parentWidget() && watched == parentWidget()->window()) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &OverviewWindow::showAfterOwner);
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void OverviewWindow::closeEvent(QCloseEvent *e)

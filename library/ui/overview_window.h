@@ -4,6 +4,9 @@
 // frame pans that window: at the overview's edges the miniature scrolls under the frame
 // (library/utilities/overview_drag.h), and a release where the drag began changes nothing. A
 // program supplies the miniature's fit, its drawing and how its active window takes a new origin.
+// It floats above its owner (the frame) as the owner's tool window, and above no other program:
+// shown before the owner is on the screen, it follows the owner there, since a window manager
+// ties a window to an owner that is not yet mapped to nothing and stacks the owner over it.
 
 #include "library/utilities/overview_drag.h"
 #include "library/view/overview_fit.h"
@@ -27,6 +30,7 @@ public:
     // Fits the miniature to the active window anew (not during a drag, which keeps the miniature
     // it began with); false when there is nothing to show.
     bool refit();
+    void setVisible(bool visible) override;
 
 protected:
     // The fit for the overview's present size; none without an active window or a model.
@@ -46,13 +50,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent *) override;
     // Closing only hides it: the frame shows it again.
     void closeEvent(QCloseEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    bool ownerOnScreen() const;
+    void showAfterOwner();
+
     view::PixelRule m_rule;
     view::OverviewFit m_fit;
     bool m_valid = false;
     bool m_dragging = false;
     OverviewDrag m_drag;
+    // Shown while the owner was not yet on the screen: it shows once the owner is.
+    bool m_waitsForOwner = false;
 };
 
 } // namespace kx::ui

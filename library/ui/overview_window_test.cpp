@@ -1,9 +1,13 @@
 // The overview window both programs use: which presses start a drag of the frame, and what the
-// release gives the active window.
+// release gives the active window; it goes onto the screen as its owner's tool window, after the
+// owner.
 #include "library/ui/overview_window.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWindow>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +18,7 @@ namespace {
 class FakeOverview : public OverviewWindow
 {
 public:
-    FakeOverview() : OverviewWindow(nullptr, view::PixelRule::Double)
+    explicit FakeOverview(QWidget *owner = nullptr) : OverviewWindow(owner, view::PixelRule::Double)
     {
         active.width = 100;
         active.height = 100;
@@ -94,6 +98,86 @@ TEST(OverviewWindow, NothingToPanWhenTheWindowShowsEverything)
     ASSERT_TRUE(o.refit());
     mouse(&o, QEvent::MouseButtonPress, topLeftOf(o.fitShown()) + QPoint(4, 4));
     EXPECT_FALSE(o.dragging());
+}
+
+// A frame that shows its overview when it is shown itself, as Post's does.
+class Owner : public QWidget
+{
+public:
+    FakeOverview *overview = nullptr;
+    bool showsOverview = false;
+
+protected:
+    void showEvent(QShowEvent *) override
+    {
+        if (showsOverview)
+            overview->show();
+    }
+};
+
+// Notes whether its owner was on the screen when the overview went there.
+class OwnerWatch : public QObject
+{
+public:
+    explicit OwnerWatch(Owner &owner) : m_owner(owner) {}
+    std::optional<bool> ownerShownFirst;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && !ownerShownFirst)
+            ownerShownFirst = m_owner.windowHandle() && m_owner.windowHandle()->isVisible();
+        return false;
+    }
+
+private:
+    Owner &m_owner;
+};
+
+enum class Shown { FromTheOwnersShow, BeforeTheOwner, AndHiddenBeforeTheOwner };
+
+struct OwnerCase
+{
+    const char *what;
+    Shown shown;
+};
+
+// A window manager stacks the overview above its owner only when the owner was on the screen
+// first: the overview follows it there, owned by it, and stays hidden when hidden meanwhile.
+TEST(OverviewWindow, GoesOnTheScreenAfterItsOwner)
+{
+    for (const OwnerCase c :
+         {OwnerCase{"shown from the owner's show", Shown::FromTheOwnersShow},
+          OwnerCase{"shown before the owner", Shown::BeforeTheOwner},
+          OwnerCase{"hidden again before the owner shows", Shown::AndHiddenBeforeTheOwner}}) {
+        SCOPED_TRACE(c.what);
+        Owner owner;
+        FakeOverview o(&owner);
+        owner.overview = &o;
+        OwnerWatch watch(owner);
+        o.installEventFilter(&watch);
+        if (c.shown == Shown::FromTheOwnersShow) {
+            owner.showsOverview = true;
+        } else {
+            o.show();
+            QApplication::processEvents();
+            if (c.shown == Shown::AndHiddenBeforeTheOwner)
+                o.hide();
+        }
+        owner.show();
+        QApplication::processEvents();
+        if (c.shown == Shown::AndHiddenBeforeTheOwner) {
+            EXPECT_FALSE(o.isVisible());
+            EXPECT_FALSE(watch.ownerShownFirst.has_value());
+            continue;
+        }
+        ASSERT_TRUE(o.isVisible());
+        EXPECT_EQ(watch.ownerShownFirst, true);
+        EXPECT_TRUE(o.isWindow());
+        EXPECT_EQ(o.windowType(), Qt::Tool);
+        ASSERT_NE(o.windowHandle(), nullptr);
+        EXPECT_EQ(o.windowHandle()->transientParent(), owner.windowHandle());
+    }
 }
 
 } // namespace

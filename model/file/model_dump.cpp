@@ -527,13 +527,13 @@ void openEveryStep(std::ostream &out, const std::string &path)
     model::ModelData store;
     OpenResult last = openModelFile(store, path);
     if (!last.ok)
-        throw FormatError(last.message);
+        throw FormatError(last.fullText());
     const int steps = store.StepCount;
     for (int s = 1; s < steps; ++s) {
         model::ModelData st;
         OpenResult r = openModelFile(st, path, ReadOptions{s, false});
         if (!r.ok)
-            throw FormatError("step " + std::to_string(s) + ": " + r.message);
+            throw FormatError("step " + std::to_string(s) + ": " + r.fullText());
     }
     out << "steps " << steps << ": all open\n";
 }

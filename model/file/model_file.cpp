@@ -20,6 +20,7 @@
 #include "platform/formats/byte_cursor.h"
 #include "platform/formats/solver_input_layout.h"
 #include "platform/text/cp932.h"
+#include "platform/text/file_name_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -174,6 +175,21 @@ void ReadModel(ModelData &st, Storage &root, const ReadOptions &opt, OpenResult 
 
 namespace {
 
+// A failed open in the table's words: a storage failure says its reason and element (`prefix`
+// before it); damaged contents only that the file at `path` is damaged, the reader's own account
+// of what it found going to the detail.
+OpenResult failedOpen(modelstr::Id prefix, const InputError &e, const std::string &path)
+{
+    OpenResult r;
+    if (dynamic_cast<const StorageFailure *>(&e)) {
+        r.message = kx::text(prefix) + e.what();
+        return r;
+    }
+    r.message = kx::text(modelstr::BrokenModel) + platform::readablePath(path);
+    r.detail = e.what();
+    return r;
+}
+
 OpenResult openFrom(ModelData &st, std::shared_ptr<Storage> root, HRESULT hr,
                     const std::string &path, const ReadOptions &opt)
 {
@@ -193,17 +209,17 @@ OpenResult openFrom(ModelData &st, std::shared_ptr<Storage> root, HRESULT hr,
         r.ok = true;
     } catch (const InputError &e) {
         st.StoreReset();
-        r = OpenResult{};
-        r.message = kx::text(modelstr::BrokenModel) + e.what();
+        r = failedOpen(modelstr::BrokenModel, e, path);
     } catch (const std::bad_alloc &) {
         st.StoreReset();
         r = OpenResult{};
-        r.message = kx::text(modelstr::NoMemoryToOpen) + path;
+        r.message = kx::text(modelstr::NoMemoryToOpen) + platform::readablePath(path);
     } catch (const std::exception &e) {
         // Not the file's fault: say so instead of calling it damaged.
         st.StoreReset();
         r = OpenResult{};
-        r.message = kx::text(modelstr::InternalErrorOnOpen) + e.what();
+        r.message = kx::text(modelstr::InternalErrorOnOpen) + platform::readablePath(path);
+        r.detail = e.what();
     }
     return r;
 }
@@ -306,9 +322,16 @@ std::string writeFailureText(const InputError &failure)
     const auto *storage = dynamic_cast<const StorageFailure *>(&failure);
     if (!storage)
         return kx::text(modelstr::CannotWriteModel) + failure.what();
-    return withFileErrorReason(kx::text(modelstr::CannotWriteModel) +
-                                   kx::text(storageResultTextId(storage->code())),
-                               storage->systemError(), storage->context());
+    const int error = storage->systemError();
+    const std::string &path = storage->context();
+    // A name the write refuses to follow (a link loop, another user's link) is told by that
+    // reason alone: the storage text would name a failed read or a permission instead.
+    if (const std::string reason = writeErrorReason(error, path);
+        error == ELOOP || reason == kx::text(libstr::ReasonOthersLink))
+        return withWriteErrorReason(kx::text(modelstr::CannotWriteModel) + reason, error, path);
+    return withWriteErrorReason(kx::text(modelstr::CannotWriteModel) +
+                                    kx::text(storageResultTextId(storage->code())),
+                                error, path);
 }
 
 OpenResult openModelFile(ModelData &st, const std::string &path, const ReadOptions &opt)
@@ -333,13 +356,11 @@ OpenResult openModelFile(ModelData &st, const std::string &path, const ReadOptio
         return r;
     } catch (const InputError &e) {
         st.StoreReset();
-        OpenResult r;
-        r.message = kx::text(modelstr::CannotOpenModel) + e.what();
-        return r;
+        return failedOpen(modelstr::CannotOpenModel, e, path);
     } catch (const std::bad_alloc &) {
         st.StoreReset();
         OpenResult r;
-        r.message = kx::text(modelstr::NoMemoryToOpen) + path;
+        r.message = kx::text(modelstr::NoMemoryToOpen) + platform::readablePath(path);
         return r;
     }
     if (!root || gate.converted || gate.path != path) {

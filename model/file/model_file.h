@@ -42,7 +42,10 @@ FileState checkOpenedFile(const OpenedFile &opened);
 struct [[nodiscard]] OpenResult
 {
     bool ok = false;
-    std::string message;                      // why the open failed
+    std::string message; // why the open failed, in the table's words (the user's box shows it)
+    // What in the file the reader found wrong, in its own words (tools print it after the
+    // message); empty when the message says all.
+    std::string detail;
     bool analysed = false;                    // the file holds "Quiva.RST" (undo snapshots go off)
     model::SolverView view;                   // the stored view of the step
     std::optional<std::uint16_t> confirmFlag; // "Confirm Window Flag" when present
@@ -51,6 +54,9 @@ struct [[nodiscard]] OpenResult
     // Restraint and load records of the step read beyond the tables' capacities (the registry's
     // M_0, M_1, M_x): left out of the store, which holds those that fit.
     int recordsLeftOut = 0;
+
+    // The message and, on a line of its own, the detail: what a tool prints.
+    std::string fullText() const { return detail.empty() ? message : message + "\n" + detail; }
 };
 
 struct ReadOptions

@@ -106,6 +106,8 @@ TEST_F(DamagedFile, MalformedCountsIndicesAndLengthsAreRefused)
         {"pair count 11", "Quiva.DAT", 26, {11, 0}},
         {"key point count 1401", "Quiva.DAT", 306, {0x79, 0x05}},
         {"element node beyond the nodes", "Quiva.MSH", 41 * 40, {99, 0}},
+        {"element of type 0, which uses no node", "Quiva.MSH", 41 * 40 + 18, {0, 0}},
+        {"element of type 7", "Quiva.MSH", 41 * 40 + 18, {7, 0}},
         {"segment flag count above the segments", "Step_1/Segment.DAT", 0, {5, 0}},
         {"segment record size past the stream", "StepData_1/Segment.DAT", 8, {0xff, 0x7f}},
         {"segment division 24", "StepData_1/Segment.DAT", 16, {24, 0}},
@@ -118,6 +120,38 @@ TEST_F(DamagedFile, MalformedCountsIndicesAndLengthsAreRefused)
     };
     for (const Case &c : cases)
         expectRefused(patched(c.stream, c.at, c.bytes), c.what);
+}
+
+// The square's four 8-node elements over 21 nodes, one row of 16-bit words per mesh record from
+// record 41: a node an element uses must lie in 1..21, whichever slot and whatever sign it has,
+// and the refusal says which step, element and node.
+TEST_F(DamagedFile, AnElementNamingANodeOutsideTheNodesIsRefusedByStepElementAndNode)
+{
+    struct Case
+    {
+        const char *what;
+        int element;
+        int slot;
+        std::int16_t node;
+    } cases[] = {
+        {"first node 0", 1, 0, 0},
+        {"second node 0", 2, 1, 0},
+        {"last used node 0", 4, 7, 0},
+        {"corner node negative", 3, 2, -3},
+        {"mid-side node beyond the nodes", 1, 5, 22},
+    };
+    for (const Case &c : cases) {
+        const std::size_t at = std::size_t(40 + c.element) * 40 + std::size_t(c.slot) * 2;
+        const auto word = std::uint16_t(c.node);
+        const Bytes file =
+            patched("Quiva.MSH", at, {std::uint8_t(word & 0xff), std::uint8_t(word >> 8)});
+        expectRefused(file, c.what);
+        const OpenResult r = openModelBytes(scratch, file);
+        EXPECT_NE(r.detail.find("step 1: element " + std::to_string(c.element) + " names node " +
+                                std::to_string(c.node) + " outside 1..21"),
+                  std::string::npos)
+            << c.what << ": " << r.detail;
+    }
 }
 
 TEST_F(DamagedFile, ARequestedStepIsClampedToTheStepsOfTheFile)

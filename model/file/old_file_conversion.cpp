@@ -293,8 +293,7 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
     // question about a destination.
     std::error_code missing;
     if (!std::filesystem::is_regular_file(names.mesh, missing))
-        throw FormatError(dataPath + ": not a model file (its mesh file " + names.mesh +
-                          " is missing)");
+        throw StorageFailure(names.mesh, STG_E_FILENOTFOUND, ENOENT);
     const std::optional<std::string> chosen = chooseDestination(dataPath, names, options);
     if (!chosen)
         return std::nullopt;

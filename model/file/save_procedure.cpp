@@ -65,7 +65,8 @@ WriteResult failureOf(const InputError &e, const std::string &target)
 {
     const auto *storage = dynamic_cast<const StorageFailure *>(&e);
     const int error = storage ? storage->systemError() : 0;
-    if (e.code() == STG_E_ACCESSDENIED && (error == 0 || error == EACCES || error == EPERM)) {
+    if (e.code() == STG_E_ACCESSDENIED && (error == 0 || error == EACCES || error == EPERM) &&
+        !platform::stopsAtOthersLink(target)) {
         if (platform::mayReplaceFile(target) != 0)
             return {false, std::string(kx::text(modelstr::ReadOnlyModel)) + target, std::nullopt};
         const std::string folder = std::filesystem::path(target).parent_path().string();

@@ -2,6 +2,7 @@
 
 #include "model/file/model_file_layout.h"
 #include "model/file/step_block.h"
+#include "platform/formats/element_rows.h"
 #include "platform/formats/solver_input_layout.h"
 
 #include <algorithm>
@@ -285,6 +286,18 @@ void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nod
         for (int k = 0; k < 20; ++k)
             v[k] = r.i16();
     };
+    // Every user of the table indexes the node table with the nodes the element's type uses;
+    // the solid rows' further slots hold a filler, which must not lie beyond the table either.
+    auto requireNodes = [&](int element, bool solidRow) {
+        const int used = elementNodeSlots(st.elementAt(element, 9));
+        for (int k = 0; k < 8; ++k) {
+            const int n = st.elementAt(element, k);
+            if (k < used ? n < 1 || n > nodes : solidRow && std::abs(n) > nodes)
+                chk.fail("step " + std::to_string(step) + ": element " +
+                         std::to_string(element + 1) + " names node " + std::to_string(n) +
+                         " outside 1.." + std::to_string(nodes));
+        }
+    };
     for (; e < solid; ++e) {
         std::int16_t v[20];
         readRecord(v);
@@ -292,12 +305,12 @@ void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nod
             std::int16_t x = v[k];
             if (k == 0 || k == 1 || k == 8 || k == 9)
                 x = std::int16_t(std::abs(x));
-            if (k < 8 && std::abs(int(x)) > nodes)
-                chk.fail("element node " + std::to_string(x) + " beyond the node count");
             st.elementAt(e, k) = x;
         }
-        if (st.elementAt(e, 9) > etype::Beam)
-            chk.fail("element type " + std::to_string(st.elementAt(e, 9)));
+        if (elementNodeSlots(st.elementAt(e, 9)) == 0)
+            chk.fail("step " + std::to_string(step) + ": element " + std::to_string(e + 1) +
+                     " of type " + std::to_string(st.elementAt(e, 9)));
+        requireNodes(e, true);
     }
     auto append = [&](const segment &s, int a, int b, int c, int type) {
         if (e >= kMaxElements)
@@ -310,6 +323,7 @@ void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nod
             st.elementAt(e, 2) = std::int16_t(s.nodeChain[c]);
         st.elementAt(e, 8) = std::int16_t(s.memberSet);
         st.elementAt(e, 9) = std::int16_t(type);
+        requireNodes(e, false);
         ++e;
     };
     for (int i = 0; i < st.segmentCount; ++i) {

@@ -4,7 +4,9 @@
 // renamed over it; then the folder is synced so that the rename itself survives a power loss.
 // Replacing through a symbolic link replaces the file it points to and keeps the link; a link on
 // the way that another user left in a shared temporary folder (sticky, writable by all) is not
-// followed, as the system's open would not (EACCES).
+// followed, as the system's open would not (EACCES), nor a link that changes while it is read
+// (EACCES: it may be such a link swapped in or out), nor more links than the system follows
+// (ELOOP). Nothing is written then.
 // A file the user may not write (no write permission, or no write bit at all) is not replaced:
 // the folder's permission alone would allow the rename. A temporary that a killed save of the
 // same file left behind (older than this save, held by no running save) is removed.
@@ -22,6 +24,7 @@
 #include <span>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace kx::platform {
@@ -69,6 +72,11 @@ std::string realFolderPath(const std::string &path);
 // open of `input` reads. A tool that reads `input` and writes `path` refuses then.
 bool replaceWritesOver(const std::string &path, const std::string &input,
                        const ReplaceOptions &options = {});
+
+// Whether a write of `path` stops at a link another user left in a shared folder (the EACCES a
+// replace gives for it), so that its message names that cause, not a permission the user lacks.
+// True also when this thread's last write of `path` was refused at a link that is gone since.
+bool stopsAtOthersLink(const std::string &path);
 
 // The errno value a replace gives for a FIFO, socket or device under the name (a file is never
 // written over one): Linux has no error of that sense, and this one no file call gives here.
@@ -121,5 +129,18 @@ void injectReplaceFault(ReplaceFault fault, std::uint64_t afterBytes = 0);
 // One-shot: the next private file made beside a target, by a replace or by mayReplaceNow, fails
 // with `error` (EROFS, ENOSPC...), as on a file system the test cannot make.
 void injectCreateError(int error);
+
+// Where a link on the way of a write is being read (the hook sees the link's name and a look at
+// it, which it may change, e.g. its owner, as for a link of another user the test cannot make).
+enum class LinkStep {
+    Looked,     // first look at a name on the way (whatever it found), which decides
+    Read,       // the target is read; the look is the first one, the name not looked at again yet
+    LookedAgain // the second look, which must find the same link (device, inode, owner)
+};
+
+// Called at each step while set; an empty function clears it. A test changes the link there as
+// another process racing the write would.
+void setLinkStepHook(
+    std::function<void(LinkStep, const std::string &link, struct stat &seen)> hook);
 
 } // namespace kx::platform::testing

@@ -138,52 +138,101 @@ std::filesystem::path withRealFolder(const std::filesystem::path &path)
 
 // A link that someone else left in a folder everyone may write and only owners may rename in
 // (the shared temporary folder): the system's own rule refuses to follow it unless this user or
-// the folder's owner owns it, and a write that reads the link itself keeps that rule.
-bool isOthersLinkInSharedFolder(const std::filesystem::path &link)
+// the folder's owner owns it, and a write that reads the link itself keeps that rule. `seen` is
+// the link as it was looked at.
+bool isOthersLinkInSharedFolder(const std::filesystem::path &link, const struct stat &seen)
 {
-    struct stat l
-    {
-    };
     struct stat folder
     {
     };
     const std::filesystem::path dir = link.has_parent_path() ? link.parent_path() : ".";
-    return ::lstat(link.c_str(), &l) == 0 && ::stat(dir.c_str(), &folder) == 0 &&
+    return ::stat(dir.c_str(), &folder) == 0 &&
            (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) &&
-           l.st_uid != ::geteuid() && l.st_uid != folder.st_uid;
+           seen.st_uid != ::geteuid() && seen.st_uid != folder.st_uid;
 }
 
-// The file `path` leads to (resolveLinks); `othersLink` tells whether a link on the way is
-// another user's in a shared folder.
-std::string followLinks(const std::string &path, bool *othersLink)
+std::function<void(testing::LinkStep, const std::string &, struct stat &)> g_linkStepHook;
+
+void linkStep(testing::LinkStep step, const std::filesystem::path &link, struct stat &seen)
+{
+    if (g_linkStepHook)
+        g_linkStepHook(step, link.string(), seen);
+}
+
+// The target `link` held when `seen` was taken, or nullopt when the name no longer is that link
+// (changed or gone in between: another user may have swapped it, so nothing is trusted).
+std::optional<std::filesystem::path> readSameLink(const std::filesystem::path &link,
+                                                  struct stat &seen)
+{
+    std::error_code ec;
+    const std::filesystem::path to = std::filesystem::read_symlink(link, ec);
+    linkStep(testing::LinkStep::Read, link, seen);
+    struct stat again
+    {
+    };
+    const bool looked = ::lstat(link.c_str(), &again) == 0;
+    if (looked)
+        linkStep(testing::LinkStep::LookedAgain, link, again);
+    if (ec || !looked || !S_ISLNK(again.st_mode) || again.st_dev != seen.st_dev ||
+        again.st_ino != seen.st_ino || again.st_uid != seen.st_uid)
+        return std::nullopt;
+    return to;
+}
+
+// The links the system follows in one path before it gives up with ELOOP.
+constexpr int kLinkHopLimit = 40;
+
+// The file `path` leads to (resolveLinks); `refusal` gets the errno a write there meets when the
+// way stops before a file: EACCES at another user's link in a shared folder (or a link that
+// changed while it was read), ELOOP past the hop limit.
+std::string followLinks(const std::string &path, int *refusal)
 {
     namespace fs = std::filesystem;
     fs::path p(path);
-    std::error_code ec;
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
-        const fs::path to = fs::read_symlink(p, ec);
-        if (ec)
+    for (int hops = 0;; ++hops) {
+        // One look decides: whose link it is, and the link that must still be there once read.
+        struct stat seen
+        {
+        };
+        const bool looked = ::lstat(p.c_str(), &seen) == 0;
+        linkStep(testing::LinkStep::Looked, p, seen);
+        if (!looked || !S_ISLNK(seen.st_mode))
             break;
-        // The system would not follow it: neither the write nor what names it goes beyond.
-        if (isOthersLinkInSharedFolder(p)) {
-            if (othersLink)
-                *othersLink = true;
+        const int error = hops == kLinkHopLimit ? ELOOP
+                          // The system would not follow it: neither the write nor what names it
+                          // goes beyond.
+                          : isOthersLinkInSharedFolder(p, seen) ? EACCES
+                                                                : 0;
+        std::optional<fs::path> to;
+        if (error == 0)
+            to = readSameLink(p, seen);
+        if (!to) {
+            if (refusal)
+                *refusal = error != 0 ? error : EACCES;
             break;
         }
         // Not read by letters: "here/../o" through a link "here" to another folder leads
         // beside that folder, where the system writes.
-        p = withRealFolder(to.is_absolute() ? to : p.parent_path() / to);
+        p = withRealFolder(to->is_absolute() ? *to : p.parent_path() / *to);
     }
     return p.string();
 }
 
-// The file a replace of `path` writes, or EACCES (as the system's open gives) through another
-// user's link in a shared folder.
+// The file a replace of `path` writes, or why it writes none (followLinks).
+// The path whose last write on this thread was refused at a link (another user's, or one that
+// changed while it was read): the refusal's message must name that cause even once the link is
+// gone again, as a racing user leaves it.
+thread_local std::string t_refusedAtLink;
+
 int writtenFile(const std::string &path, std::string &target)
 {
-    bool othersLink = false;
-    target = followLinks(path, &othersLink);
-    return othersLink ? EACCES : 0;
+    int refusal = 0;
+    target = followLinks(path, &refusal);
+    if (refusal == EACCES)
+        t_refusedAtLink = path;
+    else if (t_refusedAtLink == path)
+        t_refusedAtLink.clear();
+    return refusal;
 }
 
 } // namespace
@@ -214,6 +263,18 @@ bool replaceWritesOver(const std::string &path, const std::string &input,
     const std::string target = options.followLinks ? resolveLinks(path) : path;
     return ::stat(input.c_str(), &read) == 0 && ::lstat(target.c_str(), &written) == 0 &&
            read.st_dev == written.st_dev && read.st_ino == written.st_ino;
+}
+
+bool stopsAtOthersLink(const std::string &path)
+{
+    if (!t_refusedAtLink.empty() && t_refusedAtLink == path)
+        return true;
+    const std::filesystem::path stop = followLinks(path, nullptr);
+    struct stat seen
+    {
+    };
+    return ::lstat(stop.c_str(), &seen) == 0 && S_ISLNK(seen.st_mode) &&
+           isOthersLinkInSharedFolder(stop, seen);
 }
 
 int mayReplaceFile(const std::string &path)
@@ -441,6 +502,11 @@ void injectReplaceFault(ReplaceFault fault, std::uint64_t afterBytes)
 void injectCreateError(int error)
 {
     g_createError = error;
+}
+
+void setLinkStepHook(std::function<void(LinkStep, const std::string &, struct stat &)> hook)
+{
+    g_linkStepHook = std::move(hook);
 }
 
 } // namespace kx::platform::testing

@@ -543,7 +543,7 @@ MeshExportResult exportMeshText(const model::ModelData &store, MeshExportForm fo
         platform::replaceFile(path, std::as_bytes(std::span(bytes.data(), bytes.size())));
     if (!written.ok()) // the path, then why it could not be written
         return {false, kx::formatText(prestr::OutputNotWritable, path.c_str()) + "\n" +
-                           fileErrorReason(written.error)};
+                           writeErrorReason(written.error, path)};
     return MeshExportResult::success();
 }
 

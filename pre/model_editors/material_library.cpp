@@ -1,6 +1,8 @@
 #include "pre/model_editors/material_library.h"
 
+#include "library/resources/library_string_ids.h"
 #include "library/settings/pre_processor_settings.h"
+#include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
 #include "model/material_table.h"
@@ -165,6 +167,8 @@ std::string materialFileProblemText(MaterialFileProblem p, const std::string &fi
     case MaterialFileProblem::Unreadable:
         id = prestr::MaterialFileUnreadable;
         break;
+    case MaterialFileProblem::OthersLink:
+        return kx::text(libstr::ReasonOthersLink) + kx::text(libstr::PathLabel) + file;
     }
     return withArgs(kx::text(id), {file});
 }
@@ -252,7 +256,11 @@ bool MaterialLibrary::write(const std::string &name, int row, const float *value
         return false;
     p = MaterialFileProblem::None;
     const std::vector<std::byte> bytes = mergedMaterialFile(records, row, values);
-    return platform::replaceFile(file.string(), std::span<const std::byte>(bytes)).ok();
+    const platform::ReplaceResult r =
+        platform::replaceFile(file.string(), std::span<const std::byte>(bytes));
+    if (!r.ok() && r.error == EACCES && platform::stopsAtOthersLink(file.string()))
+        p = MaterialFileProblem::OthersLink;
+    return r.ok();
 }
 
 std::vector<std::string> MaterialLibrary::names() const

@@ -54,6 +54,7 @@ enum class MaterialFileProblem {
     TooLarge,      // more than kMaxMaterialFileBytes
     OutsideFolder, // a link that leads out of the file's folder
     Unreadable,
+    OthersLink, // another user's link in a shared folder, which no write follows
 };
 
 // The message shown for a file that was not read or written (with the file's name).

@@ -284,6 +284,29 @@ TEST(MaterialLibrary, LinksWithinTheFolderAreFollowed)
     EXPECT_FLOAT_EQ(MaterialLibrary::read(lib.fileOf("砂")).at('e'), 3000);
 }
 
+// A material folder shared with others (sticky, writable by all): another user's link there is
+// not written through, even to a file in the folder, and the refusal names that cause.
+TEST(MaterialLibrary, AnotherUsersLinkInASharedFolderIsRefusedAndSaidSo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    TempDir dir;
+    const MaterialLibrary lib(dir.path());
+    const float values[model::kMaterialValues] = {2000, 0.3f};
+    ASSERT_TRUE(lib.write("砂", 0, values));
+    ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+    std::filesystem::create_symlink("砂.quivat", lib.fileOf("別名"));
+    ASSERT_EQ(::lchown(lib.fileOf("別名").c_str(), 60117, 60117), 0);
+    const float changed[model::kMaterialValues] = {3000, 0.3f};
+    MaterialFileProblem why = MaterialFileProblem::None;
+    EXPECT_FALSE(lib.write("別名", 0, changed, &why));
+    EXPECT_EQ(why, MaterialFileProblem::OthersLink);
+    EXPECT_FLOAT_EQ(MaterialLibrary::read(lib.fileOf("砂")).at('e'), 2000);
+    EXPECT_NE(materialFileProblemText(why, lib.fileOf("別名").string())
+                  .find("同じ名前で他のユーザーのファイルかリンクがあり、それには書き込みません。"),
+              std::string::npos);
+}
+
 // A file with a letter twice: the reader takes the last record, so the writer must leave the
 // written value there for the next read to find.
 TEST(MaterialLibrary, AValueWrittenOverALetterThatOccursTwiceIsReadBack)

@@ -5,6 +5,7 @@
 #include "post/views/ui/post_wnd.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -27,6 +28,7 @@ ZoomGestures::~ZoomGestures()
 void ZoomGestures::setMode(ZoomGesture::Mode m)
 {
     m_gesture.setMode(m);
+    m_focusMovedByMouse = false;
     if (m_band)
         m_band->hide();
     // The mode holds the frame's mouse as long as it is on.
@@ -43,7 +45,8 @@ ZoomGesture::Where ZoomGestures::whereOf(const CPostWnd *w, bool onClient) const
 {
     if (!w)
         return ZoomGesture::Where::None;
-    if (w != m_wnds.active())
+    const CPostWnd *active = m_focusMovedByMouse ? m_activeBeforeFocus.data() : m_wnds.active();
+    if (w != active)
         return ZoomGesture::Where::OtherWindow;
     return onClient ? ZoomGesture::Where::ActiveClient : ZoomGesture::Where::ActiveNonClient;
 }
@@ -135,17 +138,36 @@ void ZoomGestures::rightPress(CPostWnd *w, bool onClient, QPoint global)
     }
 }
 
+void ZoomGestures::noteMouseFocus(QEvent *e)
+{
+    // The focus a press gives comes first, and the result window it enters becomes active
+    // before the press itself is delivered; the first such focus of a press keeps which one
+    // was active.
+    if (e->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason && !m_focusMovedByMouse) {
+        m_activeBeforeFocus = m_wnds.active();
+        m_focusMovedByMouse = true;
+    }
+}
+
 bool ZoomGestures::eventFilter(QObject *watched, QEvent *e)
 {
     const auto t = e->type();
-    if (m_gesture.mode() == ZoomGesture::Mode::Off || !watched->isWidgetType() ||
-        (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick &&
-         t != QEvent::MouseMove && t != QEvent::MouseButtonRelease))
+    if (m_gesture.mode() == ZoomGesture::Mode::Off)
         return false;
+    noteMouseFocus(e);
+    const bool mouseEvent = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick ||
+                            t == QEvent::MouseMove || t == QEvent::MouseButtonRelease;
+    if (!mouseEvent || !watched->isWidgetType()) {
+        // The focus moved by a wheel turn lasts until that event alone.
+        if (t == QEvent::Wheel)
+            m_focusMovedByMouse = false;
+        return false;
+    }
     auto *on = static_cast<QWidget *>(watched);
-    if (keepsMouse(on->window()))
-        return false;
-    return takeMouse(on, static_cast<QMouseEvent *>(e));
+    const bool taken = !keepsMouse(on->window()) && takeMouse(on, static_cast<QMouseEvent *>(e));
+    m_focusMovedByMouse = false;
+    return taken;
 }
 
 bool ZoomGestures::keepsMouse(const QWidget *top) const

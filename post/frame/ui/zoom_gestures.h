@@ -66,11 +66,16 @@ private:
     bool takeMouse(QWidget *on, QMouseEvent *e);
     void rightPress(CPostWnd *w, bool onClient, QPoint global);
     ZoomGesture::Where whereOf(const CPostWnd *w, bool onClient) const;
+    void noteMouseFocus(QEvent *e);
 
     ResultWndSet &m_wnds;
     Hooks m_hooks;
     ZoomGesture m_gesture;
     CPostWnd *m_dragWnd = nullptr;
+    // The window active before a press of the window system gave another one the focus (which
+    // activates it before the press reaches the filter); the press is judged against it.
+    QPointer<CPostWnd> m_activeBeforeFocus;
+    bool m_focusMovedByMouse = false;
     // A child of a result window's drawing area, which deletes it when it goes first.
     QPointer<QRubberBand> m_band;
 };

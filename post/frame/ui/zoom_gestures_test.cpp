@@ -1,6 +1,7 @@
 // Post's zoom modes as the mouse meets them through the frame: the program ends cleanly after a
 // drag that showed the rubber band, however it is ended; only the left and right buttons act;
-// a press on another result window only activates it, and one outside every window or on the
+// a press on another result window only activates it (also when the press itself made it the
+// active one, as the window system's press does), and one outside every window or on the
 // active window's frame only ends the mode, never reaching what lies under it.
 #include "library/host/testing/test_backends.h"
 #include "library/settings/pre_processor_settings.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QRubberBand>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -267,6 +269,86 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"MiddleOnAnotherWindow", Place::OtherWindow, Qt::MiddleButton, true, false},
         PressCase{"MiddleOnTheDrawing", Place::ActiveDrawing, Qt::MiddleButton, true, false},
         PressCase{"RightOnTheDrawing", Place::ActiveDrawing, Qt::RightButton, true, false}),
+    kx::testing_support::CaseName{});
+
+// What the user does on the inactive window, with the window system's own events: a press gives
+// the pressed window the keyboard focus, and so makes it the active one, before anyone sees it.
+enum class OnInactive { LeftClick, RightClick, LeftDrag };
+
+struct InactiveCase
+{
+    const char *name;
+    OnInactive gesture;
+    int mode;
+};
+
+class ZoomModeOnInactive : public ZoomModes, public ::testing::WithParamInterface<InactiveCase>
+{
+};
+
+// The press only activates that window: no window zooms (the linked ones neither), no band and
+// no menu show, and the mode stays.
+TEST_P(ZoomModeOnInactive, OnlyActivatesIt)
+{
+    const InactiveCase &c = GetParam();
+    ASSERT_EQ(frame->GetActiveResultWnd(), active);
+    // The program is the one the user works in: its frame is the active window.
+    frame->activateWindow();
+    ASSERT_TRUE(
+        kx::ui::testing::waitUntil([&] { return QApplication::activeWindow() == frame.get(); }));
+    std::vector<std::pair<CPostWnd *, PostViewTransform>> views;
+    for (int i = 0; i < ResultWndCount; ++i)
+        if (CPostWnd *w = frame->GetResultWnd(i))
+            views.emplace_back(w, w->view());
+    ASSERT_TRUE(frame->OnCommand(c.mode));
+    const Mode mode = frame->gestures().mode();
+    QStringList menu;
+    QTimer::singleShot(0, [&menu] {
+        if (auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (const QAction *a : popup->actions())
+                menu << a->text();
+            popup->close();
+        }
+    });
+    QWidget *canvas = other->canvas();
+    const QPoint from(20, 20), to(150, 110);
+    const Qt::MouseButton button =
+        c.gesture == OnInactive::RightClick ? Qt::RightButton : Qt::LeftButton;
+    QTest::mousePress(canvas, button, {}, from);
+    bool bandShown = false;
+    if (c.gesture == OnInactive::LeftDrag) {
+        now += 400;
+        QTest::mouseMove(canvas, to);
+        const auto *band = canvas->findChild<QRubberBand *>();
+        bandShown = band && band->isVisible();
+        now += 100;
+    } else {
+        now += 50;
+    }
+    QTest::mouseRelease(canvas, button, {}, c.gesture == OnInactive::LeftDrag ? to : from);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->GetActiveResultWnd(), other);
+    EXPECT_EQ(frame->gestures().mode(), mode);
+    EXPECT_TRUE(frame->action(c.mode)->isChecked());
+    EXPECT_FALSE(bandShown);
+    EXPECT_TRUE(menu.isEmpty()) << menu.join(", ").toStdString();
+    for (const auto &[w, before] : views) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        EXPECT_EQ(w->view().scale, before.scale);
+        EXPECT_EQ(w->view().originX, before.originX);
+        EXPECT_EQ(w->view().originY, before.originY);
+    }
+    frame->OnCommand(cmd::AbortZoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, ZoomModeOnInactive,
+    ::testing::Values(InactiveCase{"LeftClickZoomingIn", OnInactive::LeftClick, cmd::ZoomInMode},
+                      InactiveCase{"RightClickZoomingIn", OnInactive::RightClick, cmd::ZoomInMode},
+                      InactiveCase{"LeftDragZoomingIn", OnInactive::LeftDrag, cmd::ZoomInMode},
+                      InactiveCase{"LeftClickZoomingOut", OnInactive::LeftClick, cmd::ZoomOutMode},
+                      InactiveCase{"RightClickZoomingOut", OnInactive::RightClick,
+                                   cmd::ZoomOutMode}),
     kx::testing_support::CaseName{});
 
 // A middle drag in zoom-in mode starts nothing: the next left click zooms in one step about its

@@ -139,19 +139,34 @@ std::string lockText(prestr::Id id, const std::string &shown, const platform::Lo
 
 } // namespace
 
+FileCommands::ReadCheck FileCommands::checkReadable(const std::string &path)
+{
+    // Asked before a lock file is made beside the path or a byte is read, so a FIFO or a device
+    // is never opened. Nothing there (a drive not yet mounted) or a device error may be cured by
+    // a retry; any other reason is told with the model kept.
+    for (std::string refusal = cannotReadMessage(path); !refusal.empty();
+         refusal = cannotReadMessage(path)) {
+        if (!readMayBeRetried(path)) {
+            host().beep(mb::IconHand);
+            host().messageBox(refusal, kx::text(prestr::OpenCaption), mb::Ok | mb::IconHand);
+            return ReadCheck::Refused;
+        }
+        if (host().errorDialog(refusal, kx::text(prestr::ErrorCaption), btn::RetryCancel) !=
+            errans::Retry)
+            return ReadCheck::Cancelled;
+    }
+    return ReadCheck::Readable;
+}
+
 bool FileCommands::openModel(const std::string &path, bool keepView)
 {
-    // A FIFO or a device is refused before a lock file is made beside it or a byte is read; a
-    // file that cannot be read is told why, with no retry to offer, and the model kept.
-    if (const std::string refusal = cannotReadMessage(path); !refusal.empty()) {
-        host().beep(mb::IconHand);
-        host().messageBox(refusal, kx::text(prestr::OpenCaption), mb::Ok | mb::IconHand);
+    const ReadCheck check = checkReadable(path);
+    if (check == ReadCheck::Refused)
         return false;
-    }
     // The lock first, before anything is read or the current model is let go.
     platform::ModelLock lock;
     bool readOnly = false;
-    if (!m_lock.isFor(path)) {
+    if (check == ReadCheck::Readable && !m_lock.isFor(path)) {
         platform::LockHolder holder;
         if (lock.acquire(path, kLockProgram, &holder) == platform::ModelLock::Result::HeldByOther) {
             host().beep(mb::IconExclamation);
@@ -164,7 +179,12 @@ bool FileCommands::openModel(const std::string &path, bool keepView)
     }
     m_shell.waitCursor(true);
     model::file::OpenResult r;
-    for (;;) {
+    if (check == ReadCheck::Cancelled) {
+        // Cancel abandons the open as a failed read does: a new, empty model.
+        m_editor.clearModelState();
+        m_store.fileAccess().StoreReset();
+    }
+    while (check == ReadCheck::Readable) {
         m_editor.clearModelState();
         model::file::ReadOptions options;
         model::file::applyOverrides(m_overrides, options);

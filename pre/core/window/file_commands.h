@@ -72,10 +72,11 @@ public:
     // again. A post-processor that cannot start offers Retry; Cancel keeps this program open.
     void switchToPost();
 
-    // Opens a model file (a failed read offers Retry); unless `keepView`, the model is fitted
-    // into the windows, enters the recent files and starts the undo snapshots afresh. The model
-    // is locked while it is open; a model that another program has open is opened read-only
-    // (saved only under another name) when the user says so, else not at all.
+    // Opens a model file (a file not there or a failed read offers Retry; Cancel leaves a new,
+    // empty model; a file no retry can read is refused with the model kept); unless `keepView`, the
+    // model is fitted into the windows, enters the recent files and starts the undo snapshots
+    // afresh. The model is locked while it is open; a model that another program has open is opened
+    // read-only (saved only under another name) when the user says so, else not at all.
     bool openModel(const std::string &path, bool keepView = false);
     // The lock of the model open now (none for a new or read-only one).
     const platform::ModelLock &modelLock() const { return m_lock; }
@@ -91,6 +92,9 @@ public:
     CMapiMail &mailer() { return m_mail; }
 
 private:
+    enum class ReadCheck { Readable, Refused, Cancelled };
+    ReadCheck checkReadable(const std::string &path);
+
     model::ModelStore &m_store;
     EditorState &m_editor;
     UndoCommands &m_undo;

@@ -3,12 +3,14 @@
 // new model asking for its name; dropped files; the switch to the post-processor with its retry.
 #include "pre/core/window/file_commands.h"
 
+#include "library/errors/error.h"
 #include "library/resources/library_string_ids.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
 #include "library/text/string_helpers.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
+#include "model/resources/model_string_ids.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/window/testing/frame_controllers.h"
 #include "pre/resources/pre_string_ids.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -181,21 +184,19 @@ TEST_F(FileCommandsTest, APathThatIsNoFileIsRefusedBeforeTheLock)
     EXPECT_FALSE(std::filesystem::exists(tmp.file(".pipe.pmxl.kxlock")));
 }
 
-// A file pre may not read is refused at once with the reason and the path: an OK box with no
-// retry, no lock file beside it, the current model kept.
+// A file no retry can make readable is refused at once with the reason and the path: an OK box
+// with no retry, no lock file beside it, the current model kept.
 TEST_F(FileCommandsTest, AFileThatCannotBeReadIsRefusedWithItsReasonAndNoRetry)
 {
     const std::string square = writeSquare("square.pmxl");
     ASSERT_TRUE(files.openModel(square));
     const std::string locked = writeSquare("locked.pmxl");
     ::chmod(locked.c_str(), 0);
-    std::filesystem::create_symlink(tmp.file("gone.pmxl"), tmp.file("dangling.pmxl"));
     std::filesystem::create_symlink(tmp.file("loop.pmxl"), tmp.file("loop.pmxl"));
     std::vector<std::pair<std::string, libstr::Id>> cases = {
-        {tmp.file("dangling.pmxl"), libstr::ReasonLinkTargetMissing},
         {tmp.file("loop.pmxl"), libstr::ReasonLinkLoop},
         {square + "/m.pmxl", libstr::ReasonNotAFolder},
-        {tmp.file("none.pmxl"), libstr::ReasonFileMissing},
+        {tmp.file(std::string(300, 'n') + ".pmxl"), libstr::ReasonNameTooLong},
     };
     if (::geteuid() != 0) // the superuser reads whatever the bits say
         cases.emplace_back(locked, libstr::ReasonNoReadPermission);
@@ -209,8 +210,95 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadIsRefusedWithItsReasonAndNoRetry)
                                            kx::text(reason) + "\n対象: " + path});
         EXPECT_EQ(store.doc().path, square) << "the open model stays";
     }
-    EXPECT_FALSE(std::filesystem::exists(tmp.file(".dangling.pmxl.kxlock")));
+}
+
+// A file that is not there (a recent file on a drive not yet mounted) may be there on a retry:
+// the box offers Retry and Cancel, and Cancel abandons the open as a failed read does, leaving
+// a new, empty model with no lock and the undo of the model before ended.
+TEST_F(FileCommandsTest, AFileNotThereOffersRetryAndCancelLeavesANewModel)
+{
+    std::filesystem::create_symlink(tmp.file("gone.pmxl"), tmp.file("dangling.pmxl"));
+    const std::pair<std::string, libstr::Id> cases[] = {
+        {tmp.file("none.pmxl"), libstr::ReasonFileMissing},
+        {tmp.file("unmounted/none.pmxl"), libstr::ReasonFolderMissing},
+        {tmp.file("dangling.pmxl"), libstr::ReasonLinkTargetMissing},
+    };
+    for (const auto &[path, reason] : cases) {
+        undo.snapshots().mode = undomode::EveryStep;
+        ASSERT_TRUE(files.openModel(writeSquare("square.pmxl")));
+        change();
+        ASSERT_TRUE(undo.snapshots().save(store.fileAccess(), files.saveRequest()));
+        host.shown.clear();
+        shell.calls.clear();
+        host.errorAnswers = {errans::Retry, errans::Cancel};
+        EXPECT_FALSE(files.openModel(path)) << path;
+        EXPECT_TRUE(host.errorAnswers.empty()) << "the retry asked again: " << path;
+        const std::string said =
+            kx::text(libstr::CannotOpenFile) + "\n" + kx::text(reason) + "\n対象: " + path;
+        ASSERT_EQ(host.texts("error"), std::vector<std::string>(2, said));
+        EXPECT_EQ(host.shown.back().style, btn::RetryCancel);
+        EXPECT_TRUE(host.texts("box").empty()) << path;
+        EXPECT_EQ(store.doc().hasFile, 0) << path;
+        EXPECT_EQ(store.data().segmentCount, 0) << path;
+        EXPECT_FALSE(files.modelLock().held()) << path;
+        EXPECT_FALSE(undo.snapshots().canUndo(store.data())) << path;
+        EXPECT_EQ(shell.calls.back(), "modelReplaced") << path;
+        EXPECT_EQ(count("waitCursor on"), count("waitCursor off")) << path;
+    }
     EXPECT_FALSE(std::filesystem::exists(tmp.file(".none.pmxl.kxlock")));
+    EXPECT_FALSE(std::filesystem::exists(tmp.file(".dangling.pmxl.kxlock")));
+}
+
+// A retry that finds the file there (the drive mounted meanwhile) opens it.
+TEST_F(FileCommandsTest, ARetryOpensTheFileOnceItIsThere)
+{
+    const std::string path = tmp.file("later.pmxl");
+    struct MountingHost : ScriptedHost
+    {
+        std::function<void()> mount;
+        int errorDialog(const std::string &text, const std::string &caption,
+                        unsigned buttonSet) override
+        {
+            mount();
+            return ScriptedHost::errorDialog(text, caption, buttonSet);
+        }
+    } mounting;
+    HostScope scope(mounting);
+    mounting.mount = [&] { writeSquare("later.pmxl"); };
+    mounting.errorAnswers = {errans::Retry};
+    ASSERT_TRUE(files.openModel(path));
+    EXPECT_EQ(store.doc().path, path);
+    EXPECT_GT(store.data().segmentCount, 0);
+    EXPECT_EQ(mounting.texts("error").size(), 1u);
+}
+
+// The reasons of pre's open box are the table's words: a damaged file is called damaged, with
+// its path, and the reader's own English account stays out of the box.
+TEST_F(FileCommandsTest, TheOpenBoxSaysADamagedFileInTheTablesWords)
+{
+    const std::string text = tmp.file("text.pmxl");
+    std::ofstream(text) << "PKT2\nplain text\n";
+    const std::string mesh = tmp.file("text.MSH");
+    const std::string square = writeSquare("square.pmxl");
+    const std::string damaged = tmp.file("damaged.pmxl");
+    {
+        model::ModelData st;
+        ASSERT_TRUE(model::file::openModelFile(st, square).ok);
+        st.elementAt(0, 0) = 0; // the first element's first node
+        st.Doc.path = damaged;
+        ASSERT_TRUE(model::file::writeModelFile(st, damaged, {}).ok);
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {text,
+         kx::text(modelstr::CannotOpenModel) + kx::text(libstr::ErrnoNoSuchFile) + "\n" + mesh},
+        {damaged, kx::text(modelstr::BrokenModel) + damaged},
+    };
+    for (const auto &[path, said] : cases) {
+        host.shown.clear();
+        host.errorAnswers = {errans::Cancel};
+        EXPECT_FALSE(files.openModel(path)) << path;
+        EXPECT_EQ(host.texts("error"), std::vector<std::string>{said}) << path;
+    }
 }
 
 // Restraints beyond the table's capacity (a file from a program allowed more): the model opens

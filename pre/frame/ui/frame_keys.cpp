@@ -4,6 +4,7 @@
 #include "pre/frame/ui/frame_actions.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QShortcut>
 #include <QWidget>
 
@@ -11,13 +12,33 @@
 
 namespace kx::pre::ui {
 
+namespace {
+
+// Whether an item of the action is shown, as Qt decides whether its own key is live: a menu's
+// item through the item that opens the menu, up to the menu bar.
+bool shownItem(const QAction *a)
+{
+    for (QObject *o : a->associatedObjects()) {
+        if (auto *menu = qobject_cast<QMenu *>(o)) {
+            if (shownItem(menu->menuAction()))
+                return true;
+        } else if (auto *w = qobject_cast<QWidget *>(o); w && w->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 FrameKeys::FrameKeys(QWidget &owner, FrameActions &actions) : m_owner(owner), m_actions(actions) {}
 
-void FrameKeys::carry(int table)
+void FrameKeys::carry(int table, bool overScreen)
 {
-    if (table == m_table)
+    if (table == m_table && overScreen == m_overScreen)
         return;
     m_table = table;
+    m_overScreen = overScreen;
     // The shortcuts are kept and given new keys: a table may change while the frame's children
     // are being walked (an activation during show), so none is ever deleted here.
     std::size_t used = 0;
@@ -27,9 +48,11 @@ void FrameKeys::carry(int table)
         // A key of a command still to come does nothing, so the window's own handling keeps it.
         if (!m_actions.action(k.command))
             continue;
-        // A command that carries the key itself (its menu item shows it) needs no second binding.
-        const bool carried = std::any_of(actions.begin(), actions.end(),
-                                         [&](QAction *a) { return a->shortcuts().contains(keys); });
+        // A command that carries the key itself (its menu item shows it) needs no second binding;
+        // over a screen, only where an item of it is shown: the hidden menu bar carries none.
+        const bool carried = std::any_of(actions.begin(), actions.end(), [&](QAction *a) {
+            return a->shortcuts().contains(keys) && (!overScreen || shownItem(a));
+        });
         if (carried)
             continue;
         if (used == m_shortcuts.size()) {

@@ -18,8 +18,9 @@ class FrameKeys
 public:
     FrameKeys(QWidget &owner, FrameActions &actions);
 
-    // Carries key table `table` (its keys rebound only when it changed).
-    void carry(int table);
+    // Carries key table `table` (its keys rebound only when it changed). `overScreen`: the table
+    // of a screen over the workspace, whose keys the hidden menu bar's items do not carry.
+    void carry(int table, bool overScreen = false);
     int table() const { return m_table; }
     // The command a key runs through the table; 0 when the table leaves the key alone.
     int commandOf(const QString &keys) const;
@@ -30,6 +31,7 @@ private:
     QWidget &m_owner;
     FrameActions &m_actions;
     int m_table = 0;
+    bool m_overScreen = false;
     std::vector<QShortcut *> m_shortcuts; // the table's keys that no menu command carries
 };
 

@@ -9,6 +9,7 @@
 #include "library/ui/ui_text.h"
 #include "post/core/result_model_check.h"
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/core/ui/zoomed_screen.h"
 #include "pre/frame/ui/about_dlg2.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/sensitive_dlg.h"
@@ -255,14 +256,15 @@ void PreFrameShell::keysChanged()
 
 bool PreFrameShell::canGoBack() const
 {
-    const CSubWnd *w = m_frame.activeModelWindow();
-    return w && w->CanGoBack();
+    return m_zoomMouse.canGoBack();
 }
 
 void PreFrameShell::goBack()
 {
     if (CSubWnd *w = m_frame.activeModelWindow())
         w->GoBack();
+    else if (auto *screen = dynamic_cast<ZoomedScreen *>(m_frame.topScreen()))
+        screen->goBack();
 }
 
 void PreFrameShell::scrollActive(bool horizontal, bool forward)
@@ -292,6 +294,8 @@ void PreFrameShell::redrawActive()
 {
     if (CSubWnd *w = m_frame.activeModelWindow())
         w->canvas()->update();
+    else if (auto *screen = dynamic_cast<ZoomedScreen *>(m_frame.topScreen()))
+        screen->drawingArea()->update();
 }
 
 void PreFrameShell::alignViews()
@@ -341,8 +345,11 @@ void PreFrameShell::showConfirmation()
 void PreFrameShell::copyPicture()
 {
     CSubWnd *w = m_frame.activeModelWindow();
-    if (!w)
+    if (!w) {
+        if (auto *screen = dynamic_cast<kx::ui::PushedScreen *>(m_frame.topScreen()))
+            screen->copyDrawing();
         return;
+    }
     // The picture goes to the clipboard as SVG, with a bitmap beside it.
     const QSize size = w->canvas()->size();
     QByteArray svg;

@@ -452,11 +452,15 @@ void CPreMainWnd::applyAccelerators()
     if (m_closing)
         return;
     int own = 0;
-    if (CSubWnd *active = activeModelWindow())
+    bool screensTable = false;
+    if (CSubWnd *active = activeModelWindow()) {
         own = active->GetAccelId();
-    else if (auto *screen = dynamic_cast<kx::ui::PushedScreen *>(topScreen()))
+    } else if (auto *screen = dynamic_cast<kx::ui::PushedScreen *>(topScreen())) {
         own = screen->keyTable();
-    m_keys.carry(frameAcceleratorTable(m_zoom.mode().active(), own));
+        screensTable = own != 0;
+    }
+    const int table = frameAcceleratorTable(m_zoom.mode().active(), own);
+    m_keys.carry(table, screensTable && table == own);
 }
 
 // ---------------------------------------------------------------- events
@@ -474,11 +478,26 @@ bool CPreMainWnd::eventFilter(QObject *watched, QEvent *e)
 
 void CPreMainWnd::onScreensChanged()
 {
+    const bool popped = pushedCount() < m_screenDepth;
+    m_screenDepth = pushedCount();
+    // A zoom mode armed on a screen ends with it: the next click in a step window must not zoom
+    // it under a prompt that does not say so.
+    if (popped && (m_zoom.mode().active() || m_zoom.capturing()))
+        m_zoom.end();
     // A step window popped, kept hidden, goes back to the workspace.
     for (CSubWnd *w : m_steps) {
         if (!w->parentWidget()) {
             mdiArea()->addSubWindow(w, m_pushedStepFlags);
             w->hide();
+        }
+    }
+    // The window given back is activated anew: a window added and hidden beside a maximised one
+    // takes the frame's title and the maximised window's buttons in the menu bar with it, and the
+    // screen's prompt went with the screen.
+    if (popped && pushedCount() == 0) {
+        if (QMdiSubWindow *under = mdiArea()->activeSubWindow()) {
+            mdiArea()->setActiveSubWindow(nullptr);
+            mdiArea()->setActiveSubWindow(under);
         }
     }
     applyAccelerators();
@@ -506,6 +525,16 @@ void CPreMainWnd::dragEnterEvent(QDragEnterEvent *e)
 {
     if (e->mimeData()->hasUrls())
         e->acceptProposedAction();
+}
+
+void CPreMainWnd::dropFiles(const std::vector<std::string> &paths)
+{
+    // The drop acts on the workspace, not under a screen: the screens go first, as at the
+    // frame's close, and a screen that stays refuses the drop.
+    while (!paths.empty() && pushedCount() > 0)
+        if (!PopModalScreen())
+            return;
+    m_files.dropFiles(paths);
 }
 
 void CPreMainWnd::dropEvent(QDropEvent *e)

@@ -115,8 +115,8 @@ public:
     void SaveSettings();
     // The file dialog: returns the chosen path, empty when cancelled. Tests replace it.
     std::function<std::string(bool forSave)> chooseFile;
-    // Files dropped on the frame, in order.
-    void dropFiles(const std::vector<std::string> &paths) { m_files.dropFiles(paths); }
+    // Files dropped on the frame, in order, once the screens pushed over the workspace are gone.
+    void dropFiles(const std::vector<std::string> &paths);
     // The mail sender, bound when the frame is made (tests replace it).
     CMapiMail &mail() { return m_files.mailer(); }
     // The post-processor that "switch to post" starts; empty: Post beside this program.
@@ -169,6 +169,7 @@ private:
     bool m_closing = false;
     bool m_stepsPlaced = false;
     Qt::WindowFlags m_pushedStepFlags; // a pushed step window's flags in the workspace
+    int m_screenDepth = 0;             // the screens pushed when they last changed
     // The collaborators, in the order they depend on each other.
     FrameActions m_actions{*this, [this] { updateCommands(); }};
     FrameKeys m_keys{*this, m_actions};

@@ -28,6 +28,9 @@
 #include <fstream>
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kx::pre::ui {
 namespace {
 
@@ -118,6 +121,54 @@ INSTANTIATE_TEST_SUITE_P(Links, SaveAsLink,
                                            LinkCase{"DanglingAnsweredNo", "new.pmxl", false,
                                                     libstr::CreateLinkTargetQuestion, false}),
                          kx::testing_support::CaseName{});
+
+// Save As onto another user's link in a shared folder (sticky, writable by all): the save does
+// not write through it, and its box says that another user's link holds the name.
+TEST(SaveAsOthersLink, IsRefusedNamingTheCause)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    testing_support::TempDir tmp;
+    fs::create_directory(tmp.path() / "shared");
+    ::chmod((tmp.path() / "shared").c_str(), 01777);
+    const std::string model = (tmp.path() / "m.pmxl").string();
+    const std::string victim = (tmp.path() / "victim.pmxl").string();
+    const std::string link = (tmp.path() / "shared" / "l.pmxl").string();
+    model::ModelData st;
+    model::file::buildSquareModel(st, true);
+    st.Doc.path = model;
+    ASSERT_TRUE(model::file::writeModelFile(st, model, {}).ok);
+    std::ofstream(victim) << "victim";
+    fs::create_symlink(victim, link);
+    ASSERT_EQ(::lchown(link.c_str(), 60119, 60119), 0);
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    host.boxAnswers = {id::Ok};
+    CPrepApp app(&host);
+    ASSERT_TRUE(app.InitInstance({kx::ui::pathText(model)}, false));
+    app.frame()->show();
+    QApplication::processEvents();
+
+    auto answer = kx::ui::testing::answerNextModal<kx::ui::PathDialog>([&](kx::ui::PathDialog *d) {
+        d->findChild<QLineEdit *>("fileNameEdit")->setText(kx::ui::readablePathText(link));
+        // The name holds a file as far as a look can tell: replacing it is asked first.
+        auto question = kx::ui::testing::answerNextModal<QMessageBox>(
+            [&](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
+        d->findChild<QPushButton *>("saveButton")->click();
+        if (d->isVisible())
+            d->reject();
+    });
+    app.frame()->runCommand(cmd::SaveAs);
+
+    const std::vector<std::string> boxes = host.texts("box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(kx::text(libstr::ReasonOthersLink)), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0].find(kx::text(libstr::FolderReadOnly)), std::string::npos) << boxes[0];
+    EXPECT_EQ(testing_support::readBytes(victim), "victim");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(app.store().doc().path, model);
+}
 
 } // namespace
 } // namespace kx::pre::ui

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <memory>
+
 namespace kx::pre::ui {
 
 namespace {
@@ -65,12 +67,15 @@ void StepWindowFrame::returnToStep(int stepCommand)
         new ActivationWatch(this, then);
 }
 
-void StepWindowFrame::whenModelReplaced(QObject *context, std::function<void()> then)
+void StepWindowFrame::whenModelReplaced(QObject *context, std::function<void(bool bySave)> then)
 {
+    // A save tells of the model read back as a replacement right after its own notice.
+    auto saved = std::make_shared<bool>(false);
     connect(this, &StepWindowFrame::modelChangeBroadcast, context,
-            [then = std::move(then)](int kind) {
+            [then = std::move(then), saved](int kind) {
                 if (kind == -msg::ModelReplaced)
-                    then();
+                    then(*saved);
+                *saved = kind == -msg::ModelSaved;
             });
 }
 

@@ -21,7 +21,7 @@ public:
 
     void watchActivation(CSubWnd *window, std::function<void(bool active)> changed) override;
     void returnToStep(int stepCommand) override;
-    void whenModelReplaced(QObject *context, std::function<void()> then) override;
+    void whenModelReplaced(QObject *context, std::function<void(bool bySave)> then) override;
 
     bool screenPushed() const override { return pushedCount() > 0; }
     void pushScreen(QWidget *screen, QToolBar *bar) override { PushModalScreen(screen, bar); }

@@ -2,6 +2,7 @@
 
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/core/ui/zoomed_screen.h"
 #include "pre/core/window/zoom_commands.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/resources/pre_string_ids.h"
@@ -49,9 +50,37 @@ bool ZoomMouse::filter(QObject *watched, QEvent *e)
     }
 }
 
+ZoomedScreen *ZoomMouse::zoomedScreen() const
+{
+    return dynamic_cast<ZoomedScreen *>(m_frame.topScreen());
+}
+
+bool ZoomMouse::canGoBack() const
+{
+    if (const CSubWnd *active = m_frame.activeModelWindow())
+        return active->CanGoBack();
+    const ZoomedScreen *screen = zoomedScreen();
+    return screen && screen->canGoBack();
+}
+
+QWidget *ZoomMouse::activeDrawing() const
+{
+    if (CSubWnd *active = m_frame.activeModelWindow())
+        return active->canvas();
+    if (ZoomedScreen *screen = zoomedScreen())
+        return screen->drawingArea();
+    return nullptr;
+}
+
 ZoomTarget ZoomMouse::targetOf(QWidget *w, CSubWnd **window) const
 {
     *window = nullptr;
+    if (ZoomedScreen *screen = zoomedScreen()) {
+        QWidget *area = screen->drawingArea();
+        for (QWidget *p = w; p; p = p->parentWidget())
+            if (p == area)
+                return ZoomTarget::ActiveClient;
+    }
     for (QWidget *p = w; p; p = p->parentWidget()) {
         if (auto *sub = dynamic_cast<CSubWnd *>(p)) {
             *window = sub;
@@ -71,11 +100,11 @@ bool ZoomMouse::mouse(QEvent::Type type, Qt::MouseButton button, QWidget *under,
         return false;
     CSubWnd *window = nullptr;
     const ZoomTarget target = targetOf(under, &window);
-    CSubWnd *active = m_frame.activeModelWindow();
-    // Points in the active window's client coordinates.
+    QWidget *active = activeDrawing();
+    // Points in the active drawing's coordinates.
     QPoint p = local;
-    if (active && under && under != active->canvas())
-        p = active->canvas()->mapFromGlobal(under->mapToGlobal(local));
+    if (active && under && under != active)
+        p = active->mapFromGlobal(under->mapToGlobal(local));
     const model::DevicePoint d{p.x(), p.y()};
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -83,19 +112,19 @@ bool ZoomMouse::mouse(QEvent::Type type, Qt::MouseButton button, QWidget *under,
         if (button == Qt::LeftButton)
             apply(zoom.buttonDown(target, d, timeMs), window);
         else if (button == Qt::RightButton)
-            apply(zoom.rightDown(target, active && active->CanGoBack()), window);
+            apply(zoom.rightDown(target, canGoBack()), window);
         return true;
     case QEvent::MouseMove:
         zoom.move(d, timeMs);
         if (active && zoom.bandVisible())
-            active->canvas()->update();
+            active->update();
         return zoom.mode() == ZoomMode::InDown || zoom.mode() == ZoomMode::Band;
     case QEvent::MouseButtonRelease:
         if (button == Qt::LeftButton) {
             const int dist = QGuiApplication::styleHints()->mouseDoubleClickDistance();
             apply(zoom.buttonUp(d, timeMs, dist, dist), window);
             if (active)
-                active->canvas()->update();
+                active->update();
         }
         return true;
     default:
@@ -106,6 +135,8 @@ bool ZoomMouse::mouse(QEvent::Type type, Qt::MouseButton button, QWidget *under,
 void ZoomMouse::apply(const ZoomAction &a, QWidget *under)
 {
     CSubWnd *active = m_frame.activeModelWindow();
+    ZoomedScreen *screen = active ? nullptr : zoomedScreen();
+    const QPoint at(a.point.x, a.point.y);
     switch (a.kind) {
     case ZoomAction::Nothing:
         break;
@@ -120,15 +151,21 @@ void ZoomMouse::apply(const ZoomAction &a, QWidget *under)
         break;
     case ZoomAction::ZoomInAt:
         if (active)
-            active->zoomInAt(QPoint(a.point.x, a.point.y));
+            active->zoomInAt(at);
+        else if (screen)
+            screen->zoomInAt(at);
         break;
     case ZoomAction::ZoomInRect:
         if (active)
             active->zoomToRect(a.rect);
+        else if (screen)
+            screen->zoomToRect(a.rect);
         break;
     case ZoomAction::ZoomOutAt:
         if (active)
-            active->zoomOutAt(QPoint(a.point.x, a.point.y));
+            active->zoomOutAt(at);
+        else if (screen)
+            screen->zoomOutAt(at);
         break;
     case ZoomAction::Menu: {
         QMenu menu(&m_frame);

@@ -18,6 +18,7 @@ namespace kx::pre::ui {
 
 class CPreMainWnd;
 class CSubWnd;
+class ZoomedScreen;
 
 class ZoomMouse
 {
@@ -36,9 +37,15 @@ public:
     void ended();
     // The cursor of a zoom cursor id (kCursorZoomIn, kCursorZoomOut).
     static QCursor cursor(int id);
+    // Whether the drawing the mode acts on has a view to go back to.
+    bool canGoBack() const;
 
 private:
     ZoomTarget targetOf(QWidget *w, CSubWnd **window) const;
+    // The screen on top when the zoom acts on its drawing, and the drawing the mode acts on: the
+    // active step window's or that screen's.
+    ZoomedScreen *zoomedScreen() const;
+    QWidget *activeDrawing() const;
     void apply(const ZoomAction &a, QWidget *under);
 
     CPreMainWnd &m_frame;

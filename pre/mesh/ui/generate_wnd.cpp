@@ -48,8 +48,13 @@ CGenerateWnd::CGenerateWnd(PreFrame *frame, model::ModelStore &store)
     addViewButtons();
     m_decide->setEnabled(false);
     // A model opened meanwhile (its keys stay with the frame) takes the shown mesh with it: going
-    // back must not give up the new model's mesh.
-    frame->whenModelReplaced(this, [this] {
+    // back must not give up the new model's mesh. A save keeps the screen as it is, but the file
+    // holds the shown mesh now: going back gives it up as a change of the model.
+    frame->whenModelReplaced(this, [this](bool bySave) {
+        if (bySave) {
+            m_modelHadMesh = m_modelHadMesh || (m_meshShown && !m_decided);
+            return;
+        }
         m_meshShown = false;
         m_decide->setEnabled(false);
         update();

@@ -18,6 +18,7 @@
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
+#include "pre/frame/ui/total_view.h"
 #include "pre/mesh/example_geometry.h"
 #include "pre/mesh/testing/model_builder.h"
 #include "pre/mesh/ui/cen_wnd.h"
@@ -25,20 +26,27 @@
 #include "pre/mesh/ui/mesh_wait_dlg.h"
 #include "pre/model_editors/ui/fuk_wnd.h"
 #include "pre/model_editors/ui/settings_dialogs.h"
+#include "pre/page_layout/ui/pre_page_layout.h"
 #include "pre/resources/pre_string_ids.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <tuple>
 
 namespace kx::pre::ui {
 namespace {
@@ -334,6 +342,128 @@ TEST_F(GenerationScreen, PromptsForTheDecisionAtThePushAndItsHiddenKeyOpensTheCo
     EXPECT_TRUE(frame()->keys().activate("Ctrl+Alt+Shift+F1"));
     EXPECT_TRUE(opened);
     EXPECT_NE(screen(), nullptr); // the screen stays under the dialog
+}
+
+// The screen's keys reach the frame's commands while the menu bar that shows them is hidden:
+// Ctrl+C and Ctrl+Ins copy the screen's drawing, F9 shows and hides the overview, Ctrl+P lays out
+// the pages over it, Ctrl+S saves and leaves the screen as it was. The file holds the shown mesh
+// then: ｷｬﾝｾﾙ gives it up as a change of the model, so that the next save writes none.
+TEST_F(GenerationScreen, ItsKeysActAndASaveKeepsItWhileCancelThenDropsTheSavedMesh)
+{
+    installPageLayout(*frame());
+    model::ModelData grid;
+    kx::mesh::testing::ModelBuilder(grid).grid(2, 2, 5.0f, 5.0f, 3);
+    open(grid);
+    ASSERT_EQ(data().elementCount, 0);
+    {
+        // An edit not yet saved: the save writes the model whole, with the shown mesh.
+        model::EditScope edit(app->store());
+        edit.data().MaxIterations = 7;
+        edit.changed(model::ChangeKind::DataOnly);
+    }
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(waitUntil([&] { return screen() && screen()->meshShown(); }));
+    frame()->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return frame()->isActiveWindow(); }));
+    const auto press = [&](QKeyCombination k) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : screen(), k.key(), k.keyboardModifiers());
+        settle();
+    };
+
+    for (QKeyCombination k : {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert}) {
+        QGuiApplication::clipboard()->clear();
+        press(k);
+        EXPECT_EQ(QGuiApplication::clipboard()->image().size(), screen()->size())
+            << QKeySequence(k).toString().toStdString();
+    }
+    const bool overview = frame()->overview()->isVisible();
+    press(QKeyCombination(Qt::Key_F9));
+    EXPECT_NE(frame()->overview()->isVisible(), overview);
+    press(QKeyCombination(Qt::Key_F9));
+    EXPECT_EQ(frame()->overview()->isVisible(), overview);
+
+    // The page layout over the screen, and back to it.
+    press(Qt::CTRL | Qt::Key_P);
+    ASSERT_EQ(frame()->pushedCount(), 2);
+    EXPECT_NE(frame()->topScreen(), screen());
+    frame()->PopModalScreen();
+    settle();
+    ASSERT_EQ(frame()->pushedCount(), 1);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_TRUE(screen()->isVisible());
+    frame()->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return frame()->isActiveWindow(); }));
+
+    const int elements = data().elementCount;
+    press(Qt::CTRL | Qt::Key_S);
+    model::ModelData saved;
+    ASSERT_TRUE(model::file::openModelFile(saved, data().Doc.path).ok);
+    EXPECT_EQ(saved.elementCount, elements);
+    EXPECT_FALSE(data().Doc.modified);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_TRUE(screen()->meshShown());
+    EXPECT_TRUE(screen()->decideButton()->isEnabled());
+    EXPECT_EQ(data().elementCount, elements);
+
+    screen()->backButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+    EXPECT_EQ(data().elementCount, 0);
+    EXPECT_TRUE(data().Doc.modified);
+    EXPECT_TRUE(frame()->windowTitle().contains(QString::fromUtf8("(更新)")));
+    frame()->runCommand(cmd::Save);
+    model::ModelData reread;
+    ASSERT_TRUE(model::file::openModelFile(reread, data().Doc.path).ok);
+    EXPECT_EQ(reread.elementCount, 0);
+}
+
+// The bar's zoom buttons are the frame's: pressed, they arm the frame's zoom mode, whose click
+// zooms the screen's drawing in, the point clicked brought to its centre (the step windows stay
+// as they are); the mode ends with the screen.
+TEST_F(GenerationScreen, ItsZoomButtonsArmTheFramesZoomModeOnItsDrawing)
+{
+    model::ModelData grid;
+    kx::mesh::testing::ModelBuilder(grid).grid(2, 2, 5.0f, 5.0f, 3);
+    open(grid);
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(waitUntil([&] { return screen() && screen()->meshShown(); }));
+    QToolBar *bar = frame()->GetModalScreenBar();
+    ASSERT_NE(bar, nullptr);
+    const auto button = [&](int id) {
+        return qobject_cast<QAbstractButton *>(bar->widgetForAction(frame()->action(id)));
+    };
+    ASSERT_NE(button(cmd::ZoomOut), nullptr);
+    ASSERT_NE(button(cmd::ZoomIn), nullptr);
+    const float scale = screen()->view().transform().scale;
+    const float drawing = frame()->GetStepWnd(0)->GetScale();
+
+    button(cmd::ZoomIn)->click();
+    settle();
+    ASSERT_TRUE(frame()->zoomMode().active());
+    EXPECT_EQ(screen()->view().transform().scale, scale) << "armed, not zoomed";
+    EXPECT_TRUE(frame()->action(cmd::ZoomIn)->isChecked());
+    const QPoint at(screen()->width() / 3, screen()->height() / 3);
+    const model::FPoint under =
+        model::deviceToWorld(screen()->view().transform(), model::DevicePoint{at.x(), at.y()});
+    for (auto [type, buttons, time] : {std::tuple{QEvent::MouseButtonPress, Qt::LeftButton, 1000},
+                                       {QEvent::MouseButtonRelease, Qt::NoButton, 1050}}) {
+        QMouseEvent e(type, QPointF(at), screen()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        e.setTimestamp(ulong(time));
+        QApplication::sendEvent(screen(), &e);
+    }
+    const model::ViewTransform &v = screen()->view().transform();
+    EXPECT_FLOAT_EQ(v.scale, scale * 1.5f);
+    const model::FPoint centre =
+        model::deviceToWorld(v, model::DevicePoint{v.width / 2, v.height / 2});
+    EXPECT_NEAR(centre.x, under.x, 2.0f / v.scale);
+    EXPECT_NEAR(centre.y, under.y, 2.0f / v.scale);
+    EXPECT_EQ(frame()->GetStepWnd(0)->GetScale(), drawing);
+
+    screen()->backButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+    EXPECT_FALSE(frame()->zoomMode().active());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

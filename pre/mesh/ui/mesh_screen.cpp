@@ -7,6 +7,7 @@
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/resources/pre_string_ids.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -65,29 +66,46 @@ QPushButton *CMeshScreen::addBarButton(int id, const QString &text, std::functio
 void CMeshScreen::addViewButtons()
 {
     m_bar->addSeparator();
-    addBarButton(cmd::Copy, kx::ui::text(prestr::CopyButton), [this] {
-        QImage image(size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        paintScreen(p, m_view.transform());
-        QGuiApplication::clipboard()->setImage(image);
-    });
-    addBarButton(cmd::ZoomIn, kx::ui::text(prestr::ZoomInButton), [this] { zoomIn(); });
-    addBarButton(cmd::ZoomOut, kx::ui::text(prestr::ZoomOutButton), [this] { zoomOut(); });
+    addBarButton(cmd::Copy, kx::ui::text(prestr::CopyButton), [this] { copyDrawing(); });
+    for (int id : {cmd::ZoomIn, cmd::ZoomOut})
+        if (QAction *a = m_frame->action(id))
+            m_bar->addAction(a);
 }
 
-void CMeshScreen::zoomIn()
+void CMeshScreen::copyDrawing()
+{
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    paintScreen(p, m_view.transform());
+    QGuiApplication::clipboard()->setImage(image);
+}
+
+void CMeshScreen::zoomInAt(QPoint p)
 {
     m_view.boundBy(m_store.data());
-    m_view.zoomIn(model::DevicePoint{width() / 2, height() / 2});
+    m_view.zoomIn(model::DevicePoint{p.x(), p.y()});
     update();
 }
 
-void CMeshScreen::zoomOut()
+void CMeshScreen::zoomOutAt(QPoint p)
 {
     m_view.boundBy(m_store.data());
-    m_view.zoomOut(model::DevicePoint{width() / 2, height() / 2});
+    m_view.zoomOut(model::DevicePoint{p.x(), p.y()});
     update();
+}
+
+void CMeshScreen::zoomToRect(const model::DeviceRect &r)
+{
+    m_view.boundBy(m_store.data());
+    m_view.zoomToRect(r);
+    update();
+}
+
+void CMeshScreen::goBack()
+{
+    if (m_view.goBack())
+        update();
 }
 
 void CMeshScreen::fitModel()
@@ -101,6 +119,14 @@ void CMeshScreen::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), colourRef(m_frame->editor().colours[14]));
     paintScreen(p, m_view.transform());
+    // The zoom mode's band, as over a step window.
+    const ZoomMode &zoom = m_frame->zoomMode();
+    if (zoom.bandVisible()) {
+        p.setPen(QPen(colourRef(m_frame->editor().colours[4]).darker(300), 0, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        const model::DevicePoint a = zoom.anchor(), c = zoom.corner();
+        p.drawRect(QRect(QPoint(a.x, a.y), QPoint(c.x, c.y)).normalized());
+    }
 }
 
 void CMeshScreen::resizeEvent(QResizeEvent *)

@@ -1,11 +1,12 @@
 #pragma once
 // The base of the mesh screens pushed over the step windows (the generation window and the mesh
 // view): a drawing area with its own view of the model, at the scale and about the centre of the
-// step window that was active (fitted to the model when there is none), zoomed in and out about
-// its centre by the bar's zoom buttons, and a dialog bar the frame shows with the screen.
+// step window that was active (fitted to the model when there is none), zoomed by the frame's zoom
+// mode that the bar's zoom buttons arm, and a dialog bar the frame shows with the screen.
 
 #include "library/ui/kx_mdi_frame.h"
 #include "model/model_store.h"
+#include "pre/core/ui/zoomed_screen.h"
 #include "pre/core/window/model_view.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -18,7 +19,7 @@ namespace kx::pre::ui {
 
 class PreFrame;
 
-class CMeshScreen : public QWidget, public kx::ui::PushedScreen
+class CMeshScreen : public QWidget, public kx::ui::PushedScreen, public ZoomedScreen
 {
     Q_OBJECT
 public:
@@ -34,15 +35,20 @@ public:
     // Pops it (the back button, Esc, the close box).
     void back();
 
-    void zoomIn();
-    void zoomOut();
+    void copyDrawing() override;
+    QWidget *drawingArea() override { return this; }
+    void zoomInAt(QPoint p) override;
+    void zoomOutAt(QPoint p) override;
+    void zoomToRect(const model::DeviceRect &r) override;
+    bool canGoBack() const override { return m_view.canGoBack(); }
+    void goBack() override;
     void fitModel();
 
 protected:
     virtual void paintScreen(QPainter &p, const model::ViewTransform &v) = 0;
     // A bar button that runs `run`.
     QPushButton *addBarButton(int id, const QString &text, std::function<void()> run);
-    // The frame's copy and zoom buttons at the bar's end.
+    // The copy button and the frame's zoom buttons at the bar's end.
     void addViewButtons();
 
     void paintEvent(QPaintEvent *) override;

@@ -131,7 +131,8 @@ int main(int argc, char **argv)
     read.step = *step;
     const kx::model::file::OpenResult opened = kx::model::file::openModelFile(*store, model, read);
     if (!opened.ok) {
-        std::cerr << (opened.cancelled ? "the model file was not opened" : opened.message) << '\n';
+        std::cerr << (opened.cancelled ? "the model file was not opened" : opened.fullText())
+                  << '\n';
         return 1;
     }
     // The reader takes the nearest step; a step the model lacks is the user's mistake.

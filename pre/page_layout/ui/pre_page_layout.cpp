@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QIcon>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -86,11 +87,18 @@ private:
     PreFrame &m_frame;
 };
 
-// Over the workspace, or over a model window pushed over it (the confirmation window, whose bar
-// holds the print button); never over another screen's work.
-bool mayEnterPageLayout(const PreFrame &frame)
+// The layout shown now, if any.
+QPointer<layout::ui::PageLayoutScreen> &shownLayout()
 {
-    return !frame.screenPushed() || frame.activeModelWindow();
+    static QPointer<layout::ui::PageLayoutScreen> shown;
+    return shown;
+}
+
+// Over the workspace, or over a screen pushed over it (the confirmation window, whose bar holds
+// the print button, or the generation screen, whose keys do); never over another layout.
+bool mayEnterPageLayout()
+{
+    return !shownLayout();
 }
 
 } // namespace
@@ -124,11 +132,12 @@ PictureView fitModelPicture(const model::ModelData &store, const LayoutRect &fra
 
 layout::ui::PageLayoutScreen *enterPageLayout(PreFrame &frame)
 {
-    if (!mayEnterPageLayout(frame))
+    if (!mayEnterPageLayout())
         return nullptr;
     auto *host = new PreLayoutHost(frame);
     auto *screen = new layout::ui::PageLayoutScreen(*host);
     host->setParent(screen); // outlives the screen's own destructor, which leaves the layout
+    shownLayout() = screen;
     frame.pushScreen(screen, screen->createBar());
     return screen;
 }
@@ -137,7 +146,7 @@ void installPageLayout(PreFrame &frame)
 {
     QAction *print = frame.addCommand(
         kPrintCommand, [&frame] { enterPageLayout(frame); },
-        [&frame] { return CommandState::enabledIf(mayEnterPageLayout(frame)); });
+        [] { return CommandState::enabledIf(mayEnterPageLayout()); });
     print->setText(kx::ui::text(prestr::PrintItem));
     print->setStatusTip(kx::ui::text(prestr::PrintPrompt).section('\n', 0, 0));
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));

@@ -1,0 +1,150 @@
+// Every tool that writes a model or an export through links refuses a name it cannot follow as
+// the system would: a link loop (or a longer chain than the system follows) and another user's
+// link in a shared folder are told by that reason alone, with no other failure before or after
+// it, and no link and no file they lead to is changed.
+
+#include "platform/testing/case_names.h"
+#include "platform/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using kx::testing_support::operator<<;
+using kx::testing_support::folderListing;
+using kx::testing_support::readBytes;
+using kx::testing_support::TempDir;
+using kx::testing_support::writeBytes;
+namespace fs = std::filesystem;
+
+constexpr const char *kLoopReason = "シンボリックリンクが循環しているか、多すぎます。";
+constexpr const char *kOthersLinkReason =
+    "同じ名前で他のユーザーのファイルかリンクがあり、それには書き込みません。";
+// What the refusals said before: a read failure, a permission, the step left unwritten.
+constexpr const char *kWrongReasons[] = {
+    "読み込みエラー",
+    "権限がありません",
+    "許可がない",
+    "アクセスが拒否されました",
+    "ステップ 2 は書き込めません",
+};
+
+constexpr const char *kDrawing = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0.0\n20\n0.0\n11\n"
+                                 "10.0\n21\n0.0\n0\nENDSEC\n0\nEOF\n";
+
+int runTool(const TempDir &work, const std::string &command, std::string &err)
+{
+    const std::string errFile = (work.path() / "stderr").string();
+    const std::string line = "cd '" + work.path().string() + "' && " KX_BIN_DIR "/" + command +
+                             " >/dev/null 2>'" + errFile + "' </dev/null";
+    const int raw = std::system(line.c_str());
+    err = readBytes(errFile);
+    fs::remove(errFile);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+struct Writer
+{
+    const char *name;
+    const char *command; // OUT: the name written
+    const char *out;     // where OUT lies, below the work folder
+};
+
+const Writer kWriters[] = {
+    {"meshexport", "meshexport model.pmxl OUT", "out.txt"},
+    {"dxfimport", "dxfimport drawing.dxf OUT", "out.pmxl"},
+    {"dxfimportInto", "dxfimport --into model.pmxl drawing.dxf OUT", "out.pmxl"},
+    {"excavation_geometry", "excavation_geometry OUT", "out.pmxl"},
+    // The folder is given; the refused name is the last model it writes.
+    {"make_examples", "make_examples d1", "excavation.pmxl"},
+};
+
+enum class Trap { Loop, OthersLink };
+
+struct LinkCase
+{
+    Writer writer;
+    Trap trap;
+};
+
+std::ostream &operator<<(std::ostream &o, const LinkCase &c)
+{
+    return o << c.writer.name << (c.trap == Trap::Loop ? "ThroughALoop" : "ThroughOthersLink");
+}
+
+class ToolThroughLink : public ::testing::TestWithParam<LinkCase>
+{
+};
+
+TEST_P(ToolThroughLink, RefusesWithTheOneReasonAndChangesNothing)
+{
+    const LinkCase &c = GetParam();
+    constexpr uid_t other = 60111;
+    if (c.trap == Trap::OthersLink && ::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    TempDir work;
+    std::string err;
+    ASSERT_EQ(runTool(work, "make_examples examples", err), 0) << err;
+    fs::copy_file(work.path() / "examples" / "excavation.pmxl", work.path() / "model.pmxl");
+    writeBytes((work.path() / "drawing.dxf").string(), kDrawing);
+    writeBytes((work.path() / "victim.pmxl").string(), "victim");
+    for (const char *d : {"d1", "d2", "d3"})
+        fs::create_directory(work.path() / d);
+    const fs::path name = work.path() / "d1" / c.writer.out;
+    if (c.trap == Trap::Loop) {
+        // d1/OUT → d2/b → d3/c → d1/OUT
+        fs::create_symlink("../d2/b", name);
+        fs::create_symlink("../d3/c", work.path() / "d2" / "b");
+        fs::create_symlink(std::string("../d1/") + c.writer.out, work.path() / "d3" / "c");
+    } else {
+        ASSERT_EQ(::chmod((work.path() / "d1").c_str(), 01777), 0);
+        fs::create_symlink(work.path() / "victim.pmxl", name);
+        ASSERT_EQ(::lchown(name.c_str(), other, other), 0);
+    }
+    const auto before = folderListing(work.path() / "d1");
+
+    std::string command = c.writer.command;
+    if (const std::size_t at = command.find("OUT"); at != std::string::npos)
+        command.replace(at, 3, std::string("d1/") + c.writer.out);
+    EXPECT_NE(runTool(work, command, err), 0);
+
+    EXPECT_NE(err.find(c.trap == Trap::Loop ? kLoopReason : kOthersLinkReason), std::string::npos)
+        << err;
+    for (const char *wrong : kWrongReasons) {
+        EXPECT_EQ(err.find(wrong), std::string::npos) << wrong << " in\n" << err;
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(name)));
+    EXPECT_EQ(readBytes((work.path() / "victim.pmxl").string()), "victim");
+    if (c.trap == Trap::Loop) {
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(work.path() / "d2" / "b")));
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(work.path() / "d3" / "c")));
+        EXPECT_EQ(folderListing(work.path() / "d2").size(), 1u);
+        EXPECT_EQ(folderListing(work.path() / "d3").size(), 1u);
+    }
+    // make_examples writes its other models beside the refused one; nothing else is left.
+    auto after = folderListing(work.path() / "d1");
+    std::erase_if(after, [](const std::string &n) { return n.starts_with("square"); });
+    EXPECT_EQ(after, before);
+}
+
+std::vector<LinkCase> allCases()
+{
+    std::vector<LinkCase> cases;
+    for (const Writer &w : kWriters)
+        for (Trap t : {Trap::Loop, Trap::OthersLink})
+            cases.push_back({w, t});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, ToolThroughLink, ::testing::ValuesIn(allCases()),
+                         kx::testing_support::CaseName{});
+
+} // namespace
