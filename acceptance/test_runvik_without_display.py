@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # Runvik from a batch script on a machine without a screen (no DISPLAY, no WAYLAND_DISPLAY, no
 # QT_QPA_PLATFORM): it analyses the model and ends with status 0, the results stored; a file that
-# is no model ends it with status 1 and says so with the path on standard error, without waiting
-# for an answer nobody could give.
+# is no model, or a model file cut short, ends it with status 1 and says so with the path on
+# standard error, without waiting for an answer nobody could give.
 import os
 import shutil
 import subprocess
@@ -38,6 +38,18 @@ def scenario(s):
     check(f"モデルファイルではありません: {broken}" in r.stderr,
           f"Runvik did not say that {broken} is no model file:\n{r.stderr[-2000:]}")
     check("作業ファイル" not in r.stderr, f"Runvik blamed the work files:\n{r.stderr[-2000:]}")
+
+    cut = s.path("cut.pmxl")
+    shutil.copy(model, cut)
+    os.truncate(cut, 300)
+    r = run_without_display(cut)
+    print(f"standard error of the run on a cut model:\n{r.stderr[-1500:]}")
+    check(r.returncode == 1, f"Runvik ended with {r.returncode} on a model file cut short, not 1; "
+          f"its standard error:\n{r.stderr[-2000:]}")
+    check("モデルファイルを開けません: " in r.stderr and cut in r.stderr,
+          f"Runvik did not say that it cannot open the model {cut}:\n{r.stderr[-2000:]}")
+    check("作業ファイル" not in r.stderr,
+          f"Runvik blamed the work files for a cut model:\n{r.stderr[-2000:]}")
 
 
 kxaccept.main(scenario)

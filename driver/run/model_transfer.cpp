@@ -71,8 +71,10 @@ std::shared_ptr<const model::file::OpenedFile> readModel(const std::string &path
     if (hr < 0 || !opened->root) {
         if (StgIsStorageFile(path) == S_FALSE)
             throw NotAModelFile(path);
-        throw TransferError(model::file::storageFailureText(hr, platform::readablePath(path)), hr,
-                            path);
+        // In the words the pre-processor uses when it cannot open a model.
+        throw ModelUnreadable(kx::text(modelstr::CannotOpenModel) +
+                                  model::file::storageFailureText(hr, platform::readablePath(path)),
+                              hr, path);
     }
     return opened;
 }
@@ -218,8 +220,8 @@ ResultsNotStored modelChanged(Storage &root, const std::string &modelPath, const
 } // namespace
 
 NotAModelFile::NotAModelFile(const std::string &path)
-    : TransferError(kx::text(modelstr::NotAModelFile) + platform::readablePath(path),
-                    STG_E_INVALIDHEADER, path)
+    : ModelUnreadable(kx::text(modelstr::NotAModelFile) + platform::readablePath(path),
+                      STG_E_INVALIDHEADER, path)
 {}
 
 ResultsNotStored::ResultsNotStored(const std::string &message, std::string keptAt)

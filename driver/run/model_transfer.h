@@ -29,8 +29,16 @@ public:
     using InputError::InputError;
 };
 
+// The model file cannot be read as a compound file (cut short, damaged, held by another run):
+// the file's own fault, never work files that could not be made.
+class ModelUnreadable : public TransferError
+{
+public:
+    using TransferError::TransferError;
+};
+
 // A file that is no compound file at all: not a model, whatever its name.
-class NotAModelFile : public TransferError
+class NotAModelFile : public ModelUnreadable
 {
 public:
     explicit NotAModelFile(const std::string &path);

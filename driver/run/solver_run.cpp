@@ -112,7 +112,7 @@ bool SolverRun::start()
             return fail(RunOutcome::ModelFolderReadOnly, modelFolder(m_settings.modelPath),
                         e.systemError());
         return fail(RunOutcome::ModelReadOnly, m_settings.modelPath, e.systemError());
-    } catch (const NotAModelFile &e) {
+    } catch (const ModelUnreadable &e) {
         // The file's own fault, not the work files'.
         return fail(RunOutcome::CannotRead, e.what());
     } catch (const TransferError &e) {

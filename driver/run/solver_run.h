@@ -71,8 +71,8 @@ enum class RunOutcome {
     StoreFailed,         // the results could not be stored back into the model file
     ModelReadOnly,       // the model file may not be written: no solver started
     ModelFolderReadOnly, // the model's folder cannot take the results: no solver started
-    CannotRead,          // the model path is no regular file this user may read, or no model
-                         // file at all: nothing run
+    CannotRead,          // the model path is no regular file this user may read, no model file
+                         // at all, or one that cannot be read as one: nothing run
 };
 
 struct [[nodiscard]] RunResult

@@ -420,48 +420,49 @@ INSTANTIATE_TEST_SUITE_P(Paths, UnreadableModelTest, ::testing::ValuesIn(kUnread
                          kx::testing_support::CaseName{});
 
 // A readable file that is no model is refused as such, with its path: not blamed on the work
-// files. A model file whose header is damaged is not called a foreign file.
+// files. A model file cut short is not called a foreign file: it is one the model cannot be read
+// from, in the words the pre-processor uses, with the file layer's reason and its path.
 struct ForeignFileCase
 {
     const char *name;
     std::function<void(const std::string &path)> arrange;
-    bool notAModel;
+    modelstr::Id textId; // what the refusal starts with
 };
 
 const ForeignFileCase kForeignFiles[] = {
     {"Text", [](const std::string &p) { testing_support::writeBytes(p, "not a model file\n"); },
-     true},
-    {"Empty", [](const std::string &p) { testing_support::writeBytes(p, ""); }, true},
+     modelstr::NotAModelFile},
+    {"Empty", [](const std::string &p) { testing_support::writeBytes(p, ""); },
+     modelstr::NotAModelFile},
     {"PlainDataSet", [](const std::string &p) { testing_support::writeBytes(p, "PKT3\n1 2 3\n"); },
-     true},
+     modelstr::NotAModelFile},
     {"CompoundCutShort",
      [](const std::string &p) {
          writeModel(p, plainModel());
          std::filesystem::resize_file(p, 300);
      },
-     false},
+     modelstr::CannotOpenModel},
 };
 
 class ForeignFileTest : public SolverRunTest, public ::testing::WithParamInterface<ForeignFileCase>
 {
 };
 
-TEST_P(ForeignFileTest, IsRefusedAsNoModelWithItsPath)
+TEST_P(ForeignFileTest, IsRefusedAsTheModelsFaultWithItsPath)
 {
     RunSettings s = settings();
     GetParam().arrange(s.modelPath);
     FakeSolverScript fake(dir, successScript());
     const RunResult r = runSolver(s);
-    EXPECT_FALSE(r.succeeded());
+    EXPECT_EQ(r.outcome, RunOutcome::CannotRead);
     EXPECT_TRUE(fake.lines().empty()) << "a solver was started";
     const std::string said = outcomeText(r, s);
-    if (GetParam().notAModel) {
-        EXPECT_EQ(r.outcome, RunOutcome::CannotRead);
-        EXPECT_EQ(said, kx::text(modelstr::NotAModelFile) + s.modelPath);
-    } else {
-        EXPECT_EQ(said.find(kx::text(modelstr::NotAModelFile)), std::string::npos) << said;
-        EXPECT_NE(said.find(s.modelPath), std::string::npos) << said;
-    }
+    const std::string start = kx::text(GetParam().textId);
+    EXPECT_EQ(said.substr(0, start.size()), start) << said;
+    if (GetParam().textId == modelstr::NotAModelFile)
+        EXPECT_EQ(said, start + s.modelPath);
+    else
+        EXPECT_EQ(said.substr(said.size() - s.modelPath.size()), s.modelPath) << said;
     EXPECT_TRUE(workFolderEmpty());
 }
 

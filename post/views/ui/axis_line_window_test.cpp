@@ -177,8 +177,8 @@ protected:
     void showBeamMoments(CPostLCurve &w)
     {
         render(w);
-        w.OnCommand(cmd::BeamMembers);
         w.setOptions({0, 1, 0, 0, 0, 0});
+        w.OnCommand(cmd::BeamMembers);
     }
 
     bool colourNear(const QImage &img, int x, int y, QColor c, int radius)
@@ -374,6 +374,30 @@ TEST_F(AxisLineWindow, AnEnteredScaleIsKeptAndZeroIsDerivedAgain)
     }
     for (const ScriptedHost::Shown &shown : host.shown)
         EXPECT_EQ(shown.kind, "number") << "a refusal: " << shown.text;
+}
+
+// A scale the user entered outlives a change of the display options (a negative one too); only a
+// kind command chooses one again from the values.
+TEST_F(AxisLineWindow, AnEnteredScaleOutlivesAnOptionsChangeButNotAKindCommand)
+{
+    loadFile(BeamFiles::get().beams44);
+    CPostLCurve w(doc);
+    showBeamMoments(w);
+    render(w, false);
+    const float derived = float(largestMember(*w.members(), 1));
+    ASSERT_GT(derived, 0.0f);
+    ScriptedHost host;
+    HostScope scope(host);
+    testing::answerScaleDialog(host, -5.0, [&] { EXPECT_TRUE(w.OnCommand(cmd::DisplayScale)); });
+    render(w, false);
+    ASSERT_FLOAT_EQ(*w.GetScaleValue(), -5.0f);
+    w.setOptions({1, 1, 0, 0, 0, 1}); // the axial force and the labels as well
+    render(w, false);
+    EXPECT_FLOAT_EQ(*w.GetScaleValue(), -5.0f);
+    w.setOptions({0, 1, 0, 0, 0, 0});
+    w.OnCommand(cmd::BeamMembers);
+    render(w, false);
+    EXPECT_FLOAT_EQ(*w.GetScaleValue(), derived);
 }
 
 // The largest and the smallest value are written centred on their curve points, where they are,

@@ -132,8 +132,8 @@ void CPostLCurve::selectKind(int kind)
 
 void CPostLCurve::setOptions(const AxisOptions &o)
 {
+    // The scale stays, the user's as much as a derived one: only a kind command chooses it again.
     m_options = o;
-    m_lines.resetScale();
     SetViewTransform(&view());
 }
 
