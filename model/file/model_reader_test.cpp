@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 namespace kx::model::file {
@@ -216,6 +217,38 @@ TEST(ModelReader, ALineElementFromAChainNodeOutsideTheNodesIsRefusedByStepElemen
         EXPECT_FALSE(r.ok) << c.what;
         EXPECT_EQ(back.elementCount, 0) << c.what;
         EXPECT_NE(r.detail.find(c.fault), std::string::npos) << c.what << ": " << r.detail;
+    }
+}
+
+// Rows past the solid elements' types carry values of their own beyond their nodes: a contact
+// element its region's material number in its eighth slot (here above the node count), a
+// beam with a pinned end -1 in its third. Such sound rows are read as they are.
+TEST(ModelReader, ALineOrContactRowKeepsTheValuesPastItsNodes)
+{
+    struct Case
+    {
+        const char *what;
+        std::array<std::int16_t, 10> row;
+    } cases[] = {
+        {"contact with material 30", {1, 2, 3, 11, 10, 9, 1, 30, 1, etype::Joint}},
+        {"beam pinned at its start", {1, 2, -1, 1, 1, 1, 1, 1, 1, etype::Beam}},
+        {"wire", {1, 2, 3, 1, 1, 1, 1, 1, 1, etype::Bolt}},
+    };
+    TempDir dir;
+    for (const Case &c : cases) {
+        model::ModelData st;
+        buildSquareModel(st, true);
+        const int e = st.elementCount++;
+        for (int k = 0; k < 10; ++k)
+            st.elementAt(e, k) = c.row[std::size_t(k)];
+        const std::string path = dir.file(std::string(c.what) + ".pmxl");
+        writeOrFail(st, path, true);
+        model::ModelData back;
+        const OpenResult r = openModelFile(back, path);
+        ASSERT_TRUE(r.ok) << c.what << ": " << r.fullText();
+        ASSERT_EQ(back.elementCount, 5) << c.what;
+        for (int k = 0; k < 10; ++k)
+            EXPECT_EQ(back.elementAt(4, k), c.row[std::size_t(k)]) << c.what << " slot " << k;
     }
 }
 
