@@ -181,8 +181,22 @@ bool readMayBeRetried(const std::string &path)
 {
     if (!notAFileMessage(path).empty())
         return false;
-    const int error = platform::readOpenError(path);
-    return error == ENOENT || error == EIO;
+    switch (platform::readOpenError(path)) {
+    case ENOENT:    // nothing there yet: a drive not yet mounted, a file on its way
+    case EIO:       // the device
+    case ETIMEDOUT: // a network drive that did not answer
+    case ESTALE:
+    case EMFILE: // a shortage that ends when something else lets go
+    case ENFILE:
+    case ENOMEM:
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+    case EINTR:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace kx

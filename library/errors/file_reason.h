@@ -51,8 +51,10 @@ std::string cannotReadMessage(const std::string &path);
 std::string cannotReadMessage(const std::string &path, int error);
 
 // Whether the open to read `path` fails for a reason a retry may cure: nothing there yet (a
-// drive not yet mounted, a file still on its way) or an input/output error of the device. False
-// when it opens, and for what no retry cures (not a file, no permission, a link loop, a long name).
+// drive not yet mounted, a file still on its way), an input/output error of the device or a
+// network drive, or a shortage of the system's that passes (too many open files, no memory, the
+// file busy). False when it opens, and for what no retry cures (not a file, no permission, a link
+// loop, a long name, a file where a folder should be).
 bool readMayBeRetried(const std::string &path);
 
 } // namespace kx

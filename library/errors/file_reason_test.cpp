@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -222,6 +223,7 @@ struct ReadCase
     const char *name;
     std::string (*make)(const std::string &folder);
     std::optional<libstr::Id> reason; // none: readable
+    bool retry;                       // a retry may cure it
 };
 
 class CannotRead : public ::testing::TestWithParam<ReadCase>
@@ -242,25 +244,52 @@ TEST_P(CannotRead, NamesTheCauseAndThePath)
         EXPECT_EQ(message, text(libstr::CannotOpenFile) + "\n" + text(*GetParam().reason) +
                                text(libstr::PathLabel) + path);
     }
+    EXPECT_EQ(readMayBeRetried(path), GetParam().retry);
     std::filesystem::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, CannotRead,
-    ::testing::Values(ReadCase{"RegularFile", madeFile, std::nullopt},
-                      ReadCase{"Missing", missing, libstr::ReasonFileMissing},
-                      ReadCase{"MissingFolder", missingFolder, libstr::ReasonFolderMissing},
-                      ReadCase{"DanglingLink", danglingLink, libstr::ReasonLinkTargetMissing},
-                      ReadCase{"LinkLoop", linkLoop, libstr::ReasonLinkLoop},
-                      ReadCase{"FileUsedAsFolder", fileAsFolder, libstr::ReasonNotAFolder},
-                      ReadCase{"NameTooLong", nameTooLong, libstr::ReasonNameTooLong},
-                      ReadCase{"NoReadPermission", unreadable, libstr::ReasonNoReadPermission}),
+    ::testing::Values(ReadCase{"RegularFile", madeFile, std::nullopt, false},
+                      ReadCase{"Missing", missing, libstr::ReasonFileMissing, true},
+                      ReadCase{"MissingFolder", missingFolder, libstr::ReasonFolderMissing, true},
+                      ReadCase{"DanglingLink", danglingLink, libstr::ReasonLinkTargetMissing, true},
+                      ReadCase{"LinkLoop", linkLoop, libstr::ReasonLinkLoop, false},
+                      ReadCase{"FileUsedAsFolder", fileAsFolder, libstr::ReasonNotAFolder, false},
+                      ReadCase{"NameTooLong", nameTooLong, libstr::ReasonNameTooLong, false},
+                      ReadCase{"NoReadPermission", unreadable, libstr::ReasonNoReadPermission,
+                               false}),
     kx::testing_support::CaseName{});
 
 TEST(CannotReadText, AFolderFifoOrDeviceIsRefusedAsNotAFile)
 {
     EXPECT_EQ(cannotReadMessage("/dev/null"), notAFileMessage("/dev/null"));
     EXPECT_EQ(cannotReadMessage("/tmp"), notAFileMessage("/tmp"));
+}
+
+// A readable file while the program holds all the files it may open: the open fails, and a
+// retry once something has let go reads it.
+TEST(CannotReadText, TooManyOpenFilesMayBeCuredByARetry)
+{
+    const std::string folder = platform::makePrivateFolder("/tmp/kx-cannotread-");
+    ASSERT_FALSE(folder.empty());
+    const std::string path = madeFile(folder);
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit full = was;
+    full.rlim_cur = rlim_t(lowestFree); // the next descriptor is beyond the limit
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &full), 0);
+    const bool mayRetry = readMayBeRetried(path);
+    const std::string message = cannotReadMessage(path);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &was), 0);
+    EXPECT_EQ(message, text(libstr::CannotOpenFile) + "\n" + text(libstr::ErrnoTooManyOpenFiles) +
+                           text(libstr::PathLabel) + path);
+    EXPECT_TRUE(mayRetry);
+    EXPECT_FALSE(readMayBeRetried(path)) << "it opens now";
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 namespace kx::model::file {
@@ -151,6 +152,103 @@ TEST_F(DamagedFile, AnElementNamingANodeOutsideTheNodesIsRefusedByStepElementAnd
                                 std::to_string(c.node) + " outside 1..21"),
                   std::string::npos)
             << c.what << ": " << r.detail;
+    }
+}
+
+// The square with two members in no region: a wire along its rising diagonal (element 5, three
+// nodes from the segment's node chain 1, 11, 21) and a beam along its falling one (elements 6 and
+// 7, two nodes each from 5, 11, 17). The reader makes these elements from the chains, and a chain
+// node outside the nodes is refused like a solid row's, by the element it makes.
+TEST(ModelReader, ALineElementFromAChainNodeOutsideTheNodesIsRefusedByStepElementAndNode)
+{
+    struct Case
+    {
+        const char *what;
+        bool beam;
+        int chainAt;
+        std::uint16_t node;
+        const char *fault; // empty: the chains as meshed
+    } cases[] = {
+        {"sound chains", false, 0, 1, ""},
+        {"wire middle node 0", false, 1, 0, "step 1: element 5 names node 0 outside 1..21"},
+        {"wire end node beyond the nodes", false, 2, 22,
+         "step 1: element 5 names node 22 outside 1..21"},
+        {"beam first node 0", true, 0, 0, "step 1: element 6 names node 0 outside 1..21"},
+        {"beam last node beyond the nodes", true, 2, 30,
+         "step 1: element 7 names node 30 outside 1..21"},
+    };
+    TempDir dir;
+    for (const Case &c : cases) {
+        model::ModelData st;
+        buildSquareModel(st, true);
+        auto member = [&](int from, int to, std::initializer_list<std::uint16_t> chain,
+                          std::uint16_t kind) -> segment & {
+            segment &s = st.SegmentTable[st.segmentCount++];
+            s = segment{};
+            s.startKeyPoint = std::int16_t(from);
+            s.endKeyPoint = std::int16_t(to);
+            s.divisionCount = 1;
+            s.flags = kind;
+            s.memberSet = 1;
+            s.refX = s.refY = 5;
+            int k = 0;
+            for (std::uint16_t n : chain)
+                s.nodeChain[k++] = n;
+            return s;
+        };
+        segment &wire = member(1, 3, {1, 11, 21}, segflag::Wire);
+        segment &beam = member(2, 4, {5, 11, 17}, segflag::Beam);
+        st.wireSetCount = st.beamSetCount = 1;
+        st.elementCount += 3;
+        if (*c.fault)
+            (c.beam ? beam : wire).nodeChain[c.chainAt] = c.node;
+        const std::string path = dir.file(std::string(c.what) + ".pmxl");
+        writeOrFail(st, path, true);
+        model::ModelData back;
+        const OpenResult r = openModelFile(back, path);
+        if (!*c.fault) {
+            ASSERT_TRUE(r.ok) << r.fullText();
+            ASSERT_EQ(back.elementCount, 7);
+            EXPECT_EQ(back.elementAt(4, 9), etype::Bolt);
+            EXPECT_EQ(back.elementAt(6, 9), etype::Beam);
+            EXPECT_EQ(back.elementAt(6, 1), 17);
+            continue;
+        }
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(back.elementCount, 0) << c.what;
+        EXPECT_NE(r.detail.find(c.fault), std::string::npos) << c.what << ": " << r.detail;
+    }
+}
+
+// Rows past the solid elements' types carry values of their own beyond their nodes: a contact
+// element its region's material number in its eighth slot (here above the node count), a
+// beam with a pinned end -1 in its third. Such sound rows are read as they are.
+TEST(ModelReader, ALineOrContactRowKeepsTheValuesPastItsNodes)
+{
+    struct Case
+    {
+        const char *what;
+        std::array<std::int16_t, 10> row;
+    } cases[] = {
+        {"contact with material 30", {1, 2, 3, 11, 10, 9, 1, 30, 1, etype::Joint}},
+        {"beam pinned at its start", {1, 2, -1, 1, 1, 1, 1, 1, 1, etype::Beam}},
+        {"wire", {1, 2, 3, 1, 1, 1, 1, 1, 1, etype::Bolt}},
+    };
+    TempDir dir;
+    for (const Case &c : cases) {
+        model::ModelData st;
+        buildSquareModel(st, true);
+        const int e = st.elementCount++;
+        for (int k = 0; k < 10; ++k)
+            st.elementAt(e, k) = c.row[std::size_t(k)];
+        const std::string path = dir.file(std::string(c.what) + ".pmxl");
+        writeOrFail(st, path, true);
+        model::ModelData back;
+        const OpenResult r = openModelFile(back, path);
+        ASSERT_TRUE(r.ok) << c.what << ": " << r.fullText();
+        ASSERT_EQ(back.elementCount, 5) << c.what;
+        for (int k = 0; k < 10; ++k)
+            EXPECT_EQ(back.elementAt(4, k), c.row[std::size_t(k)]) << c.what << " slot " << k;
     }
 }
 

@@ -287,12 +287,16 @@ void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nod
             v[k] = r.i16();
     };
     // Every user of the table indexes the node table with the nodes the element's type uses;
-    // the solid rows' further slots hold a filler, which must not lie beyond the table either.
+    // the further slots of a continuum row hold a filler, which must not lie beyond the table
+    // either. Those of a contact, wire or beam row carry values of their own (a contact element
+    // its region's material number, a beam its pinned end), which are no nodes.
     auto requireNodes = [&](int element, bool solidRow) {
-        const int used = elementNodeSlots(st.elementAt(element, 9));
+        const int type = st.elementAt(element, 9);
+        const int used = elementNodeSlots(type);
+        const bool filler = solidRow && etype::isContinuum(type);
         for (int k = 0; k < 8; ++k) {
             const int n = st.elementAt(element, k);
-            if (k < used ? n < 1 || n > nodes : solidRow && std::abs(n) > nodes)
+            if (k < used ? n < 1 || n > nodes : filler && std::abs(n) > nodes)
                 chk.fail("step " + std::to_string(step) + ": element " +
                          std::to_string(element + 1) + " names node " + std::to_string(n) +
                          " outside 1.." + std::to_string(nodes));

@@ -4,14 +4,6 @@
 
 namespace kx {
 
-namespace {
-
-// A beam's end pinned in this step: the writer marks its third slot.
-constexpr int kBeamPinSlot = 2;
-constexpr std::int16_t kBeamPinMark = -1;
-
-} // namespace
-
 int elementNodeSlots(int type)
 {
     static constexpr int kSlots[] = {0, 8, 6, 5, 3, 6, 2};
@@ -25,7 +17,9 @@ std::string elementRowFault(int type, const ElementSlots &slots, int nodeCount)
         return "element type " + std::to_string(type) + " out of range";
     for (int k = 0; k < int(slots.size()); ++k) {
         const int n = slots[std::size_t(k)];
-        if (type == etype::Beam && k == kBeamPinSlot && n == kBeamPinMark)
+        // Past its nodes a contact, wire or beam row carries values of its own: a contact
+        // element its region's material number, a beam -1 in its third slot for a pinned end.
+        if (k >= used && !etype::isContinuum(type))
             continue;
         if (n < 0 || n > nodeCount || (k < used && n == 0))
             return "element node " + std::to_string(n) + " out of range";

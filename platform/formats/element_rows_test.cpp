@@ -38,6 +38,10 @@ const RowCase kRows[] = {
     {"beam", etype::Beam, {3, 4, 0, 0, 0, 0, 0, 0}, true},
     {"beam_pinned_at_an_end", etype::Beam, {3, 4, -1, 0, 0, 0, 0, 0}, true},
     {"joint_at_a_contact_tip", etype::Joint, {3, 11, 12, 3, 4, 5, 1, 2}, true},
+    {"joint_with_its_regions_material_past_the_nodes",
+     etype::Joint,
+     {3, 11, 12, 13, 14, 15, 1, 30},
+     true},
     // The type word changed: the rows of another shape.
     {"triangle_typed_quadrilateral", etype::Quad8, {3, 5, 9, 4, 8, 7, 1, 1}, false},
     {"triangle_typed_infinite_element", etype::Infinite5, {3, 5, 9, 4, 8, 7, 1, 1}, false},
