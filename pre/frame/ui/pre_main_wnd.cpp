@@ -493,9 +493,10 @@ void CPreMainWnd::onScreensChanged()
     }
     // The window given back is activated anew: a window added and hidden beside a maximised one
     // takes the frame's title and the maximised window's buttons in the menu bar with it, and the
-    // screen's prompt went with the screen.
+    // screen's prompt went with the screen. The current window, not the active one: the area
+    // has no active window while the program is not the active one (a drop from a file manager).
     if (popped && pushedCount() == 0) {
-        if (QMdiSubWindow *under = mdiArea()->activeSubWindow()) {
+        if (QMdiSubWindow *under = mdiArea()->currentSubWindow()) {
             mdiArea()->setActiveSubWindow(nullptr);
             mdiArea()->setActiveSubWindow(under);
         }
