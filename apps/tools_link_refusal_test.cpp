@@ -40,11 +40,13 @@ constexpr const char *kWrongReasons[] = {
 constexpr const char *kDrawing = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0.0\n20\n0.0\n11\n"
                                  "10.0\n21\n0.0\n0\nENDSEC\n0\nEOF\n";
 
-int runTool(const TempDir &work, const std::string &command, std::string &err)
+// `prefix` runs the tool under another command (as another user).
+int runTool(const TempDir &work, const std::string &command, std::string &err,
+            const std::string &prefix = {})
 {
     const std::string errFile = (work.path() / "stderr").string();
-    const std::string line = "cd '" + work.path().string() + "' && " KX_BIN_DIR "/" + command +
-                             " >/dev/null 2>'" + errFile + "' </dev/null";
+    const std::string line = "cd '" + work.path().string() + "' && " + prefix + KX_BIN_DIR "/" +
+                             command + " >/dev/null 2>'" + errFile + "' </dev/null";
     const int raw = std::system(line.c_str());
     err = readBytes(errFile);
     fs::remove(errFile);
@@ -145,6 +147,75 @@ std::vector<LinkCase> allCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, ToolThroughLink, ::testing::ValuesIn(allCases()),
+                         kx::testing_support::CaseName{});
+
+// Run as a user who is not root (root may replace any name): another user's file or link at the
+// name in a shared folder refuses the rename, and the refusal says so, whichever tool wrote.
+struct HeldName
+{
+    const char *name;
+    const char *command; // OUT: the name written
+    bool link;           // their link to the victim's file, else their own file
+    mode_t mode;         // of their file
+};
+
+const HeldName kHeldNames[] = {
+    {"ThumbnailerAtTheirLink", "kxshell-thumb model.pmxl OUT", true, 0},
+    {"DxfimportAtTheirFileWritableByAll", "dxfimport drawing.dxf OUT", false, 0666},
+    {"MeshexportAtTheirReadOnlyFile", "meshexport model.pmxl OUT", false, 0644},
+};
+
+class ToolAtAnotherUsersName : public ::testing::TestWithParam<HeldName>
+{
+};
+
+TEST_P(ToolAtAnotherUsersName, SaysAnotherUserHoldsTheName)
+{
+    const HeldName &c = GetParam();
+    constexpr uid_t other = 60111;
+    constexpr uid_t writer = 60112;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can act as two other users";
+    TempDir work;
+    ASSERT_EQ(::chmod(work.path().c_str(), 0777), 0);
+    std::string err;
+    ASSERT_EQ(runTool(work, "make_examples examples", err), 0) << err;
+    fs::copy_file(work.path() / "examples" / "excavation.pmxl", work.path() / "model.pmxl");
+    writeBytes((work.path() / "drawing.dxf").string(), kDrawing);
+    writeBytes((work.path() / "victim.pmxl").string(), "victim");
+    for (const char *f : {"model.pmxl", "drawing.dxf", "victim.pmxl"})
+        ASSERT_EQ(::chown((work.path() / f).c_str(), writer, writer), 0);
+    const fs::path shared = work.path() / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path name = shared / "out";
+    if (c.link) {
+        fs::create_symlink(work.path() / "victim.pmxl", name);
+        ASSERT_EQ(::lchown(name.c_str(), other, other), 0);
+    } else {
+        writeBytes(name.string(), "theirs");
+        ASSERT_EQ(::chown(name.c_str(), other, other), 0);
+        ASSERT_EQ(::chmod(name.c_str(), c.mode), 0);
+    }
+
+    std::string command = c.command;
+    command.replace(command.find("OUT"), 3, "shared/out");
+    const std::string asWriter = "setpriv --reuid=" + std::to_string(writer) +
+                                 " --regid=" + std::to_string(writer) + " --clear-groups -- ";
+    EXPECT_NE(runTool(work, command, err, asWriter), 0);
+
+    EXPECT_NE(err.find(kOthersLinkReason), std::string::npos) << err;
+    for (const char *wrong : kWrongReasons) {
+        EXPECT_EQ(err.find(wrong), std::string::npos) << wrong << " in\n" << err;
+    }
+    EXPECT_EQ(readBytes((work.path() / "victim.pmxl").string()), "victim");
+    if (!c.link) {
+        EXPECT_EQ(readBytes(name.string()), "theirs");
+    }
+    EXPECT_EQ(folderListing(shared).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, ToolAtAnotherUsersName, ::testing::ValuesIn(kHeldNames),
                          kx::testing_support::CaseName{});
 
 } // namespace

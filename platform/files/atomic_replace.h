@@ -75,7 +75,8 @@ bool replaceWritesOver(const std::string &path, const std::string &input,
 
 // Whether a write of `path` stops at a link another user left in a shared folder (the EACCES a
 // replace gives for it), so that its message names that cause, not a permission the user lacks.
-// True also when this thread's last write of `path` was refused at a link that is gone since.
+// True also when this thread's last write of `path` was refused at a link that is gone since, or
+// at another user's file or link that held the name in a folder with the sticky bit.
 bool stopsAtOthersLink(const std::string &path);
 
 // The errno value a replace gives for a FIFO, socket or device under the name (a file is never

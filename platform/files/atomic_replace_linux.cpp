@@ -235,6 +235,35 @@ int writtenFile(const std::string &path, std::string &target)
     return refusal;
 }
 
+// Whether the entry at `target` may not be replaced by this user because another user holds it
+// in a folder with the sticky bit (only the entry's or the folder's owner may rename over it), or
+// whether such an entry was there and is gone again: a rename that such a folder refused meets
+// nothing else that refuses it.
+bool heldByOtherInStickyFolder(const std::string &target)
+{
+    struct stat folder
+    {
+    };
+    struct stat entry
+    {
+    };
+    if (::stat(folderOf(target).c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0)
+        return false;
+    if (::lstat(target.c_str(), &entry) != 0)
+        return errno == ENOENT;
+    const uid_t me = ::geteuid();
+    return me != 0 && entry.st_uid != me && entry.st_uid != folder.st_uid;
+}
+
+// `error` refused the write of `path` at `target`: when another user's file or link held the
+// name there, the refusal's message names that cause even once the racing user removed it.
+int refusedAtName(const std::string &path, const std::string &target, int error)
+{
+    if ((error == EACCES || error == EPERM) && heldByOtherInStickyFolder(target))
+        t_refusedAtLink = path;
+    return error;
+}
+
 } // namespace
 
 std::string resolveLinks(const std::string &path)
@@ -372,7 +401,7 @@ int mayReplaceNow(const std::string &path, std::uint64_t room)
     const std::string dir = folderOf(target);
     const std::string base = nameOf(target);
     if (const int error = mayReplaceFile(target); error != 0)
-        return error;
+        return refusedAtName(path, target, error);
     std::string tmp;
     int fd = -1;
     if (const int error = createTemporary(dir, base, 0600, tmp, fd); error != 0)
@@ -398,7 +427,7 @@ int mayReplaceNow(const std::string &path, std::uint64_t room)
     const uid_t me = ::geteuid();
     if (me != 0 && ::stat(dir.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
         ::stat(target.c_str(), &file) == 0 && file.st_uid != me && folder.st_uid != me)
-        return EPERM;
+        return refusedAtName(path, target, EPERM);
     return 0;
 }
 
@@ -406,9 +435,12 @@ ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content
                           const ReplaceOptions &options)
 {
     std::string target = path;
-    if (options.followLinks)
+    if (options.followLinks) {
         if (const int error = writtenFile(path, target); error != 0)
             return failed(ReplaceStage::Create, error);
+    } else if (t_refusedAtLink == path) {
+        t_refusedAtLink.clear();
+    }
     const std::string dir = folderOf(target);
     const std::string base = nameOf(target);
     struct timespec started
@@ -425,7 +457,7 @@ ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content
         !S_ISLNK(old.st_mode);
     if (hasOld)
         if (const int error = mayReplaceFile(target); error != 0)
-            return failed(ReplaceStage::Create, error);
+            return failed(ReplaceStage::Create, refusedAtName(path, target, error));
     removeLeftoverTemporaries(dir, base, started);
 
     std::string tmp;
@@ -458,8 +490,10 @@ ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content
         return fail(ReplaceStage::Sync, EIO);
     if (takeFault(testing::ReplaceFault::RenameError))
         return fail(ReplaceStage::Rename, EACCES);
-    if (::rename(tmp.c_str(), target.c_str()) != 0)
-        return fail(ReplaceStage::Rename, errno);
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        return fail(ReplaceStage::Rename, refusedAtName(path, target, error));
+    }
     // The rename is only durable once the folder is; the new file is in place either way.
     if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
         ::fsync(dfd);

@@ -271,3 +271,121 @@ INSTANTIATE_TEST_SUITE_P(Chains, ReplaceThroughManyLinks, ::testing::ValuesIn(kC
 
 } // namespace
 } // namespace kx::platform
+
+namespace kx::platform {
+namespace {
+
+// What another user left at the name in a shared folder before (or while) this user writes it.
+enum class Held {
+    Link,                // their link to this user's file
+    FileWritableByAll,   // their file, mode 666
+    FileReadOnly,        // their file, mode 644
+    LinkMadeOnceLookedAt // nothing when looked at, their link made at once and gone after the write
+};
+
+struct HeldCase
+{
+    const char *name;
+    Held held;
+    bool followLinks; // false: the name itself is replaced, as the thumbnailer does
+};
+
+const HeldCase kHeld[] = {
+    {"OthersLinkReplacedByName", Held::Link, false},
+    {"OthersFileWritableByAll", Held::FileWritableByAll, true},
+    {"OthersFileReadOnly", Held::FileReadOnly, true},
+    {"OthersLinkMadeOnceLookedAtAndGone", Held::LinkMadeOnceLookedAt, true},
+};
+
+class ReplaceAtAnotherUsersName : public ::testing::TestWithParam<HeldCase>
+{
+protected:
+    void TearDown() override { testing::setLinkStepHook({}); }
+};
+
+// Failures the writing process reports in its exit status.
+enum : int {
+    Written = 1,         // the write went through
+    CauseNotNamed = 2,   // the refusal does not name another user's file or link
+    MineChanged = 4,     // this user's file changed
+    SetupFailed = 8,     // the process could not act as the writing user
+    CheckNotRefused = 16 // the check before a write let it through or did not name the cause
+};
+
+// The system refuses the rename in a sticky folder (only the entry's or the folder's owner may
+// replace it), and root is never refused: the writer is a second user, the other user a third.
+TEST_P(ReplaceAtAnotherUsersName, SaysAnotherUserHoldsTheName)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can act as two other users";
+    const HeldCase &c = GetParam();
+    constexpr uid_t kWriter = 60110;
+    kx::testing_support::TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const fs::path shared = dir.path() / "shared";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    const fs::path mine = dir.path() / "mine.txt";
+    const fs::path name = shared / "out.txt";
+    kx::testing_support::writeBytes(mine.string(), "mine");
+    ASSERT_EQ(::chown(mine.c_str(), kWriter, kWriter), 0);
+    auto leaveLink = [&] {
+        return ::symlink(mine.c_str(), name.c_str()) == 0 &&
+               ::lchown(name.c_str(), kOtherUser, kOtherUser) == 0;
+    };
+    if (c.held == Held::Link) {
+        ASSERT_TRUE(leaveLink());
+    }
+    if (c.held == Held::FileWritableByAll || c.held == Held::FileReadOnly) {
+        kx::testing_support::writeBytes(name.string(), "theirs");
+        ASSERT_EQ(::chown(name.c_str(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(::chmod(name.c_str(), c.held == Held::FileReadOnly ? 0644 : 0666), 0);
+    }
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        // The saved user stays root, so the hook can act as the other user for a moment.
+        if (::setegid(kWriter) != 0 || ::seteuid(kWriter) != 0)
+            ::_exit(SetupFailed);
+        int failures = 0;
+        if (c.held == Held::LinkMadeOnceLookedAt)
+            testing::setLinkStepHook([&](LinkStep step, const std::string &at, struct stat &) {
+                if (step == LinkStep::Looked && at == name.string() && ::seteuid(0) == 0) {
+                    if (!leaveLink())
+                        failures |= SetupFailed;
+                    if (::seteuid(kWriter) != 0)
+                        ::_exit(SetupFailed);
+                }
+            });
+        if (c.followLinks && c.held != Held::LinkMadeOnceLookedAt &&
+            (mayReplaceNow(name.string()) == 0 || !stopsAtOthersLink(name.string())))
+            failures |= CheckNotRefused;
+        ReplaceOptions options;
+        options.followLinks = c.followLinks;
+        const ReplaceResult r = replaceFile(name.string(), bytesOf("new"), options);
+        testing::setLinkStepHook({});
+        if (c.held == Held::LinkMadeOnceLookedAt) {
+            // The racing user removes the link before the message is made.
+            if (::seteuid(0) != 0 || ::unlink(name.c_str()) != 0 || ::seteuid(kWriter) != 0)
+                failures |= SetupFailed;
+        }
+        if (r.ok())
+            failures |= Written;
+        else if (!stopsAtOthersLink(name.string()))
+            failures |= CauseNotNamed;
+        if (kx::testing_support::readBytes(mine.string()) != "mine")
+            failures |= MineChanged;
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1 written, 2 cause not named, 4 mine changed, 8 setup failed, 16 check not refused";
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, ReplaceAtAnotherUsersName, ::testing::ValuesIn(kHeld),
+                         kx::testing_support::CaseName{});
+
+} // namespace
+} // namespace kx::platform

@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         kx::platform::replaceFile(output, std::as_bytes(std::span(picture)), options);
     if (!written.ok()) {
         const std::string why =
-            kx::withFileErrorReason(kx::text(kx::libstr::WriteFault), written.error, output);
+            kx::withWriteErrorReason(kx::text(kx::libstr::WriteFault), written.error, output);
         std::fprintf(stderr, "kxshell-thumb: %s\n", why.c_str());
         return 3;
     }
