@@ -21,7 +21,6 @@
 #include "pre/frame/undo_commands.h"
 #include "pre/frame/window_commands.h"
 #include "pre/frame/zoom_commands.h"
-#include "pre/mesh_export/mesh_export.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QTimer>
