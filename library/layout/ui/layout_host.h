@@ -15,6 +15,8 @@ class QPainter;
 
 namespace kx::layout::ui {
 
+class LayoutToolBars;
+
 // How a picture is being drawn: on the screen, or onto paper and into stored pictures.
 enum class DrawTarget { Screen = 2, Paper = 1 };
 
@@ -65,6 +67,9 @@ public:
     // The program's settings key ("Software\\..."); the screen keeps its zoom and grid below it
     // in "Print". Empty: nothing is kept.
     virtual std::string settingsKey() const { return {}; }
+    // The screen is shown: its two bars go onto the program's main window (LayoutToolBars::dock
+    // under settingsKey()). Without a window they stay off.
+    virtual void dockBars(LayoutToolBars & /*bars*/) {}
 
     // A program's own source of text for text boxes: a command on a text box that refills it
     // from the source, and a tool that places a text box and fills it at once. Ids of 0: none.

@@ -22,7 +22,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -183,8 +182,8 @@ PageLayoutScreen::~PageLayoutScreen()
 
 void PageLayoutScreen::onPushed()
 {
-    if (auto *frame = qobject_cast<QMainWindow *>(window()); frame && !m_left)
-        m_bars->toolBars().dock(*frame, m_host.settingsKey());
+    if (!m_left)
+        m_host.dockBars(m_bars->toolBars());
     if (m_pendingDamage) {
         m_pendingDamage = false;
         ask(kx::ui::text(libstr::DamagedLayout), false);

@@ -86,8 +86,15 @@ public:
     }
     QString modelPath() const override { return model; }
     std::string settingsKey() const override { return key; }
+    void dockBars(LayoutToolBars &bars) override
+    {
+        if (frame)
+            bars.dock(*frame, key);
+    }
 
     std::string key;
+    // The program's main window the bars dock at; none: they stay off.
+    QMainWindow *frame = nullptr;
     QString model;
     int windows = 2;
 
@@ -599,6 +606,7 @@ TEST_F(LayoutScreen, ToolBarButtonsShowPicturesWithTheirWordsAsTips)
     QMainWindow frame;
     frame.setCentralWidget(screen.get());
     frame.show();
+    host.frame = &frame;
     screen->onPushed();
     std::vector<QImage> pictures;
     for (const char *name : kToolBarStates) {
@@ -660,6 +668,7 @@ TEST_F(LayoutScreen, AFloatingBarComesBackFloatingOrAtItsLastSide)
         QMainWindow frame;
         frame.setCentralWidget(screen.get());
         frame.show();
+        host.frame = &frame;
         screen->onPushed();
         auto *tools = frame.findChild<QToolBar *>(QString::fromLatin1(kToolBarStates[0]));
         ASSERT_NE(tools, nullptr) << c.name;
@@ -1062,6 +1071,7 @@ TEST_F(LayoutScreen, WhilePrintingOnlyThePrintingDialogCanBeUsed)
     frame.setCentralWidget(screen.get());
     frame.addToolBar(bar.get());
     frame.show();
+    host.frame = &frame;
     for (int page = 1; page <= 3; ++page) {
         if (page > 1)
             screen->pageSpin()->setValue(page);

@@ -1,5 +1,6 @@
 #include "post/print/ui/post_print_page.h"
 
+#include "library/layout/ui/layout_tool_bars.h"
 #include "library/layout/ui/page_layout_screen.h"
 #include "library/ui/path_text.h"
 #include "library/ui/ui_text.h"
@@ -173,6 +174,7 @@ public:
         return kx::ui::text(poststr::PrintRangeCaption);
     }
     std::string settingsKey() const override { return PostProcessorKey; }
+    void dockBars(layout::ui::LayoutToolBars &bars) override { bars.dock(m_frame, settingsKey()); }
     QString modelPath() const override { return kx::ui::pathText(m_frame.currentPath()); }
 
 private:

@@ -27,6 +27,10 @@ struct InstalledMenus;
 struct WindowMenus;
 } // namespace kx::ui
 
+namespace kx::layout::ui {
+class LayoutToolBars;
+} // namespace kx::layout::ui
+
 namespace kx::pre {
 enum class MeshExportForm;
 struct MeshExportFormats;
@@ -137,6 +141,9 @@ public:
     virtual void restFrameInput(const CSubWnd *window, bool rest) = 0;
     // Docks a step window's tool palette at the top of the frame, which owns it from then on.
     virtual void dockPalette(QDockWidget *palette) = 0;
+    // Docks a pushed page layout's two bars on the frame at their places kept under `programKey`.
+    virtual void dockLayoutBars(layout::ui::LayoutToolBars &bars,
+                                const std::string &programKey) = 0;
 
     // ---- what the program and the editor areas give the frame ----
     // The drawing import (installDxfImport): the path of a drawing dropped on the frame, or

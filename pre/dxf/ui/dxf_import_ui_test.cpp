@@ -12,12 +12,12 @@
 #include "platform/testing/temp_dir.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/store_snapshot.h"
-#include "pre/core/window/undo_snapshots.h"
 #include "pre/dxf/testing/dxf_drawings.h"
 #include "pre/dxf/ui/dxf_read_dlg.h"
 #include "pre/dxf/ui/multi_check_list_box.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
+#include "pre/frame/undo_snapshots.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
 
 #include <QAction>

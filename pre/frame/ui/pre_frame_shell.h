@@ -3,7 +3,7 @@
 // pre-processor's frame: its step windows, bars, dialogs and timers. The frame owns one and
 // hands it to its controllers; what to do and when stays with the controllers.
 
-#include "pre/core/window/frame_shell.h"
+#include "pre/frame/frame_shell.h"
 
 #include <QTimer>
 

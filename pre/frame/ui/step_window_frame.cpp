@@ -1,5 +1,6 @@
 #include "pre/frame/ui/step_window_frame.h"
 
+#include "library/layout/ui/layout_tool_bars.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/window/frame_logic.h"
 
@@ -112,6 +113,12 @@ void StepWindowFrame::dockPalette(QDockWidget *palette)
 {
     addDockWidget(Qt::TopDockWidgetArea, palette);
     m_palettes.emplace_back(palette);
+}
+
+void StepWindowFrame::dockLayoutBars(layout::ui::LayoutToolBars &bars,
+                                     const std::string &programKey)
+{
+    bars.dock(*this, programKey);
 }
 
 StepWindowFrame::~StepWindowFrame()

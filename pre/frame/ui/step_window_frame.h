@@ -31,6 +31,7 @@ public:
     void post(std::function<void()> work) override;
     void restFrameInput(const CSubWnd *window, bool rest) override;
     void dockPalette(QDockWidget *palette) override;
+    void dockLayoutBars(layout::ui::LayoutToolBars &bars, const std::string &programKey) override;
 
     // Stops answering before the library frame deletes the windows, whatever a subclass did.
     ~StepWindowFrame() override;

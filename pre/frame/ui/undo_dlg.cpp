@@ -2,7 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/ui/ui_text.h"
-#include "pre/core/window/undo_snapshots.h"
+#include "pre/frame/undo_snapshots.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QButtonGroup>

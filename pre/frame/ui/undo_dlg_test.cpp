@@ -6,7 +6,7 @@
 #include "library/host/scripted_host.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/testing/pre_strings.h"
-#include "pre/core/window/undo_snapshots.h"
+#include "pre/frame/undo_snapshots.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/ui/zoomed_screen.h"
-#include "pre/core/window/zoom_commands.h"
 #include "pre/frame/ui/pre_main_wnd.h"
+#include "pre/frame/zoom_commands.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>

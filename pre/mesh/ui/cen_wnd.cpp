@@ -251,7 +251,7 @@ void CCenWnd::setDivisionCount()
         return;
     const Prompt previous = frame()->SetPrompt(m_lastRelative ? prestr::PromptRelativeDivisions
                                                               : prestr::PromptDivisionCount);
-    CDvNumDlg dlg(this, prestr::DivisionCountTitle);
+    CDvNumDlg dlg(this, *frame(), prestr::DivisionCountTitle);
     dlg.relative = m_lastRelative;
     dlg.value = m_lastRelative
                     ? 0
@@ -270,7 +270,7 @@ void CCenWnd::setDivisionCount()
 void CCenWnd::overallLevel()
 {
     const Prompt previous = frame()->SetPrompt(prestr::PromptOverallLevel);
-    CDvNumDlg dlg(this, prestr::DivisionLevelTitle);
+    CDvNumDlg dlg(this, *frame(), prestr::DivisionLevelTitle);
     // Preset relative; the value is a level whatever the box says afterwards.
     dlg.relative = true;
     dlg.value = 0;

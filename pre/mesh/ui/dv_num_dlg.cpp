@@ -21,7 +21,8 @@ namespace kx::pre::ui {
 
 namespace {} // namespace
 
-CDvNumDlg::CDvNumDlg(QWidget *parent, prestr::Id title) : QDialog(parent)
+CDvNumDlg::CDvNumDlg(QWidget *parent, PreFrame &frame, prestr::Id title)
+    : QDialog(parent), m_frame(frame)
 {
     const bool level = title == prestr::DivisionLevelTitle;
     setObjectName(level ? "levelDialog" : "divisionCountDialog");
@@ -83,8 +84,7 @@ void CDvNumDlg::relativeClicked()
     applyRange();
     if (!relative && current < 1)
         m_edit->SetInt(1);
-    if (auto *frame = dynamic_cast<PreFrame *>(parentWidget() ? parentWidget()->window() : nullptr))
-        frame->SetPrompt(relative ? prestr::PromptRelativeDivisions : prestr::PromptDivisionCount);
+    m_frame.SetPrompt(relative ? prestr::PromptRelativeDivisions : prestr::PromptDivisionCount);
 }
 
 void CDvNumDlg::accept()

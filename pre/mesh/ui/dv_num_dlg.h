@@ -16,12 +16,15 @@ class CSpinEdit;
 
 namespace kx::pre::ui {
 
+class PreFrame;
+
 class CDvNumDlg : public QDialog
 {
     Q_OBJECT
 public:
     // `title` picks one of the dialog's two templates: DivisionCountTitle or DivisionLevelTitle.
-    CDvNumDlg(QWidget *parent, prestr::Id title);
+    // `frame` shows the prompt of the mode the box is in.
+    CDvNumDlg(QWidget *parent, PreFrame &frame, prestr::Id title);
 
     // Set before exec, read after OK.
     int value = 1;
@@ -43,6 +46,7 @@ private:
     void relativeClicked();
     void applyRange();
 
+    PreFrame &m_frame;
     kx::CSpinEdit *m_edit = nullptr;
     QCheckBox *m_relative = nullptr;
     QLabel *m_label = nullptr;

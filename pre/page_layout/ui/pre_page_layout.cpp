@@ -81,6 +81,10 @@ public:
         m_frame.GetStepWnd(index)->OnDraw(p, toTransform(v), static_cast<int>(target));
     }
     std::string settingsKey() const override { return PreProcessorKey; }
+    void dockBars(layout::ui::LayoutToolBars &bars) override
+    {
+        m_frame.dockLayoutBars(bars, settingsKey());
+    }
     QString modelPath() const override { return kx::ui::pathText(m_frame.store().doc().path); }
 
 private:

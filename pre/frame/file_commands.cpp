@@ -1,4 +1,4 @@
-#include "pre/core/window/file_commands.h"
+#include "pre/frame/file_commands.h"
 
 #include "library/errors/error.h"
 #include "library/errors/file_reason.h"
@@ -12,8 +12,8 @@
 #include "platform/files/atomic_replace.h"
 #include "platform/text/file_name_text.h"
 #include "pre/core/window/frame_logic.h"
-#include "pre/core/window/frame_shell.h"
-#include "pre/core/window/undo_commands.h"
+#include "pre/frame/frame_shell.h"
+#include "pre/frame/undo_commands.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "model/model_store.h"
 #include "pre/core/editor_state.h"
 #include "pre/core/window/frame_commands.h"
-#include "pre/core/window/undo_snapshots.h"
+#include "pre/frame/undo_snapshots.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The frame's file commands without a window: the rules of save, mail and the recent files; the
 // open that shows the model, lists it and takes the first snapshot, or offers Retry; save of a
 // new model asking for its name; dropped files; the switch to the post-processor with its retry.
-#include "pre/core/window/file_commands.h"
+#include "pre/frame/file_commands.h"
 
 #include "library/errors/error.h"
 #include "library/resources/library_string_ids.h"
@@ -12,7 +12,7 @@
 #include "model/file/model_file.h"
 #include "model/resources/model_string_ids.h"
 #include "platform/testing/case_names.h"
-#include "pre/core/window/testing/frame_controllers.h"
+#include "pre/frame/testing/frame_controllers.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <gtest/gtest.h>

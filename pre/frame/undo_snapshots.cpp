@@ -1,4 +1,4 @@
-#include "pre/core/window/undo_snapshots.h"
+#include "pre/frame/undo_snapshots.h"
 
 #include "model/file/model_file.h"
 #include "platform/files/file_calls.h"

@@ -1,10 +1,10 @@
 // The frame's window commands without a window: the step items checked for the active step
 // window, the toggles checked by what is shown, the back button enabled by a pushed screen, and
 // the handlers that flip the shown state or keep a dialog's answer.
-#include "pre/core/window/window_commands.h"
+#include "pre/frame/window_commands.h"
 
 #include "platform/testing/case_names.h"
-#include "pre/core/window/testing/frame_controllers.h"
+#include "pre/frame/testing/frame_controllers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pre/core/window/analysis_commands.h"
+#include "pre/frame/analysis_commands.h"
 
 #include "library/host/host.h"
 #include "library/settings/pre_processor_settings.h"
@@ -7,8 +7,8 @@
 #include "model/file/model_check.h"
 #include "model/file/opened_file.h"
 #include "pre/core/loads/load_chain.h"
-#include "pre/core/window/file_commands.h"
-#include "pre/core/window/frame_shell.h"
+#include "pre/frame/file_commands.h"
+#include "pre/frame/frame_shell.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <cstdio>

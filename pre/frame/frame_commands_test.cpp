@@ -4,11 +4,11 @@
 #include "pre/core/window/frame_commands.h"
 
 #include "pre/core/window/accelerators.h"
-#include "pre/core/window/analysis_commands.h"
-#include "pre/core/window/file_commands.h"
-#include "pre/core/window/undo_commands.h"
-#include "pre/core/window/window_commands.h"
-#include "pre/core/window/zoom_commands.h"
+#include "pre/frame/analysis_commands.h"
+#include "pre/frame/file_commands.h"
+#include "pre/frame/undo_commands.h"
+#include "pre/frame/window_commands.h"
+#include "pre/frame/zoom_commands.h"
 
 #include <gtest/gtest.h>
 

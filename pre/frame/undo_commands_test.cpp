@@ -1,10 +1,10 @@
 // The frame's undo commands without a window: undo and redo offered by the snapshots' state and
 // swapping the two newest states, the timer that waits while a command's edit is open, and the
 // settings dialog whose values are kept.
-#include "pre/core/window/undo_commands.h"
+#include "pre/frame/undo_commands.h"
 
 #include "platform/testing/case_names.h"
-#include "pre/core/window/testing/frame_controllers.h"
+#include "pre/frame/testing/frame_controllers.h"
 
 #include <gtest/gtest.h>
 

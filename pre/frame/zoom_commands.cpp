@@ -1,8 +1,8 @@
-#include "pre/core/window/zoom_commands.h"
+#include "pre/frame/zoom_commands.h"
 
 #include "library/settings/pre_processor_settings.h"
 #include "pre/core/window/accelerators.h"
-#include "pre/core/window/frame_shell.h"
+#include "pre/frame/frame_shell.h"
 
 namespace kx::pre {
 

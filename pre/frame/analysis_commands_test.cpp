@@ -1,12 +1,12 @@
 // The frame's start-analysis command without a window: enabled by what the model holds, a run
 // only of a saved model, the outcome of a run, and the timing of a run started with Ctrl+Shift.
-#include "pre/core/window/analysis_commands.h"
+#include "pre/frame/analysis_commands.h"
 
 #include "library/strings/string_table.h"
 #include "model/file/model_file.h"
 #include "model/file/storage_access.h"
 #include "platform/testing/case_names.h"
-#include "pre/core/window/testing/frame_controllers.h"
+#include "pre/frame/testing/frame_controllers.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <gtest/gtest.h>

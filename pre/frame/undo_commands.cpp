@@ -1,10 +1,10 @@
-#include "pre/core/window/undo_commands.h"
+#include "pre/frame/undo_commands.h"
 
 #include "library/host/host.h"
 #include "library/host/message_box.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
-#include "pre/core/window/frame_shell.h"
+#include "pre/frame/frame_shell.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <algorithm>

@@ -9,12 +9,12 @@
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "platform/testing/temp_dir.h"
-#include "pre/core/window/analysis_commands.h"
-#include "pre/core/window/file_commands.h"
-#include "pre/core/window/testing/recording_shell.h"
-#include "pre/core/window/undo_commands.h"
-#include "pre/core/window/window_commands.h"
-#include "pre/core/window/zoom_commands.h"
+#include "pre/frame/analysis_commands.h"
+#include "pre/frame/file_commands.h"
+#include "pre/frame/testing/recording_shell.h"
+#include "pre/frame/undo_commands.h"
+#include "pre/frame/window_commands.h"
+#include "pre/frame/zoom_commands.h"
 
 #include <gtest/gtest.h>
 

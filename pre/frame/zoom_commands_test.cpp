@@ -1,11 +1,11 @@
 // The frame's zoom commands without a window: which zoom item is checked in each state of the
 // mode, the first arm taking the clicks and the cursor and the end giving them back (also after a
 // click that ended the mode itself), the shared scale, and the keys on the active window.
-#include "pre/core/window/zoom_commands.h"
+#include "pre/frame/zoom_commands.h"
 
 #include "platform/testing/case_names.h"
 #include "pre/core/window/accelerators.h"
-#include "pre/core/window/testing/frame_controllers.h"
+#include "pre/frame/testing/frame_controllers.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <gtest/gtest.h>

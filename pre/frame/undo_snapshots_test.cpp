@@ -1,7 +1,7 @@
 // Undo snapshots: the timer's intervals, snapshots that keep every step of a model, undo and
 // redo swapping the two newest states, an undo whose snapshot cannot be read leaving the model
 // untouched, and two running copies that never share snapshot files.
-#include "pre/core/window/undo_snapshots.h"
+#include "pre/frame/undo_snapshots.h"
 
 #include "library/host/scripted_host.h"
 #include "model/file/example_models.h"

@@ -5,7 +5,7 @@
 #include "library/strings/string_table.h"
 #include "library/utilities/testing/print_command_state.h"
 #include "pre/core/testing/pre_strings.h"
-#include "pre/core/window/frame_shell.h"
+#include "pre/frame/frame_shell.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <deque>

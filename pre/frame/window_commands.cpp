@@ -1,8 +1,8 @@
-#include "pre/core/window/window_commands.h"
+#include "pre/frame/window_commands.h"
 
 #include "library/settings/pre_processor_settings.h"
 #include "library/utilities/support_site.h"
-#include "pre/core/window/frame_shell.h"
+#include "pre/frame/frame_shell.h"
 
 #include <cstdlib>
 
