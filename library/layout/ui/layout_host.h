@@ -70,6 +70,9 @@ public:
     // The screen is shown: its two bars go onto the program's main window (LayoutToolBars::dock
     // under settingsKey()). Without a window they stay off.
     virtual void dockBars(LayoutToolBars & /*bars*/) {}
+    // The screen's Back: true when the program's window, which pushed the screen, pops it
+    // (asking the screen first). False: no window holds it and the screen leaves the layout itself.
+    virtual bool popScreen() { return false; }
 
     // A program's own source of text for text boxes: a command on a text box that refills it
     // from the source, and a tool that places a text box and fills it at once. Ids of 0: none.

@@ -211,9 +211,7 @@ void PageLayoutScreen::addPageCommands()
     m_bars->addCommand(lcmd::Invalidate, kx::ui::text(libstr::InvalidateButton),
                        [this] { m_canvas->update(); });
     m_bars->addCommand(lcmd::Back, kx::ui::text(libstr::BackButton), [this] {
-        if (auto *frame = qobject_cast<kx::ui::CKXMDIFrame *>(window()))
-            frame->PopModalScreen();
-        else
+        if (!m_host.popScreen())
             leave();
     });
 }

@@ -175,6 +175,11 @@ public:
     }
     std::string settingsKey() const override { return PostProcessorKey; }
     void dockBars(layout::ui::LayoutToolBars &bars) override { bars.dock(m_frame, settingsKey()); }
+    bool popScreen() override
+    {
+        m_frame.PopModalScreen();
+        return true;
+    }
     QString modelPath() const override { return kx::ui::pathText(m_frame.currentPath()); }
 
 private:

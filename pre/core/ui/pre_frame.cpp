@@ -1,27 +1,35 @@
 #include "pre/core/ui/pre_frame.h"
 
-#include <array>
-
 namespace kx::pre::ui {
 
-namespace {
-
-std::array<StepWindowFactory, kStepWindowCount> &stepFactories()
+bool PreFrame::importDrawing(const std::string &path) const
 {
-    static std::array<StepWindowFactory, kStepWindowCount> factories;
-    return factories;
+    if (!m_drawingImport)
+        return false;
+    m_drawingImport(path);
+    return true;
 }
 
-} // namespace
-
-void setStepWindowFactory(int index, StepWindowFactory factory)
+std::string PreFrame::chooseMeshExportFile(QWidget *parent, MeshExportForm form,
+                                           MeshExportFormats &formats) const
 {
-    stepFactories().at(index) = std::move(factory);
+    return m_chooseMeshExport ? m_chooseMeshExport(parent, form, formats) : std::string();
 }
 
-const StepWindowFactory &stepWindowFactory(int index)
+bool PreFrame::showMeshGeneration() const
 {
-    return stepFactories().at(index);
+    if (!m_meshGeneration)
+        return false;
+    m_meshGeneration();
+    return true;
+}
+
+bool PreFrame::showMeshExport() const
+{
+    if (!m_meshExport)
+        return false;
+    m_meshExport();
+    return true;
 }
 
 } // namespace kx::pre::ui

@@ -54,12 +54,6 @@ constexpr int Wires = 0x100;
 constexpr int Beams = 0x80;
 } // namespace highlight
 
-// Makes the step window of one index when an editor area supplies its own class (the frame
-// makes a plain model window otherwise). Set before the frame is built.
-using StepWindowFactory = std::function<CSubWnd *(PreFrame *, model::ModelStore &)>;
-void setStepWindowFactory(int index, StepWindowFactory factory);
-const StepWindowFactory &stepWindowFactory(int index);
-
 class PreFrame
 {
 public:
@@ -145,17 +139,39 @@ public:
     virtual void dockLayoutBars(layout::ui::LayoutToolBars &bars,
                                 const std::string &programKey) = 0;
 
-    // ---- what the program and the editor areas give the frame ----
-    // The drawing import (installDxfImport): the path of a drawing dropped on the frame, or
-    // empty for the menu's command, which asks for the file.
-    std::function<void(const std::string &path)> drawingImport;
-    // The mesh export's file dialog (the program sets it): the chosen path, empty when cancelled;
-    // `formats` takes the numbering the dialog's format button chose.
-    std::function<std::string(QWidget *parent, MeshExportForm form, MeshExportFormats &formats)>
-        chooseMeshExport;
-    // The screens of the mesh area (generation, export view); none without the area.
-    std::function<void()> meshGeneration;
-    std::function<void()> meshExport;
+    // ---- what the editor areas install on the frame (their install functions, editor_areas.h)
+    // ---- The drawing import: the path of a drawing dropped on the frame, or empty for the menu's
+    // command, which asks for the file.
+    using DrawingImport = std::function<void(const std::string &path)>;
+    void installDrawingImport(DrawingImport import) { m_drawingImport = std::move(import); }
+    // The mesh export's file dialog: the chosen path, empty when cancelled; `formats` takes the
+    // numbering the dialog's format button chose.
+    using MeshExportChooser = std::function<std::string(QWidget *parent, MeshExportForm form,
+                                                        MeshExportFormats &formats)>;
+    void installMeshExportChooser(MeshExportChooser choose)
+    {
+        m_chooseMeshExport = std::move(choose);
+    }
+    // The screens of the mesh area: the generation and the export view.
+    void installMeshScreens(std::function<void()> generation, std::function<void()> exportView)
+    {
+        m_meshGeneration = std::move(generation);
+        m_meshExport = std::move(exportView);
+    }
+
+    // What the frame and its windows run of them; false, or an empty path, where no area
+    // installed it.
+    bool importDrawing(const std::string &path) const;
+    std::string chooseMeshExportFile(QWidget *parent, MeshExportForm form,
+                                     MeshExportFormats &formats) const;
+    bool showMeshGeneration() const;
+    bool showMeshExport() const;
+
+private:
+    DrawingImport m_drawingImport;
+    MeshExportChooser m_chooseMeshExport;
+    std::function<void()> m_meshGeneration;
+    std::function<void()> m_meshExport;
 };
 
 } // namespace kx::pre::ui

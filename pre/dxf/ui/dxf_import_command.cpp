@@ -3,8 +3,6 @@
 #include "library/host/host.h"
 #include "library/ui/path_dialog.h"
 #include "library/ui/ui_text.h"
-#include "pre/core/ui/pre_frame.h"
-#include "pre/core/ui/sub_wnd.h"
 #include "pre/dxf/ui/dxf_read_dlg.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -94,18 +92,6 @@ dxf::ImportResult chooseAndImportDxf(QWidget *parent, model::ModelStore &store)
         return r;
     }
     return importDxfDrawing(parent, store, path);
-}
-
-void installDxfImport(PreFrame &frame)
-{
-    // The frame holds the function: it never outlives the frame.
-    frame.drawingImport = [f = &frame](const std::string &path) {
-        CSubWnd *drawing = f->GetStepWnd(0);
-        if (path.empty())
-            chooseAndImportDxf(drawing, f->store());
-        else
-            importDxfDrawing(drawing->window(), f->store(), path);
-    };
 }
 
 } // namespace kx::pre::ui

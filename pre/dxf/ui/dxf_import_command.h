@@ -36,9 +36,4 @@ dxf::ImportResult importDxfDrawing(QWidget *parent, model::ModelStore &store,
 // Asks for the drawing first; Cancelled when no file was chosen.
 dxf::ImportResult chooseAndImportDxf(QWidget *parent, model::ModelStore &store);
 
-class PreFrame;
-// Makes the import the frame's: its File menu command asks for a drawing over the drawing window,
-// a drawing dropped on the frame is imported with the frame as parent.
-void installDxfImport(PreFrame &frame);
-
 } // namespace kx::pre::ui

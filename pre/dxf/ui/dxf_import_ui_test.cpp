@@ -6,19 +6,23 @@
 
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/testing/wait_until.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/store_snapshot.h"
+#include "pre/core/ui/editor_areas.h"
 #include "pre/dxf/testing/dxf_drawings.h"
 #include "pre/dxf/ui/dxf_read_dlg.h"
+#include "pre/dxf/ui/install.h"
 #include "pre/dxf/ui/multi_check_list_box.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
 #include "pre/frame/undo_snapshots.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
+#include "pre/geometry_editor/ui/install.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,11 +50,12 @@ class DxfImportWindow : public ::testing::Test
 public:
     void SetUp() override
     {
-        CDrawWnd::Register();
+        EditorAreas areas;
+        installGeometryEditor(areas);
+        installDxfImport(areas);
         PreProcessorSettings().MDIMaximized.setValue(false);
-        app = std::make_unique<CPrepApp>(&host);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
-        installDxfImport(*frame());
         frame()->show();
         saved = dxfImportDialogs();
         dxfImportSettings() = {};
@@ -70,11 +75,12 @@ public:
     {
         dxfImportDialogs() = saved;
         app.reset();
-        setStepWindowFactory(0, {});
     }
     CPreMainWnd *frame() { return app->frame(); }
     const model::ModelData &model() { return app->store().data(); }
 
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
     ScriptedHost host;
     std::unique_ptr<CPrepApp> app;
     DxfImportDialogs saved;

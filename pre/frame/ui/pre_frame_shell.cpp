@@ -172,9 +172,7 @@ void PreFrameShell::openInNewCopy(const std::string &path)
 
 void PreFrameShell::importDrawing(const std::string &path)
 {
-    if (m_frame.drawingImport)
-        m_frame.drawingImport(path);
-    else
+    if (!m_frame.importDrawing(path))
         m_frame.FlashStatusText(kx::ui::text(prestr::DxfOnlyInDrawWindow), 3000);
 }
 
@@ -222,14 +220,12 @@ std::optional<AnalysisRunEnd> PreFrameShell::runAnalysis(const std::string &path
 
 void PreFrameShell::generateMesh()
 {
-    if (m_frame.meshGeneration)
-        m_frame.meshGeneration();
+    m_frame.showMeshGeneration();
 }
 
 void PreFrameShell::exportMesh()
 {
-    if (m_frame.meshExport)
-        m_frame.meshExport();
+    m_frame.showMeshExport();
 }
 
 // ---------------------------------------------------------------- zoom

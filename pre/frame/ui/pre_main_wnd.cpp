@@ -68,7 +68,7 @@ int64_t steadyMs()
 
 } // namespace
 
-CPreMainWnd::CPreMainWnd(model::ModelStore &store) : m_store(store)
+CPreMainWnd::CPreMainWnd(model::ModelStore &store, const EditorAreas &areas) : m_store(store)
 {
     setObjectName("CPreMainWnd");
     clock = steadyMs;
@@ -83,7 +83,7 @@ CPreMainWnd::CPreMainWnd(model::ModelStore &store) : m_store(store)
     m_actions.bind(m_zoom);
     m_actions.bind(m_analysis);
     buildBars();
-    buildStepWindows();
+    buildStepWindows(areas);
     mdiArea()->installEventFilter(this);
     mdiArea()->viewport()->installEventFilter(this);
     m_overview = new CTotalView(this, m_store);
@@ -121,11 +121,11 @@ CPreMainWnd::~CPreMainWnd()
         QApplication::restoreOverrideCursor();
 }
 
-void CPreMainWnd::buildStepWindows()
+void CPreMainWnd::buildStepWindows(const EditorAreas &areas)
 {
     for (int i = 0; i < kStepWindowCount; ++i) {
         const StepSpec &s = kSteps[i];
-        const StepWindowFactory &make = stepWindowFactory(i);
+        const StepWindowFactory &make = areas.stepWindow(i);
         auto *w =
             make ? make(this, m_store) : new CSubWnd(this, m_store, s.titleId, s.accelId, s.draw);
         w->setObjectName(s.className);

@@ -9,6 +9,7 @@
 #include "library/utilities/mapi_mail.h"
 #include "model/model_store.h"
 #include "pre/core/editor_state.h"
+#include "pre/core/ui/editor_areas.h"
 #include "pre/core/window/frame_logic.h"
 #include "pre/frame/analysis_commands.h"
 #include "pre/frame/file_commands.h"
@@ -44,7 +45,8 @@ class CPreMainWnd : public StepWindowFrame
 {
     Q_OBJECT
 public:
-    explicit CPreMainWnd(model::ModelStore &store);
+    // The step windows are those `areas` supply, plain model windows for the others.
+    CPreMainWnd(model::ModelStore &store, const EditorAreas &areas);
     ~CPreMainWnd() override;
 
     model::ModelStore &store() override { return m_store; }
@@ -144,7 +146,7 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
-    void buildStepWindows();
+    void buildStepWindows(const EditorAreas &areas);
     // Once the workspace has its size: each step window at its default rectangle.
     void placeStepWindows();
     void buildBars();

@@ -26,7 +26,7 @@ static void initPreResources()
 
 namespace kx::pre::ui {
 
-CPrepApp::CPrepApp(Host *host) : m_useHost(host) {}
+CPrepApp::CPrepApp(EditorAreas areas, Host *host) : m_areas(std::move(areas)), m_useHost(host) {}
 
 CPrepApp::~CPrepApp()
 {
@@ -67,7 +67,8 @@ bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)
         return false;
     }
 
-    m_frame = std::make_unique<CPreMainWnd>(*m_store);
+    m_frame = std::make_unique<CPreMainWnd>(*m_store, m_areas);
+    m_areas.installOn(*m_frame);
     // Open and Save start in the folder of the file chosen last in this run.
     m_frame->chooseFile = [this](bool forSave) {
         const QString filter = kx::ui::text(prestr::ModelFileFilter);

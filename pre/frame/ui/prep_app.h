@@ -5,6 +5,7 @@
 
 #include "library/ui/qt_host.h"
 #include "model/model_store.h"
+#include "pre/core/ui/editor_areas.h"
 
 #include <QStringList>
 
@@ -18,8 +19,10 @@ class CPreMainWnd;
 class CPrepApp
 {
 public:
-    // `host`: the host interface to install (tests); none installs the Qt host.
-    explicit CPrepApp(Host *host = nullptr);
+    // `areas`: what the editor areas give the frame (none: plain step windows); `host`: the host
+    // interface to install (tests), none installs the Qt host.
+    explicit CPrepApp(Host *host = nullptr) : CPrepApp(EditorAreas(), host) {}
+    explicit CPrepApp(EditorAreas areas, Host *host = nullptr);
     ~CPrepApp();
 
     // Builds everything; `args` are the program's arguments without the program name. Only the
@@ -36,6 +39,7 @@ public:
 
 private:
     kx::ui::QtHost m_host;
+    EditorAreas m_areas;
     Host *m_useHost = nullptr; // not owned
     Host *m_previousHost = nullptr;
     std::unique_ptr<model::ModelStore> m_store;

@@ -10,15 +10,18 @@
 #include "model/file/model_file.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
+#include "pre/core/ui/editor_areas.h"
 #include "pre/core/window/frame_commands.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
-#include "pre/load_editors/ui/register.h"
+#include "pre/geometry_editor/ui/install.h"
+#include "pre/load_editors/ui/install.h"
 #include "pre/mesh/example_geometry.h"
 #include "pre/mesh/ui/conf_wnd.h"
-#include "pre/mesh/ui/mesh_windows.h"
+#include "pre/mesh/ui/install.h"
 #include "pre/model_editors/ui/fuk_wnd.h"
+#include "pre/model_editors/ui/install.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,22 +83,18 @@ protected:
     {
         PreProcessorSettings().TmpDir.setValue(tmp.path().string());
         PreProcessorSettings().MDIMaximized.setValue(false);
-        CDrawWnd::Register();
-        registerConditionWindows();
-        CFukWnd::Register();
-        registerMeshWindows();
-        app = std::make_unique<CPrepApp>(&host);
+        EditorAreas areas;
+        installGeometryEditor(areas);
+        installLoadEditors(areas);
+        installModelEditors(areas);
+        installMesh(areas);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         frame()->resize(1000, 760);
         frame()->show();
         settle();
     }
-    void TearDown() override
-    {
-        app.reset();
-        for (int i = 0; i < kStepWindowCount; ++i)
-            setStepWindowFactory(i, {});
-    }
+    void TearDown() override { app.reset(); }
     static void settle()
     {
         for (int i = 0; i < 5; ++i)

@@ -7,20 +7,23 @@
 #include "library/settings/settings_backend.h"
 #include "library/ui/ui_text.h"
 #include "platform/testing/case_names.h"
+#include "pre/core/ui/editor_areas.h"
 #include "pre/core/window/frame_commands.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
 #include "pre/geometry_editor/draw_commands.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
+#include "pre/geometry_editor/ui/install.h"
 #include "pre/load_editors/load_window_rules.h"
 #include "pre/load_editors/restraint_rules.h"
 #include "pre/load_editors/testing/two_blocks.h"
-#include "pre/load_editors/ui/register.h"
+#include "pre/load_editors/ui/install.h"
 #include "pre/mesh/confirm_commands.h"
 #include "pre/mesh/division_commands.h"
-#include "pre/mesh/ui/mesh_windows.h"
+#include "pre/mesh/ui/install.h"
 #include "pre/model_editors/region_window_rules.h"
 #include "pre/model_editors/ui/fuk_wnd.h"
+#include "pre/model_editors/ui/install.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
@@ -72,22 +75,18 @@ protected:
     // The program's step windows, as its start-up registers them.
     void start()
     {
-        CDrawWnd::Register();
-        registerConditionWindows();
-        CFukWnd::Register();
-        registerMeshWindows();
-        app = std::make_unique<CPrepApp>(&host);
+        EditorAreas areas;
+        installGeometryEditor(areas);
+        installLoadEditors(areas);
+        installModelEditors(areas);
+        installMesh(areas);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         frame()->resize(1000, 700);
         frame()->show();
         settle();
     }
-    ~StepWindowsProgram()
-    {
-        app.reset();
-        for (int i = 0; i < kStepWindowCount; ++i)
-            setStepWindowFactory(i, {});
-    }
+    ~StepWindowsProgram() { app.reset(); }
     CPreMainWnd *frame() { return app->frame(); }
     static void settle()
     {

@@ -4,6 +4,7 @@
 
 #include "pre/frame/ui/testing/zoom_band.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
+#include "pre/geometry_editor/ui/install.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ using DrawWindowZoom = StepWindowBandZoom;
 
 TEST_P(DrawWindowZoom, ShowsTheBandWholeAndCentred)
 {
-    CDrawWnd::Register();
+    installGeometryEditor(areas);
     start();
     zoomStepWindow(0, "kx::pre::ui::CDrawWnd");
 }

@@ -37,13 +37,6 @@ public:
 
 } // namespace
 
-void CDrawWnd::Register()
-{
-    setStepWindowFactory(0, [](PreFrame *frame, model::ModelStore &store) -> CSubWnd * {
-        return new CDrawWnd(frame, store);
-    });
-}
-
 CDrawWnd::CDrawWnd(PreFrame *frame, model::ModelStore &store)
     : CSubWnd(frame, store, prestr::DrawCaption, accel::DrawWnd, 0)
 {

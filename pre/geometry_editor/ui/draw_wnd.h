@@ -37,9 +37,6 @@ public:
     CDrawWnd(PreFrame *frame, model::ModelStore &store);
     ~CDrawWnd() override;
 
-    // Makes the frame build a CDrawWnd as its first step window.
-    static void Register();
-
     draw::DrawController &controller() { return *m_controller; }
     const draw::DrawController &controller() const { return *m_controller; }
     bool gridOn() const { return m_gridOn; }

@@ -16,6 +16,7 @@
 #include "platform/testing/temp_dir.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/store_invariants.h"
+#include "pre/core/ui/editor_areas.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
@@ -27,6 +28,7 @@
 #include "pre/geometry_editor/ui/cad_bolt_dlg.h"
 #include "pre/geometry_editor/ui/coor_show_dlg.h"
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
+#include "pre/geometry_editor/ui/install.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 #include "pre/geometry_editor/ui/testing/draw_window_fixture.h"
 #include "pre/geometry_editor/ui/testing/typing.h"
@@ -892,19 +894,16 @@ class PaletteAtStart : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CDrawWnd::Register();
-        app = std::make_unique<CPrepApp>(&host);
+        EditorAreas areas;
+        installGeometryEditor(areas);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         app->frame()->resize(900, 700);
         app->frame()->show();
         DrawWindowFixture::settle();
         wnd = dynamic_cast<CDrawWnd *>(app->frame()->GetStepWnd(0));
     }
-    void TearDown() override
-    {
-        app.reset();
-        setStepWindowFactory(0, {});
-    }
+    void TearDown() override { app.reset(); }
 
     MemorySettings settings;
     SettingsBackendScope settingsScope{settings};
@@ -936,8 +935,9 @@ TEST(PaletteSetHidden, FloatsOverTheDrawingWhenFirstShown)
     SettingsBackendScope settingsScope{settings};
     CRegProfile(RegRoot::CurrentUser, PreProcessorKey).WriteInt("DrawPalette", 0);
     ScriptedHost host;
-    CDrawWnd::Register();
-    auto app = std::make_unique<CPrepApp>(&host);
+    EditorAreas areas;
+    installGeometryEditor(areas);
+    auto app = std::make_unique<CPrepApp>(areas, &host);
     ASSERT_TRUE(app->InitInstance({}, false));
     app->frame()->resize(900, 700);
     app->frame()->show();
@@ -950,7 +950,6 @@ TEST(PaletteSetHidden, FloatsOverTheDrawingWhenFirstShown)
     EXPECT_TRUE(wnd->palette()->isFloating());
     EXPECT_EQ(wnd->palette()->pos(), wnd->canvas()->mapToGlobal(QPoint(0, 0)));
     app.reset();
-    setStepWindowFactory(0, {});
 }
 
 TEST_F(DrawWindow, PaletteFloatsOverTheDrawingThreeImagesWide)

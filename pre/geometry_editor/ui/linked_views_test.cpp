@@ -7,12 +7,14 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/testing/wait_until.h"
+#include "pre/core/ui/editor_areas.h"
 #include "pre/core/window/frame_commands.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
+#include "pre/geometry_editor/ui/install.h"
 #include "pre/mesh/example_geometry.h"
 #include "pre/mesh/ui/generate_wnd.h"
-#include "pre/mesh/ui/mesh_windows.h"
+#include "pre/mesh/ui/install.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -30,19 +32,15 @@ class LinkedViews : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CDrawWnd::Register();
-        app = std::make_unique<CPrepApp>(&host);
+        installGeometryEditor(areas);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         frame()->clock = [this] { return now; };
         frame()->resize(1000, 700);
         frame()->show();
         settle();
     }
-    void TearDown() override
-    {
-        app.reset();
-        setStepWindowFactory(0, {});
-    }
+    void TearDown() override { app.reset(); }
     CPreMainWnd *frame() { return app->frame(); }
     static void settle()
     {
@@ -66,6 +64,7 @@ protected:
 
     MemorySettings settings;
     SettingsBackendScope settingsScope{settings};
+    EditorAreas areas;
     ScriptedHost host;
     int64_t now = 0;
     std::unique_ptr<CPrepApp> app;
@@ -115,14 +114,8 @@ class LinkedViewsAndGeneration : public LinkedViews
 protected:
     void SetUp() override
     {
-        registerMeshWindows();
+        installMesh(areas);
         LinkedViews::SetUp();
-    }
-    void TearDown() override
-    {
-        LinkedViews::TearDown();
-        setStepWindowFactory(4, {});
-        setStepWindowFactory(5, {});
     }
 };
 

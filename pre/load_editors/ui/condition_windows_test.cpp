@@ -5,11 +5,12 @@
 // saved, the solver input carries exactly those conditions, and the Solver's displacements are
 // those of the confined column under that load. Marks and arrows appear on the right segments at
 // any zoom, and a command refused at the table's capacity changes nothing.
+#include "pre/core/ui/editor_areas.h"
 #include "pre/load_editors/ui/condition_dlgs.h"
+#include "pre/load_editors/ui/install.h"
 #include "pre/load_editors/ui/load_dlgs.h"
 #include "pre/load_editors/ui/load_wnd.h"
 #include "pre/load_editors/ui/prsc_wnd.h"
-#include "pre/load_editors/ui/register.h"
 
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
@@ -110,9 +111,10 @@ class ConditionWindows : public ::testing::Test
 public:
     void SetUp() override
     {
-        registerConditionWindows();
+        EditorAreas areas;
+        installLoadEditors(areas);
         PreProcessorSettings().MDIMaximized.setValue(false);
-        app = std::make_unique<CPrepApp>(&host);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         frame()->resize(1000, 760);
         frame()->show();
@@ -120,12 +122,7 @@ public:
         // Told once at the end of every command that changed the model (one undo step each).
         store().addChangeListener([this](model::ChangeSet) { ++edits; });
     }
-    void TearDown() override
-    {
-        app.reset();
-        setStepWindowFactory(2, {});
-        setStepWindowFactory(3, {});
-    }
+    void TearDown() override { app.reset(); }
 
     CPreMainWnd *frame() { return app->frame(); }
     model::ModelStore &store() { return app->store(); }
@@ -768,7 +765,9 @@ TEST_F(ConditionWindows, AdjustModeIsKeptInTheSettings)
     for (auto [value, mode] : {std::pair{1, 1}, {7, 0}, {-1, 0}}) {
         stored.setValue(value);
         app.reset();
-        app = std::make_unique<CPrepApp>(&host);
+        EditorAreas areas;
+        installLoadEditors(areas);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         auto *w = dynamic_cast<CLoadWnd *>(frame()->GetStepWnd(3));
         ASSERT_NE(w, nullptr);

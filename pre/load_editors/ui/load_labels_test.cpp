@@ -2,7 +2,6 @@
 // window's top edge has its labels kept inside the window, and there they must not run into the
 // load arrows (the arrows' ink crossed the labels' digits).
 #include "pre/load_editors/ui/load_wnd.h"
-#include "pre/load_editors/ui/register.h"
 
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
@@ -10,10 +9,12 @@
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "platform/testing/temp_dir.h"
+#include "pre/core/ui/editor_areas.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/window/frame_commands.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
+#include "pre/load_editors/ui/install.h"
 
 #include <QApplication>
 #include <QImage>
@@ -78,20 +79,16 @@ class LoadLabelsWindow : public ::testing::Test
 public:
     void SetUp() override
     {
-        registerConditionWindows();
+        EditorAreas areas;
+        installLoadEditors(areas);
         PreProcessorSettings().MDIMaximized.setValue(false);
-        app = std::make_unique<CPrepApp>(&host);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         app->frame()->resize(1000, 760);
         app->frame()->show();
         settle();
     }
-    void TearDown() override
-    {
-        app.reset();
-        setStepWindowFactory(2, {});
-        setStepWindowFactory(3, {});
-    }
+    void TearDown() override { app.reset(); }
     static void settle()
     {
         for (int i = 0; i < 5; ++i)

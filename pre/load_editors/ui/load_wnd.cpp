@@ -37,13 +37,6 @@ public:
 
 } // namespace
 
-void CLoadWnd::Register()
-{
-    setStepWindowFactory(3, [](PreFrame *frame, model::ModelStore &store) -> CSubWnd * {
-        return new CLoadWnd(frame, store);
-    });
-}
-
 CLoadWnd::CLoadWnd(PreFrame *frame, model::ModelStore &store)
     : CSubWnd(frame, store, prestr::LoadsTitle, accel::LoadWnd, paint::AnalysisModel)
 {

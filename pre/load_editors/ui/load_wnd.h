@@ -23,9 +23,6 @@ class CLoadWnd : public CSubWnd
 public:
     CLoadWnd(PreFrame *frame, model::ModelStore &store);
 
-    // Makes the frame build a CLoadWnd as its fourth step window.
-    static void Register();
-
     bool CanPick(const model::ObjRef &o) override;
     void OnDraw(QPainter &p, const model::ViewTransform &v, int target) override;
     int OnNotify(int code, int32_t a, int32_t b) override;

@@ -27,13 +27,6 @@ constexpr int kRestrainedPointColour = 15;
 
 } // namespace
 
-void CPrscWnd::Register()
-{
-    setStepWindowFactory(2, [](PreFrame *frame, model::ModelStore &store) -> CSubWnd * {
-        return new CPrscWnd(frame, store);
-    });
-}
-
 CPrscWnd::CPrscWnd(PreFrame *frame, model::ModelStore &store)
     : CSubWnd(frame, store, prestr::RestraintsTitle, accel::PrscWnd, paint::AnalysisModel)
 {

@@ -18,9 +18,6 @@ class CPrscWnd : public CSubWnd
 public:
     CPrscWnd(PreFrame *frame, model::ModelStore &store);
 
-    // Makes the frame build a CPrscWnd as its third step window.
-    static void Register();
-
     bool CanPick(const model::ObjRef &o) override;
     void OnDraw(QPainter &p, const model::ViewTransform &v, int target) override;
     int OnNotify(int code, int32_t a, int32_t b) override;

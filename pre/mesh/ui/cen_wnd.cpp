@@ -9,7 +9,6 @@
 #include "pre/core/ui/step_commands.h"
 #include "pre/mesh/division_counts.h"
 #include "pre/mesh/ui/dv_num_dlg.h"
-#include "pre/mesh/ui/mesh_commands.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
@@ -23,8 +22,6 @@
 namespace kx::pre::ui {
 
 namespace {
-
-constexpr int kStepIndex = 4;
 
 // Colour-table entries of the window.
 namespace colour {
@@ -42,15 +39,6 @@ bool extendKeys(Qt::KeyboardModifiers m)
 }
 
 } // namespace
-
-void CCenWnd::Register()
-{
-    setStepWindowFactory(kStepIndex, [](PreFrame *frame, model::ModelStore &store) -> CSubWnd * {
-        auto *w = new CCenWnd(frame, store);
-        addMeshCommands(frame, store);
-        return w;
-    });
-}
 
 CCenWnd::CCenWnd(PreFrame *frame, model::ModelStore &store)
     : CSubWnd(frame, store, prestr::DivisionsTitle, accel::CenWnd, 0)

@@ -25,10 +25,6 @@ class CCenWnd : public CSubWnd
 public:
     CCenWnd(PreFrame *frame, model::ModelStore &store);
 
-    // Makes the frame build a CCenWnd as its division window, with the mesh commands of the
-    // frame (generation, export) beside it.
-    static void Register();
-
     // Command ids of the window.
     static constexpr int kSetCount = kx::mesh::divcmd::SetCount;
     static constexpr int kOverallLevel = kx::mesh::divcmd::OverallLevel;

@@ -25,17 +25,9 @@ namespace kx::pre::ui {
 
 namespace {
 
-constexpr int kStepIndex = kConfirmationStep;
 constexpr float kShrinkFactor = 0.8f;
 
 } // namespace
-
-void CConfWnd::Register()
-{
-    setStepWindowFactory(kStepIndex, [](PreFrame *frame, model::ModelStore &store) -> CSubWnd * {
-        return new CConfWnd(frame, store);
-    });
-}
 
 CConfWnd::CConfWnd(PreFrame *frame, model::ModelStore &store)
     : CSubWnd(frame, store, prestr::ConfirmTitle, accel::ConfWnd, paint::Regions | paint::Mesh)

@@ -27,9 +27,6 @@ class CConfWnd : public CSubWnd
 public:
     CConfWnd(PreFrame *frame, model::ModelStore &store);
 
-    // Makes the frame build a CConfWnd as its confirmation window.
-    static void Register();
-
     // Display flags.
     static constexpr unsigned kMesh = kx::mesh::confirmflag::Mesh;
     static constexpr unsigned kConditions = kx::mesh::confirmflag::Conditions;

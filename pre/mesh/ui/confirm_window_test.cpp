@@ -12,11 +12,14 @@
 #include "model/file/model_file.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
+#include "pre/core/ui/editor_areas.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/window/frame_commands.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
 #include "pre/mesh/example_geometry.h"
+#include "pre/mesh/ui/install.h"
+#include "pre/page_layout/ui/install.h"
 #include "pre/page_layout/ui/pre_page_layout.h"
 
 #include <QAction>
@@ -45,7 +48,9 @@ class ConfirmWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CConfWnd::Register();
+        EditorAreas areas;
+        installMesh(areas);
+        installPageLayout(areas);
         PreProcessorSettings().TmpDir.setValue(tmp.path().string());
         PreProcessorSettings().MDIMaximized.setValue(false);
         model = tmp.file("layers.pmxl");
@@ -63,20 +68,15 @@ protected:
         o.view = model::file::windowlessView(m);
         o.create = true;
         ASSERT_TRUE(model::file::writeModelFile(m, model, o).ok);
-        app = std::make_unique<CPrepApp>(&host);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
-        installPageLayout(*frame());
         frame()->resize(1000, 760);
         frame()->show();
         settle();
         ASSERT_TRUE(frame()->OpenModel(model));
         settle();
     }
-    void TearDown() override
-    {
-        app.reset();
-        setStepWindowFactory(5, {});
-    }
+    void TearDown() override { app.reset(); }
     static void settle()
     {
         for (int i = 0; i < 5; ++i)

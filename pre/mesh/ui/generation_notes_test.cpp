@@ -3,11 +3,13 @@
 // it interpolated); one on a node is not.
 #include "pre/mesh/ui/generate_wnd.h"
 
+#include "pre/core/ui/editor_areas.h"
 #include "pre/mesh/ui/cen_wnd.h"
 #include "pre/mesh/ui/conf_wnd.h"
 
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
 #include "library/ui/testing/wait_until.h"
 #include "library/ui/ui_text.h"
 #include "model/file/example_models.h"
@@ -18,6 +20,7 @@
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
 #include "pre/mesh/example_geometry.h"
+#include "pre/mesh/ui/install.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>
@@ -44,8 +47,8 @@ class GenerationNotes : public ::testing::TestWithParam<NoteCase>
 protected:
     void SetUp() override
     {
-        CCenWnd::Register();
-        CConfWnd::Register();
+        EditorAreas areas;
+        installMesh(areas);
         PreProcessorSettings().TmpDir.setValue(tmp.path().string());
         PreProcessorSettings().MDIMaximized.setValue(false);
         const std::string path = tmp.file("excavation_geometry.pmxl");
@@ -61,21 +64,20 @@ protected:
         o.view = model::file::windowlessView(m);
         o.create = true;
         ASSERT_TRUE(model::file::writeModelFile(m, path, o).ok);
-        app = std::make_unique<CPrepApp>(&host);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         app->frame()->resize(1000, 760);
         app->frame()->show();
         QApplication::processEvents();
         ASSERT_TRUE(app->frame()->OpenModel(path));
     }
-    void TearDown() override
-    {
-        app.reset();
-        setStepWindowFactory(4, {});
-        setStepWindowFactory(5, {});
-    }
+    void TearDown() override { app.reset(); }
 
     testing_support::TempDir tmp;
+    // The settings stay in the test: a temporary folder stored in the user's settings would be
+    // the undo folder of other tests running beside it, and go with this one.
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
     ScriptedHost host;
     std::unique_ptr<CPrepApp> app;
 };

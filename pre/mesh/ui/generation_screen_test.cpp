@@ -15,6 +15,7 @@
 #include "model/file/model_file.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
+#include "pre/core/ui/editor_areas.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
@@ -23,9 +24,12 @@
 #include "pre/mesh/testing/model_builder.h"
 #include "pre/mesh/ui/cen_wnd.h"
 #include "pre/mesh/ui/conf_wnd.h"
+#include "pre/mesh/ui/install.h"
 #include "pre/mesh/ui/mesh_wait_dlg.h"
 #include "pre/model_editors/ui/fuk_wnd.h"
+#include "pre/model_editors/ui/install.h"
 #include "pre/model_editors/ui/settings_dialogs.h"
+#include "pre/page_layout/ui/install.h"
 #include "pre/page_layout/ui/pre_page_layout.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -60,10 +64,10 @@ class GenerationScreen : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CCenWnd::Register();
-        CConfWnd::Register();
+        EditorAreas areas;
+        installMesh(areas);
         PreProcessorSettings().TmpDir.setValue(tmp.path().string());
-        app = std::make_unique<CPrepApp>(&host);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         frame()->resize(1000, 760);
         frame()->show();
@@ -72,9 +76,6 @@ protected:
     void TearDown() override
     {
         app.reset();
-        setStepWindowFactory(1, {});
-        setStepWindowFactory(4, {});
-        setStepWindowFactory(5, {});
         host.whileBusy = nullptr;
     }
     void open(model::ModelData &m)
@@ -307,8 +308,10 @@ TEST_F(GenerationScreen, PromptsForTheDecisionAtThePushAndItsHiddenKeyOpensTheCo
 {
     // The frame with the region window, whose analysis commands it carries.
     app.reset();
-    CFukWnd::Register();
-    app = std::make_unique<CPrepApp>(&host);
+    EditorAreas areas;
+    installModelEditors(areas);
+    installMesh(areas);
+    app = std::make_unique<CPrepApp>(areas, &host);
     ASSERT_TRUE(app->InitInstance({}, false));
     frame()->resize(1000, 760);
     frame()->show();
@@ -350,7 +353,9 @@ TEST_F(GenerationScreen, PromptsForTheDecisionAtThePushAndItsHiddenKeyOpensTheCo
 // then: ｷｬﾝｾﾙ gives it up as a change of the model, so that the next save writes none.
 TEST_F(GenerationScreen, ItsKeysActAndASaveKeepsItWhileCancelThenDropsTheSavedMesh)
 {
-    installPageLayout(*frame());
+    EditorAreas layout;
+    installPageLayout(layout);
+    layout.installOn(*frame());
     model::ModelData grid;
     kx::mesh::testing::ModelBuilder(grid).grid(2, 2, 5.0f, 5.0f, 3);
     open(grid);

@@ -5,10 +5,12 @@
 // the mesh view switched and the store left exactly as it was, the model saved, analysed from the
 // analysis menu and read back by the post-processor's reader. Cancel of a generation stops the
 // worker while the window answers, and leaves the model byte-identical.
+#include "pre/core/ui/editor_areas.h"
 #include "pre/mesh/ui/cen_wnd.h"
 #include "pre/mesh/ui/conf_wnd.h"
 #include "pre/mesh/ui/dv_num_dlg.h"
 #include "pre/mesh/ui/generate_wnd.h"
+#include "pre/mesh/ui/install.h"
 #include "pre/mesh/ui/mesh_wait_dlg.h"
 #include "pre/mesh/ui/msh_wnd.h"
 
@@ -95,15 +97,15 @@ class MeshWindows : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CCenWnd::Register();
-        CConfWnd::Register();
+        EditorAreas areas;
+        installMesh(areas);
         PreProcessorSettings().TmpDir.setValue(tmp.path().string());
         PreProcessorSettings().MDIMaximized.setValue(false);
         model = tmp.file("excavation_geometry.pmxl");
         model::ModelData geometry;
         kx::mesh::buildExcavationGeometry(geometry);
         writeModel(geometry, model);
-        app = std::make_unique<CPrepApp>(&host);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         frame()->resize(1000, 760);
         frame()->show();
@@ -114,8 +116,6 @@ protected:
     void TearDown() override
     {
         app.reset();
-        setStepWindowFactory(4, {});
-        setStepWindowFactory(5, {});
         host.whileBusy = nullptr;
     }
 
@@ -765,9 +765,8 @@ TEST_F(MeshWindows, TheExportWritesUnderItsPromptAndTellsAFailureAsAnError)
     const QString idle = kx::ui::text(prestr::PromptOtherSolver);
     ASSERT_TRUE(waitUntil([&] { return frame()->promptBar()->paneText(0) == idle; }));
     std::string path;
-    frame()->chooseMeshExport = [&](QWidget *, MeshExportForm, MeshExportFormats &) {
-        return path;
-    };
+    frame()->installMeshExportChooser(
+        [&](QWidget *, MeshExportForm, MeshExportFormats &) { return path; });
 
     // A folder that does not exist: the failure is told while the writing prompt stands.
     path = (tmp.path() / "missing" / "mesh.txt").string();
@@ -799,14 +798,15 @@ TEST_F(MeshWindows, TheExportWritesTheFormatsJustSetInTheSaveDialog)
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<CMshWnd *>(frame()->topScreen()); }));
     auto *view = qobject_cast<CMshWnd *>(frame()->topScreen());
     const std::string path = tmp.file("formats.txt");
-    frame()->chooseMeshExport = [&](QWidget *, MeshExportForm form, MeshExportFormats &numbering) {
-        // The format dialog's OK stores what was typed.
-        MeshExportFormats typed = loadMeshExportFormats(form);
-        typed.format[kExportNodes] = "2F12.5";
-        saveMeshExportFormats(typed);
-        numbering.nodeNumbers = true;
-        return path;
-    };
+    frame()->installMeshExportChooser(
+        [&](QWidget *, MeshExportForm form, MeshExportFormats &numbering) {
+            // The format dialog's OK stores what was typed.
+            MeshExportFormats typed = loadMeshExportFormats(form);
+            typed.format[kExportNodes] = "2F12.5";
+            saveMeshExportFormats(typed);
+            numbering.nodeNumbers = true;
+            return path;
+        });
     view->output();
     const std::string text = fileBytes(path);
     EXPECT_TRUE(std::regex_search(text, std::regex(R"(\[1\] +-?\d+\.\d{5} +-?\d+\.\d{5})")))

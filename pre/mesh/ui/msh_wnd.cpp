@@ -124,9 +124,7 @@ void CMshWnd::output()
         return;
     }
     MeshExportFormats numbering;
-    std::string path;
-    if (frame()->chooseMeshExport)
-        path = frame()->chooseMeshExport(this, m_form, numbering);
+    const std::string path = frame()->chooseMeshExportFile(this, m_form, numbering);
     if (path.empty())
         return;
     // The formats as the save dialog's format button has just stored them.

@@ -3,8 +3,8 @@
 // centred.
 
 #include "pre/frame/ui/testing/zoom_band.h"
-#include "pre/load_editors/ui/register.h"
-#include "pre/mesh/ui/mesh_windows.h"
+#include "pre/load_editors/ui/install.h"
+#include "pre/mesh/ui/install.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@ using StepWindowsZoom = StepWindowBandZoom;
 
 TEST_P(StepWindowsZoom, ShowTheBandWholeAndCentred)
 {
-    registerConditionWindows();
-    registerMeshWindows();
+    installLoadEditors(areas);
+    installMesh(areas);
     start();
     zoomStepWindow(2, "kx::pre::ui::CPrscWnd");
     zoomStepWindow(3, "kx::pre::ui::CLoadWnd");

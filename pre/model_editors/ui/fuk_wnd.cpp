@@ -31,13 +31,6 @@ namespace kx::pre::ui {
 
 using namespace fukcmd;
 
-void CFukWnd::Register()
-{
-    setStepWindowFactory(1, [](PreFrame *frame, model::ModelStore &store) -> CSubWnd * {
-        return new CFukWnd(frame, store);
-    });
-}
-
 CFukWnd::CFukWnd(PreFrame *frame, model::ModelStore &store)
     : CSubWnd(frame, store, prestr::RegionsTitle, accel::FukWnd, paint::Regions | paint::KeyPoints)
 {

@@ -31,9 +31,6 @@ public:
     CFukWnd(PreFrame *frame, model::ModelStore &store);
     ~CFukWnd() override;
 
-    // Makes the frame build a CFukWnd as its second step window.
-    static void Register();
-
     Mode mode() const { return m_mode; }
     QToolBar *toolBar() const { return m_toolBar; }
     std::vector<int> selectedRegions() const;

@@ -11,9 +11,11 @@
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/testing/store_snapshot.h"
+#include "pre/core/ui/editor_areas.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
+#include "pre/model_editors/ui/install.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -71,9 +73,10 @@ class HighlightMode : public ::testing::TestWithParam<HighlightCase>
 public:
     void SetUp() override
     {
-        CFukWnd::Register();
+        EditorAreas areas;
+        installModelEditors(areas);
         PreProcessorSettings().MDIMaximized.setValue(false);
-        app = std::make_unique<CPrepApp>(&host);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         frame()->resize(1000, 750);
         frame()->show();
@@ -115,11 +118,7 @@ public:
         window()->fitModel();
         settle();
     }
-    void TearDown() override
-    {
-        app.reset();
-        setStepWindowFactory(1, {});
-    }
+    void TearDown() override { app.reset(); }
     CPreMainWnd *frame() { return app->frame(); }
     CSubWnd *window() { return frame()->GetStepWnd(0); }
     QPoint device(model::FPoint w)

@@ -25,6 +25,7 @@
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/testing/store_snapshot.h"
+#include "pre/core/ui/editor_areas.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
 #include "pre/mesh/renumber_nodes.h"
@@ -33,6 +34,7 @@
 #include "pre/model_editors/material_library.h"
 #include "pre/model_editors/region_recognition.h"
 #include "pre/model_editors/testing/planted_file.h"
+#include "pre/model_editors/ui/install.h"
 #include "pre/model_editors/ui/material_dialogs.h"
 #include "pre/model_editors/ui/settings_dialogs.h"
 #include "pre/resources/pre_string_ids.h"
@@ -132,9 +134,10 @@ class ModelByHand : public ::testing::Test
 public:
     void SetUp() override
     {
-        CFukWnd::Register();
+        EditorAreas areas;
+        installModelEditors(areas);
         PreProcessorSettings().MDIMaximized.setValue(false);
-        app = std::make_unique<CPrepApp>(&host);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         frame()->resize(1000, 750);
         frame()->show();
@@ -142,11 +145,7 @@ public:
         QObject::connect(frame(), &CPreMainWnd::modelChangeBroadcast, frame(),
                          [this](int) { ++notices; });
     }
-    void TearDown() override
-    {
-        app.reset();
-        setStepWindowFactory(1, {});
-    }
+    void TearDown() override { app.reset(); }
     CPreMainWnd *frame() { return app->frame(); }
     model::ModelStore &store() { return app->store(); }
     const model::ModelData &data() { return store().data(); }

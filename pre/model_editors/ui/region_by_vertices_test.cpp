@@ -10,8 +10,10 @@
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/ui_text.h"
 #include "pre/core/testing/store_snapshot.h"
+#include "pre/core/ui/editor_areas.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
+#include "pre/model_editors/ui/install.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QApplication>
@@ -34,9 +36,10 @@ class RegionByVertices : public ::testing::Test
 public:
     void SetUp() override
     {
-        CFukWnd::Register();
+        EditorAreas areas;
+        installModelEditors(areas);
         PreProcessorSettings().MDIMaximized.setValue(false);
-        app = std::make_unique<CPrepApp>(&host);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         frame()->resize(1000, 750);
         frame()->show();
@@ -60,11 +63,7 @@ public:
         frame()->runCommand(fukcmd::MethodBand);
         ASSERT_EQ(regions()->mode(), CFukWnd::BandMode);
     }
-    void TearDown() override
-    {
-        app.reset();
-        setStepWindowFactory(1, {});
-    }
+    void TearDown() override { app.reset(); }
     CPreMainWnd *frame() { return app->frame(); }
     CFukWnd *regions() { return dynamic_cast<CFukWnd *>(frame()->GetStepWnd(1)); }
     QPoint device(model::FPoint w)

@@ -3,6 +3,7 @@
 
 #include "pre/frame/ui/testing/zoom_band.h"
 #include "pre/model_editors/ui/fuk_wnd.h"
+#include "pre/model_editors/ui/install.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using RegionWindowZoom = StepWindowBandZoom;
 
 TEST_P(RegionWindowZoom, ShowsTheBandWholeAndCentred)
 {
-    CFukWnd::Register();
+    installModelEditors(areas);
     start();
     zoomStepWindow(1, "kx::pre::ui::CFukWnd");
 }

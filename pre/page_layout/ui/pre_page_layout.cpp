@@ -1,9 +1,11 @@
 #include "pre/page_layout/ui/pre_page_layout.h"
+#include "pre/page_layout/ui/install.h"
 
 #include "library/layout/ui/page_layout_screen.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/ui/path_text.h"
 #include "library/ui/ui_text.h"
+#include "pre/core/ui/editor_areas.h"
 #include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/window/model_view.h"
@@ -85,6 +87,11 @@ public:
     {
         m_frame.dockLayoutBars(bars, settingsKey());
     }
+    bool popScreen() override
+    {
+        m_frame.popScreen();
+        return true;
+    }
     QString modelPath() const override { return kx::ui::pathText(m_frame.store().doc().path); }
 
 private:
@@ -146,17 +153,19 @@ layout::ui::PageLayoutScreen *enterPageLayout(PreFrame &frame)
     return screen;
 }
 
-void installPageLayout(PreFrame &frame)
+void installPageLayout(EditorAreas &areas)
 {
-    QAction *print = frame.addCommand(
-        kPrintCommand, [&frame] { enterPageLayout(frame); },
-        [] { return CommandState::enabledIf(mayEnterPageLayout()); });
-    print->setText(kx::ui::text(prestr::PrintItem));
-    print->setStatusTip(kx::ui::text(prestr::PrintPrompt).section('\n', 0, 0));
-    print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    print->setIcon(QIcon(QStringLiteral(":/pre/icons/print.svg")));
-    frame.placePrintCommand(print);
-    frame.updateCommands();
+    areas.whenFrameBuilt([](PreFrame &frame) {
+        QAction *print = frame.addCommand(
+            kPrintCommand, [&frame] { enterPageLayout(frame); },
+            [] { return CommandState::enabledIf(mayEnterPageLayout()); });
+        print->setText(kx::ui::text(prestr::PrintItem));
+        print->setStatusTip(kx::ui::text(prestr::PrintPrompt).section('\n', 0, 0));
+        print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+        print->setIcon(QIcon(QStringLiteral(":/pre/icons/print.svg")));
+        frame.placePrintCommand(print);
+        frame.updateCommands();
+    });
 }
 
 } // namespace kx::pre::ui

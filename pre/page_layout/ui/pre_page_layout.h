@@ -18,8 +18,6 @@ class PreFrame;
 
 inline constexpr int kPrintCommand = cmd::Print;
 
-// Binds the print command of the frame.
-void installPageLayout(PreFrame &frame);
 // Pushes the layout screen (the print command); returns it.
 layout::ui::PageLayoutScreen *enterPageLayout(PreFrame &frame);
 

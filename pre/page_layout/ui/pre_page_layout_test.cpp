@@ -14,9 +14,11 @@
 #include "model/file/model_file_layout.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
+#include "pre/core/ui/editor_areas.h"
 #include "pre/core/window/model_view.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
+#include "pre/page_layout/ui/install.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,9 +48,10 @@ protected:
         model::file::buildSquareModel(st, true);
         st.Doc.path = path;
         ASSERT_TRUE(model::file::writeModelFile(st, path, {}).ok);
-        app = std::make_unique<CPrepApp>(&host);
+        EditorAreas areas;
+        installPageLayout(areas);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({QString::fromStdString(path)}, false));
-        installPageLayout(*frame());
         frame()->resize(1000, 700);
         frame()->show();
         QApplication::processEvents();
@@ -245,9 +248,10 @@ TEST_P(LayoutToolBarPlaces, AreKeptBetweenVisitsAndStarts)
         const char *when = restart ? "after a new start" : "at the next visit";
         if (restart) {
             app.reset();
-            app = std::make_unique<CPrepApp>(&host);
+            EditorAreas areas;
+            installPageLayout(areas);
+            app = std::make_unique<CPrepApp>(areas, &host);
             ASSERT_TRUE(app->InitInstance({QString::fromStdString(path)}, false));
-            installPageLayout(*frame());
             frame()->resize(1000, 700);
             frame()->show();
             QApplication::processEvents();

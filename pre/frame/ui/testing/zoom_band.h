@@ -10,6 +10,7 @@
 #include "model/file/example_models.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
+#include "pre/core/ui/editor_areas.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/window/frame_commands.h"
 #include "pre/frame/ui/pre_main_wnd.h"
@@ -99,15 +100,15 @@ inline void checkZoomToBand(CPreMainWnd *frame, CSubWnd *w, QPoint from, QPoint 
     EXPECT_GT(fill, 0.95f);
 }
 
-// The frame with the excavation's first step drawn, the step windows made by the factories the
-// test registered before start().
+// The frame with the excavation's first step drawn, with the step windows of the areas the test
+// installed in `areas` before start().
 class StepWindowBandZoom : public ::testing::TestWithParam<BandTiming>
 {
 protected:
     void start()
     {
         PreProcessorSettings().TmpDir.setValue(tmp.path().string());
-        app = std::make_unique<CPrepApp>(&host);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         app->frame()->resize(1000, 750);
         app->frame()->show();
@@ -115,12 +116,7 @@ protected:
         model::file::buildExcavationStep(edit.data(), 1, 0.0f);
         edit.changed(model::ChangeKind::Geometry);
     }
-    void TearDown() override
-    {
-        app.reset();
-        for (int i = 0; i < kStepWindowCount; ++i)
-            setStepWindowFactory(i, {});
-    }
+    void TearDown() override { app.reset(); }
     // Activates step window `step`, fits the model into it and zooms it by a band off the centre
     // and wider than the window's shape, dragged down-right, then by one dragged up-left.
     void zoomStepWindow(int step, const char *className)
@@ -143,6 +139,7 @@ protected:
     testing_support::TempDir tmp;
     MemorySettings settings;
     SettingsBackendScope settingsScope{settings};
+    EditorAreas areas;
     ScriptedHost host;
     std::unique_ptr<CPrepApp> app;
 };

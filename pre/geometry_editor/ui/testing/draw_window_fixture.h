@@ -5,9 +5,11 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
+#include "pre/core/ui/editor_areas.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
+#include "pre/geometry_editor/ui/install.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -23,9 +25,10 @@ class DrawWindowFixture : public ::testing::Test
 public:
     void SetUp() override
     {
-        CDrawWnd::Register();
+        EditorAreas areas;
+        installGeometryEditor(areas);
         PreProcessorSettings().MDIMaximized.setValue(false);
-        app = std::make_unique<CPrepApp>(&host);
+        app = std::make_unique<CPrepApp>(areas, &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         frame()->resize(900, 700);
         frame()->show();
@@ -39,11 +42,7 @@ public:
         wnd->SetOrigin(0, 0);
         wnd->canvas()->setFocus();
     }
-    void TearDown() override
-    {
-        app.reset();
-        setStepWindowFactory(0, {});
-    }
+    void TearDown() override { app.reset(); }
 
     CPreMainWnd *frame() { return app->frame(); }
     QWidget *canvas() { return wnd->canvas(); }
