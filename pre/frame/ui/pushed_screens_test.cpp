@@ -10,18 +10,14 @@
 #include "model/file/model_file.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
-#include "pre/core/ui/editor_areas.h"
 #include "pre/core/window/frame_commands.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
+#include "pre/frame/ui/testing/step_window_areas.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
-#include "pre/geometry_editor/ui/install.h"
-#include "pre/load_editors/ui/install.h"
 #include "pre/mesh/example_geometry.h"
 #include "pre/mesh/ui/conf_wnd.h"
-#include "pre/mesh/ui/install.h"
 #include "pre/model_editors/ui/fuk_wnd.h"
-#include "pre/model_editors/ui/install.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,12 +79,7 @@ protected:
     {
         PreProcessorSettings().TmpDir.setValue(tmp.path().string());
         PreProcessorSettings().MDIMaximized.setValue(false);
-        EditorAreas areas;
-        installGeometryEditor(areas);
-        installLoadEditors(areas);
-        installModelEditors(areas);
-        installMesh(areas);
-        app = std::make_unique<CPrepApp>(areas, &host);
+        app = std::make_unique<CPrepApp>(stepWindowAreas(), &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         frame()->resize(1000, 760);
         frame()->show();

@@ -7,23 +7,19 @@
 #include "library/settings/settings_backend.h"
 #include "library/ui/ui_text.h"
 #include "platform/testing/case_names.h"
-#include "pre/core/ui/editor_areas.h"
 #include "pre/core/window/frame_commands.h"
 #include "pre/frame/ui/pre_main_wnd.h"
 #include "pre/frame/ui/prep_app.h"
+#include "pre/frame/ui/testing/step_window_areas.h"
 #include "pre/geometry_editor/draw_commands.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
-#include "pre/geometry_editor/ui/install.h"
 #include "pre/load_editors/load_window_rules.h"
 #include "pre/load_editors/restraint_rules.h"
 #include "pre/load_editors/testing/two_blocks.h"
-#include "pre/load_editors/ui/install.h"
 #include "pre/mesh/confirm_commands.h"
 #include "pre/mesh/division_commands.h"
-#include "pre/mesh/ui/install.h"
 #include "pre/model_editors/region_window_rules.h"
 #include "pre/model_editors/ui/fuk_wnd.h"
-#include "pre/model_editors/ui/install.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
@@ -75,12 +71,7 @@ protected:
     // The program's step windows, as its start-up registers them.
     void start()
     {
-        EditorAreas areas;
-        installGeometryEditor(areas);
-        installLoadEditors(areas);
-        installModelEditors(areas);
-        installMesh(areas);
-        app = std::make_unique<CPrepApp>(areas, &host);
+        app = std::make_unique<CPrepApp>(stepWindowAreas(), &host);
         ASSERT_TRUE(app->InitInstance({}, false));
         frame()->resize(1000, 700);
         frame()->show();
