@@ -42,6 +42,16 @@ CASES = [
       "post/views/ui/w.cpp:3: ifstream"]),
     ("using the whole namespace", {"a/u.cpp": "using namespace std::filesystem;\n"},
      ["a/u.cpp:1: using namespace std::filesystem"]),
+    ("the C library's and the system's calls on a name",
+     {"post/core/t.cpp": "void f()\n{\n    std::remove(path.c_str());\n"
+                         "    ::rename(a, b);\n    FILE *f = fopen(p, \"rb\");\n"
+                         "    unlink(p);\n}\n"},
+     ["post/core/t.cpp:3: remove", "post/core/t.cpp:4: rename", "post/core/t.cpp:5: fopen",
+      "post/core/t.cpp:6: unlink"]),
+    ("the algorithm std::remove and members named like the calls are not file access",
+     {"a/r.cpp": "v.erase(std::remove(v.begin(), v.end(), x), v.end());\n"
+                 "set.remove();\nwork->rename(i, n);\nWorkSet::remove();\nfile.open(p);\n"
+                 "bool WorkSet::remove()\n{\n    return true;\n}\n"}, []),
     ("a path taken apart touches no file",
      {"a/p.cpp": "std::filesystem::path p(s);\nauto q = p.parent_path() / p.stem();\n"
                  "auto r = std::filesystem::path(s).lexically_normal();\n"}, []),
