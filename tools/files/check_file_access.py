@@ -101,10 +101,24 @@ def argument_count(code, paren):
     return count
 
 
-def uses(text):
-    """(line, what) of each refused use in the source `text`."""
+def header_aliases(root):
+    """The names headers anywhere in the tree give std::filesystem: a file that includes one uses
+    the name without declaring it."""
+    names = set()
+    for dirpath, dirnames, filenames in os.walk(root):
+        dirnames[:] = [d for d in dirnames if d != ".git" and not d.startswith("build")]
+        for name in filenames:
+            if name.endswith(".h"):
+                with open(os.path.join(dirpath, name), encoding="utf-8", errors="replace") as f:
+                    names.update(ALIAS.findall(code_only(f.read())))
+    return names
+
+
+def uses(text, aliases=()):
+    """(line, what) of each refused use in the source `text`; `aliases`: the names headers give
+    std::filesystem."""
     code = code_only(text)
-    prefixes = ["std::filesystem"] + ALIAS.findall(code)
+    prefixes = ["std::filesystem"] + sorted(set(aliases) | set(ALIAS.findall(code)))
     call = re.compile(r"\b(?:%s)\s*::\s*(%s)\b" % (
         "|".join(re.escape(p).replace("::", r"\s*::\s*") for p in prefixes),
         "|".join(OPERATIONS)))
@@ -120,10 +134,11 @@ def uses(text):
 def main(argv):
     root = argv[1] if len(argv) > 1 else "."
     faults = []
+    aliases = header_aliases(root)
     for path, rel in product_files(root):
         with open(path, encoding="utf-8", errors="replace") as f:
             text = f.read()
-        for line, what in uses(text):
+        for line, what in uses(text, aliases):
             faults.append(f"{rel}:{line}: {what} outside platform/ (use platform/files)")
     for fault in faults:
         print(fault)
