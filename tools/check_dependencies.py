@@ -10,9 +10,12 @@ frame (pre/frame) sits above them; tests, which assemble the program's windows, 
 Inside library/, model/, the headless code of pre/ and the whole of post/ (its windows too: the
 program's frame sits above the result windows) the sub-folders are ranked as well (RANKS): a folder
 includes only folders of a lower rank, never one beside it or above; tests, test support, benches,
-fuzz targets and command-line programs, which assemble the parts, may include any. A file in a
-tools/ folder is such a program when it defines main(); pre's drawing tools (pre/geometry_editor/
-tools/) are code of their area and ranked with it. A new sub-folder takes its place in RANKS.
+fuzz targets of the whole area (model/fuzz/) and command-line programs, which assemble the parts,
+may include any. A bench or fuzz target inside a sub-folder (pre/mesh/bench/) exercises that
+folder and is ranked with it. A file in a tools/ folder is such a program when it defines main();
+pre's drawing tools (pre/geometry_editor/tools/) are code of their area and ranked with it. A new
+sub-folder takes its place in RANKS. An editor area is wired into pre's frame only through its
+install function: pre's frame and program include of an editor area's windows its ui/install.h.
 Usage: check_dependencies.py [TREE]
 """
 
@@ -47,8 +50,13 @@ RANKS = {
 }
 # Areas whose window folders are ranked with the rest of their sub-folder.
 RANKED_WINDOWS = {'post'}
-# Code that assembles the parts of an area rather than being one; a tools/ folder's programs too.
-ASSEMBLERS = {'testing', 'bench', 'fuzz'}
+# Code that assembles the parts of an area rather than being one: test support anywhere, harnesses
+# of the whole area; a tools/ folder's programs too.
+ASSEMBLERS = {'testing'}
+AREA_HARNESSES = {'bench', 'fuzz'}
+# pre's editor areas and the code that wires them into the frame (through their ui/install.h).
+EDITOR_AREAS = set(RANKS['pre'][2])
+WIRING = ('apps/pre/', 'pre/frame/')
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 MAIN = re.compile(r'^\s*int\s+main\s*\(', re.MULTILINE)
 
@@ -77,10 +85,13 @@ def sub_folder(path):
 
 
 def assembles(path, program):
-    """Whether `path` assembles the parts of its area: a test, test support, a bench, a fuzz
-    target, or a command-line program (`program`: it defines main) in a tools/ folder."""
-    folders = set(path.split('/')[1:-1])
+    """Whether `path` assembles the parts of its area: a test, test support, a bench or fuzz
+    target of the whole area, or a command-line program (`program`: it defines main) in a tools/
+    folder."""
+    parts = path.split('/')
+    folders = set(parts[1:-1])
     return (path.endswith('_test.cpp') or bool(ASSEMBLERS & folders)
+            or (len(parts) > 2 and parts[1] in AREA_HARNESSES)
             or (program and 'tools' in folders))
 
 
@@ -114,8 +125,18 @@ def check_include(path, target, program=False):
         return f'{area}/ includes nothing of {target_area}/'
     if in_ui(target) and not in_ui(path) and area != 'apps':
         return 'headless code includes no ui/ header'
-    reason = check_pre_windows(path, target)
+    reason = check_pre_windows(path, target) or check_wiring(path, target)
     return reason if reason else check_rank(path, target, program)
+
+
+def check_wiring(path, target):
+    """Why pre's frame or program may not include `target` of an editor area's windows, or None."""
+    area = pre_window_area(target)
+    if (not path.startswith(WIRING) or area not in EDITOR_AREAS
+            or target.rsplit('/', 1)[-1] == 'install.h' or path.endswith('_test.cpp')
+            or 'testing' in path.split('/')[1:-1]):
+        return None
+    return f'pre/{area}/ is wired into the frame through pre/{area}/ui/install.h only'
 
 
 def check_pre_windows(path, target):

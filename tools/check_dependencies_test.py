@@ -29,7 +29,12 @@ CASES = [
     ('headless_test_includes_window', 'pre/mesh/mesh_test.cpp', 'library/ui/testing/x.h', True),
     ('window_includes_window', 'pre/geometry_editor/ui/draw_wnd.h', 'pre/core/ui/sub_wnd.h', False),
     ('pre_includes_driver_window', 'pre/frame/ui/pre_main_wnd.cpp', 'driver/ui/dlg.h', False),
-    ('program_includes_windows', 'apps/pre/ui/main.cpp', 'pre/geometry_editor/ui/draw_wnd.h', False),
+    # The frame and the program wire an editor area through its install function only.
+    ('program_makes_a_step_window', 'apps/pre/ui/main.cpp', 'pre/geometry_editor/ui/draw_wnd.h',
+     True),
+    ('program_installs_an_area', 'apps/pre/ui/main.cpp', 'pre/geometry_editor/ui/install.h', False),
+    ('gallery_shows_an_area_dialog', 'apps/kxgallery/ui/main.cpp',
+     'pre/mesh_export/ui/mesh_out_dlg.h', False),
     ('system_style_path', 'model/model_data.h', 'gtest/gtest.h', False),
     ('window_area_includes_other_windows', 'pre/mesh/ui/conf_wnd.cpp',
      'pre/load_editors/ui/condition_painter.h', True),
@@ -38,13 +43,16 @@ CASES = [
     ('nested_window_folder', 'pre/geometry_editor/tools/ui/x.cpp', 'pre/dxf/ui/dlg.h', True),
     ('window_area_through_the_frame', 'pre/mesh/ui/cen_wnd.cpp', 'pre/core/ui/step_commands.h', False),
     # The frame ranks above the editor areas: they, and the step-window base, see only its
-    # interface; the frame and the fixtures that build it see every step window.
+    # interface; the frame gets their step windows through their install functions, and the
+    # fixtures that build it see every step window.
     ('window_area_includes_frame', 'pre/mesh/ui/cen_wnd.cpp', 'pre/frame/ui/pre_main_wnd.h', True),
     ('page_layout_includes_frame', 'pre/page_layout/ui/pre_page_layout.cpp',
      'pre/frame/ui/pre_main_wnd.h', True),
     ('step_window_base_includes_frame', 'pre/core/ui/sub_wnd.cpp', 'pre/frame/ui/pre_main_wnd.h',
      True),
-    ('frame_includes_step_windows', 'pre/frame/ui/pre_main_wnd.cpp',
+    ('frame_makes_a_step_window', 'pre/frame/ui/pre_main_wnd.cpp',
+     'pre/geometry_editor/ui/draw_wnd.h', True),
+    ('frame_test_builds_step_windows', 'pre/frame/ui/pushed_screens_test.cpp',
      'pre/geometry_editor/ui/draw_wnd.h', False),
     ('window_fixture_assembles_frame', 'pre/geometry_editor/ui/testing/draw_window_fixture.h',
      'pre/frame/ui/pre_main_wnd.h', False),
@@ -53,9 +61,9 @@ CASES = [
     ('window_area_includes_other_headless', 'pre/mesh/ui/msh_wnd.cpp',
      'pre/mesh_export/mesh_export.h', False),
     ('window_test_assembles_windows', 'pre/mesh/ui/step_windows_zoom_test.cpp',
-     'pre/load_editors/ui/register.h', False),
-    ('program_assembles_windows', 'apps/pre/ui/main.cpp', 'pre/mesh_export/ui/mesh_out_dlg.h',
-     False),
+     'pre/load_editors/ui/install.h', False),
+    ('program_wires_a_dialog_itself', 'apps/pre/ui/main.cpp', 'pre/mesh_export/ui/mesh_out_dlg.h',
+     True),
     # library/ by rank: the texts below the host interface, the errors above both.
     ('library_host_uses_strings', 'library/host/host.cpp', 'library/strings/string_table.h',
      False),
@@ -92,9 +100,15 @@ CASES = [
     ('pre_core_uses_mesh', 'pre/core/model_store.cpp', 'pre/mesh/generat3.h', True),
     ('pre_mesh_uses_core', 'pre/mesh/generat3.cpp', 'pre/core/geometry_ops/lookups.h', False),
     ('pre_editors_are_peers', 'pre/model_editors/region_edits.cpp', 'pre/mesh/generat3.h', True),
-    ('pre_bench_assembles', 'pre/mesh/bench/model_file_bench.cpp', 'pre/mesh_export/mesh_export.h',
-     False),
-    ('pre_fuzz_assembles', 'pre/mesh_export/fuzz/format_text_fuzz.cpp', 'pre/mesh/generat3.h',
+    # A harness inside a sub-folder is ranked with the code it exercises; one of the whole area
+    # assembles it.
+    ('pre_bench_beside_its_code', 'pre/mesh/bench/model_file_bench.cpp',
+     'pre/core/geometry_ops/lookups.h', False),
+    ('pre_bench_above_its_folder', 'pre/core/bench/model_file_bench.cpp', 'pre/mesh/generat3.h',
+     True),
+    ('pre_fuzz_beside_a_peer', 'pre/mesh_export/fuzz/format_text_fuzz.cpp', 'pre/mesh/generat3.h',
+     True),
+    ('area_fuzz_assembles', 'model/fuzz/old_file_fuzz.cpp', 'model/file/old_file_conversion.h',
      False),
     ('pre_headless_seen_from_any_window', 'pre/frame/ui/pre_main_wnd.cpp', 'pre/mesh/generat3.h', False),
     # post/ by rank, windows too: core, the result windows, the program's frame, the print page.

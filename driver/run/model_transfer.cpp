@@ -22,7 +22,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <iterator>
 #include <limits>
 #include <new>
 #include <optional>

@@ -23,13 +23,13 @@ QRect placementRect(const std::optional<WindowPlacement> &stored, const QRect &s
     return r;
 }
 
-RestoredAs restoreFramePlacement(QWidget *w, const CRegProfile &profile, const char *name,
-                                 QSize fallback)
+RestoredAs restoreFramePlacement(QWidget *w, const BinarySetting &placement, QSize fallback)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
     bool maximised = false;
-    const std::optional<WindowPlacement> stored = profile.readWindowPlacement(name);
+    const std::optional<WindowPlacement> stored =
+        placement.profile().readWindowPlacement(placement.name());
     QRect r = placementRect(stored, area, fallback, &maximised);
     // A window without a sizing border keeps its size.
     if (w->minimumSize() == w->maximumSize())
@@ -42,7 +42,7 @@ RestoredAs restoreFramePlacement(QWidget *w, const CRegProfile &profile, const c
     return maximised ? RestoredAs::Maximised : RestoredAs::Normal;
 }
 
-void saveFramePlacement(const QWidget *w, const CRegProfile &profile, const char *name)
+void saveFramePlacement(const QWidget *w, const BinarySetting &placement)
 {
     WindowPlacement p;
     const QRect r = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
@@ -51,7 +51,7 @@ void saveFramePlacement(const QWidget *w, const CRegProfile &profile, const char
     p.right = r.right() + 1;
     p.bottom = r.bottom() + 1;
     p.showCmd = w->isMaximized() ? showcmd::Maximized : showcmd::Normal;
-    profile.WriteWindowPlacement(name, p, w->isVisible());
+    placement.profile().WriteWindowPlacement(placement.name(), p, w->isVisible());
 }
 
 } // namespace kx::ui

@@ -3,7 +3,7 @@
 // start. A stored placement that lies off every screen or is absurdly small is not used, and one
 // larger than the screen is cut to it, so that a changed display never hides the window.
 
-#include "library/settings/reg_profile.h"
+#include "library/settings/typed_setting.h"
 
 #include <QRect>
 #include <QSize>
@@ -20,11 +20,10 @@ QRect placementRect(const std::optional<WindowPlacement> &stored, const QRect &s
 // How a window was stored: the caller maximises a maximised one and leaves a hidden one hidden.
 enum class RestoredAs { Normal, Maximised, Hidden };
 
-// Restores `w` from the value `name`. A window of fixed size keeps its size (it is only moved);
-// one stored hidden is hidden.
-RestoredAs restoreFramePlacement(QWidget *w, const CRegProfile &profile, const char *name,
-                                 QSize fallback);
-// Writes `w`'s normal rectangle and whether it is maximised to the value `name`.
-void saveFramePlacement(const QWidget *w, const CRegProfile &profile, const char *name);
+// Restores `w` from the setting `placement`. A window of fixed size keeps its size (it is only
+// moved); one stored hidden is hidden.
+RestoredAs restoreFramePlacement(QWidget *w, const BinarySetting &placement, QSize fallback);
+// Writes `w`'s normal rectangle and whether it is maximised to the setting `placement`.
+void saveFramePlacement(const QWidget *w, const BinarySetting &placement);
 
 } // namespace kx::ui

@@ -4,7 +4,6 @@
 #include "platform/files/file_tree.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPrinter>
 #include <QTemporaryFile>
 
@@ -36,7 +35,7 @@ PdfOutput::~PdfOutput()
 {
     if (m_temp.isEmpty())
         return;
-    QFile::remove(m_temp);
+    platform::removePath(m_temp.toStdString());
     m_printer.setOutputFileName(m_shown);
 }
 

@@ -429,26 +429,31 @@ TEST(FramePlacement, HiddenStaysHiddenAndAFixedSizeIsKept)
 {
     MemorySettings settings;
     SettingsBackendScope scope{settings};
-    const CRegProfile profile(RegRoot::CurrentUser, "Software\\Test");
+    struct Placements : SettingsGroup
+    {
+        Placements() : SettingsGroup(RegRoot::CurrentUser, "Software\\Test") {}
+        BinarySetting Hidden{this, "Hidden"};
+        BinarySetting Shown{this, "Shown"};
+    } placements;
     QWidget before;
     before.setGeometry(120, 140, 400, 300);
-    saveFramePlacement(&before, profile, "Hidden"); // never shown
+    saveFramePlacement(&before, placements.Hidden); // never shown
     before.show();
-    saveFramePlacement(&before, profile, "Shown");
+    saveFramePlacement(&before, placements.Shown);
 
     QWidget hidden;
     hidden.show();
-    EXPECT_EQ(restoreFramePlacement(&hidden, profile, "Hidden", QSize(300, 200)),
+    EXPECT_EQ(restoreFramePlacement(&hidden, placements.Hidden, QSize(300, 200)),
               RestoredAs::Hidden);
     EXPECT_FALSE(hidden.isVisible());
 
     QWidget fixed;
     fixed.setFixedSize(180, 120);
-    EXPECT_EQ(restoreFramePlacement(&fixed, profile, "Shown", QSize(300, 200)), RestoredAs::Normal);
+    EXPECT_EQ(restoreFramePlacement(&fixed, placements.Shown, QSize(300, 200)), RestoredAs::Normal);
     EXPECT_EQ(fixed.size(), QSize(180, 120));
     EXPECT_EQ(fixed.geometry().topLeft(), before.geometry().topLeft());
     QWidget sizable;
-    restoreFramePlacement(&sizable, profile, "Shown", QSize(300, 200));
+    restoreFramePlacement(&sizable, placements.Shown, QSize(300, 200));
     EXPECT_EQ(sizable.size(), QSize(400, 300));
 }
 

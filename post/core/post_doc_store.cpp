@@ -6,7 +6,6 @@
 #include "post/core/post_frame_logic.h"
 #include "post/resources/post_string_ids.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace kx::post {

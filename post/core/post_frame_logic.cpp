@@ -11,7 +11,6 @@
 #include "post/resources/post_string_ids.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -170,7 +169,7 @@ void removePostTempFile(const std::string &path)
         return;
     // Off the signal's list first: once removed, the name may be another program's.
     platform::keepOnTermination(path);
-    std::remove(path.c_str());
+    platform::removePath(path);
 }
 
 Limits readLimits()

@@ -1,6 +1,7 @@
 #include "solver/io/record_file.h"
 
 #include "platform/files/file_calls.h"
+#include "platform/files/file_tree.h"
 #include "platform/formats/little_endian.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ void RecordFile::close(bool remove)
     m_image.clear();
     m_image.shrink_to_fit();
     if (remove)
-        std::remove(m_path.c_str());
+        platform::removePath(m_path);
 }
 
 bool RecordFile::read(int32_t record, std::span<std::byte> out)

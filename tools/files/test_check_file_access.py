@@ -34,6 +34,10 @@ CASES = [
      ["model/file/a.cpp:1: std::filesystem::directory_iterator"]),
     ("a removal through a namespace alias", {"pre/core/u.cpp": REMOVE},
      ["pre/core/u.cpp:4: std::filesystem::remove"]),
+    ("a removal through a namespace alias a header declares",
+     {"pre/frame/u.h": "namespace kx::pre {\nnamespace fs = std::filesystem;\n}\n",
+      "pre/frame/u.cpp": '#include "pre/frame/u.h"\nvoid f()\n{\n    fs::rename(a, b, ec);\n}\n'},
+     ["pre/frame/u.cpp:4: std::filesystem::rename"]),
     ("a call split over lines", {"a/s.cpp": "bool b = std::filesystem ::\n  exists(p);\n"},
      ["a/s.cpp:1: std::filesystem::exists"]),
     ("the file streams and their header",
@@ -42,6 +46,16 @@ CASES = [
       "post/views/ui/w.cpp:3: ifstream"]),
     ("using the whole namespace", {"a/u.cpp": "using namespace std::filesystem;\n"},
      ["a/u.cpp:1: using namespace std::filesystem"]),
+    ("the C library's and the system's calls on a name",
+     {"post/core/t.cpp": "void f()\n{\n    std::remove(path.c_str());\n"
+                         "    ::rename(a, b);\n    FILE *f = fopen(p, \"rb\");\n"
+                         "    unlink(p);\n}\n"},
+     ["post/core/t.cpp:3: remove", "post/core/t.cpp:4: rename", "post/core/t.cpp:5: fopen",
+      "post/core/t.cpp:6: unlink"]),
+    ("the algorithm std::remove and members named like the calls are not file access",
+     {"a/r.cpp": "v.erase(std::remove(v.begin(), v.end(), x), v.end());\n"
+                 "set.remove();\nwork->rename(i, n);\nWorkSet::remove();\nfile.open(p);\n"
+                 "bool WorkSet::remove()\n{\n    return true;\n}\n"}, []),
     ("a path taken apart touches no file",
      {"a/p.cpp": "std::filesystem::path p(s);\nauto q = p.parent_path() / p.stem();\n"
                  "auto r = std::filesystem::path(s).lexically_normal();\n"}, []),

@@ -77,17 +77,6 @@ CPostWnd *makeResultWnd(int n, PostDocument &doc, PostFrameServices &frame)
     }
 }
 
-// A window's placement kept in a setting of the post-processor's key.
-kx::ui::RestoredAs restorePlacement(QWidget *w, const BinarySetting &s, QSize fallback)
-{
-    return kx::ui::restoreFramePlacement(w, s.profile(), s.name(), fallback);
-}
-
-void savePlacement(const QWidget *w, const BinarySetting &s)
-{
-    kx::ui::saveFramePlacement(w, s.profile(), s.name());
-}
-
 bool placementStored(const BinarySetting &s)
 {
     return s.profile().readWindowPlacement(s.name()).has_value();
@@ -138,7 +127,7 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory)
     if (PostMdiMaximized.value() == "TRUE")
         GetResultWnd(WndHenkei)->showMaximized();
     // The frame where the user left it, inside the screen.
-    if (restorePlacement(this, s.WindowPlacement, QSize(1200, 800)) ==
+    if (kx::ui::restoreFramePlacement(this, s.WindowPlacement, QSize(1200, 800)) ==
         kx::ui::RestoredAs::Maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
     UpdateStatusBar();
@@ -160,8 +149,8 @@ void CMDIPostFrame::writeSettings()
 {
     const PostProcessorSettings s;
     if (!isMinimized())
-        savePlacement(this, s.WindowPlacement);
-    savePlacement(overview(), s.TotalViewWndPlace);
+        kx::ui::saveFramePlacement(this, s.WindowPlacement);
+    kx::ui::saveFramePlacement(overview(), s.TotalViewWndPlace);
     s.MDIMaximized.setValue(m_wnds->activeMaximized());
     s.TrueUpZoomRate.setValue(m_views->linked());
     s.ToolTips.setValue(toolTipsOn());
@@ -354,7 +343,7 @@ void CMDIPostFrame::showEvent(QShowEvent *e)
     const PostProcessorSettings s;
     if (!placementStored(s.TotalViewWndPlace))
         overview()->move(mapToGlobal(QPoint(width() - overview()->width() - 24, 80)));
-    else if (restorePlacement(overview(), s.TotalViewWndPlace, overview()->size()) ==
+    else if (kx::ui::restoreFramePlacement(overview(), s.TotalViewWndPlace, overview()->size()) ==
              kx::ui::RestoredAs::Hidden)
         return; // closed when the program last ended
     overview()->show();

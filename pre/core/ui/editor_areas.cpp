@@ -9,6 +9,8 @@ void EditorAreas::setStepWindow(int index, StepWindowFactory make)
 {
     KX_CHECK(index >= 0 && index < kStepWindowCount) << "step window " << index;
     m_steps.resize(kStepWindowCount);
+    // Two areas that claim one step window: the later would win without a word.
+    KX_CHECK(!m_steps[index]) << "step window " << index << " claimed twice";
     m_steps[index] = std::move(make);
 }
 

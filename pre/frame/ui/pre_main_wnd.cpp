@@ -185,11 +185,10 @@ void CPreMainWnd::readSettings()
 void CPreMainWnd::restorePlacement()
 {
     PreProcessorSettings s;
-    if (kx::ui::restoreFramePlacement(this, s.profile(), s.WindowPlacement.name(),
-                                      QSize(1200, 800)) == kx::ui::RestoredAs::Maximised)
+    if (kx::ui::restoreFramePlacement(this, s.WindowPlacement, QSize(1200, 800)) ==
+        kx::ui::RestoredAs::Maximised)
         setWindowState(Qt::WindowMaximized);
-    kx::ui::restoreFramePlacement(m_overview, s.profile(), s.TotalViewWndPlace.name(),
-                                  m_overview->size());
+    kx::ui::restoreFramePlacement(m_overview, s.TotalViewWndPlace, m_overview->size());
     if (auto state = s.CtrlBarState.value())
         restoreState(QByteArray(reinterpret_cast<const char *>(state->data()), int(state->size())));
     m_toolBar->setVisible(s.ToolBar.value());
@@ -202,11 +201,11 @@ void CPreMainWnd::restorePlacement()
 void CPreMainWnd::SaveSettings()
 {
     PreProcessorSettings s;
-    kx::ui::saveFramePlacement(this, s.profile(), s.WindowPlacement.name());
+    kx::ui::saveFramePlacement(this, s.WindowPlacement);
     s.ToolBar.setValue(!m_toolBar->isHidden());
     s.StatusBar.setValue(!m_promptBar->isHidden());
     s.StatusBar2.setValue(!m_modelBar->isHidden());
-    kx::ui::saveFramePlacement(m_overview, s.profile(), s.TotalViewWndPlace.name());
+    kx::ui::saveFramePlacement(m_overview, s.TotalViewWndPlace);
     // The workspace's window, not a step window pushed over it.
     const QMdiSubWindow *active = mdiArea()->activeSubWindow();
     s.MDIMaximized.setValue(active ? active->isMaximized() : true);

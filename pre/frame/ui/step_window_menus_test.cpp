@@ -416,6 +416,14 @@ TEST(StepRuleTables, ACommandWithoutARowIsAFault)
     EXPECT_DEATH((void)mesh::confirmCommandState(1, 0, true), "command 1 has no rule row");
 }
 
+// Each step window is one area's: a second claim is a fault.
+TEST(EditorAreasTest, AStepWindowClaimedTwiceIsAFault)
+{
+    EditorAreas areas;
+    installMesh(areas);
+    EXPECT_DEATH(installMesh(areas), "step window 4 claimed twice");
+}
+
 // A row's status text comes from where the row says: the first line of the command's own
 // string, a text named by the row, its menu text without the ellipsis, or none.
 struct StatusCase
