@@ -1465,6 +1465,15 @@ def pre_page_layout(s, model):
     return pre, frame, s.find(frame, name="用紙")
 
 
+def post_page_layout(s, post, model_name):
+    """Post's page layout entered through the File menu once the model `model_name` is open:
+    (frame, the layout's canvas)."""
+    frame = post.window(role="frame")
+    wait_until("the model in Post's title", lambda: model_name in frame.name)
+    s.menu(frame, "ファイル(&F)", "印刷(&P)...")
+    return frame, s.find(frame, name="用紙")
+
+
 def page_point(s, canvas, fx, fy):
     """A point of a page layout's canvas by its fractions of the canvas."""
     x, y, w, h = s.extents(canvas)

@@ -69,10 +69,7 @@ def scenario(s):
     os.link(svg, other)
 
     post, refusal = start_post(s, model, shut)
-    frame = post.window(role="frame")
-    wait_until("the model in Post's title", lambda: "excavation.pmxl" in frame.name)
-    s.menu(frame, "ファイル(&F)", "印刷(&P)...")
-    canvas = s.find(frame, name="用紙")
+    frame, canvas = kxaccept.post_page_layout(s, post, "excavation.pmxl")
     s.click(s.find(frame, "check box", "ｺﾝﾀｰ"))
     kxaccept.held_drag(s, kxaccept.page_point(s, canvas, *PICTURE[0]),
                        kxaccept.page_point(s, canvas, *PICTURE[1]))

@@ -22,10 +22,7 @@ def ink(s, pdf, name):
 def scenario(s):
     model = s.solved_example("excavation.pmxl")
     post = s.start("Post", model)
-    frame = post.window(role="frame")
-    wait_until("the model in Post's title", lambda: "excavation.pmxl" in frame.name)
-    s.menu(frame, "ファイル(&F)", "印刷(&P)...")
-    canvas = s.find(frame, name="用紙")
+    frame, canvas = kxaccept.post_page_layout(s, post, "excavation.pmxl")
     s.click(s.find(frame, "check box", "ｺﾝﾀｰ"))
     kxaccept.held_drag(s, kxaccept.page_point(s, canvas, *FRAME[0]),
                        kxaccept.page_point(s, canvas, *FRAME[1]))
