@@ -16,20 +16,16 @@ std::string PreFrame::chooseMeshExportFile(QWidget *parent, MeshExportForm form,
     return m_chooseMeshExport ? m_chooseMeshExport(parent, form, formats) : std::string();
 }
 
-bool PreFrame::showMeshGeneration() const
+void PreFrame::showMeshGeneration() const
 {
-    if (!m_meshGeneration)
-        return false;
-    m_meshGeneration();
-    return true;
+    if (m_meshGeneration)
+        m_meshGeneration();
 }
 
-bool PreFrame::showMeshExport() const
+void PreFrame::showMeshExport() const
 {
-    if (!m_meshExport)
-        return false;
-    m_meshExport();
-    return true;
+    if (m_meshExport)
+        m_meshExport();
 }
 
 } // namespace kx::pre::ui

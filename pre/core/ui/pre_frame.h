@@ -139,8 +139,8 @@ public:
     virtual void dockLayoutBars(layout::ui::LayoutToolBars &bars,
                                 const std::string &programKey) = 0;
 
-    // ---- what the editor areas install on the frame (their install functions, editor_areas.h)
-    // ---- The drawing import: the path of a drawing dropped on the frame, or empty for the menu's
+    // ---- what the editor areas install (their install functions, editor_areas.h) ----
+    // The drawing import: the path of a drawing dropped on the frame, or empty for the menu's
     // command, which asks for the file.
     using DrawingImport = std::function<void(const std::string &path)>;
     void installDrawingImport(DrawingImport import) { m_drawingImport = std::move(import); }
@@ -159,13 +159,13 @@ public:
         m_meshExport = std::move(exportView);
     }
 
-    // What the frame and its windows run of them; false, or an empty path, where no area
-    // installed it.
+    // What the frame and its windows run of them. Where no area installed one: the import says
+    // false, the dialog gives an empty path, the screens do not show.
     bool importDrawing(const std::string &path) const;
     std::string chooseMeshExportFile(QWidget *parent, MeshExportForm form,
                                      MeshExportFormats &formats) const;
-    bool showMeshGeneration() const;
-    bool showMeshExport() const;
+    void showMeshGeneration() const;
+    void showMeshExport() const;
 
 private:
     DrawingImport m_drawingImport;
