@@ -102,29 +102,30 @@ def check_told(said, program, files):
           f"{program} did not say once per file that it cannot read it:\n{said[-3000:]}")
 
 
-def pre_run(s, model, before):
-    pre = start(s, "pre", model)
-    frame = pre.window(role="frame", timeout=QUICK)
-    wait_until("the model's name in pre's title", lambda: "excavation" in (frame.name or ""))
-    # Shows: pre's frame over the excavation model, drawn, with the defaults' bars.
-    s.screenshot("pre-with-write-only-settings")
+def window_run(s, program, model, title_part, shot, read, before):
+    """`program` started on `model` and ended through its File menu, the settings files `read`
+    kept whole and each named once."""
+    run = start(s, program, model)
+    frame = run.window(role="frame", timeout=QUICK)
+    wait_until(f"the model's name in {program}'s title", lambda: title_part in (frame.name or ""))
+    s.screenshot(shot)
     s.menu(frame, "ファイル(&F)", "終了(&X)")
-    check(pre.wait_exit() == 0, f"pre ended with {pre.proc.returncode}")
-    check_kept(before, "after pre")
-    check_told(pre.output(), "pre", [registry_file("plumera", "fenlo", "preprocessor.kxreg")])
+    check(run.wait_exit() == 0, f"{program} ended with {run.proc.returncode}")
+    check_kept(before, f"after {program}")
+    check_told(run.output(), program, read)
+
+
+def pre_run(s, model, before):
+    # Shows: pre's frame over the excavation model, drawn, with the defaults' bars.
+    window_run(s, "pre", model, "excavation", "pre-with-write-only-settings",
+               [registry_file("plumera", "fenlo", "preprocessor.kxreg")], before)
 
 
 def post_run(s, model, before):
-    post = start(s, "Post", model)
-    frame = post.window(role="frame", timeout=QUICK)
-    wait_until("the model's path in Post's title", lambda: "square_mesh" in (frame.name or ""))
     # Shows: Post's frame with the analysed square model's result windows.
-    s.screenshot("post-with-write-only-settings")
-    s.menu(frame, "ファイル(&F)", "終了(&X)")
-    check(post.wait_exit() == 0, f"Post ended with {post.proc.returncode}")
-    check_kept(before, "after Post")
-    check_told(post.output(), "Post", [registry_file("plumera", "fenlo", "postprocessor.kxreg"),
-                                       os.path.join(config_home(), "vorizu.ini")])
+    window_run(s, "Post", model, "square_mesh", "post-with-write-only-settings",
+               [registry_file("plumera", "fenlo", "postprocessor.kxreg"),
+                os.path.join(config_home(), "vorizu.ini")], before)
 
 
 def runvik_run(model, before):
