@@ -35,7 +35,7 @@ PdfOutput::~PdfOutput()
 {
     if (m_temp.isEmpty())
         return;
-    platform::removePath(m_temp.toStdString());
+    platform::removePath(pathBytes(m_temp));
     m_printer.setOutputFileName(m_shown);
 }
 
@@ -45,7 +45,7 @@ int PdfOutput::finish()
         return 0;
     // The printer lets go of its file when it is told another one.
     m_printer.setOutputFileName(m_shown);
-    const std::string from = m_temp.toStdString();
+    const std::string from = pathBytes(m_temp);
     const int error = platform::moveFile(from, m_path);
     m_temp.clear();
     if (error != 0)
