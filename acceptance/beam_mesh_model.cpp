@@ -17,14 +17,6 @@ int main(int argc, char **argv)
     }
     kx::model::ModelData st;
     kx::model::file::buildSquareWithMembers(st, false);
-    // The generator takes the block's four sides as four loops.
-    kx::model::fukur &region = st.RegionTable[0];
-    const auto sides = region.loops[0];
-    for (int k = 0; k < 4; ++k) {
-        region.loops[k] = {};
-        region.loops[k][0] = sides[std::size_t(k)];
-        region.loopLength[k] = 1;
-    }
     kx::mesh::ContactChainTable chains;
     const kx::mesh::GenerationRun run = kx::mesh::generateMesh(st, chains);
     if (run.end != kx::mesh::WaitEnd::Done) {

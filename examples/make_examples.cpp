@@ -1,33 +1,14 @@
 // make_examples OUTDIR: writes the example models square.pmxl (one step, no mesh),
-// square_mesh.pmxl (one step with a 2 × 2 mesh) and excavation.pmxl (two steps: the second
-// excavates the upper layer).
+// square_mesh.pmxl (one step, meshed 2 × 2) and excavation.pmxl (two steps: the second
+// excavates the upper layer), their meshes made by the mesh generator.
 
-#include "model/file/example_models.h"
-#include "model/file/model_file.h"
 #include "platform/files/file_tree.h"
 #include "platform/process/tool_arguments.h"
+#include "pre/mesh/bundled_examples.h"
 
-#include <filesystem>
 #include <iostream>
 
 using namespace kx;
-
-namespace {
-
-bool write(model::ModelData &st, const std::string &path, bool create)
-{
-    st.Doc.path = path;
-    st.Doc.hasFile = create ? 0 : 1;
-    model::file::WriteOptions o;
-    o.view = model::file::windowlessView(st);
-    o.create = create;
-    model::file::WriteResult r = model::file::writeModelFile(st, path, o);
-    if (!r.ok)
-        std::cerr << path << ": " << r.message << '\n';
-    return r.ok;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -36,23 +17,7 @@ int main(int argc, char **argv)
         return *status;
     if (args.operands().size() != 1)
         return args.refuse();
-    const std::filesystem::path dir(args.operands()[0]);
-    platform::makeFolders(dir.string());
-    model::ModelData st;
-    bool ok = true;
-    model::file::buildSquareModel(st, false);
-    ok &= write(st, (dir / "square.pmxl").string(), true);
-    model::file::buildSquareModel(st, true, 1.0, true);
-    ok &= write(st, (dir / "square_mesh.pmxl").string(), true);
-    const std::string exc = (dir / "excavation.pmxl").string();
-    model::file::buildExcavationStep(st, 1, 100.0f);
-    // The second step is added to the file the first made: without it there is nothing to add to,
-    // and the first refusal already says why.
-    if (write(st, exc, true)) {
-        model::file::buildExcavationStep(st, 2, 40.0f);
-        ok &= write(st, exc, false);
-    } else {
-        ok = false;
-    }
-    return ok ? 0 : 1;
+    const std::string dir = args.operands()[0];
+    platform::makeFolders(dir);
+    return mesh::writeBundledExamples(dir, std::cerr) ? 0 : 1;
 }

@@ -69,6 +69,27 @@ void material(ModelData &st, const char *name, float e, float nu, float weight, 
     st.MaterialNames.push_back({name, 0});
 }
 
+// The excavation's layers, one eight-node element each.
+void meshExcavation(ModelData &st, bool excavated)
+{
+    const float xs[3] = {0, 5, 10};
+    int n = 1;
+    for (int row = 0; row < (excavated ? 3 : 5); ++row) {
+        float y = 2.5f * row;
+        if (row % 2 == 0)
+            for (float x : xs)
+                node(st, n++, x, y);
+        else
+            for (float x : {0.0f, 10.0f})
+                node(st, n++, x, y);
+    }
+    st.nodeCount = std::int16_t(n - 1);
+    element(st, {1, 3, 8, 6, 2, 5, 7, 4}, 1, 1);
+    if (!excavated)
+        element(st, {6, 8, 13, 11, 7, 10, 12, 9}, 1, 1);
+    st.meshGenerated = 1;
+}
+
 } // namespace
 
 SolverView exampleView()
@@ -113,8 +134,10 @@ void buildSquareModel(ModelData &st, bool withMesh, double loadScale, bool baseR
     r.regionNumber = m ? 1 : 0;
     r.labelX = 5;
     r.labelY = 5;
-    r.loopLength[0] = 4;
-    r.loops[0] = {1, 2, 3, 4};
+    for (int side = 0; side < 4; ++side) {
+        r.loopLength[side] = 1;
+        r.loops[side][0] = std::int16_t(side + 1);
+    }
     material(st, kSandName, 10000.0f, 0.3f, 18.0f, 10.0f, 30.0f);
     st.PointRestraintTable[0] = {1, 0.0f, 0.0f};
     st.pointRestraintCount = 1;
@@ -170,16 +193,17 @@ void buildSquareWithMembers(ModelData &st, bool withMesh)
     st.WireSetTable[0] = {2.0e5f, 0.05f};
 }
 
-void buildExcavationStep(ModelData &st, int step, float releasePercent)
+void buildExcavationStep(ModelData &st, int step, float releasePercent, bool withMesh)
 {
     st.StoreReset();
+    const bool m = withMesh;
     // Key points: 1 (0,0), 2 (10,0), 3 (10,5), 4 (0,5), 5 (10,10), 6 (0,10).
-    keyPoint(st, 0, 0, 1, kpflag::Restraint);
-    keyPoint(st, 10, 0, 3, kpflag::Restraint);
-    keyPoint(st, 10, 5, 8);
-    keyPoint(st, 0, 5, 6);
-    keyPoint(st, 10, 10, 13);
-    keyPoint(st, 0, 10, 11);
+    keyPoint(st, 0, 0, m ? 1 : 0, kpflag::Restraint);
+    keyPoint(st, 10, 0, m ? 3 : 0, kpflag::Restraint);
+    keyPoint(st, 10, 5, m ? 8 : 0);
+    keyPoint(st, 0, 5, m ? 6 : 0);
+    keyPoint(st, 10, 10, m ? 13 : 0);
+    keyPoint(st, 0, 10, m ? 11 : 0);
     const std::uint16_t rev = segflag::Reversed;
     const bool excavated = step >= 2;
     line(st, 1, 2, 1, {1, 2, 3}, rev | 0x2); // base, fixed in y
@@ -192,25 +216,28 @@ void buildExcavationStep(ModelData &st, int step, float releasePercent)
     if (excavated) {
         st.SegmentTable[4].regionUse = st.SegmentTable[5].regionUse = 0;
         st.SegmentTable[6].regionUse = 0;
+    } else {
+        st.SegmentTable[2].regionUse = 2; // the layers' common side
     }
-    auto region = [&](int number, int first, int last, std::initializer_list<std::int16_t> loop) {
+    // Each region's four segments are its four sides.
+    auto region = [&](int number, std::initializer_list<std::int16_t> sides) {
         fukur &r = st.RegionTable[st.regionCount++];
         r = fukur{};
         r.turningSense = 1;
-        r.firstElement = std::int16_t(first);
-        r.lastElement = std::int16_t(last);
+        r.firstElement = r.lastElement = m ? std::int16_t(number) : std::int16_t(0);
         r.materialNumber = 1;
         r.regionNumber = std::int16_t(number);
-        int k = 0;
-        for (std::int16_t s : loop)
-            r.loops[0][k++] = s;
-        r.loopLength[0] = std::int16_t(k);
+        int side = 0;
+        for (std::int16_t s : sides) {
+            r.loops[side][0] = s;
+            r.loopLength[side++] = 1;
+        }
         r.labelX = 5;
         r.labelY = number == 1 ? 2.5f : 7.5f;
     };
-    region(1, 1, 1, {1, 2, 3, 4});
+    region(1, {1, 2, 3, 4});
     if (!excavated)
-        region(2, 2, 2, {5, 6, 7, -3});
+        region(2, {5, 6, 7, -3});
     material(st, kClayName, 5000.0f, 0.35f, 17.0f, 20.0f, 10.0f);
     // Surface restraints on the sides and the base.
     st.SurfaceRestraintTable[0] = {1, 0, 0, 0, 0};
@@ -222,22 +249,11 @@ void buildExcavationStep(ModelData &st, int step, float releasePercent)
         st.SurfaceRestraintTable[4] = {7, 0, 0, 0, 0};
         st.surfaceRestraintCount = 5;
     }
-    const float xs[3] = {0, 5, 10};
-    int n = 1;
-    for (int row = 0; row < (excavated ? 3 : 5); ++row) {
-        float y = 2.5f * row;
-        if (row % 2 == 0)
-            for (float x : xs)
-                node(st, n++, x, y);
-        else
-            for (float x : {0.0f, 10.0f})
-                node(st, n++, x, y);
-    }
-    st.nodeCount = std::int16_t(n - 1);
-    element(st, {1, 3, 8, 6, 2, 5, 7, 4}, 1, 1);
-    if (!excavated)
-        element(st, {6, 8, 13, 11, 7, 10, 12, 9}, 1, 1);
-    st.meshGenerated = 1;
+    if (m)
+        meshExcavation(st, excavated);
+    else
+        for (int g = 0; g < st.segmentCount; ++g)
+            st.SegmentTable[g].nodeChain.fill(0);
     st.stepKindBits = excavated ? 1 : 0;
     st.CurrentStep = step;
     st.StepCount = step;

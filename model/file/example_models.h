@@ -1,8 +1,10 @@
 #pragma once
 // Small models built directly in the store: the square test model (one region, four key points
 // and segments, one material, one point restraint, a point load and a distributed load, with or
-// without a 2 × 2 mesh of eight-node quadrilaterals) and a two-layer excavation model. The
-// example generator and the tests write them through the ordinary writer.
+// without a 2 × 2 mesh of eight-node quadrilaterals) and a two-layer excavation model. Each
+// region's four segments are its four sides. The meshes given here are numbered by hand for the
+// tests; the bundled examples take theirs from the mesh generator (pre/mesh/bundled_examples.h).
+// The tests write the models through the ordinary writer.
 
 #include "model/model_data.h"
 #include "model/solver_input/prefout.h"
@@ -30,9 +32,10 @@ void buildSquareModel(model::ModelData &store, bool withMesh, double loadScale =
 // a wire along its left side (set 1); meshed by hand unless `withMesh` is false.
 void buildSquareWithMembers(model::ModelData &store, bool withMesh = true);
 
-// A 10 × 10 block of two layers, each 10 × 5 and meshed with one eight-node element. In step 2
-// the upper layer is excavated: its elements are gone and the top of the lower layer is the
-// excavation surface (marked), released by `releasePercent`.
-void buildExcavationStep(model::ModelData &store, int step, float releasePercent);
+// A 10 × 10 block of two layers, each 10 × 5 and meshed with one eight-node element (without a
+// mesh unless `withMesh`). In step 2 the upper layer is excavated: its elements are gone and the
+// top of the lower layer is the excavation surface (marked), released by `releasePercent`.
+void buildExcavationStep(model::ModelData &store, int step, float releasePercent,
+                         bool withMesh = true);
 
 } // namespace kx::model::file

@@ -1,0 +1,69 @@
+#include "pre/mesh/bundled_examples.h"
+
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+#include "pre/mesh/mesh_session.h"
+
+#include <ostream>
+
+namespace kx::mesh {
+
+namespace {
+
+bool write(model::ModelData &st, const std::string &path, bool create, std::ostream &errors)
+{
+    st.Doc.path = path;
+    st.Doc.hasFile = create ? 0 : 1;
+    model::file::WriteOptions o;
+    o.view = model::file::windowlessView(st);
+    o.create = create;
+    const model::file::WriteResult r = model::file::writeModelFile(st, path, o);
+    if (!r.ok)
+        errors << path << ": " << r.message << '\n';
+    return r.ok;
+}
+
+// A meshed example: its geometry meshed by the generator, then written.
+bool writeMeshed(model::ModelData &st, const std::string &path, bool create, std::ostream &errors)
+{
+    if (!meshAsGenerated(st)) {
+        errors << path << ": the generator refused the example\n";
+        return false;
+    }
+    st.Doc.modified = 1;
+    return write(st, path, create, errors);
+}
+
+} // namespace
+
+bool meshAsGenerated(model::ModelData &model)
+{
+    ContactChainTable chains;
+    if (generateMesh(model, chains).end != WaitEnd::Done) {
+        model.dropMesh();
+        return false;
+    }
+    model.meshGenerated = 1;
+    return true;
+}
+
+bool writeBundledExamples(const std::string &folder, std::ostream &errors)
+{
+    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+    model::ModelData st;
+    bool ok = true;
+    model::file::buildSquareModel(st, false);
+    ok &= write(st, dir + "square.pmxl", true, errors);
+    model::file::buildSquareModel(st, false, 1.0, true);
+    ok &= writeMeshed(st, dir + "square_mesh.pmxl", true, errors);
+    const std::string exc = dir + "excavation.pmxl";
+    model::file::buildExcavationStep(st, 1, 100.0f, false);
+    // The second step is added to the file the first made: without it there is nothing to add to,
+    // and the first refusal already says why.
+    if (!writeMeshed(st, exc, true, errors))
+        return false;
+    model::file::buildExcavationStep(st, 2, 40.0f, false);
+    return writeMeshed(st, exc, false, errors) && ok;
+}
+
+} // namespace kx::mesh
