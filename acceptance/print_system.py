@@ -52,8 +52,9 @@ class PrintSystem:
     """A running scheduler: `socket` for CUPS_SERVER, `tray` where jobs land."""
 
     def __init__(self, printers):
-        # Readable for the scheduler's own user, who runs the backend and fills the tray.
-        self.folder = tempfile.mkdtemp(prefix="kx-print-")
+        # Reachable for the scheduler's own user, who runs the backend and fills the tray: not
+        # below a private temporary folder.
+        self.folder = tempfile.mkdtemp(prefix="kx-print-", dir="/tmp")
         os.chmod(self.folder, 0o755)
         self.socket = os.path.join(self.folder, "cups.sock")
         self.tray = os.path.join(self.folder, "tray")
@@ -81,6 +82,7 @@ TempDir {self.folder}/spool
 AccessLog {self.folder}/log/access_log
 ErrorLog {self.folder}/log/error_log
 PageLog {self.folder}/log/page_log
+Printcap {self.folder}/printcap
 ServerBin {self.folder}/bin
 DataDir /usr/share/cups
 User {user}
