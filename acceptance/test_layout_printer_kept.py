@@ -102,7 +102,7 @@ def run(s, system):
     shutil.copy(os.path.join(s.examples(), "square.pmxl"), model)
     pre, frame = start_pre(s, model, system)
     canvas = enter_layout(s, frame)
-    kxaccept.add_page_text(s, frame, canvas, (0.45, 0.3), TEXT)
+    kxaccept.add_page_text(s, frame, canvas, (0.45, 0.2), TEXT)
     print_page(s, pre, frame, system, "Beta", "first", choose="Beta")
 
     # Left and entered again: the dialog comes with Beta.
