@@ -52,6 +52,34 @@ Bytes takeBlock(ByteReader &r)
     return Bytes(s.begin(), s.end());
 }
 
+// A printer record; none when it holds nothing a print system could name.
+std::optional<PrinterChoice> readPrinter(const Bytes &block)
+{
+    ByteReader p(block, std::string(kContext) + " printer");
+    const std::int32_t length = p.i32();
+    if (length < 0 || static_cast<std::size_t>(length) > p.remaining())
+        p.fail("printer name of " + std::to_string(length) + " bytes");
+    PrinterChoice printer;
+    printer.name = p.bytes(static_cast<std::size_t>(length));
+    printer.copies = p.i32();
+    printer.duplex = p.i32();
+    printer.colour = p.i32();
+    if (printer.copies < 1)
+        return std::nullopt;
+    return printer;
+}
+
+Bytes printerRecord(const PrinterChoice &printer)
+{
+    ByteWriter w;
+    w.i32(static_cast<std::int32_t>(printer.name.size()));
+    w.bytes(printer.name.data(), printer.name.size());
+    w.i32(printer.copies);
+    w.i32(printer.duplex);
+    w.i32(printer.colour);
+    return w.take();
+}
+
 void readPages(ByteReader &r, PageSet &set, PageReadResult &result, PrintableSize printable,
                PictureForm form)
 {
@@ -102,6 +130,8 @@ void readPages(ByteReader &r, PageSet &set, PageReadResult &result, PrintableSiz
                 if (paper.widthTenthMm > 0 && paper.heightTenthMm > 0 &&
                     paper.widthTenthMm <= 100000 && paper.heightTenthMm <= 100000)
                     set.paper = paper;
+            } else if (tag == kPrinterTag) {
+                set.printer = readPrinter(block);
             } else if (auto object = readRecord(tag, block, printable, form)) {
                 object->selected = false;
                 working.push_back(std::move(object));
@@ -115,7 +145,8 @@ void readPages(ByteReader &r, PageSet &set, PageReadResult &result, PrintableSiz
 } // namespace
 
 PageSet::PageSet(const PageSet &other)
-    : printerNames(other.printerNames), printerMode(other.printerMode), paper(other.paper)
+    : printerNames(other.printerNames), printerMode(other.printerMode), paper(other.paper),
+      printer(other.printer)
 {
     pages.clear();
     for (const Page &p : other.pages) {
@@ -169,6 +200,8 @@ Bytes writePageDocument(const PageSet &set)
                 paper.i32(set.paper->landscape);
                 putEntry(w, kPaperTag, paper.data());
             }
+            if (set.printer)
+                putEntry(w, kPrinterTag, printerRecord(*set.printer));
         }
         w.i32(kEndOfPage);
     }

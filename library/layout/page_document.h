@@ -5,7 +5,8 @@
 //   a page: object entries {kind number, length L, L bytes of the object's record}; after the
 //   objects of page 1 the printer entries; then -1.
 // Printer entries: tags 1 and 2 hold another platform's printer blocks, kept byte for byte and
-// never interpreted; tag 3 is this program's paper (width and height in 0.1 mm, orientation).
+// never interpreted; tag 3 is this program's paper (width and height in 0.1 mm, orientation);
+// tag 4 its printer (the name's length and bytes, copies, duplex, colour mode).
 // An older form has no header: the records of one page, then -1.
 
 #include "library/layout/page_object.h"
@@ -24,6 +25,7 @@ inline constexpr std::int32_t kEndOfPage = -1;
 inline constexpr std::int32_t kPrinterNamesTag = 1;
 inline constexpr std::int32_t kPrinterModeTag = 2;
 inline constexpr std::int32_t kPaperTag = 3;
+inline constexpr std::int32_t kPrinterTag = 4;
 // The page spin goes to 100.
 inline constexpr std::int32_t kMaxPages = 100;
 
@@ -37,6 +39,17 @@ struct Paper
     friend bool operator==(const Paper &, const Paper &) = default;
 };
 
+// The printer the last print was made on, with its settings; an empty name is a PDF file in
+// place of a printer. The numbers are the print system's own (copies, duplex mode, colour mode).
+struct PrinterChoice
+{
+    std::string name;
+    std::int32_t copies = 1;
+    std::int32_t duplex = 0;
+    std::int32_t colour = 1;
+    friend bool operator==(const PrinterChoice &, const PrinterChoice &) = default;
+};
+
 struct PageSet
 {
     std::vector<Page> pages = std::vector<Page>(1); // front-most object first; never empty
@@ -44,6 +57,7 @@ struct PageSet
     std::optional<Bytes> printerNames;
     std::optional<Bytes> printerMode;
     std::optional<Paper> paper;
+    std::optional<PrinterChoice> printer;
 
     PageSet() = default;
     PageSet(PageSet &&) = default;

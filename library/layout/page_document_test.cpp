@@ -108,6 +108,11 @@ const ImageCase kImages[] = {
              entry(kPrinterModeTag, Bytes(20, 7)), entry(kPaperTag, ints({2970, 4200, 1})),
              ints({kEndOfPage, kEndMark})}),
      {{}}},
+    {"printer_with_its_settings",
+     concat({ints({kStartMark, 1}), entry(kPaperTag, ints({2100, 2970, 0})),
+             entry(kPrinterTag, concat({ints({4}), Bytes{'B', 'e', 't', 'a'}, ints({2, 1, 0})})),
+             ints({kEndOfPage, kEndMark})}),
+     {{}}},
     {"embedded_item_keeps_its_index",
      concat({ints({kStartMark, 1}), entry(kindnum::Ole, concat({baseRecord(kRect, 0), ints({4})})),
              ints({kEndOfPage, kEndMark})}),
@@ -156,6 +161,24 @@ TEST(PageDocument, ObjectsComeBackWithTheirContents)
     EXPECT_EQ(picture.picture(), kOpaqueFrame);
     EXPECT_FALSE(picture.canFreeze());
     EXPECT_EQ(picture.view.base.scale, 2.5f);
+}
+
+TEST(PageDocument, PrinterComesBackWithItsSettings)
+{
+    PageSet set;
+    set.printer = PrinterChoice{"Büro 2F", 3, 2, 0};
+    PageSet read;
+    ASSERT_FALSE(readPageDocument(writePageDocument(set), read).damaged);
+    EXPECT_EQ(read.printer, set.printer);
+    // A PDF file in place of a printer has no name.
+    set.printer = PrinterChoice{};
+    ASSERT_FALSE(readPageDocument(writePageDocument(set), read).damaged);
+    EXPECT_EQ(read.printer, PrinterChoice{});
+    // A name running past its record damages the document.
+    const Bytes bad = concat({ints({kStartMark, 1}),
+                              entry(kPrinterTag, concat({ints({40}), Bytes{'B'}, ints({1, 0, 1})})),
+                              ints({kEndOfPage, kEndMark})});
+    EXPECT_TRUE(readPageDocument(bad, read).damaged);
 }
 
 TEST(PageDocument, OldFormIsOnePageAndIsWrittenWithHeader)

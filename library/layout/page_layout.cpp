@@ -304,10 +304,20 @@ bool overAnother(const Page &page, const PageObject *self, const LayoutRect &r)
                        [&](const auto &o) { return o.get() != self && overlaps(r, o->rect); });
 }
 
+// The area `a` and `b` have in common.
+std::int64_t overlapArea(const LayoutRect &a, const LayoutRect &b)
+{
+    const std::int64_t w = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const std::int64_t h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
 // Where the legend `self` (none while it is being made) of `size` stands by `picture`, its top
 // level with the picture's: left of it where that place is on the page and over no other object
 // (a legend over a neighbouring picture printed its labels over that picture's colours), else
-// right of it, else inside the picture's frame at its left; always on the page.
+// right of it. With room on neither side it stays beside the picture on the side where, moved
+// inside the page edge, it hides the least of the picture (the left on a tie): a legend laid over
+// the picture's corner hid the very results it explains. Always on the page.
 LayoutRect legendPlace(const Page &page, const PageObject *self, const PictureObject &picture,
                        const LayoutRect &size, PrintableSize printable)
 {
@@ -320,7 +330,9 @@ LayoutRect legendPlace(const Page &page, const PageObject *self, const PictureOb
         if (kept.left == at.left && !overAnother(page, self, kept))
             return kept;
     }
-    return keptOnPage(size.moved(p.left - size.left, p.top - size.top), printable);
+    const LayoutRect left = keptOnPage(beside[0], printable);
+    const LayoutRect right = keptOnPage(beside[1], printable);
+    return overlapArea(right, p) < overlapArea(left, p) ? right : left;
 }
 
 } // namespace

@@ -273,8 +273,8 @@ struct LegendPlaceCase
 };
 
 // A page 600 x 800 units; legends 40 x 90, made left of the picture, tops level, where that is
-// on the page and over no other object; else right of it; else inside the picture at its left.
-// The picture stays where it is.
+// on the page and over no other object; else right of it; else beside it on the side where,
+// moved inside the page edge, it covers the least of the picture. The picture stays where it is.
 const LegendPlaceCase kLegendPlaces[] = {
     {"RoomLeftOfThePicture", {200, 100, 400, 250}, {160, 100, 200, 190}, {200, 100, 400, 250}},
     {"PictureNearTheLeftEdge", {15, 100, 300, 250}, {300, 100, 340, 190}, {15, 100, 300, 250}},
@@ -294,9 +294,11 @@ const LegendPlaceCase kLegendPlaces[] = {
      {0, 200, 290, 350}},
     {"NeighboursOnBothSides",
      {200, 100, 400, 250},
-     {200, 100, 240, 190},
+     {160, 100, 200, 190},
      {200, 100, 400, 250},
      {150, 50, 450, 120}},
+    {"NoRoomOnEitherSide", {30, 100, 570, 250}, {0, 100, 40, 190}, {30, 100, 570, 250}},
+    {"LessRoomOnTheLeft", {10, 100, 580, 250}, {560, 100, 600, 190}, {10, 100, 580, 250}},
     {"PictureAcrossThePage", {0, 100, 600, 250}, {0, 100, 40, 190}, {0, 100, 600, 250}},
     {"PictureAcrossAndOffThePage", {-50, 100, 650, 250}, {0, 100, 40, 190}, {-50, 100, 650, 250}},
 };
@@ -375,7 +377,8 @@ TEST(LayoutLegends, OneMovedOffThePageComesBack)
     other->rect = {220, 50, 500, 300};
     PageObject *neighbour = l.add(std::move(other));
     l.keepLegendsInStep({2}, legendRect, PictureForm::Result, {600, 800});
-    EXPECT_EQ(legend->rect, (LayoutRect{10, 100, 50, 190})) << "inside its picture, at the left";
+    EXPECT_EQ(legend->rect, (LayoutRect{210, 100, 250, 190}))
+        << "beside its picture, on the side where it covers none of it";
     l.setCurrent(neighbour);
     l.removeCurrent();
     picture.rect = {200, 100, 400, 250};

@@ -11,6 +11,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,65 @@ void applyPaper(QPrinter &printer, const PageSet &set)
     printer.setPageLayout(QPageLayout(size, orientation,
                                       QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
                                       QPageLayout::Millimeter));
+}
+
+namespace {
+
+// The system's default printer (its first one when it names none), or PDF output without any.
+void takeDefaultPrinter(QPrinter &printer, const QStringList &present)
+{
+    QString fallback = QPrinterInfo::defaultPrinterName();
+    if (fallback.isEmpty() && !present.isEmpty())
+        fallback = present.front();
+    if (fallback.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        return;
+    }
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(fallback);
+}
+
+} // namespace
+
+void selectPrinter(QPrinter &printer, const std::optional<PrinterChoice> &choice)
+{
+    if (!choice)
+        return;
+    const QStringList present = QPrinterInfo::availablePrinterNames();
+    const QString name = QString::fromStdString(choice->name);
+    if (name.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    } else if (present.contains(name)) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(name);
+    } else {
+        takeDefaultPrinter(printer, present);
+    }
+    printer.setCopyCount(std::max(1, choice->copies));
+    printer.setDuplex(static_cast<QPrinter::DuplexMode>(choice->duplex));
+    printer.setColorMode(static_cast<QPrinter::ColorMode>(choice->colour));
+}
+
+bool validatePrinter(QPrinter &printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return false;
+    const QStringList present = QPrinterInfo::availablePrinterNames();
+    if (present.contains(printer.printerName()))
+        return false;
+    takeDefaultPrinter(printer, present);
+    return true;
+}
+
+PrinterChoice printerChoice(const QPrinter &printer)
+{
+    PrinterChoice c;
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        c.name = printer.printerName().toStdString();
+    c.copies = printer.copyCount();
+    c.duplex = static_cast<std::int32_t>(printer.duplex());
+    c.colour = static_cast<std::int32_t>(printer.colorMode());
+    return c;
 }
 
 PrintableSize printableSize(const QPrinter &printer)

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QPrinter;
 
@@ -42,6 +43,14 @@ QString defaultPdfPath(const QString &modelPath);
 // The paper of a layout as a printer takes it (A4 portrait without one), with the margins the
 // layout's printable area leaves.
 void applyPaper(QPrinter &printer, const PageSet &set);
+// The printer a page document names, with its settings, selected on `printer` and validated;
+// none named: the printer stays as it is.
+void selectPrinter(QPrinter &printer, const std::optional<PrinterChoice> &choice);
+// A printer the system no longer has gives way to the system's default printer (PDF output
+// when it has none); true when it did. Asked whenever a printer is about to be used.
+bool validatePrinter(QPrinter &printer);
+// The printer selected on `printer`, with its settings.
+PrinterChoice printerChoice(const QPrinter &printer);
 // The printable size of a printer in layout units.
 PrintableSize printableSize(const QPrinter &printer);
 

@@ -146,6 +146,9 @@ void PageLayoutScreen::enterPageDocument()
     {
         PageSet probe;
         readPageDocument(m_host.pageDocument(), probe, {}, m_host.pictureForm());
+        // The printer of the last print, before the paper: another printer brings its own.
+        selectPrinter(*m_printer, probe.printer);
+        m_enteredPrinter = probe.printer;
         applyPaper(*m_printer, probe);
     }
     m_printable = printableSize(*m_printer);
@@ -249,9 +252,12 @@ void PageLayoutScreen::writeBack()
         settings.persistFlag.setValue((m_grid.snap ? kPersistSnap : 0) |
                                       (m_grid.show ? kPersistShowGrid : 0));
     }
-    // The paper chosen for printing stays with the page document, though it changes nothing
-    // the program must save for it.
-    if (!m_changed && m_layout.pages().paper == m_enteredPaper)
+    // The paper and the printer chosen for printing stay with the page document, though they
+    // change nothing the program must save for them.
+    PageSet &pages = m_layout.pages();
+    if (m_printerChosen || pages.printer)
+        pages.printer = printerChoice(*m_printer);
+    if (!m_changed && pages.paper == m_enteredPaper && pages.printer == m_enteredPrinter)
         return;
     m_layout.setCurrent(nullptr);
     m_host.pageDocument() = writePageDocument(m_layout.pages());
@@ -444,6 +450,7 @@ void PageLayoutScreen::showPage(int n)
 PrintResult PageLayoutScreen::printRange(int from, int to)
 {
     m_objects->finishTextEdit();
+    keepPrinterValid();
     m_printer->setDocName(printJobName(m_host.modelPath()));
     return printPages(*m_printer, m_layout.pages(), from, to, m_host, printCancelled);
 }
@@ -452,11 +459,13 @@ void PageLayoutScreen::onPrint()
 {
     m_objects->finishTextEdit();
     const std::string pdf = kx::ui::pathBytes(defaultPdfPath(m_host.modelPath()));
+    keepPrinterValid();
     kx::ui::PdfOutput::propose(*m_printer, pdf);
     const QPageLayout before = m_printer->pageLayout();
     int from = 1, to = m_layout.pageCount();
     if (!askPrint(*m_printer, from, to))
         return;
+    m_printerChosen = true;
     kx::ui::PdfOutput output(*m_printer, pdf);
     // Another paper: the page is laid out for it before anything is printed.
     notePaper(before);
@@ -506,10 +515,22 @@ bool PageLayoutScreen::notePaper(const QPageLayout &before)
     return true;
 }
 
+void PageLayoutScreen::keepPrinterValid()
+{
+    if (!validatePrinter(*m_printer))
+        return;
+    applyPaper(*m_printer, m_layout.pages());
+    relayout();
+}
+
 void PageLayoutScreen::onPrinterSettings()
 {
+    keepPrinterValid();
     const QPageLayout before = m_printer->pageLayout();
-    if (askPrinterSettings(*m_printer) != QDialog::Accepted || !notePaper(before))
+    if (askPrinterSettings(*m_printer) != QDialog::Accepted)
+        return;
+    m_printerChosen = true;
+    if (!notePaper(before))
         return;
     m_layout.setModified();
     touched();

@@ -123,6 +123,8 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void onPrint();
     void onPrinterSettings();
+    // A printer gone from the system gives way to the default one, laid out for the page's paper.
+    void keepPrinterValid();
     // The printer's paper becomes the layout's when it differs from `before`; true then.
     bool notePaper(const QPageLayout &before);
     void onGrid();
@@ -137,6 +139,8 @@ private:
     PrintableSize m_printable;
     LayoutRect m_paper;                  // the sheet around the printable area
     std::optional<Paper> m_enteredPaper; // the document's paper when the screen was entered
+    std::optional<PrinterChoice> m_enteredPrinter; // and its printer
+    bool m_printerChosen = false;                  // in a print or printer settings dialog
     LayoutMapping m_mapping;
     GridSettings m_grid;
     bool m_changed = false;

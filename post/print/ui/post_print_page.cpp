@@ -113,23 +113,32 @@ public:
         w->canvas()->update();
     }
     std::vector<int> legendWindows() const override { return {WndConter, WndColor}; }
+    // The window's legend in page units: its pixels at the page's 100 % (a pixel of the page
+    // on screen is not a unit of the page).
     LayoutRect legendRect(int index) const override
     {
         const CPostWnd *w = m_frame.GetResultWnd(index);
         const QRect r = w ? w->GetLegendRect() : QRect();
         if (r.isEmpty())
             return LayoutHost::legendRect(index);
-        return {0, 0, r.width(), r.height()};
+        const layout::LayoutMapping fullSize;
+        return {0, 0, fullSize.lengthToLayout(r.width()), fullSize.lengthToLayout(r.height())};
     }
     void drawLegend(QPainter &p, int index, const LayoutRect &frame) override
     {
         CPostWnd *w = m_frame.GetResultWnd(index);
         if (!w || !m_frame.document().isLoaded())
             return;
-        // On white: a legend with no room beside its picture stands inside its frame.
+        // On white: a legend with no room beside its picture may stand over it.
         p.fillRect(QRect(frame.left, frame.top, frame.width(), frame.height()), Qt::white);
-        const QPoint origin(frame.left, frame.top);
+        // The window draws its legend in its pixels, made page units as legendRect() made them.
+        p.save();
+        p.translate(frame.left, frame.top);
+        const double unitsPerPixel = 1.0 / layout::LayoutMapping().pixelsPerUnit();
+        p.scale(unitsPerPixel, unitsPerPixel);
+        const QPoint origin(0, 0);
         w->DrawLegend(p, &origin);
+        p.restore();
     }
     TextSource textSource() const override
     {

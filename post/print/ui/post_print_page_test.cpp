@@ -140,6 +140,12 @@ TEST_F(PostPrintPage, ContourPictureIsDrawnByItsWindowAndKeptInTheImage)
     else
         EXPECT_EQ(legend->rect.left, picture->rect.right);
     EXPECT_EQ(legend->rect.top, picture->rect.top);
+    // As large on the page as the window's legend is on a screen (units of 0.3 mm, not pixels).
+    const QSize pixels = frame->GetResultWnd(WndConter)->GetLegendRect().size();
+    ASSERT_FALSE(pixels.isEmpty());
+    const layout::LayoutMapping fullSize;
+    EXPECT_EQ(legend->rect.width(), fullSize.lengthToLayout(pixels.width()));
+    EXPECT_EQ(legend->rect.height(), fullSize.lengthToLayout(pixels.height()));
     EXPECT_FALSE(s->action(layout::lcmd::Delete)->isEnabled());
     EXPECT_EQ(picture->form, layout::PictureForm::Result);
     EXPECT_EQ(picture->kindNumber(), layout::kindnum::FirstResultPicture);

@@ -1,0 +1,128 @@
+// The printer of the layout screen on printers the test provides: the one chosen for a print is
+// the one of the next print and of the next visit (the page document keeps it), and a printer
+// taken away from the system gives way to the default one.
+#include "library/layout/ui/page_layout_screen.h"
+#include "library/layout/ui/testing/test_print_system.h"
+#include "platform/testing/outside_tools.h"
+
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+namespace kx::layout::ui {
+namespace {
+
+using testing::TestPrintSystem;
+
+class PageDocumentHost : public LayoutHost
+{
+public:
+    Bytes &pageDocument() override { return document; }
+    void layoutChanged() override {}
+    Bytes document;
+};
+
+// A visit of the layout screen: prints once through the print command, the print dialog
+// answered by `choose` (which may pick another printer), and leaves. What the screen said.
+QStringList printOnce(LayoutHost &host, const std::function<void(QPrinter &)> &choose,
+                      QString *printerOnEntry = nullptr)
+{
+    QStringList said;
+    PageLayoutScreen screen(host);
+    if (printerOnEntry)
+        *printerOnEntry = screen.printer().printerName();
+    screen.ask = [&said](const QString &text, bool) {
+        said << text;
+        return true;
+    };
+    screen.askPrint = [&choose](QPrinter &p, int &from, int &to) {
+        choose(p);
+        from = to = 1;
+        return true;
+    };
+    screen.runCommand(lcmd::Print);
+    screen.leave();
+    return said;
+}
+
+const auto kAsItComes = [](QPrinter &) {};
+
+TEST(LayoutPrinter, ThePrinterChosenForAPrintIsTheOneOfTheNextVisit)
+{
+    TestPrintSystem system({"Alpha", "Beta"});
+    KX_REQUIRE_OUTSIDE_TOOL(system.running(), "The CUPS scheduler (cupsd, lpadmin)");
+    PageDocumentHost host;
+    QString entered;
+    EXPECT_EQ(printOnce(
+                  host,
+                  [](QPrinter &p) {
+                      p.setPrinterName(QStringLiteral("Beta"));
+                      p.setColorMode(QPrinter::GrayScale);
+                  },
+                  &entered),
+              QStringList());
+    EXPECT_EQ(entered, QStringLiteral("Alpha")) << "the system's default at first";
+    ASSERT_TRUE(system.waitForJobs(QStringLiteral("Beta"), 1));
+
+    // The next visit starts on Beta with its settings, and prints there as the dialog comes.
+    EXPECT_EQ(printOnce(host, kAsItComes, &entered), QStringList());
+    EXPECT_EQ(entered, QStringLiteral("Beta"));
+    ASSERT_TRUE(system.waitForJobs(QStringLiteral("Beta"), 2));
+    EXPECT_EQ(system.jobs(QStringLiteral("Alpha")), 0);
+
+    // The page document holds it, so the model file that stores the document keeps it.
+    PageSet set;
+    ASSERT_FALSE(readPageDocument(host.document, set).damaged);
+    ASSERT_TRUE(set.printer.has_value());
+    EXPECT_EQ(set.printer->name, "Beta");
+    EXPECT_EQ(set.printer->colour, static_cast<std::int32_t>(QPrinter::GrayScale));
+    PageDocumentHost reopened;
+    reopened.document = host.document;
+    PageLayoutScreen screen(reopened);
+    EXPECT_EQ(screen.printer().printerName(), QStringLiteral("Beta"));
+    EXPECT_EQ(screen.printer().colorMode(), QPrinter::GrayScale);
+}
+
+TEST(LayoutPrinter, APrinterTakenAwayGivesWayToTheDefaultOne)
+{
+    TestPrintSystem system({"Alpha", "Gamma"});
+    KX_REQUIRE_OUTSIDE_TOOL(system.running(), "The CUPS scheduler (cupsd, lpadmin)");
+    PageDocumentHost host;
+    QStringList said;
+    {
+        PageLayoutScreen screen(host);
+        screen.ask = [&said](const QString &text, bool) {
+            said << text;
+            return true;
+        };
+        screen.askPrint = [](QPrinter &p, int &from, int &to) {
+            p.setPrinterName(QStringLiteral("Gamma"));
+            from = to = 1;
+            return true;
+        };
+        screen.runCommand(lcmd::Print);
+        ASSERT_TRUE(system.waitForJobs(QStringLiteral("Gamma"), 1));
+        // Gone while the screen shows: the next print goes to the default printer.
+        system.remove(QStringLiteral("Gamma"));
+        screen.askPrint = [](QPrinter &p, int &from, int &to) {
+            from = to = 1;
+            return p.printerName() == QStringLiteral("Alpha");
+        };
+        screen.runCommand(lcmd::Print);
+        EXPECT_TRUE(system.waitForJobs(QStringLiteral("Alpha"), 1));
+        screen.leave();
+    }
+    EXPECT_EQ(said, QStringList()) << "no print failed";
+
+    // Stored with a printer the system no longer has: the next visit takes the default one.
+    PageSet set;
+    ASSERT_FALSE(readPageDocument(host.document, set).damaged);
+    set.printer = PrinterChoice{"Gamma"};
+    host.document = writePageDocument(set);
+    QString entered;
+    EXPECT_EQ(printOnce(host, kAsItComes, &entered), QStringList());
+    EXPECT_EQ(entered, QStringLiteral("Alpha"));
+    EXPECT_TRUE(system.waitForJobs(QStringLiteral("Alpha"), 2));
+}
+
+} // namespace
+} // namespace kx::layout::ui
