@@ -1,9 +1,15 @@
 // make_examples OUTDIR: writes the example models square.pmxl (one step, no mesh),
 // square_mesh.pmxl (one step with a 2 × 2 mesh) and excavation.pmxl (two steps: the second
-// excavates the upper layer).
+// excavates the upper layer). OUTDIR is the name the user gave: decided once as an output name
+// is (another user's link in a shared folder refused), made when missing, and the models go into
+// the folder it reached; a folder refused or not made stops the tool with its reason (status 1).
 
+#include "library/errors/file_reason.h"
+#include "library/strings/string_table.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
+#include "model/resources/model_string_ids.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/files/file_tree.h"
 #include "platform/process/tool_arguments.h"
 
@@ -27,6 +33,17 @@ bool write(model::ModelData &st, const std::string &path, bool create)
     return r.ok;
 }
 
+// The folder operand refused or not made: said as a model write's refusal, the operand named.
+int refuseFolder(const std::string &operand, int error)
+{
+    std::cerr << "make_examples: "
+              << withWriteErrorReason(kx::text(modelstr::CannotWriteModel) +
+                                          writeErrorReason(error, operand),
+                                      error, operand)
+              << '\n';
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -36,8 +53,13 @@ int main(int argc, char **argv)
         return *status;
     if (args.operands().size() != 1)
         return args.refuse();
-    const std::filesystem::path dir(args.operands()[0]);
-    platform::makeFolders(dir.string());
+    const std::string &operand = args.operands()[0];
+    std::string folder;
+    if (const int error = platform::writtenFile(operand, folder); error != 0)
+        return refuseFolder(operand, error);
+    if (const int error = platform::makeFolders(folder); error != 0)
+        return refuseFolder(operand, error);
+    const std::filesystem::path dir(folder);
     model::ModelData st;
     bool ok = true;
     model::file::buildSquareModel(st, false);
