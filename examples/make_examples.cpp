@@ -13,6 +13,7 @@
 #include "platform/files/file_tree.h"
 #include "platform/process/tool_arguments.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
 
@@ -31,6 +32,22 @@ bool write(model::ModelData &st, const std::string &path, bool create)
     if (!r.ok)
         std::cerr << path << ": " << r.message << '\n';
     return r.ok;
+}
+
+// The folder the models go into: `operand` decided as an output name is, made when missing, and
+// decided again once it is there (a link another user put at a name still missing at the first
+// look is refused too). Then named without links, so that no later change of the name
+// redirects the models; in a shared folder only the user can change it then. 0 or the errno.
+int decideFolder(const std::string &operand, std::string &folder)
+{
+    if (const int error = platform::writtenFile(operand, folder); error != 0)
+        return error;
+    if (const int error = platform::makeFolders(folder); error != 0)
+        return error;
+    if (const int error = platform::writtenFile(operand, folder); error != 0)
+        return error;
+    folder = platform::resolvedPath(folder);
+    return folder.empty() ? ENOENT : 0;
 }
 
 // The folder operand refused or not made: said as a model write's refusal, the operand named.
@@ -55,9 +72,7 @@ int main(int argc, char **argv)
         return args.refuse();
     const std::string &operand = args.operands()[0];
     std::string folder;
-    if (const int error = platform::writtenFile(operand, folder); error != 0)
-        return refuseFolder(operand, error);
-    if (const int error = platform::makeFolders(folder); error != 0)
+    if (const int error = decideFolder(operand, folder); error != 0)
         return refuseFolder(operand, error);
     const std::filesystem::path dir(folder);
     model::ModelData st;
