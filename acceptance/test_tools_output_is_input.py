@@ -2,7 +2,8 @@
 # The command-line tools typed at a shell with an output that is their own input: the mesh
 # export, the thumbnailer and the drawing import each refuse a name that is the file they read
 # (as typed, by a second name of it, through a link, after a folder link and ".."), say why on
-# standard error and end with status 2; the folder is as it was, every byte and every link. An
+# standard error in the string table's words, the output named and the English account below,
+# and end with status 2; the folder is as it was, every byte and every link. An
 # import into a model saved in place is still done, and the thumbnail at a link to the model
 # replaces the link and leaves the model.
 import hashlib
@@ -13,6 +14,8 @@ import subprocess
 import kxaccept
 from kxaccept import check
 
+SAID = "出力先は読み込むファイルそのもの (同じファイルの別の名前かリンク) です。何も書き込みません。"
+ACCOUNT = "the output is the "
 DRAWING = ("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0.0\n20\n0.0\n11\n10.0\n21\n0.0\n"
            "0\nENDSEC\n0\nEOF\n")
 
@@ -66,7 +69,9 @@ def scenario(s):
         r = shell(folder, line)
         print(f"$ {line}\n{r.stderr}", end="")
         check(r.returncode == 2, f"`{line}` ended with {r.returncode}, not 2: {r.stderr}")
-        check("nothing written" in r.stderr, f"`{line}` did not say why: {r.stderr!r}")
+        lines = r.stderr.splitlines()
+        check(len(lines) == 3 and lines[0].endswith(SAID) and lines[2].startswith(ACCOUNT),
+              f"`{line}` did not say why in the tables' words: {r.stderr!r}")
         check(state(folder) == before, f"`{line}` changed the folder")
     dump = kxaccept.run_tool("pmxldump", os.path.join(folder, "m.pmxl"))
     check(dump.strip(), "the model no longer reads after the refusals")

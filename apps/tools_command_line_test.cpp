@@ -207,31 +207,70 @@ const Refusal kArguments[] = {
 INSTANTIATE_TEST_SUITE_P(Tools, RefusedArguments, ::testing::ValuesIn(kArguments),
                          kx::testing_support::CaseName{});
 
-class OutputIsTheInput : public ToolFiles, public ::testing::WithParamInterface<Refusal>
+// The refusal says the table's words with the output, and the English account naming the input
+// on the next line, as the tools' other refusals carry the readers' account.
+struct SameFile
+{
+    const char *name;
+    const char *tool;
+    const char *args;
+    const char *output;
+    const char *input; // as the account names it: "model file m.pmxl"
+};
+
+class OutputIsTheInput : public ToolFiles, public ::testing::WithParamInterface<SameFile>
 {
 };
 
-TEST_P(OutputIsTheInput, IsRefusedAndTheInputKept)
+TEST_P(OutputIsTheInput, IsRefusedInTheTablesWordsAndTheInputKept)
 {
-    expectRefused(GetParam().tool, GetParam().args, GetParam().said);
+    const SameFile &c = GetParam();
+    expectRefused(c.tool, c.args,
+                  std::string(c.tool) +
+                      ": 出力先は読み込むファイルそのもの (同じファイルの別の名前かリンク) です。"
+                      "何も書き込みません。\n対象: " +
+                      c.output + "\nthe output is the " + c.input + " itself\n");
 }
 
-const Refusal kSameFile[] = {
-    {"ExportOverTheModel", "meshexport", "m.pmxl m.pmxl", "nothing written"},
-    {"ExportOverASecondName", "meshexport", "m.pmxl hard.pmxl", "nothing written"},
-    {"ExportThroughALink", "meshexport", "m.pmxl chain.pmxl", "nothing written"},
-    {"ExportOverDotDotAfterALink", "meshexport", "m.pmxl lnk/../m.pmxl", "nothing written"},
-    {"ExportOverTheModelReadByALink", "meshexport", "link.pmxl m.pmxl", "nothing written"},
-    {"ThumbnailOverTheModel", "kxshell-thumb", "m.pmxl m.pmxl", "nothing written"},
-    {"ThumbnailOverASecondName", "kxshell-thumb", "-s 32 m.pmxl hard.pmxl", "nothing written"},
-    {"ThumbnailOverTheModelReadByALink", "kxshell-thumb", "chain.pmxl m.pmxl", "nothing written"},
-    {"ImportOverTheDrawing", "dxfimport", "s.dxf s.dxf", "nothing written"},
-    {"ImportThroughALinkToTheDrawing", "dxfimport", "s.dxf s-link.dxf", "nothing written"},
-    {"ImportIntoAModelOverTheDrawing", "dxfimport", "--into m.pmxl s.dxf s.dxf", "nothing written"},
+const SameFile kSameFile[] = {
+    {"ExportOverTheModel", "meshexport", "m.pmxl m.pmxl", "m.pmxl", "model file m.pmxl"},
+    {"ExportOverASecondName", "meshexport", "m.pmxl hard.pmxl", "hard.pmxl", "model file m.pmxl"},
+    {"ExportThroughALink", "meshexport", "m.pmxl chain.pmxl", "chain.pmxl", "model file m.pmxl"},
+    {"ExportOverDotDotAfterALink", "meshexport", "m.pmxl lnk/../m.pmxl", "lnk/../m.pmxl",
+     "model file m.pmxl"},
+    {"ExportOverTheModelReadByALink", "meshexport", "link.pmxl m.pmxl", "m.pmxl",
+     "model file link.pmxl"},
+    {"ThumbnailOverTheModel", "kxshell-thumb", "m.pmxl m.pmxl", "m.pmxl", "model file m.pmxl"},
+    {"ThumbnailOverASecondName", "kxshell-thumb", "-s 32 m.pmxl hard.pmxl", "hard.pmxl",
+     "model file m.pmxl"},
+    {"ThumbnailOverTheModelReadByALink", "kxshell-thumb", "chain.pmxl m.pmxl", "m.pmxl",
+     "model file chain.pmxl"},
+    {"ImportOverTheDrawing", "dxfimport", "s.dxf s.dxf", "s.dxf", "drawing s.dxf"},
+    {"ImportThroughALinkToTheDrawing", "dxfimport", "s.dxf s-link.dxf", "s-link.dxf",
+     "drawing s.dxf"},
+    {"ImportIntoAModelOverTheDrawing", "dxfimport", "--into m.pmxl s.dxf s.dxf", "s.dxf",
+     "drawing s.dxf"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tools, OutputIsTheInput, ::testing::ValuesIn(kSameFile),
                          kx::testing_support::CaseName{});
+
+// "meshexport m.pmxl /dev/stdout | cat": the pipe behind the descriptor is no file to replace,
+// and the refusal says so, not that a folder named by the link's text "pipe:[N]" is missing.
+TEST_F(ToolFiles, AnOutputThatIsAPipeIsNoFileToReplace)
+{
+    const std::string err = capture.file("stderr"), status = capture.file("status");
+    const std::string line = "cd '" + work.path().string() +
+                             "' && { " KX_BIN_DIR "/meshexport m.pmxl /dev/stdout 2>'" + err +
+                             "'; echo $? >'" + status + "'; } | cat >/dev/null";
+    ASSERT_EQ(std::system(line.c_str()), 0);
+    EXPECT_EQ(readBytes(status), "1\n");
+    EXPECT_NE(readBytes(err).find("同じ名前で、ファイルではないもの (名前付きパイプやデバイス) "
+                                  "があります。"),
+              std::string::npos)
+        << readBytes(err);
+    EXPECT_EQ(readBytes(err).find("フォルダがありません"), std::string::npos) << readBytes(err);
+}
 
 // What names the input only on the way stays allowed: a model saved in place after an import
 // into it, and a thumbnail at a link to the model, which replaces the link and leaves the model.

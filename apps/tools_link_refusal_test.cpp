@@ -218,4 +218,69 @@ TEST_P(ToolAtAnotherUsersName, SaysAnotherUserHoldsTheName)
 INSTANTIATE_TEST_SUITE_P(Writers, ToolAtAnotherUsersName, ::testing::ValuesIn(kHeldNames),
                          kx::testing_support::CaseName{});
 
+// make_examples' folder is the last name the user gave: another user's link there to the user's
+// own folder is refused as an output name's link is, naming that link, and a folder that cannot
+// be made stops the tool with its one reason; no model is written or changed.
+enum class AtTheFolder { OthersLinkToMyFolder, FileAtTheName, FileOnTheWay };
+
+struct FolderCase
+{
+    const char *name;
+    AtTheFolder at;
+    const char *operand;
+    const char *reason;
+};
+
+class FolderOperand : public ::testing::TestWithParam<FolderCase>
+{
+};
+
+TEST_P(FolderOperand, IsRefusedOnceNamingItAndNoModelChanges)
+{
+    const FolderCase &c = GetParam();
+    if (c.at == AtTheFolder::OthersLinkToMyFolder && ::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    TempDir work;
+    std::string err;
+    ASSERT_EQ(runTool(work, "make_examples mine", err), 0) << err;
+    writeBytes((work.path() / "notes").string(), "notes");
+    fs::create_directory(work.path() / "shared");
+    ASSERT_EQ(::chmod((work.path() / "shared").c_str(), 01777), 0);
+    if (c.at == AtTheFolder::OthersLinkToMyFolder) {
+        const fs::path link = work.path() / "shared" / "examples";
+        fs::create_directory_symlink(work.path() / "mine", link);
+        ASSERT_EQ(::lchown(link.c_str(), 60114, 60114), 0);
+    }
+    const auto models = folderListing(work.path() / "mine");
+    std::vector<std::string> bytes;
+    for (const std::string &m : models)
+        bytes.push_back(readBytes((work.path() / "mine" / m).string()));
+    const auto top = folderListing(work.path());
+
+    EXPECT_EQ(runTool(work, std::string("make_examples ") + c.operand, err), 1);
+
+    const std::string said = std::string(c.reason) + "\n対象: " + c.operand;
+    EXPECT_NE(err.find(said), std::string::npos) << err;
+    EXPECT_EQ(err.find(c.reason), err.rfind(c.reason)) << "said once:\n" << err;
+    for (const char *wrong : kWrongReasons) {
+        EXPECT_EQ(err.find(wrong), std::string::npos) << wrong << " in\n" << err;
+    }
+    EXPECT_EQ(folderListing(work.path() / "mine"), models);
+    for (std::size_t i = 0; i < models.size(); ++i)
+        EXPECT_EQ(readBytes((work.path() / "mine" / models[i]).string()), bytes[i]) << models[i];
+    EXPECT_EQ(readBytes((work.path() / "notes").string()), "notes");
+    EXPECT_EQ(folderListing(work.path()), top);
+}
+
+const FolderCase kFolders[] = {
+    {"OthersLinkToMyFolder", AtTheFolder::OthersLinkToMyFolder, "shared/examples",
+     kOthersLinkReason},
+    {"FileAtTheName", AtTheFolder::FileAtTheName, "notes", "同じ名前のファイルが既に存在します。"},
+    {"FileOnTheWay", AtTheFolder::FileOnTheWay, "notes/examples",
+     "パスの途中にフォルダではなくファイルがあります。"},
+};
+
+INSTANTIATE_TEST_SUITE_P(MakeExamples, FolderOperand, ::testing::ValuesIn(kFolders),
+                         kx::testing_support::CaseName{});
+
 } // namespace

@@ -133,8 +133,7 @@ int main(int argc, char **argv)
     }
     // The drawing read is never the file written, by any name; MODEL saved in place is.
     if (platform::replaceWritesOver(o->output, o->dxf)) {
-        std::cerr << "dxfimport: " << o->output << ": the output is the drawing " << o->dxf
-                  << " itself; nothing written\n";
+        std::cerr << "dxfimport: " << outputIsInputMessage(o->output, o->dxf, "drawing") << '\n';
         return kRefused;
     }
     auto store = std::make_unique<model::ModelData>();

@@ -94,6 +94,18 @@ std::string withWriteErrorReason(const std::string &message, int error, const st
     return withReason(message, writeErrorReason(error, path), path);
 }
 
+std::string outputIsInputRefusal(const std::string &output)
+{
+    return text(libstr::OutputIsInput) + text(libstr::PathLabel) + platform::readablePath(output);
+}
+
+std::string outputIsInputMessage(const std::string &output, const std::string &input,
+                                 const std::string &inputKind)
+{
+    return outputIsInputRefusal(output) + "\nthe output is the " + inputKind + " " +
+           platform::readablePath(input) + " itself";
+}
+
 std::string pathAndFileWritten(const std::string &path)
 {
     std::string out = platform::readablePath(path);

@@ -30,6 +30,21 @@ std::string writeErrorReason(int error, const std::string &path);
 
 // withFileErrorReason for a failed write of `path`, with writeErrorReason's reason.
 std::string withWriteErrorReason(const std::string &message, int error, const std::string &path);
+#ifndef Q_MOC_RUN
+template <TextId Id>
+std::string withWriteErrorReason(Id message, int error, const std::string &path)
+{
+    return withWriteErrorReason(kx::text(message), error, path);
+}
+#endif
+
+// The refusal of an output that is the file the program reads (the same name, another name of
+// the file, a link to it): the table's words with `output` in readable form.
+std::string outputIsInputRefusal(const std::string &output);
+// A tool's: outputIsInputRefusal, then the English account naming `input` as `inputKind`
+// ("model file", "drawing") on the next line.
+std::string outputIsInputMessage(const std::string &output, const std::string &input,
+                                 const std::string &inputKind);
 
 // `path` in readable form and, when a write there follows a symbolic link into another file,
 // the note that names that file: every question before such a write names the file written.

@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 
 #include <fnmatch.h>
 #include <unistd.h>
@@ -44,24 +43,21 @@ std::string joined(const std::string &folder, const std::string &name)
     return folder.empty() || folder.back() == '/' ? folder + name : folder + '/' + name;
 }
 
-// `path` without "." and ".." parts and without a closing slash ("/" stays the root).
-std::string cleanPath(const std::string &path)
-{
-    std::string out = std::filesystem::path(path).lexically_normal().string();
-    while (out.size() > 1 && out.back() == '/')
-        out.pop_back();
-    return out.empty() ? std::string(".") : out;
-}
-
 std::string currentFolder()
 {
     const std::string cwd = platform::currentFolder();
     return cwd.empty() ? std::string("/") : cwd;
 }
 
+// `path` made absolute as the system reads it (GetFullPath: "lnk/../m.pmxl" is beside the
+// folder the link leads to, never folded by its letters), without a closing slash ("/" stays
+// the root).
 std::string absolute(const std::string &path)
 {
-    return cleanPath(path.starts_with('/') ? path : joined(currentFolder(), path));
+    std::string out = GetFullPath(path.starts_with('/') ? path : joined(currentFolder(), path));
+    while (out.size() > 1 && out.back() == '/')
+        out.pop_back();
+    return out;
 }
 
 std::string parentOf(const std::string &path)
@@ -369,6 +365,11 @@ bool PathDialog::refusedFile(const std::string &path, const QString &typed)
         if (kind != platform::PathKind::Missing)
             return false;
         refuse(withArgs(kx::ui::text(libstr::OpenFileMissing), {typed}));
+        return true;
+    }
+    // The file read, reached by any name: refused before any question about replacing it.
+    if (!m_fileRead.empty() && platform::replaceWritesOver(path, m_fileRead)) {
+        refuse(QString::fromStdString(outputIsInputRefusal(path)));
         return true;
     }
     // A link at the name leads the save into the file it names: that file's folder must be

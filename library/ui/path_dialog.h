@@ -56,6 +56,9 @@ public:
                    const QString &accept);
     // A button of the caller's below the file list.
     void addButton(QPushButton *button);
+    // A save dialog never answers the file `path` names, by any name (a second name, a link):
+    // the program reads it, and the write would replace it. Said in a box; the dialog stays.
+    void refuseFileRead(std::string path) { m_fileRead = std::move(path); }
 
     // Open or Save: the file named in the name field chosen, or the folder named there entered.
     void accept() override;
@@ -84,6 +87,7 @@ private:
     std::string m_folder;
     std::string m_picked; // the name of the row clicked last (bytes)
     std::string m_chosen;
+    std::string m_fileRead;   // never the answer of a save (refuseFileRead)
     QString m_pendingRefusal; // a refusal of the start folder, said once the dialog shows
     std::vector<std::vector<std::string>> m_patterns; // each filter's name patterns
     std::vector<std::string> m_typedPatterns; // name patterns typed, used until the filter changes

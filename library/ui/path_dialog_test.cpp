@@ -59,6 +59,12 @@ protected:
         qputenv("HOME", QByteArray::fromStdString(below("sub")));
     }
     ~DialogFolder() { qputenv("HOME", m_home); }
+    // "lnk" leads into "sub/deep": "lnk/.." is "sub", not the folder listed.
+    void linkIntoSub() const
+    {
+        std::filesystem::create_directory(tmp.path() / "sub" / "deep");
+        std::filesystem::create_directory_symlink("sub/deep", tmp.path() / "lnk");
+    }
     std::string below(const std::string &name) const
     {
         return name.empty() ? tmp.path().string() : tmp.path().string() + "/" + name;
@@ -133,6 +139,8 @@ TEST_P(OpenDialogChoice, AnswersTheBytesOfTheFileClickedOrTyped)
     std::ofstream(tmp.path() / "model.pmxl") << "x";
     std::ofstream(tmp.path() / "bare") << "x";
     std::ofstream(tmp.path() / "bare.pmxl") << "x";
+    linkIntoSub();
+    std::ofstream(tmp.path() / "sub" / "reached.pmxl") << "x";
     PathDialog dlg(nullptr, PathPurpose::Open, {}, below(""), kFilter, "pmxl");
     const QString folder = readablePathText(below(""));
     QStringList refused;
@@ -163,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChooseCase{"TypedAsReadWithoutMarks", {}, "ダム/堤体.pmxl", kDam + "/" + kBody, false},
         ChooseCase{"TypedInFull", {}, "/ダム/堤体.pmxl", kDam + "/" + kBody, false},
         ChooseCase{"TypedThroughDots", {}, "sub/../ダム/堤体.pmxl", kDam + "/" + kBody, false},
+        // A ".." after a folder link climbs from where the link leads, as the system's open does.
+        ChooseCase{"TypedDotDotAfterALink", {}, "lnk/../reached.pmxl", "sub/reached.pmxl", false},
         // A file outside the filter is still opened when named.
         ChooseCase{"TypedOutsideTheFilter", {}, "notes.txt", "notes.txt", false},
         ChooseCase{"TypedMissingIsRefused", {}, "ダム/無い.pmxl", "", true},
@@ -196,6 +206,7 @@ TEST_P(SaveDialogChoice, AnswersTheBytesOfWhatWasTypedOrProposed)
     std::ofstream(tmp.path() / "sub" / "o.pmxl") << "x";
     std::filesystem::create_symlink("sub/o.pmxl", tmp.path() / "link.pmxl");
     std::filesystem::create_symlink(tmp.path() / "sub" / "new.pmxl", tmp.path() / "dangling.pmxl");
+    linkIntoSub();
     PathDialog dlg(nullptr, PathPurpose::Save, {}, below(c.start), QString(), "pmxl");
     std::optional<QString> asked;
     auto answer = testing::answerNextModal<PathDialog>([&](PathDialog *d) {
@@ -247,7 +258,18 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"SaveOntoADanglingLinkAnsweredYes", "", "dangling.pmxl", true, "dangling.pmxl",
                  libstr::CreateLinkTargetQuestion, "dangling.pmxl", "sub/new.pmxl"},
         SaveCase{"SaveOntoADanglingLinkAnsweredNo", "", "dangling", false, "",
-                 libstr::CreateLinkTargetQuestion, "dangling.pmxl", "sub/new.pmxl"}),
+                 libstr::CreateLinkTargetQuestion, "dangling.pmxl", "sub/new.pmxl"},
+        // A ".." after a folder link climbs from where the link leads: the file asked about is
+        // the one the system writes, never the one the letters fold to.
+        SaveCase{"SaveDotDotAfterALinkBesideTheFolderReached",
+                 "",
+                 "lnk/../model.pmxl",
+                 false,
+                 "sub/model.pmxl",
+                 {},
+                 ""},
+        SaveCase{"SaveOverDotDotAfterALinkAsksForTheFileReached", "", "lnk/../o.pmxl", true,
+                 "sub/o.pmxl", libstr::ReplaceFileQuestion, "sub/o.pmxl"}),
     kx::testing_support::CaseName{});
 
 struct RefusalCase

@@ -1,6 +1,7 @@
 #include "library/ui/pdf_output.h"
 
 #include "library/ui/path_text.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/files/file_tree.h"
 
 #include <QDir>
@@ -46,7 +47,9 @@ int PdfOutput::finish()
     // The printer lets go of its file when it is told another one.
     m_printer.setOutputFileName(m_shown);
     const std::string from = pathBytes(m_temp);
-    const int error = platform::moveFile(from, m_path);
+    int error = platform::mayReplaceNow(m_path);
+    if (error == 0)
+        error = platform::moveFile(from, m_path);
     m_temp.clear();
     if (error != 0)
         platform::removePath(from);

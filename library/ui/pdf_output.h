@@ -25,8 +25,12 @@ public:
     PdfOutput(const PdfOutput &) = delete;
     PdfOutput &operator=(const PdfOutput &) = delete;
 
-    // After the job: the PDF moved to its place; 0, or the errno of the failed move.
+    // After the job: the PDF moved to its place; 0, or the errno of the failed move. The name is
+    // decided as every writer decides an output name (mayReplaceNow): another user's file or
+    // link there is refused, and the refusal's reason says so.
     int finish();
+    // The bytes of the file the PDF is written to.
+    const std::string &path() const { return m_path; }
 
 private:
     QPrinter &m_printer;

@@ -59,8 +59,17 @@ using ReplaceContent =
 // The file `path` names after following every symbolic link (a dangling link names the file it
 // would create): the file a replace writes, its folder read as the system reads it (folder links
 // followed before a ".." climbs). Plain paths come back as they are, and a link the system would
-// not follow (another user's in a shared sticky folder) comes back as the link.
+// not follow (another user's in a shared sticky folder) comes back as the link, as does a link
+// whose text names no file though the system reaches one through it (an open descriptor's name
+// under /proc, whose text reads "pipe:[N]").
 std::string resolveLinks(const std::string &path);
+
+// The name a write of `path` reaches: resolveLinks's, each link decided by one look as a replace
+// decides it; 0, or the errno why a write stops on the way (EACCES at another user's link in a
+// shared folder or a link that changed while it was read, which stopsAtOthersLink then tells;
+// ELOOP past the links the system follows). A folder operand, into which a tool writes its
+// files, is taken by it as an output name is: the files go into the folder it reached.
+int writtenFile(const std::string &path, std::string &target);
 
 // `path` made absolute with its folders read as the system reads them (each folder link followed
 // before a ".." after it climbs) and its last name kept as given, which may be a link: the file

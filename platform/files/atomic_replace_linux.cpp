@@ -213,27 +213,23 @@ std::string followLinks(const std::string &path, int *refusal)
         }
         // Not read by letters: "here/../o" through a link "here" to another folder leads
         // beside that folder, where the system writes.
-        p = withRealFolder(to->is_absolute() ? *to : p.parent_path() / *to);
+        fs::path next = withRealFolder(to->is_absolute() ? *to : p.parent_path() / *to);
+        // A link that reaches a file its text does not name (an open descriptor's "pipe:[N]"
+        // under /proc) is that file's only name: the text is no path to write.
+        struct stat reached
+        {
+        };
+        if (::lstat(next.c_str(), &reached) != 0 && ::stat(p.c_str(), &reached) == 0)
+            break;
+        p = std::move(next);
     }
     return p.string();
 }
 
-// The file a replace of `path` writes, or why it writes none (followLinks).
 // The path whose last write on this thread was refused at a link (another user's, or one that
 // changed while it was read): the refusal's message must name that cause even once the link is
 // gone again, as a racing user leaves it.
 thread_local std::string t_refusedAtLink;
-
-int writtenFile(const std::string &path, std::string &target)
-{
-    int refusal = 0;
-    target = followLinks(path, &refusal);
-    if (refusal == EACCES)
-        t_refusedAtLink = path;
-    else if (t_refusedAtLink == path)
-        t_refusedAtLink.clear();
-    return refusal;
-}
 
 // Whether the entry at `target` may not be replaced by this user because another user holds it
 // in a folder with the sticky bit (only the entry's or the folder's owner may rename over it), or
@@ -265,6 +261,17 @@ int refusedAtName(const std::string &path, const std::string &target, int error)
 }
 
 } // namespace
+
+int writtenFile(const std::string &path, std::string &target)
+{
+    int refusal = 0;
+    target = followLinks(path, &refusal);
+    if (refusal == EACCES)
+        t_refusedAtLink = path;
+    else if (t_refusedAtLink == path)
+        t_refusedAtLink.clear();
+    return refusal;
+}
 
 std::string resolveLinks(const std::string &path)
 {

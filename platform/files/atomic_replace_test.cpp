@@ -228,7 +228,9 @@ INSTANTIATE_TEST_SUITE_P(Links, ReplaceThroughSharedFolderLink, ::testing::Value
                          kx::testing_support::CaseName{});
 
 // A FIFO, a folder or a device under the name, or behind a link there, is never replaced by a
-// file: the replace is refused and the thing stays.
+// file: the replace is refused and the thing stays. An open pipe's name under /proc (what
+// /dev/stdout leads to in "tool /dev/stdout | cat") is such a thing, not the "pipe:[N]" its link
+// reads.
 TEST(ReplaceFile, NeverReplacesAFifoAFolderOrADevice)
 {
     ::kx::testing_support::TempDir dir;
@@ -237,13 +239,21 @@ TEST(ReplaceFile, NeverReplacesAFifoAFolderOrADevice)
     const fs::path folder = dir.path() / "folder.txt";
     fs::create_directory(folder);
     fs::create_symlink("/dev/null", dir.path() / "device.txt");
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const fs::path descriptor = "/proc/self/fd/" + std::to_string(pipeEnds[1]);
+    fs::create_symlink(descriptor, dir.path() / "stdout.txt");
     const struct
     {
         fs::path path;
         int error;
-    } cases[] = {
-        {fifo, kNotAFileError}, {folder, EISDIR}, {dir.path() / "device.txt", kNotAFileError}};
+    } cases[] = {{fifo, kNotAFileError},
+                 {folder, EISDIR},
+                 {dir.path() / "device.txt", kNotAFileError},
+                 {descriptor, kNotAFileError},
+                 {dir.path() / "stdout.txt", kNotAFileError}};
     for (const auto &c : cases) {
+        EXPECT_EQ(mayReplaceNow(c.path.string()), c.error) << c.path;
         const ReplaceResult r = replaceFile(c.path.string(), Bytes("x"));
         EXPECT_FALSE(r.ok()) << c.path;
         EXPECT_EQ(r.error, c.error) << c.path;
@@ -252,6 +262,8 @@ TEST(ReplaceFile, NeverReplacesAFifoAFolderOrADevice)
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "device.txt")));
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
 }
 
 TEST(ReplaceFile, ModeIsKeptOrGiven)

@@ -21,7 +21,7 @@ int removePath(const std::string &path);
 // errno why not.
 int removeTree(const std::string &path);
 // Makes the folder `path` and the missing folders above it: 0 (also when it is there), or the
-// errno why not.
+// errno why not (EEXIST when a file or anything but a folder holds the name itself).
 int makeFolders(const std::string &path);
 
 // Whether `path` names a folder (links followed).

@@ -1,5 +1,6 @@
 #include "platform/files/file_tree.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -42,6 +43,11 @@ int makeFolders(const std::string &path)
 {
     std::error_code ec;
     fs::create_directories(path, ec);
+    // Something else under the name itself is what the system's mkdir says it is, not a file
+    // on the way.
+    if (std::error_code look;
+        ec == std::errc::not_a_directory && fs::exists(path, look) && !fs::is_directory(path, look))
+        return EEXIST;
     return ec.value();
 }
 

@@ -71,7 +71,7 @@ bool FileCommands::savePrintWorkAs(const std::string &path)
     if (savePrintWorkToFile(m_store, path, &error))
         return true;
     // The message as it was, then why the file could not be written and which it is.
-    host().messageBox(withFileErrorReason(messageText(poststr::OpenFailed), error, path),
+    host().messageBox(withWriteErrorReason(messageText(poststr::OpenFailed), error, path),
                       messageText(poststr::AppTitle), mb::Ok | mb::IconHand);
     return false;
 }

@@ -19,6 +19,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kx::post {
 namespace {
 
@@ -146,6 +149,31 @@ TEST_F(FileCommandsTest, PrintWorkGoesIntoThePickedFileOrSaysItCouldNotBeSaved)
     ASSERT_TRUE(files.run(cmd::SavePrintWork));
     EXPECT_EQ(boxes().back(), messageText(poststr::OpenFailed) + "\n" +
                                   text(libstr::ReasonFolderMissing) + "\n対象: " + shell.pick);
+}
+
+// Another user's link at the name picked, in a shared folder (sticky, writable by all): the page
+// is not written through it into the file it names, and the box says another user holds the
+// name, not that a permission is missing.
+TEST_F(FileCommandsTest, PrintWorkAtAnotherUsersLinkSaysSo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    session.open("/models/a.pmx");
+    const std::string mine = tmp.file("mine.pmxl");
+    ASSERT_TRUE(files.savePrintWorkAs(mine));
+    const std::string bytes = testing_support::readBytes(mine);
+    std::filesystem::create_directory(tmp.path() / "shared");
+    ASSERT_EQ(::chmod(tmp.file("shared").c_str(), 01777), 0);
+    shell.pick = tmp.file("shared/print.pmxl");
+    std::filesystem::create_symlink(mine, shell.pick);
+    ASSERT_EQ(::lchown(shell.pick.c_str(), 60119, 60119), 0);
+    host.boxAnswers = {id::Ok};
+    ASSERT_TRUE(files.run(cmd::SavePrintWork));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], messageText(poststr::OpenFailed) + "\n" + text(libstr::ReasonOthersLink) +
+                              "\n対象: " + shell.pick);
+    EXPECT_EQ(testing_support::readBytes(mine), bytes);
+    EXPECT_TRUE(std::filesystem::is_symlink(shell.pick));
 }
 
 TEST_F(FileCommandsTest, CloseAndExitGoThroughTheirOwners)

@@ -44,10 +44,8 @@ int main(int argc, char **argv)
     kx::platform::ReplaceOptions options;
     options.followLinks = false;
     if (kx::platform::replaceWritesOver(output, input, options)) {
-        std::fprintf(stderr,
-                     "kxshell-thumb: %s: the output is the model file %s itself; "
-                     "nothing written\n",
-                     output.c_str(), input.c_str());
+        std::fprintf(stderr, "kxshell-thumb: %s\n",
+                     kx::outputIsInputMessage(output, input, "model file").c_str());
         return 2;
     }
     const int index = kx::shell::modelFileIconIndex(input);

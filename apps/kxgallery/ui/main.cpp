@@ -27,7 +27,7 @@ int main(int argc, char **argv)
     gallery.addDialog(kx::ui::text(kx::libstr::MeshFormatEntry),
                       [](QWidget *parent) { return new kx::pre::ui::CMshOutDlg(parent, 0); });
     gallery.addDialog(kx::ui::text(kx::libstr::MeshExportEntry), [](QWidget *parent) {
-        return new kx::pre::ui::CMshOutFileDlg(parent, kx::pre::MeshExportForm::Generated);
+        return new kx::pre::ui::CMshOutFileDlg(parent, kx::pre::MeshExportForm::Generated, {});
     });
     gallery.show();
 

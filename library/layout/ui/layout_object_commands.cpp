@@ -321,7 +321,8 @@ void LayoutObjectCommands::exportPicture()
         QString message = kx::ui::withArgs(kx::ui::text(libstr::ExportFailed),
                                            {kx::ui::readablePathText(kx::ui::pathBytes(path))});
         if (error != 0)
-            message += "\n" + QString::fromStdString(fileErrorReason(error));
+            message +=
+                "\n" + QString::fromStdString(writeErrorReason(error, kx::ui::pathBytes(path)));
         m_screen.ask(message, false);
         return;
     }

@@ -490,7 +490,8 @@ void PageLayoutScreen::onPrint()
     PrintResult r = printRange(from, to);
     if (const int error = output.finish(); error != 0 && r.outcome != PrintOutcome::Failed)
         r = {PrintOutcome::Failed, 0,
-             QString::fromStdString(withFileErrorReason(libstr::PrintFailed, error, pdf))};
+             QString::fromStdString(
+                 withWriteErrorReason(libstr::PrintFailed, error, output.path()))};
     printCancelled = previous;
     progress.close();
     main->setEnabled(true);

@@ -53,6 +53,9 @@
 #include <cerrno>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kx::layout::ui {
 namespace {
 
@@ -526,6 +529,59 @@ TEST_F(LayoutScreen, ExportFreezesOnlyAfterTheFileWasWritten)
     screen->runCommand(lcmd::Copy);
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
 }
+
+// Another user's link at the name, in a shared folder (sticky, writable by all): the picture's
+// export and the PDF's move to a name Qt cannot write (a folder named in Shift_JIS) write
+// nothing through it or over it, and the box says that another user holds the name, not that a
+// permission is missing.
+enum class LayoutWrite { PictureExport, PdfMove };
+
+class LayoutWriteAtOthersLink : public LayoutScreen,
+                                public ::testing::WithParamInterface<LayoutWrite>
+{
+};
+
+TEST_P(LayoutWriteAtOthersLink, IsRefusedNamingAnotherUsersLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    testing_support::TempDir dir;
+    const std::filesystem::path shared = dir.path() / "\x83\x5f\x83\x80"; // ダム
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string victim = (dir.path() / "victim").string();
+    testing_support::writeBytes(victim, "victim");
+    const bool exporting = GetParam() == LayoutWrite::PictureExport;
+    const std::filesystem::path link = shared / (exporting ? "p.svg" : "\x92\xe7\x91\xcc.pdf");
+    std::filesystem::create_symlink(victim, link);
+    ASSERT_EQ(::lchown(link.c_str(), 60118, 60118), 0);
+    if (exporting) {
+        screen->setTool(lcmd::FirstPictureTool);
+        drag({100, 100}, {300, 200});
+        screen->askExportPath = [&] { return kx::ui::pathText(link.string()); };
+        screen->runCommand(lcmd::Export);
+    } else {
+        host.model = kx::ui::pathText((shared / "\x92\xe7\x91\xcc.pmxl").string()); // 堤体.pmxl
+        makeScreen();
+        addText({50, 50, 600, 200});
+        printFirstPageToPdf();
+    }
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(kx::ui::text(libstr::ReasonOthersLink)))
+        << asked[0].toStdString();
+    EXPECT_FALSE(asked[0].contains(kx::ui::text(libstr::ReasonNoPermission)));
+    EXPECT_EQ(testing_support::readBytes(victim), "victim");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(testing_support::folderListing(shared),
+              std::vector<std::string>{link.filename().string()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, LayoutWriteAtOthersLink,
+                         ::testing::Values(LayoutWrite::PictureExport, LayoutWrite::PdfMove),
+                         [](const auto &info) {
+                             return info.param == LayoutWrite::PictureExport ? "PictureExport"
+                                                                             : "PdfMove";
+                         });
 
 // A name typed into the export's file dialog without an extension is written with ".svg"; one
 // with an extension keeps it.

@@ -394,7 +394,7 @@ bool CPostValue::saveSelection()
             return false;
     } catch (const model::file::StorageFailure &e) {
         // The message as it was, then why the file could not be written and which it is.
-        host().messageBox(withFileErrorReason(poststr::OpenFailed, e.systemError(), path),
+        host().messageBox(withWriteErrorReason(poststr::OpenFailed, e.systemError(), path),
                           poststr::ValueOutput, mb::Ok | mb::IconExclamation);
         return false;
     } catch (const std::exception &) {

@@ -71,6 +71,7 @@
 #include <set>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kx::post::ui {
@@ -1270,6 +1271,37 @@ TEST_F(ValuesWindow, ASelectionSaveThatCannotWriteSaysWhy)
     EXPECT_EQ(host.shown[0].text, "ﾌｧｲﾙｵｰﾌﾟﾝ失敗\n" +
                                       kx::ui::text(libstr::ReasonInUse).toStdString() +
                                       "\n対象: " + file.path);
+}
+
+// The model opened through another user's link in a shared folder (sticky, writable by all):
+// the selection is not written through it, and the box says another user holds the name, not
+// that a permission is missing.
+TEST_F(ValuesWindow, ASelectionSaveAtAnotherUsersLinkSaysSo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    click(3, false);
+    click(13, true);
+    const std::filesystem::path shared =
+        std::filesystem::path(SolvedFiles::get().dir.folder()) / "shared";
+    std::filesystem::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string mine = file.path, link = (shared / "values.pmxl").string();
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(mine, link);
+    ASSERT_EQ(::lchown(link.c_str(), 60120, 60120), 0);
+    file.path = file.model().file = link;
+    ScriptedHost host;
+    host.boxAnswers = {id::Ok};
+    HostScope scope(host);
+    EXPECT_FALSE(window->saveSelection());
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text, "ﾌｧｲﾙｵｰﾌﾟﾝ失敗\n" +
+                                      kx::ui::text(libstr::ReasonOthersLink).toStdString() +
+                                      "\n対象: " + link);
+    EXPECT_TRUE(post::testing::streamOf(mine, kSelectionStream).empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    std::filesystem::remove(link);
 }
 
 using testing_support::operator<<;

@@ -96,8 +96,8 @@ int main(int argc, char **argv)
     }
     // The export replaces OUTPUT: the model it reads is never that file, by any name.
     if (kx::platform::replaceWritesOver(output, model)) {
-        std::cerr << "meshexport: " << output << ": the output is the model file " << model
-                  << " itself; nothing written\n";
+        std::cerr << "meshexport: " << kx::outputIsInputMessage(output, model, "model file")
+                  << '\n';
         return 2;
     }
     const auto exportForm = static_cast<MeshExportForm>(*form);

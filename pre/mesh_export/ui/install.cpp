@@ -10,8 +10,9 @@ void installMeshExport(EditorAreas &areas)
 {
     areas.whenFrameBuilt([](PreFrame &frame) {
         frame.installMeshExportChooser(
-            [](QWidget *parent, MeshExportForm form, MeshExportFormats &formats) {
-                CMshOutFileDlg dlg(parent, form);
+            [&frame](QWidget *parent, MeshExportForm form, MeshExportFormats &formats) {
+                const model::CPreDoc &doc = frame.store().doc();
+                CMshOutFileDlg dlg(parent, form, doc.hasFile ? doc.path : std::string());
                 if (dlg.exec() != QDialog::Accepted)
                     return std::string();
                 formats.elementNumbers = dlg.formatDialog().formats().elementNumbers;

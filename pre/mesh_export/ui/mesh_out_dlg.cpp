@@ -206,7 +206,7 @@ void CMshOutDlg::accept()
     QDialog::accept();
 }
 
-CMshOutFileDlg::CMshOutFileDlg(QWidget *parent, MeshExportForm form)
+CMshOutFileDlg::CMshOutFileDlg(QWidget *parent, MeshExportForm form, const std::string &modelFile)
     : PathDialog(parent, kx::ui::PathPurpose::Save, kx::ui::text(prestr::OtherSolverExportTitle),
                  PreProcessorSettings().CurrentDirectory.value(),
                  kx::ui::text(prestr::AnyFileFilter)),
@@ -219,6 +219,9 @@ CMshOutFileDlg::CMshOutFileDlg(QWidget *parent, MeshExportForm form)
     m_formatButton->setObjectName("6605");
     addButton(m_formatButton);
     connect(m_formatButton, &QPushButton::clicked, this, [this] { runFormatDialog(); });
+    // The export is written over the chosen file: never over the model it is made from.
+    if (!modelFile.empty())
+        refuseFileRead(modelFile);
 }
 
 void CMshOutFileDlg::runFormatDialog()

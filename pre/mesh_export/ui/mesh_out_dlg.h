@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
@@ -75,7 +77,9 @@ class CMshOutFileDlg : public kx::ui::PathDialog
 {
     Q_OBJECT
 public:
-    CMshOutFileDlg(QWidget *parent, MeshExportForm form);
+    // `modelFile`: the open model's file (bytes), which the dialog never answers; empty for a
+    // model without one.
+    CMshOutFileDlg(QWidget *parent, MeshExportForm form, const std::string &modelFile);
 
     CMshOutDlg &formatDialog() { return *m_formats; }
     QPushButton *formatButton() const { return m_formatButton; }

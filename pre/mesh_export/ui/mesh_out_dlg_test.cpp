@@ -5,11 +5,15 @@
 #include "pre/mesh_export/ui/mesh_out_dlg.h"
 
 #include "library/host/scripted_host.h"
+#include "library/resources/library_string_ids.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/testing/answer_modal.h"
 #include "library/ui/testing/input_events.h"
+#include "library/ui/testing/wait_until.h"
+#include "library/ui/ui_text.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 
@@ -20,7 +24,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -218,7 +224,7 @@ protected:
 
 TEST_F(MeshOutDialog, SaveDialogCarriesTheFormatDialogOfItsForm)
 {
-    ScriptedSaveDialog save(nullptr, MeshExportForm::QuadTri);
+    ScriptedSaveDialog save(nullptr, MeshExportForm::QuadTri, {});
     save.show();
     QApplication::processEvents();
     EXPECT_EQ(save.windowTitle(), QString::fromUtf8("他ソルバー用に出力"));
@@ -237,18 +243,18 @@ TEST_F(MeshOutDialog, SaveDialogCarriesTheFormatDialogOfItsForm)
 TEST_F(MeshOutDialog, TheSaveDialogStartsInTheCurrentDirectorySetting)
 {
     {
-        const CMshOutFileDlg save(nullptr, MeshExportForm::Generated);
+        const CMshOutFileDlg save(nullptr, MeshExportForm::Generated, {});
         EXPECT_EQ(save.folder(), QDir::currentPath().toStdString());
     }
     const kx::testing_support::TempDir dir;
     PreProcessorSettings().CurrentDirectory.setValue(dir.path().string());
-    const CMshOutFileDlg save(nullptr, MeshExportForm::Generated);
+    const CMshOutFileDlg save(nullptr, MeshExportForm::Generated, {});
     EXPECT_EQ(std::filesystem::canonical(save.folder()), std::filesystem::canonical(dir.path()));
     // A folder named in bytes that are not UTF-8 ("ダム" in Shift_JIS) is that folder.
     const std::string dam = dir.path().string() + "/\x83\x5f\x83\x80";
     std::filesystem::create_directory(dam);
     PreProcessorSettings().CurrentDirectory.setValue(dam);
-    const CMshOutFileDlg inDam(nullptr, MeshExportForm::Generated);
+    const CMshOutFileDlg inDam(nullptr, MeshExportForm::Generated, {});
     EXPECT_EQ(inDam.folder(), dam);
 }
 
@@ -256,7 +262,7 @@ TEST_F(MeshOutDialog, TheSaveDialogStartsInTheCurrentDirectorySetting)
 // literal "(&T)": a label only does so with a buddy.
 TEST_F(MeshOutDialog, TheSaveDialogsLabelsTakeTheirMnemonics)
 {
-    CMshOutFileDlg save(nullptr, MeshExportForm::Generated);
+    CMshOutFileDlg save(nullptr, MeshExportForm::Generated, {});
     save.show();
     QApplication::processEvents();
     int withMnemonic = 0;
@@ -268,6 +274,67 @@ TEST_F(MeshOutDialog, TheSaveDialogsLabelsTakeTheirMnemonics)
     }
     EXPECT_GE(withMnemonic, 2) << "the file name and file type labels";
 }
+
+// The open model's file typed as the export's output, by any name the system reaches it by: the
+// dialog says that the output is the file read, in the table's words, asks nothing about
+// replacing it, and stays open with nothing chosen.
+struct ModelNameCase
+{
+    const char *name;
+    const char *typed;
+};
+
+class MeshOutOverTheModel : public MeshOutDialog,
+                            public ::testing::WithParamInterface<ModelNameCase>
+{
+};
+
+TEST_P(MeshOutOverTheModel, IsRefusedAndTheDialogStays)
+{
+    const kx::testing_support::TempDir dir;
+    const std::filesystem::path model = dir.path() / "m.pmxl";
+    kx::testing_support::writeBytes(model.string(), "model");
+    std::filesystem::create_hard_link(model, dir.path() / "hard.pmxl");
+    std::filesystem::create_symlink("m.pmxl", dir.path() / "link.pmxl");
+    std::filesystem::create_directories(dir.path() / "deep" / "inner");
+    std::filesystem::create_directory_symlink("deep/inner", dir.path() / "lnk");
+    PreProcessorSettings().CurrentDirectory.setValue(dir.path().string());
+    CMshOutFileDlg save(nullptr, MeshExportForm::Generated, model.string());
+    QStringList said;
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        if (auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            said << b->text();
+            b->button(b->standardButtons().testFlag(QMessageBox::No) ? QMessageBox::No
+                                                                     : QMessageBox::Ok)
+                ->click();
+        }
+    });
+    boxes.start(5);
+    bool stayed = false;
+    auto answer = kx::ui::testing::answerNextModal<CMshOutFileDlg>([&](CMshOutFileDlg *d) {
+        d->findChild<QLineEdit *>("fileNameEdit")->setText(QString::fromUtf8(GetParam().typed));
+        d->findChild<QPushButton *>("saveButton")->click();
+        kx::ui::testing::waitUntil([&] { return !said.isEmpty(); }, 10000);
+        stayed = d->isVisible();
+        d->reject();
+    });
+    save.exec();
+    ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+    EXPECT_TRUE(said[0].startsWith(kx::ui::text(libstr::OutputIsInput) + "\n対象: "))
+        << said[0].toStdString();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(save.chosenPath(), "");
+    EXPECT_EQ(kx::testing_support::readBytes(model.string()), "model");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, MeshOutOverTheModel,
+                         ::testing::Values(ModelNameCase{"AsOpened", "m.pmxl"},
+                                           ModelNameCase{"ASecondName", "hard.pmxl"},
+                                           ModelNameCase{"ALinkToIt", "link.pmxl"},
+                                           ModelNameCase{"DotDotAfterAFolderLink",
+                                                         "lnk/../../m.pmxl"}),
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::pre::ui
