@@ -311,9 +311,13 @@ void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nod
                 x = std::int16_t(std::abs(x));
             st.elementAt(e, k) = x;
         }
-        if (elementNodeSlots(st.elementAt(e, 9)) == 0)
+        // The table's line elements are those of the members no region uses, made below from
+        // their segments; a line row among the solid records would stand for a member twice.
+        const int type = st.elementAt(e, 9);
+        if (elementNodeSlots(type) == 0 || etype::isLine(type))
             chk.fail("step " + std::to_string(step) + ": element " + std::to_string(e + 1) +
-                     " of type " + std::to_string(st.elementAt(e, 9)));
+                     " of type " + std::to_string(type) +
+                     (etype::isLine(type) ? " is a line element among the solid records" : ""));
         requireNodes(e, true);
     }
     auto append = [&](const segment &s, int a, int b, int c, int type) {
