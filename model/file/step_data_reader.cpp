@@ -270,6 +270,26 @@ void takeModelPart(DatValues &in, const ModelPart &p, ModelData &st, SolverView 
     takeLoads(p, st);
 }
 
+// The node coordinates of the step, x then y for each node, five nodes a record.
+void readNodeRecords(ModelData &st, const MeshImage &mi, int nodes, int step)
+{
+    long long rec = mi.word(msh::directoryRecord(step), msh::kDirNodes);
+    if (rec < msh::kFirstDataRecord) {
+        ByteReader chk(mi.m.data(), mi.m.size(), "Quiva.MSH");
+        chk.fail("node records misplaced");
+    }
+    for (int n = 0; n < nodes; n += msh::kNodesPerRecord) {
+        ByteReader r = mi.record(rec++);
+        for (int k = 0; k < msh::kNodesPerRecord; ++k) {
+            float x = r.f32(), y = r.f32();
+            if (n + k < nodes) {
+                st.NodeCoordTable[n + k] = x;
+                st.NodeCoordTable[kMaxNodes + n + k] = y;
+            }
+        }
+    }
+}
+
 void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nodes, int step)
 {
     ByteReader chk(mi.m.data(), mi.m.size(), "Quiva.MSH");
@@ -358,19 +378,7 @@ void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nod
     }
     if (e != totalElements)
         chk.fail("element count does not match the records");
-    rec = mi.word(msh::directoryRecord(step), msh::kDirNodes);
-    if (rec < msh::kFirstDataRecord)
-        chk.fail("node records misplaced");
-    for (int n = 0; n < nodes; n += msh::kNodesPerRecord) {
-        ByteReader r = mi.record(rec++);
-        for (int k = 0; k < msh::kNodesPerRecord; ++k) {
-            float x = r.f32(), y = r.f32();
-            if (n + k < nodes) {
-                st.NodeCoordTable[n + k] = x;
-                st.NodeCoordTable[kMaxNodes + n + k] = y;
-            }
-        }
-    }
+    readNodeRecords(st, mi, nodes, step);
 }
 
 StepBlockLimits stepBlockLimits(const ModelData &st)
