@@ -155,6 +155,60 @@ TEST_F(DamagedFile, AnElementNamingANodeOutsideTheNodesIsRefusedByStepElementAnd
     }
 }
 
+// The square with a wire in no region along its rising diagonal (chain 1, 11, 21): its element
+// is made from the chain after the four solid records. A solid record whose type word says wire
+// or beam (in the solver's sign for a restrained node, too) would stand for a member twice: it is
+// refused by step and element, wherever it stands among the solid records.
+TEST_F(DamagedFile, ALineElementAmongTheSolidRecordsIsRefusedByStepAndElement)
+{
+    model::ModelData st;
+    buildSquareModel(st, true);
+    segment &wire = st.SegmentTable[st.segmentCount++];
+    wire.Init();
+    wire.startKeyPoint = 1;
+    wire.endKeyPoint = 3;
+    wire.divisionCount = 1;
+    wire.flags = segflag::Wire;
+    wire.memberSet = 1;
+    wire.refX = wire.refY = 5;
+    wire.nodeChain[0] = 1, wire.nodeChain[1] = 11, wire.nodeChain[2] = 21;
+    st.wireSetCount = 1;
+    ++st.elementCount;
+    writeOrFail(st, path, true);
+    elements = readAllElements(path);
+    struct Case
+    {
+        const char *what;
+        int element;       // the solid record patched (1-based), 0 for none
+        std::int16_t type; // its new type word
+        const char *fault; // empty: read as written
+    } cases[] = {
+        {"as written", 0, 0, ""},
+        {"wire on the first", 1, etype::Bolt,
+         "step 1: element 1 of type 4 is a line element among the solid records"},
+        {"beam in the middle", 3, etype::Beam,
+         "step 1: element 3 of type 6 is a line element among the solid records"},
+        {"restrained beam on the last", 4, -etype::Beam,
+         "step 1: element 4 of type 6 is a line element among the solid records"},
+    };
+    for (const Case &c : cases) {
+        const auto word = std::uint16_t(c.type);
+        const Bytes file = c.element == 0
+                               ? withStream("Quiva.MSH", elements.at("Quiva.MSH"))
+                               : patched("Quiva.MSH", std::size_t(40 + c.element) * 40 + 18,
+                                         {std::uint8_t(word & 0xff), std::uint8_t(word >> 8)});
+        const OpenResult r = openModelBytes(scratch, file);
+        if (!*c.fault) {
+            ASSERT_TRUE(r.ok) << r.fullText();
+            ASSERT_EQ(scratch.elementCount, 5);
+            EXPECT_EQ(scratch.elementAt(4, 9), etype::Bolt);
+            continue;
+        }
+        expectRefused(file, c.what);
+        EXPECT_NE(r.detail.find(c.fault), std::string::npos) << c.what << ": " << r.detail;
+    }
+}
+
 // The square with two members in no region: a wire along its rising diagonal (element 5, three
 // nodes from the segment's node chain 1, 11, 21) and a beam along its falling one (elements 6 and
 // 7, two nodes each from 5, 11, 17). The reader makes these elements from the chains, and a chain
@@ -220,36 +274,25 @@ TEST(ModelReader, ALineElementFromAChainNodeOutsideTheNodesIsRefusedByStepElemen
     }
 }
 
-// Rows past the solid elements' types carry values of their own beyond their nodes: a contact
-// element its region's material number in its eighth slot (here above the node count), a
-// beam with a pinned end -1 in its third. Such sound rows are read as they are.
-TEST(ModelReader, ALineOrContactRowKeepsTheValuesPastItsNodes)
+// A contact row carries its region's material number past its nodes, in its eighth slot (here
+// above the node count). Such a sound row is read as it is.
+TEST(ModelReader, AContactRowKeepsTheValuesPastItsNodes)
 {
-    struct Case
-    {
-        const char *what;
-        std::array<std::int16_t, 10> row;
-    } cases[] = {
-        {"contact with material 30", {1, 2, 3, 11, 10, 9, 1, 30, 1, etype::Joint}},
-        {"beam pinned at its start", {1, 2, -1, 1, 1, 1, 1, 1, 1, etype::Beam}},
-        {"wire", {1, 2, 3, 1, 1, 1, 1, 1, 1, etype::Bolt}},
-    };
+    const std::array<std::int16_t, 10> row = {1, 2, 3, 11, 10, 9, 1, 30, 1, etype::Joint};
     TempDir dir;
-    for (const Case &c : cases) {
-        model::ModelData st;
-        buildSquareModel(st, true);
-        const int e = st.elementCount++;
-        for (int k = 0; k < 10; ++k)
-            st.elementAt(e, k) = c.row[std::size_t(k)];
-        const std::string path = dir.file(std::string(c.what) + ".pmxl");
-        writeOrFail(st, path, true);
-        model::ModelData back;
-        const OpenResult r = openModelFile(back, path);
-        ASSERT_TRUE(r.ok) << c.what << ": " << r.fullText();
-        ASSERT_EQ(back.elementCount, 5) << c.what;
-        for (int k = 0; k < 10; ++k)
-            EXPECT_EQ(back.elementAt(4, k), c.row[std::size_t(k)]) << c.what << " slot " << k;
-    }
+    model::ModelData st;
+    buildSquareModel(st, true);
+    const int e = st.elementCount++;
+    for (int k = 0; k < 10; ++k)
+        st.elementAt(e, k) = row[std::size_t(k)];
+    const std::string path = dir.file("contact.pmxl");
+    writeOrFail(st, path, true);
+    model::ModelData back;
+    const OpenResult r = openModelFile(back, path);
+    ASSERT_TRUE(r.ok) << r.fullText();
+    ASSERT_EQ(back.elementCount, 5);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(back.elementAt(4, k), row[std::size_t(k)]) << "slot " << k;
 }
 
 TEST_F(DamagedFile, ARequestedStepIsClampedToTheStepsOfTheFile)

@@ -270,6 +270,26 @@ void takeModelPart(DatValues &in, const ModelPart &p, ModelData &st, SolverView 
     takeLoads(p, st);
 }
 
+// The node coordinates of the step, x then y for each node, five nodes a record.
+void readNodeRecords(ModelData &st, const MeshImage &mi, int nodes, int step)
+{
+    long long rec = mi.word(msh::directoryRecord(step), msh::kDirNodes);
+    if (rec < msh::kFirstDataRecord) {
+        ByteReader chk(mi.m.data(), mi.m.size(), "Quiva.MSH");
+        chk.fail("node records misplaced");
+    }
+    for (int n = 0; n < nodes; n += msh::kNodesPerRecord) {
+        ByteReader r = mi.record(rec++);
+        for (int k = 0; k < msh::kNodesPerRecord; ++k) {
+            float x = r.f32(), y = r.f32();
+            if (n + k < nodes) {
+                st.NodeCoordTable[n + k] = x;
+                st.NodeCoordTable[kMaxNodes + n + k] = y;
+            }
+        }
+    }
+}
+
 void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nodes, int step)
 {
     ByteReader chk(mi.m.data(), mi.m.size(), "Quiva.MSH");
@@ -311,9 +331,13 @@ void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nod
                 x = std::int16_t(std::abs(x));
             st.elementAt(e, k) = x;
         }
-        if (elementNodeSlots(st.elementAt(e, 9)) == 0)
+        // The table's line elements are those of the members no region uses, made below from
+        // their segments; a line row among the solid records would stand for a member twice.
+        const int type = st.elementAt(e, 9);
+        if (elementNodeSlots(type) == 0 || etype::isLine(type))
             chk.fail("step " + std::to_string(step) + ": element " + std::to_string(e + 1) +
-                     " of type " + std::to_string(st.elementAt(e, 9)));
+                     " of type " + std::to_string(type) +
+                     (etype::isLine(type) ? " is a line element among the solid records" : ""));
         requireNodes(e, true);
     }
     auto append = [&](const segment &s, int a, int b, int c, int type) {
@@ -354,19 +378,7 @@ void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nod
     }
     if (e != totalElements)
         chk.fail("element count does not match the records");
-    rec = mi.word(msh::directoryRecord(step), msh::kDirNodes);
-    if (rec < msh::kFirstDataRecord)
-        chk.fail("node records misplaced");
-    for (int n = 0; n < nodes; n += msh::kNodesPerRecord) {
-        ByteReader r = mi.record(rec++);
-        for (int k = 0; k < msh::kNodesPerRecord; ++k) {
-            float x = r.f32(), y = r.f32();
-            if (n + k < nodes) {
-                st.NodeCoordTable[n + k] = x;
-                st.NodeCoordTable[kMaxNodes + n + k] = y;
-            }
-        }
-    }
+    readNodeRecords(st, mi, nodes, step);
 }
 
 StepBlockLimits stepBlockLimits(const ModelData &st)

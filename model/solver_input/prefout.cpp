@@ -8,10 +8,12 @@
 #include "model/solver_input/mesh_records.h"
 #include "model/solver_input/record_geometry.h"
 #include "platform/formats/solver_input_layout.h"
+#include "platform/formats/store_capacities.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <optional>
 
 namespace kx::model {
 using namespace Internal;
@@ -34,6 +36,17 @@ std::string checkGroupMembers(const ModelData &st)
                                 {std::to_string(g + 1), std::to_string(sgn)});
         }
     return {};
+}
+
+// The table holds line elements only for the members no region uses, at its end; the elements
+// of the other members are written from their segments, so one of theirs before that tail would
+// be analysed twice. The first such element (0-based), if any.
+std::optional<int> lineElementBeforeTheTail(const ModelData &st, int freeLine)
+{
+    for (int e = 0; e < st.elementCount - freeLine; ++e)
+        if (etype::isLine(std::abs(st.elementAt(e, 9))))
+            return e;
+    return std::nullopt;
 }
 
 void writeHeader(Cfile &out, const ModelData &st, const StepShape &shape)
@@ -152,6 +165,9 @@ SolverInputResult checkSolverInput(const ModelData &st, const loads::SolverLoads
             return refuse(modelstr::TooManyElements, kx::text(modelstr::TooManyElements));
         if (c.freeLine > st.elementCount)
             return refuse(std::nullopt, kx::text(modelstr::LineElementMismatch));
+        if (const std::optional<int> e = lineElementBeforeTheTail(st, c.freeLine))
+            return refuse(std::nullopt, withArgs(kx::text(modelstr::LineElementAmongSolids),
+                                                 {std::to_string(s), std::to_string(*e + 1)}));
         if (anyMarked(st) && CollectOpenNodes(st).overflow)
             return refuse(modelstr::ExcavationTooLarge, kx::text(modelstr::ExcavationTooLarge));
         if (!split.refusal.empty())

@@ -10,9 +10,11 @@
 #include "library/files/mem_file.h"
 #include "library/host/scripted_host.h"
 #include "library/strings/string_table.h"
+#include "library/text/string_helpers.h"
 #include "model/resources/model_string_ids.h"
 #include "platform/testing/temp_dir.h"
 
+#include <array>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -463,6 +465,105 @@ INSTANTIATE_TEST_SUITE_P(
                                           st.GroupMemberTable[0] = 40;
                                       },
                                       "接触グループ 1 の線分 40"}),
+    kx::testing_support::CaseName{});
+
+// The element table holds line elements only for the members no region uses, at its end; the
+// elements of every other member are written from its segment. The square with members keeps
+// its beams (right side and top) and its wire (left side) out of the table; a row of theirs put
+// among the block's elements would be analysed twice, so the step is refused naming the element
+// and nothing is written. A wire outside the block has its element at the table's end.
+using ElementRow = std::array<std::int16_t, 10>;
+
+struct LineRowCase
+{
+    const char *name;
+    int at;         // where a member's row is inserted (0-based), -1 for none
+    ElementRow row; // the row inserted
+    bool freeWire;  // a wire outside the block, its element the table's last
+    int refused;    // the element the refusal names (1-based), 0 when the step is written
+};
+
+constexpr ElementRow kLeftWireRow = {17, 14, 9, 1, 1, 1, 1, 1, 1, etype::Bolt};
+constexpr ElementRow kRightBeamRow = {5, 8, 0, 0, 0, 0, 0, 0, 1, etype::Beam};
+
+void setRow(ModelData &st, int e, const ElementRow &row)
+{
+    for (int k = 0; k < 10; ++k)
+        st.elementAt(e, k) = row[std::size_t(k)];
+}
+
+// The wire from the block's top right corner (node 21) to (15, 10), one division.
+void addFreeWire(ModelData &st)
+{
+    const int kp = st.keyPointCount++;
+    st.KeyPointTable[kp].Init();
+    st.KeyPointTable[kp].x = 15;
+    st.KeyPointTable[kp].y = 10;
+    st.KeyPointTable[kp].nodeNumber = 23;
+    st.nodeX(21) = 12.5f, st.nodeY(21) = 10;
+    st.nodeX(22) = 15, st.nodeY(22) = 10;
+    st.nodeCount = 23;
+    segment &s = st.SegmentTable[st.segmentCount++];
+    s.Init();
+    s.startKeyPoint = 3;
+    s.endKeyPoint = std::int16_t(kp + 1);
+    s.divisionCount = 1;
+    s.flags = segflag::Wire;
+    s.memberSet = 1;
+    s.refX = 12.5f, s.refY = 10;
+    s.nodeChain[0] = 21, s.nodeChain[1] = 22, s.nodeChain[2] = 23;
+    setRow(st, st.elementCount++, {21, 22, 23, 1, 1, 1, 1, 1, 1, etype::Bolt});
+}
+
+class SolverInputLineRows : public ::testing::TestWithParam<LineRowCase>
+{
+};
+
+TEST_P(SolverInputLineRows, OnlyTheFreeMembersTailMayHoldLineElements)
+{
+    const LineRowCase &c = GetParam();
+    ModelData st;
+    model::file::buildSquareWithMembers(st, true);
+    if (c.freeWire)
+        addFreeWire(st);
+    if (c.at >= 0) {
+        for (int e = st.elementCount; e > c.at; --e)
+            for (int k = 0; k < 10; ++k)
+                st.elementAt(e, k) = st.elementAt(e - 1, k);
+        setRow(st, c.at, c.row);
+        ++st.elementCount;
+    }
+    Written w = write(st);
+    if (c.refused != 0) {
+        EXPECT_FALSE(w.result.ok);
+        EXPECT_EQ(w.result.message, withArgs(kx::text(modelstr::LineElementAmongSolids),
+                                             {"1", std::to_string(c.refused)}));
+        EXPECT_TRUE(w.dat.empty());
+        EXPECT_TRUE(w.msh.empty());
+        return;
+    }
+    ASSERT_TRUE(w.result.ok) << w.result.message;
+    // The block's four elements, the left wire's 2, the beams' 2 × 2 × 2, the free wire's 1:
+    // each member's elements once.
+    const float elements = w.fword(msh::stepValueRecord(1), msh::kValElements);
+    ASSERT_EQ(elements, 15.0f);
+    int wires = 0, beams = 0;
+    for (int e = 0; e < int(elements); ++e) {
+        const int type = std::abs(w.value(msh::kFirstDataRecord + e, 9));
+        wires += type == etype::Bolt;
+        beams += type == etype::Beam;
+    }
+    EXPECT_EQ(wires, 3);
+    EXPECT_EQ(beams, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SolverInputLineRows,
+    ::testing::Values(LineRowCase{"FreeWireAtTheEnd", -1, {}, true, 0},
+                      LineRowCase{"WireRowBeforeTheBlock", 0, kLeftWireRow, false, 1},
+                      LineRowCase{"BeamRowAmongTheBlock", 2, kRightBeamRow, false, 3},
+                      LineRowCase{"BeamRowAfterTheBlock", 4, kRightBeamRow, false, 5},
+                      LineRowCase{"WireRowBeforeTheFreeWire", 4, kLeftWireRow, true, 5}),
     kx::testing_support::CaseName{});
 
 // The condition and load records are one writer for both forms: written alone into a memory

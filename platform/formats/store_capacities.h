@@ -35,6 +35,11 @@ constexpr bool isContinuum(int type)
 {
     return type >= Quad8 && type <= Infinite5;
 }
+// Member line elements: wires and beams.
+constexpr bool isLine(int type)
+{
+    return type == Bolt || type == Beam;
+}
 } // namespace etype
 
 } // namespace kx

@@ -6,6 +6,10 @@
 #include "pre/mesh/segment_orientation.h"
 #include "pre/mesh/testing/model_builder.h"
 
+#include "model/file/model_file.h"
+#include "model/file/testing/model_file_testing.h"
+#include "platform/formats/element_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,6 +108,40 @@ TEST(MeshCompletion, MemberElementsOfFreeSegments)
             const auto &p = store.KeyPointTable[start - 1];
             EXPECT_NEAR(store.nodeX(g.nodeChain[j] - 1), p.x + t * (9 - p.x), kCoordTol);
         }
+    }
+}
+
+// The generator's table as the solver-input writer and the model reader take it: members on the
+// region's sides keep no rows, the free ones' rows stand at its end; written and read back, every
+// row is the generator's.
+TEST(MeshCompletion, AGeneratedTableWithMembersInAndOutOfTheRegionIsWrittenAndRead)
+{
+    model::ModelData store;
+    ModelBuilder b(store);
+    b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {2, 2, 2, 2});
+    store.SegmentTable[0].flags = model::segflag::Beam;
+    store.SegmentTable[3].flags = model::segflag::Wire;
+    const int freeWire = b.seg(b.kp(4, 4), b.kp(9, 9), 3);
+    const int freeBeam = b.seg(b.kp(6, 0), b.kp(9, 0), 2);
+    store.SegmentTable[freeWire - 1].flags = model::segflag::Wire;
+    store.SegmentTable[freeBeam - 1].flags = model::segflag::Beam;
+    for (int s = 0; s < store.segmentCount; ++s)
+        store.SegmentTable[s].memberSet = 1;
+    store.wireSetCount = store.beamSetCount = 1;
+    ASSERT_EQ(runGeneration(store).outcome, RunOutcome::Generated);
+    ASSERT_EQ(store.elementCount, 4 + 3 + 4);
+    model::file::testing::TempDir dir;
+    const std::string path = dir.file("members.pmxl");
+    model::file::testing::writeOrFail(store, path, true);
+    model::ModelData back;
+    const model::file::OpenResult r = model::file::openModelFile(back, path);
+    ASSERT_TRUE(r.ok) << r.fullText();
+    ASSERT_EQ(back.elementCount, store.elementCount);
+    for (int e = 0; e < store.elementCount; ++e) {
+        const int type = store.elementAt(e, 9);
+        EXPECT_EQ(back.elementAt(e, 9), type) << "element " << e + 1;
+        for (int k = 0; k < elementNodeSlots(type); ++k)
+            EXPECT_EQ(back.elementAt(e, k), store.elementAt(e, k)) << "element " << e + 1;
     }
 }
 
