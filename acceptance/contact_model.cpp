@@ -27,16 +27,6 @@ int main(int argc, char **argv)
         st.SegmentTable[s].divisionCount = 4;
     for (int s : {1, 3, 4, 6})
         st.SegmentTable[s].divisionCount = 2;
-    // The generator takes each region's four sides as four loops.
-    for (int r = 0; r < st.regionCount; ++r) {
-        kx::model::fukur &region = st.RegionTable[r];
-        const auto sides = region.loops[0];
-        for (int k = 0; k < 4; ++k) {
-            region.loops[k] = {};
-            region.loops[k][0] = sides[std::size_t(k)];
-            region.loopLength[k] = 1;
-        }
-    }
     st.SegmentTable[2].flags |= kx::model::segflag::Contact;
     st.SegmentTable[2].memberSet = 1;
     st.contactSetCount = 1;
