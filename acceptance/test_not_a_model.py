@@ -36,12 +36,12 @@ def scenario(s):
     # pre with a model open: both files through the File menu's Open dialog.
     pre = s.start("pre", square)
     frame = pre.window(role="frame")
-    wait_until("the model in pre's title", lambda: "square.pmxl" in frame.name)
+    wait_until("the model in pre's title", lambda: "square -" in frame.name)
     for path, shot in ((text, "pre-text"), (empty, "pre-empty")):
         s.menu(frame, "ファイル(&F)", "開く(&O)...")
         s.file_dialog(pre, path)
         refusal_box(s, pre, path, shot)
-        check("square.pmxl" in frame.name, f"pre let its model go: its title is {frame.name!r}")
+        check("square -" in frame.name, f"pre let its model go: its title is {frame.name!r}")
         check(not os.path.exists(path.replace(".pmxl", ".MSH")), "a mesh file appeared")
     pre.check_running("after the refusals")
 

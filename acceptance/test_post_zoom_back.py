@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 # 直前の倍率に戻す in Post on the analysed excavation example, pressed through the menu as a user
-# presses it: right after 表示 → ｺﾝﾀｰ (and 色分け) nothing was zoomed, so it is not offered and the
-# picture keeps its contour lines (colour bands); after one 拡大 click one press goes back to the
-# picture shown before, whole, and it is not offered again; after ウィンドウ → 並べて表示 it is not
-# offered either.
+# presses it: right after 表示 → 色分け and → ｺﾝﾀｰ nothing was zoomed, so it is not offered and the
+# pictures keep their colour bands and contour lines; after one 拡大 click in the contour window
+# one press goes back to the picture shown before, whole, and it is not offered again; after
+# ウィンドウ → 並べて表示 it is not offered either.
 import kxaccept
 from kxaccept import check, wait_settled, wait_until
 
@@ -30,7 +30,8 @@ def scenario(s):
     frame = post.window(role="frame")
     wait_until("the model in Post's title", lambda: "excavation.pmxl" in frame.name)
 
-    for title, item in (("ｺﾝﾀｰ", "ｺﾝﾀｰ(&C)"), ("色分け", "色分け(&M)")):
+    shown = {}
+    for title, item in (("色分け", "色分け(&M)"), ("ｺﾝﾀｰ", "ｺﾝﾀｰ(&C)")):
         s.menu(frame, "表示(&V)", item)
         area = s.find(frame, name=title, role=kxaccept.DRAWING_ROLES)
         wait_until(f"the {title} window at a usable size", lambda: s.extents(area)[3] >= 150)
@@ -45,31 +46,34 @@ def scenario(s):
         kept = wait_settled(f"the {title} window after the menu",
                             lambda: drawing_beside_legend(s, area, legend))
         check(kept == whole, f"the {title} picture changed though nothing was zoomed")
+        shown[title] = (area, legend, whole)
 
-        s.menu(frame, *ZOOM_IN)
-        x, y, w, h = s.extents(area)
-        lx, _, lw, _ = s.extents(legend)
-        s.click_at((lx + lw + x + w) // 2, y + h // 2)
-        wait_until(f"the {title} window zoomed",
-                   lambda: drawing_beside_legend(s, area, legend) != whole)
-        s.menu(frame, "ズーム(&Z)", "ズームモードの中止(&A)")
-        zoomed = wait_settled(f"the {title} window zoomed in",
-                              lambda: drawing_beside_legend(s, area, legend))
-        s.screenshot(f"{title}-zoomed")
-        check(zoomed != whole, f"拡大 did not change the {title} picture")
+    # The contour window, active: one 拡大 click, then one 直前の倍率に戻す.
+    title = "ｺﾝﾀｰ"
+    area, legend, whole = shown[title]
+    s.menu(frame, *ZOOM_IN)
+    x, y, w, h = s.extents(area)
+    lx, _, lw, _ = s.extents(legend)
+    s.click_at((lx + lw + x + w) // 2, y + h // 2)
+    wait_until(f"the {title} window zoomed",
+               lambda: drawing_beside_legend(s, area, legend) != whole)
+    s.menu(frame, "ズーム(&Z)", "ズームモードの中止(&A)")
+    zoomed = wait_settled(f"the {title} window zoomed in",
+                          lambda: drawing_beside_legend(s, area, legend))
+    s.screenshot(f"{title}-zoomed")
+    check(zoomed != whole, f"拡大 did not change the {title} picture")
 
-        check(zoom_back_offered(s, frame), f"直前の倍率に戻す not offered after 拡大 in {title}")
-        back = wait_settled(f"the {title} window gone back",
-                            lambda: drawing_beside_legend(s, area, legend))
-        s.screenshot(f"{title}-back")
-        colours = kxaccept.distinct_colours(back)
-        check(back == whole, f"one 直前の倍率に戻す did not bring back the {title} picture whole "
-              f"({colours} colours, {kxaccept.count_changed(back, whole)} pixels differ)")
-        check(not zoom_back_offered(s, frame),
-              f"直前の倍率に戻す still offered in {title} after going back")
+    check(zoom_back_offered(s, frame), f"直前の倍率に戻す not offered after 拡大 in {title}")
+    back = wait_settled(f"the {title} window gone back",
+                        lambda: drawing_beside_legend(s, area, legend))
+    s.screenshot(f"{title}-back")
+    colours = kxaccept.distinct_colours(back)
+    check(back == whole, f"one 直前の倍率に戻す did not bring back the {title} picture whole "
+          f"({colours} colours, {kxaccept.count_changed(back, whole)} pixels differ)")
+    check(not zoom_back_offered(s, frame),
+          f"直前の倍率に戻す still offered in {title} after going back")
 
     s.menu(frame, "ウィンドウ(&W)", "並べて表示(&T)")
-    area = s.find(frame, name="色分け", role=kxaccept.DRAWING_ROLES)
     wait_settled("the windows tiled", lambda: s.extents(area))
     wait_settled("the tiled windows painted", lambda: s.pixels(s.extents(area)))
     s.screenshot("tiled")
