@@ -7,6 +7,7 @@
 #include "library/strings/text_format.h"
 #include "model/file/model_file.h"
 #include "model/file/model_file_layout.h"
+#include "model/file/model_version.h"
 #include "model/file/storage_access.h"
 #include "model/resources/model_string_ids.h"
 #include "platform/compound_file/compound_file.h"
@@ -219,8 +220,7 @@ ResultsNotStored modelChanged(Storage &root, const std::string &modelPath, const
 } // namespace
 
 NotAModelFile::NotAModelFile(const std::string &path)
-    : ModelUnreadable(kx::text(modelstr::NotAModelFile) + platform::readablePath(path),
-                      STG_E_INVALIDHEADER, path)
+    : ModelUnreadable(model::file::notAModelText(path), STG_E_INVALIDHEADER, path)
 {}
 
 ResultsNotStored::ResultsNotStored(const std::string &message, std::string keptAt)

@@ -24,6 +24,19 @@ CDriverFrame::~CDriverFrame() = default;
 
 void CDriverFrame::start()
 {
+    m_run = std::make_unique<run::SolverRun>(m_settings, &m_bridge);
+    const bool started = m_run->start();
+    // The gauge is for a solver that was started: a model refused before (or a conversion that
+    // runs none) says so without a progress window. Its messages and its end reach this frame
+    // through the event loop, after the dialog is there.
+    if (started ? !m_settings.convertOnly : m_run->result().outcome == run::RunOutcome::StartFailed)
+        showProgressDialog();
+    if (!started)
+        end(m_run->result());
+}
+
+void CDriverFrame::showProgressDialog()
+{
     m_dialog = std::make_unique<CDriverProgressDlg>(m_settings.modelPath);
     // While the question is open a solver that ends is not judged yet, so that a Yes given at
     // the last moment still stops the run instead of vanishing under a success.
@@ -48,9 +61,6 @@ void CDriverFrame::start()
         },
         Qt::QueuedConnection);
     m_dialog->show();
-    m_run = std::make_unique<run::SolverRun>(m_settings, &m_bridge);
-    if (!m_run->start())
-        end(m_run->result());
 }
 
 void CDriverFrame::end(const run::RunResult &result)

@@ -25,7 +25,8 @@ public:
     CDriverFrame(run::RunSettings settings, uint32_t callerWindow, QObject *parent = nullptr);
     ~CDriverFrame() override;
 
-    // Shows the progress dialog and starts the run (or ends at once when it cannot start).
+    // Starts the run and shows the progress dialog for its solver (or ends at once when it
+    // cannot start).
     void start();
     CDriverProgressDlg *progressDialog() const { return m_dialog.get(); }
     run::SolverRun *solverRun() const { return m_run.get(); }
@@ -36,6 +37,7 @@ signals:
     void closed(int status);
 
 private:
+    void showProgressDialog();
     void end(const run::RunResult &result);
     void close();
 

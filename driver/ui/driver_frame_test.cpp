@@ -7,9 +7,12 @@
 
 #include "driver/run/testing/run_testing.h"
 #include "library/host/scripted_host.h"
+#include "library/strings/string_table.h"
 #include "library/ui/qt_host.h"
 #include "library/ui/testing/wait_until.h"
+#include "model/resources/model_string_ids.h"
 #include "platform/ipc/message_server.h"
+#include "platform/text/file_name_text.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -148,6 +151,65 @@ TEST_F(DriverFrameTest, AFailedStartShowsTheStopBoxAndFails)
     EXPECT_EQ(host.shown[0].text, "Solver の起動に失敗しました。");
     EXPECT_EQ(host.shown[0].style, mb::Ok | mb::IconHand);
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("work")));
+}
+
+// Runs that start no solver show no progress window: a file that is no model (its refusal alone,
+// not over a full gauge), and a conversion that only re-lays the stored results.
+TEST_F(DriverFrameTest, ARunWithoutASolverShowsNoProgressWindow)
+{
+    struct DialogHost : ScriptedHost
+    {
+        std::function<bool()> dialogShown;
+        bool shownAtBox = false;
+        int messageBox(const std::string &text, const std::string &caption, unsigned style) override
+        {
+            shownAtBox = dialogShown();
+            return ScriptedHost::messageBox(text, caption, style);
+        }
+    } dialogHost;
+    HostScope scope(dialogHost);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> prepare;
+        bool convertOnly;
+        int status; // -1: whatever the conversion ends with
+    };
+    const Case cases[] = {
+        {"text file", [&] { testing_support::writeBytes(model, "just some text\n"); }, false,
+         DriverFailed},
+        {"empty file", [&] { testing_support::writeBytes(model, ""); }, false, DriverFailed},
+        {"convert only", [&] { writeModel(model, plainModel()); }, true, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        dialogHost.shown.clear();
+        dialogHost.boxAnswers = {id::Ok};
+        run::RunSettings s = settings();
+        s.convertOnly = c.convertOnly;
+        CDriverFrame frame(s, 0);
+        bool everShown = false;
+        dialogHost.dialogShown = [&] {
+            return frame.progressDialog() && frame.progressDialog()->isVisible();
+        };
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&] { everShown |= dialogHost.dialogShown(); });
+        poll.start();
+        const int status = runFrame(frame);
+        if (c.status != -1) {
+            EXPECT_EQ(status, c.status);
+        }
+        everShown |= dialogHost.dialogShown();
+        EXPECT_FALSE(everShown);
+        EXPECT_FALSE(dialogHost.shownAtBox);
+        if (c.status == DriverFailed) {
+            ASSERT_EQ(dialogHost.shown.size(), 1u);
+            EXPECT_EQ(dialogHost.shown[0].text,
+                      kx::text(modelstr::NotAModelFile) + platform::readablePath(model));
+        }
+    }
 }
 
 TEST_F(DriverFrameTest, CancelAnsweredYesStopsTheRunWithoutMarkingTheModel)

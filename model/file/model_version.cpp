@@ -1,13 +1,18 @@
 #include "model/file/model_version.h"
 
 #include "library/settings/ini_backend.h"
+#include "library/strings/string_table.h"
 #include "model/file/model_file_layout.h"
+#include "model/file/old_file_conversion.h"
 #include "model/file/storage_access.h"
+#include "model/resources/model_string_ids.h"
 #include "platform/compound_file/cfb_peek.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/files/regular_file.h"
 #include "platform/formats/byte_cursor.h"
+#include "platform/text/file_name_text.h"
 
+#include <optional>
 #include <string_view>
 
 namespace kx::model::file {
@@ -36,7 +41,7 @@ std::string firstLine(const std::string &path)
     return line;
 }
 
-std::uint32_t plainSetVersion(std::string_view signature)
+std::optional<std::uint32_t> signatureVersion(std::string_view signature)
 {
     struct Known
     {
@@ -53,7 +58,13 @@ std::uint32_t plainSetVersion(std::string_view signature)
     for (const Known &k : kKnown)
         if (signature == k.text)
             return k.version;
-    return 1;
+    return std::nullopt;
+}
+
+// A plain file with no known signature is read as the first version's set.
+std::uint32_t plainSetVersion(std::string_view signature)
+{
+    return signatureVersion(signature).value_or(1);
 }
 
 void writeSignature(Storage &root, const char *text)
@@ -108,6 +119,24 @@ std::uint32_t DetectModelFileVersion(const std::string &path, Storage *read)
     if (forced != -1)
         return std::uint16_t(forced);
     return detectStoredModelFileVersion(path, read);
+}
+
+bool isNoModelFile(const std::string &path)
+{
+    if (StgIsStorageFile(path) != S_FALSE)
+        return false; // a compound file, or nothing readable there
+    try {
+        if (signatureVersion(firstLine(path)))
+            return false;
+    } catch (const StorageFailure &) {
+        return false;
+    }
+    return platform::pathKind(oldSetNamesOf(path).mesh) != platform::PathKind::Regular;
+}
+
+std::string notAModelText(const std::string &path)
+{
+    return kx::text(modelstr::NotAModelFile) + platform::readablePath(path);
 }
 
 void WriteHeaderSignature(Storage &root)

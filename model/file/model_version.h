@@ -29,6 +29,16 @@ std::uint32_t DetectModelFileVersion(const std::string &path, Storage *read = nu
 // The same without the ini override: what the file itself says.
 std::uint32_t detectStoredModelFileVersion(const std::string &path, Storage *read = nullptr);
 
+// Whether the file at `path` is no model at all: not a compound file, its first line none of the
+// old sets' signatures and no mesh file (title + ".MSH", in any case) beside it. Such a file is
+// no earlier version's set with its mesh file lost, so the user is told it is no model instead of
+// being sent after a file never chosen. A path that cannot be read is none of this (the open
+// says why).
+bool isNoModelFile(const std::string &path);
+
+// The refusal of a file that is no model, naming the path chosen in readable form.
+std::string notAModelText(const std::string &path);
+
 // Replaces the root stream "CSelFileDlg.Header" with "PKT4" and a zero byte: the model was
 // changed, so results in the file no longer belong to it. Every save of a modified model calls
 // it; a save of an unmodified model leaves the header alone.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/case_names.h"
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -82,6 +83,75 @@ TEST(DetectVersionOverride, IniValueWinsWithoutOpeningTheFile)
     ASSERT_TRUE(ini.writeString(VorizuIni, "PreProcessor", "ForcedReadVer", "-1"));
     EXPECT_THROW(DetectModelFileVersion("/nonexistent/model.pmxl"), StorageFailure);
 }
+
+// A plain file is read as an earlier version's set, so it is no model only when nothing marks it
+// as one: no signature and no mesh file beside it.
+struct KindCase
+{
+    const char *name;
+    std::function<void(const std::string &)> make;
+    bool noModel;
+};
+
+class ModelKind : public ::testing::TestWithParam<KindCase>
+{
+};
+
+TEST_P(ModelKind, IsNoModelOnlyWithoutAnyMark)
+{
+    TempDir dir;
+    const std::string path = dir.file("text.pmxl");
+    GetParam().make(path);
+    EXPECT_EQ(isNoModelFile(path), GetParam().noModel);
+}
+
+void writeText(const std::string &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void removeMesh(const std::string &path)
+{
+    std::filesystem::remove(std::filesystem::path(path).replace_extension(".MSH"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ModelKind,
+    ::testing::Values(
+        KindCase{"TextFile", [](const std::string &p) { writeText(p, "some notes\n"); }, true},
+        KindCase{"EmptyFile", [](const std::string &p) { writeText(p, ""); }, true},
+        KindCase{"CompoundSignatureAsText", [](const std::string &p) { writeText(p, "PKT4\n"); },
+                 true},
+        KindCase{"TextWithMeshBeside",
+                 [](const std::string &p) {
+                     writeText(p, "some notes\n");
+                     writeText(std::filesystem::path(p).replace_extension(".MSH").string(), "");
+                 },
+                 false},
+        KindCase{"TextWithLowerCaseMeshBeside",
+                 [](const std::string &p) {
+                     writeText(p, "some notes\n");
+                     writeText(std::filesystem::path(p).replace_extension(".msh").string(), "");
+                 },
+                 false},
+        KindCase{"TextWithFolderForMesh",
+                 [](const std::string &p) {
+                     writeText(p, "some notes\n");
+                     std::filesystem::create_directory(
+                         std::filesystem::path(p).replace_extension(".MSH"));
+                 },
+                 true},
+        KindCase{"OldSet", plain("PKT3"), false},
+        KindCase{"SignatureWithoutMesh",
+                 [](const std::string &p) {
+                     testing::writePlainSetFixture(p, "TKP2");
+                     removeMesh(p);
+                 },
+                 false},
+        KindCase{"UnknownFirstLineWithMesh", plain("PKT2 model"), false},
+        KindCase{"CompoundFile", compound(7), false},
+        KindCase{"Missing", [](const std::string &) {}, false}),
+    kx::testing_support::CaseName{});
 
 TEST(HeaderSignature, ChangedSaveReplacesAnalysedMark)
 {

@@ -3,9 +3,9 @@
 #include "library/errors/file_reason.h"
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
-#include "library/utilities/path_utils.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/model_version.h"
+#include "model/file/old_file_conversion.h"
 #include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/files/atomic_replace.h"
@@ -38,18 +38,6 @@ std::optional<Bytes> readFile(const std::string &path)
     if (platform::readRegularFile(path, layout::kMaxDataSetFileBytes, bytes) != 0)
         return std::nullopt;
     return bytes;
-}
-
-std::string withExtension(const std::string &path, const char *ext)
-{
-    return path.substr(0, path.size() - GetPathExt(path).size()) + ext;
-}
-
-// Files of a plain data set copied from the old systems may carry their extensions in either case.
-std::optional<Bytes> readBeside(const std::string &path, const char *upper, const char *lower)
-{
-    auto b = readFile(withExtension(path, upper));
-    return b ? b : readFile(withExtension(path, lower));
 }
 
 // Set while a load of this thread was asked for quietly.
@@ -247,12 +235,15 @@ LoadOutcome loadFile(PostModel &model, const std::string &path, const LoadOption
             return refuse(model, poststr::OpenFailed);
         return loadCompound(model, root, version, options);
     }
+    if (model::file::isNoModelFile(path))
+        return refuse(model, poststr::OpenFailed, model::file::notAModelText(path));
+    // The set's files copied from the old systems may carry their extensions in any case.
+    const model::file::OldSetNames set = model::file::oldSetNamesOf(path);
     auto dat = readFile(path);
-    auto msh = readBeside(path, ".MSH", ".msh");
+    auto msh = readFile(set.mesh);
     if (!dat || !msh) // the set's file that is missing or unreadable is the one named
-        return refuse(model, poststr::OpenFailed,
-                      cannotReadMessage(dat ? withExtension(path, ".MSH") : path));
-    auto rst = readBeside(path, ".RST", ".rst");
+        return refuse(model, poststr::OpenFailed, cannotReadMessage(dat ? set.mesh : path));
+    auto rst = readFile(set.results);
     const bool hasResults = rst.has_value();
     return loadPlainBytes(model, kind, std::move(*dat), std::move(*msh),
                           hasResults ? std::move(*rst) : Bytes{}, hasResults, options);

@@ -12,6 +12,7 @@
 #include "library/strings/library_strings.h"
 #include "model/file/example_models.h"
 #include "model/file/storage_access.h"
+#include "model/resources/model_string_ids.h"
 #include "platform/compound_file/compound_file.h"
 #include "post/core/derived_values.h"
 #include "post/core/member_results.h"
@@ -780,16 +781,35 @@ TEST(LoadResultFile, TextBinaryAndCompoundFormsLoadAlike)
     EXPECT_EQ(binary->model.segmentLoads.size(), text->model.segmentLoads.size());
 }
 
-TEST(LoadResultFile, PlainSetWithoutMeshDataCannotBeOpened)
+// Without its mesh data a set whose first line is a signature names the mesh file it misses; a
+// plain file with neither (a binary set's data alone, a text file, an empty file) is no model, and
+// the box names the file chosen.
+TEST(LoadResultFile, APlainFileWithoutMeshDataIsNoModelUnlessItsSignatureSaysSo)
 {
     solver::testing::TempDir dir;
-    const PlainSet set = writePlainSet(SolvedModel::path(0, 4), dir.folder() + "set", false);
-    std::remove((dir.folder() + "set.MSH").c_str());
-    const auto l = load(set.dat);
-    EXPECT_EQ(l->outcome.messageId, poststr::OpenFailed);
-    EXPECT_EQ(l->host.shown.at(0).text, kx::text(libstr::CannotOpenFile) + "\n" +
-                                            kx::text(libstr::ReasonFileMissing) +
-                                            "\n対象: " + dir.folder() + "set.MSH");
+    const std::string d = dir.folder();
+    writePlainSet(SolvedModel::path(0, 4), d + "text", true);
+    writePlainSet(SolvedModel::path(0, 4), d + "binary", false);
+    std::remove((d + "text.MSH").c_str());
+    std::remove((d + "binary.MSH").c_str());
+    writeBytes(d + "notes.pmxl", {'n', 'o', 't', 'e', 's', '\n'});
+    writeBytes(d + "empty.pmxl", {});
+    const std::string notAModel = kx::text(modelstr::NotAModelFile);
+    const std::pair<std::string, std::string> cases[] = {
+        {d + "text.DAT", kx::text(libstr::CannotOpenFile) + "\n" +
+                             kx::text(libstr::ReasonFileMissing) + "\n対象: " + d + "text.MSH"},
+        {d + "binary.DAT", notAModel + d + "binary.DAT"},
+        {d + "notes.pmxl", notAModel + d + "notes.pmxl"},
+        {d + "empty.pmxl", notAModel + d + "empty.pmxl"},
+    };
+    for (const auto &[path, said] : cases) {
+        const auto l = load(path);
+        EXPECT_FALSE(l->outcome.loaded) << path;
+        EXPECT_EQ(l->outcome.messageId, poststr::OpenFailed) << path;
+        ASSERT_EQ(l->host.shown.size(), 1u) << path;
+        EXPECT_EQ(l->host.shown[0].text, said);
+        EXPECT_EQ(l->host.shown[0].style, mb::Ok);
+    }
 }
 
 struct UnreadablePath

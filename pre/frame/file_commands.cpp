@@ -9,6 +9,7 @@
 #include "library/utilities/path_utils.h"
 #include "library/utilities/recent_file_list.h"
 #include "model/file/model_file.h"
+#include "model/file/model_version.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/text/file_name_text.h"
 #include "pre/core/window/frame_logic.h"
@@ -141,20 +142,25 @@ std::string lockText(prestr::Id id, const std::string &shown, const platform::Lo
 
 FileCommands::ReadCheck FileCommands::checkReadable(const std::string &path)
 {
+    const auto refuse = [](const std::string &refusal) {
+        host().beep(mb::IconHand);
+        host().messageBox(refusal, kx::text(prestr::OpenCaption), mb::Ok | mb::IconHand);
+        return ReadCheck::Refused;
+    };
     // Asked before a lock file is made beside the path or a byte is read, so a FIFO or a device
     // is never opened. Nothing there (a drive not yet mounted) or a device error may be cured by
     // a retry; any other reason is told with the model kept.
     for (std::string refusal = cannotReadMessage(path); !refusal.empty();
          refusal = cannotReadMessage(path)) {
-        if (!readMayBeRetried(path)) {
-            host().beep(mb::IconHand);
-            host().messageBox(refusal, kx::text(prestr::OpenCaption), mb::Ok | mb::IconHand);
-            return ReadCheck::Refused;
-        }
+        if (!readMayBeRetried(path))
+            return refuse(refusal);
         if (host().errorDialog(refusal, kx::text(prestr::ErrorCaption), btn::RetryCancel) !=
             errans::Retry)
             return ReadCheck::Cancelled;
     }
+    // A file that is no model is told so, with the model kept, as a folder is.
+    if (model::file::isNoModelFile(path))
+        return refuse(model::file::notAModelText(path));
     return ReadCheck::Readable;
 }
 

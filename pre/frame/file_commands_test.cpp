@@ -135,7 +135,7 @@ TEST_F(FileCommandsTest, OpenShowsTheModelListsItAndTakesTheFirstSnapshot)
 TEST_F(FileCommandsTest, AnUnreadableFileOffersRetryAndLeavesAnEmptyModel)
 {
     const std::string bad = tmp.file("broken.pmxl");
-    std::ofstream(bad) << "no compound file";
+    std::ofstream(bad) << "PKT3\nan old set whose mesh file is lost\n";
     host.errorAnswers = {errans::Retry, errans::Cancel};
     EXPECT_FALSE(files.openModel(bad));
     EXPECT_TRUE(host.errorAnswers.empty()) << "the retry read the file again";
@@ -155,7 +155,7 @@ TEST_F(FileCommandsTest, AFailedOpenEndsTheUndoOfTheModelBefore)
     ASSERT_TRUE(undo.snapshots().save(store.fileAccess(), files.saveRequest()));
     ASSERT_TRUE(undo.snapshots().canUndo(store.data()));
     const std::string bad = tmp.file("broken.pmxl");
-    std::ofstream(bad) << "no compound file";
+    std::ofstream(bad) << "PKT3\nan old set whose mesh file is lost\n";
     host.errorAnswers = {errans::Cancel};
     EXPECT_FALSE(files.openModel(bad));
     // The model is empty now: an undo would bring back the square as an unnamed model.
@@ -182,6 +182,30 @@ TEST_F(FileCommandsTest, APathThatIsNoFileIsRefusedBeforeTheLock)
         EXPECT_EQ(store.doc().path, square) << "the open model stays";
     }
     EXPECT_FALSE(std::filesystem::exists(tmp.file(".pipe.pmxl.kxlock")));
+}
+
+// A plain file with no signature and no mesh file beside it is no model: an OK box names the file
+// chosen (not a mesh file the user never chose), with no lock file beside it, the current model
+// kept.
+TEST_F(FileCommandsTest, AFileThatIsNoModelIsRefusedWithTheModelKept)
+{
+    const std::string square = writeSquare("square.pmxl");
+    ASSERT_TRUE(files.openModel(square));
+    const std::string text = tmp.file("text.pmxl"), empty = tmp.file("empty.pmxl");
+    std::ofstream(text) << "a note, no model\n";
+    std::ofstream{empty};
+    for (const std::string &path : {text, empty}) {
+        host.shown.clear();
+        host.boxAnswers = {id::Ok};
+        EXPECT_FALSE(files.openModel(path)) << path;
+        EXPECT_TRUE(host.texts("error").empty()) << "a retry was offered for " << path;
+        EXPECT_EQ(host.texts("box"),
+                  std::vector<std::string>{kx::text(modelstr::NotAModelFile) + path});
+        EXPECT_EQ(host.shown.back().style, mb::Ok | mb::IconHand);
+        EXPECT_EQ(store.doc().path, square) << "the open model stays";
+        EXPECT_GT(store.data().segmentCount, 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(tmp.file(".text.pmxl.kxlock")));
 }
 
 // A file no retry can make readable is refused at once with the reason and the path: an OK box

@@ -329,13 +329,18 @@ void CPostWnd::SetZoom(int originX, int originY, float scale)
 {
     if (!m_doc.isLoaded())
         return;
-    if (scale == m_view.scale && originX == m_view.originX && originY == m_view.originY)
-        return;
-    m_history.push(m_view);
     storeExtents();
+    // Compared as it would be stored: a scale past the bounds changes nothing once bounded.
+    const float bounded = float(clampScale(scale, m_view));
+    if (bounded == m_view.scale && originX == m_view.originX && originY == m_view.originY)
+        return;
+    // A view not yet fitted (a window still an icon) was never shown: going back to it would
+    // paint with no element on the screen.
+    if (m_view.scale > 0)
+        m_history.push(m_view);
     m_view.originX = originX;
     m_view.originY = originY;
-    m_view.scale = float(clampScale(scale, m_view));
+    m_view.scale = bounded;
     selectEverything();
     afterViewChange();
 }
