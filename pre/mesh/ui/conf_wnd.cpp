@@ -92,7 +92,7 @@ QToolBar *CConfWnd::prepareToPush()
     // The frame's buttons act on the window in front, this one.
     items.push_back({{BarControl::Separator, 0, {}}});
     for (int id : {cmd::Print, cmd::Copy, cmd::ZoomIn, cmd::ZoomOut})
-        items.push_back({{BarControl::PushButton, id, {}}});
+        items.push_back(framePicture(id));
     m_bar = buildScreenBar(frame(), kBar, items);
     refreshButtons();
     return m_bar;

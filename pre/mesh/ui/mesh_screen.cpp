@@ -49,7 +49,7 @@ void CMeshScreen::buildBar(int barId, std::vector<ScreenBarItem> items)
     using kx::ui::BarControl;
     items.push_back({{BarControl::Separator, 0, {}}});
     for (int id : {cmd::Copy, cmd::ZoomIn, cmd::ZoomOut})
-        items.push_back({{BarControl::PushButton, id, {}}});
+        items.push_back(framePicture(id));
     m_bar = buildScreenBar(m_frame, barId, items);
 }
 

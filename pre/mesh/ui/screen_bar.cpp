@@ -9,17 +9,19 @@
 
 #include <map>
 
+// The pictures live in a static library: their resource is registered by hand.
+static void initScreenBarPictures()
+{
+    Q_INIT_RESOURCE(screen_bar_pictures);
+}
+
 namespace kx::pre::ui {
 
 namespace {
 
-constexpr int kPictureSize = 16;
-
-// A picture button shows its frame command as the frame's own tool bar does.
+// A picture button shows its frame command's state.
 void showFrameCommand(kx::ui::CBmpButton *b, const QAction *a)
 {
-    if (!b->hasBitmap() && !a->icon().isNull())
-        b->setBitmap(a->icon().pixmap(kPictureSize, kPictureSize));
     b->setEnabled(a->isEnabled());
     if (a->isCheckable())
         b->SetCheck(a->isChecked() ? 1 : 0);
@@ -32,9 +34,23 @@ QString plainCaption(const QString &caption)
     return QString(caption).remove(QRegularExpression(R"(\(&.\))")).remove('&');
 }
 
+ScreenBarItem framePicture(int id)
+{
+    static const std::map<int, const char *> pictures = {
+        {cmd::Print, "@screen_print"},
+        {cmd::Copy, "@screen_copy"},
+        {cmd::ZoomIn, "@screen_zoomin"},
+        {cmd::ZoomOut, "@screen_zoomout"},
+    };
+    const auto it = pictures.find(id);
+    return {{kx::ui::BarControl::PushButton, id, it != pictures.end() ? it->second : ""}};
+}
+
 kx::ui::CDlgBarEx *buildScreenBar(PreFrame *frame, int barId,
                                   const std::vector<ScreenBarItem> &items)
 {
+    static const bool registered = (initScreenBarPictures(), true);
+    (void)registered;
     std::vector<kx::ui::BarControl> controls;
     for (const ScreenBarItem &item : items)
         controls.push_back(item.control);

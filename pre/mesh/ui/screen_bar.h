@@ -20,6 +20,9 @@ struct ScreenBarItem
     std::function<void()> run = {};
 };
 
+// The picture button of the frame's print, copy or zoom command.
+ScreenBarItem framePicture(int id);
+
 // The bar of `items` with the id `barId`, for the frame to take with the screen.
 kx::ui::CDlgBarEx *buildScreenBar(PreFrame *frame, int barId,
                                   const std::vector<ScreenBarItem> &items);
