@@ -5,6 +5,7 @@
 # focus on the bar button (where the push left it) PageDown scrolls the screen's drawing and Enter
 # presses the button (複写: the drawing on the clipboard).
 # Evidence: the status bar's prompts, the drawing's pixels, the clipboard, screenshots.
+import re
 import subprocess
 
 import kxaccept
@@ -32,7 +33,7 @@ def clear_clipboard():
 
 def zoom_in_twice(s, frame, drawing, idle):
     """Zoomed in about the drawing's middle, so that there is room to scroll."""
-    s.click(s.find(frame, BUTTONS, "拡大"))
+    s.click(s.find(frame, BUTTONS, re.compile("^拡大")))
     wait_until("拡大 armed", lambda: ZOOM_IN in prompts(s, frame))
     before = s.pixels(s.extents(drawing))[2]
     s.click(drawing)

@@ -5,6 +5,8 @@
 # afterwards does not zoom. Esc again leaves the generation screen (its ｷｬﾝｾﾙ).
 # Evidence: the status bar's prompt, the drawing's pixels before and after the click, the menu
 # bar coming back, screenshots.
+import re
+
 import kxaccept
 from kxaccept import check, wait_until
 
@@ -25,7 +27,7 @@ def escape_each_zoom(s, frame, drawing, idle, label):
     """Arms each zoom from the bar and ends it by Esc: the idle prompt back, the screen kept, and
     a click on the drawing that zooms nothing."""
     for zoom, armed in ZOOMS.items():
-        button = s.find(frame, BUTTONS, zoom)
+        button = s.find(frame, BUTTONS, re.compile(f"^{zoom}"))
         s.click(button)
         wait_until(f"{zoom} armed: its prompt shown", lambda: armed in prompts(s, frame))
         s.screenshot(f"{label}-{zoom}-armed")
