@@ -81,6 +81,7 @@ CBmpButton::CBmpButton(QWidget *parent) : QAbstractButton(parent)
     // delivered click (press and release on the button) toggles.
     connect(this, &QAbstractButton::clicked, this, [this] {
         m_state.clicked();
+        showCheck();
         update();
     });
 }
@@ -136,6 +137,13 @@ void CBmpButton::SetCheck(int state)
 {
     if (m_state.setCheck(state))
         update();
+    showCheck();
+}
+
+void CBmpButton::showCheck()
+{
+    setCheckable(m_state.toggleMode());
+    setChecked(m_state.check() != 0);
 }
 
 QSize CBmpButton::sizeHint() const

@@ -41,8 +41,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    // The check flips with the button's own state on a delivered click (below), not here.
+    void nextCheckState() override {}
 
 private:
+    // The check state shown as the button's checked state too, which screen readers read.
+    void showCheck();
+
     BmpButtonState m_state;
     QPixmap m_bitmap;
 };

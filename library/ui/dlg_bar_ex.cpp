@@ -5,6 +5,7 @@
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,6 +57,9 @@ bool CDlgBarEx::Create(CKXMDIFrame *frame, const std::vector<BarControl> &contro
             continue;
         case BarControl::Label:
             w = new QLabel(c.caption, this);
+            break;
+        case BarControl::ComboBox:
+            w = new QComboBox(this);
             break;
         case BarControl::PushButton: {
             auto *b = new CBmpButton(this);

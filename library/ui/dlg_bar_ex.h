@@ -1,8 +1,9 @@
 #pragma once
 // The dialog bar at the top of a screen pushed over the workspace: its controls come from a
-// list (the bar's template); its push buttons become bitmap buttons (a caption "@NAME" shows
-// the bitmap NAME, any other caption its text), show their prompt in the status bar while they
-// are held, and pass the scrolling keys on to the window under the bar.
+// list (the bar's template: push buttons, labels, combo boxes); its push buttons become bitmap
+// buttons (a caption "@NAME" shows the bitmap NAME, any other caption its text), show their
+// prompt in the status bar while they are held, and pass the scrolling keys on to the window
+// under the bar.
 
 #include <QToolBar>
 
@@ -15,7 +16,7 @@ class CKXMDIFrame;
 
 struct BarControl
 {
-    enum Kind { PushButton, Label, Separator };
+    enum Kind { PushButton, Label, ComboBox, Separator };
     Kind kind = PushButton;
     int id = 0;
     QString caption;

@@ -238,37 +238,35 @@ void CSubWnd::canvasMouseMoved(QPoint p)
                              ModelView::coordinateText(model::DeviceToWorldY(v, p.y())));
 }
 
+std::optional<ScrollKey> scrollKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    switch (key) {
+    case Qt::Key_PageUp:
+        return ScrollKey{false, scroll::PageUp};
+    case Qt::Key_PageDown:
+        return ScrollKey{false, scroll::PageDown};
+    case Qt::Key_End:
+        return ScrollKey{!ctrl, scroll::Bottom};
+    case Qt::Key_Home:
+        return ScrollKey{!ctrl, scroll::Top};
+    case Qt::Key_Left:
+        return ScrollKey{true, scroll::LineUp};
+    case Qt::Key_Up:
+        return ScrollKey{false, scroll::LineUp};
+    case Qt::Key_Right:
+        return ScrollKey{true, scroll::LineDown};
+    case Qt::Key_Down:
+        return ScrollKey{false, scroll::LineDown};
+    default:
+        return std::nullopt;
+    }
+}
+
 void CSubWnd::canvasKey(QKeyEvent *e)
 {
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    switch (e->key()) {
-    case Qt::Key_PageUp:
-        vScroll(scroll::PageUp);
-        break;
-    case Qt::Key_PageDown:
-        vScroll(scroll::PageDown);
-        break;
-    case Qt::Key_End:
-        ctrl ? vScroll(scroll::Bottom) : hScroll(scroll::Bottom);
-        break;
-    case Qt::Key_Home:
-        ctrl ? vScroll(scroll::Top) : hScroll(scroll::Top);
-        break;
-    case Qt::Key_Left:
-        hScroll(scroll::LineUp);
-        break;
-    case Qt::Key_Up:
-        vScroll(scroll::LineUp);
-        break;
-    case Qt::Key_Right:
-        hScroll(scroll::LineDown);
-        break;
-    case Qt::Key_Down:
-        vScroll(scroll::LineDown);
-        break;
-    default:
-        break;
-    }
+    if (const std::optional<ScrollKey> step = scrollKey(e->key(), e->modifiers()))
+        step->horizontal ? hScroll(step->code) : vScroll(step->code);
 }
 
 void CSubWnd::onModelChanged(int)

@@ -13,6 +13,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QPainter;
 class QScrollBar;
 class QToolBar;
@@ -21,6 +23,15 @@ namespace kx::pre::ui {
 
 class PreFrame;
 class CSubWnd;
+
+// The scroll a key asks of a model drawing: the page keys and the arrows; Home and End go to the
+// left and right end, with Ctrl to the top and bottom. None for another key.
+struct ScrollKey
+{
+    bool horizontal;
+    int code; // scroll::
+};
+std::optional<ScrollKey> scrollKey(int key, Qt::KeyboardModifiers modifiers);
 
 // The painted client area of a model window.
 class ModelCanvas : public QWidget

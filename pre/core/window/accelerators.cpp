@@ -29,13 +29,15 @@ const AccelKey kDrawKeys[] = {{"Esc", 4027}, {"Del", 4032}};
 const AccelKey kFukKeys[] = {{"Esc", 4201}, {"Backspace", 4202}, {"Del", 4203}};
 const AccelKey kPrscKeys[] = {{"Esc", 2505}, {"Del", 2500}};
 const AccelKey kZoomKeys[] = {{"Alt+Backspace", 4120}, {"Esc", 4174}};
-// The generation screen's own table; the screen itself takes Esc (back). The hidden key opens
-// the convergence settings (4138).
+// The generation screen's own table (Esc is its back command). The hidden key opens the
+// convergence settings (4138).
 const AccelKey kGenerateKeys[] = {
     {"Esc", 3601},    {"Ctrl+C", 4133},    {"Ctrl+Ins", 4133},
     {"Ctrl+P", 4117}, {"Ctrl+S", 4105},    {"F9", 4115},
     {"F1", 57666},    {"Shift+F1", 57669}, {"Ctrl+Alt+Shift+F1", 4138},
 };
+// The mesh view's own table: Esc is its back command.
+const AccelKey kMshKeys[] = {{"Esc", 4409}};
 
 } // namespace
 
@@ -45,6 +47,8 @@ std::vector<AccelKey> AcceleratorTable(int id)
         return {std::begin(kZoomKeys), std::end(kZoomKeys)};
     if (id == accel::GenerateWnd)
         return {std::begin(kGenerateKeys), std::end(kGenerateKeys)};
+    if (id == accel::MshWnd)
+        return {std::begin(kMshKeys), std::end(kMshKeys)};
     std::vector<AccelKey> keys(std::begin(kFrameKeys), std::end(kFrameKeys));
     if (id == accel::DrawWnd)
         keys.insert(keys.end(), std::begin(kDrawKeys), std::end(kDrawKeys));

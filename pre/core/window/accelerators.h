@@ -19,6 +19,7 @@ constexpr int LoadWnd = 1701;
 constexpr int CenWnd = 2401;
 constexpr int ConfWnd = 4301;
 constexpr int GenerateWnd = 3802;
+constexpr int MshWnd = 4502;
 } // namespace accel
 
 // The model-window commands of the frame's keys.

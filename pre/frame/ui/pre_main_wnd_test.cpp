@@ -8,8 +8,6 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
-#include "library/ui/bmp_button.h"
-#include "library/ui/dlg_bar_ex.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
 #include "library/ui/tool_tips.h"
@@ -767,42 +765,6 @@ TEST_F(PreFrame, ZoomModesShowTheirOwnCursorsAndEndingRestoresTheArrow)
     frame()->runCommand(cmd::EndZoom);
     shown = QApplication::overrideCursor();
     EXPECT_EQ(shown ? int(shown->shape()) : -1, before);
-}
-
-TEST_F(PreFrame, APushedScreenWithABarHidesTheMenusAndItsButtonsPromptAndPop)
-{
-    start();
-    settle();
-    auto *screen = new QWidget;
-    const std::vector<kx::ui::BarControl> controls = {
-        {kx::ui::BarControl::PushButton, 10116, "戻る(&B)"},
-        {kx::ui::BarControl::PushButton, 4133, "@IDB_PRINT"},
-    };
-    kx::ui::CDlgBarEx *bar = frame()->CreateScreenBar(screen, controls, 229);
-    settle();
-    EXPECT_FALSE(frame()->menuBar()->isVisible());
-    EXPECT_FALSE(frame()->findChild<QToolBar *>("mainToolBar")->isVisible());
-    EXPECT_TRUE(bar->isVisible());
-    EXPECT_EQ(frame()->activeModelWindow(), nullptr);
-    EXPECT_EQ(frame()->keys().table(), accel::Frame);
-    EXPECT_TRUE(bar->buttons()[1]->hasBitmap());
-    // Holding the back button shows its prompt; releasing it shows the frame's prompt again.
-    kx::ui::CBmpButton *back = bar->buttons()[0];
-    auto *prompt = frame()->findChild<kx::ui::CPDVStatusBar *>("promptStatusBar");
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), back->mapToGlobal(QPointF(5, 5)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(back, &press);
-    EXPECT_EQ(prompt->paneText(0).toStdString(), "元の画面に戻る");
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), back->mapToGlobal(QPointF(5, 5)),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(back, &release);
-    settle();
-    EXPECT_EQ(prompt->paneText(0), kx::ui::text(prestr::Ready));
-    EXPECT_EQ(frame()->pushedCount(), 0);
-    EXPECT_TRUE(frame()->menuBar()->isVisible());
-    EXPECT_TRUE(frame()->findChild<QToolBar *>("mainToolBar")->isVisible());
-    EXPECT_EQ(frame()->activeModelWindow(), frame()->GetStepWnd(0));
-    EXPECT_EQ(frame()->keys().table(), accel::DrawWnd);
 }
 
 TEST_F(PreFrame, UndoAndRedoThroughTheCommands)

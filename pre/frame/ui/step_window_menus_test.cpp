@@ -5,6 +5,7 @@
 // the one installer puts them there.
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
+#include "library/ui/bmp_button.h"
 #include "library/ui/ui_text.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/window/frame_commands.h"
@@ -224,8 +225,10 @@ TEST_P(StepCommandRows, ShowTheirIdsTextsAndRules)
     } else {
         QToolBar *bar = frame()->GetModalScreenBar();
         ASSERT_NE(bar, nullptr);
-        for (QPushButton *b : bar->findChildren<QPushButton *>())
-            items.push_back({b->objectName().toInt(), b->text(), b->isEnabled()});
+        // The window's own buttons, captioned; the frame's show their pictures.
+        for (kx::ui::CBmpButton *b : bar->findChildren<kx::ui::CBmpButton *>())
+            if (!b->hasBitmap())
+                items.push_back({b->objectName().mid(3).toInt(), b->text(), b->isEnabled()});
     }
     ASSERT_EQ(items.size(), c.rows.size());
     for (std::size_t n = 0; n < c.rows.size(); ++n) {
@@ -389,8 +392,9 @@ TEST_P(StepRuleTables, CoverExactlyTheInstalledCommands)
     } else {
         QToolBar *bar = frame()->GetModalScreenBar();
         ASSERT_NE(bar, nullptr);
-        for (QPushButton *b : bar->findChildren<QPushButton *>())
-            installed.insert(b->objectName().toInt());
+        for (kx::ui::CBmpButton *b : bar->findChildren<kx::ui::CBmpButton *>())
+            if (!b->hasBitmap())
+                installed.insert(b->objectName().mid(3).toInt());
     }
     for (int id : installed)
         EXPECT_EQ(rows.count(id) + c.withoutRule.count(id), 1u) << id;

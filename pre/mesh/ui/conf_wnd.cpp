@@ -2,6 +2,7 @@
 #include "pre/core/window/accelerators.h"
 
 #include "library/host/host.h"
+#include "library/ui/bmp_button.h"
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
 #include "model/geometry/segment_geometry.h"
@@ -10,22 +11,21 @@
 #include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/mesh/ui/mesh_painting.h"
+#include "pre/mesh/ui/screen_bar.h"
 #include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
-#include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
-#include <QToolBar>
 
 namespace kx::pre::ui {
 
 namespace {
 
 constexpr float kShrinkFactor = 0.8f;
+constexpr int kBar = 4300;
 
 } // namespace
 
@@ -63,19 +63,20 @@ unsigned CConfWnd::flags() const
     return editor().confirmFlags;
 }
 
-QPushButton *CConfWnd::button(int id) const
+kx::ui::CBmpButton *CConfWnd::button(int id) const
 {
-    return m_bar ? m_bar->findChild<QPushButton *>(QString::number(id)) : nullptr;
+    return m_bar ? qobject_cast<kx::ui::CBmpButton *>(m_bar->control(id)) : nullptr;
 }
 
 void CConfWnd::refreshButtons()
 {
     for (const StepCommand &row : m_rows) {
-        QPushButton *w = button(row.id);
+        kx::ui::CBmpButton *w = button(row.id);
         if (!w)
             return;
         const CommandState state = row.rule();
-        w->setChecked(state.checked);
+        if (state.checkable)
+            w->SetCheck(state.checked ? 1 : 0);
         w->setEnabled(state.enabled);
     }
 }
@@ -84,26 +85,17 @@ QToolBar *CConfWnd::prepareToPush()
 {
     buildOutlines();
     m_checkDone = false;
-    auto *bar = new QToolBar;
-    bar->setObjectName("confirmBar");
-    bar->setMovable(false);
-    for (const StepCommand &row : m_rows) {
-        const QString text = kx::ui::text(*row.text);
-        auto *button = new QPushButton(text, bar);
-        button->setObjectName(QString::number(row.id));
-        button->setAccessibleName(QString(text).remove(QRegularExpression(R"(\(&.\))")));
-        button->setCheckable(row.rule().checkable);
-        connect(button, &QPushButton::clicked, this, row.run);
-        bar->addWidget(button);
-    }
+    using kx::ui::BarControl;
+    std::vector<ScreenBarItem> items;
+    for (const StepCommand &row : m_rows)
+        items.push_back({{BarControl::PushButton, row.id, kx::ui::text(*row.text)}, row.run});
     // The frame's buttons act on the window in front, this one.
-    bar->addSeparator();
+    items.push_back({{BarControl::Separator, 0, {}}});
     for (int id : {cmd::Print, cmd::Copy, cmd::ZoomIn, cmd::ZoomOut})
-        if (QAction *a = frame()->action(id))
-            bar->addAction(a);
-    m_bar = bar;
+        items.push_back(framePicture(id));
+    m_bar = buildScreenBar(frame(), kBar, items);
     refreshButtons();
-    return bar;
+    return m_bar;
 }
 
 void CConfWnd::onPushed()

@@ -7,6 +7,8 @@
 // restraints, marked segments and key points); a check of the drawing data marks key points that
 // lie on a segment without being one of its ends.
 
+#include "library/ui/bmp_button.h"
+#include "library/ui/dlg_bar_ex.h"
 #include "pre/core/ui/step_commands.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/mesh/confirm_commands.h"
@@ -16,8 +18,6 @@
 #include <QToolBar>
 
 #include <vector>
-
-class QPushButton;
 
 namespace kx::pre::ui {
 
@@ -34,7 +34,7 @@ public:
     static constexpr unsigned kShrink = kx::mesh::confirmflag::Shrink;
     // The display options, kept with the model.
     unsigned flags() const;
-    QPushButton *button(int id) const;
+    kx::ui::CBmpButton *button(int id) const;
     const std::vector<kx::mesh::Polyline> &outlines() const { return m_outlines; }
     const std::vector<int> &suspiciousKeyPoints() const { return m_suspicious; }
 
@@ -58,6 +58,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    // The scrolling keys a bar button passes on come to the window: they scroll it as the
+    // drawing's own do.
+    void keyPressEvent(QKeyEvent *e) override { canvasKey(e); }
 
 private:
     // The bar's buttons show their commands' rules.
@@ -66,8 +69,8 @@ private:
     bool m_checkDone = false;
     std::vector<int> m_suspicious;
     std::vector<kx::mesh::Polyline> m_outlines;
-    QPointer<QToolBar> m_bar;        // while pushed; the frame deletes it at the pop
-    std::vector<StepCommand> m_rows; // the bar's own commands
+    QPointer<kx::ui::CDlgBarEx> m_bar; // while pushed; the frame deletes it at the pop
+    std::vector<StepCommand> m_rows;   // the bar's own commands
 };
 
 } // namespace kx::pre::ui

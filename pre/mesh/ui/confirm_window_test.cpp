@@ -8,6 +8,7 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
+#include "library/ui/dlg_bar_ex.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "platform/testing/case_names.h"
@@ -165,9 +166,8 @@ TEST_F(ConfirmWindow, IsPushedWithItsBarHoldingItsButtonsAndTheFramesPrintCopyAn
     for (QAction *a : bar->actions()) {
         if (a->isSeparator())
             continue;
-        QWidget *b = bar->widgetForAction(a);
-        ids.push_back(qobject_cast<QPushButton *>(b) ? b->objectName().toInt()
-                                                     : a->objectName().mid(3).toInt());
+        // The bar names its controls by their ids.
+        ids.push_back(bar->widgetForAction(a)->objectName().mid(3).toInt());
     }
     EXPECT_EQ(ids, (std::vector<int>{5700, 5701, 5710, 5703, 5702, 4117, 4133, 4108, 4109}));
 }
@@ -179,9 +179,10 @@ TEST_F(ConfirmWindow, TheFramesButtonsOnTheBarActOnTheConfirmationWindow)
 {
     CConfWnd *w = confirm();
     ASSERT_NE(w, nullptr);
-    QToolBar *bar = frame()->GetModalScreenBar();
+    auto *bar = qobject_cast<kx::ui::CDlgBarEx *>(frame()->GetModalScreenBar());
+    ASSERT_NE(bar, nullptr);
     const auto press = [&](int id) {
-        auto *b = qobject_cast<QAbstractButton *>(bar->widgetForAction(frame()->action(id)));
+        auto *b = qobject_cast<QAbstractButton *>(bar->control(id));
         ASSERT_NE(b, nullptr) << id;
         ASSERT_TRUE(b->isEnabled()) << id;
         b->click();

@@ -14,12 +14,11 @@
 #include "pre/mesh/ui/mesh_wait_dlg.h"
 #include "pre/resources/pre_string_ids.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QTimer>
-#include <QToolBar>
 
 namespace kx::pre::ui {
 
@@ -27,6 +26,11 @@ using kx::mesh::WaitEnd;
 
 namespace {
 constexpr int kDivisionWindow = 4;
+// The dialog bar and its controls.
+constexpr int kBar = 3803;
+constexpr int kLevelBox = 3704;
+constexpr int kDecide = 3600;
+constexpr int kBack = 3601;
 constexpr int kMeshColour = 13;
 } // namespace
 
@@ -34,18 +38,22 @@ CGenerateWnd::CGenerateWnd(PreFrame *frame, model::ModelStore &store)
     : CMeshScreen(frame, store, prestr::GenerateTitle)
 {
     setObjectName("CGenerateWnd");
-    QToolBar *b = bar();
-    b->setObjectName("generateBar");
-    auto *label = new QLabel(kx::ui::text(prestr::OptimisationLevelLabel));
-    m_level = new QComboBox;
-    m_level->setObjectName("3704");
+    using kx::ui::BarControl;
+    buildBar(kBar, {
+                       {{BarControl::Label, 0, kx::ui::text(prestr::OptimisationLevelLabel)}},
+                       {{BarControl::ComboBox, kLevelBox, {}}},
+                       {{BarControl::PushButton, kDecide, kx::ui::text(prestr::DecideButton)},
+                        [this] { decide(); }},
+                       {{BarControl::PushButton, kBack, kx::ui::text(libstr::CancelButton)},
+                        [this] { back(); }},
+                   });
+    addBackCommand(kBack);
+    m_level = qobject_cast<QComboBox *>(bar()->control(kLevelBox));
     m_level->setAccessibleName(kx::ui::text(prestr::OptimisationLevelName));
-    label->setBuddy(m_level);
-    b->addWidget(label);
-    b->addWidget(m_level);
-    m_decide = addBarButton(3600, kx::ui::text(prestr::DecideButton), [this] { decide(); });
-    m_back = addBarButton(3601, kx::ui::text(libstr::CancelButton), [this] { back(); });
-    addViewButtons();
+    if (auto *label = bar()->findChild<QLabel *>())
+        label->setBuddy(m_level);
+    m_decide = qobject_cast<QAbstractButton *>(bar()->control(kDecide));
+    m_back = qobject_cast<QAbstractButton *>(bar()->control(kBack));
     m_decide->setEnabled(false);
     // A model opened meanwhile (its keys stay with the frame) takes the shown mesh with it: going
     // back must not give up the new model's mesh. A save keeps the screen as it is, but the file
@@ -159,7 +167,7 @@ void CGenerateWnd::decide()
     m_decide->setEnabled(false);
     frame()->SetPrompt(prestr::PromptOptimised);
     m_back->setText(kx::ui::text(prestr::BackButton));
-    m_back->setAccessibleName(QString(kx::ui::text(prestr::BackButton)).remove("(&B)"));
+    m_back->setAccessibleName(plainCaption(kx::ui::text(prestr::BackButton)));
     update();
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QComboBox;
 
 namespace kx::pre::ui {
@@ -24,8 +25,8 @@ public:
     bool meshShown() const { return m_meshShown; }
     bool decided() const { return m_decided; }
     QComboBox *levelBox() const { return m_level; }
-    QPushButton *decideButton() const { return m_decide; }
-    QPushButton *backButton() const { return m_back; }
+    QAbstractButton *decideButton() const { return m_decide; }
+    QAbstractButton *backButton() const { return m_back; }
 
     // Generation in the wait dialog; the mesh is shown when it succeeded (command 100).
     void generate();
@@ -48,8 +49,8 @@ private:
     bool m_meshShown = false;
     bool m_decided = false;
     QComboBox *m_level = nullptr;
-    QPushButton *m_decide = nullptr;
-    QPushButton *m_back = nullptr;
+    QAbstractButton *m_decide = nullptr;
+    QAbstractButton *m_back = nullptr;
 };
 
 } // namespace kx::pre::ui

@@ -432,11 +432,9 @@ TEST_F(GenerationScreen, ItsZoomButtonsArmTheFramesZoomModeOnItsDrawing)
     open(grid);
     frame()->runCommand(cmd::GenerateMesh);
     ASSERT_TRUE(waitUntil([&] { return screen() && screen()->meshShown(); }));
-    QToolBar *bar = frame()->GetModalScreenBar();
+    auto *bar = qobject_cast<kx::ui::CDlgBarEx *>(frame()->GetModalScreenBar());
     ASSERT_NE(bar, nullptr);
-    const auto button = [&](int id) {
-        return qobject_cast<QAbstractButton *>(bar->widgetForAction(frame()->action(id)));
-    };
+    const auto button = [&](int id) { return qobject_cast<QAbstractButton *>(bar->control(id)); };
     ASSERT_NE(button(cmd::ZoomOut), nullptr);
     ASSERT_NE(button(cmd::ZoomIn), nullptr);
     const float scale = screen()->view().transform().scale;

@@ -14,26 +14,17 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QShortcut>
-#include <QToolBar>
+#include <QPointer>
 
 namespace kx::pre::ui {
 
 CMeshScreen::CMeshScreen(PreFrame *frame, model::ModelStore &store, prestr::Id titleId)
-    : m_frame(frame), m_store(store), m_bar(new QToolBar)
+    : m_frame(frame), m_store(store)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(kx::ui::text(titleId));
     setAccessibleName(windowTitle());
-    m_bar->setObjectName(QString("screenBar%1").arg(int(titleId)));
-    m_bar->setMovable(false);
-    // Esc goes back wherever the focus is (the bar takes it when the screen is pushed).
-    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WindowShortcut);
-    connect(esc, &QShortcut::activated, this, &CMeshScreen::back);
     // The mesh at the scale and about the centre of the active step window; resizes keep the
     // scale and the centre instead of fitting the model.
     if (CSubWnd *active = frame->activeModelWindow()) {
@@ -53,23 +44,21 @@ void CMeshScreen::back()
     m_frame->post([f = m_frame] { f->popScreen(); });
 }
 
-QPushButton *CMeshScreen::addBarButton(int id, const QString &text, std::function<void()> run)
+void CMeshScreen::buildBar(int barId, std::vector<ScreenBarItem> items)
 {
-    auto *b = new QPushButton(text);
-    b->setObjectName(QString::number(id));
-    b->setAccessibleName(QString(text).remove('&').remove(QRegularExpression(R"(\(.\))")));
-    connect(b, &QPushButton::clicked, this, std::move(run));
-    m_bar->addWidget(b);
-    return b;
+    using kx::ui::BarControl;
+    items.push_back({{BarControl::Separator, 0, {}}});
+    for (int id : {cmd::Copy, cmd::ZoomIn, cmd::ZoomOut})
+        items.push_back(framePicture(id));
+    m_bar = buildScreenBar(m_frame, barId, items);
 }
 
-void CMeshScreen::addViewButtons()
+void CMeshScreen::addBackCommand(int id)
 {
-    m_bar->addSeparator();
-    addBarButton(cmd::Copy, kx::ui::text(prestr::CopyButton), [this] { copyDrawing(); });
-    for (int id : {cmd::ZoomIn, cmd::ZoomOut})
-        if (QAction *a = m_frame->action(id))
-            m_bar->addAction(a);
+    m_frame->addCommand(id, [screen = QPointer<CMeshScreen>(this)] {
+        if (screen)
+            screen->back();
+    });
 }
 
 void CMeshScreen::copyDrawing()
@@ -127,6 +116,18 @@ void CMeshScreen::paintEvent(QPaintEvent *)
         const model::DevicePoint a = zoom.anchor(), c = zoom.corner();
         p.drawRect(QRect(QPoint(a.x, a.y), QPoint(c.x, c.y)).normalized());
     }
+}
+
+void CMeshScreen::keyPressEvent(QKeyEvent *e)
+{
+    const std::optional<ScrollKey> step = scrollKey(e->key(), e->modifiers());
+    if (!step) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    m_view.setScrollRanges(m_store.data());
+    if (step->horizontal ? m_view.scrollHorizontal(step->code) : m_view.scrollVertical(step->code))
+        update();
 }
 
 void CMeshScreen::resizeEvent(QResizeEvent *)

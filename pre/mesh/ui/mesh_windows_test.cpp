@@ -366,7 +366,7 @@ TEST_F(MeshWindows, FromTheGeometryThroughDivisionsMeshAndConfirmationToResults)
             << frame()->modelBar()->paneText(4).toStdString();
         EXPECT_EQ(testing::Snapshot(data()), before) << index;
     }
-    view->bar()->findChild<QPushButton *>("4409")->click();
+    qobject_cast<QAbstractButton *>(view->bar()->control(4409))->click();
     ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
     EXPECT_EQ(testing::Snapshot(data()), before);
     EXPECT_TRUE(frame()->modelBar()->paneText(4).endsWith(QString::number(quads + triangles)));
@@ -745,7 +745,7 @@ TEST_F(MeshWindows, TheMeshViewsNumberFontIsUsedAgainTheNextTime)
     f.setPixelSize(20);
     f.setItalic(true);
     host.fontAnswers = {f.toString().toStdString()};
-    view->bar()->findChild<QPushButton *>("4410")->click();
+    qobject_cast<QAbstractButton *>(view->bar()->control(4410))->click();
     EXPECT_TRUE(host.fontAnswers.empty());
     view->back();
     ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));

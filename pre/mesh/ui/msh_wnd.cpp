@@ -2,11 +2,13 @@
 
 #include "library/host/host.h"
 #include "library/settings/pre_processor_settings.h"
+#include "library/ui/bmp_button.h"
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/core/window/accelerators.h"
 #include "pre/core/window/frame_logic.h"
 #include "pre/mesh/ui/mesh_painting.h"
 #include "pre/mesh_export/mesh_view_picture.h"
@@ -16,8 +18,6 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QPainter>
-#include <QPushButton>
-#include <QToolBar>
 
 #include <algorithm>
 #include <cstdint>
@@ -48,6 +48,15 @@ QFont qtFont(const kx::mesh::NumberFont &f)
     return font;
 }
 
+// The dialog bar and its controls.
+constexpr int kBar = 4500;
+constexpr int kFormBox = 4700;
+constexpr int kNodeNumbers = 4403;
+constexpr int kElementNumbers = 4404;
+constexpr int kOutput = 4408;
+constexpr int kBack = 4409;
+constexpr int kFont = 4410;
+
 constexpr int kMeshColour = 13;
 constexpr int kNumberColour = 27;
 
@@ -57,29 +66,40 @@ CMshWnd::CMshWnd(PreFrame *frame, model::ModelStore &store)
     : CMeshScreen(frame, store, prestr::OtherSolverTitle)
 {
     setObjectName("CMshWnd");
-    QToolBar *b = bar();
-    b->setObjectName("meshViewBar");
-    m_formBox = new QComboBox;
-    m_formBox->setObjectName("4700");
+    using kx::ui::BarControl;
+    const auto button = [](int id, prestr::Id caption) {
+        return BarControl{BarControl::PushButton, id, kx::ui::text(caption)};
+    };
+    buildBar(kBar, {
+                       {{BarControl::ComboBox, kFormBox, {}}},
+                       {button(kNodeNumbers, prestr::NodeNumbersButton),
+                        [this] {
+                            m_nodeNumbers = !m_nodeNumbers;
+                            update();
+                        }},
+                       {button(kElementNumbers, prestr::ElementNumbersButton),
+                        [this] {
+                            m_elementNumbers = !m_elementNumbers;
+                            update();
+                        }},
+                       {button(kOutput, prestr::OutputButton), [this] { output(); }},
+                       {button(kBack, prestr::BackButton), [this] { back(); }},
+                       {button(kFont, prestr::FontButton), [this] { chooseFont(); }},
+                   });
+    addBackCommand(kBack);
+    // The number buttons show their flags.
+    for (int id : {kNodeNumbers, kElementNumbers})
+        qobject_cast<kx::ui::CBmpButton *>(bar()->control(id))->SetCheck(0);
+    m_formBox = qobject_cast<QComboBox *>(bar()->control(kFormBox));
     m_formBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    b->addWidget(m_formBox);
     connect(m_formBox, &QComboBox::activated, this, [this] { formSelected(); });
-    QPushButton *nodes = addBarButton(4403, kx::ui::text(prestr::NodeNumbersButton), [this] {
-        m_nodeNumbers = !m_nodeNumbers;
-        update();
-    });
-    nodes->setCheckable(true);
-    QPushButton *elements = addBarButton(4404, kx::ui::text(prestr::ElementNumbersButton), [this] {
-        m_elementNumbers = !m_elementNumbers;
-        update();
-    });
-    elements->setCheckable(true);
-    addBarButton(4408, kx::ui::text(prestr::OutputButton), [this] { output(); });
-    addBarButton(4409, kx::ui::text(prestr::BackButton), [this] { back(); });
-    addBarButton(4410, kx::ui::text(prestr::FontButton), [this] { chooseFont(); });
     if (const auto record = MeshViewSettings().MshOutWndFont.value())
         m_font = kx::mesh::decodeNumberFont(*record);
-    addViewButtons();
+}
+
+int CMshWnd::keyTable() const
+{
+    return accel::MshWnd;
 }
 
 void CMshWnd::onPushed()

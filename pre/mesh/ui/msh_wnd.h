@@ -38,6 +38,7 @@ public:
     const kx::mesh::NumberFont &numberFont() const { return m_font; }
 
     void onPushed() override;
+    int keyTable() const override;
     kx::ui::PopAnswer queryPop() override;
 
 protected:

@@ -1,0 +1,260 @@
+// The three screens pushed over the step windows (generation, confirmation, mesh view) in the real
+// frame, offscreen, through the keys and the bar a user has: Esc in a zoom mode armed from the bar
+// ends the mode and nothing else, the screen's own Esc comes back after it; a held bar button shows
+// its prompt until it is released; with the focus on a bar button the scrolling keys move the
+// screen's drawing and Enter presses the button.
+#include "library/host/scripted_host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
+#include "library/ui/dlg_bar_ex.h"
+#include "library/ui/pdv_status_bar.h"
+#include "library/ui/resource_menus.h"
+#include "library/ui/testing/wait_until.h"
+#include "library/ui/ui_text.h"
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+#include "platform/testing/temp_dir.h"
+#include "pre/core/ui/editor_areas.h"
+#include "pre/frame/ui/pre_main_wnd.h"
+#include "pre/frame/ui/prep_app.h"
+#include "pre/mesh/testing/model_builder.h"
+#include "pre/mesh/ui/conf_wnd.h"
+#include "pre/mesh/ui/generate_wnd.h"
+#include "pre/mesh/ui/install.h"
+#include "pre/mesh/ui/msh_wnd.h"
+#include "pre/page_layout/ui/install.h"
+#include "pre/resources/pre_string_ids.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kx::pre::ui {
+namespace {
+
+using kx::ui::testing::waitUntil;
+
+enum class Screen { Generation, Confirmation, MeshView };
+
+struct ScreenCase
+{
+    const char *name;
+    Screen screen;
+    int zoom = 0;                // the zoom command armed from the bar
+    bool escapeGoesBack = false; // the screen's own table has Esc
+};
+
+const ScreenCase kScreens[] = {
+    {"Generation", Screen::Generation},
+    {"Confirmation", Screen::Confirmation},
+    {"MeshView", Screen::MeshView},
+};
+
+const ScreenCase kZoomsOnScreens[] = {
+    {"GenerationZoomIn", Screen::Generation, cmd::ZoomIn, true},
+    {"GenerationZoomOut", Screen::Generation, cmd::ZoomOut, true},
+    {"ConfirmationZoomIn", Screen::Confirmation, cmd::ZoomIn, false},
+    {"ConfirmationZoomOut", Screen::Confirmation, cmd::ZoomOut, false},
+    {"MeshViewZoomIn", Screen::MeshView, cmd::ZoomIn, true},
+    {"MeshViewZoomOut", Screen::MeshView, cmd::ZoomOut, true},
+};
+
+class ScreenBars : public ::testing::TestWithParam<ScreenCase>
+{
+protected:
+    void SetUp() override
+    {
+        EditorAreas areas;
+        installMesh(areas);
+        installPageLayout(areas);
+        PreProcessorSettings().TmpDir.setValue(tmp.path().string());
+        app = std::make_unique<CPrepApp>(areas, &host);
+        ASSERT_TRUE(app->InitInstance({}, false));
+        frame()->resize(1000, 760);
+        frame()->show();
+        settle();
+        model::ModelData grid;
+        kx::mesh::testing::ModelBuilder(grid).grid(2, 2, 5.0f, 5.0f, 3);
+        const std::string path = tmp.file("grid.pmxl");
+        grid.Doc.path = path;
+        model::file::WriteOptions o;
+        o.view = model::file::windowlessView(grid);
+        o.create = true;
+        ASSERT_TRUE(model::file::writeModelFile(grid, path, o).ok);
+        ASSERT_TRUE(frame()->OpenModel(path));
+        settle();
+        // A decided mesh, which the mesh view shows.
+        frame()->runCommand(cmd::GenerateMesh);
+        ASSERT_TRUE(waitUntil([&] { return generation() && generation()->meshShown(); }));
+        generation()->decideButton()->click();
+        ASSERT_TRUE(generation()->decided());
+        generation()->backButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+    }
+    void TearDown() override { app.reset(); }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    CPreMainWnd *frame() { return app->frame(); }
+    CGenerateWnd *generation() { return qobject_cast<CGenerateWnd *>(frame()->topScreen()); }
+
+    // Pushes the screen of the case, the frame active so that its keys reach it.
+    void push()
+    {
+        switch (GetParam().screen) {
+        case Screen::Generation:
+            frame()->runCommand(cmd::GenerateMesh);
+            ASSERT_TRUE(waitUntil([&] { return generation() && generation()->meshShown(); }));
+            break;
+        case Screen::Confirmation:
+            frame()->runCommand(cmd::Confirm);
+            break;
+        case Screen::MeshView:
+            frame()->runCommand(cmd::ExportMesh);
+            break;
+        }
+        settle();
+        ASSERT_EQ(frame()->pushedCount(), 1);
+        frame()->activateWindow();
+        ASSERT_TRUE(waitUntil([&] { return frame()->isActiveWindow(); }));
+    }
+    // Zooms the screen's drawing in about its middle, as a click in the zoom mode would.
+    void zoomIn()
+    {
+        const QPoint middle = drawing()->rect().center();
+        if (auto *w = dynamic_cast<CConfWnd *>(frame()->topScreen()))
+            w->zoomInAt(middle);
+        else
+            dynamic_cast<CMeshScreen *>(frame()->topScreen())->zoomInAt(middle);
+    }
+    // The screen's view and drawing.
+    ModelView &view()
+    {
+        if (auto *w = dynamic_cast<CConfWnd *>(frame()->topScreen()))
+            return w->view();
+        return dynamic_cast<CMeshScreen *>(frame()->topScreen())->view();
+    }
+    QWidget *drawing()
+    {
+        if (auto *w = dynamic_cast<CConfWnd *>(frame()->topScreen()))
+            return w->canvas();
+        return frame()->topScreen();
+    }
+    QAbstractButton *barButton(int id)
+    {
+        auto *bar = qobject_cast<kx::ui::CDlgBarEx *>(frame()->GetModalScreenBar());
+        return bar ? qobject_cast<QAbstractButton *>(bar->control(id)) : nullptr;
+    }
+    // A key as the user types it: to the widget with the focus.
+    void press(Qt::Key key)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : frame(), key);
+        settle();
+    }
+    void mouse(QWidget *w, QEvent::Type type)
+    {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    QString promptPane()
+    {
+        return frame()->findChild<kx::ui::CPDVStatusBar *>("promptStatusBar")->paneText(0);
+    }
+
+    testing_support::TempDir tmp;
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    std::unique_ptr<CPrepApp> app;
+};
+
+class ZoomEscape : public ScreenBars
+{
+};
+
+// Esc in a zoom mode armed from the bar ends the mode and gives the prompt before it back; the
+// screen stays and the next click on its drawing does not zoom. Then Esc is the screen's own key.
+TEST_P(ZoomEscape, EndsTheZoomModeFirst)
+{
+    push();
+    const Prompt before = frame()->currentPrompt();
+    frame()->runCommand(GetParam().zoom); // as its bar button does
+    settle();
+    ASSERT_TRUE(frame()->zoomMode().active());
+    ASSERT_NE(frame()->currentPrompt(), before);
+
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(frame()->zoomMode().active());
+    EXPECT_EQ(frame()->currentPrompt(), before);
+    EXPECT_EQ(promptPane(), kx::ui::numberedText(before.number()).section('\n', 0, 0));
+    ASSERT_EQ(frame()->pushedCount(), 1) << "Esc ended the zoom mode and nothing else";
+    EXPECT_FALSE(frame()->action(GetParam().zoom)->isChecked());
+    const float scale = view().transform().scale;
+    mouse(drawing(), QEvent::MouseButtonPress);
+    mouse(drawing(), QEvent::MouseButtonRelease);
+    settle();
+    EXPECT_EQ(view().transform().scale, scale) << "the click after Esc zoomed";
+
+    if (GetParam().escapeGoesBack) {
+        press(Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+    }
+}
+
+// Held, a bar button shows its command's prompt; released, the screen's prompt comes back.
+TEST_P(ScreenBars, AHeldButtonShowsItsPromptUntilReleased)
+{
+    push();
+    const QString idle =
+        kx::ui::numberedText(frame()->currentPrompt().number()).section('\n', 0, 0);
+    QAbstractButton *copy = barButton(cmd::Copy);
+    ASSERT_NE(copy, nullptr);
+    mouse(copy, QEvent::MouseButtonPress);
+    EXPECT_EQ(promptPane(), kx::ui::numberedText(cmd::Copy).section('\n', 0, 0));
+    mouse(copy, QEvent::MouseButtonRelease);
+    settle();
+    EXPECT_EQ(promptPane(), idle);
+}
+
+// With the focus on a bar button (where a click leaves it), the page and end keys scroll the
+// screen's drawing and Enter presses the button.
+TEST_P(ScreenBars, WithTheFocusOnTheBarTheKeysScrollAndEnterPresses)
+{
+    push();
+    // Zoomed in about the middle: there is room to scroll every way.
+    for (int i = 0; i < 3; ++i)
+        zoomIn();
+    QAbstractButton *copy = barButton(cmd::Copy);
+    ASSERT_NE(copy, nullptr);
+    copy->setFocus();
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), copy);
+    for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_End, Qt::Key_Home}) {
+        const model::ViewTransform was = view().transform();
+        press(key);
+        const model::ViewTransform now = view().transform();
+        EXPECT_TRUE(now.originX != was.originX || now.originY != was.originY)
+            << QKeySequence(key).toString().toStdString() << " did not move the drawing";
+        EXPECT_EQ(QApplication::focusWidget(), copy);
+    }
+    QGuiApplication::clipboard()->clear();
+    press(Qt::Key_Return);
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull()) << "Enter did not copy";
+}
+
+const auto kCaseName = [](const auto &info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(, ScreenBars, ::testing::ValuesIn(kScreens), kCaseName);
+INSTANTIATE_TEST_SUITE_P(, ZoomEscape, ::testing::ValuesIn(kZoomsOnScreens), kCaseName);
+
+} // namespace
+} // namespace kx::pre::ui
