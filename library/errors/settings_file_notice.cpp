@@ -39,7 +39,7 @@ std::string noticeMessage(const platform::SettingsFileNotice &notice)
         return formatText(libstr::SettingsFileSetAside,
                           platform::readablePath(notice.aside.string()).c_str()) +
                text(libstr::PathLabel) + platform::readablePath(path) + "\n" +
-               text(libstr::SettingsDefaultsUsed);
+               text(libstr::SettingsStoredAfresh);
     case platform::SettingsFileState::NotWritten:
         return withWriteErrorReason(text(libstr::SettingsNotWritten), notice.error, path);
     default:
