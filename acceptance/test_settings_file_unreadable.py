@@ -12,9 +12,9 @@ import shutil
 import subprocess
 
 import kxaccept
-from kxaccept import check, wait_until
+from kxaccept import check
+from settings_steps import config_home, registry_file, run_and_end
 
-QUICK = 15  # seconds for a start and a menu (the harness stretches it on a loaded machine)
 NOTICE = "既定の設定で始めます。"
 NO_READ = "読み取る権限がありません"
 AS_USER = ["setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"] \
@@ -33,15 +33,6 @@ def start(s, name, *args):
     p = UserProgram(s, name, args, None)
     s.programs.append(p)
     return p
-
-
-def config_home():
-    return os.environ.get("KX_CONFIG_HOME") or os.environ["XDG_CONFIG_HOME"]
-
-
-def registry_file(*parts):
-    return os.path.join(config_home(), "kx2d", "registry", "current_user", "software", "calbrendo",
-                        *parts)
 
 
 def store_text(values):
@@ -105,12 +96,7 @@ def check_told(said, program, files):
 def window_run(s, program, model, title_part, shot, read, before):
     """`program` started on `model` and ended through its File menu, the settings files `read`
     kept whole and each named once."""
-    run = start(s, program, model)
-    frame = run.window(role="frame", timeout=QUICK)
-    wait_until(f"the model's name in {program}'s title", lambda: title_part in (frame.name or ""))
-    s.screenshot(shot)
-    s.menu(frame, "ファイル(&F)", "終了(&X)")
-    check(run.wait_exit() == 0, f"{program} ended with {run.proc.returncode}")
+    run = run_and_end(s, lambda *args: start(s, *args), program, model, title_part, shot)
     check_kept(before, f"after {program}")
     check_told(run.output(), program, read)
 

@@ -31,16 +31,31 @@ std::string leftAloneMessage(const std::filesystem::path &path, platform::Settin
     return why + "\n" + text(libstr::SettingsDefaultsUsed);
 }
 
+std::string noticeMessage(const platform::SettingsFileNotice &notice)
+{
+    const std::string path = notice.path.string();
+    switch (notice.state) {
+    case platform::SettingsFileState::SetAside:
+        return formatText(libstr::SettingsFileSetAside,
+                          platform::readablePath(notice.aside.string()).c_str()) +
+               text(libstr::PathLabel) + platform::readablePath(path) + "\n" +
+               text(libstr::SettingsStoredAfresh);
+    case platform::SettingsFileState::NotWritten:
+        return withWriteErrorReason(text(libstr::SettingsNotWritten), notice.error, path);
+    default:
+        return leftAloneMessage(notice.path, notice.state, notice.error);
+    }
+}
+
 } // namespace
 
 void tellSettingsFilesLeftAlone()
 {
-    platform::setSettingsFileReporter(
-        [](const std::filesystem::path &path, platform::SettingsFileState state, int error) {
-            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
-                         leftAloneMessage(path, state, error).c_str());
-            std::fflush(stderr);
-        });
+    platform::setSettingsFileReporter([](const platform::SettingsFileNotice &notice) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+                     noticeMessage(notice).c_str());
+        std::fflush(stderr);
+    });
 }
 
 } // namespace kx

@@ -63,13 +63,26 @@ bool keyLine(std::string_view line, std::string_view &key, std::string_view &val
     return true;
 }
 
+std::string_view withoutByteOrderMark(std::string_view text)
+{
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    return text;
+}
+
+// Text in either encoding the ini is read in; anything else is no ini file of ours.
+bool isIniText(std::string_view text)
+{
+    text = withoutByteOrderMark(text);
+    return isValidUtf8(text) || isValidCp932(text);
+}
+
 } // namespace
 
 IniDocument IniDocument::parse(std::string_view text)
 {
     IniDocument doc;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
+    text = withoutByteOrderMark(text);
     std::string converted;
     if (!isValidUtf8(text)) {
         converted = cp932ToUtf8(text);
@@ -177,6 +190,25 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
             lastContent = i;
     }
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), line);
+}
+
+bool IniDocument::holdsAsIs(std::string_view value)
+{
+    return value.find_first_of("\r\n") == std::string_view::npos;
+}
+
+bool IniDocument::setAsIs(std::string_view section, std::string_view key, std::string_view value)
+{
+    if (!holdsAsIs(value))
+        return false;
+    const bool enclosed = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                          value.back() == value.front();
+    if (trim(value).size() == value.size() && !enclosed) {
+        set(section, key, value);
+        return true;
+    }
+    set(section, key, "\"" + std::string(value) + "\"");
+    return true;
 }
 
 void IniDocument::removeKey(std::string_view section, std::string_view key)
@@ -312,14 +344,16 @@ bool updatePrivateProfile(std::string_view fileName,
     std::filesystem::path file = resolveIniFile(fileName);
     std::filesystem::path lock =
         file.parent_path() / ("." + foldName(file.filename().string()) + ".lock");
-    return lockedUpdate(file, lock,
-                        [&](const std::optional<std::string> &old, std::string &content) {
-                            IniDocument doc = old ? IniDocument::parse(*old) : IniDocument{};
-                            if (!edit(doc, old.has_value()))
-                                return false;
-                            content = doc.serialize();
-                            return true;
-                        });
+    return lockedUpdate(
+        file, lock,
+        [&](const std::optional<std::string> &old, std::string &content) {
+            IniDocument doc = old ? IniDocument::parse(*old) : IniDocument{};
+            if (!edit(doc, old.has_value()))
+                return false;
+            content = doc.serialize();
+            return true;
+        },
+        isIniText);
 }
 
 } // namespace kx::platform

@@ -5,8 +5,10 @@
 // to ASCII letter case, so "VORIZU.INI" and "vorizu.ini" are the same file.
 //
 // The text is UTF-8; a file that is not valid UTF-8 (copied over from the old system) is read
-// as CP932. Writes keep every other line (comments, unknown sections) and replace the file
-// atomically under a lock, so two programs writing at once lose nothing.
+// as CP932 and written back in UTF-8. Writes keep every other line (comments, unknown sections)
+// and replace the file atomically under a lock, so two programs writing at once lose nothing. A
+// file valid in neither encoding is no ini text: a write sets it aside whole and starts afresh
+// (platform/settings/locked_update.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +31,13 @@ public:
     bool find(std::string_view section, std::string_view key, std::string &value) const;
     // Sets the key (the section is added at the end when missing).
     void set(std::string_view section, std::string_view key, std::string_view value);
+    // Whether a value line can hold `value` so that find gives it back as it is: not when it
+    // holds a line break.
+    static bool holdsAsIs(std::string_view value);
+    // Sets the key so that find gives `value` back as it is: in quotes where blanks at either end
+    // or a pair of enclosing quotes would be taken off. False, and nothing set, when no line
+    // holds it (holdsAsIs).
+    bool setAsIs(std::string_view section, std::string_view key, std::string_view value);
     void removeKey(std::string_view section, std::string_view key);
     void removeSection(std::string_view section);
     // One profile write: sets the key, removes it when value is null, or removes the whole

@@ -304,38 +304,61 @@ RegDocument::Key &RegDocument::ensureKey(std::string_view path)
     return *key;
 }
 
-IndexedDocument parseIndexed(std::string_view text, bool *readable)
+namespace {
+
+// Calls `line` with each line that is neither blank nor a comment, without its line end and
+// leading blanks, until it returns false.
+template <typename Line> void forEachContentLine(std::string_view text, Line line)
 {
-    IndexedDocument doc;
-    if (readable)
-        *readable = false;
-    std::size_t current = IndexedDocument::NoKey;
-    bool headerSeen = false;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
-        std::string_view line = text.substr(start, end - start);
+        std::string_view l = text.substr(start, end - start);
         start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        if (!l.empty() && l.back() == '\r')
+            l.remove_suffix(1);
         std::size_t pos = 0;
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
+        while (pos < l.size() && (l[pos] == ' ' || l[pos] == '\t'))
             ++pos;
-        if (pos == line.size() || line[pos] == '#')
+        if (pos == l.size() || l[pos] == '#')
             continue;
-        line = line.substr(pos);
+        if (!line(l.substr(pos)))
+            return;
+    }
+}
+
+} // namespace
+
+bool isStoreText(std::string_view text)
+{
+    // A file with nothing in it (but comments) is an empty store, not a foreign file.
+    bool store = true;
+    forEachContentLine(text, [&](std::string_view line) {
+        store = line == Header;
+        return false;
+    });
+    return store;
+}
+
+IndexedDocument parseIndexed(std::string_view text, bool *readable)
+{
+    IndexedDocument doc;
+    const bool store = isStoreText(text);
+    if (readable)
+        *readable = store;
+    // A file of another kind or version is not read rather than misread.
+    if (!store)
+        return doc;
+    std::size_t current = IndexedDocument::NoKey;
+    bool headerSeen = false;
+    forEachContentLine(text, [&](std::string_view line) {
         if (!headerSeen) {
-            // A file of another kind or version is not read rather than misread.
-            if (line != Header)
-                return IndexedDocument{};
             headerSeen = true;
-            if (readable)
-                *readable = true;
-            continue;
+            return true;
         }
-        pos = 0;
+        std::size_t pos = 0;
         std::string_view word = readWord(line, pos);
         if (word == "key") {
             std::string path;
@@ -348,10 +371,8 @@ IndexedDocument parseIndexed(std::string_view text, bool *readable)
             if (parseValueLine(line, pos, name, value))
                 doc.setValue(current, std::move(name), std::move(value));
         }
-    }
-    // A file with nothing in it (but comments) is an empty store, not a foreign file.
-    if (readable && !headerSeen)
-        *readable = true;
+        return true;
+    });
     return doc;
 }
 
@@ -459,22 +480,17 @@ long RegistryStore::updateKey(RegRoot root, std::string_view keyPath,
     if (splitKeyPath(rel).size() > IndexedDocument::MaxKeyDepth)
         return regstatus::InvalidParameter; // a key no reader of the file would find
     bool ok = lockedUpdate(
-        file, lockPath(), [&](const std::optional<std::string> &old, std::string &content) {
-            bool readable = true;
-            RegDocument doc = old ? RegDocument::parse(*old, &readable) : RegDocument{};
-            if (!readable) {
-                // Kept for the user; the settings start afresh.
-                std::filesystem::path aside = file;
-                aside += ".damaged";
-                std::error_code ec;
-                std::filesystem::rename(file, aside, ec);
-            }
+        file, lockPath(),
+        [&](const std::optional<std::string> &old, std::string &content) {
+            RegDocument doc = old ? RegDocument::parse(*old) : RegDocument{};
             bool existed = doc.findKey(rel) != nullptr;
             bool changed = edit(doc.ensureKey(rel)) || !existed;
             if (changed)
                 content = doc.serialize();
             return changed;
-        });
+        },
+        // A file of another kind or version is kept for the user; the settings start afresh.
+        isStoreText);
     forgetStoreFile(file);
     return ok ? regstatus::Success : regstatus::AccessDenied;
 }

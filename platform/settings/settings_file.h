@@ -4,7 +4,8 @@
 // blocks; any other file, and a file that cannot be opened or read for any reason but its
 // absence (no read permission, too many open files, a device error), is left alone: reads find
 // nothing in it (the program keeps its defaults), writes do not replace it, and the reporter
-// hears of it once per file and process.
+// hears of it once per file and process. It hears as well of a file set aside because its
+// store could not parse it, and of an update that could not be written (locked_update.h).
 
 #include "platform/files/file_identity.h"
 
@@ -22,8 +23,17 @@ inline constexpr std::uint64_t LargestWrittenSettingsFile = 96 * 1024;
 // Anything larger is no settings file of ours and is not read.
 inline constexpr std::uint64_t SettingsFileLimit = 10 * LargestWrittenSettingsFile;
 
-// Missing is only "no such file": the one state a write may create the file from.
-enum class SettingsFileState { Missing, Read, NotRegular, TooLarge, Unreadable };
+// Missing is only "no such file": the one state a write may create the file from. SetAside and
+// NotWritten are no states of a read: the reporter hears of them from an update.
+enum class SettingsFileState {
+    Missing,
+    Read,
+    NotRegular,
+    TooLarge,
+    Unreadable,
+    SetAside,  // not parsed by its store: moved whole to `aside`, the settings start afresh
+    NotWritten // an update that could not be written, `error` why
+};
 
 struct SettingsFileText
 {
@@ -35,11 +45,20 @@ struct SettingsFileText
 
 SettingsFileText readSettingsFile(const std::filesystem::path &path);
 
-// Hears of each settings file left alone, once per path and process.
-// `error` is the errno of an Unreadable file, else 0.
-using SettingsFileReporter =
-    std::function<void(const std::filesystem::path &path, SettingsFileState state, int error)>;
+struct SettingsFileNotice
+{
+    std::filesystem::path path;
+    SettingsFileState state = SettingsFileState::Unreadable;
+    int error = 0;               // errno of an Unreadable file or of NotWritten, else 0
+    std::filesystem::path aside; // where a SetAside file went
+};
+
+// Hears of each settings file left alone, set aside or not written, once per path, state (and
+// copy set aside) and process.
+using SettingsFileReporter = std::function<void(const SettingsFileNotice &notice)>;
 // Installs `reporter` (none: nobody hears) and returns the one it replaces.
 SettingsFileReporter setSettingsFileReporter(SettingsFileReporter reporter);
+// Tells the reporter, unless it heard of that path in that state before.
+void tellSettingsFile(const SettingsFileNotice &notice);
 
 } // namespace kx::platform

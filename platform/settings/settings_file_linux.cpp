@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include <fcntl.h>
@@ -16,20 +17,13 @@ namespace {
 
 std::mutex g_reportMutex;
 SettingsFileReporter g_reporter;
-std::set<std::filesystem::path> g_told;
+// Each set-aside copy is told of: a second damage is no repetition of the first.
+std::set<std::tuple<std::filesystem::path, SettingsFileState, std::filesystem::path>> g_told;
 
 SettingsFileText leftAlone(const std::filesystem::path &path, SettingsFileState state,
                            int error = 0)
 {
-    SettingsFileReporter reporter;
-    {
-        const std::lock_guard<std::mutex> lock(g_reportMutex);
-        if (g_reporter && g_told.insert(path).second)
-            reporter = g_reporter;
-    }
-    // Called without the lock: the reporter may read settings itself.
-    if (reporter)
-        reporter(path, state, error);
+    tellSettingsFile(SettingsFileNotice{path, state, error, {}});
     return SettingsFileText{state, {}, {}, error};
 }
 
@@ -87,6 +81,19 @@ SettingsFileText readSettingsFile(const std::filesystem::path &path)
         return leftAlone(path, SettingsFileState::Unreadable, error);
     read.state = SettingsFileState::Read;
     return read;
+}
+
+void tellSettingsFile(const SettingsFileNotice &notice)
+{
+    SettingsFileReporter reporter;
+    {
+        const std::lock_guard<std::mutex> lock(g_reportMutex);
+        if (g_reporter && g_told.emplace(notice.path, notice.state, notice.aside).second)
+            reporter = g_reporter;
+    }
+    // Called without the lock: the reporter may read settings itself.
+    if (reporter)
+        reporter(notice);
 }
 
 SettingsFileReporter setSettingsFileReporter(SettingsFileReporter reporter)

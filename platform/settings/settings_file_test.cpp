@@ -15,7 +15,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -144,7 +146,7 @@ protected:
     void SetUp() override
     {
         previous = setSettingsFileReporter(
-            [this](const fs::path &p, SettingsFileState s, int) { told.emplace_back(p, s); });
+            [this](const SettingsFileNotice &n) { told.emplace_back(n.path, n.state); });
     }
     void TearDown() override { setSettingsFileReporter(previous); }
 
@@ -203,6 +205,128 @@ TEST_P(LeftAlone, IniReadsDefaultsAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Intruders, LeftAlone, ::testing::ValuesIn(kIntruders),
                          testing_support::CaseName{});
+
+// A store whose file a test damages or links away, and the one update it makes of it.
+struct Store
+{
+    const char *name;
+    std::function<fs::path(const fs::path &dir)> file;
+    // Sets the value "v" to `v`; whether the value read back is `v`.
+    std::function<bool(const fs::path &dir, uint32_t v)> update;
+    std::function<bool(const fs::path &dir, uint32_t v)> updated;
+};
+
+const Store kStores[] = {
+    {"Registry",
+     [](const fs::path &dir) {
+         return RegistryStore(dir / "registry").fileFor(RegRoot::CurrentUser, PreKey);
+     },
+     [](const fs::path &dir, uint32_t v) {
+         return RegistryStore(dir / "registry")
+                    .setValue(RegRoot::CurrentUser, PreKey, "v", dword(v)) == regstatus::Success;
+     },
+     [](const fs::path &dir, uint32_t v) {
+         RegValue got;
+         return RegistryStore(dir / "registry")
+                        .queryValue(RegRoot::CurrentUser, PreKey, "v", got) == regstatus::Success &&
+                got == dword(v);
+     }},
+    {"Ini", [](const fs::path &dir) { return dir / "vorizu.ini"; },
+     [](const fs::path &, uint32_t v) {
+         return WritePrivateProfileString("Solver", "v", std::to_string(v).c_str(), "vorizu.ini");
+     },
+     [](const fs::path &, uint32_t v) {
+         return GetPrivateProfileInt("Solver", "v", 0, "vorizu.ini") == int32_t(v);
+     }},
+};
+
+class Told : public ::testing::TestWithParam<Store>
+{
+protected:
+    void SetUp() override
+    {
+        previous = setSettingsFileReporter([this](const SettingsFileNotice &n) {
+            told.push_back(n.path.string() + " " + std::to_string(int(n.state)) + " " +
+                           n.aside.string());
+        });
+    }
+    void TearDown() override { setSettingsFileReporter(previous); }
+    std::string notice(const fs::path &path, SettingsFileState state, const fs::path &aside = {})
+    {
+        return path.string() + " " + std::to_string(int(state)) + " " + aside.string();
+    }
+
+    TempDir dir;
+    EnvScope home{"KX_CONFIG_HOME", dir.path().string()};
+    SettingsFileReporter previous;
+    std::vector<std::string> told;
+};
+
+// Bytes that are no text in UTF-8 nor in CP932 (0xFD to 0xFF start no character of either),
+// and no store file.
+const std::string kDamage[] = {"\xFF\xFE[Solver]\nv=1\n",
+                               std::string("kxreg\x80 1\n\xFD\0\xFFv", 13)};
+
+TEST_P(Told, ADamagedFileIsSetAsideWholeAndEveryCopyIsKept)
+{
+    const fs::path file = GetParam().file(dir.path());
+    fs::create_directories(file.parent_path());
+    for (const std::string &damage : kDamage) {
+        writeBytes(file.string(), damage);
+        ASSERT_TRUE(GetParam().update(dir.path(), 2));
+        EXPECT_TRUE(GetParam().updated(dir.path(), 2));
+    }
+    const fs::path first = file.string() + ".damaged", second = file.string() + ".damaged-2";
+    EXPECT_EQ(readBytes(first.string()), kDamage[0]);
+    EXPECT_EQ(readBytes(second.string()), kDamage[1]);
+    EXPECT_EQ(told, (std::vector<std::string>{notice(file, SettingsFileState::SetAside, first),
+                                              notice(file, SettingsFileState::SetAside, second)}));
+}
+
+// The user's own link to a settings file in a folder the user cannot write: the update is not
+// written, through the link or over it, and that is said once.
+TEST_P(Told, AnUpdateThatCannotBeWrittenIsSaidOnce)
+{
+    const fs::path file = GetParam().file(dir.path());
+    const fs::path shut = dir.path() / "shut";
+    fs::create_directories(shut);
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(GetParam().update(dir.path(), 1)); // a file the store reads, moved under shut/
+    fs::rename(file, shut / "settings");
+    fs::create_symlink(shut / "settings", file);
+    fs::permissions(shut, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string before = readBytes((shut / "settings").string());
+    {
+        WithoutFileOverride asUser;
+        EXPECT_FALSE(GetParam().update(dir.path(), 2));
+        EXPECT_FALSE(GetParam().update(dir.path(), 3));
+    }
+    fs::permissions(shut, fs::perms::owner_all);
+    EXPECT_EQ(readBytes((shut / "settings").string()), before);
+    EXPECT_TRUE(fs::is_symlink(file));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], notice(file, SettingsFileState::NotWritten));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, Told, ::testing::ValuesIn(kStores), testing_support::CaseName{});
+
+// An ini copied over from the old system, in CP932, is read so and written back in UTF-8: it is
+// no damage.
+TEST(IniInTheLegacyEncoding, IsWrittenBackConvertedAndNotSetAside)
+{
+    TempDir dir;
+    EnvScope home("KX_CONFIG_HOME", dir.path().string());
+    std::vector<SettingsFileNotice> told;
+    const SettingsFileReporter previous =
+        setSettingsFileReporter([&](const SettingsFileNotice &n) { told.push_back(n); });
+    writeBytes((dir.path() / "vorizu.ini").string(), "[Solver]\nname=\x93\xFA\x96\x7B\n");
+    EXPECT_TRUE(WritePrivateProfileString("Solver", "v", "2", "vorizu.ini"));
+    setSettingsFileReporter(previous);
+    EXPECT_EQ(readBytes((dir.path() / "vorizu.ini").string()),
+              "[Solver]\nname=\u65E5\u672C\nv=2\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "vorizu.ini.damaged"));
+    EXPECT_TRUE(told.empty());
+}
 
 TEST(SettingsFileLimit, TheLargestFileTheProgramsWriteIsRead)
 {

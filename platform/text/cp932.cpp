@@ -64,13 +64,30 @@ std::size_t convertRun(iconv_t cd, std::string_view in, std::string &out)
     return in.size() - srcLeft;
 }
 
+// The bytes of the character at `i` (a lead byte takes its trail byte along).
+std::string_view characterAt(std::string_view bytes, std::size_t i)
+{
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    std::size_t len = ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2 : 1;
+    if (i + len > bytes.size())
+        len = 1;
+    return bytes.substr(i, len);
+}
+
+// `one` (a character's bytes of 0x80 and above) decoded into `text`; false when CP932 has no
+// such character (`text` then holds what was decoded of it).
+bool decodeCharacter(std::string_view one, std::string &text)
+{
+    Converter &dec = decoder();
+    return dec.ok() && convertRun(dec.get(), one, text) == one.size();
+}
+
 } // namespace
 
 std::string cp932ToUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
-    Converter &dec = decoder();
     Converter &enc = encoder();
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -80,14 +97,10 @@ std::string cp932ToUtf8(std::string_view bytes)
             ++i;
             continue;
         }
-        // One character: a lead byte takes its trail byte along.
-        std::size_t len = ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2 : 1;
-        if (i + len > bytes.size())
-            len = 1;
-        std::string_view one = bytes.substr(i, len);
+        const std::string_view one = characterAt(bytes, i);
         std::string text;
         bool kept = false;
-        if (dec.ok() && enc.ok() && convertRun(dec.get(), one, text) == len) {
+        if (decodeCharacter(one, text) && enc.ok()) {
             // Only a character that encodes back to the same bytes is kept as a character:
             // the other form of a doubly defined one could join a neighbouring raw byte
             // into a different character on the way back.
@@ -96,17 +109,33 @@ std::string cp932ToUtf8(std::string_view bytes)
         }
         if (kept) {
             out += text;
-            i += len;
+            i += one.size();
         } else {
             // A valid pair that does not round trip keeps both bytes; an invalid lead byte
             // only itself, so that its follower is read on its own.
-            std::size_t raw = text.empty() ? 1 : len;
+            std::size_t raw = text.empty() ? 1 : one.size();
             for (std::size_t k = 0; k < raw; ++k)
                 appendUtf8(out, RawByteBase + static_cast<unsigned char>(bytes[i + k]));
             i += raw;
         }
     }
     return out;
+}
+
+bool isValidCp932(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::string_view one = characterAt(bytes, i);
+        std::string text;
+        if (!decodeCharacter(one, text))
+            return false;
+        i += one.size();
+    }
+    return true;
 }
 
 std::string utf8ToCp932(std::string_view text, std::size_t *unmappable)

@@ -26,6 +26,10 @@ std::string cp932ToUtf8(std::string_view bytes);
 // `unmappable`; so are bytes of the text that are not valid UTF-8 (each becomes '?').
 std::string utf8ToCp932(std::string_view text, std::size_t *unmappable = nullptr);
 
+// True when every byte belongs to a character CP932 defines (in either form of one it defines
+// twice): a text written in CP932, not bytes of any other kind.
+bool isValidCp932(std::string_view bytes);
+
 // True when the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);
 

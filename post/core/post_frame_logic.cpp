@@ -40,8 +40,21 @@ RecentFiles readRecentFiles()
     return files;
 }
 
+namespace {
+
+bool iniHoldsPath(const std::string &path)
+{
+    const std::string kept = platform::keepFileNameBytes(path);
+    return platform::fileNameBytes(kept) == path && platform::IniDocument::holdsAsIs(kept);
+}
+
+} // namespace
+
 void addRecentFile(const std::string &path)
 {
+    // Stored as another name, the entry would open another file.
+    if (!iniHoldsPath(path))
+        return;
     iniBackend().update(VorizuIni, [&](platform::IniDocument &doc) {
         RecentFiles files;
         for (std::size_t i = 0; i < files.size(); ++i) {
@@ -52,8 +65,8 @@ void addRecentFile(const std::string &path)
         }
         UpdateRecentFileIni(files, path);
         for (std::size_t i = 0; i < files.size(); ++i)
-            doc.write(PostRecentFiles[i].section, PostRecentFiles[i].key,
-                      platform::keepFileNameBytes(files[i]).c_str());
+            doc.setAsIs(PostRecentFiles[i].section, PostRecentFiles[i].key,
+                        platform::keepFileNameBytes(files[i]));
         return true;
     });
 }

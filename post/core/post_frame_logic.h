@@ -15,12 +15,15 @@ namespace kx::post {
 
 // File1 ... File4 of the ini section "PostProcesser": the opened path goes to the top, the entry
 // it matched (exactly) or the first empty one, else the last, is taken out. The ini is text: a
-// path's bytes that are not UTF-8 are kept in it as platform::keepFileNameBytes keeps them.
+// path's bytes that are not UTF-8 are kept in it as platform::keepFileNameBytes keeps them, and
+// each entry reads back as the path it was.
 using RecentFiles = std::array<std::string, 4>;
 void UpdateRecentFileIni(RecentFiles &files, const std::string &path);
 RecentFiles readRecentFiles();
 // The list read, updated with `path` and written in one locked update of the ini file: programs
-// that open files at the same time each see the list the other left.
+// that open files at the same time each see the list the other left. A path the ini cannot give
+// back as it is (a line break in it, characters that read back as kept bytes) is left off the
+// list, which stays as it is.
 void addRecentFile(const std::string &path);
 
 // The pick tolerance in pixels from its stored text: 1 to 100, 8 for a text that is no number

@@ -90,6 +90,46 @@ TEST_P(RecentFileIniAtOnce, NoPathIsLostOrLeftTwice)
 
 INSTANTIATE_TEST_SUITE_P(Programs, RecentFileIniAtOnce, testing::Values(2, 4));
 
+// Names the ini's lines could change: each opened path comes back as itself or, where a line
+// cannot hold it, stays off the list; never as another name.
+struct IniName
+{
+    const char *name;
+    std::string path;
+    bool listed;
+};
+
+class RecentFileIniNames : public testing::TestWithParam<IniName>
+{
+};
+
+TEST_P(RecentFileIniNames, ComeBackAsThemselvesOrStayOff)
+{
+    testing_support::TempDir dir;
+    testing_support::EnvScope home("KX_CONFIG_HOME", dir.path().string());
+    addRecentFile("/m/old.pmxl");
+    addRecentFile(GetParam().path);
+    const RecentFiles listed{GetParam().path, "/m/old.pmxl", "", ""};
+    const RecentFiles left{"/m/old.pmxl", "", "", ""};
+    EXPECT_EQ(readRecentFiles(), GetParam().listed ? listed : left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RecentFileIniNames,
+    testing::Values(
+        IniName{"LineFeed", "/m/a\nb.pmxl", false},
+        IniName{"CarriageReturn", "/m/a\rb.pmxl", false},
+        IniName{"CarriageReturnAtTheEnd", "/m/ab.pmxl\r", false},
+        IniName{"SpaceAtTheEnd", "/m/a.pmxl ", true},
+        IniName{"SpacesAtBothEnds", "  m/a.pmxl  ", true},
+        IniName{"TabAtTheEnd", "/m/a.pmxl\t", true}, IniName{"InQuotes", "\"/m/a.pmxl\"", true},
+        IniName{"InSingleQuotes", "'/m/a.pmxl'", true}, IniName{"EqualsSign", "/m/a=b.pmxl", true},
+        IniName{"Brackets", "[m]/[a].pmxl", true}, IniName{"Semicolon", ";m/;a.pmxl", true},
+        IniName{"NotUtf8", "/m/\x82\xA0.pmxl", true},
+        // U+10FF41 reads back as the byte 0x41: the code points from U+10FF00 stand for kept bytes.
+        IniName{"AKeptBytesCharacter", "/m/\xF4\x8F\xBD\x81.pmxl", false}),
+    kx::testing_support::CaseName{});
+
 TEST(PostFrame, TemporaryFilesTakeTheNextFreeStem)
 {
     const auto dir =
