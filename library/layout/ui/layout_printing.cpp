@@ -108,6 +108,27 @@ bool validatePrinter(QPrinter &printer)
     return true;
 }
 
+namespace {
+
+// One for the whole program, as every layout screen prints on the same printer.
+std::optional<PrinterChoice> &applicationPrinterSlot()
+{
+    static std::optional<PrinterChoice> printer;
+    return printer;
+}
+
+} // namespace
+
+std::optional<PrinterChoice> applicationPrinter()
+{
+    return applicationPrinterSlot();
+}
+
+void setApplicationPrinter(const std::optional<PrinterChoice> &printer)
+{
+    applicationPrinterSlot() = printer;
+}
+
 PrinterChoice printerChoice(const QPrinter &printer)
 {
     PrinterChoice c;

@@ -51,6 +51,10 @@ void selectPrinter(QPrinter &printer, const std::optional<PrinterChoice> &choice
 bool validatePrinter(QPrinter &printer);
 // The printer selected on `printer`, with its settings.
 PrinterChoice printerChoice(const QPrinter &printer);
+// The application's printer: the one a page document named or a print chose last in this run,
+// which a layout whose document names none starts on; none until then (the system's default).
+std::optional<PrinterChoice> applicationPrinter();
+void setApplicationPrinter(const std::optional<PrinterChoice> &printer);
 // The printable size of a printer in layout units.
 PrintableSize printableSize(const QPrinter &printer);
 

@@ -1,6 +1,7 @@
 // The printer of the layout screen on printers the test provides: the one chosen for a print is
 // the one of the next print and of the next visit (the page document keeps it), and a printer
 // taken away from the system gives way to the default one.
+#include "library/layout/ui/layout_printing.h"
 #include "library/layout/ui/page_layout_screen.h"
 #include "library/layout/ui/testing/test_print_system.h"
 #include "platform/testing/outside_tools.h"
@@ -46,7 +47,14 @@ QStringList printOnce(LayoutHost &host, const std::function<void(QPrinter &)> &c
 
 const auto kAsItComes = [](QPrinter &) {};
 
-TEST(LayoutPrinter, ThePrinterChosenForAPrintIsTheOneOfTheNextVisit)
+// Each test starts as a program that has not printed yet.
+class LayoutPrinter : public ::testing::Test
+{
+protected:
+    void SetUp() override { setApplicationPrinter(std::nullopt); }
+};
+
+TEST_F(LayoutPrinter, ThePrinterChosenForAPrintIsTheOneOfTheNextVisit)
 {
     TestPrintSystem system({"Alpha", "Beta"});
     KX_REQUIRE_OUTSIDE_TOOL(system.running(), "The CUPS scheduler (cupsd, lpadmin)");
@@ -82,7 +90,43 @@ TEST(LayoutPrinter, ThePrinterChosenForAPrintIsTheOneOfTheNextVisit)
     EXPECT_EQ(screen.printer().colorMode(), QPrinter::GrayScale);
 }
 
-TEST(LayoutPrinter, APrinterTakenAwayGivesWayToTheDefaultOne)
+// The printer is the application's: the layout of another model, whose document names none,
+// starts on it, and its document keeps it from then on.
+TEST_F(LayoutPrinter, AnotherModelsLayoutStartsOnTheApplicationsPrinter)
+{
+    TestPrintSystem system({"Alpha", "Beta"});
+    KX_REQUIRE_OUTSIDE_TOOL(system.running(), "The CUPS scheduler (cupsd, lpadmin)");
+    PageDocumentHost first;
+    EXPECT_EQ(printOnce(first, [](QPrinter &p) { p.setPrinterName(QStringLiteral("Beta")); }),
+              QStringList());
+    ASSERT_TRUE(system.waitForJobs(QStringLiteral("Beta"), 1));
+
+    PageDocumentHost other;
+    QString entered;
+    EXPECT_EQ(printOnce(other, kAsItComes, &entered), QStringList());
+    EXPECT_EQ(entered, QStringLiteral("Beta"));
+    ASSERT_TRUE(system.waitForJobs(QStringLiteral("Beta"), 2));
+    EXPECT_EQ(system.jobs(QStringLiteral("Alpha")), 0);
+    PageSet set;
+    ASSERT_FALSE(readPageDocument(other.document, set).damaged);
+    ASSERT_TRUE(set.printer.has_value());
+    EXPECT_EQ(set.printer->name, "Beta");
+
+    // A document that names its own printer is laid out on that one, which the application
+    // takes.
+    PageDocumentHost named;
+    set.printer = PrinterChoice{"Alpha"};
+    named.document = writePageDocument(set);
+    EXPECT_EQ(printOnce(named, kAsItComes, &entered), QStringList());
+    EXPECT_EQ(entered, QStringLiteral("Alpha"));
+    {
+        PageDocumentHost fresh;
+        PageLayoutScreen screen(fresh);
+        EXPECT_EQ(screen.printer().printerName(), QStringLiteral("Alpha"));
+    }
+}
+
+TEST_F(LayoutPrinter, APrinterTakenAwayGivesWayToTheDefaultOne)
 {
     TestPrintSystem system({"Alpha", "Gamma"});
     KX_REQUIRE_OUTSIDE_TOOL(system.running(), "The CUPS scheduler (cupsd, lpadmin)");

@@ -146,8 +146,9 @@ void PageLayoutScreen::enterPageDocument()
     {
         PageSet probe;
         readPageDocument(m_host.pageDocument(), probe, {}, m_host.pictureForm());
-        // The printer of the last print, before the paper: another printer brings its own.
-        selectPrinter(*m_printer, probe.printer);
+        // The printer the document names, else the application's, before the paper: another
+        // printer brings its own.
+        selectPrinter(*m_printer, probe.printer ? probe.printer : applicationPrinter());
         m_enteredPrinter = probe.printer;
         applyPaper(*m_printer, probe);
     }
@@ -254,9 +255,12 @@ void PageLayoutScreen::writeBack()
     }
     // The paper and the printer chosen for printing stay with the page document, though they
     // change nothing the program must save for them.
+    // The printer stays the application's for the next layout, whatever model it belongs to.
     PageSet &pages = m_layout.pages();
-    if (m_printerChosen || pages.printer)
+    if (m_printerChosen || pages.printer || applicationPrinter()) {
         pages.printer = printerChoice(*m_printer);
+        setApplicationPrinter(pages.printer);
+    }
     if (!m_changed && pages.paper == m_enteredPaper && pages.printer == m_enteredPrinter)
         return;
     m_layout.setCurrent(nullptr);

@@ -1,5 +1,6 @@
 // The layout screen driven as a user drives it: tools and mouse gestures on the page, the page
 // commands, leaving with the page document written back, and printing to PDF.
+#include "library/layout/ui/layout_printing.h"
 #include "library/layout/ui/page_layout_screen.h"
 
 #include "library/errors/file_reason.h"
@@ -120,7 +121,12 @@ QString run(const QString &program, const QStringList &args)
 class LayoutScreen : public ::testing::Test
 {
 protected:
-    void SetUp() override { makeScreen(); }
+    void SetUp() override
+    {
+        // Each test starts as a program that has not printed yet.
+        setApplicationPrinter(std::nullopt);
+        makeScreen();
+    }
     void makeScreen(bool atFullSize = true)
     {
         bar.reset();
