@@ -229,6 +229,8 @@ struct FolderCase
     AtTheFolder at;
     const char *operand;
     const char *reason;
+    // The name the refusal gives: the entry the operand names ("examples/" is "examples").
+    const char *named = nullptr;
 };
 
 class FolderOperand : public ::testing::TestWithParam<FolderCase>
@@ -252,22 +254,40 @@ TEST_P(FolderOperand, IsRefusedOnceNamingItAndNoModelChanges)
         ASSERT_EQ(::lchown(link.c_str(), 60114, 60114), 0);
     }
     const auto models = folderListing(work.path() / "mine");
+    // A model written again has the same bytes: its inode or change time tells the write.
     std::vector<std::string> bytes;
-    for (const std::string &m : models)
+    std::vector<struct stat> looks;
+    for (const std::string &m : models) {
         bytes.push_back(readBytes((work.path() / "mine" / m).string()));
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat((work.path() / "mine" / m).c_str(), &st), 0);
+        looks.push_back(st);
+    }
     const auto top = folderListing(work.path());
 
     EXPECT_EQ(runTool(work, std::string("make_examples ") + c.operand, err), 1);
 
-    const std::string said = std::string(c.reason) + "\n対象: " + c.operand;
+    const std::string said =
+        std::string(c.reason) + "\n対象: " + (c.named != nullptr ? c.named : c.operand);
     EXPECT_NE(err.find(said), std::string::npos) << err;
     EXPECT_EQ(err.find(c.reason), err.rfind(c.reason)) << "said once:\n" << err;
     for (const char *wrong : kWrongReasons) {
         EXPECT_EQ(err.find(wrong), std::string::npos) << wrong << " in\n" << err;
     }
     EXPECT_EQ(folderListing(work.path() / "mine"), models);
-    for (std::size_t i = 0; i < models.size(); ++i)
+    for (std::size_t i = 0; i < models.size(); ++i) {
         EXPECT_EQ(readBytes((work.path() / "mine" / models[i]).string()), bytes[i]) << models[i];
+        struct stat st
+        {
+        };
+        EXPECT_EQ(::stat((work.path() / "mine" / models[i]).c_str(), &st), 0);
+        EXPECT_EQ(st.st_ino, looks[i].st_ino) << models[i] << " was replaced";
+        EXPECT_TRUE(st.st_ctim.tv_sec == looks[i].st_ctim.tv_sec &&
+                    st.st_ctim.tv_nsec == looks[i].st_ctim.tv_nsec)
+            << models[i] << " was written";
+    }
     EXPECT_EQ(readBytes((work.path() / "notes").string()), "notes");
     EXPECT_EQ(folderListing(work.path()), top);
 }
@@ -275,6 +295,11 @@ TEST_P(FolderOperand, IsRefusedOnceNamingItAndNoModelChanges)
 const FolderCase kFolders[] = {
     {"OthersLinkToMyFolder", AtTheFolder::OthersLinkToMyFolder, "shared/examples",
      kOthersLinkReason},
+    // A closing slash or "." makes the system follow the same link.
+    {"OthersLinkWithClosingSlashes", AtTheFolder::OthersLinkToMyFolder, "shared/examples//",
+     kOthersLinkReason, "shared/examples"},
+    {"OthersLinkWithClosingDot", AtTheFolder::OthersLinkToMyFolder, "shared/examples/./",
+     kOthersLinkReason, "shared/examples"},
     {"FileAtTheName", AtTheFolder::FileAtTheName, "notes", "同じ名前のファイルが既に存在します。"},
     {"FileOnTheWay", AtTheFolder::FileOnTheWay, "notes/examples",
      "パスの途中にフォルダではなくファイルがあります。"},

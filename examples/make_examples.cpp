@@ -20,6 +20,21 @@ using namespace kx;
 
 namespace {
 
+// `operand` without closing slashes and "." parts: "examples/" and "examples/." name the entry
+// "examples", whose link the system follows as it follows a last name, so that entry is the
+// last name decided ("/" stays the root).
+std::string lastNameOf(std::string operand)
+{
+    for (;;) {
+        if (operand.size() > 1 && operand.ends_with('/'))
+            operand.pop_back();
+        else if (operand.size() > 2 && operand.ends_with("/."))
+            operand.resize(operand.size() - 2);
+        else
+            return operand;
+    }
+}
+
 // The folder the models go into: `operand` decided as an output name is, made when missing, and
 // decided again once it is there (a link another user put at a name still missing at the first
 // look is refused too). Then named without links, so that no later change of the name
@@ -56,7 +71,7 @@ int main(int argc, char **argv)
         return *status;
     if (args.operands().size() != 1)
         return args.refuse();
-    const std::string &operand = args.operands()[0];
+    const std::string operand = lastNameOf(args.operands()[0]);
     std::string folder;
     if (const int error = decideFolder(operand, folder); error != 0)
         return refuseFolder(operand, error);
