@@ -1,55 +1,22 @@
 // make_examples OUTDIR: writes the example models square.pmxl (one step, no mesh),
 // square_mesh.pmxl (one step, meshed 2 × 2) and excavation.pmxl (two steps: the second
 // excavates the upper layer), their meshes made by the mesh generator. OUTDIR is the name the
-// user gave: decided once as an output name is (another user's link in a shared folder refused),
-// made when missing, and the models go into the folder it reached; a folder refused or not made
-// stops the tool with its reason (status 1).
+// user gave: decided as an output name is (another user's link or folder in a shared folder
+// refused), made when missing, and the models go into the folder it reached; a folder refused or
+// not made stops the tool with its reason (status 1).
 
 #include "library/errors/file_reason.h"
 #include "library/strings/string_table.h"
 #include "model/resources/model_string_ids.h"
 #include "platform/files/atomic_replace.h"
-#include "platform/files/file_tree.h"
 #include "platform/process/tool_arguments.h"
 #include "pre/mesh/bundled_examples.h"
 
-#include <cerrno>
 #include <iostream>
 
 using namespace kx;
 
 namespace {
-
-// `operand` without closing slashes and "." parts: "examples/" and "examples/." name the entry
-// "examples", whose link the system follows as it follows a last name, so that entry is the
-// last name decided ("/" stays the root).
-std::string lastNameOf(std::string operand)
-{
-    for (;;) {
-        if (operand.size() > 1 && operand.ends_with('/'))
-            operand.pop_back();
-        else if (operand.size() > 2 && operand.ends_with("/."))
-            operand.resize(operand.size() - 2);
-        else
-            return operand;
-    }
-}
-
-// The folder the models go into: `operand` decided as an output name is, made when missing, and
-// decided again once it is there (a link another user put at a name still missing at the first
-// look is refused too). Then named without links, so that no later change of the name
-// redirects the models; in a shared folder only the user can change it then. 0 or the errno.
-int decideFolder(const std::string &operand, std::string &folder)
-{
-    if (const int error = platform::writtenFile(operand, folder); error != 0)
-        return error;
-    if (const int error = platform::makeFolders(folder); error != 0)
-        return error;
-    if (const int error = platform::writtenFile(operand, folder); error != 0)
-        return error;
-    folder = platform::resolvedPath(folder);
-    return folder.empty() ? ENOENT : 0;
-}
 
 // The folder operand refused or not made: said as a model write's refusal, the operand named.
 int refuseFolder(const std::string &operand, int error)
@@ -71,9 +38,9 @@ int main(int argc, char **argv)
         return *status;
     if (args.operands().size() != 1)
         return args.refuse();
-    const std::string operand = lastNameOf(args.operands()[0]);
+    const std::string &operand = args.operands()[0];
     std::string folder;
-    if (const int error = decideFolder(operand, folder); error != 0)
+    if (const int error = platform::writtenFolder(operand, folder); error != 0)
         return refuseFolder(operand, error);
     return mesh::writeBundledExamples(folder, std::cerr) ? 0 : 1;
 }
