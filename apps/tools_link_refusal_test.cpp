@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, ToolAtAnotherUsersName, ::testing::ValuesIn(kH
 // make_examples' folder is the last name the user gave: another user's link there to the user's
 // own folder is refused as an output name's link is, naming that link, and a folder that cannot
 // be made stops the tool with its one reason; no model is written or changed.
-enum class AtTheFolder { OthersLinkToMyFolder, FileAtTheName, FileOnTheWay };
+enum class AtTheFolder { OthersLinkToMyFolder, OthersFolder, FileAtTheName, FileOnTheWay };
 
 struct FolderCase
 {
@@ -238,8 +238,8 @@ class FolderOperand : public ::testing::TestWithParam<FolderCase>
 TEST_P(FolderOperand, IsRefusedOnceNamingItAndNoModelChanges)
 {
     const FolderCase &c = GetParam();
-    if (c.at == AtTheFolder::OthersLinkToMyFolder && ::geteuid() != 0)
-        GTEST_SKIP() << "only the superuser can give a link to another user";
+    if (c.at != AtTheFolder::FileAtTheName && c.at != AtTheFolder::FileOnTheWay && ::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can act as another user";
     TempDir work;
     std::string err;
     ASSERT_EQ(runTool(work, "make_examples mine", err), 0) << err;
@@ -251,13 +251,32 @@ TEST_P(FolderOperand, IsRefusedOnceNamingItAndNoModelChanges)
         fs::create_directory_symlink(work.path() / "mine", link);
         ASSERT_EQ(::lchown(link.c_str(), 60114, 60114), 0);
     }
+    // A folder of another user's that everyone may write, which that user may swap for a link
+    // to the first user's folder while the models are written: the first user is 60115.
+    std::string asFirstUser;
+    if (c.at == AtTheFolder::OthersFolder) {
+        const fs::path theirs = work.path() / "shared" / "examples";
+        fs::create_directory(theirs);
+        ASSERT_EQ(::chown(theirs.c_str(), 60114, 60114), 0);
+        ASSERT_EQ(::chmod(theirs.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(work.path().c_str(), 0777), 0);
+        asFirstUser = "setpriv --reuid=60115 --regid=60115 --clear-groups -- ";
+    }
     const auto models = folderListing(work.path() / "mine");
+    // A model written again has the same bytes: its inode or change time tells the write.
     std::vector<std::string> bytes;
-    for (const std::string &m : models)
+    std::vector<struct stat> looks;
+    for (const std::string &m : models) {
         bytes.push_back(readBytes((work.path() / "mine" / m).string()));
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat((work.path() / "mine" / m).c_str(), &st), 0);
+        looks.push_back(st);
+    }
     const auto top = folderListing(work.path());
 
-    EXPECT_EQ(runTool(work, std::string("make_examples ") + c.operand, err), 1);
+    EXPECT_EQ(runTool(work, std::string("make_examples ") + c.operand, err, asFirstUser), 1);
 
     const std::string said = std::string(c.reason) + "\n対象: " + c.operand;
     EXPECT_NE(err.find(said), std::string::npos) << err;
@@ -266,15 +285,33 @@ TEST_P(FolderOperand, IsRefusedOnceNamingItAndNoModelChanges)
         EXPECT_EQ(err.find(wrong), std::string::npos) << wrong << " in\n" << err;
     }
     EXPECT_EQ(folderListing(work.path() / "mine"), models);
-    for (std::size_t i = 0; i < models.size(); ++i)
+    for (std::size_t i = 0; i < models.size(); ++i) {
         EXPECT_EQ(readBytes((work.path() / "mine" / models[i]).string()), bytes[i]) << models[i];
+        struct stat st
+        {
+        };
+        EXPECT_EQ(::stat((work.path() / "mine" / models[i]).c_str(), &st), 0);
+        EXPECT_EQ(st.st_ino, looks[i].st_ino) << models[i] << " was replaced";
+        EXPECT_TRUE(st.st_ctim.tv_sec == looks[i].st_ctim.tv_sec &&
+                    st.st_ctim.tv_nsec == looks[i].st_ctim.tv_nsec)
+            << models[i] << " was written";
+    }
     EXPECT_EQ(readBytes((work.path() / "notes").string()), "notes");
     EXPECT_EQ(folderListing(work.path()), top);
+    if (c.at == AtTheFolder::OthersFolder) {
+        EXPECT_EQ(folderListing(work.path() / "shared" / "examples").size(), 0u);
+    }
 }
 
 const FolderCase kFolders[] = {
     {"OthersLinkToMyFolder", AtTheFolder::OthersLinkToMyFolder, "shared/examples",
      kOthersLinkReason},
+    // A closing slash or "." makes the system follow the same link.
+    {"OthersLinkWithClosingSlashes", AtTheFolder::OthersLinkToMyFolder, "shared/examples//",
+     kOthersLinkReason},
+    {"OthersLinkWithClosingDot", AtTheFolder::OthersLinkToMyFolder, "shared/examples/./",
+     kOthersLinkReason},
+    {"OthersFolder", AtTheFolder::OthersFolder, "shared/examples", kOthersLinkReason},
     {"FileAtTheName", AtTheFolder::FileAtTheName, "notes", "同じ名前のファイルが既に存在します。"},
     {"FileOnTheWay", AtTheFolder::FileOnTheWay, "notes/examples",
      "パスの途中にフォルダではなくファイルがあります。"},

@@ -1,40 +1,22 @@
 // make_examples OUTDIR: writes the example models square.pmxl (one step, no mesh),
 // square_mesh.pmxl (one step, meshed 2 × 2) and excavation.pmxl (two steps: the second
 // excavates the upper layer), their meshes made by the mesh generator. OUTDIR is the name the
-// user gave: decided once as an output name is (another user's link in a shared folder refused),
-// made when missing, and the models go into the folder it reached; a folder refused or not made
-// stops the tool with its reason (status 1).
+// user gave: decided as an output name is (another user's link or folder in a shared folder
+// refused), made when missing, and the models go into the folder it reached; a folder refused or
+// not made stops the tool with its reason (status 1).
 
 #include "library/errors/file_reason.h"
 #include "library/strings/string_table.h"
 #include "model/resources/model_string_ids.h"
 #include "platform/files/atomic_replace.h"
-#include "platform/files/file_tree.h"
 #include "platform/process/tool_arguments.h"
 #include "pre/mesh/bundled_examples.h"
 
-#include <cerrno>
 #include <iostream>
 
 using namespace kx;
 
 namespace {
-
-// The folder the models go into: `operand` decided as an output name is, made when missing, and
-// decided again once it is there (a link another user put at a name still missing at the first
-// look is refused too). Then named without links, so that no later change of the name
-// redirects the models; in a shared folder only the user can change it then. 0 or the errno.
-int decideFolder(const std::string &operand, std::string &folder)
-{
-    if (const int error = platform::writtenFile(operand, folder); error != 0)
-        return error;
-    if (const int error = platform::makeFolders(folder); error != 0)
-        return error;
-    if (const int error = platform::writtenFile(operand, folder); error != 0)
-        return error;
-    folder = platform::resolvedPath(folder);
-    return folder.empty() ? ENOENT : 0;
-}
 
 // The folder operand refused or not made: said as a model write's refusal, the operand named.
 int refuseFolder(const std::string &operand, int error)
@@ -58,7 +40,7 @@ int main(int argc, char **argv)
         return args.refuse();
     const std::string &operand = args.operands()[0];
     std::string folder;
-    if (const int error = decideFolder(operand, folder); error != 0)
+    if (const int error = platform::writtenFolder(operand, folder); error != 0)
         return refuseFolder(operand, error);
     return mesh::writeBundledExamples(folder, std::cerr) ? 0 : 1;
 }

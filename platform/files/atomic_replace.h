@@ -71,6 +71,14 @@ std::string resolveLinks(const std::string &path);
 // files, is taken by it as an output name is: the files go into the folder it reached.
 int writtenFile(const std::string &path, std::string &target);
 
+// The folder a tool's folder operand `path` names, made when missing: decided as writtenFile
+// decides an output name ("dir/" and "dir/." name the entry "dir"), then named without links in
+// `folder`, and decided again once made: the entry the operand reaches must then be that very
+// folder, and not another user's in a folder with the sticky bit (who could swap it while the
+// files are written). 0, or the errno why no file goes there (EACCES or EPERM when another user
+// holds or changed the name, which stopsAtOthersLink then tells).
+int writtenFolder(const std::string &path, std::string &folder);
+
 // `path` made absolute with its folders read as the system reads them (each folder link followed
 // before a ".." after it climbs) and its last name kept as given, which may be a link: the file
 // an open of `path` reaches, named as the user named it.

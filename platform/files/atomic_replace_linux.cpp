@@ -1,5 +1,6 @@
 #include "platform/files/atomic_replace.h"
 
+#include "platform/files/file_tree.h"
 #include "platform/files/side_name.h"
 
 #include <algorithm>
@@ -271,6 +272,73 @@ int writtenFile(const std::string &path, std::string &target)
     else if (t_refusedAtLink == path)
         t_refusedAtLink.clear();
     return refusal;
+}
+
+namespace {
+
+// `path` without closing slashes and "." parts: the system follows a link at "dir/" or "dir/."
+// as it follows one at "dir", so "dir" is the last name given ("/" stays the root).
+std::string lastNameOf(std::string path)
+{
+    for (;;) {
+        if (path.size() > 1 && path.ends_with('/'))
+            path.pop_back();
+        else if (path.size() > 2 && path.ends_with("/."))
+            path.resize(path.size() - 2);
+        else
+            return path;
+    }
+}
+
+} // namespace
+
+int writtenFolder(const std::string &path, std::string &folder)
+{
+    const std::string name = lastNameOf(path);
+    // A refusal at the entry is told for the operand as given.
+    const auto decided = [&](std::string &target) {
+        const int error = writtenFile(name, target);
+        if (error != 0 && t_refusedAtLink == name)
+            t_refusedAtLink = path;
+        return error;
+    };
+    std::string target;
+    if (const int error = decided(target); error != 0)
+        return error;
+    std::error_code ec;
+    int error = makeFolders(target);
+    const std::filesystem::path real =
+        error != 0 ? std::filesystem::path() : std::filesystem::canonical(target, ec);
+    // Not made or gone at once: another user's link put there meanwhile is the cause to tell.
+    if (error == 0 && ec)
+        error = ec.value();
+    if (error != 0) {
+        std::string again;
+        const int atLink = decided(again);
+        return atLink != 0 ? atLink : error;
+    }
+    if (const int error = decided(target); error != 0)
+        return error;
+    struct stat named
+    {
+    };
+    struct stat reached
+    {
+    };
+    // Gone, a link again, or another folder since it was named: someone changed the name.
+    if (::lstat(target.c_str(), &named) != 0 || !S_ISDIR(named.st_mode) ||
+        ::stat(real.c_str(), &reached) != 0 || named.st_dev != reached.st_dev ||
+        named.st_ino != reached.st_ino) {
+        t_refusedAtLink = path;
+        return EACCES;
+    }
+    const uid_t me = ::geteuid();
+    if (me != 0 && named.st_uid != me && heldByOtherInStickyFolder(target)) {
+        t_refusedAtLink = path;
+        return EPERM;
+    }
+    folder = real.string();
+    return 0;
 }
 
 std::string resolveLinks(const std::string &path)
