@@ -11,26 +11,6 @@ PALETTE = "ツールパレット表示"
 SLACK = 12  # pixels: the palette's frame and title bar beside the client origin
 
 
-def stacking_of(desktop, *titles):
-    """The window manager's stacking (bottom up) once it lists `titles` in that order, lower
-    first, with any others between; None otherwise."""
-    order = [title for title, _ in desktop.stacking()]
-    try:
-        places = [order.index(t) for t in titles]
-    except ValueError:
-        return None
-    return order if places == sorted(places) else None
-
-
-def wait_stacked(desktop, what, *titles):
-    try:
-        order = wait_until(what, lambda: stacking_of(desktop, *titles))
-    except kxaccept.Failure:
-        print(f"stacked from the bottom up: {desktop.stacking()}")
-        raise
-    print(f"{what}: {order}")
-
-
 def palette_seen(s, frame):
     """Whether the screen shows the palette where its first buttons lie: each a picture on the
     palette's face (the drawing under it is white with a dotted grid)."""
@@ -53,7 +33,7 @@ def status_point(s, frame):
 
 
 def check_above(s, desktop, frame, title, what):
-    wait_stacked(desktop, f"{what}: the palette above its frame", title, PALETTE)
+    desktop.wait_stacked(f"{what}: the palette above its frame", title, PALETTE)
     owner = dict(desktop.stacking()).get(PALETTE)
     check(owner == title, f"{what}: the palette is owned by {owner!r}")
     wait_until(f"{what}: the palette seen", lambda: palette_seen(s, frame))
@@ -89,7 +69,7 @@ def scenario(s):
     post_title = wait_until("Post's frame managed", lambda: next(
         (t for t, _ in desktop.stacking() if t and t == post_frame.name), None))
     desktop.activate(post_title)
-    wait_stacked(desktop, "Post in front of pre's palette", title, PALETTE, post_title)
+    desktop.wait_stacked("Post in front of pre's palette", title, PALETTE, post_title)
     s.screenshot("other-program-in-front")
     pre.check_running()
     post.check_running()
