@@ -592,6 +592,25 @@ class Desktop:
             out.append((self._title(w), self._title(owner[0]) if owner else None))
         return out
 
+    def stacked(self, *titles):
+        """The stacking (bottom up) once it lists the windows `titles`, lower first, in that
+        order with any others between; None otherwise."""
+        order = [title for title, _ in self.stacking()]
+        try:
+            places = [order.index(t) for t in titles]
+        except ValueError:
+            return None
+        return order if places == sorted(places) else None
+
+    def wait_stacked(self, what, *titles):
+        try:
+            order = wait_until(what, lambda: self.stacked(*titles))
+        except Failure:
+            print(f"stacked from the bottom up: {self.stacking()}")
+            raise
+        print(f"{what}: {order}")
+        return order
+
     def shown_windows(self, title):
         root = self.x.XDefaultRootWindow(self.display)
         # A window manager lists the windows it has framed; without one they are the root's.

@@ -10,27 +10,6 @@ from kxaccept import check, wait_until
 OVERVIEW_GREY = bytes((192, 192, 192))  # the overview's background
 
 
-def stacked(desktop, *titles):
-    """The window manager's stacking (bottom up) once it lists the windows `titles`, lower
-    first, in that order with any others between; None otherwise."""
-    order = [title for title, _ in desktop.stacking()]
-    try:
-        places = [order.index(t) for t in titles]
-    except ValueError:
-        return None
-    return order if places == sorted(places) else None
-
-
-def wait_stacked(desktop, what, *titles):
-    try:
-        order = wait_until(what, lambda: stacked(desktop, *titles))
-    except kxaccept.Failure:
-        print(f"stacked from the bottom up: {[t for t, _ in desktop.stacking()]}")
-        raise
-    print(f"{what}: {order}")
-    return order
-
-
 def owner_of(desktop, title):
     return dict(desktop.stacking()).get(title)
 
@@ -58,14 +37,14 @@ def scenario(s):
     wait_until("the model in Post's title", lambda: "excavation.pmxl" in frame.name)
     post_title = frame.name
     overview = post.window(name="全体図(Post)")
-    wait_stacked(desktop, "Post's overview above its frame", post_title, "全体図(Post)")
+    desktop.wait_stacked("Post's overview above its frame", post_title, "全体図(Post)")
     check(owner_of(desktop, "全体図(Post)") == post_title,
           f"Post's overview is owned by {owner_of(desktop, '全体図(Post)')!r}")
     wait_until("Post's overview seen over its frame", lambda: overview_seen(s, overview))
     s.screenshot("post-overview-above-frame")
 
     s.click_at(*status_point(s, frame))
-    wait_stacked(desktop, "Post's overview above its clicked frame", post_title, "全体図(Post)")
+    desktop.wait_stacked("Post's overview above its clicked frame", post_title, "全体図(Post)")
     check(overview_seen(s, overview), "Post's clicked frame covers its overview")
 
     # pre in front: its frame above both of Post's windows, its overview (shown from its menu)
@@ -77,15 +56,15 @@ def scenario(s):
     # A window manager may keep a new window behind the one just clicked: pre is brought to the
     # front from the task bar.
     desktop.activate(pre_title)
-    wait_stacked(desktop, "pre in front of Post", post_title, "全体図(Post)", pre_title)
+    desktop.wait_stacked("pre in front of Post", post_title, "全体図(Post)", pre_title)
     s.menu(pre_frame, "ズーム(&Z)", "全体図(&O)")
     pre_overview = pre.window(name="全体図(Pre)")
-    wait_stacked(desktop, "pre's overview above its frame", "全体図(Post)", pre_title,
+    desktop.wait_stacked("pre's overview above its frame", "全体図(Post)", pre_title,
                  "全体図(Pre)")
     check(owner_of(desktop, "全体図(Pre)") == pre_title,
           f"pre's overview is owned by {owner_of(desktop, '全体図(Pre)')!r}")
     s.click_at(*status_point(s, pre_frame))
-    wait_stacked(desktop, "pre's overview above its clicked frame", pre_title, "全体図(Pre)")
+    desktop.wait_stacked("pre's overview above its clicked frame", pre_title, "全体図(Pre)")
     wait_until("pre's overview seen over its frame", lambda: overview_seen(s, pre_overview))
     s.screenshot("pre-in-front")
 
@@ -94,7 +73,7 @@ def scenario(s):
     desktop.move(pre_title, (px + 400, py + 150))
     wait_until("pre's frame moved aside", lambda: s.extents(pre_frame)[0] >= px + 300)
     s.click_at(*status_point(s, frame))
-    wait_stacked(desktop, "Post back in front with its overview", pre_title, "全体図(Pre)",
+    desktop.wait_stacked("Post back in front with its overview", pre_title, "全体図(Pre)",
                  post_title, "全体図(Post)")
     wait_until("Post's overview seen again", lambda: overview_seen(s, overview))
     s.screenshot("post-in-front-again")
@@ -103,7 +82,7 @@ def scenario(s):
     s.menu(frame, "表示(&V)", "全体図(&O)")
     wait_until("Post's overview hidden", lambda: "全体図(Post)" not in dict(desktop.stacking()))
     s.menu(frame, "表示(&V)", "全体図(&O)")
-    wait_stacked(desktop, "Post's overview shown above its frame", post_title, "全体図(Post)")
+    desktop.wait_stacked("Post's overview shown above its frame", post_title, "全体図(Post)")
     wait_until("Post's overview seen once more", lambda: overview_seen(s, overview))
     s.screenshot("post-overview-shown-again")
     post.check_running()

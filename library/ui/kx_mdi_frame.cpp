@@ -2,6 +2,7 @@
 
 #include "library/ui/command_action.h"
 #include "library/ui/dlg_bar_ex.h"
+#include "library/ui/menu_rest.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
 #include "library/ui/ui_text.h"
@@ -26,7 +27,7 @@
 
 namespace kx::ui {
 
-CKXMDIFrame::CKXMDIFrame(QWidget *parent) : QMainWindow(parent)
+CKXMDIFrame::CKXMDIFrame(QWidget *parent) : QMainWindow(parent), m_menuRest(new MenuRest(*this))
 {
     m_stack = new QStackedWidget(this);
     m_mdi = new QMdiArea;
@@ -192,7 +193,8 @@ void CKXMDIFrame::showStatusTip(const QString &tip)
 bool CKXMDIFrame::event(QEvent *e)
 {
     if (e->type() == QEvent::StatusTip) {
-        showStatusTip(static_cast<QStatusTipEvent *>(e)->tip());
+        const QString tip = static_cast<QStatusTipEvent *>(e)->tip();
+        showStatusTip(m_menuRest->uncovered() ? QString() : tip);
         return true;
     }
     return QMainWindow::event(e);

@@ -28,6 +28,7 @@ namespace kx::ui {
 
 class CDlgBarEx;
 class CPDVStatusBar;
+class MenuRest;
 struct BarControl;
 
 // An item of a window's table. Popups are found by their object names, commands by their
@@ -146,7 +147,8 @@ protected:
     // After every push and accepted pop (what the frame shows has changed).
     virtual void onScreensChanged() {}
     // A menu item highlighted or a tool-bar button hovered shows its action's status tip (the
-    // prompt of its command); leaving it gives an empty tip and the idle message comes back.
+    // prompt of its command); leaving it gives an empty tip and the idle message comes back, as
+    // does a button a closing menu uncovers under the resting pointer (library/ui/menu_rest.h).
     virtual void showStatusTip(const QString &tip);
     bool event(QEvent *e) override;
 
@@ -183,6 +185,7 @@ private:
     std::vector<QPointer<QDockWidget>> m_hiddenDocks; // its docked tools, likewise
     QPointer<QMdiSubWindow> m_activeUnderScreens;     // the active window when the first came
     bool m_maximizedUnderScreens = false;             // and whether it was maximised
+    MenuRest *m_menuRest;                             // a child of the frame
 };
 
 } // namespace kx::ui

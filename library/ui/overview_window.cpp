@@ -4,8 +4,6 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
-#include <QWindow>
 
 namespace kx::ui {
 namespace {
@@ -24,7 +22,8 @@ QRect rectOf(const view::ScreenRect &r)
 } // namespace
 
 OverviewWindow::OverviewWindow(QWidget *owner, view::PixelRule rule)
-    : QWidget(owner, Qt::Tool), m_rule(rule)
+    : QWidget(owner, Qt::Tool), m_rule(rule),
+      m_afterOwner(new AfterOwner(*this, [this] { QWidget::setVisible(true); }))
 {
     setObjectName("CTotalView");
     QPalette pal = palette();
@@ -104,46 +103,14 @@ void OverviewWindow::mouseReleaseEvent(QMouseEvent *e)
     update();
 }
 
-bool OverviewWindow::ownerOnScreen() const
-{
-    const QWidget *owner = parentWidget();
-    const QWindow *handle = owner ? owner->window()->windowHandle() : nullptr;
-    return !owner || (handle && handle->isVisible());
-}
-
 void OverviewWindow::setVisible(bool visible)
 {
-    if (!visible || ownerOnScreen()) {
-        m_waitsForOwner = false;
-        QWidget::setVisible(visible);
-        return;
+    if (visible) {
+        m_afterOwner->show();
+    } else {
+        m_afterOwner->cancel();
+        QWidget::setVisible(false);
     }
-    if (m_waitsForOwner)
-        return;
-    m_waitsForOwner = true;
-    QWidget *owner = parentWidget()->window();
-    if (owner->isVisible())
-        // Shown from the owner's own show, which maps the owner right after.
-        QTimer::singleShot(0, this, &OverviewWindow::showAfterOwner);
-    else
-        owner->installEventFilter(this);
-}
-
-void OverviewWindow::showAfterOwner()
-{
-    if (!m_waitsForOwner)
-        return; // hidden meanwhile
-    m_waitsForOwner = false;
-    QWidget::setVisible(true);
-}
-
-bool OverviewWindow::eventFilter(QObject *watched, QEvent *e)
-{
-    if (e->type() == QEvent::Show && parentWidget() && watched == parentWidget()->window()) {
-        watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, &OverviewWindow::showAfterOwner);
-    }
-    return QWidget::eventFilter(watched, e);
 }
 
 void OverviewWindow::closeEvent(QCloseEvent *e)

@@ -5,9 +5,9 @@
 // (library/utilities/overview_drag.h), and a release where the drag began changes nothing. A
 // program supplies the miniature's fit, its drawing and how its active window takes a new origin.
 // It floats above its owner (the frame) as the owner's tool window, and above no other program:
-// shown before the owner is on the screen, it follows the owner there, since a window manager
-// ties a window to an owner that is not yet mapped to nothing and stacks the owner over it.
+// shown before the owner is on the screen, it follows the owner there (library/ui/after_owner.h).
 
+#include "library/ui/after_owner.h"
 #include "library/utilities/overview_drag.h"
 #include "library/view/overview_fit.h"
 
@@ -50,19 +50,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent *) override;
     // Closing only hides it: the frame shows it again.
     void closeEvent(QCloseEvent *) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    bool ownerOnScreen() const;
-    void showAfterOwner();
-
     view::PixelRule m_rule;
     view::OverviewFit m_fit;
     bool m_valid = false;
     bool m_dragging = false;
     OverviewDrag m_drag;
-    // Shown while the owner was not yet on the screen: it shows once the owner is.
-    bool m_waitsForOwner = false;
+    AfterOwner *m_afterOwner;
 };
 
 } // namespace kx::ui

@@ -2,6 +2,7 @@
 
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
+#include "library/ui/after_owner.h"
 #include "library/ui/frame_placement.h"
 #include "library/ui/mdi_arrange.h"
 #include "library/ui/path_text.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -195,6 +197,13 @@ void CPreMainWnd::restorePlacement()
     m_promptBar->setVisible(s.StatusBar.value());
     m_modelBar->setVisible(s.StatusBar2.value());
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Bars put back floating went onto the screen before the frame: they follow it there, or a
+    // window manager stacks the frame over them. A floating palette is its window's to show.
+    for (QToolBar *bar : findChildren<QToolBar *>(Qt::FindDirectChildrenOnly))
+        kx::ui::followOwner(*bar);
+    for (QDockWidget *dock : findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly))
+        if (dock->isFloating())
+            dock->hide();
     m_shell.showToolTips(s.ToolTips.value());
 }
 

@@ -1,5 +1,6 @@
 #include "pre/geometry_editor/ui/draw_menus.h"
 
+#include "library/ui/after_owner.h"
 #include "library/ui/ui_text.h"
 #include "pre/core/ui/pre_frame.h"
 #include "pre/core/ui/step_commands.h"
@@ -156,6 +157,7 @@ void DrawMenus::addPalette()
     // The window holds it until the frame docks it: never a window of its own meanwhile.
     m_palette = new QDockWidget(kx::ui::text(prestr::TogglePaletteText), &m_wnd);
     m_palette->setObjectName("drawPalette");
+    m_afterFrame = new kx::ui::AfterOwner(*m_palette, [this] { showPalette(); });
     m_palette->setAllowedAreas(Qt::AllDockWidgetAreas);
     auto *body = new QWidget;
     // The buttons keep their own size at the top of a side dock, however tall the frame is.
@@ -244,15 +246,32 @@ void DrawMenus::showPalette()
 {
     if (!m_palette)
         return;
-    if (m_paletteShown && !placePalette())
-        return; // the drawing is not on the screen yet: the window shows the palette with it
-    m_palette->setVisible(m_paletteShown);
+    m_waitsForDrawing = false;
+    if (!m_paletteShown) {
+        hidePalette();
+        return;
+    }
+    // Floating, it goes onto the screen after the frame, or a window manager stacks the frame
+    // over it.
+    if (m_palette->isFloating() && !kx::ui::ownerOnScreen(*m_palette)) {
+        m_afterFrame->show();
+        return;
+    }
+    // The first time, once the drawing is there to float over: the drawing's paint shows it.
+    if (!placePalette()) {
+        m_waitsForDrawing = true;
+        return;
+    }
+    m_palette->show();
 }
 
 void DrawMenus::hidePalette()
 {
-    if (m_palette)
-        m_palette->hide();
+    m_waitsForDrawing = false;
+    if (!m_palette)
+        return;
+    m_afterFrame->cancel();
+    m_palette->hide();
 }
 
 } // namespace kx::pre::ui

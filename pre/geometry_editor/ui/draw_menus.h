@@ -14,6 +14,10 @@ class QKeySequence;
 class QMenu;
 class QToolButton;
 
+namespace kx::ui {
+class AfterOwner;
+}
+
 namespace kx::pre::ui {
 
 class CDrawWnd;
@@ -34,10 +38,11 @@ public:
     // Whether the window's setting shows the palette.
     bool paletteShown() const { return m_paletteShown; }
     void setPaletteShown(bool shown) { m_paletteShown = shown; }
-    // Shows or hides the palette by the setting; the first time, once the drawing is on the
-    // screen, the palette floats over its upper left corner.
+    // Shows or hides the palette by the setting, once the frame and the drawing are on the
+    // screen; the first time the palette floats over the drawing's upper left corner.
     void showPalette();
-    bool palettePlaced() const { return m_placed; }
+    // Whether the palette waits for the drawing to be on the screen to show.
+    bool waitsForDrawing() const { return m_waitsForDrawing; }
     void hidePalette();
 
 private:
@@ -54,6 +59,8 @@ private:
     std::vector<QToolButton *> m_buttons;
     QRect m_floatGeometry; // where the palette floated before anyone placed it
     bool m_placed = false;
+    bool m_waitsForDrawing = false;
+    kx::ui::AfterOwner *m_afterFrame = nullptr; // a child of the palette
     QMenu *m_rightMenu = nullptr;
     bool m_paletteShown = true;
 };

@@ -72,8 +72,7 @@ bool CDrawWnd::eventFilter(QObject *watched, QEvent *e)
         if (k->key() == Qt::Key_Control || k->key() == Qt::Key_Shift)
             updateDragCursor(k->modifiers());
     }
-    if (watched == canvas() && e->type() == QEvent::Paint && m_active && m_menus->paletteShown() &&
-        !m_menus->palettePlaced())
+    if (watched == canvas() && e->type() == QEvent::Paint && m_active && m_menus->waitsForDrawing())
         // The palette waits for the drawing to be on the screen to float over it.
         QTimer::singleShot(0, this, [this] {
             if (m_active)
