@@ -39,7 +39,8 @@ public:
     virtual void closeLater() = 0;
     // The file dialog; empty when cancelled.
     virtual std::string askFileName(bool forSave) = 0;
-    // The view a saved model keeps: the active step window's, else the drawing window's.
+    // The view a saved model keeps: the origin and scale of the active step window (else the
+    // drawing window's) and the drawing window's grid spacing; the other fields 0.
     virtual model::ViewTransform viewToSave() const = 0;
     // Shows a model just opened in the step windows at its stored view (the model fitted when
     // that view shows none of it or has no usable scale).

@@ -129,8 +129,18 @@ std::string PreFrameShell::askFileName(bool forSave)
 
 model::ViewTransform PreFrameShell::viewToSave() const
 {
-    const CSubWnd *w = m_frame.activeModelWindow();
-    return (w ? w : m_frame.GetStepWnd(0))->view().transform();
+    // Where the active window looks, and the grid spacing of the drawing window, the only one
+    // whose grid dialog edits it; nothing else of a window's record is kept.
+    const CSubWnd *drawing = m_frame.GetStepWnd(0);
+    const CSubWnd *active = m_frame.activeModelWindow();
+    const model::ViewTransform &looking = (active ? active : drawing)->view().transform();
+    const model::ViewTransform &grid = drawing->view().transform();
+    model::ViewTransform v;
+    static_cast<view::View &>(v) = {looking.originX, looking.originY, 0, 0, looking.scale};
+    v.grid1[0] = v.grid1[1] = v.grid2[0] = v.grid2[1] = 0.0f;
+    v.gridSpacingX = grid.gridSpacingX;
+    v.gridSpacingY = grid.gridSpacingY;
+    return v;
 }
 
 void PreFrameShell::showOpenedModel(const model::SolverView &stored)

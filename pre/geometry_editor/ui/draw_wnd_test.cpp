@@ -1158,19 +1158,6 @@ TEST_F(DrawWindow, ArcBoxDuringADragLeavesTheModelTheMouseAndUndoToTheUser)
     EXPECT_FALSE(frame()->undoTimerActive());
 }
 
-// Answers the next modal dialog of type D, while it is open, with `answer`.
-template <class D> void answerNextDialog(QTimer &timer, std::function<void(D *)> answer)
-{
-    timer.disconnect();
-    QObject::connect(&timer, &QTimer::timeout, [&timer, answer] {
-        if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
-            timer.stop();
-            answer(d);
-        }
-    });
-    timer.start(5);
-}
-
 // The guide-line input and grid snapping are reached through the settings dialogs of the
 // drawing window, as a user reaches them; Cancel changes nothing, a new model resets the modes.
 TEST_F(DrawWindow, GuideLineModeAndGridSnapAreReachedThroughTheirDialogs)

@@ -13,12 +13,27 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace kx::pre::ui {
+
+// Answers the next modal dialog of type D, while it is open, with `answer`.
+template <class D> void answerNextDialog(QTimer &timer, std::function<void(D *)> answer)
+{
+    timer.disconnect();
+    QObject::connect(&timer, &QTimer::timeout, [&timer, answer] {
+        if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
+            timer.stop();
+            answer(d);
+        }
+    });
+    timer.start(5);
+}
 
 class DrawWindowFixture : public ::testing::Test
 {
