@@ -342,17 +342,14 @@ bool isStoreText(std::string_view text)
     return store;
 }
 
-IndexedDocument parseIndexed(std::string_view text, bool *readable)
+namespace {
+
+// Reads the lines after the header of a store file into `doc`; false when a line could not be
+// read (it is skipped: its value reads as missing).
+bool readStoreLines(std::string_view text, IndexedDocument &doc)
 {
-    IndexedDocument doc;
-    const bool store = isStoreText(text);
-    if (readable)
-        *readable = store;
-    // A file of another kind or version is not read rather than misread.
-    if (!store)
-        return doc;
     std::size_t current = IndexedDocument::NoKey;
-    bool headerSeen = false;
+    bool headerSeen = false, whole = true;
     forEachContentLine(text, [&](std::string_view line) {
         if (!headerSeen) {
             headerSeen = true;
@@ -360,19 +357,44 @@ IndexedDocument parseIndexed(std::string_view text, bool *readable)
         }
         std::size_t pos = 0;
         std::string_view word = readWord(line, pos);
+        bool read = false;
         if (word == "key") {
             std::string path;
+            read = readQuoted(line, pos, path) && atLineEnd(line, pos);
             // The values of an unreadable key are not misfiled.
-            current = readQuoted(line, pos, path) && atLineEnd(line, pos) ? doc.ensureKey(path)
-                                                                          : IndexedDocument::NoKey;
+            current = read ? doc.ensureKey(path) : IndexedDocument::NoKey;
+            read = read && current != IndexedDocument::NoKey;
         } else if (word == "value" && current != IndexedDocument::NoKey) {
             std::string name;
             RegValue value;
-            if (parseValueLine(line, pos, name, value))
+            read = parseValueLine(line, pos, name, value);
+            if (read)
                 doc.setValue(current, std::move(name), std::move(value));
         }
+        whole = whole && read;
         return true;
     });
+    return whole;
+}
+
+// Whether `text` is a store file every line of which the store reads.
+bool isWholeStoreText(std::string_view text)
+{
+    IndexedDocument doc;
+    return isStoreText(text) && readStoreLines(text, doc);
+}
+
+} // namespace
+
+IndexedDocument parseIndexed(std::string_view text, bool *readable)
+{
+    IndexedDocument doc;
+    const bool store = isStoreText(text);
+    if (readable)
+        *readable = store;
+    // A file of another kind or version is not read rather than misread.
+    if (store)
+        readStoreLines(text, doc);
     return doc;
 }
 
@@ -489,8 +511,9 @@ long RegistryStore::updateKey(RegRoot root, std::string_view keyPath,
                 content = doc.serialize();
             return changed;
         },
-        // A file of another kind or version is kept for the user; the settings start afresh.
-        isStoreText);
+        // A file of another kind or version, or with lines the store cannot read (a write would
+        // drop them), is kept for the user; the settings start afresh.
+        isWholeStoreText);
     forgetStoreFile(file);
     return ok ? regstatus::Success : regstatus::AccessDenied;
 }

@@ -19,8 +19,8 @@
 // Quoted texts escape '\\', '"', and control bytes as \n, \r, \t or \xHH. A string value that
 // is not valid UTF-8 or lacks its single trailing NUL is written in the hex form. A line that
 // cannot be read is skipped: a damaged value reads as missing, never stops a program. A file
-// without the header line is not written over: it is kept beside, whole, under a name no later
-// one takes (locked_update.h).
+// without the header line, or with a line that cannot be read, is not written over: it is kept
+// beside, whole, under a name no later one takes (locked_update.h).
 // Reads parse a file once and keep it while it is unchanged (registry_index.h); a file that is
 // no regular file, is larger than any the programs write or cannot be read (for any reason but
 // its absence) is neither read nor written (settings_file.h).

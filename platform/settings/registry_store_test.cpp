@@ -4,6 +4,7 @@
 
 #include "platform/settings/config_home.h"
 #include "platform/settings/locked_update.h"
+#include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ namespace kx::platform {
 namespace {
 
 using testing_support::EnvScope;
+using testing_support::operator<<;
 using testing_support::TempDir;
 
 constexpr const char *PreKey = "Software\\Calbrendo\\Plumera\\Fenlo\\PreProcessor";
@@ -194,6 +196,44 @@ TEST_F(RegistryStoreTest, FileOfAnotherKindIsNotMisreadNorLost)
     aside += ".damaged";
     EXPECT_EQ(readWholeFile(aside), foreign);
 }
+
+// A store file torn or edited by hand past its header: the lines the store cannot read would be
+// lost by the next write, so the write sets the whole file aside first.
+struct TornFile
+{
+    const char *name;
+    std::string lines; // after the header and a readable key and value
+};
+
+class RegistryStoreTorn : public RegistryStoreTest, public ::testing::WithParamInterface<TornFile>
+{
+};
+
+TEST_P(RegistryStoreTorn, IsSetAsideWholeBeforeAWrite)
+{
+    store.setValue(RegRoot::CurrentUser, PreKey, "good", dword(7));
+    auto file = store.fileFor(RegRoot::CurrentUser, PreKey);
+    const std::string torn = *readWholeFile(file) + GetParam().lines;
+    ASSERT_TRUE(lockedUpdate(file, dir.path() / "lock", [&](auto &, std::string &c) {
+        c = torn;
+        return true;
+    }));
+    ASSERT_EQ(store.setValue(RegRoot::CurrentUser, PreKey, "b", dword(2)), regstatus::Success);
+    RegValue got;
+    EXPECT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "b", got), regstatus::Success);
+    auto aside = file;
+    aside += ".damaged";
+    EXPECT_EQ(readWholeFile(aside), torn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RegistryStoreTorn,
+    ::testing::Values(TornFile{"Garbage", "\xFF\xFE\x01 garbage\n"},
+                      TornFile{"ValueOfNoNumber", "value \"broken\" dword -5\n"},
+                      TornFile{"UnendedText", "value \"half\" sz \"no end\n"},
+                      TornFile{"UnreadableKey", "key \"a\" more\nvalue \"c\" dword 1\n"},
+                      TornFile{"UnknownWord", "values \"c\" dword 1\n"}),
+    testing_support::CaseName{});
 
 TEST(RegistryStoreLocation, FollowsTheConfigHomeVariables)
 {
