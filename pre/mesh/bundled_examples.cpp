@@ -23,11 +23,11 @@ bool write(model::ModelData &st, const std::string &path, bool create, std::ostr
     return r.ok;
 }
 
-// A meshed example: its geometry meshed by the generator, then written.
+// A meshed example: its geometry meshed and decided, then written.
 bool writeMeshed(model::ModelData &st, const std::string &path, bool create, std::ostream &errors)
 {
-    if (!meshAsGenerated(st)) {
-        errors << path << ": the generator refused the example\n";
+    if (!meshAsDecided(st)) {
+        errors << path << ": the example's mesh was not generated and decided\n";
         return false;
     }
     st.Doc.modified = 1;
@@ -36,14 +36,16 @@ bool writeMeshed(model::ModelData &st, const std::string &path, bool create, std
 
 } // namespace
 
-bool meshAsGenerated(model::ModelData &model)
+bool meshAsDecided(model::ModelData &model)
 {
+    // The generation screen's level box starts at its first entry, level 1.
+    constexpr int kFirstLevel = 1;
     ContactChainTable chains;
-    if (generateMesh(model, chains).end != WaitEnd::Done) {
+    if (generateMesh(model, chains).end != WaitEnd::Done ||
+        renumberMesh(model, kFirstLevel, nullptr) != WaitEnd::Done) {
         model.dropMesh();
         return false;
     }
-    model.meshGenerated = 1;
     return true;
 }
 
