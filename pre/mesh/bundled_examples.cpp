@@ -23,19 +23,9 @@ bool write(model::ModelData &st, const std::string &path, bool create, std::ostr
     return r.ok;
 }
 
-// A meshed example: its geometry meshed and decided, then written.
-bool writeMeshed(model::ModelData &st, const std::string &path, bool create, std::ostream &errors)
-{
-    if (!meshAsDecided(st)) {
-        errors << path << ": the example's mesh was not generated and decided\n";
-        return false;
-    }
-    st.Doc.modified = 1;
-    return write(st, path, create, errors);
-}
-
-} // namespace
-
+// The generation run on `model`, then the decision at the optimisation level the generation screen
+// starts with; the mesh is then the model's, decided. False (the model without a mesh) when the
+// generation refused the model or either was interrupted.
 bool meshAsDecided(model::ModelData &model)
 {
     // The generation screen's level box starts at its first entry, level 1.
@@ -48,6 +38,19 @@ bool meshAsDecided(model::ModelData &model)
     }
     return true;
 }
+
+// A meshed example: its geometry meshed and decided, then written.
+bool writeMeshed(model::ModelData &st, const std::string &path, bool create, std::ostream &errors)
+{
+    if (!meshAsDecided(st)) {
+        errors << path << ": the example's mesh was not generated and decided\n";
+        return false;
+    }
+    st.Doc.modified = 1;
+    return write(st, path, create, errors);
+}
+
+} // namespace
 
 bool writeBundledExamples(const std::string &folder, std::ostream &errors)
 {

@@ -4,17 +4,10 @@
 // model's. Each step's nodes are numbered on their own; the solver carries a step into the next
 // through the element groups, not the node numbers.
 
-#include "model/model_data.h"
-
 #include <iosfwd>
 #include <string>
 
 namespace kx::mesh {
-
-// The generation run on `model`, then the decision at the optimisation level the generation screen
-// starts with; the mesh is then the model's, decided. False (the model without a mesh) when the
-// generation refused the model or either was interrupted.
-bool meshAsDecided(model::ModelData &model);
 
 // Writes every example into `folder` (which must exist); each failure is told on `errors`.
 // True when all were written.
