@@ -1,9 +1,9 @@
 // make_examples OUTDIR: writes the example models square.pmxl (one step, no mesh),
 // square_mesh.pmxl (one step, meshed 2 × 2) and excavation.pmxl (two steps: the second
-// excavates the upper layer), their meshes made by the mesh generator. OUTDIR is the name the
-// user gave: decided as an output name is (another user's link or folder in a shared folder
-// refused), made when missing, and the models go into the folder it reached; a folder refused or
-// not made stops the tool with its reason (status 1).
+// excavates the upper layer), each step's mesh generated and decided (its nodes renumbered) as in
+// pre. OUTDIR is the name the user gave: decided as an output name is (another user's link or
+// folder in a shared folder refused), made when missing, and the models go into the folder it
+// reached; a folder refused or not made stops the tool with its reason (status 1).
 
 #include "library/errors/file_reason.h"
 #include "library/strings/string_table.h"

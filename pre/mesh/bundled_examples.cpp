@@ -23,11 +23,27 @@ bool write(model::ModelData &st, const std::string &path, bool create, std::ostr
     return r.ok;
 }
 
-// A meshed example: its geometry meshed by the generator, then written.
+// The generation run on `model`, then the decision at the optimisation level the generation screen
+// starts with; the mesh is then the model's, decided. False (the model without a mesh) when the
+// generation refused the model or either was interrupted.
+bool meshAsDecided(model::ModelData &model)
+{
+    // The generation screen's level box starts at its first entry, level 1.
+    constexpr int kFirstLevel = 1;
+    ContactChainTable chains;
+    if (generateMesh(model, chains).end != WaitEnd::Done ||
+        renumberMesh(model, kFirstLevel, nullptr) != WaitEnd::Done) {
+        model.dropMesh();
+        return false;
+    }
+    return true;
+}
+
+// A meshed example: its geometry meshed and decided, then written.
 bool writeMeshed(model::ModelData &st, const std::string &path, bool create, std::ostream &errors)
 {
-    if (!meshAsGenerated(st)) {
-        errors << path << ": the generator refused the example\n";
+    if (!meshAsDecided(st)) {
+        errors << path << ": the example's mesh was not generated and decided\n";
         return false;
     }
     st.Doc.modified = 1;
@@ -35,17 +51,6 @@ bool writeMeshed(model::ModelData &st, const std::string &path, bool create, std
 }
 
 } // namespace
-
-bool meshAsGenerated(model::ModelData &model)
-{
-    ContactChainTable chains;
-    if (generateMesh(model, chains).end != WaitEnd::Done) {
-        model.dropMesh();
-        return false;
-    }
-    model.meshGenerated = 1;
-    return true;
-}
 
 bool writeBundledExamples(const std::string &folder, std::ostream &errors)
 {

@@ -1,19 +1,13 @@
 #pragma once
-// The example models that make_examples writes, their meshes made by the generation run (生成), so
-// that 生成 on an example makes the mesh it already holds. The renumbering of 決定 is left out:
-// it numbers each step's mesh on its own, and the excavation's steps must keep one numbering of
-// the nodes they share (the generation numbers the lower layer, meshed first, alike in both).
-
-#include "model/model_data.h"
+// The example models that make_examples writes, each step's mesh made as the user makes it: the
+// generation run (生成), then the decision's renumbering (決定), after which alone a mesh is the
+// model's. Each step's nodes are numbered on their own; the solver carries a step into the next
+// through the element groups, not the node numbers.
 
 #include <iosfwd>
 #include <string>
 
 namespace kx::mesh {
-
-// The generation run on `model`, its mesh then the model's; false (the model without a mesh) when
-// the generation refused the model or was interrupted.
-bool meshAsGenerated(model::ModelData &model);
 
 // Writes every example into `folder` (which must exist); each failure is told on `errors`.
 // True when all were written.

@@ -2,6 +2,7 @@
 
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
+#include "pre/mesh/mesh_session.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +66,9 @@ class BundledExampleSteps : public ::testing::TestWithParam<ExampleStep>
 {
 };
 
-// 生成 on every step of every example the examples' writer makes gives the mesh the example
-// holds (none for the example without one, where the generation must still succeed).
+// 生成 then 決定 (at the level the screen starts with) on every step of every example the
+// examples' writer makes give the mesh the example holds, numbered as the decision numbers it
+// (none for the example without one, where both must still succeed).
 TEST_P(BundledExampleSteps, GeneratorMakesTheStoredMesh)
 {
     kx::testing_support::TempDir dir;
@@ -80,7 +82,9 @@ TEST_P(BundledExampleSteps, GeneratorMakesTheStoredMesh)
     ASSERT_TRUE(opened.ok) << opened.fullText();
     ASSERT_EQ(stored.CurrentStep, GetParam().step);
     model::ModelData made = stored;
-    ASSERT_TRUE(meshAsGenerated(made)) << "the generator refused the example";
+    ContactChainTable chains;
+    ASSERT_EQ(generateMesh(made, chains).end, WaitEnd::Done) << "生成 refused the example";
+    ASSERT_EQ(renumberMesh(made, 1, nullptr), WaitEnd::Done) << "決定 refused the example";
     EXPECT_GT(made.elementCount, 0);
     if (stored.elementCount == 0)
         return;
