@@ -52,6 +52,8 @@ def scenario(s):
     title = "ｺﾝﾀｰ"
     area, legend, whole = shown[title]
     s.menu(frame, *ZOOM_IN)
+    zoom_in = s.menu_item(frame, *ZOOM_IN)
+    wait_until("拡大 checked", lambda: s.has_state(zoom_in, s.atspi.STATE_CHECKED))
     x, y, w, h = s.extents(area)
     lx, _, lw, _ = s.extents(legend)
     s.click_at((lx + lw + x + w) // 2, y + h // 2)

@@ -85,14 +85,15 @@ void CDriverFrame::close()
         return;
     m_closed = true;
     const run::RunResult &result = m_result;
-    if (m_dialog) // the run is over, however it ended
+    // A solver that never started is told over the gauge as it stood; any other run is over,
+    // however it ended, before its box says why.
+    const bool startFailed = result.outcome == run::RunOutcome::StartFailed;
+    if (m_dialog && !startFailed)
         m_dialog->setProgress(100);
     const std::string text = run::outcomeText(result, m_settings);
     if (!text.empty())
         host().messageBox(text, DriverTitle,
-                          mb::Ok | (result.outcome == run::RunOutcome::StartFailed
-                                        ? mb::IconHand
-                                        : mb::IconExclamation));
+                          mb::Ok | (startFailed ? mb::IconHand : mb::IconExclamation));
     if (m_caller != 0)
         ipc::PostMessage(m_caller, solver::protocol::WM_SOLV_FINISHED, result.succeeded() ? 1 : 0,
                          0);

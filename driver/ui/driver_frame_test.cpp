@@ -116,19 +116,22 @@ TEST_F(DriverFrameTest, ShowsTheSolversBoxWithTheTextAndCaptionItNames)
     EXPECT_TRUE(answered(fake, P::WM_SOLV_MSGBOX, mb::YesNo | mb::IconQuestion, names, id::No));
 }
 
+// Where the progress dialog's gauge stood when a box was shown (-1: no dialog).
+struct GaugeHost : ScriptedHost
+{
+    std::function<int()> gauge;
+    int atBox = -1;
+    int messageBox(const std::string &text, const std::string &caption, unsigned style) override
+    {
+        atBox = gauge();
+        return ScriptedHost::messageBox(text, caption, style);
+    }
+};
+
 // A run that failed fills the gauge before its box says why, as a successful one does.
 TEST_F(DriverFrameTest, AFailedRunFillsTheGaugeBeforeItsBox)
 {
-    struct GaugeHost : ScriptedHost
-    {
-        std::function<int()> gauge;
-        int atBox = -1;
-        int messageBox(const std::string &text, const std::string &caption, unsigned style) override
-        {
-            atBox = gauge();
-            return ScriptedHost::messageBox(text, caption, style);
-        }
-    } gaugeHost;
+    GaugeHost gaugeHost;
     HostScope scope(gaugeHost);
     gaugeHost.boxAnswers = {id::Ok};
     FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_SETSTEPS, 2) +
@@ -142,14 +145,22 @@ TEST_F(DriverFrameTest, AFailedRunFillsTheGaugeBeforeItsBox)
     EXPECT_EQ(gaugeHost.atBox, 100);
 }
 
+// The stop box is shown over the progress dialog as it stood: nothing ran, so its gauge is
+// not filled.
 TEST_F(DriverFrameTest, AFailedStartShowsTheStopBoxAndFails)
 {
-    host.boxAnswers = {id::Ok};
+    GaugeHost gaugeHost;
+    HostScope scope(gaugeHost);
+    gaugeHost.boxAnswers = {id::Ok};
     CDriverFrame frame(settings(dir.file("missing-solver")), 0);
+    gaugeHost.gauge = [&] {
+        return frame.progressDialog() ? frame.progressDialog()->progress() : -1;
+    };
     EXPECT_EQ(runFrame(frame), DriverFailed);
-    ASSERT_EQ(host.shown.size(), 1u);
-    EXPECT_EQ(host.shown[0].text, "Solver の起動に失敗しました。");
-    EXPECT_EQ(host.shown[0].style, mb::Ok | mb::IconHand);
+    ASSERT_EQ(gaugeHost.shown.size(), 1u);
+    EXPECT_EQ(gaugeHost.shown[0].text, "Solver の起動に失敗しました。");
+    EXPECT_EQ(gaugeHost.shown[0].style, mb::Ok | mb::IconHand);
+    EXPECT_EQ(gaugeHost.atBox, 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("work")));
 }
 

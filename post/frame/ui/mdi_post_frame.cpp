@@ -251,6 +251,15 @@ void CMDIPostFrame::onScreensChanged()
         lists->place();
 }
 
+void CMDIPostFrame::NotifyOverview(int message)
+{
+    m_views->notify(message);
+    // The bar's buttons follow the view at once (going back is offered after a zoom, and not once
+    // gone back), not only when a menu is opened; windows that go with the frame find none.
+    if (m_wnds && !m_actions.empty())
+        updateCommands();
+}
+
 void CMDIPostFrame::BroadcastToResultWnds(int message)
 {
     if (!m_wnds)

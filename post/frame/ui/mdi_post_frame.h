@@ -104,7 +104,7 @@ protected:
 
 private:
     // What the windows ask of the frame (handed to them beside the document).
-    void NotifyOverview(int message) override { m_views->notify(message); }
+    void NotifyOverview(int message) override;
     void UpdateStatusBar() override;
     bool IsModalScreenActive() const override { return pushedCount() > 0; }
     void closeFrame() override;

@@ -114,6 +114,24 @@ INSTANTIATE_TEST_SUITE_P(Windows, ZoomBackAfterShow,
                                            ShowCase{"Deformation", WndHenkei}),
                          kx::testing_support::CaseName{});
 
+// The bar's button is pressed without a menu being opened first: it follows the view itself.
+TEST_F(PostZoomBack, TheBarsButtonFollowsTheView)
+{
+    ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndConter));
+    settle();
+    CPostWnd *w = frame->GetActiveResultWnd();
+    QAction *back = frame->action(cmd::ZoomBack);
+    EXPECT_FALSE(back->isEnabled());
+    ASSERT_TRUE(frame->OnCommand(cmd::ZoomInMode));
+    QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, w->canvas()->rect().center());
+    settle();
+    EXPECT_TRUE(back->isEnabled()) << "not offered after a zoom in the mode";
+    frame->OnCommand(cmd::AbortZoom);
+    back->trigger(); // as the bar's button presses it
+    settle();
+    EXPECT_FALSE(back->isEnabled()) << "still offered once gone back";
+}
+
 TEST_F(PostZoomBack, IsNotOfferedAfterTheWindowsAreTiled)
 {
     ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndConter));
