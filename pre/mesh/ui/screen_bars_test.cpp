@@ -48,6 +48,20 @@ struct ScreenCase
     bool escapeGoesBack = false; // the screen's own table has Esc
 };
 
+// The bar's back button of each screen (ｷｬﾝｾﾙ, 戻る, 戻る).
+int backButtonOf(Screen s)
+{
+    switch (s) {
+    case Screen::Generation:
+        return 3601;
+    case Screen::Confirmation:
+        return 5702;
+    case Screen::MeshView:
+        return 4409;
+    }
+    return 0;
+}
+
 const ScreenCase kScreens[] = {
     {"Generation", Screen::Generation},
     {"Confirmation", Screen::Confirmation},
@@ -208,6 +222,30 @@ TEST_P(ZoomEscape, EndsTheZoomModeFirst)
     if (GetParam().escapeGoesBack) {
         press(Qt::Key_Escape);
         EXPECT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+    }
+}
+
+// A press on a bar button in a zoom mode ends the mode and does nothing else: the back button
+// leaves the screen up, the other zoom button arms nothing.
+TEST_P(ZoomEscape, APressOnABarButtonOnlyEndsTheMode)
+{
+    push();
+    const int otherZoom = GetParam().zoom == cmd::ZoomIn ? cmd::ZoomOut : cmd::ZoomIn;
+    for (int id : {backButtonOf(GetParam().screen), otherZoom}) {
+        SCOPED_TRACE(id);
+        const Prompt before = frame()->currentPrompt();
+        frame()->runCommand(GetParam().zoom);
+        settle();
+        ASSERT_TRUE(frame()->zoomMode().active());
+        QAbstractButton *button = barButton(id);
+        ASSERT_NE(button, nullptr);
+        mouse(button, QEvent::MouseButtonPress);
+        mouse(button, QEvent::MouseButtonRelease);
+        settle();
+        EXPECT_FALSE(frame()->zoomMode().active());
+        EXPECT_FALSE(frame()->action(otherZoom)->isChecked()) << "the press armed the other zoom";
+        EXPECT_EQ(frame()->currentPrompt(), before);
+        ASSERT_EQ(frame()->pushedCount(), 1) << "the press left the screen";
     }
 }
 
