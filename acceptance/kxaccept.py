@@ -544,6 +544,8 @@ class Desktop:
                                          ctypes.c_long, ctypes.c_long, ctypes.c_int,
                                          ctypes.c_ulong] + [ctypes.c_void_p] * 5
         x.XMoveWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int]
+        x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                            ctypes.c_int, ctypes.c_int] + [ctypes.c_void_p] * 3
         x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         x.XFree.argtypes = [ctypes.c_void_p]
         x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
@@ -635,6 +637,18 @@ class Desktop:
         shown = self.shown_windows(title)
         check(len(shown) == 1, f"{len(shown)} windows titled {title!r} are shown")
         return shown[0]
+
+    def place(self, title):
+        """The shown window's client area on the screen (x, y, width, height), as the X server
+        has it: a program's own idea of a tool window's place may lag behind the window
+        manager's."""
+        window = self._shown_window(title)
+        attributes = _Attributes()
+        self.x.XGetWindowAttributes(self.display, window, ctypes.byref(attributes))
+        x, y = ctypes.c_int(), ctypes.c_int()
+        self.x.XTranslateCoordinates(self.display, window, attributes.root, 0, 0, ctypes.byref(x),
+                                     ctypes.byref(y), ctypes.byref(ctypes.c_ulong()))
+        return x.value, y.value, attributes.width, attributes.height
 
     def move(self, title, place):
         self.x.XMoveWindow(self.display, self._shown_window(title), *place)

@@ -11,17 +11,19 @@ PALETTE = "ツールパレット表示"
 SLACK = 12  # pixels: the palette's frame and title bar beside the client origin
 
 
-def palette_seen(s, frame):
-    """Whether the screen shows the palette where its first buttons lie: each a picture on the
-    palette's face (the drawing under it is white with a dotted grid)."""
-    for name in ("点", "線分", "ＢＯＸ"):
-        x, y, w, h = s.extents(s.tool_button(frame, name))
-        image = s.pixels((x, y, w, h))
-        face = kxaccept.commonest_colour(image)
-        ink = kxaccept.count_unlike(image, face)
-        if face == bytes((255, 255, 255)) or not 20 < ink < w * h // 2:
-            print(f"the palette's {name} button at {(x, y, w, h)}: {ink} pixels unlike {face}")
-            return False
+def palette_seen(s, desktop):
+    """Whether the screen shows the palette where the X server has it: the buttons' face with
+    their pictures (the drawing under it is white with a dotted grid). The place is the X
+    server's, since the window manager may place a tool window before the program hears of it."""
+    x, y, w, h = desktop.place(PALETTE)
+    if w < 20 or h < 20:
+        return False
+    image = s.pixels((x, y, w, h))
+    face = kxaccept.commonest_colour(image)
+    ink = kxaccept.count_unlike(image, face)
+    if face == bytes((255, 255, 255)) or not 20 < ink < w * h // 2:
+        print(f"the palette at {(x, y, w, h)}: {ink} pixels unlike {face}")
+        return False
     return True
 
 
@@ -36,7 +38,7 @@ def check_above(s, desktop, frame, title, what):
     desktop.wait_stacked(f"{what}: the palette above its frame", title, PALETTE)
     owner = dict(desktop.stacking()).get(PALETTE)
     check(owner == title, f"{what}: the palette is owned by {owner!r}")
-    wait_until(f"{what}: the palette seen", lambda: palette_seen(s, frame))
+    wait_until(f"{what}: the palette seen", lambda: palette_seen(s, desktop))
 
 
 def scenario(s):
@@ -48,9 +50,9 @@ def scenario(s):
     check_above(s, desktop, frame, title, "first start")
     area = s.find(frame, name="作図", role=kxaccept.DRAWING_ROLES)
     ax, ay, _, _ = s.extents(area)
-    px, py, _, _ = s.extents(s.tool_button(frame, "点"))
-    check(ax - SLACK <= px <= ax + SLACK + 20 and ay <= py <= ay + 40,
-          f"the palette's first button ({px}, {py}) is not at the drawing's corner ({ax}, {ay})")
+    px, py, _, _ = desktop.place(PALETTE)
+    check(ax - SLACK <= px <= ax + SLACK + 20 and ay - SLACK <= py <= ay + 40,
+          f"the palette ({px}, {py}) is not at the drawing's corner ({ax}, {ay})")
     s.screenshot("first-start")
 
     s.menu(frame, "ウィンドウ(&W)", "ツールパレット(&P)")
