@@ -886,6 +886,17 @@ class Session:
         wait_until("the model in pre's title", lambda: "excavation_geometry -" in frame.name)
         return pre, frame, model
 
+    def generation_screen(self, frame):
+        """作成 → 生成 on pre's frame, waited for until the mesh is generated (決定 enabled); the
+        wait dialog had the keyboard, so a click on the mesh gives it back to the screen. The
+        screen's drawing is returned."""
+        self.menu(frame, "作成(&C)", "生成(&G)")
+        decide = self.find(frame, "push button", "決定")
+        wait_until("the mesh generated", lambda: self.has_state(decide, self.atspi.STATE_ENABLED))
+        drawing = self.find(frame, name="生成", role=DRAWING_ROLES)
+        self.click(drawing)
+        return drawing
+
     def escape_from_generation(self, frame):
         """Leaves the generation screen of a decided mesh by Esc. The wait dialog took the
         keyboard; a click on the mesh gives it back to the screen. On a loaded machine the key

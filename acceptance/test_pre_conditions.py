@@ -133,7 +133,8 @@ def scenario(s):
     save(s, frame, model)
 
     dump = kxaccept.run_tool("pmxldump", model)
-    check("edge load 8 7 6: 10 10 10 0 0 0" in dump, "step 2's pressure not in the solver input")
+    # The lower layer's top: the nodes at (10, 5), (5, 5) and (0, 5) of step 2's decided mesh.
+    check("edge load 8 7 5: 10 10 10 0 0 0" in dump, "step 2's pressure not in the solver input")
     check("restraint 1 code 2 0 -0.00100000005" in dump, "the base's settlement not in the input")
 
     # The analysis from the analysis menu, staying in pre.

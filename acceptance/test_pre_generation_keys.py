@@ -40,12 +40,8 @@ def clear_clipboard():
 
 def scenario(s):
     pre, frame, model = s.pre_on_geometry()
-    s.menu(frame, "作成(&C)", "生成(&G)")
+    drawing = s.generation_screen(frame)
     decide = s.find(frame, "push button", "決定")
-    wait_until("the mesh generated", lambda: s.has_state(decide, s.atspi.STATE_ENABLED))
-    drawing = s.find(frame, name="生成", role=kxaccept.DRAWING_ROLES)
-    # The wait dialog had the keyboard: a click on the mesh gives it back to the screen.
-    s.click(drawing)
     s.screenshot("generated")
 
     for name, keys in (("Ctrl+C", (CTRL, C)), ("Ctrl+Insert", (CTRL, INSERT))):

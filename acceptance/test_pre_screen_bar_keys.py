@@ -72,11 +72,8 @@ def walk_the_bar(s, frame, drawing, idle, label):
 def scenario(s):
     pre, frame, _ = s.pre_on_geometry()
 
-    s.menu(frame, "作成(&C)", "生成(&G)")
+    drawing = s.generation_screen(frame)
     decide = s.find(frame, "push button", "決定")
-    wait_until("the mesh generated", lambda: s.has_state(decide, s.atspi.STATE_ENABLED))
-    drawing = s.find(frame, name="生成", role=kxaccept.DRAWING_ROLES)
-    s.click(drawing)  # the keyboard back from the wait dialog
     walk_the_bar(s, frame, drawing, "決定すると最適化処理に移ります。", "generation")
     s.click(decide)
     wait_until("the mesh decided", lambda: s.find(frame, "push button", "戻る"))

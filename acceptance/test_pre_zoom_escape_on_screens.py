@@ -52,12 +52,7 @@ def escape_each_zoom(s, frame, drawing, idle, label):
 def scenario(s):
     pre, frame, _ = s.pre_on_geometry()
 
-    s.menu(frame, "作成(&C)", "生成(&G)")
-    decide = s.find(frame, "push button", "決定")
-    wait_until("the mesh generated", lambda: s.has_state(decide, s.atspi.STATE_ENABLED))
-    drawing = s.find(frame, name="生成", role=kxaccept.DRAWING_ROLES)
-    # The wait dialog had the keyboard: a click on the mesh gives it back to the screen.
-    s.click(drawing)
+    drawing = s.generation_screen(frame)
     escape_each_zoom(s, frame, drawing, "決定すると最適化処理に移ります。", "generation")
     s.key("Escape")
     wait_until("Esc without a zoom mode: the generation screen gone",

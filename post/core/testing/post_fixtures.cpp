@@ -203,6 +203,13 @@ std::string writeAndSolve(model::ModelData &store, const std::string &path, int 
     return solveModelFile(path, rstVersion, writeVersion);
 }
 
+std::string writeSolvedSquare(const std::string &path)
+{
+    model::ModelData store;
+    model::file::buildSquareModel(store, true, 1.0, true);
+    return writeAndSolve(store, path, 0);
+}
+
 std::string solveModelFile(const std::string &path, int rstVersion, int writeVersion)
 {
     solver::testing::TempDir work;

@@ -34,6 +34,9 @@ std::pair<double, double> gaussPointPosition(int type, int k);
 std::string writeAndSolve(model::ModelData &store, const std::string &path, int rstVersion,
                           int writeVersion = 7);
 
+// The square block with its 2 × 2 mesh and surface load, written to `path` and solved as above.
+std::string writeSolvedSquare(const std::string &path);
+
 // Solves every unsolved step of the model file at `path` and stores the results back as above.
 std::string solveModelFile(const std::string &path, int rstVersion = 0, int writeVersion = 7);
 

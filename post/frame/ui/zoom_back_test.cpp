@@ -4,7 +4,6 @@
 // shown there is the whole one it was, contour lines included.
 #include "library/host/testing/test_backends.h"
 #include "library/ui/testing/wait_until.h"
-#include "model/file/example_models.h"
 #include "model/model_data.h"
 #include "platform/testing/case_names.h"
 #include "post/core/frame_commands.h"
@@ -32,10 +31,8 @@ class PostZoomBack : public ::testing::Test, protected testing_support::TestBack
 protected:
     void SetUp() override
     {
-        model::ModelData store;
-        model::file::buildSquareModel(store, true, 1.0, true);
         const std::string path = dir.folder() + "square.pmxl";
-        ASSERT_EQ(post::testing::writeAndSolve(store, path, 0), "");
+        ASSERT_EQ(post::testing::writeSolvedSquare(path), "");
         frame = testing::shownFrame();
         ASSERT_TRUE(testing::openThroughCommand(*frame, path));
         ASSERT_TRUE(frame->views().linked());

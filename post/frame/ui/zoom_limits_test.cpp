@@ -7,7 +7,6 @@
 #include "library/host/testing/test_backends.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
-#include "model/file/example_models.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/frame/ui/testing/open_model.h"
 #include "post/views/ui/post_wnd.h"
@@ -29,10 +28,8 @@ class PostZoomLimits : public ::testing::Test, protected testing_support::TestBa
 protected:
     void SetUp() override
     {
-        model::ModelData store;
-        model::file::buildSquareModel(store, true, 1.0, true);
         const std::string path = dir.folder() + "square.pmxl";
-        ASSERT_EQ(post::testing::writeAndSolve(store, path, 0), "");
+        ASSERT_EQ(post::testing::writeSolvedSquare(path), "");
         frame = testing::shownFrame();
         frame->gestures().clock = [] {
             return qint64(0);

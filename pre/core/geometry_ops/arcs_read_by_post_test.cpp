@@ -37,7 +37,9 @@ protected:
         e.ratio = 0.6f;
         ASSERT_TRUE(pre::CreateEllipticArc(st, e, 2, 3).ok());
         ASSERT_TRUE(pre::AddArcSegment(st, 5, 0, 0, 1).ok());
-        st.RegionTable[0].loops[0] = {6, 2, 5, 4};
+        // The arc takes the bottom side's place and the elliptic arc the top's.
+        st.RegionTable[0].loops[0][0] = 6;
+        st.RegionTable[0].loops[2][0] = 5;
         path = dir.folder() + "arcs.pmxl";
         st.Doc.path = path;
         st.Doc.modified = 1;

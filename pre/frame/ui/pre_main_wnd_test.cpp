@@ -318,7 +318,7 @@ TEST_F(PreFrame, UnopenableFileOffersRetryContinueCancelAndLeavesAnEmptyModel)
 {
     const std::string bad = tmp.file("broken.pmxl");
     {
-        std::ofstream(bad) << "no compound file";
+        std::ofstream(bad) << "PKT3\nan old set whose mesh file is lost\n";
     }
     host.errorAnswers = {errans::Retry, errans::Continue};
     start({QString::fromStdString(bad)});
