@@ -22,8 +22,8 @@ PdfOutput::PdfOutput(QPrinter &printer, std::string_view proposal)
     if (printer.outputFormat() != QPrinter::PdfFormat || m_shown.isEmpty())
         return;
     m_path = typedPath(m_shown, proposal);
-    // Qt would open the name itself, following another user's link there: every name is
-    // decided as an output name, when the job is done (finish).
+    if (m_path == m_shown.toStdString())
+        return;
     QTemporaryFile temp(QDir::temp().filePath(QStringLiteral("kx-pdf-XXXXXX.pdf")));
     temp.setAutoRemove(false);
     if (!temp.open())
@@ -48,9 +48,8 @@ int PdfOutput::finish()
     m_printer.setOutputFileName(m_shown);
     const std::string from = pathBytes(m_temp);
     int error = platform::mayReplaceNow(m_path);
-    // A link of the user's own at the name is written through, as Qt's own open of it did.
     if (error == 0)
-        error = platform::moveFile(from, platform::resolveLinks(m_path));
+        error = platform::moveFile(from, m_path);
     m_temp.clear();
     if (error != 0)
         platform::removePath(from);

@@ -1,7 +1,7 @@
 #pragma once
-// A PDF is printed into a temporary file and moved to its place when the job is done: Qt writes
-// only under a UTF-8 name (not beside a model whose folder is named in Shift_JIS, say), and it
-// opens the name itself, through another user's link there.
+// Qt writes a PDF only under a UTF-8 name. A PDF bound for a path that is not (beside a model
+// whose folder is named in Shift_JIS, say) is printed into a temporary file and moved to its
+// place when the job is done.
 
 #include <QString>
 
@@ -36,7 +36,7 @@ private:
     QPrinter &m_printer;
     QString m_shown;    // the file name the printer showed
     std::string m_path; // the bytes of the file to write
-    QString m_temp;     // where Qt writes instead; empty when no PDF is written
+    QString m_temp;     // where Qt writes instead; empty when it writes m_path itself
 };
 
 } // namespace kx::ui

@@ -537,10 +537,10 @@ TEST_F(LayoutScreen, ExportFreezesOnlyAfterTheFileWasWritten)
 }
 
 // Another user's link at the name, in a shared folder (sticky, writable by all): the picture's
-// export and the PDF, to a name Qt cannot write (a folder named in Shift_JIS) or to one it can,
-// write nothing through it or over it, and the box says that another user holds the name, not
-// that a permission is missing.
-enum class LayoutWrite { PictureExport, PdfMove, PdfReadableName };
+// export and the PDF's move to a name Qt cannot write (a folder named in Shift_JIS) write
+// nothing through it or over it, and the box says that another user holds the name, not that a
+// permission is missing.
+enum class LayoutWrite { PictureExport, PdfMove };
 
 class LayoutWriteAtOthersLink : public LayoutScreen,
                                 public ::testing::WithParamInterface<LayoutWrite>
@@ -552,16 +552,13 @@ TEST_P(LayoutWriteAtOthersLink, IsRefusedNamingAnotherUsersLink)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can give a link to another user";
     testing_support::TempDir dir;
-    const bool readable = GetParam() == LayoutWrite::PdfReadableName;
-    const std::filesystem::path shared =
-        dir.path() / (readable ? "ダム" : "\x83\x5f\x83\x80"); // ダム
+    const std::filesystem::path shared = dir.path() / "\x83\x5f\x83\x80"; // ダム
     std::filesystem::create_directory(shared);
     ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
     const std::string victim = (dir.path() / "victim").string();
     testing_support::writeBytes(victim, "victim");
     const bool exporting = GetParam() == LayoutWrite::PictureExport;
-    const std::string body = readable ? "堤体" : "\x92\xe7\x91\xcc"; // 堤体
-    const std::filesystem::path link = shared / (exporting ? "p.svg" : body + ".pdf");
+    const std::filesystem::path link = shared / (exporting ? "p.svg" : "\x92\xe7\x91\xcc.pdf");
     std::filesystem::create_symlink(victim, link);
     ASSERT_EQ(::lchown(link.c_str(), 60118, 60118), 0);
     if (exporting) {
@@ -570,7 +567,7 @@ TEST_P(LayoutWriteAtOthersLink, IsRefusedNamingAnotherUsersLink)
         screen->askExportPath = [&] { return kx::ui::pathText(link.string()); };
         screen->runCommand(lcmd::Export);
     } else {
-        host.model = kx::ui::pathText((shared / (body + ".pmxl")).string());
+        host.model = kx::ui::pathText((shared / "\x92\xe7\x91\xcc.pmxl").string()); // 堤体.pmxl
         makeScreen();
         addText({50, 50, 600, 200});
         printFirstPageToPdf();
@@ -586,17 +583,10 @@ TEST_P(LayoutWriteAtOthersLink, IsRefusedNamingAnotherUsersLink)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, LayoutWriteAtOthersLink,
-                         ::testing::Values(LayoutWrite::PictureExport, LayoutWrite::PdfMove,
-                                           LayoutWrite::PdfReadableName),
+                         ::testing::Values(LayoutWrite::PictureExport, LayoutWrite::PdfMove),
                          [](const auto &info) {
-                             switch (info.param) {
-                             case LayoutWrite::PictureExport:
-                                 return "PictureExport";
-                             case LayoutWrite::PdfMove:
-                                 return "PdfMove";
-                             default:
-                                 return "PdfReadableName";
-                             }
+                             return info.param == LayoutWrite::PictureExport ? "PictureExport"
+                                                                             : "PdfMove";
                          });
 
 // A name typed into the export's file dialog without an extension is written with ".svg"; one
@@ -932,13 +922,12 @@ TEST_F(LayoutScreen, PrintsPagesAndRangesToPdf)
     EXPECT_EQ(r.pagesPrinted, 1);
     screen->printCancelled = {};
 
-    // A file that cannot be made: said with its reason, naming it.
+    // A printer that cannot start.
     screen->printer().setOutputFileName(
         QString::fromStdString((dir.path() / "missing" / "x.pdf").string()));
     screen->runCommand(lcmd::Print);
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].startsWith(kx::ui::text(libstr::PrintFailed))) << asked[0].toStdString();
-    EXPECT_TRUE(asked[0].contains(QStringLiteral("missing/x.pdf"))) << asked[0].toStdString();
+    EXPECT_EQ(asked[0], kx::ui::text(libstr::PrintFailed));
 }
 
 TEST_F(LayoutScreen, PrintsByDefaultBesideTheModelUnderItsOwnName)
@@ -958,22 +947,6 @@ TEST_F(LayoutScreen, PrintsByDefaultBesideTheModelUnderItsOwnName)
     // The job (the PDF's title) is the model file's name.
     EXPECT_TRUE(run(pdfinfo, {pdf}).contains(QRegularExpression("Title:\\s+excavation.pmxl\\n")))
         << run(pdfinfo, {pdf}).toStdString();
-}
-
-// The user's own link at the PDF's name: the PDF goes where the link leads, and the link stays.
-TEST_F(LayoutScreen, PrintsThroughTheUsersOwnLinkAtThePdfsName)
-{
-    testing_support::TempDir dir;
-    std::filesystem::create_directory(dir.path() / "out");
-    std::filesystem::create_symlink("out/kept.pdf", dir.path() / "excavation.pdf");
-    host.model = QString::fromStdString((dir.path() / "excavation.pmxl").string());
-    makeScreen();
-    addText({50, 50, 600, 200});
-    printFirstPageToPdf();
-    EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "excavation.pdf"));
-    EXPECT_TRUE(
-        testing_support::readBytes((dir.path() / "out" / "kept.pdf").string()).starts_with("%PDF"));
 }
 
 // A model named in Shift_JIS under a folder so named ("ダム/堤体.pmxl"): the PDF is proposed
