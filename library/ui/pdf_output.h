@@ -1,7 +1,8 @@
 #pragma once
-// Qt writes a PDF only under a UTF-8 name. A PDF bound for a path that is not (beside a model
-// whose folder is named in Shift_JIS, say) is printed into a temporary file and moved to its
-// place when the job is done.
+// A PDF file is printed into a temporary file and put in its place when the job is done: Qt
+// writes only under a UTF-8 name (not beside a model whose folder is named in Shift_JIS, say),
+// and it opens the name itself, through another user's link there. A pipe or device at the name
+// is written as the job goes.
 
 #include <QString>
 
@@ -25,9 +26,9 @@ public:
     PdfOutput(const PdfOutput &) = delete;
     PdfOutput &operator=(const PdfOutput &) = delete;
 
-    // After the job: the PDF moved to its place; 0, or the errno of the failed move. The name is
-    // decided as every writer decides an output name (mayReplaceNow): another user's file or
-    // link there is refused, and the refusal's reason says so.
+    // After the job: the PDF put in its place as every output file is (replaceFile); 0, or the
+    // errno why not. Another user's file or link at the name is refused, and the refusal's
+    // reason says so (stopsAtOthersLink).
     int finish();
     // The bytes of the file the PDF is written to.
     const std::string &path() const { return m_path; }
@@ -36,7 +37,8 @@ private:
     QPrinter &m_printer;
     QString m_shown;    // the file name the printer showed
     std::string m_path; // the bytes of the file to write
-    QString m_temp;     // where Qt writes instead; empty when it writes m_path itself
+    QString m_temp;     // where Qt writes instead; empty when no file is to be put in place
+    int m_stream = -1;  // the pipe or device Qt writes as the job goes (an O_PATH descriptor)
 };
 
 } // namespace kx::ui

@@ -79,6 +79,14 @@ int writtenFile(const std::string &path, std::string &target);
 // holds or changed the name, which stopsAtOthersLink then tells).
 int writtenFolder(const std::string &path, std::string &folder);
 
+// A pipe, socket or device that a write of `path` reaches (decided as writtenFile decides the
+// name; the user's own link that names no file, as /dev/stdout's, is followed), held by a
+// descriptor that does not open it for writing, which would wait for a pipe's reader; -1 when the
+// name reaches none. heldStreamName names that very object whatever holds `path` later, for a
+// writer that opens names itself. The caller closes the descriptor.
+int holdWrittenStream(const std::string &path);
+std::string heldStreamName(int fd);
+
 // `path` made absolute with its folders read as the system reads them (each folder link followed
 // before a ".." after it climbs) and its last name kept as given, which may be a link: the file
 // an open of `path` reaches, named as the user named it.

@@ -274,6 +274,33 @@ int writtenFile(const std::string &path, std::string &target)
     return refusal;
 }
 
+int holdWrittenStream(const std::string &path)
+{
+    std::string target;
+    if (writtenFile(path, target) != 0)
+        return -1;
+    // The decided name is looked at once more without following it: a link there now was
+    // swapped in since, unless it is the user's own.
+    int fd = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st = {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid == ::geteuid()) {
+        ::close(fd);
+        fd = ::open(target.c_str(), O_PATH | O_CLOEXEC);
+        if (fd < 0 || ::fstat(fd, &st) != 0)
+            st = {};
+    }
+    if (fd >= 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode)))
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+std::string heldStreamName(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
 namespace {
 
 // `path` without closing slashes and "." parts: the system follows a link at "dir/" or "dir/."

@@ -11,9 +11,6 @@ namespace kx::platform {
 
 // Renames `from` to `to`, over a file there: 0, or the errno why not.
 int renameFile(const std::string &from, const std::string &to);
-// renameFile or, across file systems, a copy over `to` and the removal of `from`: 0, or the errno
-// why not.
-int moveFile(const std::string &from, const std::string &to);
 // Removes the file, link or empty folder `path`: 0 (also when nothing is there), or the errno why
 // not.
 int removePath(const std::string &path);

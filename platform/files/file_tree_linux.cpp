@@ -15,16 +15,6 @@ int renameFile(const std::string &from, const std::string &to)
     return ec.value();
 }
 
-int moveFile(const std::string &from, const std::string &to)
-{
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (ec == std::errc::cross_device_link &&
-        fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec))
-        fs::remove(from, ec);
-    return ec.value();
-}
-
 int removePath(const std::string &path)
 {
     std::error_code ec;

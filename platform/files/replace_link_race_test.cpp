@@ -1,7 +1,7 @@
 // A link on the way of a write is trusted only as it was looked at: when another process changes
 // or removes it while its target is read, nothing is written (EACCES), and the file it pointed
 // to stays. A chain longer than the system follows, or a loop, is refused (ELOOP) and no link of
-// it is replaced.
+// it is replaced. A pipe a write reaches is held only where the name was decided to lead.
 #include "platform/files/atomic_replace.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -385,6 +386,98 @@ TEST_P(ReplaceAtAnotherUsersName, SaysAnotherUserHoldsTheName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Held, ReplaceAtAnotherUsersName, ::testing::ValuesIn(kHeld),
+                         kx::testing_support::CaseName{});
+
+// A pipe or device a write reaches is held for a writer that opens names itself (a PDF printed
+// into a spooler's pipe): only what the name was decided to reach, never through another user's
+// link, even one swapped in for the pipe once it was looked at.
+enum class AtName {
+    Pipe,
+    OwnLinkToPipe,
+    File,
+    Nothing,
+    OthersLinkToPipe,
+    PipeSwappedForOthersLink
+};
+
+struct StreamCase
+{
+    const char *name;
+    AtName at;
+    bool held;
+    bool asSuperuser; // another user's link can be made by the superuser only
+};
+
+const StreamCase kStreams[] = {
+    {"APipe", AtName::Pipe, true, false},
+    {"TheUsersOwnLinkToAPipe", AtName::OwnLinkToPipe, true, false},
+    {"ARegularFile", AtName::File, false, false},
+    {"Nothing", AtName::Nothing, false, false},
+    {"AnotherUsersLinkToAPipe", AtName::OthersLinkToPipe, false, true},
+    {"APipeSwappedForAnotherUsersLinkOnceLookedAt", AtName::PipeSwappedForOthersLink, false, true},
+};
+
+class HoldWrittenStream : public ::testing::TestWithParam<StreamCase>
+{
+protected:
+    void TearDown() override { testing::setLinkStepHook({}); }
+};
+
+TEST_P(HoldWrittenStream, HoldsOnlyWhatTheNameWasDecidedToReach)
+{
+    const StreamCase &c = GetParam();
+    if (c.asSuperuser && ::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    SharedFolderLink f;
+    fs::remove(f.link());
+    const fs::path pipe = f.shared() / "spool";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string name = f.link().string();
+    const auto othersLinkToPipe = [&] {
+        fs::create_symlink(pipe, f.shared() / "next");
+        ASSERT_EQ(::lchown((f.shared() / "next").c_str(), kOtherUser, kOtherUser), 0);
+        fs::rename(f.shared() / "next", f.link());
+    };
+    switch (c.at) {
+    case AtName::Pipe:
+    case AtName::PipeSwappedForOthersLink:
+        fs::rename(pipe, f.link());
+        break;
+    case AtName::OwnLinkToPipe:
+        fs::create_symlink(pipe, f.link());
+        break;
+    case AtName::File:
+        kx::testing_support::writeBytes(name, "file");
+        break;
+    case AtName::Nothing:
+        break;
+    case AtName::OthersLinkToPipe:
+        othersLinkToPipe();
+        break;
+    }
+    bool raced = false;
+    if (c.at == AtName::PipeSwappedForOthersLink) {
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        testing::setLinkStepHook([&](LinkStep step, const std::string &link, struct stat &) {
+            if (link == name && step == LinkStep::Looked && !std::exchange(raced, true))
+                othersLinkToPipe();
+        });
+    }
+    const int fd = holdWrittenStream(name);
+    testing::setLinkStepHook({});
+    EXPECT_EQ(raced, c.at == AtName::PipeSwappedForOthersLink);
+    EXPECT_EQ(fd >= 0, c.held);
+    if (fd < 0)
+        return;
+    struct stat held = {}, named = {};
+    EXPECT_EQ(::stat(heldStreamName(fd).c_str(), &held), 0);
+    EXPECT_EQ(::stat(name.c_str(), &named), 0);
+    EXPECT_TRUE(S_ISFIFO(held.st_mode));
+    EXPECT_EQ(held.st_ino, named.st_ino);
+    ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheName, HoldWrittenStream, ::testing::ValuesIn(kStreams),
                          kx::testing_support::CaseName{});
 
 } // namespace

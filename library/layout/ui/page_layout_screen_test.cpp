@@ -53,7 +53,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -537,10 +541,10 @@ TEST_F(LayoutScreen, ExportFreezesOnlyAfterTheFileWasWritten)
 }
 
 // Another user's link at the name, in a shared folder (sticky, writable by all): the picture's
-// export and the PDF's move to a name Qt cannot write (a folder named in Shift_JIS) write
-// nothing through it or over it, and the box says that another user holds the name, not that a
-// permission is missing.
-enum class LayoutWrite { PictureExport, PdfMove };
+// export and the PDF, to a name Qt cannot write (a folder named in Shift_JIS) or to one it can,
+// write nothing through it or over it, and the box says that another user holds the name, not
+// that a permission is missing.
+enum class LayoutWrite { PictureExport, PdfMove, PdfReadableName };
 
 class LayoutWriteAtOthersLink : public LayoutScreen,
                                 public ::testing::WithParamInterface<LayoutWrite>
@@ -552,13 +556,16 @@ TEST_P(LayoutWriteAtOthersLink, IsRefusedNamingAnotherUsersLink)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can give a link to another user";
     testing_support::TempDir dir;
-    const std::filesystem::path shared = dir.path() / "\x83\x5f\x83\x80"; // ダム
+    const bool readable = GetParam() == LayoutWrite::PdfReadableName;
+    const std::filesystem::path shared =
+        dir.path() / (readable ? "ダム" : "\x83\x5f\x83\x80"); // ダム
     std::filesystem::create_directory(shared);
     ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
     const std::string victim = (dir.path() / "victim").string();
     testing_support::writeBytes(victim, "victim");
     const bool exporting = GetParam() == LayoutWrite::PictureExport;
-    const std::filesystem::path link = shared / (exporting ? "p.svg" : "\x92\xe7\x91\xcc.pdf");
+    const std::string body = readable ? "堤体" : "\x92\xe7\x91\xcc"; // 堤体
+    const std::filesystem::path link = shared / (exporting ? "p.svg" : body + ".pdf");
     std::filesystem::create_symlink(victim, link);
     ASSERT_EQ(::lchown(link.c_str(), 60118, 60118), 0);
     if (exporting) {
@@ -567,7 +574,7 @@ TEST_P(LayoutWriteAtOthersLink, IsRefusedNamingAnotherUsersLink)
         screen->askExportPath = [&] { return kx::ui::pathText(link.string()); };
         screen->runCommand(lcmd::Export);
     } else {
-        host.model = kx::ui::pathText((shared / "\x92\xe7\x91\xcc.pmxl").string()); // 堤体.pmxl
+        host.model = kx::ui::pathText((shared / (body + ".pmxl")).string());
         makeScreen();
         addText({50, 50, 600, 200});
         printFirstPageToPdf();
@@ -583,10 +590,17 @@ TEST_P(LayoutWriteAtOthersLink, IsRefusedNamingAnotherUsersLink)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, LayoutWriteAtOthersLink,
-                         ::testing::Values(LayoutWrite::PictureExport, LayoutWrite::PdfMove),
+                         ::testing::Values(LayoutWrite::PictureExport, LayoutWrite::PdfMove,
+                                           LayoutWrite::PdfReadableName),
                          [](const auto &info) {
-                             return info.param == LayoutWrite::PictureExport ? "PictureExport"
-                                                                             : "PdfMove";
+                             switch (info.param) {
+                             case LayoutWrite::PictureExport:
+                                 return "PictureExport";
+                             case LayoutWrite::PdfMove:
+                                 return "PdfMove";
+                             default:
+                                 return "PdfReadableName";
+                             }
                          });
 
 // A name typed into the export's file dialog without an extension is written with ".svg"; one
@@ -922,12 +936,13 @@ TEST_F(LayoutScreen, PrintsPagesAndRangesToPdf)
     EXPECT_EQ(r.pagesPrinted, 1);
     screen->printCancelled = {};
 
-    // A printer that cannot start.
+    // A file that cannot be made: said with its reason, naming it.
     screen->printer().setOutputFileName(
         QString::fromStdString((dir.path() / "missing" / "x.pdf").string()));
     screen->runCommand(lcmd::Print);
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0], kx::ui::text(libstr::PrintFailed));
+    EXPECT_TRUE(asked[0].startsWith(kx::ui::text(libstr::PrintFailed))) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("missing/x.pdf"))) << asked[0].toStdString();
 }
 
 TEST_F(LayoutScreen, PrintsByDefaultBesideTheModelUnderItsOwnName)
@@ -948,6 +963,61 @@ TEST_F(LayoutScreen, PrintsByDefaultBesideTheModelUnderItsOwnName)
     EXPECT_TRUE(run(pdfinfo, {pdf}).contains(QRegularExpression("Title:\\s+excavation.pmxl\\n")))
         << run(pdfinfo, {pdf}).toStdString();
 }
+
+// The user's own link at the PDF's name: the PDF goes where the link leads, and the link stays.
+TEST_F(LayoutScreen, PrintsThroughTheUsersOwnLinkAtThePdfsName)
+{
+    testing_support::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "out");
+    std::filesystem::create_symlink("out/kept.pdf", dir.path() / "excavation.pdf");
+    host.model = QString::fromStdString((dir.path() / "excavation.pmxl").string());
+    makeScreen();
+    addText({50, 50, 600, 200});
+    printFirstPageToPdf();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "excavation.pdf"));
+    EXPECT_TRUE(
+        testing_support::readBytes((dir.path() / "out" / "kept.pdf").string()).starts_with("%PDF"));
+}
+
+// A pipe at the PDF's name, or the user's own link to one (a spooler reading it): the job is
+// written into it as it goes, and the pipe stays a pipe.
+class PrintIntoPipe : public LayoutScreen, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(PrintIntoPipe, WritesTheJobIntoIt)
+{
+    testing_support::TempDir dir;
+    const std::filesystem::path fifo = dir.path() / "spool";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    if (GetParam())
+        std::filesystem::create_symlink("spool", dir.path() / "excavation.pdf");
+    else
+        std::filesystem::rename(fifo, dir.path() / "excavation.pdf");
+    const std::string name = (dir.path() / "excavation.pdf").string();
+    std::string read;
+    std::thread reader([&] {
+        std::ifstream in(name, std::ios::binary);
+        read.assign(std::istreambuf_iterator<char>(in), {});
+    });
+    host.model = QString::fromStdString((dir.path() / "excavation.pmxl").string());
+    makeScreen();
+    addText({50, 50, 600, 200});
+    printFirstPageToPdf();
+    // A reader still waiting for a writer is let go.
+    if (const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
+        ::close(fd);
+    reader.join();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    EXPECT_TRUE(read.starts_with("%PDF")) << read.size() << " bytes read";
+    EXPECT_TRUE(std::filesystem::is_fifo(name));
+    EXPECT_EQ(screen->printer().outputFileName(), QString::fromStdString(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PrintIntoPipe, ::testing::Bool(), [](const auto &info) {
+    return info.param ? "TheUsersOwnLinkToAPipe" : "APipe";
+});
 
 // A model named in Shift_JIS under a folder so named ("ダム/堤体.pmxl"): the PDF is proposed
 // beside it under its own name, read as such, and written there with the model's bytes.
