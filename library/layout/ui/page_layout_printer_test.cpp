@@ -47,6 +47,21 @@ QStringList printOnce(LayoutHost &host, const std::function<void(QPrinter &)> &c
 
 const auto kAsItComes = [](QPrinter &) {};
 
+// A visit of `host` after a first print on Beta: it starts on Beta and prints there as the print
+// dialog comes (Beta's second job, none on Alpha), and its page document names Beta afterwards
+// (read into `set`).
+void secondPrintOnBeta(TestPrintSystem &system, PageDocumentHost &host, PageSet &set)
+{
+    QString entered;
+    EXPECT_EQ(printOnce(host, kAsItComes, &entered), QStringList());
+    EXPECT_EQ(entered, QStringLiteral("Beta"));
+    ASSERT_TRUE(system.waitForJobs(QStringLiteral("Beta"), 2));
+    EXPECT_EQ(system.jobs(QStringLiteral("Alpha")), 0);
+    ASSERT_FALSE(readPageDocument(host.document, set).damaged);
+    ASSERT_TRUE(set.printer.has_value());
+    EXPECT_EQ(set.printer->name, "Beta");
+}
+
 // Each test starts as a program that has not printed yet.
 class LayoutPrinter : public ::testing::Test
 {
@@ -71,17 +86,10 @@ TEST_F(LayoutPrinter, ThePrinterChosenForAPrintIsTheOneOfTheNextVisit)
     EXPECT_EQ(entered, QStringLiteral("Alpha")) << "the system's default at first";
     ASSERT_TRUE(system.waitForJobs(QStringLiteral("Beta"), 1));
 
-    // The next visit starts on Beta with its settings, and prints there as the dialog comes.
-    EXPECT_EQ(printOnce(host, kAsItComes, &entered), QStringList());
-    EXPECT_EQ(entered, QStringLiteral("Beta"));
-    ASSERT_TRUE(system.waitForJobs(QStringLiteral("Beta"), 2));
-    EXPECT_EQ(system.jobs(QStringLiteral("Alpha")), 0);
-
-    // The page document holds it, so the model file that stores the document keeps it.
+    // The next visit starts on Beta with its settings, and prints there as the dialog comes. The
+    // page document holds it, so the model file that stores the document keeps it.
     PageSet set;
-    ASSERT_FALSE(readPageDocument(host.document, set).damaged);
-    ASSERT_TRUE(set.printer.has_value());
-    EXPECT_EQ(set.printer->name, "Beta");
+    ASSERT_NO_FATAL_FAILURE(secondPrintOnBeta(system, host, set));
     EXPECT_EQ(set.printer->colour, static_cast<std::int32_t>(QPrinter::GrayScale));
     PageDocumentHost reopened;
     reopened.document = host.document;
@@ -102,21 +110,15 @@ TEST_F(LayoutPrinter, AnotherModelsLayoutStartsOnTheApplicationsPrinter)
     ASSERT_TRUE(system.waitForJobs(QStringLiteral("Beta"), 1));
 
     PageDocumentHost other;
-    QString entered;
-    EXPECT_EQ(printOnce(other, kAsItComes, &entered), QStringList());
-    EXPECT_EQ(entered, QStringLiteral("Beta"));
-    ASSERT_TRUE(system.waitForJobs(QStringLiteral("Beta"), 2));
-    EXPECT_EQ(system.jobs(QStringLiteral("Alpha")), 0);
     PageSet set;
-    ASSERT_FALSE(readPageDocument(other.document, set).damaged);
-    ASSERT_TRUE(set.printer.has_value());
-    EXPECT_EQ(set.printer->name, "Beta");
+    ASSERT_NO_FATAL_FAILURE(secondPrintOnBeta(system, other, set));
 
     // A document that names its own printer is laid out on that one, which the application
     // takes.
     PageDocumentHost named;
     set.printer = PrinterChoice{"Alpha"};
     named.document = writePageDocument(set);
+    QString entered;
     EXPECT_EQ(printOnce(named, kAsItComes, &entered), QStringList());
     EXPECT_EQ(entered, QStringLiteral("Alpha"));
     {

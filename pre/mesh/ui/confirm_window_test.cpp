@@ -5,19 +5,14 @@
 // pop it; its display options come back with the model file.
 #include "pre/mesh/ui/conf_wnd.h"
 
-#include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
-#include "library/settings/settings_backend.h"
 #include "library/ui/dlg_bar_ex.h"
-#include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "platform/testing/case_names.h"
-#include "platform/testing/temp_dir.h"
-#include "pre/core/ui/editor_areas.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/window/frame_commands.h"
 #include "pre/frame/ui/pre_main_wnd.h"
-#include "pre/frame/ui/prep_app.h"
+#include "pre/frame/ui/testing/started_frame.h"
 #include "pre/mesh/example_geometry.h"
 #include "pre/mesh/ui/install.h"
 #include "pre/page_layout/ui/install.h"
@@ -44,15 +39,11 @@ namespace {
 
 using testing_support::operator<<;
 
-class ConfirmWindow : public ::testing::Test
+class ConfirmWindow : public StartedFrame<>
 {
 protected:
     void SetUp() override
     {
-        EditorAreas areas;
-        installMesh(areas);
-        installPageLayout(areas);
-        PreProcessorSettings().TmpDir.setValue(tmp.path().string());
         PreProcessorSettings().MDIMaximized.setValue(false);
         model = tmp.file("layers.pmxl");
         model::ModelData m;
@@ -64,26 +55,10 @@ protected:
         m.SegmentTable[5].memberSet = 2;
         m.beamSetCount = 2;
         m.KeyPointTable[3].flags |= model::kpflag::Marked;
-        m.Doc.path = model;
-        model::file::WriteOptions o;
-        o.view = model::file::windowlessView(m);
-        o.create = true;
-        ASSERT_TRUE(model::file::writeModelFile(m, model, o).ok);
-        app = std::make_unique<CPrepApp>(areas, &host);
-        ASSERT_TRUE(app->InitInstance({}, false));
-        frame()->resize(1000, 760);
-        frame()->show();
-        settle();
-        ASSERT_TRUE(frame()->OpenModel(model));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(writeNewModelFile(m, model));
+        ASSERT_NO_FATAL_FAILURE(start({installMesh, installPageLayout}));
+        ASSERT_NO_FATAL_FAILURE(open(model));
     }
-    void TearDown() override { app.reset(); }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-    CPreMainWnd *frame() { return app->frame(); }
     CConfWnd *confirm()
     {
         frame()->runCommand(cmd::Confirm);
@@ -99,11 +74,6 @@ protected:
         return {d.x, d.y};
     }
 
-    testing_support::TempDir tmp;
-    MemorySettings settings;
-    SettingsBackendScope settingsScope{settings};
-    ScriptedHost host;
-    std::unique_ptr<CPrepApp> app;
     std::string model;
 };
 
@@ -264,14 +234,10 @@ TEST_F(ConfirmWindow, TheDisplayOptionsComeBackWithTheModelFile)
     // The model file holding the mesh bit alone.
     model::ModelData m;
     kx::mesh::buildExcavationGeometry(m);
-    m.Doc.path = model;
     model::file::WriteOptions o;
-    o.view = model::file::windowlessView(m);
-    o.create = true;
     o.confirmFlag = CConfWnd::kMesh;
-    ASSERT_TRUE(model::file::writeModelFile(m, model, o).ok);
-    ASSERT_TRUE(frame()->OpenModel(model));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(writeNewModelFile(m, model, o));
+    ASSERT_NO_FATAL_FAILURE(open(model));
     CConfWnd *w = confirm();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->flags(), CConfWnd::kMesh);

@@ -3,22 +3,16 @@
 // it interpolated); one on a node is not.
 #include "pre/mesh/ui/generate_wnd.h"
 
-#include "pre/core/ui/editor_areas.h"
 #include "pre/mesh/ui/cen_wnd.h"
 #include "pre/mesh/ui/conf_wnd.h"
 
-#include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
-#include "library/settings/settings_backend.h"
 #include "library/ui/testing/wait_until.h"
 #include "library/ui/ui_text.h"
-#include "model/file/example_models.h"
-#include "model/file/model_file.h"
 #include "model/loads/load_ops.h"
 #include "platform/testing/case_names.h"
-#include "platform/testing/temp_dir.h"
 #include "pre/frame/ui/pre_main_wnd.h"
-#include "pre/frame/ui/prep_app.h"
+#include "pre/frame/ui/testing/started_frame.h"
 #include "pre/mesh/example_geometry.h"
 #include "pre/mesh/ui/install.h"
 #include "pre/resources/pre_string_ids.h"
@@ -42,16 +36,12 @@ struct NoteCase
     double position; // of the inner value point on the segment
     bool told;
 };
-class GenerationNotes : public ::testing::TestWithParam<NoteCase>
+class GenerationNotes : public StartedFrame<::testing::TestWithParam<NoteCase>>
 {
 protected:
     void SetUp() override
     {
-        EditorAreas areas;
-        installMesh(areas);
-        PreProcessorSettings().TmpDir.setValue(tmp.path().string());
         PreProcessorSettings().MDIMaximized.setValue(false);
-        const std::string path = tmp.file("excavation_geometry.pmxl");
         model::ModelData m;
         kx::mesh::buildExcavationGeometry(m);
         // A pressure on the first segment with a peak inside it.
@@ -59,27 +49,9 @@ protected:
         l.values[0].value2 = l.values[1].value2 = 10.0;
         l.values.insert(l.values.begin() + 1, {GetParam().position, 0.0, 40.0, 0.0});
         m.LoadList.loads.push_back(l);
-        m.Doc.path = path;
-        model::file::WriteOptions o;
-        o.view = model::file::windowlessView(m);
-        o.create = true;
-        ASSERT_TRUE(model::file::writeModelFile(m, path, o).ok);
-        app = std::make_unique<CPrepApp>(areas, &host);
-        ASSERT_TRUE(app->InitInstance({}, false));
-        app->frame()->resize(1000, 760);
-        app->frame()->show();
-        QApplication::processEvents();
-        ASSERT_TRUE(app->frame()->OpenModel(path));
+        ASSERT_NO_FATAL_FAILURE(start({installMesh}));
+        ASSERT_NO_FATAL_FAILURE(open(m, "excavation_geometry.pmxl"));
     }
-    void TearDown() override { app.reset(); }
-
-    testing_support::TempDir tmp;
-    // The settings stay in the test: a temporary folder stored in the user's settings would be
-    // the undo folder of other tests running beside it, and go with this one.
-    MemorySettings settings;
-    SettingsBackendScope settingsScope{settings};
-    ScriptedHost host;
-    std::unique_ptr<CPrepApp> app;
 };
 
 TEST_P(GenerationNotes, AValuePointBetweenTheNodesIsToldWhenTheMeshIsGenerated)

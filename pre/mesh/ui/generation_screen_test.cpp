@@ -4,21 +4,16 @@
 // window that was active, through later resizes, and it prompts and takes keys as its own.
 #include "pre/mesh/ui/generate_wnd.h"
 
-#include "library/host/scripted_host.h"
-#include "library/settings/pre_processor_settings.h"
-#include "library/settings/settings_backend.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/testing/answer_modal.h"
 #include "library/ui/testing/wait_until.h"
 #include "library/ui/ui_text.h"
-#include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "platform/testing/case_names.h"
-#include "platform/testing/temp_dir.h"
 #include "pre/core/ui/editor_areas.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/frame/ui/pre_main_wnd.h"
-#include "pre/frame/ui/prep_app.h"
+#include "pre/frame/ui/testing/started_frame.h"
 #include "pre/frame/ui/total_view.h"
 #include "pre/mesh/example_geometry.h"
 #include "pre/mesh/testing/model_builder.h"
@@ -26,6 +21,7 @@
 #include "pre/mesh/ui/conf_wnd.h"
 #include "pre/mesh/ui/install.h"
 #include "pre/mesh/ui/mesh_wait_dlg.h"
+#include "pre/mesh/ui/testing/generated_mesh.h"
 #include "pre/model_editors/ui/fuk_wnd.h"
 #include "pre/model_editors/ui/install.h"
 #include "pre/model_editors/ui/settings_dialogs.h"
@@ -59,57 +55,22 @@ using kx::testing_support::operator<<;
 
 using kx::ui::testing::waitUntil;
 
-class GenerationScreen : public ::testing::Test
+class GenerationScreen : public StartedFrame<>
 {
 protected:
-    void SetUp() override
-    {
-        EditorAreas areas;
-        installMesh(areas);
-        PreProcessorSettings().TmpDir.setValue(tmp.path().string());
-        app = std::make_unique<CPrepApp>(areas, &host);
-        ASSERT_TRUE(app->InitInstance({}, false));
-        frame()->resize(1000, 760);
-        frame()->show();
-        settle();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start({installMesh})); }
     void TearDown() override
     {
-        app.reset();
+        StartedFrame::TearDown();
         host.whileBusy = nullptr;
     }
-    void open(model::ModelData &m)
-    {
-        const std::string path = tmp.file("model.pmxl");
-        m.Doc.path = path;
-        model::file::WriteOptions o;
-        o.view = model::file::windowlessView(m);
-        o.create = true;
-        ASSERT_TRUE(model::file::writeModelFile(m, path, o).ok);
-        ASSERT_TRUE(frame()->OpenModel(path));
-        settle();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-    CPreMainWnd *frame() { return app->frame(); }
+    void open(model::ModelData &m) { StartedFrame::open(m, "model.pmxl"); }
     const model::ModelData &data() { return app->store().data(); }
-    CGenerateWnd *screen() { return qobject_cast<CGenerateWnd *>(frame()->topScreen()); }
+    CGenerateWnd *screen() { return generationScreen(frame()); }
     bool enabled(int id)
     {
         frame()->updateCommands();
         return frame()->action(id)->isEnabled();
-    }
-    void generateAndDecide()
-    {
-        frame()->runCommand(cmd::GenerateMesh);
-        ASSERT_TRUE(waitUntil([&] { return screen() && screen()->meshShown(); }));
-        screen()->decideButton()->click();
-        ASSERT_TRUE(screen()->decided());
-        screen()->backButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
     }
     // The key points and segments that still name a node of a mesh ("" when none does).
     std::string keptNodeNumbers(const model::ModelData *m = nullptr)
@@ -127,12 +88,6 @@ protected:
                 }
         return kept;
     }
-
-    testing_support::TempDir tmp;
-    MemorySettings settings;
-    SettingsBackendScope settingsScope{settings};
-    ScriptedHost host;
-    std::unique_ptr<CPrepApp> app;
 };
 
 struct EndCase
@@ -154,7 +109,7 @@ TEST_P(RegenerationThatDoesNotEnd, LeavesNoMesh)
     model::ModelData grid;
     kx::mesh::testing::ModelBuilder(grid).grid(8, 8, 5.0f, 5.0f, 5);
     open(grid);
-    generateAndDecide();
+    generateAndDecide(frame());
     ASSERT_GT(data().elementCount, 0);
     ASSERT_TRUE(enabled(cmd::ExportMesh));
 
@@ -222,7 +177,7 @@ TEST_P(BackWithoutDeciding, LeavesTheModelAndItsFileWithoutAMesh)
     kx::mesh::testing::ModelBuilder(grid).grid(2, 2, 5.0f, 5.0f, 3);
     open(grid);
     if (c.savedMesh) {
-        generateAndDecide();
+        generateAndDecide(frame());
         frame()->runCommand(cmd::Save);
         ASSERT_FALSE(data().Doc.modified);
     }
@@ -308,14 +263,7 @@ TEST_F(GenerationScreen, PromptsForTheDecisionAtThePushAndItsHiddenKeyOpensTheCo
 {
     // The frame with the region window, whose analysis commands it carries.
     app.reset();
-    EditorAreas areas;
-    installModelEditors(areas);
-    installMesh(areas);
-    app = std::make_unique<CPrepApp>(areas, &host);
-    ASSERT_TRUE(app->InitInstance({}, false));
-    frame()->resize(1000, 760);
-    frame()->show();
-    settle();
+    ASSERT_NO_FATAL_FAILURE(start({installModelEditors, installMesh}));
     model::ModelData grid;
     kx::mesh::testing::ModelBuilder(grid).grid(2, 2, 5.0f, 5.0f, 3);
     open(grid);

@@ -5,7 +5,6 @@
 // the mesh view switched and the store left exactly as it was, the model saved, analysed from the
 // analysis menu and read back by the post-processor's reader. Cancel of a generation stops the
 // worker while the window answers, and leaves the model byte-identical.
-#include "pre/core/ui/editor_areas.h"
 #include "pre/mesh/ui/cen_wnd.h"
 #include "pre/mesh/ui/conf_wnd.h"
 #include "pre/mesh/ui/dv_num_dlg.h"
@@ -13,13 +12,13 @@
 #include "pre/mesh/ui/install.h"
 #include "pre/mesh/ui/mesh_wait_dlg.h"
 #include "pre/mesh/ui/msh_wnd.h"
+#include "pre/mesh/ui/testing/generated_mesh.h"
 
 #include "driver/run/testing/run_testing.h"
 #include "driver/ui/start_solv_dlg.h"
 #include "library/host/scripted_host.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/pre_processor_settings.h"
-#include "library/settings/settings_backend.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
@@ -30,13 +29,12 @@
 #include "model/file/model_file.h"
 #include "model/file/model_file_layout.h"
 #include "platform/testing/case_names.h"
-#include "platform/testing/temp_dir.h"
 #include "post/core/post_model.h"
 #include "post/core/result_loader.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/frame/ui/pre_main_wnd.h"
-#include "pre/frame/ui/prep_app.h"
+#include "pre/frame/ui/testing/started_frame.h"
 #include "pre/mesh/division_labels.h"
 #include "pre/mesh/example_geometry.h"
 #include "pre/mesh/mesh_abort.h"
@@ -92,48 +90,25 @@ public:
     }
 };
 
-class MeshWindows : public ::testing::Test
+class MeshWindows : public StartedFrame<::testing::Test, PromptNotingHost>
 {
 protected:
     void SetUp() override
     {
-        EditorAreas areas;
-        installMesh(areas);
-        PreProcessorSettings().TmpDir.setValue(tmp.path().string());
         PreProcessorSettings().MDIMaximized.setValue(false);
         model = tmp.file("excavation_geometry.pmxl");
         model::ModelData geometry;
         kx::mesh::buildExcavationGeometry(geometry);
-        writeModel(geometry, model);
-        app = std::make_unique<CPrepApp>(areas, &host);
-        ASSERT_TRUE(app->InitInstance({}, false));
-        frame()->resize(1000, 760);
-        frame()->show();
-        settle();
-        ASSERT_TRUE(frame()->OpenModel(model));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(writeNewModelFile(geometry, model));
+        ASSERT_NO_FATAL_FAILURE(start({installMesh}));
+        ASSERT_NO_FATAL_FAILURE(open(model));
     }
     void TearDown() override
     {
-        app.reset();
+        StartedFrame::TearDown();
         host.whileBusy = nullptr;
     }
 
-    static void writeModel(model::ModelData &m, const std::string &path)
-    {
-        m.Doc.path = path;
-        m.Doc.hasFile = 0;
-        model::file::WriteOptions o;
-        o.view = model::file::windowlessView(m);
-        o.create = true;
-        ASSERT_TRUE(model::file::writeModelFile(m, path, o).ok);
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-    CPreMainWnd *frame() { return app->frame(); }
     const model::ModelData &data() { return app->store().data(); }
 
     CCenWnd *divisions()
@@ -209,18 +184,7 @@ protected:
                 std::this_thread::yield();
         };
     }
-    CGenerateWnd *generateScreen() { return qobject_cast<CGenerateWnd *>(frame()->topScreen()); }
-    void generateAndDecide()
-    {
-        frame()->runCommand(cmd::GenerateMesh);
-        ASSERT_TRUE(waitUntil([&] { return generateScreen() && generateScreen()->meshShown(); }));
-        CGenerateWnd *g = generateScreen();
-        g->levelBox()->setCurrentIndex(1);
-        g->decideButton()->click();
-        ASSERT_TRUE(g->decided());
-        g->backButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
-    }
+    CGenerateWnd *generateScreen() { return generationScreen(frame()); }
     void answerStartQuestion()
     {
         auto poll = std::make_shared<std::function<void()>>();
@@ -237,12 +201,7 @@ protected:
         QTimer::singleShot(0, *poll);
     }
 
-    testing_support::TempDir tmp;
-    MemorySettings settings;
-    SettingsBackendScope settingsScope{settings};
-    PromptNotingHost host;
     std::unique_ptr<QTimer> answering; // the watcher of the next division dialog
-    std::unique_ptr<CPrepApp> app;
     std::string model;
     quint64 clock = 10'000;
 };
@@ -300,7 +259,7 @@ TEST_F(MeshWindows, FromTheGeometryThroughDivisionsMeshAndConfirmationToResults)
     const kx::mesh::LabelBox box = w->labelBox();
     EXPECT_EQ(shot.pixel(label(w, 3) - QPoint(box.width / 2 - 1, box.height / 2 - 1)), labelColour);
 
-    generateAndDecide();
+    generateAndDecide(frame(), 1);
     EXPECT_GT(data().elementCount, 30);
     EXPECT_EQ(data().meshGenerated, 1);
     for (const auto &s : host.shown)
@@ -392,7 +351,7 @@ TEST_F(MeshWindows, CancelStopsTheWorkerWhileTheWindowAnswersAndLeavesTheModelAs
     model::ModelData big;
     kx::mesh::testing::ModelBuilder(big).grid(8, 8, 5.0f, 5.0f, 5);
     const std::string path = tmp.file("big.pmxl");
-    writeModel(big, path);
+    writeNewModelFile(big, path);
     ASSERT_TRUE(frame()->OpenModel(path));
     const std::string saved = tmp.file("before.pmxl"), after = tmp.file("after.pmxl");
     frame()->chooseFile = [&](bool) { return saved; };
@@ -432,7 +391,7 @@ TEST_F(MeshWindows, AModelOpenedUnderTheGenerationScreenKeepsItsMeshWhenItGoesBa
     model::ModelData meshed;
     model::file::buildSquareModel(meshed, true);
     const std::string other = tmp.file("square_mesh.pmxl");
-    writeModel(meshed, other);
+    writeNewModelFile(meshed, other);
     frame()->runCommand(cmd::GenerateMesh);
     ASSERT_TRUE(waitUntil([&] { return generateScreen() && generateScreen()->meshShown(); }));
     // Ctrl+O stays with the frame while the screen is up.
@@ -601,7 +560,7 @@ TEST_F(MeshWindows, TheDrawingCheckListsAKeyPointOnAnotherSegmentOnce)
     kx::mesh::buildExcavationGeometry(m);
     m.KeyPointTable[m.keyPointCount++] = model::CKeyPoint{};
     m.KeyPointTable[m.keyPointCount - 1].x = 5.0f;
-    writeModel(m, model);
+    writeNewModelFile(m, model);
     ASSERT_TRUE(frame()->OpenModel(model));
     host.boxAnswers = {id::Ok};
     frame()->runCommand(cmd::Confirm);
@@ -651,7 +610,7 @@ TEST_F(MeshWindows, ALimitFailureReturnsToTheDivisionWindowWithTheModelAsItWas)
     // 8 x 8 regions of 6 x 6 divisions: more nodes than mesh generation may make.
     model::ModelData big;
     kx::mesh::testing::ModelBuilder(big).grid(8, 8, 5.0f, 5.0f, 6);
-    writeModel(big, model);
+    writeNewModelFile(big, model);
     ASSERT_TRUE(frame()->OpenModel(model));
     const auto before = testing::Snapshot(data());
     host.boxAnswers = {id::Ok};
@@ -732,7 +691,7 @@ TEST_F(MeshWindows, TheDivisionWindowDrawsOnlyTheSegmentsThatGetDivisions)
 
 TEST_F(MeshWindows, TheMeshViewsNumberFontIsUsedAgainTheNextTime)
 {
-    generateAndDecide();
+    generateAndDecide(frame(), 1);
     auto openView = [&] {
         frame()->runCommand(cmd::ExportMesh);
         EXPECT_TRUE(waitUntil([&] { return qobject_cast<CMshWnd *>(frame()->topScreen()); }));
@@ -757,7 +716,7 @@ TEST_F(MeshWindows, TheMeshViewsNumberFontIsUsedAgainTheNextTime)
 
 TEST_F(MeshWindows, TheExportWritesUnderItsPromptAndTellsAFailureAsAnError)
 {
-    generateAndDecide();
+    generateAndDecide(frame(), 1);
     frame()->runCommand(cmd::ExportMesh);
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<CMshWnd *>(frame()->topScreen()); }));
     auto *view = qobject_cast<CMshWnd *>(frame()->topScreen());
@@ -793,7 +752,7 @@ TEST_F(MeshWindows, TheExportWritesTheFormatsJustSetInTheSaveDialog)
 {
     MemoryIni ini;
     IniBackendScope iniScope{ini};
-    generateAndDecide();
+    generateAndDecide(frame(), 1);
     frame()->runCommand(cmd::ExportMesh);
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<CMshWnd *>(frame()->topScreen()); }));
     auto *view = qobject_cast<CMshWnd *>(frame()->topScreen());

@@ -3,25 +3,18 @@
 // ends the mode and nothing else, the screen's own Esc comes back after it; a held bar button shows
 // its prompt until it is released; with the focus on a bar button the scrolling keys move the
 // screen's drawing and Enter presses the button.
-#include "library/host/scripted_host.h"
-#include "library/settings/pre_processor_settings.h"
-#include "library/settings/settings_backend.h"
 #include "library/ui/dlg_bar_ex.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
 #include "library/ui/testing/wait_until.h"
 #include "library/ui/ui_text.h"
-#include "model/file/example_models.h"
-#include "model/file/model_file.h"
-#include "platform/testing/temp_dir.h"
-#include "pre/core/ui/editor_areas.h"
 #include "pre/frame/ui/pre_main_wnd.h"
-#include "pre/frame/ui/prep_app.h"
+#include "pre/frame/ui/testing/started_frame.h"
 #include "pre/mesh/testing/model_builder.h"
 #include "pre/mesh/ui/conf_wnd.h"
-#include "pre/mesh/ui/generate_wnd.h"
 #include "pre/mesh/ui/install.h"
 #include "pre/mesh/ui/msh_wnd.h"
+#include "pre/mesh/ui/testing/generated_mesh.h"
 #include "pre/page_layout/ui/install.h"
 #include "pre/resources/pre_string_ids.h"
 
@@ -77,54 +70,24 @@ const ScreenCase kZoomsOnScreens[] = {
     {"MeshViewZoomOut", Screen::MeshView, cmd::ZoomOut, true},
 };
 
-class ScreenBars : public ::testing::TestWithParam<ScreenCase>
+class ScreenBars : public StartedFrame<::testing::TestWithParam<ScreenCase>>
 {
 protected:
     void SetUp() override
     {
-        EditorAreas areas;
-        installMesh(areas);
-        installPageLayout(areas);
-        PreProcessorSettings().TmpDir.setValue(tmp.path().string());
-        app = std::make_unique<CPrepApp>(areas, &host);
-        ASSERT_TRUE(app->InitInstance({}, false));
-        frame()->resize(1000, 760);
-        frame()->show();
-        settle();
+        ASSERT_NO_FATAL_FAILURE(start({installMesh, installPageLayout}));
         model::ModelData grid;
         kx::mesh::testing::ModelBuilder(grid).grid(2, 2, 5.0f, 5.0f, 3);
-        const std::string path = tmp.file("grid.pmxl");
-        grid.Doc.path = path;
-        model::file::WriteOptions o;
-        o.view = model::file::windowlessView(grid);
-        o.create = true;
-        ASSERT_TRUE(model::file::writeModelFile(grid, path, o).ok);
-        ASSERT_TRUE(frame()->OpenModel(path));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(open(grid, "grid.pmxl"));
         // A decided mesh, which the mesh view shows.
-        frame()->runCommand(cmd::GenerateMesh);
-        ASSERT_TRUE(waitUntil([&] { return generation() && generation()->meshShown(); }));
-        generation()->decideButton()->click();
-        ASSERT_TRUE(generation()->decided());
-        generation()->backButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+        ASSERT_NO_FATAL_FAILURE(generateAndDecide(frame()));
     }
-    void TearDown() override { app.reset(); }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-    CPreMainWnd *frame() { return app->frame(); }
-    CGenerateWnd *generation() { return qobject_cast<CGenerateWnd *>(frame()->topScreen()); }
-
     // Pushes the screen of the case, the frame active so that its keys reach it.
     void push()
     {
         switch (GetParam().screen) {
         case Screen::Generation:
-            frame()->runCommand(cmd::GenerateMesh);
-            ASSERT_TRUE(waitUntil([&] { return generation() && generation()->meshShown(); }));
+            ASSERT_NO_FATAL_FAILURE(showGeneratedMesh(frame()));
             break;
         case Screen::Confirmation:
             frame()->runCommand(cmd::Confirm);
@@ -184,12 +147,6 @@ protected:
     {
         return frame()->findChild<kx::ui::CPDVStatusBar *>("promptStatusBar")->paneText(0);
     }
-
-    testing_support::TempDir tmp;
-    MemorySettings settings;
-    SettingsBackendScope settingsScope{settings};
-    ScriptedHost host;
-    std::unique_ptr<CPrepApp> app;
 };
 
 class ZoomEscape : public ScreenBars
