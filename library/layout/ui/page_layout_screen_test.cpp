@@ -52,12 +52,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1018,6 +1020,114 @@ TEST_P(PrintIntoPipe, WritesTheJobIntoIt)
 INSTANTIATE_TEST_SUITE_P(Names, PrintIntoPipe, ::testing::Bool(), [](const auto &info) {
     return info.param ? "TheUsersOwnLinkToAPipe" : "APipe";
 });
+
+// A job that must not take the PDF's name leaves the file there as it was and no temporary
+// file behind, the box says why (a cancel says nothing), and the print dialog shows the user's
+// name again at the next visit.
+enum class Unplaced {
+    Cancelled,        // stopped after its first page
+    TheOpenModel,     // the model's own name typed as the PDF's
+    NoTemporaryFile,  // no temporary file can be made: Qt must not open the name itself
+    WrittenShort,     // Qt's writes failed (a full disk), which it does not tell
+    AnotherUsersPipe, // another user's pipe at the name in a shared folder
+};
+
+struct UnplacedCase
+{
+    const char *name;
+    Unplaced what;
+    libstr::Id reason; // the box's second line; PrintFailed: none
+};
+
+const UnplacedCase kUnplaced[] = {
+    {"Cancelled", Unplaced::Cancelled, libstr::PrintFailed},
+    {"TheOpenModel", Unplaced::TheOpenModel, libstr::OutputIsInput},
+    {"NoTemporaryFile", Unplaced::NoTemporaryFile, libstr::PrintFailed},
+    {"WrittenShort", Unplaced::WrittenShort, libstr::PrintFailed},
+    {"AnotherUsersPipe", Unplaced::AnotherUsersPipe, libstr::ReasonOthersLink},
+};
+
+class PrintNotPlaced : public LayoutScreen, public ::testing::WithParamInterface<UnplacedCase>
+{
+protected:
+    void TearDown() override
+    {
+        qunsetenv("TMPDIR");
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    struct rlimit unlimited = {RLIM_INFINITY, RLIM_INFINITY};
+};
+
+TEST_P(PrintNotPlaced, KeepsTheFileThereAndLeavesNothingBehind)
+{
+    const UnplacedCase &c = GetParam();
+    if (c.what == Unplaced::AnotherUsersPipe && ::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a pipe to another user";
+    testing_support::TempDir dir;
+    const std::filesystem::path temp = dir.path() / "temp", shared = dir.path() / "shared";
+    std::filesystem::create_directory(temp);
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    // /proc takes no file, not even the superuser's.
+    qputenv("TMPDIR",
+            c.what == Unplaced::NoTemporaryFile ? QByteArray("/proc") : QByteArray(temp.c_str()));
+    const std::string model = (shared / "m.pmxl").string(), pdf = (shared / "m.pdf").string();
+    testing_support::writeBytes(model, "model");
+    int pipe = -1;
+    if (c.what == Unplaced::AnotherUsersPipe) {
+        ASSERT_EQ(::mkfifo(pdf.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(pdf.c_str(), 60118, 60118), 0);
+        pipe = ::open(pdf.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(pipe, 0);
+    } else {
+        testing_support::writeBytes(pdf, "old");
+    }
+    host.model = QString::fromStdString(model);
+    makeScreen();
+    for (int page = 1; page <= 8; ++page) {
+        if (page > 1)
+            screen->pageSpin()->setValue(page);
+        addText({50, 50, 600, 200});
+    }
+    asked.clear();
+    const QString shown = QString::fromStdString(c.what == Unplaced::TheOpenModel ? model : pdf);
+    screen->printer().setOutputFormat(QPrinter::PdfFormat);
+    screen->printer().setOutputFileName(shown);
+    screen->askPrint = [](QPrinter &, int &, int &) { return true; };
+    if (c.what == Unplaced::Cancelled)
+        screen->printCancelled = [pages = 0]() mutable { return ++pages > 1; };
+    if (c.what == Unplaced::WrittenShort) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {3000, RLIM_INFINITY};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    screen->runCommand(lcmd::Print);
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    screen->printCancelled = {};
+    if (c.what == Unplaced::Cancelled) {
+        EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    } else {
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].startsWith(kx::ui::text(libstr::PrintFailed)));
+        EXPECT_TRUE(asked[0].contains(kx::ui::text(c.reason))) << asked[0].toStdString();
+    }
+    EXPECT_EQ(testing_support::readBytes(model), "model");
+    if (pipe >= 0) {
+        char byte = 0;
+        EXPECT_LE(::read(pipe, &byte, 1), 0) << "written into another user's pipe";
+        ::close(pipe);
+        EXPECT_TRUE(std::filesystem::is_fifo(pdf));
+    } else {
+        EXPECT_EQ(testing_support::readBytes(pdf), "old");
+    }
+    EXPECT_TRUE(testing_support::folderListing(temp).empty());
+    EXPECT_EQ(testing_support::folderListing(shared).size(), 2u);
+    EXPECT_EQ(screen->printer().outputFileName(), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, PrintNotPlaced, ::testing::ValuesIn(kUnplaced),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A model named in Shift_JIS under a folder so named ("ダム/堤体.pmxl"): the PDF is proposed
 // beside it under its own name, read as such, and written there with the model's bytes.
