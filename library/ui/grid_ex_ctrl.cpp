@@ -266,10 +266,14 @@ int CGridEx::Print(bool countOnly)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int pages = 0;
     kx::ui::PdfOutput output(*m_printer, {});
-    const bool ok = printGrid(*m_core, *m_printer, &pages) && output.finish() == 0;
+    std::string failed = output.refusal();
+    if (failed.empty() && !printGrid(*m_core, *m_printer, &pages))
+        failed = kx::ui::text(libstr::PrintFailed).toStdString();
+    if (failed.empty())
+        failed = output.finish();
     QApplication::restoreOverrideCursor();
-    if (!ok) {
-        host().messageBox(libstr::PrintFailed, std::string(), mb::Ok | mb::IconExclamation);
+    if (!failed.empty()) {
+        host().messageBox(failed, std::string(), mb::Ok | mb::IconExclamation);
         return -1;
     }
     return pages;

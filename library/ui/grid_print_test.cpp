@@ -106,14 +106,17 @@ TEST_F(GridPrint, PdfHasThePaginatedPagesWithHeaderAndFooterOnEach)
     EXPECT_TRUE(host.shown.empty());
 }
 
-TEST_F(GridPrint, PrinterThatCannotStartIsReported)
+TEST_F(GridPrint, APdfThatCannotBeWrittenSaysWhyAndWhere)
 {
     grid.printer().setOutputFormat(QPrinter::PdfFormat);
     grid.printer().setOutputFileName("/nonexistent-folder/x/grid.pdf");
     host.boxAnswers = {id::Ok};
     EXPECT_EQ(grid.Print(false), -1);
     ASSERT_EQ(host.shown.size(), 1u);
-    EXPECT_EQ(host.shown[0].text, kx::ui::text(libstr::PrintFailed).toStdString());
+    // Why, and where.
+    EXPECT_EQ(host.shown[0].text,
+              kx::text(libstr::PrintFailed) + "\n" + kx::text(libstr::ReasonFolderMissing) +
+                  kx::text(libstr::PathLabel) + "/nonexistent-folder/x/grid.pdf");
 }
 
 // Answers the save dialog that printing opens: the file, or Cancel when empty. False when no

@@ -1,6 +1,9 @@
 #include "library/ui/pdf_output.h"
 
+#include "library/errors/file_reason.h"
+#include "library/strings/library_strings.h"
 #include "library/ui/path_text.h"
+#include "library/ui/ui_text.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/files/file_calls.h"
 #include "platform/files/file_tree.h"
@@ -8,8 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <array>
 
 namespace kx::ui {
@@ -20,15 +25,25 @@ void PdfOutput::propose(QPrinter &printer, std::string_view proposal)
         printer.setOutputFileName(readablePathText(proposal));
 }
 
-PdfOutput::PdfOutput(QPrinter &printer, std::string_view proposal)
+PdfOutput::PdfOutput(QPrinter &printer, std::string_view proposal, std::string_view input)
     : m_printer(printer), m_shown(printer.outputFileName())
 {
     if (printer.outputFormat() != QPrinter::PdfFormat || m_shown.isEmpty())
         return;
     m_path = typedPath(m_shown, proposal);
+    if (!input.empty() && platform::replaceWritesOver(m_path, std::string(input))) {
+        m_refusal =
+            kx::ui::text(libstr::PrintFailed).toStdString() + "\n" + outputIsInputRefusal(m_path);
+        return;
+    }
     // A pipe or device is written as the job goes (a spooler reads it), through the object the
     // name was decided to reach, whatever holds the name by the time Qt opens it.
-    m_stream = platform::holdWrittenStream(m_path);
+    int refused = 0;
+    m_stream = platform::holdWrittenStream(m_path, &refused);
+    if (refused != 0) {
+        m_refusal = withWriteErrorReason(libstr::PrintFailed, refused, m_path);
+        return;
+    }
     if (m_stream >= 0) {
         printer.setOutputFileName(QString::fromStdString(platform::heldStreamName(m_stream)));
         return;
@@ -38,8 +53,12 @@ PdfOutput::PdfOutput(QPrinter &printer, std::string_view proposal)
     // user's link there.
     QTemporaryFile temp(QDir::temp().filePath(QStringLiteral("kx-pdf-XXXXXX.pdf")));
     temp.setAutoRemove(false);
-    if (!temp.open())
-        return; // Qt's own failure to write will tell
+    if (!temp.open()) {
+        const std::string aside = pathBytes(temp.fileTemplate());
+        const int error = platform::mayReplaceNow(aside);
+        m_refusal = withWriteErrorReason(libstr::PrintFailed, error != 0 ? error : EIO, aside);
+        return;
+    }
     m_temp = temp.fileName();
     printer.setOutputFileName(m_temp);
 }
@@ -56,16 +75,43 @@ PdfOutput::~PdfOutput()
     m_printer.setOutputFileName(m_shown);
 }
 
-int PdfOutput::finish()
+namespace {
+
+// Qt's PDF writer says nothing of a write that failed (a full disk): a job is whole when its
+// file ends with the trailer Qt writes last and the cross-reference table stands where the
+// trailer says.
+bool wholePdf(QFile &pdf)
+{
+    constexpr qint64 kTail = 40;
+    const qint64 size = pdf.size();
+    if (!pdf.seek(std::max<qint64>(0, size - kTail)))
+        return false;
+    static const QRegularExpression trailer(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+    const QRegularExpressionMatch m = trailer.match(QString::fromLatin1(pdf.read(kTail)));
+    const qint64 table = m.hasMatch() ? m.captured(1).toLongLong() : -1;
+    return table >= 0 && table < size && pdf.seek(table) && pdf.read(4) == "xref" && pdf.seek(0);
+}
+
+} // namespace
+
+std::string PdfOutput::finish()
 {
     if (m_temp.isEmpty())
-        return 0;
+        return {};
     // The printer lets go of its file when it is told another one.
     m_printer.setOutputFileName(m_shown);
     const std::string from = pathBytes(m_temp);
     m_temp.clear();
     QFile pdf(QString::fromStdString(from));
+    std::string failed = m_path;
     int error = pdf.open(QIODevice::ReadOnly) ? 0 : EIO;
+    if (error == 0 && !wholePdf(pdf)) {
+        // Told where the job was written: most likely its file system is full.
+        failed = from;
+        error = platform::mayReplaceNow(from, 1);
+        if (error == 0)
+            error = EIO;
+    }
     if (error == 0)
         error = platform::replaceFile(m_path, [&pdf](const auto &put) {
                     std::array<char, 65536> chunk;
@@ -80,7 +126,7 @@ int PdfOutput::finish()
                 }).error;
     pdf.close();
     platform::removePath(from);
-    return error;
+    return error == 0 ? std::string() : withWriteErrorReason(libstr::PrintFailed, error, failed);
 }
 
 } // namespace kx::ui

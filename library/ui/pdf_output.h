@@ -20,25 +20,31 @@ public:
     static void propose(QPrinter &printer, std::string_view proposal);
 
     // After the print dialog: the file the printer names (the proposal when left as it read).
-    PdfOutput(QPrinter &printer, std::string_view proposal);
+    // `input` (bytes; empty: none) is the file the program has open, which no PDF replaces.
+    PdfOutput(QPrinter &printer, std::string_view proposal, std::string_view input = {});
     // The printer names its file as before; a temporary file left over is removed.
     ~PdfOutput();
     PdfOutput(const PdfOutput &) = delete;
     PdfOutput &operator=(const PdfOutput &) = delete;
 
-    // After the job: the PDF put in its place as every output file is (replaceFile); 0, or the
-    // errno why not. Another user's file or link at the name is refused, and the refusal's
-    // reason says so (stopsAtOthersLink).
-    int finish();
-    // The bytes of the file the PDF is written to.
-    const std::string &path() const { return m_path; }
+    // Why no job is to be printed, in the box's words; empty when one may be. The name is the
+    // open input, another user's link, pipe or device holds it, or no temporary file can be
+    // made (Qt would then open the name itself).
+    const std::string &refusal() const { return m_refusal; }
+    // After a job printed whole (a cancelled or failed one is left where it is, and goes with
+    // this object): the PDF put in its place as every output file is (replaceFile); empty, or
+    // the box's words why not. Another user's file or link at the name is refused, and the
+    // reason says so (stopsAtOthersLink); a job Qt could not write whole (a full disk, which
+    // it does not tell) replaces nothing.
+    std::string finish();
 
 private:
     QPrinter &m_printer;
     QString m_shown;    // the file name the printer showed
     std::string m_path; // the bytes of the file to write
-    QString m_temp;     // where Qt writes instead; empty when no file is to be put in place
-    int m_stream = -1;  // the pipe or device Qt writes as the job goes (an O_PATH descriptor)
+    std::string m_refusal;
+    QString m_temp;    // where Qt writes instead; empty when no file is to be put in place
+    int m_stream = -1; // the pipe or device Qt writes as the job goes (an O_PATH descriptor)
 };
 
 } // namespace kx::ui

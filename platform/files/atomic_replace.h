@@ -83,8 +83,10 @@ int writtenFolder(const std::string &path, std::string &folder);
 // name; the user's own link that names no file, as /dev/stdout's, is followed), held by a
 // descriptor that does not open it for writing, which would wait for a pipe's reader; -1 when the
 // name reaches none. heldStreamName names that very object whatever holds `path` later, for a
-// writer that opens names itself. The caller closes the descriptor.
-int holdWrittenStream(const std::string &path);
+// writer that opens names itself. The caller closes the descriptor. `refusal`, when given, gets
+// the errno why nothing may be written there (writtenFile's, or EACCES for another user's pipe,
+// socket or device in a shared folder, which stopsAtOthersLink then tells), else 0.
+int holdWrittenStream(const std::string &path, int *refusal = nullptr);
 std::string heldStreamName(int fd);
 
 // `path` made absolute with its folders read as the system reads them (each folder link followed

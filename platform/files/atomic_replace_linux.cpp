@@ -137,10 +137,10 @@ std::filesystem::path withRealFolder(const std::filesystem::path &path)
     return realFolder(path.has_parent_path() ? path.parent_path() : fs::path(".")) / name;
 }
 
-// A link that someone else left in a folder everyone may write and only owners may rename in
-// (the shared temporary folder): the system's own rule refuses to follow it unless this user or
-// the folder's owner owns it, and a write that reads the link itself keeps that rule. `seen` is
-// the link as it was looked at.
+// A link (or a pipe) that someone else left in a folder everyone may write and only owners may
+// rename in (the shared temporary folder): the system's own rule refuses to follow it (to open it
+// for writing) unless this user or the folder's owner owns it, and a write that reads the link
+// itself keeps that rule. `seen` is the entry as it was looked at.
 bool isOthersLinkInSharedFolder(const std::filesystem::path &link, const struct stat &seen)
 {
     struct stat folder
@@ -274,11 +274,16 @@ int writtenFile(const std::string &path, std::string &target)
     return refusal;
 }
 
-int holdWrittenStream(const std::string &path)
+int holdWrittenStream(const std::string &path, int *refusal)
 {
+    if (refusal)
+        *refusal = 0;
     std::string target;
-    if (writtenFile(path, target) != 0)
+    if (const int error = writtenFile(path, target); error != 0) {
+        if (refusal)
+            *refusal = error;
         return -1;
+    }
     // The decided name is looked at once more without following it: a link there now was
     // swapped in since, unless it is the user's own.
     int fd = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
@@ -289,7 +294,17 @@ int holdWrittenStream(const std::string &path)
         if (fd < 0 || ::fstat(fd, &st) != 0)
             st = {};
     }
-    if (fd >= 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode)))
+    const bool stream = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode);
+    // Another user's link swapped in since, or their pipe, in a shared folder: the system would
+    // not follow the one nor open the other, and the job goes to neither.
+    if (fd >= 0 && (stream || S_ISLNK(st.st_mode)) && isOthersLinkInSharedFolder(target, st)) {
+        ::close(fd);
+        t_refusedAtLink = path;
+        if (refusal)
+            *refusal = EACCES;
+        return -1;
+    }
+    if (fd >= 0 && stream)
         return fd;
     if (fd >= 0)
         ::close(fd);

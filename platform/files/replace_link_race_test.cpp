@@ -397,7 +397,8 @@ enum class AtName {
     File,
     Nothing,
     OthersLinkToPipe,
-    PipeSwappedForOthersLink
+    PipeSwappedForOthersLink,
+    OthersPipe
 };
 
 struct StreamCase
@@ -415,6 +416,7 @@ const StreamCase kStreams[] = {
     {"Nothing", AtName::Nothing, false, false},
     {"AnotherUsersLinkToAPipe", AtName::OthersLinkToPipe, false, true},
     {"APipeSwappedForAnotherUsersLinkOnceLookedAt", AtName::PipeSwappedForOthersLink, false, true},
+    {"AnotherUsersPipe", AtName::OthersPipe, false, true},
 };
 
 class HoldWrittenStream : public ::testing::TestWithParam<StreamCase>
@@ -454,6 +456,10 @@ TEST_P(HoldWrittenStream, HoldsOnlyWhatTheNameWasDecidedToReach)
     case AtName::OthersLinkToPipe:
         othersLinkToPipe();
         break;
+    case AtName::OthersPipe:
+        fs::rename(pipe, f.link());
+        ASSERT_EQ(::chown(name.c_str(), kOtherUser, kOtherUser), 0);
+        break;
     }
     bool raced = false;
     if (c.at == AtName::PipeSwappedForOthersLink) {
@@ -463,10 +469,14 @@ TEST_P(HoldWrittenStream, HoldsOnlyWhatTheNameWasDecidedToReach)
                 othersLinkToPipe();
         });
     }
-    const int fd = holdWrittenStream(name);
+    int refusal = -1;
+    const int fd = holdWrittenStream(name, &refusal);
     testing::setLinkStepHook({});
     EXPECT_EQ(raced, c.at == AtName::PipeSwappedForOthersLink);
     EXPECT_EQ(fd >= 0, c.held);
+    // Another user's link or pipe is refused, by that cause.
+    EXPECT_EQ(refusal != 0, c.asSuperuser);
+    EXPECT_EQ(stopsAtOthersLink(name), c.asSuperuser);
     if (fd < 0)
         return;
     struct stat held = {}, named = {};

@@ -470,7 +470,11 @@ void PageLayoutScreen::onPrint()
     if (!askPrint(*m_printer, from, to))
         return;
     m_printerChosen = true;
-    kx::ui::PdfOutput output(*m_printer, pdf);
+    kx::ui::PdfOutput output(*m_printer, pdf, kx::ui::pathBytes(m_host.modelPath()));
+    if (!output.refusal().empty()) {
+        ask(QString::fromStdString(output.refusal()), false);
+        return;
+    }
     // Another paper: the page is laid out for it before anything is printed.
     notePaper(before);
     // While the pages print, the printing dialog is all the user can touch: the window and
@@ -492,10 +496,11 @@ void PageLayoutScreen::onPrint()
         return cancelled;
     };
     PrintResult r = printRange(from, to);
-    if (const int error = output.finish(); error != 0 && r.outcome != PrintOutcome::Failed)
-        r = {PrintOutcome::Failed, 0,
-             QString::fromStdString(
-                 withWriteErrorReason(libstr::PrintFailed, error, output.path()))};
+    // Only a job printed whole takes the PDF's name: a cancelled or failed one keeps the file
+    // there.
+    if (r.outcome == PrintOutcome::Printed)
+        if (const std::string failed = output.finish(); !failed.empty())
+            r = {PrintOutcome::Failed, 0, QString::fromStdString(failed)};
     printCancelled = previous;
     progress.close();
     main->setEnabled(true);

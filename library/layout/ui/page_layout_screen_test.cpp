@@ -52,13 +52,18 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kx::layout::ui {
@@ -1019,6 +1024,204 @@ INSTANTIATE_TEST_SUITE_P(Names, PrintIntoPipe, ::testing::Bool(), [](const auto 
     return info.param ? "TheUsersOwnLinkToAPipe" : "APipe";
 });
 
+// A job that must not take the PDF's name leaves the file there as it was and no temporary
+// file behind, the box says why (a cancel says nothing), and the print dialog shows the user's
+// name again at the next visit.
+enum class Unplaced {
+    Cancelled,        // stopped after its first page
+    TheOpenModel,     // the model's own name typed as the PDF's
+    NoTemporaryFile,  // no temporary file can be made: Qt must not open the name itself
+    WrittenShort,     // Qt's writes failed (a full disk), which it does not tell
+    AnotherUsersPipe, // another user's pipe at the name in a shared folder
+};
+
+struct UnplacedCase
+{
+    const char *name;
+    Unplaced what;
+    libstr::Id reason; // the box's second line; PrintFailed: none
+};
+
+const UnplacedCase kUnplaced[] = {
+    {"Cancelled", Unplaced::Cancelled, libstr::PrintFailed},
+    {"TheOpenModel", Unplaced::TheOpenModel, libstr::OutputIsInput},
+    {"NoTemporaryFile", Unplaced::NoTemporaryFile, libstr::PrintFailed},
+    {"WrittenShort", Unplaced::WrittenShort, libstr::PrintFailed},
+    {"AnotherUsersPipe", Unplaced::AnotherUsersPipe, libstr::ReasonOthersLink},
+};
+
+class PrintNotPlaced : public LayoutScreen, public ::testing::WithParamInterface<UnplacedCase>
+{
+protected:
+    void TearDown() override
+    {
+        qunsetenv("TMPDIR");
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    struct rlimit unlimited = {RLIM_INFINITY, RLIM_INFINITY};
+};
+
+TEST_P(PrintNotPlaced, KeepsTheFileThereAndLeavesNothingBehind)
+{
+    const UnplacedCase &c = GetParam();
+    if (c.what == Unplaced::AnotherUsersPipe && ::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a pipe to another user";
+    testing_support::TempDir dir;
+    const std::filesystem::path temp = dir.path() / "temp", shared = dir.path() / "shared";
+    std::filesystem::create_directory(temp);
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    // /proc takes no file, not even the superuser's.
+    qputenv("TMPDIR",
+            c.what == Unplaced::NoTemporaryFile ? QByteArray("/proc") : QByteArray(temp.c_str()));
+    const std::string model = (shared / "m.pmxl").string(), pdf = (shared / "m.pdf").string();
+    testing_support::writeBytes(model, "model");
+    int pipe = -1;
+    if (c.what == Unplaced::AnotherUsersPipe) {
+        ASSERT_EQ(::mkfifo(pdf.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(pdf.c_str(), 60118, 60118), 0);
+        pipe = ::open(pdf.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(pipe, 0);
+    } else {
+        testing_support::writeBytes(pdf, "old");
+    }
+    host.model = QString::fromStdString(model);
+    makeScreen();
+    for (int page = 1; page <= 8; ++page) {
+        if (page > 1)
+            screen->pageSpin()->setValue(page);
+        addText({50, 50, 600, 200});
+    }
+    asked.clear();
+    const QString shown = QString::fromStdString(c.what == Unplaced::TheOpenModel ? model : pdf);
+    screen->printer().setOutputFormat(QPrinter::PdfFormat);
+    screen->printer().setOutputFileName(shown);
+    screen->askPrint = [](QPrinter &, int &, int &) { return true; };
+    if (c.what == Unplaced::Cancelled)
+        screen->printCancelled = [pages = 0]() mutable { return ++pages > 1; };
+    if (c.what == Unplaced::WrittenShort) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {3000, RLIM_INFINITY};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    screen->runCommand(lcmd::Print);
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    screen->printCancelled = {};
+    if (c.what == Unplaced::Cancelled) {
+        EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    } else {
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].startsWith(kx::ui::text(libstr::PrintFailed)));
+        EXPECT_TRUE(asked[0].contains(kx::ui::text(c.reason))) << asked[0].toStdString();
+    }
+    EXPECT_EQ(testing_support::readBytes(model), "model");
+    if (pipe >= 0) {
+        char byte = 0;
+        EXPECT_LE(::read(pipe, &byte, 1), 0) << "written into another user's pipe";
+        ::close(pipe);
+        EXPECT_TRUE(std::filesystem::is_fifo(pdf));
+    } else {
+        EXPECT_EQ(testing_support::readBytes(pdf), "old");
+    }
+    EXPECT_TRUE(testing_support::folderListing(temp).empty());
+    EXPECT_EQ(testing_support::folderListing(shared).size(), 2u);
+    EXPECT_EQ(screen->printer().outputFileName(), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, PrintNotPlaced, ::testing::ValuesIn(kUnplaced),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A process of another user flips the PDF's name in a shared folder while the user prints there
+// again and again: a link of theirs to the user's file made and removed, one renamed over the
+// name, a pipe of theirs made and removed (held, it would take the job, or wait for a reader
+// forever). No round writes the user's file or waits, none leaves a temporary file, each box
+// says why, and the dialog shows the user's name again.
+enum class Flip { Link, LinkRenamedOver, Pipe };
+
+class PrintWhileAnotherUserFlipsTheName : public LayoutScreen,
+                                          public ::testing::WithParamInterface<Flip>
+{
+};
+
+TEST_P(PrintWhileAnotherUserFlipsTheName, NeverReachesTheUsersFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can run a process of another user";
+    testing_support::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::filesystem::path temp = dir.path() / "temp", shared = dir.path() / "ダム";
+    std::filesystem::create_directory(temp);
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    qputenv("TMPDIR", QByteArray(temp.c_str()));
+    const std::string victim = (dir.path() / "victim").string();
+    testing_support::writeBytes(victim, "victim");
+    const std::string pdf = (shared / "堤体.pdf").string(), next = (shared / "next").string();
+    const Flip flip = GetParam();
+    const pid_t racer = ::fork();
+    ASSERT_GE(racer, 0);
+    if (racer == 0) {
+        // Gone with the test, however it ends (a job waiting on a pipe is stopped by a timeout).
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::setgroups(0, nullptr) != 0 ||
+            ::setresgid(60119, 60119, 60119) != 0 || ::setresuid(60119, 60119, 60119) != 0)
+            ::_exit(2);
+        for (;;) {
+            if (flip == Flip::Pipe)
+                (void)::mkfifo(pdf.c_str(), 0666);
+            else if (flip == Flip::Link)
+                (void)::symlink(victim.c_str(), pdf.c_str());
+            else if (::symlink(victim.c_str(), next.c_str()) == 0)
+                (void)::rename(next.c_str(), pdf.c_str());
+            (void)::unlink(pdf.c_str());
+        }
+    }
+    struct StopRacer
+    {
+        pid_t pid;
+        ~StopRacer()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } racing{racer};
+    host.model = QString::fromStdString((shared / "堤体.pmxl").string());
+    makeScreen();
+    addText({50, 50, 600, 200});
+    screen->printer().setOutputFormat(QPrinter::PdfFormat);
+    screen->askPrint = [](QPrinter &, int &, int &) { return true; };
+    for (int round = 0; round < 200; ++round) {
+        asked.clear();
+        screen->printer().setOutputFileName(QString::fromStdString(pdf));
+        screen->runCommand(lcmd::Print);
+        ASSERT_EQ(testing_support::readBytes(victim), "victim") << "round " << round;
+        ASSERT_LE(asked.size(), 1);
+        if (!asked.isEmpty()) {
+            ASSERT_TRUE(asked[0].startsWith(kx::ui::text(libstr::PrintFailed) + "\n"))
+                << asked[0].toStdString();
+        }
+        ASSERT_TRUE(testing_support::folderListing(temp).empty()) << "round " << round;
+        ASSERT_EQ(screen->printer().outputFileName(), QString::fromStdString(pdf));
+        // The user's own PDF, printed when the name was free, goes: the flipping goes on.
+        if (struct stat st = {}; ::lstat(pdf.c_str(), &st) == 0 && st.st_uid == ::geteuid())
+            ::unlink(pdf.c_str());
+    }
+    qunsetenv("TMPDIR");
+}
+
+INSTANTIATE_TEST_SUITE_P(Flips, PrintWhileAnotherUserFlipsTheName,
+                         ::testing::Values(Flip::Link, Flip::LinkRenamedOver, Flip::Pipe),
+                         [](const auto &info) {
+                             switch (info.param) {
+                             case Flip::Link:
+                                 return "ALinkMadeAndRemoved";
+                             case Flip::LinkRenamedOver:
+                                 return "ALinkRenamedOverTheName";
+                             default:
+                                 return "APipeMadeAndRemoved";
+                             }
+                         });
+
 // A model named in Shift_JIS under a folder so named ("ダム/堤体.pmxl"): the PDF is proposed
 // beside it under its own name, read as such, and written there with the model's bytes.
 TEST_F(LayoutScreen, PrintsBesideAModelWhoseFolderAndNameAreNotUtf8)
@@ -1037,9 +1240,10 @@ TEST_F(LayoutScreen, PrintsBesideAModelWhoseFolderAndNameAreNotUtf8)
     EXPECT_EQ(testing_support::readBytes(pdf).substr(0, 5), "%PDF-");
     EXPECT_EQ(testing_support::folderListing(folder),
               (std::vector<std::string>{"\x92\xe7\x91\xcc.pdf"}));
-    // The next print proposes the same file again.
+    // The next print proposes the same file again (not the file the job was written into).
+    offeredPdf.clear();
     screen->runCommand(lcmd::Print);
-    EXPECT_EQ(offered.toStdString(), dir.path().string() + "/ダム\\(CP932)/堤体.pdf\\(CP932)");
+    EXPECT_EQ(offeredPdf, offered);
 }
 
 struct DefaultPdfCase

@@ -10,11 +10,13 @@
 #include "library/host/testing/test_backends.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
+#include "library/strings/library_strings.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/path_dialog.h"
 #include "library/ui/path_text.h"
 #include "library/ui/testing/wait_until.h"
 #include "model/file/example_models.h"
+#include "platform/testing/temp_dir.h"
 #include "post/core/member_results.h"
 #include "post/core/post_settings.h"
 #include "post/core/testing/post_fixtures.h"
@@ -46,6 +48,11 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -563,6 +570,66 @@ TEST_F(ValueWindow, PrintingTheValuesProposesAPdfBesideTheModel)
         << shown.toStdString();
     QFile::remove(expected);
 }
+
+// 数値の印刷 to a PDF name nothing may be written at: the box says why, naming the name, and the
+// file there stays as it was.
+enum class PdfName { TheOpenModel, AnotherUsersLink };
+
+class ValueWindowPrintRefused : public ValueWindow, public ::testing::WithParamInterface<PdfName>
+{
+};
+
+TEST_P(ValueWindowPrintRefused, SaysWhyAndWritesNothing)
+{
+    if (GetParam() == PdfName::AnotherUsersLink && ::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    pickAllNodes(*w);
+    solver::testing::TempDir dir;
+    const std::string victim = dir.folder() + "victim";
+    testing_support::writeBytes(victim, "victim");
+    std::string pdf = beamModel(), kept = victim;
+    if (GetParam() == PdfName::AnotherUsersLink) {
+        const std::filesystem::path shared = dir.folder() + "shared";
+        std::filesystem::create_directory(shared);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        pdf = (shared / "values.pdf").string();
+        std::filesystem::create_symlink(victim, pdf);
+        ASSERT_EQ(::lchown(pdf.c_str(), 60121, 60121), 0);
+    } else {
+        kept = beamModel();
+    }
+    const std::string before = testing_support::readBytes(kept);
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<CTTYPropDlg *>(QApplication::activeModalWidget())) {
+            d->printer().setOutputFormat(QPrinter::PdfFormat);
+            d->printer().setOutputFileName(QString::fromStdString(pdf));
+            poll.stop();
+            d->accept();
+        }
+    });
+    poll.start();
+    host.shown.clear();
+    frame->OnCommand(cmd::PrintValues);
+    const std::vector<std::string> boxes = host.texts("box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with(kx::text(libstr::PrintFailed))) << boxes[0];
+    EXPECT_NE(
+        boxes[0].find(kx::text(GetParam() == PdfName::TheOpenModel ? libstr::OutputIsInput
+                                                                   : libstr::ReasonOthersLink)),
+        std::string::npos)
+        << boxes[0];
+    EXPECT_NE(boxes[0].find(pdf), std::string::npos) << boxes[0];
+    EXPECT_EQ(testing_support::readBytes(kept), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ValueWindowPrintRefused,
+                         ::testing::Values(PdfName::AnotherUsersLink, PdfName::TheOpenModel),
+                         [](const auto &info) {
+                             return info.param == PdfName::TheOpenModel ? "TheOpenModel"
+                                                                        : "AnotherUsersLink";
+                         });
 
 } // namespace
 } // namespace kx::post::ui

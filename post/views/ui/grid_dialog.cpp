@@ -1,6 +1,8 @@
 #include "post/views/ui/grid_dialog.h"
 
+#include "library/host/host.h"
 #include "library/layout/ui/layout_printing.h"
+#include "library/strings/library_strings.h"
 #include "library/ui/grid_print.h"
 #include "library/ui/path_text.h"
 #include "library/ui/pdf_output.h"
@@ -177,9 +179,17 @@ bool CGridList::printText()
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty() &&
         !choosePdfFile(printer, this, pdf))
         return false;
-    kx::ui::PdfOutput output(printer, pdf);
-    return printTableText(printer, m_printFont, tablePrintLines(core(), m_printTitles)) > 0 &&
-           output.finish() == 0;
+    kx::ui::PdfOutput output(printer, pdf, kx::ui::pathBytes(modelPath()));
+    std::string failed = output.refusal();
+    if (failed.empty() &&
+        printTableText(printer, m_printFont, tablePrintLines(core(), m_printTitles)) <= 0)
+        failed = kx::ui::text(libstr::PrintFailed).toStdString();
+    if (failed.empty())
+        failed = output.finish();
+    if (failed.empty())
+        return true;
+    host().messageBox(failed, std::string(), mb::Ok | mb::IconExclamation);
+    return false;
 }
 
 CGridDialog::CGridDialog(QWidget *parent, ResultTableKind kind, const QString &title)
