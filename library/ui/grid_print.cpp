@@ -6,6 +6,7 @@
 #include "library/ui/grid_option_dlgs.h"
 #include "library/ui/path_dialog.h"
 #include "library/ui/path_text.h"
+#include "library/ui/print_dialog.h"
 #include "library/ui/ui_text.h"
 
 #include <QBuffer>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -312,7 +312,7 @@ CGridPrnDlg::CGridPrnDlg(CGridExCore &grid, QPrinter &printer, int flags, QWidge
             // No printer on this system: the grid goes to a PDF file.
             choosePdfFile(m_printer, this);
         } else {
-            QPrintDialog dlg(&m_printer, this);
+            kx::ui::PrintDialog dlg(&m_printer, this);
             dlg.setOptions(QAbstractPrintDialog::PrintDialogOptions());
             dlg.exec();
         }

@@ -14,6 +14,7 @@
 #include "library/ui/path_dialog.h"
 #include "library/ui/path_text.h"
 #include "library/ui/pdf_output.h"
+#include "library/ui/print_dialog.h"
 #include "library/ui/qt_host.h"
 #include "library/ui/ui_text.h"
 
@@ -27,7 +28,6 @@
 #include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
@@ -67,7 +67,7 @@ void setDefaultAsks(PageLayoutScreen &screen)
         return true;
     };
     screen.askPrint = [&screen](QPrinter &printer, int &from, int &to) {
-        QPrintDialog dlg(&printer, &screen);
+        kx::ui::PrintDialog dlg(&printer, &screen);
         dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
         dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
         dlg.setMinMax(1, screen.layout().pageCount());

@@ -1,5 +1,6 @@
 #include "post/views/ui/table_print_dlg.h"
 
+#include "library/ui/print_dialog.h"
 #include "library/ui/ui_text.h"
 #include "post/resources/post_string_ids.h"
 
@@ -8,7 +9,6 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -56,7 +56,7 @@ void CTTYPropDlg::setWithTitles(bool on)
 
 void CTTYPropDlg::choosePrinter()
 {
-    QPrintDialog dlg(m_printer.get(), this);
+    kx::ui::PrintDialog dlg(m_printer.get(), this);
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
     dlg.exec();

@@ -1,0 +1,115 @@
+// The print dialog accepted with its output file named: Qt's own try of the name (which creates
+// the file a dangling link names) never reaches what another user's link or pipe in a shared
+// folder leads to; the dialog says why and stays open. A name of the user's own is accepted.
+#include "library/ui/print_dialog.h"
+
+#include "library/strings/library_strings.h"
+#include "library/ui/testing/answer_modal.h"
+#include "library/ui/ui_text.h"
+#include "platform/testing/case_names.h"
+#include "platform/testing/temp_dir.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kx::ui {
+namespace {
+
+using kx::testing_support::operator<<;
+namespace fs = std::filesystem;
+
+constexpr uid_t kOtherUser = 60121;
+
+enum class AtName { Nothing, OthersDanglingLink, OthersLinkToMine, OthersPipe };
+
+struct NameCase
+{
+    const char *name;
+    AtName at;
+    bool accepted;
+};
+
+const NameCase kNames[] = {
+    {"AFreeName", AtName::Nothing, true},
+    {"AnotherUsersDanglingLink", AtName::OthersDanglingLink, false},
+    {"AnotherUsersLinkToTheUsersFile", AtName::OthersLinkToMine, false},
+    {"AnotherUsersPipe", AtName::OthersPipe, false},
+};
+
+class PrintDialogFile : public ::testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(PrintDialogFile, IsRefusedWhereAnotherUserHoldsTheName)
+{
+    const NameCase &c = GetParam();
+    if (c.at != AtName::Nothing && ::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a name to another user";
+    testing_support::TempDir dir;
+    const fs::path shared = dir.path() / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path name = shared / "job.pdf";
+    const fs::path mine = dir.path() / "mine.pdf";
+    if (c.at == AtName::OthersLinkToMine)
+        testing_support::writeBytes(mine.string(), "mine");
+    switch (c.at) {
+    case AtName::Nothing:
+        break;
+    case AtName::OthersDanglingLink:
+    case AtName::OthersLinkToMine:
+        fs::create_symlink(mine, name);
+        ASSERT_EQ(::lchown(name.c_str(), kOtherUser, kOtherUser), 0);
+        break;
+    case AtName::OthersPipe:
+        ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(name.c_str(), kOtherUser, kOtherUser), 0);
+        break;
+    }
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(name.string()));
+    PrintDialog dialog(&printer);
+    QString said;
+    auto box = testing::answerNextModal<QMessageBox>([&](QMessageBox *b) {
+        said = b->text();
+        b->accept();
+        dialog.reject(); // the dialog stayed open over the box
+    });
+    auto press = testing::answerNextModal<PrintDialog>([](PrintDialog *d) {
+        const auto *field = d->findChild<QLineEdit *>(QStringLiteral("filename"));
+        ASSERT_TRUE(field && field->isEnabled());
+        d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    const int result = dialog.exec();
+
+    EXPECT_EQ(result == QDialog::Accepted, c.accepted) << said.toStdString();
+    if (c.accepted) {
+        EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(name))); // Qt's try of a free name leaves none
+        return;
+    }
+    EXPECT_TRUE(said.startsWith(text(libstr::PrintFailed))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("job.pdf"))) << said.toStdString();
+    EXPECT_EQ(fs::exists(mine), c.at == AtName::OthersLinkToMine);
+    if (c.at == AtName::OthersLinkToMine) {
+        EXPECT_EQ(testing_support::readBytes(mine.string()), "mine");
+    }
+    EXPECT_TRUE(fs::exists(fs::symlink_status(name))); // what the other user left stays
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PrintDialogFile, ::testing::ValuesIn(kNames),
+                         kx::testing_support::CaseName{});
+
+} // namespace
+} // namespace kx::ui
