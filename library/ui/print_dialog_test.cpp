@@ -9,17 +9,22 @@
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kx::ui {
@@ -110,6 +115,67 @@ TEST_P(PrintDialogFile, IsRefusedWhereAnotherUserHoldsTheName)
 
 INSTANTIATE_TEST_SUITE_P(Names, PrintDialogFile, ::testing::ValuesIn(kNames),
                          kx::testing_support::CaseName{});
+
+// Another user puts a dangling link at the free name and takes it away again, over and over,
+// while the user presses OK: what decides the name and what tries it see the same entry, so
+// the file the link names is never made, whichever moment the link comes.
+TEST(PrintDialogRace, NeverMakesTheFileOfALinkSwappedInAfterTheNameWasDecided)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can race as another user";
+    testing_support::TempDir dir;
+    const fs::path shared = dir.path() / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path name = shared / "job.pdf";
+    const fs::path victim = dir.path() / "victim.pdf";
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0); // the other user reaches the shared folder
+    const pid_t racer = ::fork();
+    ASSERT_GE(racer, 0);
+    if (racer == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
+            ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0)
+            ::_exit(2);
+        for (;;) {
+            (void)::symlink(victim.c_str(), name.c_str());
+            (void)::unlink(name.c_str());
+        }
+    }
+    struct StopRacer
+    {
+        pid_t pid;
+        ~StopRacer()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } racing{racer};
+    // Whatever the dialog says (the link refused, a file there) is answered at once.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            b->done(QMessageBox::No);
+    });
+    answer.start(1);
+    int made = 0;
+    int accepted = 0;
+    for (int round = 0; round < 400; ++round) {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(name.string()));
+        PrintDialog dialog(&printer);
+        dialog.show(); // the file field is set up for the PDF as the dialog shows
+        dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        accepted += dialog.result() == QDialog::Accepted ? 1 : 0;
+        if (fs::exists(fs::symlink_status(victim))) {
+            ++made;
+            fs::remove(victim);
+        }
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(racer, &status, WNOHANG), 0) << "the other user does not race";
+    EXPECT_EQ(made, 0) << "of 400 presses of OK, " << accepted << " accepted";
+}
 
 } // namespace
 } // namespace kx::ui
