@@ -5,9 +5,12 @@
 #include "library/ui/qt_host.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/files/file_calls.h"
+#include "platform/files/file_tree.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
+
+#include <cerrno>
 
 namespace kx::ui {
 
@@ -23,20 +26,56 @@ void PrintDialog::checkFile()
 {
     // The file field is enabled only while the job goes to a file; Qt tries the name as it
     // stands in the field, in UTF-8.
-    const auto *field = findChild<QLineEdit *>(QStringLiteral("filename"));
-    if (field && field->isEnabled() && !field->text().isEmpty()) {
-        const std::string path = field->text().toStdString();
+    auto *field = findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!field || !field->isEnabled() || field->text().isEmpty()) {
+        QMetaObject::invokeMethod(this, "_q_checkFields");
+        return;
+    }
+    const std::string path = field->text().toStdString();
+    for (;;) {
         int refused = 0;
         if (const int held = platform::holdWrittenStream(path, &refused); held >= 0)
             platform::closeDescriptor(held);
+        std::string target;
+        if (refused == 0)
+            refused = platform::writtenFile(path, target);
         if (refused != 0) {
             plainMessageBox(
                 this, QMessageBox::Warning, windowTitle(),
                 QString::fromStdString(withWriteErrorReason(libstr::PrintFailed, refused, path)));
             return;
         }
+        // A free name is tried here, made without following what is there: Qt's try would open
+        // whatever another user put at the name since it was decided (creating the file their
+        // link names, waiting on their pipe).
+        const int made = platform::writeNewFile(target, {}, 0666);
+        if (made == 0) {
+            platform::removePath(target);
+            tryOnlyTheRest();
+            return;
+        }
+        if (made != EEXIST)
+            break; // Qt tells why the name cannot be written
+        // Qt tries a name held by what no other user may swap; one freed or swapped since is
+        // decided again.
+        const platform::NameHolder holder = platform::nameHolder(target);
+        if (holder != platform::NameHolder::Nobody &&
+            holder != platform::NameHolder::OthersLinkOrStream)
+            break;
     }
     QMetaObject::invokeMethod(this, "_q_checkFields");
+}
+
+void PrintDialog::tryOnlyTheRest()
+{
+    // Qt tries the file only while its field is enabled; its other checks run as they would.
+    auto *field = findChild<QLineEdit *>(QStringLiteral("filename"));
+    QWidget *focus = focusWidget();
+    field->setEnabled(false);
+    QMetaObject::invokeMethod(this, "_q_checkFields");
+    field->setEnabled(true);
+    if (focus)
+        focus->setFocus();
 }
 
 } // namespace kx::ui

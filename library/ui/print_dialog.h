@@ -16,6 +16,7 @@ public:
 
 private:
     void checkFile();
+    void tryOnlyTheRest();
 };
 
 } // namespace kx::ui

@@ -89,6 +89,13 @@ int writtenFolder(const std::string &path, std::string &folder);
 int holdWrittenStream(const std::string &path, int *refusal = nullptr);
 std::string heldStreamName(int fd);
 
+// What holds the name `path` itself (not followed), as one look sees it: nothing; another user's
+// link, pipe, socket or device in a shared folder with the sticky bit (what holdWrittenStream
+// refuses there); another user's file there, which they may swap for such; or an entry no other
+// user may swap (the user's own, the folder owner's, or in a folder only they write).
+enum class NameHolder { Nobody, OthersLinkOrStream, OthersFile, Kept };
+NameHolder nameHolder(const std::string &path);
+
 // `path` made absolute with its folders read as the system reads them (each folder link followed
 // before a ".." after it climbs) and its last name kept as given, which may be a link: the file
 // an open of `path` reaches, named as the user named it.

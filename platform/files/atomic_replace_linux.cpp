@@ -316,6 +316,17 @@ std::string heldStreamName(int fd)
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+NameHolder nameHolder(const std::string &path)
+{
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? NameHolder::Nobody : NameHolder::Kept;
+    if (!isOthersLinkInSharedFolder(path, st))
+        return NameHolder::Kept;
+    return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ? NameHolder::OthersFile
+                                                      : NameHolder::OthersLinkOrStream;
+}
+
 namespace {
 
 // `path` without closing slashes and "." parts: the system follows a link at "dir/" or "dir/."
