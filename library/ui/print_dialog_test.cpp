@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kOtherUser = 60121;
 
-enum class AtName { Nothing, OthersDanglingLink, OthersLinkToMine, OthersPipe };
+enum class AtName { Nothing, MyDanglingLink, OthersDanglingLink, OthersLinkToMine, OthersPipe };
 
 struct NameCase
 {
@@ -46,6 +46,7 @@ struct NameCase
 
 const NameCase kNames[] = {
     {"AFreeName", AtName::Nothing, true},
+    {"TheUsersDanglingLink", AtName::MyDanglingLink, true},
     {"AnotherUsersDanglingLink", AtName::OthersDanglingLink, false},
     {"AnotherUsersLinkToTheUsersFile", AtName::OthersLinkToMine, false},
     {"AnotherUsersPipe", AtName::OthersPipe, false},
@@ -58,7 +59,7 @@ class PrintDialogFile : public ::testing::TestWithParam<NameCase>
 TEST_P(PrintDialogFile, IsRefusedWhereAnotherUserHoldsTheName)
 {
     const NameCase &c = GetParam();
-    if (c.at != AtName::Nothing && ::geteuid() != 0)
+    if (c.at != AtName::Nothing && c.at != AtName::MyDanglingLink && ::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can give a name to another user";
     testing_support::TempDir dir;
     const fs::path shared = dir.path() / "shared";
@@ -70,6 +71,9 @@ TEST_P(PrintDialogFile, IsRefusedWhereAnotherUserHoldsTheName)
         testing_support::writeBytes(mine.string(), "mine");
     switch (c.at) {
     case AtName::Nothing:
+        break;
+    case AtName::MyDanglingLink:
+        fs::create_symlink(mine, name);
         break;
     case AtName::OthersDanglingLink:
     case AtName::OthersLinkToMine:
@@ -101,7 +105,9 @@ TEST_P(PrintDialogFile, IsRefusedWhereAnotherUserHoldsTheName)
     EXPECT_EQ(result == QDialog::Accepted, c.accepted) << said.toStdString();
     if (c.accepted) {
         EXPECT_TRUE(said.isEmpty()) << said.toStdString();
-        EXPECT_FALSE(fs::exists(fs::symlink_status(name))); // Qt's try of a free name leaves none
+        // The try of a name leaves what was there: nothing, or the user's link, still dangling.
+        EXPECT_EQ(fs::is_symlink(fs::symlink_status(name)), c.at == AtName::MyDanglingLink);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(mine)));
         return;
     }
     EXPECT_TRUE(said.startsWith(text(libstr::PrintFailed))) << said.toStdString();
