@@ -2,6 +2,7 @@
 
 #include "library/errors/file_reason.h"
 #include "library/strings/library_strings.h"
+#include "library/ui/path_text.h"
 #include "library/ui/qt_host.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/files/file_calls.h"
@@ -24,14 +25,14 @@ PrintDialog::PrintDialog(QPrinter *printer, QWidget *parent) : QPrintDialog(prin
 
 void PrintDialog::checkFile()
 {
-    // The file field is enabled only while the job goes to a file; Qt tries the name as it
-    // stands in the field, in UTF-8.
+    // The file field is enabled only while the job goes to a file. Its text names the file the
+    // print writes as the print reads it (a folder named in Shift_JIS shown readable).
     auto *field = findChild<QLineEdit *>(QStringLiteral("filename"));
     if (!field || !field->isEnabled() || field->text().isEmpty()) {
         QMetaObject::invokeMethod(this, "_q_checkFields");
         return;
     }
-    const std::string path = field->text().toStdString();
+    const std::string path = typedPath(field->text());
     for (;;) {
         int refused = 0;
         if (const int held = platform::holdWrittenStream(path, &refused); held >= 0)

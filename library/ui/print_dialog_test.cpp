@@ -4,6 +4,7 @@
 #include "library/ui/print_dialog.h"
 
 #include "library/strings/library_strings.h"
+#include "library/ui/path_text.h"
 #include "library/ui/testing/answer_modal.h"
 #include "library/ui/ui_text.h"
 #include "platform/testing/case_names.h"
@@ -121,6 +122,30 @@ TEST_P(PrintDialogFile, IsRefusedWhereAnotherUserHoldsTheName)
 
 INSTANTIATE_TEST_SUITE_P(Names, PrintDialogFile, ::testing::ValuesIn(kNames),
                          kx::testing_support::CaseName{});
+
+// The PDF proposed in a folder named in Shift_JIS ("ダム") shows readable in the field: OK
+// accepts the name the print writes, not refused as a folder nobody has.
+TEST(PrintDialogShiftJis, AcceptsAFreeNameInAFolderNamedInShiftJis)
+{
+    testing_support::TempDir dir;
+    const fs::path folder = dir.path() / "\x83\x5f\x83\x80";
+    fs::create_directory(folder);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(readablePathText((folder / "job.pdf").string()));
+    PrintDialog dialog(&printer);
+    QString said;
+    auto box = testing::answerNextModal<QMessageBox>([&](QMessageBox *b) {
+        said = b->text();
+        b->accept();
+        dialog.reject();
+    });
+    auto press = testing::answerNextModal<PrintDialog>([](PrintDialog *d) {
+        d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted) << said.toStdString();
+    EXPECT_TRUE(testing_support::folderListing(folder).empty());
+}
 
 // Another user puts a dangling link at the free name and takes it away again, over and over,
 // while the user presses OK: what decides the name and what tries it see the same entry, so
