@@ -8,6 +8,7 @@
 #include "library/ui/testing/answer_modal.h"
 #include "library/ui/ui_text.h"
 #include "platform/testing/case_names.h"
+#include "platform/testing/other_user.h"
 #include "platform/testing/temp_dir.h"
 
 #include <QApplication>
@@ -22,10 +23,7 @@
 
 #include <filesystem>
 
-#include <grp.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kx::ui {
@@ -161,26 +159,11 @@ TEST(PrintDialogRace, NeverMakesTheFileOfALinkSwappedInAfterTheNameWasDecided)
     const fs::path name = shared / "job.pdf";
     const fs::path victim = dir.path() / "victim.pdf";
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0); // the other user reaches the shared folder
-    const pid_t racer = ::fork();
-    ASSERT_GE(racer, 0);
-    if (racer == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
-            ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0)
-            ::_exit(2);
-        for (;;) {
-            (void)::symlink(victim.c_str(), name.c_str());
-            (void)::unlink(name.c_str());
-        }
-    }
-    struct StopRacer
-    {
-        pid_t pid;
-        ~StopRacer()
-        {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    } racing{racer};
+    testing_support::OtherUserRacer racer(kOtherUser, [&] {
+        (void)::symlink(victim.c_str(), name.c_str());
+        (void)::unlink(name.c_str());
+    });
+    ASSERT_TRUE(racer.started());
     // Whatever the dialog says (the link refused, a file there) is answered at once.
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
@@ -203,8 +186,7 @@ TEST(PrintDialogRace, NeverMakesTheFileOfALinkSwappedInAfterTheNameWasDecided)
             fs::remove(victim);
         }
     }
-    int status = 0;
-    EXPECT_EQ(::waitpid(racer, &status, WNOHANG), 0) << "the other user does not race";
+    EXPECT_TRUE(racer.racing()) << "the other user did not race";
     EXPECT_EQ(made, 0) << "of 400 presses of OK, " << accepted << " accepted";
 }
 

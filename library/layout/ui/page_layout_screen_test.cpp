@@ -19,6 +19,7 @@
 #include "library/ui/testing/wait_until.h"
 #include "library/ui/ui_text.h"
 #include "library/ui/wmf_label.h"
+#include "platform/testing/other_user.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text/cp932.h"
 #include <QApplication>
@@ -59,11 +60,8 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kx::layout::ui {
@@ -1159,32 +1157,17 @@ TEST_P(PrintWhileAnotherUserFlipsTheName, NeverReachesTheUsersFile)
     testing_support::writeBytes(victim, "victim");
     const std::string pdf = (shared / "堤体.pdf").string(), next = (shared / "next").string();
     const Flip flip = GetParam();
-    const pid_t racer = ::fork();
-    ASSERT_GE(racer, 0);
-    if (racer == 0) {
-        // Gone with the test, however it ends (a job waiting on a pipe is stopped by a timeout).
-        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::setgroups(0, nullptr) != 0 ||
-            ::setresgid(60119, 60119, 60119) != 0 || ::setresuid(60119, 60119, 60119) != 0)
-            ::_exit(2);
-        for (;;) {
-            if (flip == Flip::Pipe)
-                (void)::mkfifo(pdf.c_str(), 0666);
-            else if (flip == Flip::Link)
-                (void)::symlink(victim.c_str(), pdf.c_str());
-            else if (::symlink(victim.c_str(), next.c_str()) == 0)
-                (void)::rename(next.c_str(), pdf.c_str());
-            (void)::unlink(pdf.c_str());
-        }
-    }
-    struct StopRacer
-    {
-        pid_t pid;
-        ~StopRacer()
-        {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    } racing{racer};
+    // Gone with the test, however it ends (a job waiting on a pipe is stopped by a timeout).
+    testing_support::OtherUserRacer racer(60119, [&] {
+        if (flip == Flip::Pipe)
+            (void)::mkfifo(pdf.c_str(), 0666);
+        else if (flip == Flip::Link)
+            (void)::symlink(victim.c_str(), pdf.c_str());
+        else if (::symlink(victim.c_str(), next.c_str()) == 0)
+            (void)::rename(next.c_str(), pdf.c_str());
+        (void)::unlink(pdf.c_str());
+    });
+    ASSERT_TRUE(racer.started());
     host.model = QString::fromStdString((shared / "堤体.pmxl").string());
     makeScreen();
     addText({50, 50, 600, 200});
