@@ -51,6 +51,15 @@ const NameCase kNames[] = {
     {"AnotherUsersPipe", AtName::OthersPipe, false},
 };
 
+// "job.pdf" in a folder everyone writes and only owners rename in, as the shared temporary one.
+fs::path jobInSharedFolder(const testing_support::TempDir &dir)
+{
+    const fs::path shared = dir.path() / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    return shared / "job.pdf";
+}
+
 class PrintDialogFile : public ::testing::TestWithParam<NameCase>
 {
 };
@@ -61,10 +70,7 @@ TEST_P(PrintDialogFile, IsRefusedWhereAnotherUserHoldsTheName)
     if (c.at != AtName::Nothing && c.at != AtName::MyDanglingLink && ::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can give a name to another user";
     testing_support::TempDir dir;
-    const fs::path shared = dir.path() / "shared";
-    fs::create_directory(shared);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-    const fs::path name = shared / "job.pdf";
+    const fs::path name = jobInSharedFolder(dir);
     const fs::path mine = dir.path() / "mine.pdf";
     if (c.at == AtName::OthersLinkToMine)
         testing_support::writeBytes(mine.string(), "mine");
@@ -153,10 +159,7 @@ TEST(PrintDialogRace, NeverMakesTheFileOfALinkSwappedInAfterTheNameWasDecided)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can race as another user";
     testing_support::TempDir dir;
-    const fs::path shared = dir.path() / "shared";
-    fs::create_directory(shared);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-    const fs::path name = shared / "job.pdf";
+    const fs::path name = jobInSharedFolder(dir);
     const fs::path victim = dir.path() / "victim.pdf";
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0); // the other user reaches the shared folder
     testing_support::OtherUserRacer racer(kOtherUser, [&] {
