@@ -6,6 +6,7 @@
 # stand for it.
 import os
 import re
+import subprocess
 
 import kxaccept
 from kxaccept import check, wait_until
@@ -51,6 +52,9 @@ def scenario(s):
     s.click(s.find(dlg, "push button", "印刷(P)"))
     s.wait_for_file(mine)
     wait_until("the whole PDF", lambda: re.search(rb"%%EOF\s*$", open(mine, "rb").read()))
+    printed = " ".join(subprocess.run(["pdftotext", mine, "-"], capture_output=True, text=True,
+                                      check=True).stdout.split())
+    check("Printed by the first user" in printed, f"the page was not printed: {printed!r}")
     check(not os.path.lexists(victim), "the file another user's link names was made")
     pre.stop()
 
