@@ -7,6 +7,7 @@
 #include "library/ui/path_text.h"
 #include "library/ui/testing/answer_modal.h"
 #include "library/ui/ui_text.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/other_user.h"
 #include "platform/testing/temp_dir.h"
@@ -150,6 +151,58 @@ TEST(PrintDialogShiftJis, AcceptsAFreeNameInAFolderNamedInShiftJis)
     EXPECT_EQ(dialog.exec(), QDialog::Accepted) << said.toStdString();
     EXPECT_TRUE(testing_support::folderListing(folder).empty());
 }
+
+// The other order, driven through the look's hook: the name is free when it is looked at and
+// another user's dangling link comes right after that look (the first, which asks for a pipe,
+// or the last, which decides the file). The dialog's try meets the link and decides again:
+// refused, the link stays, the file it names is never made.
+class PrintDialogLinkAfterTheLook : public ::testing::TestWithParam<int>
+{
+protected:
+    void TearDown() override { platform::testing::setLinkStepHook({}); }
+};
+
+TEST_P(PrintDialogLinkAfterTheLook, IsRefusedAndMakesNoFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    testing_support::TempDir dir;
+    const fs::path name = jobInSharedFolder(dir);
+    const fs::path victim = dir.path() / "victim.pdf";
+    int looks = 0;
+    platform::testing::setLinkStepHook(
+        [&](platform::testing::LinkStep step, const std::string &at, struct stat &) {
+            if (at != name.string() || step != platform::testing::LinkStep::Looked ||
+                ++looks != GetParam())
+                return;
+            fs::create_symlink(victim, name);
+            (void)::lchown(name.c_str(), kOtherUser, kOtherUser);
+        });
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(name.string()));
+    PrintDialog dialog(&printer);
+    QString said;
+    auto box = testing::answerNextModal<QMessageBox>([&](QMessageBox *b) {
+        said = b->text();
+        b->accept();
+        dialog.reject();
+    });
+    auto press = testing::answerNextModal<PrintDialog>([](PrintDialog *d) {
+        d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_GE(looks, GetParam());
+    EXPECT_TRUE(said.startsWith(text(libstr::PrintFailed))) << said.toStdString();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(victim)));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, PrintDialogLinkAfterTheLook, ::testing::Values(1, 2),
+                         [](const auto &info) {
+                             return info.param == 1 ? "AfterTheLookForAPipe"
+                                                    : "AfterTheLookThatDecides";
+                         });
 
 // Another user puts a dangling link at the free name and takes it away again, over and over,
 // while the user presses OK: what decides the name and what tries it see the same entry, so
