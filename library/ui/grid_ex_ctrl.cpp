@@ -266,11 +266,7 @@ int CGridEx::Print(bool countOnly)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int pages = 0;
     kx::ui::PdfOutput output(*m_printer, {});
-    std::string failed = output.refusal();
-    if (failed.empty() && !printGrid(*m_core, *m_printer, &pages))
-        failed = kx::ui::text(libstr::PrintFailed).toStdString();
-    if (failed.empty())
-        failed = output.finish();
+    const std::string failed = output.print([&] { return printGrid(*m_core, *m_printer, &pages); });
     QApplication::restoreOverrideCursor();
     if (!failed.empty()) {
         host().messageBox(failed, std::string(), mb::Ok | mb::IconExclamation);

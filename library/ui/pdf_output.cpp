@@ -129,4 +129,13 @@ std::string PdfOutput::finish()
     return error == 0 ? std::string() : withWriteErrorReason(libstr::PrintFailed, error, failed);
 }
 
+std::string PdfOutput::print(const std::function<bool()> &job)
+{
+    if (!m_refusal.empty())
+        return m_refusal;
+    if (!job())
+        return kx::ui::text(libstr::PrintFailed).toStdString();
+    return finish();
+}
+
 } // namespace kx::ui

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,9 @@ public:
     // reason says so (stopsAtOthersLink); a job Qt could not write whole (a full disk, which
     // it does not tell) replaces nothing.
     std::string finish();
+    // A job that prints at once: `job` run unless refused (it answers whether it printed
+    // whole), then finish; empty, or the box's words why not.
+    std::string print(const std::function<bool()> &job);
 
 private:
     QPrinter &m_printer;

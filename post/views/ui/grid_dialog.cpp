@@ -2,7 +2,6 @@
 
 #include "library/host/host.h"
 #include "library/layout/ui/layout_printing.h"
-#include "library/strings/library_strings.h"
 #include "library/ui/grid_print.h"
 #include "library/ui/path_text.h"
 #include "library/ui/pdf_output.h"
@@ -180,12 +179,9 @@ bool CGridList::printText()
         !choosePdfFile(printer, this, pdf))
         return false;
     kx::ui::PdfOutput output(printer, pdf, kx::ui::pathBytes(modelPath()));
-    std::string failed = output.refusal();
-    if (failed.empty() &&
-        printTableText(printer, m_printFont, tablePrintLines(core(), m_printTitles)) <= 0)
-        failed = kx::ui::text(libstr::PrintFailed).toStdString();
-    if (failed.empty())
-        failed = output.finish();
+    const std::string failed = output.print([&] {
+        return printTableText(printer, m_printFont, tablePrintLines(core(), m_printTitles)) > 0;
+    });
     if (failed.empty())
         return true;
     host().messageBox(failed, std::string(), mb::Ok | mb::IconExclamation);
