@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWindow>
 
 namespace kx::ui {
 
@@ -10,12 +11,26 @@ CKXMDIChild::CKXMDIChild(QWidget *parent) : QMdiSubWindow(parent) {}
 bool CKXMDIChild::passOutsidePress(QWidget *client, QMouseEvent *e)
 {
     const QPoint p = e->position().toPoint();
-    if (view::pressInClient(p.x(), p.y(), client->width(), client->height()))
-        return false;
-    if (QWidget::mouseGrabber() == client)
-        client->releaseMouse();
     const QPoint global = e->globalPosition().toPoint();
     QWidget *under = QApplication::widgetAt(global);
+    const bool held = QWidget::mouseGrabber() == client;
+    // A window of the program lying over the client (a floating tool palette) gets its press.
+    const bool overClient = held && under && under->window() != client->window();
+    if (view::pressInClient(p.x(), p.y(), client->width(), client->height()) && !overClient)
+        return false;
+    if (held)
+        client->releaseMouse();
+    if (overClient) {
+        // Through its window, as the window system gives it: the release that follows goes to
+        // the same widget, so a button there is clicked.
+        QWidget *top = under->window();
+        QMouseEvent press(e->type(), QPointF(top->mapFromGlobal(global)), e->globalPosition(),
+                          e->button(), e->buttons(), e->modifiers());
+        press.setTimestamp(e->timestamp());
+        if (QWindow *w = top->windowHandle())
+            QApplication::sendEvent(w, &press);
+        return true;
+    }
     if (under && under != client) {
         QMouseEvent press(e->type(), QPointF(under->mapFromGlobal(global)), e->globalPosition(),
                           e->button(), e->buttons(), e->modifiers());

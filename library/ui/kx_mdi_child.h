@@ -29,8 +29,9 @@ public:
 
     // A press reaches the client from outside it only while the client holds the mouse (a
     // drawing sequence): it is no gesture of the window. The client lets the mouse go and the
-    // press goes on to the widget under it, so a menu bar opens its menu as usual. True when the
-    // press was outside and has been passed on.
+    // press goes on to the widget under it, so a menu bar opens its menu as usual. So does a
+    // press on another window of the program that lies over the client (a floating palette),
+    // whose button is then clicked. True when the press was outside and has been passed on.
     static bool passOutsidePress(QWidget *client, QMouseEvent *e);
 
     // Feeds the mouse events of the child's view widget (client coordinates).

@@ -106,7 +106,9 @@ void DrawController::selectCommand(int id)
         id = cmd::Arc;
     else if (id == cmd::CrossingArcCentrePhase)
         id = cmd::CrossingArc;
-    if (!keepsRange(id))
+    // Leaving the extend command for range selection starts a new range; the crossing tools
+    // and the move onto a guide line take over the range it had.
+    if (!keepsRange(id) || (m_command == cmd::Extend && id == cmd::RangeSelect))
         m_editor->selection.clear();
     // Points joined to arcs outside the range, or arcs in it, cannot be moved onto a line.
     if (id == cmd::MoveOntoGuideLine && !rangeMayMoveOntoLine()) {
@@ -273,7 +275,9 @@ ToolOutcome DrawController::dispatch(const PointInput &p)
             edit.rollback();
     }
     if (out.nextCommand != cmd::None) {
-        m_editor->selection.clear();
+        // The points moved onto a guide line stay the range, for the next command on them.
+        if (m_command != cmd::MoveOntoGuideLine)
+            m_editor->selection.clear();
         selectCommand(out.nextCommand);
     }
     return out;

@@ -746,6 +746,25 @@ TEST_F(DrawControllerTest, ExtendWaitsWithoutHoldingTheMouse)
     EXPECT_FALSE(d.controller.holdsMouse());
 }
 
+// Leaving the extend command for range selection clears its range; the commands that work on
+// the range take it over.
+TEST_F(DrawControllerTest, LeavingExtendForRangeSelectionClearsTheRange)
+{
+    testing::internal::addLine(d.model(), {100, 100}, {200, 100});
+    d.model().takePendingChanges();
+    for (const int next : {cmd::RangeSelect, cmd::CrossingLineInRange, cmd::CrossingBox,
+                           cmd::CrossingArc, cmd::CrossingCircle, cmd::MoveOntoGuideLine}) {
+        d.editor.selection.segments = {0};
+        d.controller.selectCommand(cmd::Extend);
+        d.controller.selectCommand(next);
+        EXPECT_EQ(d.editor.selection.empty(), next == cmd::RangeSelect) << next;
+    }
+    d.editor.selection.segments = {0};
+    d.controller.selectCommand(cmd::RangeSelect);
+    d.controller.selectCommand(cmd::RangeSelect);
+    EXPECT_FALSE(d.editor.selection.empty()) << "range selection itself keeps its range";
+}
+
 // Projection onto a guide line by direction: along x, along y, or the shortest way.
 TEST(MoveOntoGuideLine, TargetsFollowTheDirection)
 {
@@ -766,7 +785,8 @@ TEST(MoveOntoGuideLine, TargetsFollowTheDirection)
     EXPECT_FALSE(projectOntoGuideLine({2, 0}, vertical, mode::OnLineMoveAlongX, {-1, -1, 4, 4}));
 }
 
-// 4013: the range's points go onto the picked line when confirmed, and stay when not.
+// 4013: the range's points go onto the picked line when confirmed, and stay when not; either
+// way range selection follows with the range kept.
 TEST_F(DrawControllerTest, RangePointsMoveOntoTheGuideLineWhenConfirmed)
 {
     model::ModelData &m = d.model();
@@ -778,13 +798,14 @@ TEST_F(DrawControllerTest, RangePointsMoveOntoTheGuideLineWhenConfirmed)
     std::size_t asked = 0;
     d.controller.setAskConfirm([&] { return asked < answers.size() && answers[asked++]; });
     d.controller.settings().onLineMoveDirection = mode::OnLineMoveAlongY;
+    d.editor.selection.segments = {0};
     for (int round = 0; round < 2; ++round) {
-        d.editor.selection.segments = {0};
         d.controller.selectCommand(cmd::MoveOntoGuideLine);
         ASSERT_EQ(d.controller.command(), cmd::MoveOntoGuideLine);
         d.controller.click({50, 250}); // the guide line y = 150
         d.controller.click({300, 250});
         EXPECT_EQ(d.controller.command(), cmd::RangeSelect);
+        EXPECT_EQ(d.editor.selection.segments, std::vector<int16_t>{0}) << "round " << round;
     }
     EXPECT_EQ(asked, 2u);
     EXPECT_EQ(d.data().KeyPointTable[a].point(), (model::FPoint{100, 150}));

@@ -359,7 +359,6 @@ Outcome RangeCommands::divide(const Division &division)
 
 void RangeCommands::deleteAll()
 {
-    m_controller->selectCommand(cmd::DeleteAll);
     m_ports.beforeQuestion();
     host().beep(mb::IconExclamation);
     if (host().messageBox(kx::text(prestr::DeleteAllQuestion), kx::text(prestr::WarningCaption),

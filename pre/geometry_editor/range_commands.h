@@ -69,7 +69,8 @@ public:
     // Command 4011 after its dialog: makes what the division's last preview showed. A refusal
     // (no room, a piece that cannot be cut) takes all of it back and is told in a box.
     Outcome divide(const Division &division);
-    // The command "delete all" (4013): asked first; what stays bounds a region, which is told.
+    // The command "delete all" (4024): asked first; what stays bounds a region, which is told.
+    // Answered yes, range selection follows; answered no, nothing changes.
     void deleteAll();
 
     // Numeric input of a mirror axis: its point goes as a click, its direction answers the

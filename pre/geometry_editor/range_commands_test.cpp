@@ -414,10 +414,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RangeCommandsTest, DeleteAllAsksFirst)
 {
+    controller.selectCommand(cmd::Segment);
     host.boxAnswers = {id::No};
     range.deleteAll();
     EXPECT_EQ(data().segmentCount, 2);
     EXPECT_EQ(snapshots, 0);
+    EXPECT_EQ(controller.command(), cmd::Segment) << "answered no, the command stays";
     host.boxAnswers = {id::Yes};
     range.deleteAll();
     EXPECT_EQ(data().segmentCount, 0);

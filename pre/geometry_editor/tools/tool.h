@@ -34,7 +34,8 @@ struct ToolOutcome
     Result result = Result::Ignored;
     Refusal refusal;
     std::optional<model::DevicePoint> cursorTo; // where the window moves the mouse cursor
-    // The command that follows when the tool's work is done (the range cleared), or none.
+    // The command that follows when the tool's work is done (the range cleared, but for the points
+    // moved onto a guide line), or none.
     int nextCommand = cmd::None;
 
     static ToolOutcome ignored() { return {}; }

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QEvent>
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeySequence>
@@ -18,6 +19,9 @@
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
 
 namespace kx::pre::ui {
 
@@ -80,6 +84,24 @@ QIcon paletteIcon(int id)
             return QIcon(QString(":/pre/icons/%1.svg").arg(i.name));
     return {};
 }
+
+// Tells when the palette is closed by its own close box (a close of the window, not a hide).
+class CloseBoxWatch final : public QObject
+{
+public:
+    CloseBoxWatch(QObject *palette, std::function<void()> closed)
+        : QObject(palette), m_closed(std::move(closed))
+    {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Close)
+            m_closed();
+        return false;
+    }
+
+private:
+    std::function<void()> m_closed;
+};
 
 // The images are drawn 16 x 15 and shown at the main tool bar's scale (16 to 20 pixels).
 constexpr QSize kPaletteIconSize(20, 19);
@@ -204,7 +226,8 @@ void DrawMenus::addPalette()
         else
             m_placed = true; // docked by the restored layout or the user: it stays there
     });
-    // The palette's own close box is the toggle command.
+    // The palette's own close box hides it as the toggle command does: the next toggle shows it.
+    m_palette->installEventFilter(new CloseBoxWatch(m_palette, [this] { m_paletteShown = false; }));
     QObject::connect(m_palette, &QDockWidget::visibilityChanged, &m_wnd,
                      [frame] { frame->updateCommands(); });
 }

@@ -208,6 +208,8 @@ void CDrawWnd::cancelLastAction()
 
 void CDrawWnd::deleteAll()
 {
+    // Answered no, the current command stays chosen.
+    clearRangeKeepingCommand();
     m_rangeCommands->deleteAll();
     updateCapture();
     canvas()->update();

@@ -79,6 +79,9 @@ private:
     void showDrawingModes();
     // The current command `id` starts again as when it is chosen.
     void restartCommand(int id);
+    // A command that keeps no range but does not become current (grid settings, delete all):
+    // the range goes and the current command takes its points from the first again.
+    void clearRangeKeepingCommand();
     void cancelLastAction();
     void deleteAll();
     void afterInput(const draw::ToolOutcome &o);

@@ -12,14 +12,17 @@
 
 namespace kx::pre::ui {
 
-void CDrawWnd::showGridSettings()
+void CDrawWnd::clearRangeKeepingCommand()
 {
-    // Chosen as any command that keeps no range: the range and its selection go and the current
-    // command, which stays, takes its points from the first again.
     frame()->editor().selection.clear();
     if (const int current = m_controller->command(); current != draw::cmd::None)
         restartCommand(current);
     canvas()->update();
+}
+
+void CDrawWnd::showGridSettings()
+{
+    clearRangeKeepingCommand();
     if (m_dialogs->gridSettings(view().transform(), m_gridOn))
         canvas()->update();
 }

@@ -34,6 +34,7 @@
 #include "pre/geometry_editor/ui/testing/typing.h"
 #include "pre/resources/pre_string_ids.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -56,6 +57,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -782,6 +784,58 @@ TEST_F(DrawWindow, CommandsAppearInMenusAndPaletteWithLaterToolsDisabled)
     EXPECT_TRUE(wnd->palette()->isVisible());
 }
 
+// The palette closed by its own close box comes back with one toggle, as one the toggle hid.
+TEST_F(DrawWindow, PaletteClosedByItsCloseBoxComesBackWithOneToggle)
+{
+    QDockWidget *palette = wnd->palette();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(palette->isVisible());
+    auto *closeBox = palette->findChild<QAbstractButton *>("qt_dockwidget_closebutton");
+    ASSERT_NE(closeBox, nullptr);
+    closeBox->click();
+    settle();
+    EXPECT_FALSE(palette->isVisible());
+    frame()->updateCommands();
+    EXPECT_FALSE(wnd->commandAction(dcmd::TogglePalette)->isChecked());
+    wnd->commandAction(dcmd::TogglePalette)->trigger();
+    settle();
+    EXPECT_TRUE(palette->isVisible()) << "one toggle shows the closed palette";
+    wnd->commandAction(dcmd::TogglePalette)->trigger();
+    EXPECT_FALSE(palette->isVisible());
+}
+
+// A press on the floating palette while a segment chain holds the mouse: the press comes to the
+// drawing (which holds the mouse), the release to the palette (the hold let go). The palette's
+// tool is chosen and nothing is added to the drawing.
+TEST_F(DrawWindow, PaletteClickDuringAChainChoosesItsToolAndDrawsNothing)
+{
+    QDockWidget *palette = wnd->palette();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(palette->isVisible());
+    wnd->commandAction(dcmd::Segment)->trigger();
+    click(QPoint(250, 300));
+    click(QPoint(350, 300));
+    ASSERT_EQ(QWidget::mouseGrabber(), canvas()) << "the chain holds the mouse";
+    const model::ModelData &d = store().data();
+    ASSERT_EQ(d.segmentCount, 1);
+    auto *circle = palette->findChild<QToolButton *>(QString("palette%1").arg(dcmd::Circle));
+    ASSERT_NE(circle, nullptr);
+    const QPoint global = circle->mapToGlobal(circle->rect().center());
+    const QPoint at = canvas()->mapFromGlobal(global);
+    ASSERT_TRUE(canvas()->rect().contains(at)) << "the palette lies over the drawing";
+    move(at);
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    QWidget *top = palette->window();
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(top->mapFromGlobal(global)),
+                        QPointF(global), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(top->windowHandle(), &release);
+    settle();
+    EXPECT_EQ(wnd->controller().command(), dcmd::Circle);
+    EXPECT_EQ(d.keyPointCount, 2);
+    EXPECT_EQ(d.segmentCount, 1);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
 TEST_F(DrawWindow, DeleteAllAsksAndKeepsNothingOnNo)
 {
     wnd->commandAction(dcmd::Box)->trigger();
@@ -792,6 +846,11 @@ TEST_F(DrawWindow, DeleteAllAsksAndKeepsNothingOnNo)
     host.boxAnswers = {id::No};
     wnd->commandAction(dcmd::DeleteAll)->trigger();
     EXPECT_EQ(store().data().segmentCount, 4);
+    // Nothing changed: the box command is still current and draws the next click.
+    EXPECT_EQ(wnd->controller().command(), dcmd::Box);
+    click(QPoint(300, 100));
+    click(QPoint(350, 150));
+    ASSERT_EQ(store().data().segmentCount, 8);
     host.boxAnswers = {id::Yes};
     const int start = notices;
     wnd->commandAction(dcmd::DeleteAll)->trigger();
