@@ -713,8 +713,18 @@ TEST_F(DrawControllerTest, ExtendMovesTheClickedEndByTheTypedIncrement)
     });
     d.editor.selection.segments = {0};
     d.controller.selectCommand(cmd::Extend);
+    // The segment's value label shows while the command waits, and follows each extension.
+    auto label = [&] {
+        std::vector<std::string> texts;
+        for (const PreviewShape &s : d.controller.preview().shapes)
+            if (s.kind == PreviewShape::Kind::Label)
+                texts.push_back(s.text);
+        return texts;
+    };
+    EXPECT_EQ(label(), std::vector<std::string>{"100.00"});
     d.controller.click({200, 300}); // the end at (200, 100): 25 longer
     EXPECT_EQ(d.data().KeyPointTable[b].point(), (model::FPoint{225, 100}));
+    EXPECT_EQ(label(), std::vector<std::string>{"125.00"});
     d.controller.click({225, 300}); // 225 shorter: past the other end
     EXPECT_EQ(d.data().KeyPointTable[b].point(), (model::FPoint{0, 100}));
     d.controller.click({150, 300}); // no end there: nothing asked

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace kx::pre::draw {
 
@@ -133,6 +134,15 @@ SegmentLabel segmentValueLabel(const model::ModelData &store, int segment,
     l.x = view::toPixel(double(model::WorldToDeviceX(v, seg.refX)) - left);
     l.y = model::WorldToDeviceY(v, seg.refY);
     return l;
+}
+
+PreviewShape segmentValueLabelShape(const model::ModelData &store, int segment,
+                                    const model::ViewTransform &v)
+{
+    SegmentLabel l = segmentValueLabel(store, segment, v);
+    PreviewShape s{PreviewShape::Kind::Label, {l.x, l.y}, {}};
+    s.text = std::move(l.text);
+    return s;
 }
 
 DeviceLine guideLineAcross(const model::ViewTransform &v, model::FPoint a, model::FPoint b)

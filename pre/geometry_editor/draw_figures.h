@@ -7,6 +7,7 @@
 #include "library/strings/text_format.h"
 #include "model/model_data.h"
 #include "model/view_transform.h"
+#include "pre/geometry_editor/preview.h"
 
 #include <initializer_list>
 #include <string>
@@ -57,6 +58,9 @@ struct SegmentLabel
 // the sweep of its arc in degrees (prestr::SweepLabel, 30 pixels left).
 SegmentLabel segmentValueLabel(const model::ModelData &store, int segment,
                                const model::ViewTransform &v);
+// That label as a shape of a command's figure.
+PreviewShape segmentValueLabelShape(const model::ModelData &store, int segment,
+                                    const model::ViewTransform &v);
 
 // The sweep of a curved segment in radians, taken the way the arc runs (an arc passing angle 0
 // included); 0 for a straight segment or a missing curve record.

@@ -53,8 +53,10 @@ struct PreviewShape
 struct Preview
 {
     std::vector<PreviewShape> shapes;
+    // Segments (0-based) drawn as selected under the shapes: those whose values a command shows.
+    std::vector<int> selectedSegments;
 
-    bool empty() const { return shapes.empty(); }
+    bool empty() const { return shapes.empty() && selectedSegments.empty(); }
     int count(PreviewShape::Kind kind) const
     {
         int n = 0;

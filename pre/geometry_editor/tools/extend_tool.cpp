@@ -5,6 +5,7 @@
 #include "model/geometry/angles.h"
 #include "model/geometry/cir_ell.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/geometry_editor/draw_figures.h"
 #include "pre/geometry_editor/intersections.h"
 #include "pre/geometry_editor/tools/modify_end_point_tool.h"
 #include "pre/resources/pre_string_ids.h"
@@ -71,6 +72,15 @@ ToolOutcome ExtendTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
     }
     ModifyEndPointTool move;
     return move.moveKeyPoint(model, env, k, to);
+}
+
+Preview ExtendTool::preview(const model::ModelData &model, const DrawEnv &env) const
+{
+    Preview pv;
+    if (m_range->segments.size() == 1 && m_range->segments[0] >= 0 &&
+        m_range->segments[0] < model.segmentCount)
+        pv.shapes.push_back(segmentValueLabelShape(model, m_range->segments[0], env.view));
+    return pv;
 }
 
 } // namespace kx::pre::draw

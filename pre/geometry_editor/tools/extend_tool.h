@@ -29,7 +29,8 @@ public:
                             const PointInput &p) override;
     void back() override {}
     void cancel() override {}
-    Preview preview(const model::ModelData &, const DrawEnv &) const override { return {}; }
+    // The value label of the segment, which shows what each extension made of it.
+    Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
 
 private:
     const Selection *m_range;  ///< Not owned.

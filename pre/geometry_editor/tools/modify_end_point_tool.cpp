@@ -305,11 +305,10 @@ bool ModifyEndPointTool::showsLengths() const
 void ModifyEndPointTool::addLabels(Preview &pv, const model::ModelData &model,
                                    const DrawEnv &env) const
 {
+    // Each drawn selected, with its label.
     auto put = [&](int seg) {
-        const SegmentLabel l = segmentValueLabel(model, seg, env.view);
-        PreviewShape s{PreviewShape::Kind::Label, {l.x, l.y}, {}};
-        s.text = l.text;
-        pv.shapes.push_back(std::move(s));
+        pv.selectedSegments.push_back(seg);
+        pv.shapes.push_back(segmentValueLabelShape(model, seg, env.view));
     };
     if (showsArcs())
         std::for_each(m_arcs.begin(), m_arcs.end(), put);

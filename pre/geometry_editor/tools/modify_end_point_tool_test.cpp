@@ -147,6 +147,13 @@ TEST_P(HeldPointLabels, ShowTheChosenValuesAsTheyStandAndAsTheDropGivesThem)
     ASSERT_EQ(tool.acceptPoint(f.s, env, at(view, 300, 200)).result, ToolOutcome::Result::Taken);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(labelTexts(tool.preview(f.s, env)), expected) << "picked, not moved yet";
+    // The segments whose values show are drawn selected.
+    std::vector<int> selected;
+    if (arcs)
+        selected.push_back(f.arc);
+    if (lengths)
+        selected.push_back(f.line);
+    EXPECT_EQ(tool.preview(f.s, env).selectedSegments, selected);
 
     tool.move(model::worldToDevice(view, c.pointer), false);
     const Preview held = tool.preview(f.s, env);

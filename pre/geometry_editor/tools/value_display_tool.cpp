@@ -97,6 +97,7 @@ Preview ValueDisplayTool::preview(const model::ModelData &model, const DrawEnv &
         pv.shapes.push_back({PreviewShape::Kind::Marker, d, d, 1, PreviewShape::Pen::Rubber});
         return pv;
     }
+    pv.selectedSegments.push_back(m_index);
     const model::SegmentGeom g(model, m_index);
     const model::DevicePoint a = model::worldToDevice(env.view, g.A()),
                              b = model::worldToDevice(env.view, g.B());

@@ -50,6 +50,7 @@ TEST(ValueDisplayTool, SegmentOnTheDrawingShowsLengthAngleAndEnds)
     ValueDisplayTool t(mode::ValuesOnDrawing);
     const auto before = pre::testing::Snapshot(c.s);
     EXPECT_EQ(c.click(t, {115, 280}).result, ToolOutcome::Result::Taken); // mid segment
+    EXPECT_EQ(t.preview(c.s, c.env).selectedSegments, std::vector<int>{0}) << "drawn selected";
     const std::vector<Readout> r = t.readouts(c.s, c.env);
     ASSERT_EQ(r.size(), 4u);
     EXPECT_EQ(r[0].text, "長50.00");

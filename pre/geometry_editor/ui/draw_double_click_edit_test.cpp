@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QImage>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -182,6 +183,35 @@ TEST_F(DrawWindowFixture, CancelledNumericInputGivesThePickedPointUp)
     EXPECT_EQ(wnd->controller().command(), dcmd::ModifyEndPoint);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(canvas()->mapFromGlobal(QCursor::pos()), QPoint(100, 300));
+    EXPECT_EQ(app->store().data().KeyPointTable[0].point(), (model::FPoint{100, 100}));
+}
+
+// Under the end-point edit the segments at the picked point are drawn selected (red) with their
+// labels; Esc gives the point up with the cursor back on it, as a cancelled numeric input does.
+TEST_F(DrawWindowFixture, PickedPointShowsItsSegmentsSelectedAndEscPutsTheCursorBack)
+{
+    lineAndPoint(app->store().fileAccess());
+    frame()->BroadcastToStepWnds(0x7E9);
+    frame()->updateCommands();
+    wnd->commandAction(dcmd::ModifyEndPoint)->trigger();
+    const QColor red(255, 0, 0);
+    auto lineRed = [&] {
+        // Beside the label (20 pixels left of the midpoint) and the end marks.
+        const QImage img = canvas()->grab().toImage();
+        return img.pixelColor(110, 300) == red && img.pixelColor(190, 300) == red;
+    };
+    EXPECT_FALSE(lineRed());
+    click({100, 300}); // picks the key point (100, 100)
+    ASSERT_EQ(wnd->controller().step(), 1);
+    EXPECT_TRUE(lineRed()) << "the line at the point is drawn selected";
+    QCursor::setPos(canvas()->mapToGlobal(QPoint(160, 250)));
+    send(QEvent::MouseMove, {160, 250}, Qt::NoButton, Qt::NoButton);
+    wnd->commandAction(dcmd::CancelLastAction)->trigger();
+    EXPECT_EQ(wnd->controller().step(), 0);
+    EXPECT_EQ(wnd->controller().command(), dcmd::ModifyEndPoint);
+    EXPECT_EQ(canvas()->mapFromGlobal(QCursor::pos()), QPoint(100, 300));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_FALSE(lineRed());
     EXPECT_EQ(app->store().data().KeyPointTable[0].point(), (model::FPoint{100, 100}));
 }
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <string>
 
 namespace kx::pre::ui {
 
@@ -29,6 +30,17 @@ constexpr int FirstBrush = 15; // brushes 0 to 3 are entries 15 to 18
 
 constexpr QRgb kSelectedSegment = 0xFF0000; // state 10: red
 constexpr QRgb kSelectionDots = 0x646464;   // the selection being moved: dark grey
+
+// A value label or readout: opaque, blue on light grey, `at` its upper left corner.
+void paintReadout(QPainter &p, model::DevicePoint at, const std::string &text)
+{
+    const QString t = QString::fromStdString(text);
+    const QFontMetrics fm = p.fontMetrics();
+    const QRect box(at.x, at.y, fm.boundingRect(t).width() + 2, fm.height());
+    p.fillRect(box, QColor(200, 200, 200));
+    p.setPen(QColor(0, 0, 255));
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, t);
+}
 
 } // namespace
 
@@ -100,13 +112,23 @@ const QImage &DrawPicture::picture(const model::ViewTransform &v, bool gridOn)
     return m_picture;
 }
 
-void DrawPicture::paintFigure(QPainter &p, const draw::Preview &pv) const
+void DrawPicture::paintFigure(QPainter &p, const draw::Preview &pv,
+                              const model::ViewTransform &v) const
 {
     if (pv.empty())
         return;
     const EditorState &ed = m_editor;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
+    if (!pv.selectedSegments.empty()) {
+        const model::ModelData &d = m_store.data();
+        QtGeometryPainter g(p, ed);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(kSelectedSegment), 0));
+        for (int s : pv.selectedSegments)
+            if (s >= 0 && s < d.segmentCount)
+                g.Draw(d, model::ObjRef{model::kObjSegment, s}, v);
+    }
     const int h = ed.pickSize;
     for (const draw::PreviewShape &s : pv.shapes) {
         if (s.kind != draw::PreviewShape::Kind::Marker)
@@ -121,17 +143,9 @@ void DrawPicture::paintFigure(QPainter &p, const draw::Preview &pv) const
         p.setPen(QPen(QColor(0, 255, 0), 0));
         p.drawLine(s.a.x, s.a.y, s.b.x, s.b.y);
     }
-    // Value labels are opaque: blue on light grey.
-    for (const draw::PreviewShape &s : pv.shapes) {
-        if (s.kind != draw::PreviewShape::Kind::Label)
-            continue;
-        const QString t = QString::fromStdString(s.text);
-        const QRect r = p.fontMetrics().boundingRect(t).translated(s.a.x, s.a.y);
-        const QRect box(s.a.x, s.a.y, r.width() + 2, p.fontMetrics().height());
-        p.fillRect(box, QColor(200, 200, 200));
-        p.setPen(QColor(0, 0, 255));
-        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, t);
-    }
+    for (const draw::PreviewShape &s : pv.shapes)
+        if (s.kind == draw::PreviewShape::Kind::Label)
+            paintReadout(p, s.a, s.text);
     // Rubber bands invert what lies under them, as the XOR pen did.
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     p.setBrush(Qt::NoBrush);
@@ -183,15 +197,8 @@ void DrawPicture::paintReadouts(QPainter &p, const std::vector<draw::Readout> &r
     if (readouts.empty())
         return;
     p.save();
-    const QFontMetrics fm = p.fontMetrics();
-    for (const draw::Readout &r : readouts) {
-        const QString text = QString::fromStdString(r.text);
-        QRect box = fm.boundingRect(text).adjusted(-2, -1, 2, 1);
-        box.moveTopLeft(QPoint(r.at.x, r.at.y));
-        p.fillRect(box, Qt::white);
-        p.setPen(Qt::black);
-        p.drawText(box, Qt::AlignCenter, text);
-    }
+    for (const draw::Readout &r : readouts)
+        paintReadout(p, r.at, r.text);
     p.restore();
 }
 

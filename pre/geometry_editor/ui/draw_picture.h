@@ -38,9 +38,10 @@ public:
     void paintModel(QPainter &p, const model::ViewTransform &v, bool gridOn, bool picture) const;
     // The model for view `v`, from the picture while nothing it shows changed.
     const QImage &picture(const model::ViewTransform &v, bool gridOn);
-    // The current command's figure: markers, wires, value labels and inverted rubber bands.
-    void paintFigure(QPainter &p, const draw::Preview &pv) const;
-    // The range tools' readouts: black on white boxes.
+    // The current command's figure for view `v`: segments drawn as selected, markers, wires,
+    // value labels and inverted rubber bands.
+    void paintFigure(QPainter &p, const draw::Preview &pv, const model::ViewTransform &v) const;
+    // The range tools' readouts, drawn as the value labels are.
     static void paintReadouts(QPainter &p, const std::vector<draw::Readout> &readouts);
 
 private:

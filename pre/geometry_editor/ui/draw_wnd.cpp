@@ -200,10 +200,10 @@ void CDrawWnd::cancelLastAction()
             updateCapture();
         return;
     }
+    // A picked end point is given up with the cursor back on it.
+    const draw::ToolOutcome abandoned = m_controller->abandonEndPointEdit();
     m_controller->cancel();
-    updateCapture();
-    frame()->SetPrompt(m_controller->prompt());
-    canvas()->update();
+    afterInput(abandoned);
 }
 
 void CDrawWnd::deleteAll()
@@ -481,7 +481,8 @@ void CDrawWnd::PaintCommandFeedback(QPainter &p, const model::ViewTransform &) c
         const draw::Preview d = m_division->overlay(view().transform());
         pv.shapes.insert(pv.shapes.end(), d.shapes.begin(), d.shapes.end());
     }
-    m_picture->paintFigure(p, pv);
+    // The figure is in the window's own view, as the controller computed it.
+    m_picture->paintFigure(p, pv, view().transform());
 }
 
 } // namespace kx::pre::ui

@@ -142,13 +142,17 @@ TEST_F(RangeWindow, RotationShowsItsAngleAndTurnsTheRange)
     command(dcmd::RotateRange);
     click({100, 300}); // the centre: the line's left end
     send(QEvent::MouseMove, {100, 200}, Qt::NoButton, Qt::NoButton); // straight up
-    // The readout is painted on the drawing: text lies 5 pixels below the centre.
+    // The readout is painted on the drawing 5 pixels below the centre, as the value labels are:
+    // blue on light grey.
     const QImage img = canvas()->grab().toImage();
-    bool text = false;
-    for (int x = 102; x < 150 && !text; ++x)
-        for (int y = 306; y < 322 && !text; ++y)
-            text = img.pixelColor(x, y) == QColor(Qt::black);
-    EXPECT_TRUE(text) << "the angle below the centre";
+    int text = 0, ground = 0;
+    for (int x = 102; x < 150; ++x)
+        for (int y = 306; y < 322; ++y) {
+            text += img.pixelColor(x, y) == QColor(0, 0, 255) ? 1 : 0;
+            ground += img.pixelColor(x, y) == QColor(200, 200, 200) ? 1 : 0;
+        }
+    EXPECT_GT(text, 0) << "the angle below the centre";
+    EXPECT_GT(ground, text) << "on its light grey box";
     click({100, 200});
     EXPECT_NEAR(model().KeyPointTable[1].x, 100.0f, 1e-3);
     EXPECT_NEAR(model().KeyPointTable[1].y, 200.0f, 1e-3);
@@ -554,6 +558,23 @@ TEST_F(RangeWindow, GridSettingsClearTheRangeAndTheClicksNotTheCommand)
     EXPECT_EQ(wnd->controller().command(), dcmd::ShowValues);
     ASSERT_NE(wnd->controller().rangeTool(), nullptr);
     EXPECT_EQ(wnd->controller().rangeTool()->command(), dcmd::ShowValues);
+}
+
+// The value display draws the segment it shows as selected (red) beside its values.
+TEST_F(RangeWindow, ValueDisplayDrawsItsSegmentSelected)
+{
+    drawLine();
+    command(dcmd::ShowValues);
+    auto lineRed = [&] {
+        // Clear of the labels at the middle and of the end marks.
+        const QImage img = canvas()->grab().toImage();
+        return img.pixelColor(110, 300) == QColor(255, 0, 0) &&
+               img.pixelColor(190, 300) == QColor(255, 0, 0);
+    };
+    EXPECT_FALSE(lineRed());
+    click({150, 300});
+    ASSERT_EQ(wnd->controller().step(), 1);
+    EXPECT_TRUE(lineRed());
 }
 
 TEST_F(RangeWindow, CrossingCircleAboutTheRangeLineCutsItTwice)
