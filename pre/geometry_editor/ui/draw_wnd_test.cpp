@@ -870,6 +870,9 @@ TEST_F(DrawWindow, DeleteAllAsksAndKeepsNothingOnNo)
 
 TEST_F(DrawWindow, PolygonDrawnWithTheMouseSurvivesSaveAndReopen)
 {
+    // The palette aside: a press on it would choose its tool (the polygon's left corner lies
+    // where it floats at first).
+    wnd->palette()->move(canvas()->mapToGlobal(QPoint(canvas()->width() + 20, 0)));
     wnd->commandAction(dcmd::Segment)->trigger();
     for (QPoint p : {QPoint(100, 300), QPoint(300, 300), QPoint(340, 150), QPoint(200, 60),
                      QPoint(60, 150), QPoint(101, 299)}) {
