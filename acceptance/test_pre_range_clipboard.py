@@ -34,9 +34,11 @@ def wait_prompt(s, frame, text):
                lambda: any(l.name == text for l in s.find_all(frame, "label", showing=False)))
 
 
-def dark_pixels(s, box):
+def blue_pixels(s, box):
+    """The readouts' blue text (on their light grey box)."""
     w, h, rgb = s.pixels(box)
-    return sum(1 for i in range(0, len(rgb), 3) if max(rgb[i:i + 3]) < 64)
+    return sum(1 for i in range(0, len(rgb), 3)
+               if rgb[i + 2] > rgb[i] + 80 and rgb[i + 2] > rgb[i + 1] + 80)
 
 
 def saved_line(s, path):
@@ -89,9 +91,9 @@ def scenario(s):
     up = (p[0], p[1] - (q[0] - p[0]) // 2)
     s.move_to(up[0] + 3, up[1])
     s.move_to(*up)
-    # The angle is written 5 pixels below the centre: dark text on a light box.
+    # The angle is written 5 pixels below the centre: blue text on a light grey box.
     wait_until("the angle below the centre",
-               lambda: dark_pixels(s, (p[0], p[1] + 5, 70, 18)) > 20)
+               lambda: blue_pixels(s, (p[0], p[1] + 5, 70, 18)) > 20)
     s.screenshot("rotation-with-angle")
     s.click_at(*up)
     wait_prompt(s, frame2, "レディ")
@@ -107,7 +109,7 @@ def scenario(s):
     s.move_to(*target)
     # The displacement is written 5 pixels below the point that is moved, the line's lower end.
     wait_until("the displacement below the moved point",
-               lambda: dark_pixels(s, (p[0], p[1] + 5, 70, 18)) > 20)
+               lambda: blue_pixels(s, (p[0], p[1] + 5, 70, 18)) > 20)
     s.screenshot("move-with-length")
     s.click_at(*target)
     wait_prompt(s, frame2, "レディ")
