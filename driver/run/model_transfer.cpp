@@ -27,6 +27,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <thread>
 
 #include <cerrno>
@@ -359,6 +360,43 @@ int StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t resu
     } catch (const FormatError &) {
         return 0; // a mesh too short to say (the check, when given, refused it already)
     }
+}
+
+namespace {
+
+constexpr std::string_view kReportedSuffix = ".kept";
+constexpr std::string_view kCopyingSuffix = ".copying";
+
+std::string reportedCopy(const std::string &path)
+{
+    return path + std::string(kReportedSuffix);
+}
+
+} // namespace
+
+bool keepReportedResults(const WorkSet &work)
+{
+    for (const std::string &path : {work.meshPath(), work.resultPath()}) {
+        Bytes bytes;
+        if (platform::readRegularFile(path, std::numeric_limits<std::uint64_t>::max(), bytes) != 0)
+            return false;
+        // Copied under a name of its own first: a copy cut short never replaces the last whole one.
+        const std::string copying = path + std::string(kCopyingSuffix);
+        if (platform::writeWholeFile(copying, std::as_bytes(std::span(bytes)), 0600) != 0 ||
+            platform::renameFile(copying, reportedCopy(path)) != 0) {
+            (void)platform::removePath(copying);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool restoreReportedResults(const WorkSet &work)
+{
+    for (const std::string &path : {work.meshPath(), work.resultPath()})
+        if (platform::renameFile(reportedCopy(path), path) != 0)
+            return false;
+    return true;
 }
 
 int32_t readExtendedModelValue(const std::string &modelPath, int32_t step, int32_t which)

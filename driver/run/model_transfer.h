@@ -124,6 +124,14 @@ using StoredModelCheck = std::function<std::string(Storage &model, const std::st
 int StoreResultsBack(const CopyOutInfo &input, const WorkSet &work, int16_t resultLayout,
                      const StoredModelCheck &check = {});
 
+// Copies the work set's mesh and result files beside them as they are now: the results of the
+// steps the solver has reported written, taken while it waits for the answer to that report, so
+// that a solver ended later leaves them whole. False (no copy) when either cannot be copied.
+bool keepReportedResults(const WorkSet &work);
+// Puts the copies keepReportedResults made in place of the mesh and result files (a step the
+// solver had begun since is gone with them); false when there are none.
+bool restoreReportedResults(const WorkSet &work);
+
 // The first (`first`) or second 16-bit value of "ExtendPmodelInfo." + step; 0 when absent.
 int32_t readExtendedModelValue(const std::string &modelPath, int32_t step, int32_t which);
 

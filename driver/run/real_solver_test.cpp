@@ -5,6 +5,8 @@
 
 #include "driver/run/solver_run.h"
 #include "driver/run/testing/run_testing.h"
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,45 @@ TEST_F(RealSolverTest, KeepsTheProtocolsOrderAndRepliesAndStopsOnTheAnswerAfterA
     const RunResult r = runSolver(s);
     ASSERT_EQ(r.outcome, RunOutcome::Succeeded) << r.detail << " code " << r.errorCode;
     EXPECT_EQ(protocolFault(proxy.messages(), 0, fileVersionOf(model)), "");
+}
+
+// A model held at one pin only turns about it: the solver refuses it, and the text says where it
+// is not held enough, not that it has no restraints. With nothing held at all the text is 109's.
+TEST_F(RealSolverTest, AMechanismIsToldByTheNodeAndDirectionWhereItMoves)
+{
+    struct Case
+    {
+        const char *what;
+        int restraints;
+        const char *text;
+    } cases[] = {
+        {"pin only", 1, "モデルの拘束が足りません。節点 21 がY方向に力を受けずに動けます。"},
+        {"nothing held", 0, "境界条件が設定されていません。"},
+    };
+    for (const Case &c : cases) {
+        model::ModelData st;
+        model::file::buildSquareModel(st, true);
+        st.pointRestraintCount = c.restraints;
+        const std::string model = dir.file(std::string("mechanism") + c.what[0] + ".pmxl");
+        st.Doc.path = model;
+        st.Doc.hasFile = 0;
+        model::file::WriteOptions o;
+        o.view = model::file::exampleView();
+        o.create = true;
+        ASSERT_TRUE(model::file::writeModelFile(st, model, o).ok) << c.what;
+        RunSettings s;
+        s.kind = ControllerKind::Driver;
+        s.modelPath = model;
+        s.solverProgram = binProgram("Solver");
+        s.workFolder = dir.file("work");
+        RecordingObserver seen;
+        const RunResult r = runSolver(s, &seen);
+        EXPECT_EQ(r.outcome, RunOutcome::SolverError) << c.what;
+        EXPECT_EQ(r.errorCode, 109) << c.what;
+        ASSERT_EQ(seen.errors.size(), 1u) << c.what;
+        EXPECT_EQ(seen.errors[0].second, c.text) << c.what;
+        EXPECT_FALSE(readModelStream(model, layout::kResults)) << c.what;
+    }
 }
 
 using kx::testing_support::operator<<;

@@ -2,9 +2,14 @@
 
 #include "driver/resources/driver_string_ids.h"
 #include "library/strings/string_table.h"
+#include "library/strings/text_format.h"
+#include "platform/files/regular_file.h"
 #include "solver/protocol/solver_protocol.h"
 
+#include <cstdint>
 #include <optional>
+#include <sstream>
+#include <vector>
 
 namespace kx::run {
 
@@ -130,6 +135,22 @@ std::string solverErrorText(int code, ControllerKind kind)
                kx::text(driverstr::RoutineLabel) + c.routine + ")";
     }
     return {};
+}
+
+std::string mechanismText(const std::string &mechanismFile)
+{
+    constexpr std::uint64_t kLongest = 64;
+    std::vector<std::uint8_t> bytes;
+    if (platform::readRegularFile(mechanismFile, kLongest, bytes) != 0)
+        return {};
+    std::istringstream in(std::string(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+    int node = 0, direction = 0;
+    if (!(in >> node >> direction) || node < 1 || direction < 1 || direction > 3)
+        return {};
+    const driverstr::Id directions[] = {driverstr::DirectionX, driverstr::DirectionY,
+                                        driverstr::DirectionRotation};
+    return kx::formatText(driverstr::SolverMechanism, node,
+                          kx::text(directions[direction - 1]).c_str());
 }
 
 std::string solverStringText(int id, ControllerKind kind)

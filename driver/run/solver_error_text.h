@@ -13,6 +13,10 @@ enum class ControllerKind {
 
 // The text of `code`; empty for a code without text (160 to 166) and for unknown codes.
 std::string solverErrorText(int code, ControllerKind kind);
+// The text of error 109 when the solver left the place where the stiffness vanished in
+// `mechanismFile` (protocol::MechanismFileExtension): the model is not held enough, at that node
+// and direction. Empty when the file is not there or does not say.
+std::string mechanismText(const std::string &mechanismFile);
 // The text of string `id` of the controller's table, as the solver's message boxes name their
 // texts: the error texts at their codes, the run's other texts at their numbers; empty when the
 // table has none.

@@ -209,8 +209,12 @@ void SolverRun::finish(std::optional<int> exit, bool killed, RunOutcome failure)
         r.outcome = RunOutcome::SolverEnded;
 
     // Results are stored when the solver reported them, ended by itself (its files are closed)
-    // and was told the layout that is written beside them.
-    if (endedByItself && (m_success || m_results) && m_layoutAnswered) {
+    // and was told the layout that is written beside them. A solver ended otherwise (stopped,
+    // hung, crashed, cut off) may have been writing a step: the steps it had reported written are
+    // stored as they were when it reported them, never the step it had begun since.
+    const bool reportedOnly =
+        !endedByItself && m_reportedKept && m_layoutAnswered && restoreReportedResults(m_work);
+    if ((endedByItself && (m_success || m_results) && m_layoutAnswered) || reportedOnly) {
         m_observer->resultsReady(m_work);
         try {
             // Finished steps of a failed run are marked as well: the post-processor shows them.
@@ -277,7 +281,13 @@ int32_t SolverRun::handleMessage(uint32_t msg, int32_t wParam, int32_t lParam)
     case P::WM_SOLV_ERROR: {
         const int code = static_cast<int16_t>(wParam);
         m_errorCode = code;
-        m_observer->solverError(code, solverErrorText(code, m_settings.kind));
+        // A model held but not enough: the solver left where it can move.
+        std::string text = code == P::err::NoRestraint
+                               ? mechanismText(m_work.path(P::MechanismFileExtension))
+                               : std::string();
+        if (text.empty())
+            text = solverErrorText(code, m_settings.kind);
+        m_observer->solverError(code, text);
         return 0;
     }
     case P::WM_SOLV_MSGBOX:
@@ -295,6 +305,9 @@ int32_t SolverRun::handleMessage(uint32_t msg, int32_t wParam, int32_t lParam)
         return m_abort ? 1 : 0;
     case P::WM_SOLV_RESULTSOUT:
         m_results = true;
+        // The solver waits for this answer with the reported steps written and flushed: their
+        // copy now is what is stored if it is ended before it ends by itself.
+        m_reportedKept = keepReportedResults(m_work);
         return 0;
     case P::WM_SOLV_GETFILEVER:
         return m_copy.fileVersion;

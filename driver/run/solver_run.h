@@ -165,6 +165,7 @@ private:
     std::atomic<bool> m_abort{false};
     std::atomic<bool> m_success{false};
     std::atomic<bool> m_results{false};
+    std::atomic<bool> m_reportedKept{false}; // a copy of the files at the last report of results
     std::atomic<bool> m_layoutAnswered{false};
     std::atomic<int> m_errorCode{0};
     std::atomic<bool> m_inHandler{false};

@@ -290,11 +290,14 @@ class SolverEndTest : public SolverRunTest, public ::testing::WithParamInterface
 {
 };
 
-// Each solver reported results first: none of them may reach the model.
-TEST_P(SolverEndTest, EndsTheRunWithoutStoringAndRemovesTheWorkSet)
+// Each solver reported one step's results and then began the next before it was ended: the
+// reported step reaches the model as it was reported, the begun one never does.
+TEST_P(SolverEndTest, StoresTheReportedStepsOnlyAndRemovesTheWorkSet)
 {
+    const std::string meshBefore = *readModelStream(model, layout::kMesh);
     FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + "append .RST 44 5;" +
-                                   msg(P::WM_SOLV_RESULTSOUT) + GetParam().script);
+                                   msg(P::WM_SOLV_RESULTSOUT) +
+                                   "append .RST 20 6;append .MSH 4 6;" + GetParam().script);
     RunSettings s = settings();
     // Long enough for a slow start of the solver (sanitizer builds), short for the test.
     s.hangTimeout = std::string(GetParam().name).rfind("Hangs", 0) == 0 ? 1500ms : 10s;
@@ -318,11 +321,16 @@ TEST_P(SolverEndTest, EndsTheRunWithoutStoringAndRemovesTheWorkSet)
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s);
     EXPECT_EQ(r.outcome, GetParam().outcome);
     EXPECT_EQ(r.exitStatus, GetParam().exitStatus);
-    EXPECT_FALSE(r.storedBack);
-    EXPECT_FALSE(readModelStream(model, layout::kResults));
+    EXPECT_TRUE(r.storedBack);
+    EXPECT_TRUE(r.markedAnalysed);
+    EXPECT_EQ(readModelStream(model, layout::kResults), std::string(44, '\x05'));
+    EXPECT_EQ(readModelStream(model, layout::kMesh), meshBefore);
+    EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
     EXPECT_TRUE(workFolderEmpty());
     // A failure the user did not ask for is never silent.
-    EXPECT_EQ(outcomeText(r, s).empty(), r.outcome == RunOutcome::Stopped) << outcomeText(r, s);
+    if (r.outcome != RunOutcome::Stopped) {
+        EXPECT_FALSE(outcomeText(r, s).empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

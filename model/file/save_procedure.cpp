@@ -197,7 +197,13 @@ SaveOutcome finishSave(ModelData &st, const WriteResult &r, const std::string &p
                        int step, const SaveRequest &request)
 {
     if (!r.ok) {
-        showFailure(r.message);
+        // The mesh makes the solver input too large for the solver: the user learns that the
+        // model is not on disk and how to get it there.
+        const bool meshTooLarge = r.stringId && (*r.stringId == modelstr::TooManyElements ||
+                                                 *r.stringId == modelstr::ExcavationTooLarge ||
+                                                 *r.stringId == modelstr::CannotWriteLoads);
+        showFailure(meshTooLarge ? r.message + "\n\n" + kx::text(modelstr::InputRefusedNotSaved)
+                                 : r.message);
         return SaveOutcome::Failed;
     }
     st.Doc.path = path;

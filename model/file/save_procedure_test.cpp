@@ -68,7 +68,11 @@ TEST(SaveProcedure, ElementLimitIsCheckedBeforeAnythingIsWritten)
     HostScope scope(h);
     EXPECT_EQ(saveModel(st, request()), SaveOutcome::Failed);
     ASSERT_FALSE(h.shown.empty());
-    EXPECT_EQ(h.shown.back().text, "要素数は設定上限を越えました。\n 少し減らしてください。");
+    // The box says why, that nothing was saved and what lets the save through.
+    EXPECT_EQ(h.shown.back().text,
+              "要素数は設定上限を越えました。\n 少し減らしてください。\n\n"
+              "モデルは保存されていません。分割数を減らすか、作成→調整でメッシュを破棄すると保存"
+              "できます。");
     EXPECT_EQ(st.Doc.modified, 1);
     EXPECT_EQ(readAllElements(path), before);
 }

@@ -171,7 +171,8 @@ SolverInputResult checkSolverInput(const ModelData &st, const loads::SolverLoads
         if (anyMarked(st) && CollectOpenNodes(st).overflow)
             return refuse(modelstr::ExcavationTooLarge, kx::text(modelstr::ExcavationTooLarge));
         if (!split.refusal.empty())
-            return refuse(std::nullopt, kx::text(modelstr::CannotWriteLoads) + split.refusal);
+            return refuse(modelstr::CannotWriteLoads,
+                          kx::text(modelstr::CannotWriteLoads) + split.refusal);
         for (int i = 0; i < st.segmentCount; ++i)
             if (st.SegmentTable[i].divisionCount < 0 ||
                 st.SegmentTable[i].divisionCount > kMaxDivisions)

@@ -82,7 +82,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path &path)
 bool lockedUpdate(
     const std::filesystem::path &path, const std::filesystem::path &lockPath,
     const std::function<bool(const std::optional<std::string> &old, std::string &content)> &edit,
-    const SettingsTextCheck &parses)
+    const SettingsTextCheck &parses, DamagedText damagedText)
 {
     if (!makeFolders(path.parent_path()) || !makeFolders(lockPath.parent_path()))
         return notWritten(path, errno);
@@ -99,7 +99,7 @@ bool lockedUpdate(
         return false; // left alone (and said so): no settings file, or one not readable now
     std::optional<std::string> old;
     const bool damaged = read.state == SettingsFileState::Read && parses && !parses(read.text);
-    if (read.state == SettingsFileState::Read && !damaged)
+    if (read.state == SettingsFileState::Read && (!damaged || damagedText == DamagedText::Given))
         old = std::move(read.text);
     std::string content;
     if (!edit(old, content))

@@ -512,8 +512,9 @@ long RegistryStore::updateKey(RegRoot root, std::string_view keyPath,
             return changed;
         },
         // A file of another kind or version, or with lines the store cannot read (a write would
-        // drop them), is kept for the user; the settings start afresh.
-        isWholeStoreText);
+        // drop them), is kept for the user whole; the new file carries over every value the
+        // store reads in it (none of a file of another kind).
+        isWholeStoreText, DamagedText::Given);
     forgetStoreFile(file);
     return ok ? regstatus::Success : regstatus::AccessDenied;
 }

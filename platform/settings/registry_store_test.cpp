@@ -198,7 +198,8 @@ TEST_F(RegistryStoreTest, FileOfAnotherKindIsNotMisreadNorLost)
 }
 
 // A store file torn or edited by hand past its header: the lines the store cannot read would be
-// lost by the next write, so the write sets the whole file aside first.
+// lost by the next write, so the write sets the whole file aside first; the values it reads are
+// carried over into the new file.
 struct TornFile
 {
     const char *name;
@@ -221,6 +222,12 @@ TEST_P(RegistryStoreTorn, IsSetAsideWholeBeforeAWrite)
     ASSERT_EQ(store.setValue(RegRoot::CurrentUser, PreKey, "b", dword(2)), regstatus::Success);
     RegValue got;
     EXPECT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "b", got), regstatus::Success);
+    ASSERT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "good", got), regstatus::Success);
+    EXPECT_EQ(got, dword(7));
+    // Nothing unreadable is carried over, nor a value under an unreadable key.
+    EXPECT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "c", got), regstatus::FileNotFound);
+    const std::string written = *readWholeFile(file);
+    EXPECT_EQ(written, RegDocument::parse(written).serialize());
     auto aside = file;
     aside += ".damaged";
     EXPECT_EQ(readWholeFile(aside), torn);

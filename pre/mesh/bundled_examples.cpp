@@ -57,7 +57,9 @@ bool writeBundledExamples(const std::string &folder, std::ostream &errors)
     const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + '/';
     model::ModelData st;
     bool ok = true;
-    model::file::buildSquareModel(st, false);
+    // Held at its pin and on rollers along its base, as the meshed one: held at the pin alone the
+    // block could turn about it, and the solver refuses a model that can move without straining.
+    model::file::buildSquareModel(st, false, 1.0, true);
     ok &= write(st, dir + "square.pmxl", true, errors);
     model::file::buildSquareModel(st, false, 1.0, true);
     ok &= writeMeshed(st, dir + "square_mesh.pmxl", true, errors);

@@ -3,6 +3,8 @@
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "pre/mesh/mesh_session.h"
+#include "pre/mesh/testing/result_displacements.h"
+#include "pre/mesh/testing/solver_run.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,51 @@ TEST_P(BundledExampleSteps, GeneratorMakesTheStoredMesh)
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, BundledExampleSteps, ::testing::ValuesIn(kExampleSteps),
+                         kx::testing_support::CaseName{});
+
+struct ExampleFile
+{
+    const char *name;
+    const char *file;
+    int steps;
+};
+
+class BundledExampleFiles : public ::testing::TestWithParam<ExampleFile>
+{
+};
+
+// Every example a new user opens analyses as it comes: the one without a mesh once it is
+// generated and decided, as the windows do before 解析開始; each step converges.
+TEST_P(BundledExampleFiles, AnalysesEveryStep)
+{
+    kx::testing_support::TempDir dir;
+    std::ostringstream errors;
+    ASSERT_TRUE(writeBundledExamples(dir.path().string(), errors)) << errors.str();
+    std::string path = (dir.path() / GetParam().file).string();
+    model::ModelData st;
+    const auto opened = model::file::openModelFile(st, path, {});
+    ASSERT_TRUE(opened.ok) << opened.fullText();
+    ASSERT_EQ(st.StepCount, GetParam().steps);
+    if (st.elementCount == 0) {
+        ContactChainTable chains;
+        ASSERT_EQ(generateMesh(st, chains).end, WaitEnd::Done) << "生成 refused the example";
+        ASSERT_EQ(renumberMesh(st, 1, nullptr), WaitEnd::Done) << "決定 refused the example";
+        path = (dir.path() / "meshed.pmxl").string();
+        const model::file::WriteResult w = testing::writeNewModelFile(st, path);
+        ASSERT_TRUE(w.ok) << w.message;
+    }
+    kx::testing_support::TempDir work;
+    EXPECT_TRUE(testing::solveModelFile(path, work));
+    for (int step = 1; step <= GetParam().steps; ++step)
+        EXPECT_NE(
+            testing::meshStepStatus(work.file(std::string(testing::kWorkBase) + ".MSH"), step), 0)
+            << "step " << step << " not converged";
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, BundledExampleFiles,
+                         ::testing::Values(ExampleFile{"square", "square.pmxl", 1},
+                                           ExampleFile{"square_mesh", "square_mesh.pmxl", 1},
+                                           ExampleFile{"excavation", "excavation.pmxl", 2}),
                          kx::testing_support::CaseName{});
 
 } // namespace

@@ -75,8 +75,9 @@ int buildRegionFromVertices(model::ModelStore &store, const std::vector<PickedVe
     std::vector<bool> corners;
     for (const PickedVertex &v : vertices)
         corners.push_back(v.corner);
+    // The region keeps the picking order; picked clockwise it turns −1, as a click or a band does.
     RecognitionReport report;
-    const int r = appendRegion(s, entries, report, corners);
+    const int r = appendRegion(s, entries, report, corners, RegionWinding::AsChained);
     if (r < 0 || r != s.regionCount - 1)
         return refuse(report.skipped.empty() ? VertexRegionError::NotClosed
                       : report.skipped[0] == SkippedArea::SideTooLong

@@ -43,6 +43,7 @@ struct VertexCase
     std::function<std::vector<PickedVertex>()> vertices;
     VertexRegionError error;
     std::vector<int> sides; // side lengths of the new region when made
+    int turning = 1;        // its turning flag: -1 when picked clockwise
 };
 std::ostream &operator<<(std::ostream &o, const VertexCase &c)
 {
@@ -63,7 +64,8 @@ const VertexCase kCases[] = {
          return corners({{0, 0}, {0, 10}, {20, 10}, {20, 0}});
      },
      VertexRegionError::None,
-     {1, 1, 1, 1}},
+     {1, 1, 1, 1},
+     -1},
     {"on an existing square with a vertex on its base",
      [](model::ModelData &s) { square(s); },
      [] {
@@ -154,7 +156,7 @@ TEST_P(VertexRegion, IsBuiltWholeOrNotAtAll)
     const model::fukur &reg = s.RegionTable[r];
     std::vector<int> sides(reg.loopLength.begin(), reg.loopLength.end());
     EXPECT_EQ(sides, c.sides);
-    EXPECT_EQ(reg.turningSense, 1);
+    EXPECT_EQ(reg.turningSense, c.turning);
     EXPECT_EQ(reg.materialNumber, 1);
     ASSERT_EQ(notices.size(), 1u) << "one build, one change notice";
     EXPECT_TRUE(notices[0].contains(model::ChangeKind::Regions));
@@ -163,6 +165,33 @@ TEST_P(VertexRegion, IsBuiltWholeOrNotAtAll)
 
 INSTANTIATE_TEST_SUITE_P(Cases, VertexRegion, ::testing::ValuesIn(kCases),
                          kx::testing_support::CaseName{});
+
+// Sides run in the order the corners were picked, each segment as it was drawn from one pick to
+// the next, whichever way round the picks went.
+TEST(VertexRegionOrder, SidesFollowThePicking)
+{
+    for (const bool clockwise : {true, false}) {
+        auto owned = std::make_unique<model::ModelStore>();
+        model::ModelStore &store = *owned;
+        store.fileAccess().materialCount = 1;
+        const auto picked = clockwise ? corners({{0, 0}, {0, 10}, {20, 10}, {20, 0}})
+                                      : corners({{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+        VertexRegionError error;
+        ASSERT_EQ(buildRegionFromVertices(store, picked, kTol, error), 0) << int(error);
+        const model::ModelData &s = store.data();
+        const model::fukur &reg = s.RegionTable[0];
+        for (int side = 0; side < 4; ++side) {
+            ASSERT_EQ(reg.loopLength[side], 1) << side;
+            const int e = reg.loops[side][0];
+            ASSERT_GT(e, 0) << "side " << side << " runs against its segment";
+            const model::FPoint from =
+                s.KeyPointTable[s.SegmentTable[e - 1].startKeyPoint - 1].point();
+            EXPECT_EQ(from.x, picked[std::size_t(side)].p.x) << side;
+            EXPECT_EQ(from.y, picked[std::size_t(side)].p.y) << side;
+        }
+        EXPECT_EQ(reg.turningSense, clockwise ? -1 : 1);
+    }
+}
 
 TEST(VertexRegionNeighbours, ASplitSideStaysWholeInTheNeighbouringRegion)
 {

@@ -755,6 +755,25 @@ TEST_P(PlacedLayers, SettleAsTheConfinedColumn)
     }
 }
 
+// A first step with the release flag and a boundary list (its reference step written as 1) has
+// no earlier step to release: it solves as without the list, its placed row still weighing.
+TEST(ExcavationRun, FirstStepWithABoundaryListReleasesNothing)
+{
+    const BuilderStep plain = Column::step(3, 100.0f);
+    ASSERT_EQ(plain.releaseFlag, 1);
+    ASSERT_EQ(plain.referenceStep, 1.0f);
+    BuilderStep listed = plain;
+    listed.boundaryNodes = {1, 2, 3, 4, 5};
+    TempDir dir;
+    ASSERT_TRUE(writeInput(dir, {listed}));
+    const Outcome o = runSolver(dir);
+    ASSERT_EQ(o.outcome, RunOutcome::Solved) << o.console;
+    EXPECT_TRUE(o.errors.empty()) << o.console;
+    const int npoin = Column::npoin(3);
+    expectScaled(displacements(readFileBytes(dir.file(workFile(".RST"))), 1, npoin),
+                 displacements(solve({plain}), 1, npoin), 1.0, kSameTol, "first step");
+}
+
 TEST(ExcavationRun, RunRestartedAfterAStageWritesTheSameResultFile)
 {
     const Hole h;

@@ -13,6 +13,10 @@ namespace kx::solver::protocol {
 inline constexpr std::string_view StartToken = "Q2S";
 // The solver's iteration log, beside its work files; the controllers keep it after the run.
 inline constexpr std::string_view IterationLogName = "iter_inf.txt";
+// Written beside the work files before error 109 is sent when the stiffness vanished at a
+// freedom: one line "NODE DIRECTION" (1 x, 2 y, 3 rotation), so that the controller can say where
+// the model is not held enough. Absent when nothing holds the model at all.
+inline constexpr std::string_view MechanismFileExtension = ".PIV";
 
 // Window messages (WM_USER + 1200 ... WM_USER + 1212) and the commands the solver sends.
 inline constexpr uint32_t WmUser = 0x400;

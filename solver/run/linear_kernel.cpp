@@ -1,6 +1,7 @@
 // The program's kernel: the element, assembly, solution and stress-update routines over the
 // run's files, and the carry-over and excavation loads of later construction steps.
 
+#include "platform/files/file_calls.h"
 #include "platform/formats/little_endian.h"
 #include "solver/equations/assembly.h"
 #include "solver/equations/equation_numbering.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace kx::solver {
@@ -27,6 +30,22 @@ namespace {
 
 namespace R = io::result_layout;
 
+// Leaves the node and direction of equation `equation` for the controller's words on error 109.
+void leaveMechanismPlace(const StepState &s, int equation)
+{
+    if (!s.files || equation < 1)
+        return;
+    for (int n = 1; n <= s.model.npoin; ++n)
+        for (int f = 1; f <= s.model.dof.rows(); ++f)
+            if (s.model.dof(f, n) == equation) {
+                const std::string line = std::to_string(n) + " " + std::to_string(f) + "\n";
+                (void)platform::writeWholeFile(
+                    s.files->path(std::string(protocol::MechanismFileExtension)),
+                    std::as_bytes(std::span(line.data(), line.size())), 0600);
+                return;
+            }
+}
+
 // Turns a routine's status into the end of the run.
 void check(const SolverStatus &status, StepState &s)
 {
@@ -34,6 +53,8 @@ void check(const SolverStatus &status, StepState &s)
         return;
     if (status.code == err::StoppedByController)
         throw RunEnd(0, "stopped by the controller");
+    if (status.code == err::NoSupport)
+        leaveMechanismPlace(s, status.where);
     throw RunEnd(static_cast<int16_t>(status.code), status.detail);
 }
 

@@ -497,14 +497,10 @@ private:
 // The first record of each element in the reference step's excavation file, written for this
 // step. Only what touches the boundary releases anything: a step without a boundary (one that
 // only places ground) needs neither the reference step nor its excavation file.
-std::vector<int32_t> referenceRecords(StepState &s, const std::vector<int> &boundary,
-                                      bool ratioValid)
+std::vector<int32_t> referenceRecords(StepState &s, const std::vector<int> &boundary)
 {
     if (boundary.empty())
         return {};
-    if (!ratioValid)
-        throw RunEnd(perr::Unexpected,
-                     "negative release ratio " + std::to_string(s.input.releaseRatio) + " %");
     const int32_t reference = s.step.referenceStep();
     if (reference < 1 || reference >= s.step.nstep())
         throw RunEnd(perr::InlodExcavation,
@@ -600,8 +596,18 @@ void addExcavationLoads(StepState &s)
     double factor = 0.0;
     const bool ratioValid = releaseFactor(s.input.releaseRatio, factor);
     std::vector<char> flagged(static_cast<std::size_t>(s.model.npoin) + 1, 0);
-    const std::vector<int> boundary = readBoundaryNodes(s, flagged);
-    const ExcavationRecords records(s, referenceRecords(s, boundary, ratioValid));
+    std::vector<int> boundary = readBoundaryNodes(s, flagged);
+    if (!boundary.empty() && !ratioValid)
+        throw RunEnd(perr::Unexpected,
+                     "negative release ratio " + std::to_string(s.input.releaseRatio) + " %");
+    // The first step has no earlier one whose stresses its boundary could release: the list is
+    // read (a damaged one still ends the run) and nothing is released; placed ground still
+    // weighs.
+    if (s.step.nstep() == 1) {
+        boundary.clear();
+        std::fill(flagged.begin(), flagged.end(), 0);
+    }
+    const ExcavationRecords records(s, referenceRecords(s, boundary));
     addContinuumLoads(s, boundary, records, factor);
     addMemberLoads(s, flagged, records, factor);
 }
