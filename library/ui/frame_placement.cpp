@@ -1,6 +1,7 @@
 #include "library/ui/frame_placement.h"
 
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QWidget>
 
@@ -52,6 +53,20 @@ void saveFramePlacement(const QWidget *w, const BinarySetting &placement)
     p.bottom = r.bottom() + 1;
     p.showCmd = w->isMaximized() ? showcmd::Maximized : showcmd::Normal;
     placement.profile().WriteWindowPlacement(placement.name(), p, w->isVisible());
+}
+
+void restoreBarState(QMainWindow *w, const BinarySetting &state)
+{
+    if (auto bytes = state.value())
+        w->restoreState(
+            QByteArray(reinterpret_cast<const char *>(bytes->data()), qsizetype(bytes->size())));
+}
+
+void saveBarState(const QMainWindow *w, const BinarySetting &state)
+{
+    const QByteArray bytes = w->saveState();
+    state.setValue(std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                            std::size_t(bytes.size())));
 }
 
 } // namespace kx::ui

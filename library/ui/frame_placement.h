@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 
+class QMainWindow;
 class QWidget;
 
 namespace kx::ui {
@@ -25,5 +26,11 @@ enum class RestoredAs { Normal, Maximised, Hidden };
 RestoredAs restoreFramePlacement(QWidget *w, const BinarySetting &placement, QSize fallback);
 // Writes `w`'s normal rectangle and whether it is maximised to the setting `placement`.
 void saveFramePlacement(const QWidget *w, const BinarySetting &placement);
+
+// The frame's bars (where its tool bars are docked, which are shown) kept in the setting `state`
+// ("CtrlBar State"): restored at start when stored, saved at close by the caller unless the frame
+// is minimised.
+void restoreBarState(QMainWindow *w, const BinarySetting &state);
+void saveBarState(const QMainWindow *w, const BinarySetting &state);
 
 } // namespace kx::ui

@@ -432,6 +432,13 @@ void dumpLoadExtract(std::ostream &o, const Bytes &b)
             o << ' ' << num(in.f32());
         o << '\n';
     }
+    // How each distributed load is drawn (0 straight, 1 by the spline), when written.
+    if (c3 > 0 && in.remaining() >= std::size_t(2 * c3)) {
+        o << "  drawn";
+        for (int i = 0; i < c3; ++i)
+            o << ' ' << in.i16();
+        o << '\n';
+    }
 }
 
 struct Node

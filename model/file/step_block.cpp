@@ -59,17 +59,6 @@ float DatValues::real()
     return v;
 }
 
-void DatValues::skipReals(long n)
-{
-    if (!m_text && !m_trace) {
-        requireValues(n, 4, "reals");
-        m_reader.skip(std::size_t(n) * 4);
-        return;
-    }
-    for (long i = 0; i < n; ++i)
-        f32();
-}
-
 void DatValues::requireValues(long count, std::size_t bytesEach, const char *what)
 {
     if (count < 0)

@@ -36,7 +36,6 @@ public:
     std::int16_t i16();
     std::uint16_t u16();
     float f32();
-    void skipReals(long n);
     // Refuses `count` values of `bytesEach` bytes that the binary data cannot hold (text: none).
     void requireValues(long count, std::size_t bytesEach, const char *what);
     [[noreturn]] void fail(const std::string &why) const { m_reader.fail(why); }

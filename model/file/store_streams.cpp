@@ -136,18 +136,27 @@ Bytes buildFlags(const std::vector<std::uint16_t> &flags)
     return w.take();
 }
 
+// The step's loads as `Post` draws them: the solver input's tables, except that a piece drawn
+// through its value points replaces its segment record by a distributed-load record. When there
+// are such pieces, one i16 per distributed-load record follows: 0 drawn straight between its
+// points, 1 by the spline through them (what a reader without it takes for every record).
 Bytes encodeLoadExtract(const loads::SolverLoads &x)
 {
+    std::vector<bool> drawn(x.stepSegments.size(), false);
+    for (const loads::DrawnPiece &d : x.drawnPieces)
+        drawn[d.segmentRecord] = true;
     ByteWriter w;
     w.i16(std::int16_t(x.points.size()));
-    w.i16(std::int16_t(x.stepSegments.size()));
-    w.i16(std::int16_t(x.arbitrary.size()));
+    w.i16(std::int16_t(x.stepSegments.size() - x.drawnPieces.size()));
+    w.i16(std::int16_t(x.arbitrary.size() + x.drawnPieces.size()));
     for (const PointLoadRecord &p : x.points) {
         w.u16(std::uint16_t(p.keyPoint));
         w.f32(p.fx);
         w.f32(p.fy);
     }
     for (std::size_t i = 0; i < x.stepSegments.size(); ++i) {
+        if (drawn[i])
+            continue;
         const SegmentLoadRecord &r = x.stepSegments[i];
         w.u16(std::uint16_t(x.segments[i].segment));
         w.f32(r.v1Start);
@@ -157,7 +166,7 @@ Bytes encodeLoadExtract(const loads::SolverLoads &x)
         w.f32(r.extra1);
         w.f32(r.extra2);
     }
-    for (const ArbitraryLoadRecord &a : x.arbitrary) {
+    auto distributed = [&w](const ArbitraryLoadRecord &a) {
         int n = std::clamp<int>(a.pointCount, 0, kArbitraryLoadPoints);
         w.u16(std::uint16_t(a.segment));
         w.u16(std::uint16_t(n));
@@ -167,6 +176,16 @@ Bytes encodeLoadExtract(const loads::SolverLoads &x)
             w.f32(a.value1[j]);
             w.f32(a.value2[j]);
         }
+    };
+    for (const ArbitraryLoadRecord &a : x.arbitrary)
+        distributed(a);
+    for (const loads::DrawnPiece &d : x.drawnPieces)
+        distributed(d.points);
+    if (!x.drawnPieces.empty()) {
+        for (std::size_t i = 0; i < x.arbitrary.size(); ++i)
+            w.i16(1);
+        for (const loads::DrawnPiece &d : x.drawnPieces)
+            w.i16(d.linear ? 0 : 1);
     }
     return w.take();
 }

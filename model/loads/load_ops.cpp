@@ -422,8 +422,39 @@ int writePointLoad(const model::ModelData &st, SolverLoads &out, const C2DQLoad 
     return 1;
 }
 
+// The extract's distributed-load record of a piece with value points inside its segment (see
+// DrawnPiece): each point where it lies on the segment, its normal as value 1 and its shear as
+// value 2, as a load entered locally gives them.
+void drawPiece(const model::ModelData &st, SolverLoads &out, const C2DQLoad &piece, double factor)
+{
+    const int seg = piece.objects.front().index;
+    const model::segment &g = st.SegmentTable[seg];
+    const int n = int(piece.values.size());
+    if (n <= 2 || g.isCurve() || n > kArbitraryLoadPoints ||
+        std::ssize(out.arbitrary) + std::ssize(out.drawnPieces) >= st.M_x())
+        return;
+    const bool reversed = (g.flags & model::segflag::Reversed) != 0;
+    const model::CKeyPoint &a = st.KeyPointTable[g.startKeyPoint - 1];
+    const model::CKeyPoint &b = st.KeyPointTable[g.endKeyPoint - 1];
+    DrawnPiece &d = out.drawnPieces.emplace_back();
+    d.segmentRecord = out.segments.size() - 1;
+    d.linear = interpolation(piece) != 1;
+    model::ArbitraryLoadRecord &r = d.points;
+    r.segment = static_cast<std::int16_t>(seg + 1);
+    r.pointCount = static_cast<std::int16_t>(n);
+    for (int j = 0; j < n; ++j) {
+        const C2DQLoadValue &v = piece.values[std::size_t(j)];
+        const double t = std::clamp(v.position, 0.0, 1.0);
+        const auto [normal, shear] = componentsAt(st, piece, seg, v, t, factor);
+        r.x[std::size_t(j)] = static_cast<float>(a.x + (b.x - a.x) * t);
+        r.y[std::size_t(j)] = static_cast<float>(a.y + (b.y - a.y) * t);
+        r.value1[std::size_t(j)] = static_cast<float>(normal);
+        r.value2[std::size_t(j)] = static_cast<float>(reversed ? shear : -shear);
+    }
+}
+
 int writeOneSegmentLoad(const model::ModelData &st, SolverLoads &out, const C2DQLoad &l,
-                        double factor)
+                        double factor, const C2DQLoad &drawn)
 {
     if (std::ssize(out.segments) >= st.M_1())
         return 0;
@@ -452,6 +483,7 @@ int writeOneSegmentLoad(const model::ModelData &st, SolverLoads &out, const C2DQ
         p.extra1 = static_cast<float>(-1.5707964897155762 - incl);
         p.extra2 = static_cast<float>(-3.1415929794311523 - incl);
     }
+    drawPiece(st, out, drawn, factor);
     return 1;
 }
 
@@ -481,11 +513,14 @@ SolverLoads splitLoads(const model::ModelData &st)
             ok = writePointLoad(st, out, l, factor);
             break;
         default:
-            if (l.objects.size() == 1)
-                ok = writeOneSegmentLoad(st, out, l, factor);
-            else
+            if (l.objects.size() == 1) {
+                // The record takes the load's own ends; the drawing its points from the
+                // segment's start key point.
+                const std::vector<C2DQLoad> pieces = SplitLoadPerSegment(st, l);
+                ok = writeOneSegmentLoad(st, out, l, factor, pieces.empty() ? l : pieces.front());
+            } else
                 for (const C2DQLoad &piece : SplitLoadPerSegment(st, l))
-                    if (!(ok = writeOneSegmentLoad(st, out, piece, factor)))
+                    if (!(ok = writeOneSegmentLoad(st, out, piece, factor, piece)))
                         break;
             break;
         }

@@ -84,12 +84,25 @@ std::string checkLoadsForSolverInput(const model::ModelData &store);
 // piecesWithInnerPoints); beside each segment record, at the same index, the values as entered
 // and the display directions of the step's load extract. Written into the solver input, the
 // step's "Load.EXT" and the mesh export; the store never holds them.
+//
+// A piece with value points inside a straight segment is drawn through those points: the step's
+// load extract carries it as a distributed-load record (`drawnPieces`) in place of its segment
+// record, with its values turned into the segment's frame as a load entered locally; the solver
+// input keeps the segment record. An arc, more than kArbitraryLoadPoints points or a full
+// distributed-load table (M_x) keep the segment record in the extract too.
+struct DrawnPiece
+{
+    std::size_t segmentRecord = 0; // index into `segments` and `stepSegments`
+    model::ArbitraryLoadRecord points;
+    bool linear = true; // straight between the points, else the spline through them
+};
 struct SolverLoads
 {
     std::vector<model::PointLoadRecord> points;
     std::vector<model::SegmentLoadRecord> segments;
     std::vector<model::SegmentLoadRecord> stepSegments; // as entered, beside `segments`
     std::vector<model::ArbitraryLoadRecord> arbitrary;
+    std::vector<DrawnPiece> drawnPieces; // the extract's only
     std::string refusal; // checkLoadsForSolverInput's message; then nothing is split
 };
 SolverLoads splitLoads(const model::ModelData &store);

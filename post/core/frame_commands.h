@@ -58,6 +58,13 @@ inline constexpr int Mail = 529;
 inline constexpr int StressMode = 534;
 inline constexpr int StrainMode = 535;
 inline constexpr int FirstRecent = 4500; // 4500 to 4503
+// The help commands: there is no help file, each opens the support site (F1 the first, Shift+F1
+// the context help), silently when none is set.
+inline constexpr int SupportSite = 57666;
+inline constexpr int UsingHelp = 57668;
+inline constexpr int ContextHelp = 57669;
+inline constexpr int Help = 57670;
+inline constexpr int DefaultHelp = 57671;
 // The step shown: the previous and next analysed step, or one chosen from the list.
 inline constexpr int PreviousStep = 5390;
 inline constexpr int NextStep = 5391;

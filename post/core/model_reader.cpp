@@ -65,8 +65,8 @@ DistributedLoad distributedLoad(const dat::ArbitraryLoadHead &head,
     return d;
 }
 
-// "Load.EXT" holds the three load tables in the model part's order, a segment load with two
-// more (unused) values.
+// "Load.EXT" holds the three load tables in the model part's order, a segment load with its two
+// display directions, and, when written, how each distributed load is drawn (0 straight).
 void readLoadTables(model::file::DatValues &src, PostModel &m)
 {
     const int points = src.i16(), segs = src.i16(), dist = src.i16();
@@ -84,7 +84,8 @@ void readLoadTables(model::file::DatValues &src, PostModel &m)
         dat::SegmentValueRecord r;
         visit(src, r);
         s = segmentValue(r);
-        src.skipReals(2);
+        s.extra[0] = src.f32();
+        s.extra[1] = src.f32();
     }
     m.distributedLoads.assign(std::size_t(dist), {});
     for (DistributedLoad &d : m.distributedLoads) {
@@ -96,6 +97,9 @@ void readLoadTables(model::file::DatValues &src, PostModel &m)
             visit(src, p);
         d = distributedLoad(head, points);
     }
+    if (src.size() - src.pos() >= 2 * m.distributedLoads.size())
+        for (DistributedLoad &d : m.distributedLoads)
+            d.straight = src.i16() == 0;
 }
 
 // "Step_<s>/Load.EXT" of a compound file replaces the loads of the solver input.

@@ -5,6 +5,7 @@
 #include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
 #include "library/utilities/path_utils.h"
+#include "model/file/model_version.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/input_error.h"
 #include "post/core/frame_commands.h"
@@ -24,6 +25,11 @@ bool ModelSession::open(const std::string &path)
     // A FIFO or a device is refused before anything is opened, read or listed as recent.
     if (const std::string refusal = notAFileMessage(path); !refusal.empty()) {
         host().messageBox(refusal, messageText(poststr::AppTitle), mb::Ok | mb::IconHand);
+        return false;
+    }
+    // A file known to be no model before anything is read leaves the open model as it is.
+    if (model::file::isNoModelFile(path)) {
+        host().messageBox(model::file::notAModelText(path), messageText(poststr::AppTitle), mb::Ok);
         return false;
     }
     m_path = GetFullPath(path);

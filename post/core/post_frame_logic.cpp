@@ -148,6 +148,18 @@ std::array<std::string, 8> statusPaneTexts(const PostModel &m, poststr::Id activ
     return out;
 }
 
+std::array<std::string, 8> noModelStatusPaneTexts(poststr::Id activeTextId)
+{
+    PostModel none;
+    none.analysisType = 1;
+    none.analysisKind = -1;
+    none.nonlinear = 0;
+    none.constructionFlags = 0;
+    none.elementCount = none.nodeCount = 0;
+    none.releaseSwitch = 0;
+    return statusPaneTexts(none, activeTextId);
+}
+
 std::string postTempFolder()
 {
     std::string folder = PreProcessorSettings().TmpDir.value();

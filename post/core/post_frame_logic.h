@@ -41,6 +41,9 @@ std::string withoutMnemonic(const std::string &text);
 // The eight panes of the model status bar for the loaded model; `activeTextId` is the active
 // result window's status text id (0 for none).
 std::array<std::string, 8> statusPaneTexts(const PostModel &model, poststr::Id activeTextId);
+// The panes without a model: an elastic analysis in plane strain of no elements and no nodes, the
+// analysis the frame starts with.
+std::array<std::string, 8> noModelStatusPaneTexts(poststr::Id activeTextId);
 
 // Folder of the temporary files: the pre-processor's "TmpDir", else TMP, else TEMP, else the
 // system's temporary folder (TMPDIR, else /tmp); "." only when there is none.

@@ -105,7 +105,7 @@ struct SegmentValue // surface restraint, segment load: stored with the 2nd and 
 {
     std::int16_t number = 0;
     std::array<float, 4> v{};
-    std::array<float, 2> extra{}; // segment loads: set to 0
+    std::array<float, 2> extra{}; // segment loads: the display directions (0: across, along)
 };
 
 struct DistributedLoad
@@ -113,6 +113,7 @@ struct DistributedLoad
     std::int16_t segment = 0;
     std::int16_t pointCount = 0;
     std::array<std::array<float, kArbitraryLoadPoints>, 4> values{};
+    bool straight = false; // straight between its points, else the spline through them
 };
 
 struct MemberChain

@@ -40,7 +40,8 @@ public:
 
     // The frame.
     BinarySetting WindowPlacement{this, "WindowPlacement"};
-    BinarySetting TotalViewWndPlace{this, "TotalViewWndPlace"};              // the overview window
+    BinarySetting TotalViewWndPlace{this, "TotalViewWndPlace"}; // the overview window
+    BinarySetting CtrlBarState{this, "CtrlBar State"}; // the tool bar where it was docked, shown
     BoolSetting TrueUpZoomRate{this, "PostProcesser\\TrueUpZoomRate", true}; // linked views
     // The pick tolerance in pixels, kept as text.
     StringSetting Sensitive{this, "PostProcesser\\Sensitive", "8"};

@@ -124,9 +124,10 @@ double largestLoad(const PostModel &m)
     return l;
 }
 
-// Values of a distributed load at the relative positions t (0..1) of travel: a spline over
-// the points' positions along the dominant axis of a straight segment (points at one position
-// merged first); on an arc the first two points' values, straight over the swept angle.
+// Values of a distributed load at the relative positions t (0..1) of travel: a spline (or, for a
+// load drawn straight, straight lines) over the points' positions along the dominant axis of a
+// straight segment (points at one position merged first); on an arc the first two points'
+// values, straight over the swept angle.
 std::vector<std::array<double, 2>> distributedValues(const PostModel &m, const DistributedLoad &d,
                                                      int s, bool reversed,
                                                      const std::vector<Station> &stations)
@@ -193,7 +194,7 @@ std::vector<std::array<double, 2>> distributedValues(const PostModel &m, const D
                 return v[i - 1] + (v[i] - v[i - 1]) * (t - keys[i - 1]) / (keys[i] - keys[i - 1]);
         return double(v.back());
     };
-    const bool spline = keys.size() >= 2;
+    const bool spline = !d.straight && keys.size() >= 2;
     const SplineCoefficients s1 = spline ? makeSpline(keys, v1) : SplineCoefficients{};
     const SplineCoefficients s2 = spline ? makeSpline(keys, v2) : SplineCoefficients{};
     for (std::size_t i = 0; i < stations.size(); ++i) {

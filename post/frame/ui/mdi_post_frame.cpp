@@ -29,7 +29,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMdiArea>
@@ -118,6 +117,7 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory)
     buildMenus();
     buildToolBar();
     buildStatusBars();
+    kx::ui::restoreBarState(this, s.CtrlBarState);
 
     connect(mdiArea(), &QMdiArea::subWindowActivated, this, &CMDIPostFrame::onSubWindowActivated);
     // At start the deformation window is open and the other seven are icons.
@@ -148,8 +148,14 @@ CMDIPostFrame::~CMDIPostFrame()
 void CMDIPostFrame::writeSettings()
 {
     const PostProcessorSettings s;
-    if (!isMinimized())
+    if (!isMinimized()) {
         kx::ui::saveFramePlacement(this, s.WindowPlacement);
+        // The bar state holds the tool bar; the two status bars are kept beside it, as the
+        // pre-processor keeps them.
+        kx::ui::saveBarState(this, s.CtrlBarState);
+        s.StatusBar.setValue(!m_promptBar->isHidden());
+        s.StatusBar2.setValue(!m_modelBar->isHidden());
+    }
     kx::ui::saveFramePlacement(overview(), s.TotalViewWndPlace);
     s.MDIMaximized.setValue(m_wnds->activeMaximized());
     s.TrueUpZoomRate.setValue(m_views->linked());
@@ -320,12 +326,10 @@ void CMDIPostFrame::UpdateStatusBar()
     if (IsModalScreenActive() || !m_modelBar)
         return;
     CPostWnd *w = GetActiveResultWnd();
-    if (!m_doc.isLoaded()) {
-        for (int i = 0; i < m_modelBar->paneCount(); ++i)
-            m_modelBar->setPaneText(i, {});
-        return;
-    }
-    const auto texts = statusPaneTexts(m_doc.model(), w ? w->GetStatusTextId() : poststr::Empty);
+    const poststr::Id active = w ? w->GetStatusTextId() : poststr::Empty;
+    // Without a model (at start and after Close) the panes tell what the frame starts with.
+    const auto texts =
+        m_doc.isLoaded() ? statusPaneTexts(m_doc.model(), active) : noModelStatusPaneTexts(active);
     for (int i = 0; i < 8 && i < m_modelBar->paneCount(); ++i)
         m_modelBar->setPaneText(i, QString::fromStdString(texts[std::size_t(i)]));
 }

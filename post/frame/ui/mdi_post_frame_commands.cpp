@@ -2,6 +2,8 @@
 // and status bars, the routing of a command to its owner, and the frame's own commands.
 #include "post/frame/ui/mdi_post_frame.h"
 
+#include "library/host/host.h"
+#include "library/layout/ui/text_font_dialog.h"
 #include "library/strings/string_table.h"
 #include "library/ui/command_action.h"
 #include "library/ui/hp_link.h"
@@ -20,7 +22,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -42,15 +43,17 @@ using kx::ui::resourceText;
 
 namespace {
 
-// Commands 442 and 443: true when the user chose a font for the numbers or the scales.
+// Commands 442 and 443: true when the user chose a font and its colour for the numbers or the
+// scales (the page layout's font dialog, started from the current ones).
 bool chooseFont(QWidget *parent, PostDocument &doc, bool numeric)
 {
-    bool ok = false;
-    const QFont chosen =
-        QFontDialog::getFont(&ok, numeric ? doc.numericFont() : doc.scaleFont(), parent);
-    if (ok)
-        doc.setFont(numeric, chosen);
-    return ok;
+    kx::layout::ui::TextFontDialog dlg(numeric ? doc.numericFont() : doc.scaleFont(),
+                                       numeric ? doc.numericTextColour() : doc.scaleTextColour(),
+                                       parent);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    doc.setFont(numeric, dlg.chosenFont(), dlg.chosenColour());
+    return true;
 }
 
 void showAbout(QWidget *parent)
@@ -228,6 +231,14 @@ void CMDIPostFrame::runWindowCommand(const FrameCommand &c)
     case cmd::About:
         showAbout(this);
         break;
+    case cmd::SupportSite:
+    case cmd::UsingHelp:
+    case cmd::ContextHelp:
+    case cmd::Help:
+    case cmd::DefaultHelp:
+        if (const std::string site = supportSiteAddress(); !site.empty())
+            kx::host().openUrl(site);
+        break;
     default:
         break;
     }
@@ -270,13 +281,20 @@ void CMDIPostFrame::buildMenus()
         if (m.name == "windowMenu")
             m_windowMenu = menu;
     };
-    // The recent files go before Exit, after its separator.
+    // The recent files go before Exit between two separators; without any, one separator
+    // stays (the held menu drops doubled ones).
     b.beforeItem = [this](QMenu *menu, int id) {
-        if (id == cmd::Exit)
-            for (int slot = 0; slot < int(std::tuple_size_v<RecentFiles>); ++slot)
-                menu->addAction(action(cmd::FirstRecent + slot));
+        if (id != cmd::Exit)
+            return;
+        for (int slot = 0; slot < int(std::tuple_size_v<RecentFiles>); ++slot)
+            menu->addAction(action(cmd::FirstRecent + slot));
+        menu->addSeparator();
     };
     b.build(menuBar(), resourceText(":/post/post_menus.txt"));
+    // The context help has its key but no item, as in the pre-processor.
+    action(cmd::ContextHelp)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    action(cmd::ContextHelp)
+        ->setStatusTip(kx::ui::text(poststr::ContextHelpPrompt).section('\n', 0, 0));
     if (m_windowMenu) {
         m_windowMenu
             ->addAction(kx::ui::text(poststr::CascadeMenu), this,

@@ -71,17 +71,24 @@ WindowFacts CComponentWnd::commandFacts() const
     return f;
 }
 
-std::vector<std::pair<int, QString>> CComponentWnd::componentMenuTexts() const
+std::vector<std::pair<int, QString>> CComponentWnd::menuTexts() const
 {
-    std::vector<std::pair<int, QString>> out;
-    for (const auto &[id, text] : menuTexts())
-        if (IsComponentCommand(id))
-            out.emplace_back(id, text);
-    // The seventh component: the Mises stress or the largest shear strain.
+    std::vector<std::pair<int, QString>> out = CPostWnd::menuTexts();
+    // The seventh component: the Mises stress or the largest shear strain, in either analysis.
     const bool strain = model().mode == ResultMode::Strain;
     for (auto &[id, text] : out)
         if (id == cmd::MisesComponent)
             text = kx::ui::text(strain ? poststr::ComponentGammaMax : poststr::ComponentMises);
+    return out;
+}
+
+std::vector<std::pair<int, QString>> CComponentWnd::componentMenuTexts() const
+{
+    // As the menu bar has them.
+    std::vector<std::pair<int, QString>> out;
+    for (const auto &[id, text] : menuTexts())
+        if (IsComponentCommand(id))
+            out.emplace_back(id, text);
     return out;
 }
 

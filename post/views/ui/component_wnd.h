@@ -38,8 +38,9 @@ public:
     // The components and the legend toggle.
     bool OnCommand(int id) override;
     WindowFacts commandFacts() const override;
+    std::vector<std::pair<int, QString>> menuTexts() const override;
     // The component popup of a right click: command id -> text.
-    virtual std::vector<std::pair<int, QString>> componentMenuTexts() const;
+    std::vector<std::pair<int, QString>> componentMenuTexts() const;
 
     const ComponentSettings &settings() const { return m_settings; }
     int component() const { return m_settings.current; }

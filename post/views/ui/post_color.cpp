@@ -70,9 +70,10 @@ bool CPostColor::IsElementVisible(const DrawTarget &t, int element) const
     return isSelectedElementVisible(t, element);
 }
 
-std::vector<std::pair<int, QString>> CPostColor::componentMenuTexts() const
+// An elasto-plastic analysis in stress mode shows the failure zone as its seventh component.
+std::vector<std::pair<int, QString>> CPostColor::menuTexts() const
 {
-    std::vector<std::pair<int, QString>> out = CComponentWnd::componentMenuTexts();
+    std::vector<std::pair<int, QString>> out = CComponentWnd::menuTexts();
     if (model().mode == ResultMode::Stress && model().signClass == 1)
         for (auto &[id, text] : out)
             if (id == cmd::MisesComponent)
@@ -118,9 +119,10 @@ void CPostColor::Draw(QPainter &p, PostViewTransform &v, int mode)
     if (showsFailureZone()) {
         p.setPen(QPen(QColor(255, 0, 0), 3));
         const YieldOutline o = buildYieldZoneOutline(m);
+        // Each chain smoothed: beyond 5 points a B-spline with the points as control points.
         for (const auto &chain : o.chains) {
             QPolygon line;
-            for (const WorldPoint &w : chain)
+            for (const WorldPoint &w : smoothCurvePoints(chain))
                 line << rp.toScreen(w.x, w.y);
             p.drawPolyline(line);
         }

@@ -21,7 +21,7 @@ public:
     int windowNumber() const override { return WndColor; }
     bool IsElementVisible(const DrawTarget &t, int element) const override;
     poststr::Id GetStatusTextId() const override;
-    std::vector<std::pair<int, QString>> componentMenuTexts() const override;
+    std::vector<std::pair<int, QString>> menuTexts() const override;
 
     // The schemes (the document's); the scheme dialog's OK applies a SchemeChoice, then
     // schemesChanged sets the scheme and its palette.

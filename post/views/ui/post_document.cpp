@@ -32,9 +32,10 @@ void PostDocument::selectAll()
     std::fill(m_gaussFlags.begin(), m_gaussFlags.end(), std::uint8_t(1));
 }
 
-void PostDocument::setFont(bool numeric, const QFont &font)
+void PostDocument::setFont(bool numeric, const QFont &font, const QColor &colour)
 {
     (numeric ? m_numericFont : m_scaleFont) = font;
+    (numeric ? m_numericTextColour : m_scaleTextColour) = colour;
 }
 
 } // namespace kx::post::ui

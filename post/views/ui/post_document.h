@@ -56,7 +56,8 @@ public:
     // colours.
     const QFont &numericFont() const { return m_numericFont; }
     const QFont &scaleFont() const { return m_scaleFont; }
-    void setFont(bool numeric, const QFont &font);
+    // The numeric or the scale font with the colour of its texts.
+    void setFont(bool numeric, const QFont &font, const QColor &colour);
     const QColor &numericTextColour() const { return m_numericTextColour; }
     const QColor &scaleTextColour() const { return m_scaleTextColour; }
 

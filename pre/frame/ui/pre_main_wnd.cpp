@@ -191,8 +191,7 @@ void CPreMainWnd::restorePlacement()
         kx::ui::RestoredAs::Maximised)
         setWindowState(Qt::WindowMaximized);
     kx::ui::restoreFramePlacement(m_overview, s.TotalViewWndPlace, m_overview->size());
-    if (auto state = s.CtrlBarState.value())
-        restoreState(QByteArray(reinterpret_cast<const char *>(state->data()), int(state->size())));
+    kx::ui::restoreBarState(this, s.CtrlBarState);
     m_toolBar->setVisible(s.ToolBar.value());
     m_promptBar->setVisible(s.StatusBar.value());
     m_modelBar->setVisible(s.StatusBar2.value());
@@ -225,11 +224,8 @@ void CPreMainWnd::SaveSettings()
     s.TrueUpZoomRate.setValue(m_zoom.trueUp);
     s.EnableOnGrid.setValue(m_enableOnGrid);
     s.IsVisibleSAMark.setValue(m_editor.showSupportMarks);
-    if (!isMinimized()) {
-        const QByteArray st = saveState();
-        s.CtrlBarState.setValue(
-            std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(st.constData()), st.size()));
-    }
+    if (!isMinimized())
+        kx::ui::saveBarState(this, s.CtrlBarState);
     for (CSubWnd *w : m_steps)
         w->SaveSettings();
 }
