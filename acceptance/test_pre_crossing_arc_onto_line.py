@@ -1,12 +1,17 @@
 #!/usr/bin/python3
 # A crossing arc whose ends land on a line outside the range joins that line: drawn by its chord
 # from (15, 0) to (5, 0) on the line (0, 0)-(10, 0)-(20, 0) and a centre below it, over the top
-# across the range line (10, 0)-(10, 12). The saved file holds the line cut at both ends: each end
-# joins both pieces of the line and a piece of the arc.
+# across the range line (10, 0)-(10, 12). The line is cut at both ends, so a band around the
+# left of the half disc in the region window recognises the region the line, the range line and
+# the arc close there: it is painted, and the saved file holds it with its three segments and
+# each end of the arc joining both pieces of the line and a piece of the arc.
+import re
+
 import kxaccept
 from kxaccept import check, wait_until
 
-RANGE = (-2.0, -6.0, 22.0, 14.0)  # the world range the window shows: x0, y0, x1, y1
+RANGE = (-2.0, -6.0, 22.0, 14.0)  # the world range both windows show: x0, y0, x1, y1
+NO_MATERIAL = b"\xdc\xdc\xdc"  # a region without a material
 
 
 def polyline(s, view, points):
@@ -32,10 +37,22 @@ def draw(s, pre, frame):
     s.screenshot("crossing-arc-onto-line")
 
 
+def regions(s, pre, frame):
+    view = kxaccept.StepView(s, pre, frame, "解析域(&S)", "解析域指定", RANGE)
+    s.menu(frame, "解析域(&R)", "ドラッグによる認識(&D)")
+    wait_until("the menu to close", lambda: not s._popup_item(frame, "ドラッグによる認識(&D)"))
+    s.drag(view.at(4, -1), view.at(10.6, 4))
+    inside = (*view.at(7, 1.5), 10, 10)
+    wait_until("the left of the half disc painted as a region",
+               lambda: s.pixels(inside)[2].count(NO_MATERIAL) > 20)
+    s.screenshot("crossing-arc-region")
+
+
 def scenario(s):
     pre = s.start("pre")
     frame = pre.window(role="frame")
     draw(s, pre, frame)
+    regions(s, pre, frame)
     saved = s.path("crossed.pmxl")
     s.save_model_as(pre, frame, saved)
     dump = kxaccept.run_tool("pmxldump", saved)
@@ -53,6 +70,11 @@ def scenario(s):
         at = [e for e in ends if k in e]
         # Both pieces of the line and one piece of the arc.
         check(len(at) == 3, f"the line is not cut at the arc's end ({x}, 0): it joins {at}")
+    loops = re.findall(r"region \d+: .* loops (\[.*)$", dump, re.M)
+    check(len(loops) == 1, f"not one region saved: {loops}")
+    sides = [len(l.split()) for l in re.findall(r"\[([^\]]*)\]", loops[0])]
+    # The line's piece (5, 0)-(10, 0), the range line's lower piece and the arc's left piece.
+    check(sum(sides) == 3, f"the region has sides of {sides} segments, not three in all")
     pre.check_running()
 
 
