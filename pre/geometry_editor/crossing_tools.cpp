@@ -13,6 +13,20 @@
 
 namespace kx::pre::draw {
 
+Take snapOrAddCrossingKeyPoint(model::ModelData &s, Selection &range, const DrawEnv &env,
+                               TakenPoint &p, SnapRecord &rec, bool exact, bool moveCursor,
+                               Refusal *refusal)
+{
+    const int before = s.segmentCount;
+    const Take t = SnapOrAddKeyPoint(s, env, p, rec, false, exact, moveCursor, refusal);
+    // The piece a cut appends stays in the range with the rest of its segment.
+    const auto &segs = range.segments;
+    if (t == Take::NewPlace && rec.segment != kNoIndex && s.segmentCount > before &&
+        std::find(segs.begin(), segs.end(), rec.segment) != segs.end())
+        range.segments.push_back(static_cast<int16_t>(s.segmentCount - 1));
+    return t;
+}
+
 Outcome crossingBoxCorners(model::ModelData &s, Selection &range, const DrawEnv &env,
                            model::FPoint a, model::FPoint b, std::array<int, 4> &corners)
 {
@@ -31,16 +45,11 @@ Outcome crossingBoxCorners(model::ModelData &s, Selection &range, const DrawEnv 
     for (int i = 0; i < 4; ++i) {
         TakenPoint p{at[i], model::worldToDevice(env.view, at[i]), false};
         SnapRecord rec;
-        const int before = s.segmentCount;
         Refusal refusal;
-        if (SnapOrAddKeyPoint(s, env, p, rec, false, false, false, &refusal) == Take::Refused)
+        if (snapOrAddCrossingKeyPoint(s, range, env, p, rec, false, false, &refusal) ==
+            Take::Refused)
             return Outcome::Refused(refusal); // shown by the point taking
         corners[i] = rec.keyPoint;
-        // The piece a cut appends stays in the range with the rest of its segment.
-        const auto &segs = range.segments;
-        if (rec.segment != kNoIndex && s.segmentCount > before &&
-            std::find(segs.begin(), segs.end(), rec.segment) != segs.end())
-            range.segments.push_back(static_cast<int16_t>(s.segmentCount - 1));
     }
     return Outcome::Done();
 }
@@ -268,36 +277,55 @@ bool crossingArcCircle(model::FPoint a, model::FPoint b, model::FPoint guide, mo
            radius > 0.0f && model::isStorableFloat(centre.x) && model::isStorableFloat(centre.y);
 }
 
-Outcome crossingArc(model::ModelData &s, Selection &range, model::FPoint a, model::FPoint b,
-                    model::FPoint guide, double tolerance)
+Outcome crossingArc(model::ModelData &s, Selection &range, const DrawEnv &env, model::FPoint a,
+                    model::FPoint b, model::FPoint guide,
+                    std::optional<model::DevicePoint> *cursorTo)
 {
     model::FPoint c;
     float r = 0.0f;
-    if (std::hypot(double(a.x) - b.x, double(a.y) - b.y) <= tolerance ||
+    if (std::hypot(double(a.x) - b.x, double(a.y) - b.y) <= env.tolerance() ||
         !crossingArcCircle(a, b, guide, c, r))
         return Outcome::Refused(kRefusedDegenerate);
-    return crossingArcAbout(s, range, c, r, a, b, tolerance);
+    return crossingArcAbout(s, range, env, c, a, b, false, cursorTo);
 }
 
-Outcome crossingArcAbout(model::ModelData &s, Selection &range, model::FPoint centre, float r,
-                         model::FPoint a, model::FPoint b, double tolerance, JoinedEnds joined)
+Outcome crossingArcAbout(model::ModelData &s, Selection &range, const DrawEnv &env,
+                         model::FPoint centre, model::FPoint first, model::FPoint second,
+                         bool reversed, std::optional<model::DevicePoint> *cursorTo)
 {
-    if (!model::isStorableFloat(centre.x) || !model::isStorableFloat(centre.y) ||
-        !model::isStorableFloat(r))
+    if (!model::isStorableFloat(centre.x) || !model::isStorableFloat(centre.y))
         return Outcome::Refused(kRefusedBadValue);
-    if (Outcome o = roomForCurves(s, 3, 2); !o.ok())
+    // The arc, and a cut under each end with its curve record.
+    if (Outcome o = roomForCurves(s, 2, 3); !o.ok())
         return o;
-    // Both ends on one key point: nothing to make, and nothing made yet.
-    const int ha = HitKeyPointWorld(s, a.x, a.y, tolerance);
-    if (ha != kNone && ha == HitKeyPointWorld(s, b.x, b.y, tolerance))
-        return Outcome::Refused(kRefusedDegenerate);
-    const int ka = keyPointAt(s, a, tolerance), kb = keyPointAt(s, b, tolerance);
-    if (ka == kb || (joined == JoinedEnds::Nothing && FindSegmentByEnds0(s, ka, kb) != kNone))
-        return Outcome::Refused(kRefusedDegenerate);
-    std::vector<int> arcs;
-    if (Outcome o = addArcBeside(s, centre, r, ka, kb, tolerance, arcs); !o.ok())
+    if (Outcome o = PointsAvoidLockedSegments(s, env.view, env.pickSize, {first, second}); !o.ok())
         return o;
-    const IntersectionResult res = crossWithRange(s, range, arcs, tolerance);
+    TakenPoint ends[2] = {{first, model::worldToDevice(env.view, first), false},
+                          {second, model::worldToDevice(env.view, second), false}};
+    SnapRecord recs[2];
+    {
+        // Both ends on one key point: nothing to make, and nothing made yet.
+        TakenPoint p0 = ends[0], p1 = ends[1];
+        const Take t0 = SnapClickPoint(s, env, p0, recs[0], false, false);
+        const Take t1 = SnapClickPoint(s, env, p1, recs[1], false, false);
+        if ((t0 == Take::Existing && t1 == Take::Existing &&
+             recs[0].keyPoint == recs[1].keyPoint) ||
+            model::distance(p0.world, p1.world) < env.tolerance())
+            return Outcome::Refused(kRefusedDegenerate);
+    }
+    Refusal refusal;
+    for (int i = 0; i < 2; ++i)
+        if (snapOrAddCrossingKeyPoint(s, range, env, ends[i], recs[i], false, i == 1, &refusal) ==
+            Take::Refused)
+            return Outcome::Refused(refusal);
+    const int a = recs[reversed ? 1 : 0].keyPoint, b = recs[reversed ? 0 : 1].keyPoint;
+    if (a == b || FindSegmentByEnds0(s, a, b) != kNone)
+        return Outcome::Refused(kRefusedDegenerate);
+    if (Outcome o = AddArcSegment(s, centre.x, centre.y, a, b); !o.ok())
+        return o;
+    if (cursorTo && ends[1].moveCursor)
+        *cursorTo = ends[1].device;
+    const IntersectionResult res = crossWithRange(s, range, {s.segmentCount - 1}, env.tolerance());
     range.clear();
     return res.outcome;
 }

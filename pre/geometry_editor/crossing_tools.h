@@ -2,6 +2,7 @@
 // Figures drawn across the range: their sides and the range's segments are cut where they meet.
 
 #include <array>
+#include <optional>
 
 #include "model/model_data.h"
 #include "pre/core/editor_state.h"
@@ -9,6 +10,14 @@
 #include "pre/geometry_editor/point_taking.h"
 
 namespace kx::pre::draw {
+
+// A point of a crossing figure, taken as SnapOrAddKeyPoint takes it but never moved to the grid:
+// a key point within the pick tolerance (exactly there with `exact`), else a new one that cuts the
+// segment it lies on. The piece a cut appends to a range segment joins the range. Refused as
+// SnapOrAddKeyPoint refuses (shown there).
+Take snapOrAddCrossingKeyPoint(model::ModelData &s, Selection &range, const DrawEnv &env,
+                               TakenPoint &p, SnapRecord &rec, bool exact, bool moveCursor,
+                               Refusal *refusal = nullptr);
 
 // The corners of the crossing box (command 4008) with opposite corners a and b (world), in the
 // order a, (b.x, a.y), b, (a.x, b.y): each takes a key point within the pick tolerance, or one
@@ -35,23 +44,25 @@ Outcome crossingBoxSides(model::ModelData &s, Selection &range, const std::array
 Outcome crossingCircle(model::ModelData &s, Selection &range, model::FPoint centre,
                        model::FPoint rim, double tolerance);
 
-// The crossing arc (command 4009): counter-clockwise from `a` to `b` about the centre that
-// `guide` chooses on the chord's bisector, then crossed with the range. Refused
-// (kRefusedDegenerate) when the ends coincide within the tolerance.
-Outcome crossingArc(model::ModelData &s, Selection &range, model::FPoint a, model::FPoint b,
-                    model::FPoint guide, double tolerance);
+// The crossing arc (command 4009) over the chord from `a` to `b`: counter-clockwise from `a` to
+// `b` about the centre that `guide` chooses on the chord's bisector, its ends taken and the arc
+// crossed as crossingArcAbout does. Refused (kRefusedDegenerate) when the ends coincide within the
+// tolerance or give no circle.
+Outcome crossingArc(model::ModelData &s, Selection &range, const DrawEnv &env, model::FPoint a,
+                    model::FPoint b, model::FPoint guide,
+                    std::optional<model::DevicePoint> *cursorTo = nullptr);
 
-// What the crossing arc makes when a segment joins its two ends already.
-enum class JoinedEnds {
-    Halves,  // two arcs meeting at its middle
-    Nothing, // refused (kRefusedDegenerate); the ends taken stay
-};
-
-// The crossing arc counter-clockwise from `a` to `b` about `centre` with radius `r`, then crossed
-// with the range. Refused (kRefusedDegenerate) when both ends are one key point.
-Outcome crossingArcAbout(model::ModelData &s, Selection &range, model::FPoint centre, float r,
-                         model::FPoint a, model::FPoint b, double tolerance,
-                         JoinedEnds joined = JoinedEnds::Halves);
+// The crossing arc about `centre` between two ends taken in this order with
+// snapOrAddCrossingKeyPoint, counter-clockwise from `first` to `second` (from `second` to `first`
+// with `reversed`), then crossed with the range, which is emptied. Refused, with nothing made and
+// nothing shown, with prestr::SegmentLocked when an end lies on a locked segment and
+// prestr::CapacityExceeded without room; with kRefusedDegenerate when both ends land on one key
+// point (nothing made) or a segment joins them already (the ends taken stay). `cursorTo`
+// receives the second end's device point when it was snapped there.
+Outcome crossingArcAbout(model::ModelData &s, Selection &range, const DrawEnv &env,
+                         model::FPoint centre, model::FPoint first, model::FPoint second,
+                         bool reversed = false,
+                         std::optional<model::DevicePoint> *cursorTo = nullptr);
 
 // The centre and radius crossingArc takes for the ends and the guide; false when there is none.
 bool crossingArcCircle(model::FPoint a, model::FPoint b, model::FPoint guide, model::FPoint &centre,

@@ -337,8 +337,9 @@ TEST_P(CrossingCurve, CutsTheCurveAndTheRangeWhereTheyMeet)
     model::ModelData s;
     Selection range;
     c.setup(s, range);
-    const Outcome o = c.circle ? crossingCircle(s, range, c.p[0], c.p[1], 0.05)
-                               : crossingArc(s, range, c.p[0], c.p[1], c.p[2], 0.05);
+    const Outcome o =
+        c.circle ? crossingCircle(s, range, c.p[0], c.p[1], 0.05)
+                 : crossingArc(s, range, DrawEnv{testing::fineView()}, c.p[0], c.p[1], c.p[2]);
     ASSERT_TRUE(o.ok()) << ::testing::PrintToString(o.refusal);
     EXPECT_EQ(s.keyPointCount, c.keyPoints);
     EXPECT_EQ(s.segmentCount, c.segments);

@@ -336,7 +336,8 @@ void RangeCommands::askMirrorAxis(RangeTransformTool &tool)
         model::EditScope scope(*m_store);
         o = tool.commitMirror(scope.data(), env);
     }
-    if (!o.ok())
+    // A point the copy could not take was told by the point taking.
+    if (!o.ok() && o.refusal != kRefusedSilently)
         beepRefusal(o.refusal);
 }
 

@@ -34,12 +34,15 @@ std::vector<int> rangeKeyPoints(const model::ModelData &s, const Selection &sel)
     return ks;
 }
 
-int keyPointAt(model::ModelData &s, model::FPoint p, double tolerance)
+// The key point a mirrored point lands on, found or made as a drawn point is; -1 when refused
+// (shown by the point taking).
+int takeMirroredPoint(model::ModelData &s, const DrawEnv &env, model::FPoint p)
 {
-    const int k = HitKeyPointWorld(s, p.x, p.y, tolerance);
-    if (k != kNone)
-        return k;
-    return AddKeyPoint(s, p) - 1;
+    TakenPoint t{p, model::worldToDevice(env.view, p), false};
+    SnapRecord rec;
+    if (SnapOrAddKeyPoint(s, env, t, rec, false, false, false) == Take::Refused)
+        return -1;
+    return rec.keyPoint;
 }
 
 } // namespace
@@ -95,7 +98,7 @@ int canMirrorAbout(const model::ModelData &s, const Selection &sel, bool vertica
 }
 
 Outcome mirrorCopy(model::ModelData &s, const Selection &sel, bool vertical, float c,
-                   double tolerance)
+                   const DrawEnv &env)
 {
     if (!model::isStorableFloat(c))
         return Outcome::Refused(kRefusedBadValue);
@@ -128,8 +131,12 @@ Outcome mirrorCopy(model::ModelData &s, const Selection &sel, bool vertical, flo
         const model::segment g = s.SegmentTable[j];
         const model::FPoint a0 = s.KeyPointTable[g.startKeyPoint - 1].point();
         const model::FPoint b0 = s.KeyPointTable[g.endKeyPoint - 1].point();
-        const int a = keyPointAt(s, mirror(a0), tolerance);
-        const int b = keyPointAt(s, mirror(b0), tolerance);
+        const int a = takeMirroredPoint(s, env, mirror(a0));
+        if (a < 0)
+            return Outcome::Refused(kRefusedSilently);
+        const int b = takeMirroredPoint(s, env, mirror(b0));
+        if (b < 0)
+            return Outcome::Refused(kRefusedSilently);
         if (a == b || FindSegmentByEnds0(s, a, b) != kNone)
             continue;
         Outcome o;
@@ -165,7 +172,8 @@ Outcome mirrorCopy(model::ModelData &s, const Selection &sel, bool vertical, flo
             continue;
         if (Outcome o = CheckKeyPointCapacity(s, 1); !o.ok())
             return o;
-        keyPointAt(s, mirror(s.KeyPointTable[k].point()), tolerance);
+        if (takeMirroredPoint(s, env, mirror(s.KeyPointTable[k].point())) < 0)
+            return Outcome::Refused(kRefusedSilently);
     }
     s.noteChange(model::ChangeKind::Geometry);
     return Outcome::Done();

@@ -7,6 +7,7 @@
 #include "pre/core/editor_state.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/geometry_editor/geometry_clipboard.h"
+#include "pre/geometry_editor/point_taking.h"
 #include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
@@ -29,11 +30,13 @@ Outcome cutRange(model::ModelData &s, Selection &sel, ClipGeometry &clip, bool &
 int canMirrorAbout(const model::ModelData &s, const Selection &sel, bool vertical, float c);
 
 // Appends the mirror image of the selection about the vertical line x = c (or the horizontal
-// line y = c). Mirrored points within `tolerance` of a key point reuse it; a pair of key points
-// already joined gets no second segment. A full table stops the copy after the last complete
-// segment (5); what was made stays.
+// line y = c). Each mirrored point is taken as a drawn point is (SnapOrAddKeyPoint, never on the
+// grid): a key point within the pick tolerance is reused, one on a segment cuts it. A pair of key
+// points already joined gets no second segment. A full table stops the copy after the last
+// complete segment (5), a point on a locked segment where it lands (32, shown by the point
+// taking, which answers kRefusedSilently); what was made stays.
 Outcome mirrorCopy(model::ModelData &s, const Selection &sel, bool vertical, float c,
-                   double tolerance);
+                   const DrawEnv &env);
 
 // Gathers the selection into one key point at (x, y). Refused with 4047 when a selected segment,
 // or one outside the range that ends on it, bounds a region or is a member, and with 4050 when an

@@ -122,7 +122,7 @@ TEST(RangeMirror, LineAndArcAreMirroredTheRightWayRound)
     ASSERT_TRUE(AddArcSegment(s, 10, 0, a, b).ok());
     const Selection sel{{0, 1}, {}};
     const model::FPoint midBefore = model::SegmentGeom(s, 1).PointAt(0.5);
-    ASSERT_TRUE(mirrorCopy(s, sel, true, 30.0f, 0.01).ok());
+    ASSERT_TRUE(mirrorCopy(s, sel, true, 30.0f, DrawEnv{testing::fineView()}).ok());
     EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
     ASSERT_EQ(s.segmentCount, 4);
     // The mirrored arc's middle is the mirror of the source arc's middle: it bulges the same way.
@@ -134,7 +134,8 @@ TEST(RangeMirror, LineAndArcAreMirroredTheRightWayRound)
 
     // Mirrored again onto itself about the same axis: nothing new.
     const auto before = pre::testing::Snapshot(s);
-    ASSERT_TRUE(mirrorCopy(s, Selection{{2, 3}, {}}, true, 30.0f, 0.01).ok());
+    ASSERT_TRUE(
+        mirrorCopy(s, Selection{{2, 3}, {}}, true, 30.0f, DrawEnv{testing::fineView()}).ok());
     s.takePendingChanges();
     EXPECT_EQ(pre::testing::Snapshot(s), before);
 }

@@ -92,7 +92,7 @@ public:
             const float c = 5.0f * pick(-2, 14);
             what << "mirror " << vertical << " " << c;
             if (canMirrorAbout(s, sel, vertical, c) != 0) {
-                o = mirrorCopy(s, sel, vertical, c, kTol);
+                o = mirrorCopy(s, sel, vertical, c, DrawEnv{testing::fineView()}); // at kTol
                 mayKeepPart = true;
             }
             break;
@@ -131,7 +131,7 @@ public:
             what << (op == 13 ? "crossing circle" : "crossing arc");
             if (SelectionUnlocked(s, sel).ok()) {
                 o = op == 13 ? crossingCircle(s, sel, a, b, kTol)
-                             : crossingArc(s, sel, a, b, g, kTol);
+                             : crossingArc(s, sel, DrawEnv{testing::fineView()}, a, b, g);
                 mayKeepPart = true;
             }
             break;

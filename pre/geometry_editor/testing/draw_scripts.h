@@ -44,14 +44,22 @@ inline model::ViewTransform scriptView()
     return v;
 }
 
-// The crossing box as its tool makes it, corners then sides, in a view whose pick tolerance is
-// 0.05 world units (3 pixels at scale 60).
+// A view whose pick tolerance is 0.05 world units (3 pixels at scale 60).
+inline const model::ViewTransform &fineView()
+{
+    static const model::ViewTransform view = [] {
+        model::ViewTransform v = scriptView();
+        v.scale = 60.0f;
+        v.height = 8000;
+        return v;
+    }();
+    return view;
+}
+
+// The crossing box as its tool makes it, corners then sides, in the fine view.
 inline Outcome crossingBox(model::ModelData &s, Selection &range, model::FPoint a, model::FPoint b)
 {
-    model::ViewTransform view = scriptView();
-    view.scale = 60.0f;
-    view.height = 8000;
-    const DrawEnv env{view};
+    const DrawEnv env{fineView()};
     std::array<int, 4> corners{};
     if (const Outcome o = crossingBoxCorners(s, range, env, a, b, corners); !o.ok())
         return o;

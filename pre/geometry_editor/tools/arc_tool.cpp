@@ -78,6 +78,27 @@ double arcSweep(int direction, double start, double end)
     return end < start ? start - end : start + kTwoPi - end;
 }
 
+bool chordTooShort(model::DevicePoint a, model::DevicePoint b)
+{
+    return pixelDistance(a, b) < kShortestChordPixels;
+}
+
+bool chordJoined(const model::ModelData &model, const SnapRecord &start, const SnapRecord &end)
+{
+    const int a = start.keyPoint;
+    const int b = end.keyPoint;
+    const bool aExists = a != model.keyPointCount;
+    const bool bExists = b != model.keyPointCount;
+    auto segmentEndsAt = [&](int seg, int k) {
+        return seg != kNoIndex && model.SegmentTable[seg].endsAt(k + 1);
+    };
+    if (aExists && bExists)
+        return a == b || FindSegmentByEnds0(model, a, b) != kNone;
+    if (!aExists && !bExists)
+        return start.segment != kNoIndex && start.segment == end.segment;
+    return aExists ? segmentEndsAt(end.segment, a) : segmentEndsAt(start.segment, b);
+}
+
 std::string sweepLabel(double radians)
 {
     char buf[64];
@@ -105,6 +126,14 @@ ToolOutcome ArcTool::acceptPoint(model::ModelData &model, const DrawEnv &env, co
     return m_step == 1 ? chordEnd(model, env, p) : centreClick(model, env, p);
 }
 
+ToolOutcome ArcTool::refuse(Refusal refusal) const
+{
+    // The crossing arc's refusal is told by the range's click handling.
+    if (!m_range)
+        beepRefusal(refusal);
+    return ToolOutcome::refused(refusal);
+}
+
 ToolOutcome ArcTool::chordEnd(const model::ModelData &model, const DrawEnv &env,
                               const PointInput &p)
 {
@@ -117,29 +146,13 @@ ToolOutcome ArcTool::chordEnd(const model::ModelData &model, const DrawEnv &env,
         return ToolOutcome::ignored();
 
     // An arc over a chord that a segment already spans would be that segment a second time.
-    const int a = m_startSnap.keyPoint;
-    const int b = endSnap.keyPoint;
-    const bool aExists = a != model.keyPointCount;
-    const bool bExists = b != model.keyPointCount;
-    auto segmentEndsAt = [&](int seg, int k) {
-        return seg != kNoIndex && model.SegmentTable[seg].endsAt(k + 1);
-    };
-    bool duplicate = false;
-    if (aExists && bExists)
-        duplicate = a == b || FindSegmentByEnds0(model, a, b) != kNone;
-    else if (!aExists && !bExists)
-        duplicate = m_startSnap.segment != kNoIndex && m_startSnap.segment == endSnap.segment;
-    else if (aExists)
-        duplicate = segmentEndsAt(endSnap.segment, a);
-    else
-        duplicate = segmentEndsAt(m_startSnap.segment, b);
-    if (duplicate) {
+    if (chordJoined(model, m_startSnap, endSnap)) {
         cancel();
         BeepMessage(prestr::DuplicateSegment);
         return ToolOutcome::refused(prestr::DuplicateSegment);
     }
 
-    if (pixelDistance(m_anchorDevice, t.device) < kShortestChordPixels)
+    if (chordTooShort(m_anchorDevice, t.device))
         return ToolOutcome::ignored();
     m_second = t.world;
     m_secondDevice = t.device;
@@ -201,10 +214,8 @@ ToolOutcome ArcTool::firstEnd(const model::ModelData &model, const DrawEnv &env,
     if (model::distance(p.world, m_anchor) < env.tolerance())
         return ToolOutcome::ignored();
     Refusal refusal;
-    if (lockedAt(model, env, p.world, refusal)) {
-        beepRefusal(refusal);
-        return ToolOutcome::refused(refusal);
-    }
+    if (lockedAt(model, env, p.world, refusal))
+        return refuse(refusal);
     const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
     TakenPoint t{p.world, p.device, false};
     SnapRecord rec;
@@ -228,10 +239,8 @@ ToolOutcome ArcTool::firstEnd(const model::ModelData &model, const DrawEnv &env,
 ToolOutcome ArcTool::secondEnd(model::ModelData &model, const DrawEnv &env, const PointInput &p)
 {
     Refusal refusal;
-    if (lockedAt(model, env, p.world, refusal)) {
-        beepRefusal(refusal);
-        return ToolOutcome::refused(refusal);
-    }
+    if (lockedAt(model, env, p.world, refusal))
+        return refuse(refusal);
     const double e = model::VectorAngle(p.world.x - m_anchor.x, p.world.y - m_anchor.y);
     // A typed point gives its direction without a mouse path: the sense follows from the
     // direction itself, as if the mouse had come there the short way.
@@ -249,10 +258,8 @@ ToolOutcome ArcTool::secondEnd(model::ModelData &model, const DrawEnv &env, cons
     }
     const Outcome locked =
         PointsAvoidLockedSegments(model, env.view, env.pickSize, {m_second, t.world});
-    if (!locked.ok()) {
-        beepRefusal(locked.refusal);
-        return ToolOutcome::refused(locked.refusal);
-    }
+    if (!locked.ok())
+        return refuse(locked.refusal);
     if (m_range)
         return crossArc(model, env, t.world);
     SnapRecord startSnap = m_startSnap;
@@ -279,11 +286,12 @@ ToolOutcome ArcTool::secondEnd(model::ModelData &model, const DrawEnv &env, cons
 
 ToolOutcome ArcTool::crossArc(model::ModelData &model, const DrawEnv &env, model::FPoint second)
 {
-    // The crossing routine takes its arc counter-clockwise.
-    const model::FPoint from = m_direction > 0 ? m_second : second;
-    const model::FPoint to = m_direction > 0 ? second : m_second;
-    const Outcome o =
-        crossingArcAbout(model, *m_range, m_anchor, m_radius, from, to, env.tolerance());
+    // Counter-clockwise from the first end unless the mouse turned the arc. The computed second
+    // end, aimed at a key point or a segment, lies within rounding of it: it is taken as the
+    // first end is, so that it joins what it was aimed at.
+    std::optional<model::DevicePoint> cursorTo;
+    const Outcome o = crossingArcAbout(model, *m_range, env, m_anchor, m_second, second,
+                                       m_direction < 0, &cursorTo);
     if (o.refusal == kRefusedDegenerate) {
         cancel();
         return {ToolOutcome::Result::Taken, {}, {}};
@@ -292,7 +300,9 @@ ToolOutcome ArcTool::crossArc(model::ModelData &model, const DrawEnv &env, model
         return ToolOutcome::refused(o.refusal);
     m_finished = true;
     m_step = 0;
-    return {ToolOutcome::Result::Taken, {}, {}};
+    ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
+    out.cursorTo = cursorTo;
+    return out;
 }
 
 void ArcTool::moveTo(const DrawEnv &env, model::DevicePoint p, bool shift)

@@ -26,6 +26,12 @@ namespace kx::pre::draw {
 int arcDirectionAfterMove(double previous, double current, double start, int direction);
 // The angle swept from `start` to `end` in that sense, in (0, 2 pi].
 double arcSweep(int direction, double start, double end);
+// Whether a chord between these device points is too short to choose an arc over.
+bool chordTooShort(model::DevicePoint a, model::DevicePoint b);
+// Whether an arc over the chord between two points as SnapClickPoint found them would join key
+// points a segment joins already: both existing and joined (or one and the same), both new on one
+// segment, or one existing and the other on a segment that ends there.
+bool chordJoined(const model::ModelData &model, const SnapRecord &start, const SnapRecord &end);
 // The sweep label of the arc previews ("%6.2f°"), the same in every numeric locale.
 std::string sweepLabel(double radians);
 
@@ -65,6 +71,7 @@ private:
     std::optional<model::DevicePoint> centreDevice(const DrawEnv &env) const;
 
     ToolOutcome crossArc(model::ModelData &model, const DrawEnv &env, model::FPoint second);
+    ToolOutcome refuse(Refusal refusal) const;
 
     int m_mode;
     Selection *m_range; ///< Not owned; null for the plain arc.

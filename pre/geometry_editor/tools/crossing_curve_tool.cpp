@@ -4,6 +4,8 @@
 
 #include "model/geometry/angles.h"
 #include "pre/geometry_editor/crossing_tools.h"
+#include "pre/geometry_editor/tools/arc_tool.h"
+#include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
 
@@ -34,29 +36,48 @@ void addArcChords(Preview &pv, const DrawEnv &env, model::FPoint c, double r, do
 ToolOutcome CrossingCurveTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
                                            const PointInput &p)
 {
+    const bool circle = m_command == cmd::CrossingCircle;
+    const model::DevicePoint first = model::worldToDevice(env.view, m_points[0]);
+    // A second point on the first one's pixel is no point.
+    if (m_step == 1 && p.device == first)
+        return ToolOutcome::ignored();
+    // The circle takes its centre and rim as clicked, the arc its centre as the pointer gives it;
+    // the chord's ends are found as the plain arc finds them.
+    ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
+    model::FPoint at = p.world;
     SnapRecord rec;
-    model::FPoint at;
-    ToolOutcome out = takeStart(model, env, p, rec, at);
-    const int last = m_command == cmd::CrossingCircle ? 1 : 2;
-    if (m_step < last) {
-        // A second point on the first one's pixel is no point.
-        if (m_step == 1 &&
-            model::worldToDevice(env.view, at) == model::worldToDevice(env.view, m_points[0]))
+    if (!circle && m_step < 2)
+        out = takeStart(model, env, p, rec, at);
+    if (!circle && m_step == 1) {
+        if (model::distance(at, m_points[0]) < env.tolerance())
             return ToolOutcome::ignored();
+        TakenPoint start{m_points[0], first, false};
+        SnapRecord startRec;
+        SnapClickPoint(model, env, start, startRec, false, false);
+        if (chordJoined(model, startRec, rec)) {
+            m_step = 0;
+            m_moved = false;
+            return ToolOutcome::refused(prestr::DuplicateSegment);
+        }
+        if (chordTooShort(first, model::worldToDevice(env.view, at)))
+            return ToolOutcome::ignored();
+    }
+    if (m_step < (circle ? 1 : 2)) {
         m_points[m_step++] = at;
         m_moved = false;
         return out;
     }
+    std::optional<model::DevicePoint> cursorTo;
     const Outcome o =
-        m_command == cmd::CrossingCircle
-            ? crossingCircle(model, *m_range, m_points[0], at, env.tolerance())
-            : crossingArc(model, *m_range, m_points[0], m_points[1], at, env.tolerance());
+        circle ? crossingCircle(model, *m_range, m_points[0], at, env.tolerance())
+               : crossingArc(model, *m_range, env, m_points[0], m_points[1], at, &cursorTo);
     if (o.refusal == kRefusedDegenerate)
         return ToolOutcome::ignored();
     if (!o.ok())
         return ToolOutcome::refused(o.refusal);
     m_step = 0;
     m_finished = true;
+    out.cursorTo = cursorTo;
     return out;
 }
 

@@ -142,7 +142,7 @@ Outcome RangeTransformTool::commitMirror(model::ModelData &model, const DrawEnv 
     if (m_command != cmd::MirrorCopy || m_step != 2)
         return Outcome::Done();
     const float c = m_vertical ? m_reference.x : m_reference.y;
-    const Outcome o = mirrorCopy(model, *m_sel, m_vertical, c, env.tolerance());
+    const Outcome o = mirrorCopy(model, *m_sel, m_vertical, c, env);
     m_finished = true;
     m_step = 0;
     m_axisShown = false;

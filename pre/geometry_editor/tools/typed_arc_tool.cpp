@@ -110,14 +110,16 @@ ToolOutcome TypedArcTool::makeArc(model::ModelData &model, const DrawEnv &env, c
     if (const Outcome o =
             PointsAvoidLockedSegments(model, env.view, env.pickSize, {arc.from, arc.to});
         !o.ok()) {
-        beepRefusal(o.refusal);
+        // The crossing arc's refusal is told by the range's click handling.
+        if (!m_range)
+            beepRefusal(o.refusal);
         return ToolOutcome::refused(o.refusal);
     }
     ToolOutcome out{ToolOutcome::Result::Taken, {}, {}};
     if (m_range) {
         // Typed ends already joined make nothing, as they do for the plain arc.
-        const Outcome o = crossingArcAbout(model, *m_range, arc.centre, arc.radius, arc.from,
-                                           arc.to, env.tolerance(), JoinedEnds::Nothing);
+        const Outcome o = crossingArcAbout(model, *m_range, env, arc.centre, arc.from, arc.to,
+                                           false, &out.cursorTo);
         if (o.refusal == kRefusedDegenerate)
             return ToolOutcome::ignored();
         if (!o.ok())

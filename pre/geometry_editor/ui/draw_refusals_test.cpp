@@ -151,6 +151,15 @@ const RefusalCase kRefusals[] = {
          f.selectRange({90, 280}, {210, 320});
          f.command(dcmd::CrossingBox);
      }},
+    {"CrossingLineOverALockedSelection", prestr::SelectionLocked,
+     [](model::ModelData &s) {
+         addLine(s, {100, 100}, {200, 100}, 1);
+     },
+     [](DrawRefusals &f) {
+         f.selectRange({90, 280}, {210, 320});
+         f.command(dcmd::CrossingLineInRange);
+         EXPECT_EQ(f.wnd->controller().command(), dcmd::RangeSelect) << "the command stays";
+     }},
     {"RangeJoinedToArcsOntoAGuideLine", prestr::RangeArcAttached,
      [](model::ModelData &s) {
          const int a = addPoint(s, 300, 200), b = addPoint(s, 200, 300);

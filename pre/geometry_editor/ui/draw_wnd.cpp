@@ -2,8 +2,10 @@
 #include "pre/core/window/accelerators.h"
 
 #include "library/settings/pre_processor_settings.h"
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/ui/pre_frame.h"
 #include "pre/geometry_editor/edge_scroll.h"
+#include "pre/geometry_editor/point_taking.h"
 #include "pre/geometry_editor/tools/modify_end_point_tool.h"
 #include "pre/geometry_editor/ui/canvas_mouse.h"
 #include "pre/geometry_editor/ui/coor_show_dlg.h"
@@ -174,6 +176,13 @@ void CDrawWnd::runDrawCommand(int id)
         canvas()->update();
         break;
     default:
+        // The line crossing the range cuts its segments: a range it may not cut refuses it, as it
+        // refuses the other crossing figures, and the current command stays.
+        if (id == draw::cmd::CrossingLineInRange)
+            if (const Outcome o = SelectionUnlocked(store().data(), editor().selection); !o.ok()) {
+                draw::beepRefusal(o.refusal);
+                break;
+            }
         selectCommand(id);
         break;
     }
