@@ -23,9 +23,9 @@ int holdFolder(const std::filesystem::path &folder);
 void removeUnheldFolders(const std::filesystem::path &base,
                          const std::function<bool(const std::string &)> &isOurs);
 
-// Locks the file `path` (shared: a program may hold its file twice) for as long as the descriptor
-// stays open; the descriptor, or -1. A file replaced by a new one (a rename over it) is held
-// again.
+// Locks the file `path` (a shared record lock, apart from the flock others may take on it) for as
+// long as the descriptor stays open; the descriptor, or -1. A file replaced by a new one (a rename
+// over it) is held again.
 int holdFile(const std::string &path);
 
 // Removes the regular files directly in `base` whose name `isOurs` accepts, that belong to this

@@ -84,10 +84,31 @@ void removeUnheldFolders(const std::filesystem::path &base,
     ::closedir(d);
 }
 
+namespace {
+
+// Whether no process holds the file `fd` (holdFile's lock).
+bool heldByNobody(int fd)
+{
+    struct flock probe
+    {
+    };
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
+}
+
+} // namespace
+
 int holdFile(const std::string &path)
 {
+    // A record lock, which the compound files' own locks (flock) on the same file never meet.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    struct flock shared
+    {
+    };
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &shared) != 0) {
         ::close(fd);
         return -1;
     }
@@ -114,7 +135,7 @@ void removeUnheldFiles(const std::filesystem::path &base,
         {
         }, named{};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
-            st.st_mtime + kOwnerLockGrace < now && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            st.st_mtime + kOwnerLockGrace < now && heldByNobody(fd) &&
             ::fstatat(baseFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             named.st_dev == st.st_dev && named.st_ino == st.st_ino)
             ::unlinkat(baseFd, name.c_str(), 0);
