@@ -9,6 +9,7 @@ From a shell (the window tests use it so):
                                      prints the folder (the socket is FOLDER/cups.sock, the tray
                                      FOLDER/tray)
   print_system.py remove FOLDER PRINTER   takes a printer away, as a user who removes it
+  print_system.py reject FOLDER PRINTER   makes a printer refuse jobs, as cupsreject does
   print_system.py stop FOLDER        ends the scheduler and removes the folder
 """
 import getpass
@@ -43,8 +44,8 @@ def _env(folder):
     return env
 
 
-def _admin(folder, *args):
-    subprocess.run(["lpadmin", *args], env=_env(folder), check=True, timeout=60,
+def _admin(folder, *args, tool="lpadmin"):
+    subprocess.run([tool, *args], env=_env(folder), check=True, timeout=60,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
@@ -131,6 +132,10 @@ WebInterface No
     def remove(self, name):
         _admin(self.folder, "-x", name)
 
+    def reject(self, name):
+        """The printer stays and refuses every job, as `cupsreject` leaves it."""
+        _admin(self.folder, name, tool="cupsreject")
+
     def jobs(self, printer):
         """The jobs that landed in the tray for `printer`, oldest first."""
         names = [n for n in os.listdir(self.tray)
@@ -170,6 +175,9 @@ def _main(argv):
         return 0
     if len(argv) == 4 and argv[1] == "remove":
         _admin(argv[2], "-x", argv[3])
+        return 0
+    if len(argv) == 4 and argv[1] == "reject":
+        _admin(argv[2], argv[3], tool="cupsreject")
         return 0
     if len(argv) == 3 and argv[1] == "stop":
         stop(argv[2])

@@ -265,7 +265,7 @@ int CGridEx::Print(bool countOnly)
         return 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int pages = 0;
-    kx::ui::PdfOutput output(*m_printer, {});
+    kx::ui::PdfOutput output(*m_printer, {}, m_openModel);
     const std::string failed = output.print([&] { return printGrid(*m_core, *m_printer, &pages); });
     QApplication::restoreOverrideCursor();
     if (!failed.empty()) {

@@ -64,6 +64,9 @@ public:
     // when the PDF file asked for (no printer on the system) was not given.
     int Print(bool countOnly);
     QPrinter &printer() { return *m_printer; }
+    // The model the program has open (bytes): a PDF of the grid never replaces it by any name,
+    // nor its lock file.
+    void setOpenModel(std::string path) { m_openModel = std::move(path); }
 
     CGridEdit *editor() const { return m_editor; }
 
@@ -94,6 +97,7 @@ private:
     int m_editColumn = -1;
     std::string m_section;
     std::unique_ptr<QPrinter> m_printer;
+    std::string m_openModel;
 };
 
 } // namespace kx

@@ -111,7 +111,10 @@ void drawGridPages(QPainter &painter, const CGridExCore &grid, const Pagination 
         }
     };
     auto drawText = [&](int column, const QRect &r, const QString &text) {
-        const bool left = grid.isLeftAligned(column);
+        // A swatch column's caption stands where its swatches begin: at its right end it would
+        // run into the next column's caption.
+        const bool left =
+            grid.isLeftAligned(column) || (grid.cellState(column) & cellstate::Swatch);
         painter.drawText(r.adjusted(2, 0, -2, 0),
                          (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignBottom, text);
     };

@@ -106,6 +106,38 @@ TEST_F(GridPrint, PdfHasThePaginatedPagesWithHeaderAndFooterOnEach)
     EXPECT_TRUE(host.shown.empty());
 }
 
+// The material table's first captions: the swatch column's and the name column's stand apart,
+// each as its own word, not run together as one.
+TEST_F(GridPrint, ASwatchColumnsCaptionStandsApartFromTheNext)
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    struct Material
+    {
+        LogBrush brush;
+        const char *name;
+    };
+    std::vector<Material> materials{{{0, 0x0000ff, 0}, "Clay"}, {{0, 0x00ff00, 0}, "Sand"}};
+    CGridEx g;
+    g.SetColumns({{coltype::Brush, offsetof(Material, brush), 6, 0, 0, 0, "表示色"},
+                  {coltype::String, offsetof(Material, name), 15, 0, 0, colflag::Left, "材料名"},
+                  {coltype::End, sizeof(Material), 0, 0, 0, 0, ""}});
+    g.SetData(materials.data(), static_cast<int>(materials.size()), false);
+    g.core().SetStyle(gxstyle::Default);
+    g.core().printFont.setFaceNameUtf8("IPAGothic");
+    g.core().printFont.height = 100;
+    testing_support::TempDir dir;
+    const QString file = QString::fromStdString((dir.path() / "materials.pdf").string());
+    g.printer().setOutputFormat(QPrinter::PdfFormat);
+    g.printer().setOutputFileName(file);
+    ASSERT_EQ(g.Print(false), 1);
+    const QStringList words =
+        run(pdftotext, {file, "-"}).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    EXPECT_TRUE(words.contains(QString::fromUtf8("表示色"))) << words.join(' ').toStdString();
+    EXPECT_TRUE(words.contains(QString::fromUtf8("材料名"))) << words.join(' ').toStdString();
+}
+
 TEST_F(GridPrint, APdfThatCannotBeWrittenSaysWhyAndWhere)
 {
     grid.printer().setOutputFormat(QPrinter::PdfFormat);

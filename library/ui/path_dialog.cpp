@@ -11,6 +11,7 @@
 #include "platform/files/file_calls.h"
 #include "platform/files/file_tree.h"
 #include "platform/files/folder_entries.h"
+#include "platform/files/model_lock.h"
 #include "platform/files/regular_file.h"
 #include "platform/settings/config_home.h"
 
@@ -367,8 +368,9 @@ bool PathDialog::refusedFile(const std::string &path, const QString &typed)
         refuse(withArgs(kx::ui::text(libstr::OpenFileMissing), {typed}));
         return true;
     }
-    // The file read, reached by any name: refused before any question about replacing it.
-    if (!m_fileRead.empty() && platform::replaceWritesOver(path, m_fileRead)) {
+    // The file read, or the lock file of the model it is, reached by any name: refused before any
+    // question about replacing it.
+    if (!m_fileRead.empty() && platform::writesOverModel(path, m_fileRead)) {
         refuse(QString::fromStdString(outputIsInputRefusal(path)));
         return true;
     }

@@ -57,7 +57,8 @@ public:
     // A button of the caller's below the file list.
     void addButton(QPushButton *button);
     // A save dialog never answers the file `path` names, by any name (a second name, a link):
-    // the program reads it, and the write would replace it. Said in a box; the dialog stays.
+    // the program reads it, and the write would replace it; nor the lock file of the model it is.
+    // Said in a box; the dialog stays.
     void refuseFileRead(std::string path) { m_fileRead = std::move(path); }
 
     // Open or Save: the file named in the name field chosen, or the folder named there entered.

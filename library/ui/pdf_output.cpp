@@ -7,15 +7,16 @@
 #include "platform/files/atomic_replace.h"
 #include "platform/files/file_calls.h"
 #include "platform/files/file_tree.h"
+#include "platform/files/model_lock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 namespace kx::ui {
 
@@ -31,48 +32,45 @@ PdfOutput::PdfOutput(QPrinter &printer, std::string_view proposal, std::string_v
     if (printer.outputFormat() != QPrinter::PdfFormat || m_shown.isEmpty())
         return;
     m_path = typedPath(m_shown, proposal);
-    if (!input.empty() && platform::replaceWritesOver(m_path, std::string(input))) {
+    if (!input.empty() && platform::writesOverModel(m_path, std::string(input))) {
         m_refusal =
             kx::ui::text(libstr::PrintFailed).toStdString() + "\n" + outputIsInputRefusal(m_path);
         return;
     }
-    // A pipe or device is written as the job goes (a spooler reads it), through the object the
-    // name was decided to reach, whatever holds the name by the time Qt opens it.
+    // A pipe or device is written through the object the name was decided to reach, whatever
+    // holds the name by the time the job is done.
     int refused = 0;
     m_stream = platform::holdWrittenStream(m_path, &refused);
     if (refused != 0) {
         m_refusal = withWriteErrorReason(libstr::PrintFailed, refused, m_path);
         return;
     }
-    if (m_stream >= 0) {
-        printer.setOutputFileName(QString::fromStdString(platform::heldStreamName(m_stream)));
-        return;
-    }
-    // A file is printed aside and put in place as every output file is, when the job is done:
-    // Qt writes only under a UTF-8 name, and it would open the name itself, through another
-    // user's link there.
-    QTemporaryFile temp(QDir::temp().filePath(QStringLiteral("kx-pdf-XXXXXX.pdf")));
-    temp.setAutoRemove(false);
-    if (!temp.open()) {
-        const std::string aside = pathBytes(temp.fileTemplate());
+    // The job is printed aside and put in place, or written into the pipe or device, when it is
+    // done: Qt writes only under a UTF-8 name, and it would open the name itself, through another
+    // user's link there. Qt writes the very file made here, through its descriptor, and it is
+    // read back through it: another user who may rename in the temporary folder cannot swap it.
+    std::string folder = platform::temporaryFolder();
+    if (folder.empty())
+        folder = pathBytes(QDir::tempPath());
+    m_tempFd = platform::makeTemporaryFile(folder, "kx-pdf-XXXXXX.pdf", m_temp);
+    if (m_tempFd < 0) {
+        const std::string aside = folder + "/kx-pdf-XXXXXX.pdf";
         const int error = platform::mayReplaceNow(aside);
         m_refusal = withWriteErrorReason(libstr::PrintFailed, error != 0 ? error : EIO, aside);
         return;
     }
-    m_temp = temp.fileName();
-    printer.setOutputFileName(m_temp);
+    printer.setOutputFileName(QString::fromStdString(platform::heldStreamName(m_tempFd)));
 }
 
 PdfOutput::~PdfOutput()
 {
-    if (m_stream >= 0) {
-        m_printer.setOutputFileName(m_shown);
+    if (m_stream >= 0)
         platform::closeDescriptor(m_stream);
-    }
-    if (m_temp.isEmpty())
+    if (m_tempFd < 0)
         return;
-    platform::removePath(pathBytes(m_temp));
     m_printer.setOutputFileName(m_shown);
+    platform::removeHeldFile(m_temp, m_tempFd);
+    platform::closeDescriptor(m_tempFd);
 }
 
 namespace {
@@ -96,15 +94,14 @@ bool wholePdf(QFile &pdf)
 
 std::string PdfOutput::finish()
 {
-    if (m_temp.isEmpty())
+    if (m_tempFd < 0)
         return {};
     // The printer lets go of its file when it is told another one.
     m_printer.setOutputFileName(m_shown);
-    const std::string from = pathBytes(m_temp);
-    m_temp.clear();
-    QFile pdf(QString::fromStdString(from));
+    const std::string from = m_temp;
+    QFile pdf;
     std::string failed = m_path;
-    int error = pdf.open(QIODevice::ReadOnly) ? 0 : EIO;
+    int error = pdf.open(m_tempFd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) ? 0 : EIO;
     if (error == 0 && !wholePdf(pdf)) {
         // Told where the job was written: most likely its file system is full.
         failed = from;
@@ -112,20 +109,33 @@ std::string PdfOutput::finish()
         if (error == 0)
             error = EIO;
     }
-    if (error == 0)
-        error = platform::replaceFile(m_path, [&pdf](const auto &put) {
-                    std::array<char, 65536> chunk;
-                    for (qint64 n; (n = pdf.read(chunk.data(), chunk.size())) != 0;) {
-                        if (n < 0)
-                            return EIO;
-                        if (const int e = put(std::as_bytes(
-                                std::span(chunk.data(), static_cast<std::size_t>(n)))))
-                            return e;
-                    }
-                    return 0;
-                }).error;
+    const auto copy = [&pdf](const auto &put) {
+        std::array<char, 65536> chunk;
+        for (qint64 n; (n = pdf.read(chunk.data(), chunk.size())) != 0;) {
+            if (n < 0)
+                return EIO;
+            if (const int e =
+                    put(std::as_bytes(std::span(chunk.data(), static_cast<std::size_t>(n)))))
+                return e;
+        }
+        return 0;
+    };
+    if (error == 0 && m_stream >= 0) {
+        // A short or failed write into the pipe or device (its reader gone, a full device) is
+        // said as a file's is.
+        const int out = platform::openHeldStream(m_stream);
+        error = out < 0 ? errno : copy([out](std::span<const std::byte> bytes) {
+            return platform::writeAllBytes(out, bytes);
+        });
+        if (out >= 0 && platform::closeDescriptor(out) != 0 && error == 0)
+            error = errno;
+    } else if (error == 0) {
+        error = platform::replaceFile(m_path, copy).error;
+    }
     pdf.close();
-    platform::removePath(from);
+    platform::removeHeldFile(m_temp, m_tempFd);
+    platform::closeDescriptor(m_tempFd);
+    m_tempFd = -1;
     return error == 0 ? std::string() : withWriteErrorReason(libstr::PrintFailed, error, failed);
 }
 

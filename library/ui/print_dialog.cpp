@@ -41,9 +41,7 @@ void PrintDialog::checkFile()
         if (refused == 0)
             refused = platform::writtenFile(path, target);
         if (refused != 0) {
-            plainMessageBox(
-                this, QMessageBox::Warning, windowTitle(),
-                QString::fromStdString(withWriteErrorReason(libstr::PrintFailed, refused, path)));
+            refuse(refused, path);
             return;
         }
         // A free name is tried here, made without following what is there: Qt's try would open
@@ -57,14 +55,25 @@ void PrintDialog::checkFile()
         }
         if (made != EEXIST)
             break; // Qt tells why the name cannot be written
-        // Qt tries a name held by what no other user may swap; one freed or swapped since is
-        // decided again.
+        // Qt tries only a name held by what no other user may swap: another user's file is
+        // refused as their link is, for they may swap it for one before Qt's try; a name freed
+        // or swapped since is decided again.
         const platform::NameHolder holder = platform::nameHolder(target);
+        if (holder == platform::NameHolder::OthersFile) {
+            refuse(platform::othersNameRefusal(path), path);
+            return;
+        }
         if (holder != platform::NameHolder::Nobody &&
             holder != platform::NameHolder::OthersLinkOrStream)
             break;
     }
     QMetaObject::invokeMethod(this, "_q_checkFields");
+}
+
+void PrintDialog::refuse(int error, const std::string &path)
+{
+    plainMessageBox(this, QMessageBox::Warning, windowTitle(),
+                    QString::fromStdString(withWriteErrorReason(libstr::PrintFailed, error, path)));
 }
 
 void PrintDialog::tryOnlyTheRest()

@@ -35,7 +35,14 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kOtherUser = 60121;
 
-enum class AtName { Nothing, MyDanglingLink, OthersDanglingLink, OthersLinkToMine, OthersPipe };
+enum class AtName {
+    Nothing,
+    MyDanglingLink,
+    OthersDanglingLink,
+    OthersLinkToMine,
+    OthersPipe,
+    OthersFile
+};
 
 struct NameCase
 {
@@ -50,6 +57,8 @@ const NameCase kNames[] = {
     {"AnotherUsersDanglingLink", AtName::OthersDanglingLink, false},
     {"AnotherUsersLinkToTheUsersFile", AtName::OthersLinkToMine, false},
     {"AnotherUsersPipe", AtName::OthersPipe, false},
+    // They may swap it for a link in the moment before Qt's try of the name.
+    {"AnotherUsersFile", AtName::OthersFile, false},
 };
 
 // "job.pdf" in a folder everyone writes and only owners rename in, as the shared temporary one.
@@ -90,6 +99,11 @@ TEST_P(PrintDialogFile, IsRefusedWhereAnotherUserHoldsTheName)
         ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0);
         ASSERT_EQ(::chown(name.c_str(), kOtherUser, kOtherUser), 0);
         break;
+    case AtName::OthersFile:
+        testing_support::writeBytes(name.string(), "theirs");
+        ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(name.c_str(), kOtherUser, kOtherUser), 0);
+        break;
     }
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -118,7 +132,11 @@ TEST_P(PrintDialogFile, IsRefusedWhereAnotherUserHoldsTheName)
     }
     EXPECT_TRUE(said.startsWith(text(libstr::PrintFailed))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("job.pdf"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(text(libstr::ReasonOthersLink))) << said.toStdString();
     EXPECT_EQ(fs::exists(mine), c.at == AtName::OthersLinkToMine);
+    if (c.at == AtName::OthersFile) {
+        EXPECT_EQ(testing_support::readBytes(name.string()), "theirs");
+    }
     if (c.at == AtName::OthersLinkToMine) {
         EXPECT_EQ(testing_support::readBytes(mine.string()), "mine");
     }

@@ -96,6 +96,11 @@ std::string heldStreamName(int fd);
 enum class NameHolder { Nobody, OthersLinkOrStream, OthersFile, Kept };
 NameHolder nameHolder(const std::string &path);
 
+// The refusal of a write of `path` whose name another user's file holds in a shared folder
+// (nameHolder's OthersFile), which they may swap for a link before the write: EACCES, which
+// stopsAtOthersLink then tells.
+int othersNameRefusal(const std::string &path);
+
 // `path` made absolute with its folders read as the system reads them (each folder link followed
 // before a ".." after it climbs) and its last name kept as given, which may be a link: the file
 // an open of `path` reaches, named as the user named it.

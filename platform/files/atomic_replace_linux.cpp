@@ -311,6 +311,12 @@ int holdWrittenStream(const std::string &path, int *refusal)
     return -1;
 }
 
+int othersNameRefusal(const std::string &path)
+{
+    t_refusedAtLink = path;
+    return EACCES;
+}
+
 std::string heldStreamName(int fd)
 {
     return "/proc/self/fd/" + std::to_string(fd);

@@ -71,6 +71,22 @@ int createInFolder(int folderFd, const std::string &name, mode_t mode);
 // Removes the file `name` from the folder `folderFd`: 0, or the errno why not.
 int removeInFolder(int folderFd, const std::string &name);
 
+// Makes a new file in `folder` named `name`, whose "XXXXXX" (before its extension, when it has
+// one) is made unique, open to this user alone and never through a link there: the descriptor,
+// open for reading and writing, with its path in `path`; or -1 with errno set.
+int makeTemporaryFile(const std::string &folder, const std::string &name, std::string &path);
+// Removes the name `path` while it still names the file `fd` holds: a name swapped since for
+// anything else is left as it is. 0, or the errno why not (EEXIST for a swapped name).
+int removeHeldFile(const std::string &path, int fd);
+
+// Opens for writing the very pipe, socket or device that `held` (holdWrittenStream's) holds,
+// waiting for a pipe's reader as an open of its name would: the descriptor, or -1 with errno set.
+int openHeldStream(int held);
+// Writes every byte of `bytes` to `fd`: 0, or the errno of the write that failed (EPIPE where a
+// pipe's reader has gone, without the signal that would end the program; EIO for a write that
+// takes nothing).
+int writeAllBytes(int fd, std::span<const std::byte> bytes);
+
 // Makes `path` hold `bytes`, created with `mode` (less the umask) or emptied first when it is
 // there: 0, or the errno why not.
 int writeWholeFile(const std::string &path, std::span<const std::byte> bytes, mode_t mode);

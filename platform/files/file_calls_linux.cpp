@@ -3,7 +3,12 @@
 #include <cerrno>
 #include <limits>
 
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -146,6 +151,66 @@ int createInFolder(int folderFd, const std::string &name, mode_t mode)
 int removeInFolder(int folderFd, const std::string &name)
 {
     return ::unlinkat(folderFd, name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+int makeTemporaryFile(const std::string &folder, const std::string &name, std::string &path)
+{
+    const std::size_t stem = name.rfind("XXXXXX");
+    if (stem == std::string::npos) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::string made =
+        folder.empty() || folder.ends_with('/') ? folder + name : folder + "/" + name;
+    const int suffix = static_cast<int>(name.size() - stem - 6);
+    const int fd = ::mkostemps(made.data(), suffix, O_CLOEXEC);
+    if (fd >= 0)
+        path = made;
+    return fd;
+}
+
+int removeHeldFile(const std::string &path, int fd)
+{
+    struct stat held
+    {
+    }, named{};
+    if (::fstat(fd, &held) != 0)
+        return errno;
+    if (::lstat(path.c_str(), &named) != 0)
+        return errno;
+    if (named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+        return EEXIST;
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+int openHeldStream(int held)
+{
+    const std::string name = "/proc/self/fd/" + std::to_string(held);
+    int fd;
+    do
+        fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int writeAllBytes(int fd, std::span<const std::byte> bytes)
+{
+    // A pipe whose reader has gone answers EPIPE and raises SIGPIPE, which would end the program:
+    // the signal is held back for this thread and taken, unless one was waiting already.
+    sigset_t pipeSignal, before, waiting;
+    ::sigemptyset(&pipeSignal);
+    ::sigaddset(&pipeSignal, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+    ::sigpending(&waiting);
+    const bool wasWaiting = ::sigismember(&waiting, SIGPIPE) == 1;
+    const int error = writeAll(fd, bytes);
+    if (error == EPIPE && !wasWaiting) {
+        const timespec now{};
+        while (::sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return error;
 }
 
 int writeWholeFile(const std::string &path, std::span<const std::byte> bytes, mode_t mode)

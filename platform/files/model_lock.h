@@ -42,6 +42,11 @@ std::string cleanHolderField(std::string_view raw, std::size_t maxBytes = kMaxHo
 // a dangling one to the file it would create).
 std::string lockFilePath(const std::string &modelPath);
 
+// True when a replace of `path` would write over the model at `modelPath` or over its lock file,
+// by any name: an output that took the lock file's place would break the lock, and a second
+// program would open the model without a word.
+bool writesOverModel(const std::string &path, const std::string &modelPath);
+
 // Who holds the lock of the model at `modelPath` now; none when nobody does (or no lock file).
 // A lock held through another descriptor of this process counts as held.
 std::optional<LockHolder> lockHolder(const std::string &modelPath);

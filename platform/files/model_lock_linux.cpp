@@ -285,6 +285,11 @@ std::string lockFilePath(const std::string &modelPath)
            std::string(kLockSuffix);
 }
 
+bool writesOverModel(const std::string &path, const std::string &modelPath)
+{
+    return replaceWritesOver(path, modelPath) || replaceWritesOver(path, lockFilePath(modelPath));
+}
+
 std::optional<LockHolder> lockHolder(const std::string &modelPath)
 {
     bool writable = false;

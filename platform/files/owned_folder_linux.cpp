@@ -84,4 +84,64 @@ void removeUnheldFolders(const std::filesystem::path &base,
     ::closedir(d);
 }
 
+namespace {
+
+// Whether no process holds the file `fd` (holdFile's lock).
+bool heldByNobody(int fd)
+{
+    struct flock probe
+    {
+    };
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
+}
+
+} // namespace
+
+int holdFile(const std::string &path)
+{
+    // A record lock, which the compound files' own locks (flock) on the same file never meet.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct flock shared
+    {
+    };
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &shared) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void removeUnheldFiles(const std::filesystem::path &base,
+                       const std::function<bool(const std::string &)> &isOurs)
+{
+    DIR *d = ::opendir(base.c_str());
+    if (d == nullptr)
+        return;
+    const int baseFd = ::dirfd(d);
+    const time_t now = ::time(nullptr);
+    while (const dirent *e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (!isOurs(name))
+            continue;
+        const int fd =
+            ::openat(baseFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st
+        {
+        }, named{};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+            st.st_mtime + kOwnerLockGrace < now && heldByNobody(fd) &&
+            ::fstatat(baseFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+            ::unlinkat(baseFd, name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
 } // namespace kx::platform

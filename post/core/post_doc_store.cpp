@@ -64,6 +64,8 @@ const std::string &CPostDocStore::GetPrintDocFile(const std::string &element)
         // A damaged element gives an empty page, as a model without one does.
         (void)platform::writeWholeFile(m_temp, {}, 0666);
     }
+    // The commit put a new file at the name: held again as this program's.
+    holdPostTempFile(m_temp);
     return m_temp;
 }
 

@@ -4,7 +4,9 @@
 #include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
 #include "library/utilities/temp_file_name.h"
+#include "platform/files/file_calls.h"
 #include "platform/files/file_tree.h"
+#include "platform/files/owned_folder.h"
 #include "platform/process/termination_cleanup.h"
 #include "platform/text/file_name_text.h"
 #include "post/core/post_settings.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -179,13 +182,49 @@ std::string postTempFolder()
     return folder;
 }
 
+namespace {
+
+// The temporary files this program made and holds, each locked through its descriptor, so that a
+// later start removes only those of programs that have ended.
+std::map<std::string, int> &heldTempFiles()
+{
+    static std::map<std::string, int> held;
+    return held;
+}
+
+// "~KX" + five digits + ".TMP", as makePostTempFile names its files.
+bool isPostTempName(const std::string &name)
+{
+    return name.size() == 12 && name.starts_with("~KX") && name.ends_with(".TMP") &&
+           std::all_of(name.begin() + 3, name.begin() + 8,
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+void removeEndedPostTempFiles(const std::string &folder)
+{
+    platform::removeUnheldFiles(folder, isPostTempName);
+}
+
 std::string makePostTempFile(const std::string &folder)
 {
     std::string path;
     if (!CreateTempFileIn(path, folder, ".TMP", "~KX"))
         return {};
     platform::removeOnTermination(path);
+    holdPostTempFile(path);
     return path;
+}
+
+void holdPostTempFile(const std::string &path)
+{
+    if (path.empty())
+        return;
+    const auto held = heldTempFiles().try_emplace(path, -1).first;
+    if (held->second >= 0)
+        platform::closeDescriptor(held->second);
+    held->second = platform::holdFile(path);
 }
 
 void removePostTempFile(const std::string &path)
@@ -194,6 +233,11 @@ void removePostTempFile(const std::string &path)
         return;
     // Off the signal's list first: once removed, the name may be another program's.
     platform::keepOnTermination(path);
+    if (const auto held = heldTempFiles().find(path); held != heldTempFiles().end()) {
+        if (held->second >= 0)
+            platform::closeDescriptor(held->second);
+        heldTempFiles().erase(held);
+    }
     platform::removePath(path);
 }
 

@@ -50,10 +50,15 @@ std::array<std::string, 8> noModelStatusPaneTexts(poststr::Id activeTextId);
 std::string postTempFolder();
 // Makes and reserves a new temporary file "~KX" + five digits + ".TMP" in the folder (the name is
 // taken by an exclusive create, so two programs never share it); empty when none can be made.
-// A signal that ends the program removes it as well.
+// A signal that ends the program removes it as well; the program holds it (a lock) while it runs.
 std::string makePostTempFile(const std::string &folder);
+// Holds a file makePostTempFile made again, once it was replaced by a new file of its name.
+void holdPostTempFile(const std::string &path);
 // Removes a file makePostTempFile made.
 void removePostTempFile(const std::string &path);
+// Removes the temporary files that programs killed before their end left in the folder: those
+// of this user that no running program holds.
+void removeEndedPostTempFiles(const std::string &folder);
 
 // Limits of the condition tables, read from the same settings as the pre-processor's, so that a
 // model the pre-processor could write fits.

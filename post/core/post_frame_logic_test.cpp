@@ -22,6 +22,11 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace kx::post {
 namespace {
 
@@ -144,6 +149,77 @@ TEST(PostFrame, TemporaryFilesTakeTheNextFreeStem)
     EXPECT_TRUE(std::filesystem::exists(a)); // reserved at once
     EXPECT_EQ(makePostTempFile((dir / "missing").string()), "");
     std::filesystem::remove_all(dir);
+}
+
+// The files a start makes are held while the program runs: a later start removes those that
+// programs ended without removing (killed), never a running program's, nor names not made so.
+TEST(PostFrame, TemporaryFilesOfEndedProgramsGoAtALaterStartNeverARunningOnes)
+{
+    namespace fs = std::filesystem;
+    testing_support::TempDir tmp;
+    const std::string folder = tmp.path().string();
+    // Two programs make their files: one ends at once without removing them, as a killed one
+    // does; the other runs on until told.
+    int made[2], told[2];
+    ASSERT_EQ(::pipe(made), 0);
+    ASSERT_EQ(::pipe(told), 0);
+    const auto program = [&](bool runsOn) {
+        const pid_t pid = ::fork();
+        if (pid != 0)
+            return pid;
+        for (int i = 0; i < 3; ++i)
+            if (makePostTempFile(folder).empty())
+                ::_exit(1);
+        char c = 'm';
+        (void)!::write(made[1], &c, 1);
+        if (runsOn)
+            (void)!::read(told[0], &c, 1);
+        ::_exit(0);
+    };
+    const pid_t killed = program(false);
+    char c = 0;
+    ASSERT_EQ(::read(made[0], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    std::vector<fs::path> left;
+    for (const auto &e : fs::directory_iterator(folder))
+        left.push_back(e.path());
+    ASSERT_EQ(left.size(), 3u);
+    const pid_t running = program(true);
+    ASSERT_EQ(::read(made[0], &c, 1), 1);
+    std::vector<fs::path> kept;
+    for (const auto &e : fs::directory_iterator(folder))
+        if (std::find(left.begin(), left.end(), e.path()) == left.end())
+            kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 3u);
+    // Names no start made, and one made this very moment (its maker may not hold it yet).
+    for (const char *name : {"~KX00060.dat", "~KX000061.TMP", "~KX00062.TMP"})
+        testing_support::writeBytes((tmp.path() / name).string(), "");
+    fs::create_directory(tmp.path() / "~KX00063.TMP");
+    fs::create_symlink(left[0], tmp.path() / "~KX00064.TMP");
+    for (const char *name : {"~KX00060.dat", "~KX000061.TMP", "~KX00063.TMP", "~KX00064.TMP"})
+        kept.push_back(tmp.path() / name);
+    // Every file older than a start needs to hold its files, but the one just made.
+    const auto age = [](const fs::path &f) {
+        timespec times[2] = {};
+        times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - 60;
+        ::utimensat(AT_FDCWD, f.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    };
+    for (const fs::path &f : kept)
+        age(f);
+    for (const fs::path &f : left)
+        age(f);
+    kept.push_back(tmp.path() / "~KX00062.TMP");
+
+    removeEndedPostTempFiles(folder);
+    for (const fs::path &f : left)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(f))) << f;
+    for (const fs::path &f : kept)
+        EXPECT_TRUE(fs::exists(fs::symlink_status(f))) << f;
+    (void)!::write(told[1], &c, 1);
+    ASSERT_EQ(::waitpid(running, &status, 0), running);
+    for (int fd : {made[0], made[1], told[0], told[1]})
+        ::close(fd);
 }
 
 // The folder of the temporary files by what is set, the system's folder last: never the folder

@@ -4,6 +4,7 @@
 #include "library/ui/path_text.h"
 #include "library/ui/ui_text.h"
 #include "platform/files/file_tree.h"
+#include "platform/process/print_service.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -186,6 +187,14 @@ PrintResult printPages(QPrinter &printer, const PageSet &set, int from, int to, 
         result.message = kx::ui::text(libstr::PrintFailed);
         return result;
     }
+    // The print service's answer to the job sent to a printer (one that does not accept jobs
+    // queues nothing), which Qt keeps to itself.
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        if (const std::string refused = platform::lastPrintServiceRefusal(); !refused.empty()) {
+            result.message =
+                kx::ui::text(libstr::PrintFailed) + "\n" + QString::fromStdString(refused);
+            return result;
+        }
     result.outcome = PrintOutcome::Printed;
     return result;
 }

@@ -4,6 +4,8 @@
 #include "library/layout/ui/layout_printing.h"
 #include "library/layout/ui/page_layout_screen.h"
 #include "library/layout/ui/testing/test_print_system.h"
+#include "library/strings/library_strings.h"
+#include "library/ui/ui_text.h"
 #include "platform/testing/outside_tools.h"
 
 #include <QPrinter>
@@ -168,6 +170,26 @@ TEST_F(LayoutPrinter, APrinterTakenAwayGivesWayToTheDefaultOne)
     EXPECT_EQ(printOnce(host, kAsItComes, &entered), QStringList());
     EXPECT_EQ(entered, QStringLiteral("Alpha"));
     EXPECT_TRUE(system.waitForJobs(QStringLiteral("Alpha"), 2));
+}
+
+// A printer that refuses jobs (cupsreject) queues nothing: the print says so with the print
+// service's reason, not a word less than a failed print.
+TEST_F(LayoutPrinter, APrinterThatRefusesJobsSaysWhy)
+{
+    TestPrintSystem system({"Alpha", "Beta"});
+    KX_REQUIRE_OUTSIDE_TOOL(system.running(), "The CUPS scheduler (cupsd, lpadmin)");
+    system.reject(QStringLiteral("Alpha"));
+    PageDocumentHost host;
+    const QStringList said = printOnce(host, kAsItComes);
+    ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+    const QStringList lines = said[0].split('\n');
+    EXPECT_EQ(lines[0], kx::ui::text(libstr::PrintFailed));
+    EXPECT_GE(lines.size(), 2) << "the service's reason follows";
+    // Printed again on a printer that takes jobs, nothing is said.
+    EXPECT_EQ(printOnce(host, [](QPrinter &p) { p.setPrinterName(QStringLiteral("Beta")); }),
+              QStringList());
+    EXPECT_TRUE(system.waitForJobs(QStringLiteral("Beta"), 1));
+    EXPECT_EQ(system.jobs(QStringLiteral("Alpha")), 0);
 }
 
 } // namespace

@@ -178,10 +178,11 @@ int PageLayoutScreen::readSettings()
 
 PageLayoutScreen::~PageLayoutScreen()
 {
-    // Gone without being left (its window going): the bars go with it, their places unsaved.
+    // Gone without being left (its frame going, a program ended by a signal): nothing reaches
+    // the host, which may be gone already, neither the text being edited nor the page document;
+    // the bars go with it, their places unsaved.
+    m_going = true;
     m_objects->finishTextEdit();
-    if (!m_left)
-        writeBack();
 }
 
 void PageLayoutScreen::onPushed()
@@ -271,6 +272,8 @@ void PageLayoutScreen::writeBack()
 
 void PageLayoutScreen::touched()
 {
+    if (m_going)
+        return;
     const std::vector<int> legendWindows = m_host.legendWindows();
     if (!legendWindows.empty())
         m_layout.keepLegendsInStep(

@@ -145,6 +145,7 @@ private:
     GridSettings m_grid;
     bool m_changed = false;
     bool m_left = false;
+    bool m_going = false;         // being destroyed: the host hears nothing more
     bool m_pendingDamage = false; // told once the screen shows
 
     QScrollArea *m_scroll = nullptr;

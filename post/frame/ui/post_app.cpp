@@ -44,6 +44,8 @@ bool CPostApp::InitInstance(const QStringList &args, bool showWindow)
     m_host.owner = [this]() -> QWidget * { return m_frame.get(); };
 
     const std::string folder = postTempFolder();
+    // Those that killed programs left are removed first; a running one's are held and stay.
+    removeEndedPostTempFiles(folder);
     for (std::string &t : m_temp)
         t = makePostTempFile(folder);
 

@@ -203,7 +203,7 @@ layout::ui::PageLayoutScreen *enterPrintPage(CMDIPostFrame &frame)
         return nullptr;
     auto *host = new PostPrintHost(frame);
     auto *screen = new layout::ui::PageLayoutScreen(*host);
-    host->setParent(screen); // outlives the screen's own destructor, which leaves the page
+    host->setParent(screen); // goes with the screen
     frame.PushModalScreen(screen, screen->createBar());
     // The overview belongs to the result windows: it rests while the page is up.
     if (QWidget *overview = frame.overview(); overview && overview->isVisible()) {

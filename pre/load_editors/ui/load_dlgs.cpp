@@ -56,6 +56,9 @@ bool usableValue(double v)
 // A typed cell holds the number typed and shows it as every other cell does.
 void takeTypedCell(QTableWidgetItem *item)
 {
+    // A point's number is no value: it is never typed, and stays the number it is.
+    if (!(item->flags() & Qt::ItemIsEditable))
+        return;
     const QVariant kept = item->data(kValueRole);
     if (kept.isValid() && item->text() == QString::number(kept.toDouble(), 'f', 3))
         return; // shown as it is held: not typed

@@ -76,5 +76,23 @@ TEST_F(LoadDialogCells, ATypedValueIsShownInTheCellsFormatAndKeptWhole)
     EXPECT_NEAR(dlg.edit().rows()[1].value2, 1.23456, 1e-12);
 }
 
+// The first column numbers the value points 1, 2, ... as whole numbers, also once a value was
+// typed (it showed 1.000, 2.000, as a value would).
+TEST_F(LoadDialogCells, PointsAreNumberedByWholeNumbers)
+{
+    open(5.0);
+    QTableWidget *t = dialog->table();
+    const auto numbers = [t] {
+        QStringList out;
+        for (int r = 0; r < t->rowCount(); ++r)
+            out << t->item(r, 0)->text();
+        return out;
+    };
+    EXPECT_EQ(numbers(), (QStringList{"1", "2"}));
+    t->setCurrentCell(0, 4);
+    testing_input::typeIntoCell(*t, "7");
+    EXPECT_EQ(numbers(), (QStringList{"1", "2"}));
+}
+
 } // namespace
 } // namespace kx::pre::ui

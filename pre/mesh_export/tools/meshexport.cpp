@@ -16,7 +16,7 @@
 #include "library/errors/file_reason.h"
 #include "library/host/host.h"
 #include "model/file/model_file.h"
-#include "platform/files/atomic_replace.h"
+#include "platform/files/model_lock.h"
 #include "platform/process/tool_arguments.h"
 #include "pre/mesh_export/mesh_export.h"
 
@@ -94,8 +94,9 @@ int main(int argc, char **argv)
         if (option == "--step" && !(step = kx::platform::wholeArgument(value, 1, INT_MAX)))
             return args.refuse("--step must be a step number from 1: " + value);
     }
-    // The export replaces OUTPUT: the model it reads is never that file, by any name.
-    if (kx::platform::replaceWritesOver(output, model)) {
+    // The export replaces OUTPUT: the model it reads is never that file, by any name, nor the
+    // model's lock file, which holds it open in a program.
+    if (kx::platform::writesOverModel(output, model)) {
         std::cerr << "meshexport: " << kx::outputIsInputMessage(output, model, "model file")
                   << '\n';
         return 2;

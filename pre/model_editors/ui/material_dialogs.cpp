@@ -257,6 +257,8 @@ void CSetMatVal::addButtons(QVBoxLayout *top)
     MaterialTableGrid::prepare(m_table->core());
     // The copy and print options the user chose last, kept when the editor closes.
     m_table->SetColumnInfoKey("MatEdit");
+    if (m_store.doc().hasFile)
+        m_table->setOpenModel(m_store.doc().path);
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     box->button(QDialogButtonBox::Ok)->setText("OK");
     box->button(QDialogButtonBox::Cancel)->setText(kx::ui::text(libstr::CancelButton));

@@ -330,6 +330,8 @@ CMemberSetDlg::CMemberSetDlg(QWidget *parent, model::ModelStore &store, Kind kin
                                   defaultMemberSetColours().end());
     m_grid->core().SetValueTable(colours);
     m_grid->SetData(m_records.data(), m_rows, false);
+    if (store.doc().hasFile)
+        m_grid->setOpenModel(store.doc().path);
     // A pasted set beyond those in use adds zeroed sets up to it, never the store's unused rows.
     m_grid->core().SetPasteConverter([this](std::string &token, int) {
         const int old = m_rows;

@@ -147,7 +147,7 @@ layout::ui::PageLayoutScreen *enterPageLayout(PreFrame &frame)
         return nullptr;
     auto *host = new PreLayoutHost(frame);
     auto *screen = new layout::ui::PageLayoutScreen(*host);
-    host->setParent(screen); // outlives the screen's own destructor, which leaves the layout
+    host->setParent(screen); // goes with the screen
     shownLayout() = screen;
     frame.pushScreen(screen, screen->createBar());
     return screen;

@@ -4,6 +4,7 @@
 #include "pre/page_layout/ui/pre_page_layout.h"
 
 #include "library/host/scripted_host.h"
+#include "library/layout/ui/layout_object_commands.h"
 #include "library/layout/ui/layout_screen_gestures.h"
 #include "library/layout/ui/layout_tool_bars.h"
 #include "library/layout/ui/page_layout_screen.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -152,6 +154,43 @@ TEST_F(PrePageLayout, PrintCommandEntersTheLayoutAndLeavingMarksItModified)
     ASSERT_FALSE(layout::readPageDocument(app->store().doc().pageDocument, set).damaged);
     ASSERT_EQ(set.pages[0].size(), 1u);
     EXPECT_EQ(set.pages[0][0]->kindNumber(), 203);
+}
+
+// The program ends (a termination signal ends the message loop and the frame goes) with the layout
+// up and changed, its text box still being edited or not: the screen goes after the frame's model
+// side, and nothing it does then reaches it (it aborted on a pure virtual call).
+TEST_F(PrePageLayout, EndingWithTheLayoutChangedReachesNothingGone)
+{
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "a text box being edited" : "a text box placed");
+        if (!app) {
+            EditorAreas areas;
+            installPageLayout(areas);
+            app = std::make_unique<CPrepApp>(areas, &host);
+            ASSERT_TRUE(app->InitInstance({QString::fromStdString(path)}, false));
+        }
+        frame()->runCommand(kPrintCommand);
+        QApplication::processEvents();
+        PageLayoutScreen *s = screen();
+        ASSERT_NE(s, nullptr);
+        s->setZoom(100);
+        s->setTool(layout::lcmd::TextTool);
+        const auto m = s->mapping();
+        const QPoint from(m.toPixelsX(100), m.toPixelsY(100));
+        const QPoint to(m.toPixelsX(400), m.toPixelsY(200));
+        s->gestures().pressAt(Qt::LeftButton, from, 0);
+        s->gestures().moveTo(from + QPoint(10, 10), 300);
+        s->gestures().moveTo(to, 310);
+        s->gestures().releaseAt(Qt::LeftButton, to, Qt::NoModifier);
+        auto *editor = s->canvas()->findChild<QPlainTextEdit *>();
+        ASSERT_NE(editor, nullptr) << "the text box is edited in place at once";
+        editor->insertPlainText(QStringLiteral("Ended"));
+        if (!editing)
+            s->objectCommands().finishTextEdit();
+        ASSERT_TRUE(s->changed() || editing);
+        app.reset();
+    }
+    SUCCEED() << "the program ended without reaching its gone frame";
 }
 
 // Places a user can leave the two tool bars in, as a drag of their handles leaves them.

@@ -62,6 +62,11 @@ void TestPrintSystem::remove(const QString &printer)
     run({QStringLiteral("remove"), m_folder, printer});
 }
 
+void TestPrintSystem::reject(const QString &printer)
+{
+    run({QStringLiteral("reject"), m_folder, printer});
+}
+
 int TestPrintSystem::jobs(const QString &printer) const
 {
     return static_cast<int>(QDir(QDir(m_folder).filePath(QStringLiteral("tray")))

@@ -21,6 +21,8 @@ public:
     bool running() const { return !m_folder.isEmpty(); }
     // Takes `printer` away, as a user who removes it from the system.
     void remove(const QString &printer);
+    // Makes `printer` refuse every job, as a user who runs cupsreject.
+    void reject(const QString &printer);
     // How many jobs have landed for `printer`.
     int jobs(const QString &printer) const;
     // Waits until `count` jobs have landed for `printer`; false when they do not.
