@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # A line drawn in pre's drawing window, chosen with the range tool and divided with wires through
-# the division dialog: a wire length that is no number keeps the dialog open, the preview shows
-# the wires, OK makes them. The saved file holds the line in four pieces and five wires, and it
-# opens again to the same model.
+# the division dialog: a wire length left as a lone minus sign (no number) keeps the dialog open,
+# the preview shows the wires, OK makes them. The saved file holds the line in four pieces and
+# five wires, and it opens again to the same model.
 import kxaccept
 from kxaccept import check, wait_until
 
@@ -33,7 +33,7 @@ def scenario(s):
     dlg = pre.window(name="等分割/ワイヤー", role="dialog")
     s.replace_text(s.find(dlg, "text", "ワイヤー本数(&V)"), "5")
     wire = s.find(dlg, "text", "ワイヤー長(&H)")
-    s.replace_text(wire, "x")
+    s.replace_text(wire, "-")
     s.click(s.find(dlg, "push button", "ﾌﾟﾚﾋﾞｭｰ(&P)"))
     # The box names the field and what is wrong with it.
     s.answer_box(pre, "OK", "ワイヤー長: 数値を入力してください。", role="alert")

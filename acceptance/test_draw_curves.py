@@ -84,8 +84,8 @@ def scenario(s):
     choose(s, frame, "楕円")
     s.click_at(*at(0.8, 0.8))
     ask = pre.window(name="楕円極座標入力", role="dialog")
-    # Not a number: the dialog stays and says so.
-    s.replace_text(s.find(ask, "text", "縦横軸長倍率(&R)"), "abc")
+    # Not a number (a lone minus sign): the dialog stays and says so.
+    s.replace_text(s.find(ask, "text", "縦横軸長倍率(&R)"), "-")
     s.click(s.find(ask, "push button", "OK"))
     s.answer_box(pre, "OK", "縦横軸長倍率: 数値を入力してください。", role="alert")
     check(s.showing(ask), "the ellipse dialog closed on a ratio that is no number")

@@ -2,7 +2,8 @@
 # Arcs typed in pre's drawing window. With the arc page of the drawing-mode sheet set to "two
 # angles and a centre", a click with the arc tool asks for centre, radius and both angles; set to
 # "guide line, radius and rotation angle", two clicks pick the guide line and the dialog asks for
-# the arc's radius and its sweep. A value that is no number keeps the dialog open. The saved
+# the arc's radius and its sweep. A value that is no number (a lone minus sign) keeps the dialog
+# open. The saved
 # file holds both arcs about their centres, with their ends at the typed radius.
 import math
 
@@ -48,7 +49,7 @@ def scenario(s):
     choose(s, frame, "円弧")
     s.click_at(*at(0.5, 0.5))
     ask = pre.window(name="円弧極座標入力", role="dialog")
-    s.replace_text(s.find(ask, "text", "円弧の半径(&R)"), "five")
+    s.replace_text(s.find(ask, "text", "円弧の半径(&R)"), "-")
     s.click(s.find(ask, "push button", "OK"))
     s.answer_box(pre, "OK", "円弧の半径: 数値を入力してください。", role="alert")
     check(s.showing(ask), "the arc dialog closed on a radius that is no number")

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-# The coordinate dialog of the right-button numeric input, answered wrongly as a user might: with
-# letters, OK shows a box naming the field and what is wrong, and the dialog stays open on that
-# field; a value beyond the bound of a typed number is refused the same way; mended values make
-# a line's first point, and its second is typed as well. The dialog opens at the cursor, on the
-# screen. Evidence: the boxes' texts, the saved
-# file's key points, a screenshot of the box over the dialog.
+# The coordinate dialog of the right-button numeric input, answered wrongly as a user might:
+# letters typed never reach a field; a lone minus sign left in one, OK shows a box naming the
+# field and what is wrong, and the dialog stays open on that field; a value beyond the bound of a
+# typed number is refused the same way; mended values make a line's first point, and its second
+# is typed as well. The dialog opens at the cursor, on the screen. Evidence: the fields' texts,
+# the boxes' texts, the saved file's key points, a screenshot of the box over the dialog.
 import kxaccept
 from kxaccept import check, wait_until
 
@@ -46,11 +46,17 @@ def scenario(s):
     check(dx >= 0 and dy >= 0 and dx + dw <= sw and dy + dh <= sh,
           f"the dialog at {(dx, dy, dw, dh)} is not wholly on the {sw}x{sh} screen")
 
-    box = refused(s, pre, dlg, "Ｘ座標値(X)", "abc", "Ｘ座標値: 数値を入力してください。")
-    s.screenshot("letters-refused")
+    # Letters between digits: only the digits come in.
+    y_field = s.find(dlg, "text", "Ｙ座標値(Y)")
+    s.replace_text(y_field, "1")
+    s.type_text("ab2")
+    wait_until("the digit after the letters", lambda: s.text_of(y_field) == "12")
+
+    box = refused(s, pre, dlg, "Ｘ座標値(X)", "-", "Ｘ座標値: 数値を入力してください。")
+    s.screenshot("lone-sign-refused")
     s.click(s.find(box, "push button", "OK"))
     wait_until("the box to close", lambda: not s.showing(box))
-    check(s.showing(dlg), "the dialog closed after letters")
+    check(s.showing(dlg), "the dialog closed after a lone minus sign")
     x_field = s.find(dlg, "text", "Ｘ座標値(X)")
     wait_until("the focus on the X field",
                lambda: s.has_state(x_field, s.atspi.STATE_FOCUSED))

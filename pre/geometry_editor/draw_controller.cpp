@@ -10,6 +10,7 @@
 #include "pre/geometry_editor/tools/arc_tool.h"
 #include "pre/geometry_editor/tools/box_tool.h"
 #include "pre/geometry_editor/tools/circle_tool.h"
+#include "pre/geometry_editor/tools/crossing_curve_tool.h"
 #include "pre/geometry_editor/tools/end_point_tool.h"
 #include "pre/geometry_editor/tools/extend_tool.h"
 #include "pre/geometry_editor/tools/modify_end_point_tool.h"
@@ -336,12 +337,18 @@ ToolOutcome DrawController::typedPoint(double x, double y)
 
 bool DrawController::asksForRadius() const
 {
-    return m_command == cmd::Circle && step() > 0;
+    // A circle or a crossing circle after its centre.
+    const int command = m_rangeClick ? m_rangeClick->command() : m_command;
+    return (command == cmd::Circle || command == cmd::CrossingCircle) && step() > 0;
 }
 
 model::FPoint DrawController::circleCentre() const
 {
-    return asksForRadius() ? static_cast<const CircleTool &>(*m_tool).centre() : model::FPoint{};
+    if (!asksForRadius())
+        return {};
+    if (m_rangeClick)
+        return static_cast<const CrossingCurveTool &>(*m_rangeClick).centre();
+    return static_cast<const CircleTool &>(*m_tool).centre();
 }
 
 ToolOutcome DrawController::typedRadius(double r)

@@ -81,7 +81,8 @@ public:
                       std::optional<int64_t> timeMs = std::nullopt);
     // A typed point (numeric input): never snapped to the grid; refused unless finite.
     ToolOutcome typedPoint(double x, double y);
-    // After the centre of a circle, numeric input asks for the radius rather than a point.
+    // After the centre of a circle or a crossing circle, numeric input asks for the radius
+    // rather than a point.
     bool asksForRadius() const;
     // The centre of the circle being drawn (valid while asksForRadius()).
     model::FPoint circleCentre() const;

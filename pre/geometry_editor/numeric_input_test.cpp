@@ -1,7 +1,7 @@
 // Invariant: numeric input asks for what the current command takes next: nothing without a
-// command, a radius once a circle has its centre, the target of a move or copy that waits for
-// it, the axis point (with its direction) of a mirror copy, a rotation's angle once its centre
-// is taken, and a point otherwise.
+// command, a radius once a circle or a crossing circle has its centre, the target of a move or copy
+// that waits for it, the axis point (with its direction) of a mirror copy, a rotation's angle once
+// its centre is taken, and a point otherwise.
 
 #include "pre/geometry_editor/numeric_input.h"
 
@@ -63,6 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         NumericCase{"SegmentSecondPoint", cmd::Segment, {{50, 50}}, NumericInput::Point},
         NumericCase{"CircleCentre", cmd::Circle, {}, NumericInput::Point},
         NumericCase{"CircleRadius", cmd::Circle, {{50, 50}}, NumericInput::Radius},
+        NumericCase{"CrossingCircleCentre", cmd::CrossingCircle, {}, NumericInput::Point},
+        NumericCase{
+            "CrossingCircleRadius", cmd::CrossingCircle, {{150, 150}}, NumericInput::Radius},
         NumericCase{"MoveTarget", cmd::MoveRange, {}, NumericInput::Target},
         NumericCase{"CopyTarget", cmd::CopyRange, {}, NumericInput::Target},
         NumericCase{"MirrorAxisPoint", cmd::MirrorCopy, {}, NumericInput::MirrorAxis},

@@ -22,6 +22,8 @@ public:
     void cancel() override;
     Preview preview(const model::ModelData &model, const DrawEnv &env) const override;
     bool finished() const override { return m_finished; }
+    // The circle's centre once it is taken.
+    model::FPoint centre() const { return m_points[0]; }
 
 private:
     int m_command;

@@ -1,5 +1,6 @@
 #include "pre/geometry_editor/ui/abs_coor_dlg.h"
 
+#include "library/ui/numeric_edit.h"
 #include "library/ui/status_controls.h"
 #include "library/ui/ui_text.h"
 #include "pre/geometry_editor/ui/typed_fields.h"
@@ -9,7 +10,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -34,14 +34,15 @@ CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, model::FPoint at, model::FPoi
     // The fields start as the last press, or its distances from the reference point.
     const double x = absolute ? at.x : double(at.x) - reference.x;
     const double y = absolute ? at.y : double(at.y) - reference.y;
-    m_xEdit = newTypedField(1015, x);
-    m_yEdit = newTypedField(1014, y);
-    m_xLabel = new QLabel;
+    m_xEdit = newTypedField(this, 1015, x);
+    m_yEdit = newTypedField(this, 1014, y);
+    // The keypad asks with the label as the mode has it.
+    m_xLabel = new QLabel(this);
     m_xLabel->setObjectName("1059");
-    m_xLabel->setBuddy(m_xEdit);
-    m_yLabel = new QLabel;
+    labelTypedField(m_xLabel, m_xEdit);
+    m_yLabel = new QLabel(this);
     m_yLabel->setObjectName("1060");
-    m_yLabel->setBuddy(m_yEdit);
+    labelTypedField(m_yLabel, m_yEdit);
     auto *grid = new QGridLayout;
     grid->addWidget(m_xLabel, 0, 0);
     grid->addWidget(m_xEdit, 0, 1);

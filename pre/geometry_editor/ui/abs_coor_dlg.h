@@ -1,16 +1,19 @@
 #pragma once
 // "目標座標入力": the target of a range being moved or copied, typed as absolute coordinates or
 // as distances from the reference point. Switching between the two relabels the fields and
-// leaves their numbers as they are. The fields are read by the typed-number rule, as every
-// drawing dialog's are.
+// leaves their numbers as they are. The fields are the library's number fields, read by the
+// typed-number rule, as every drawing dialog's are (typed_fields.h).
 
 #include "model/model_data.h"
 
 #include <QDialog>
 
 class QLabel;
-class QLineEdit;
 class QRadioButton;
+
+namespace kx {
+class CFloatEdit;
+}
 
 namespace kx::pre::ui {
 
@@ -27,8 +30,8 @@ public:
     double y() const { return m_y; }
     bool absolute() const { return m_absolute; }
 
-    QLineEdit *xEdit() const { return m_xEdit; }
-    QLineEdit *yEdit() const { return m_yEdit; }
+    kx::CFloatEdit *xEdit() const { return m_xEdit; }
+    kx::CFloatEdit *yEdit() const { return m_yEdit; }
     QRadioButton *absoluteButton() const { return m_absoluteButton; }
     QRadioButton *relativeButton() const { return m_relativeButton; }
 
@@ -42,8 +45,8 @@ private:
     QRadioButton *m_relativeButton;
     QLabel *m_xLabel;
     QLabel *m_yLabel;
-    QLineEdit *m_xEdit;
-    QLineEdit *m_yEdit;
+    kx::CFloatEdit *m_xEdit;
+    kx::CFloatEdit *m_yEdit;
     double m_x = 0.0;
     double m_y = 0.0;
     bool m_absolute = true;

@@ -1,6 +1,7 @@
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
 
 #include "library/resources/library_string_ids.h"
+#include "library/ui/numeric_edit.h"
 #include "library/ui/status_controls.h"
 #include "library/ui/ui_text.h"
 #include "pre/geometry_editor/ui/typed_fields.h"
@@ -9,7 +10,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,11 +22,16 @@ CAngInput::CAngInput(QWidget *parent, double length, double angle, bool radius)
     setWindowTitle(kx::ui::text(prestr::ReferenceInputTitle));
     auto *l = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    m_lengthEdit = newTypedField(1024, length);
-    m_angleEdit = newTypedField(1025, angle);
-    form->addRow(kx::ui::text(radius ? prestr::ArcRadiusLabel : prestr::SegmentLengthLabel),
-                 m_lengthEdit);
-    form->addRow(kx::ui::text(prestr::RelativeAngleLabel), m_angleEdit);
+    m_lengthEdit = newTypedField(this, 1024, length);
+    m_angleEdit = newTypedField(this, 1025, angle);
+    auto *lengthLabel = new QLabel(
+        kx::ui::text(radius ? prestr::ArcRadiusLabel : prestr::SegmentLengthLabel), this);
+    lengthLabel->setObjectName("1031");
+    labelTypedField(lengthLabel, m_lengthEdit);
+    auto *angleLabel = new QLabel(kx::ui::text(prestr::RelativeAngleLabel), this);
+    labelTypedField(angleLabel, m_angleEdit);
+    form->addRow(lengthLabel, m_lengthEdit);
+    form->addRow(angleLabel, m_angleEdit);
     l->addLayout(form);
     l->addWidget(new QLabel(kx::ui::text(prestr::GreenPointIsStart)));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

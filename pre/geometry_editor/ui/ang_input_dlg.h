@@ -1,12 +1,14 @@
 #pragma once
 // CAngInput ("基準座標入力"): the length of a line and its angle relative to the guide line, asked
 // by the line-based segment mode; for the arc of the guide-line arc mode the length is the
-// arc's radius and the angle its sweep. The fields are read by the typed-number rule, as every
-// drawing dialog's are.
+// arc's radius and the angle its sweep. The fields are the library's number fields, read by the
+// typed-number rule, as every drawing dialog's are (typed_fields.h).
 
 #include <QDialog>
 
-class QLineEdit;
+namespace kx {
+class CFloatEdit;
+}
 
 namespace kx::pre::ui {
 
@@ -19,14 +21,14 @@ public:
 
     double length() const { return m_length; }
     double angle() const { return m_angle; }
-    QLineEdit *lengthEdit() const { return m_lengthEdit; }
-    QLineEdit *angleEdit() const { return m_angleEdit; }
+    kx::CFloatEdit *lengthEdit() const { return m_lengthEdit; }
+    kx::CFloatEdit *angleEdit() const { return m_angleEdit; }
 
     void accept() override;
 
 private:
-    QLineEdit *m_lengthEdit;
-    QLineEdit *m_angleEdit;
+    kx::CFloatEdit *m_lengthEdit;
+    kx::CFloatEdit *m_angleEdit;
     double m_length;
     double m_angle;
 };

@@ -1,8 +1,10 @@
 #include "pre/geometry_editor/ui/cad_bolt_dlg.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "library/resources/library_string_ids.h"
+#include "library/ui/numeric_edit.h"
 #include "library/ui/ui_text.h"
 #include "platform/text/number_text.h"
 #include "pre/geometry_editor/ui/typed_fields.h"
@@ -15,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -72,20 +73,23 @@ CCADBoltDlg::CCADBoltDlg(QWidget *parent, PreviewFn preview)
     l->addWidget(group);
 
     auto *grid = new QGridLayout;
-    m_valueLabel = new QLabel;
+    m_valueLabel = new QLabel(this);
     m_valueLabel->setObjectName("1016");
-    m_count = new QLineEdit("3");
-    m_count->setObjectName("1020");
-    m_pitch = new QLineEdit("3");
-    m_pitch->setObjectName("1057");
+    // The count and the pitch share the place after the label; the keypad asks with it.
+    m_count = new kx::CIntEdit(this);
+    m_count->setControlId(1020);
+    m_count->SetRange(1, std::numeric_limits<int32_t>::max());
+    m_count->SetInt(3);
+    m_count->SetPromptFromLabel(m_valueLabel);
+    m_pitch = newTypedField(this, 1057, 3.0);
+    m_pitch->SetPromptFromLabel(m_valueLabel);
     grid->addWidget(m_valueLabel, 0, 0);
     grid->addWidget(m_count, 0, 1);
     grid->addWidget(m_pitch, 0, 1);
-    m_wireLabel = new QLabel(kx::ui::text(prestr::WireLengthLabel));
+    m_wireLabel = new QLabel(kx::ui::text(prestr::WireLengthLabel), this);
     m_wireLabel->setObjectName("731");
-    m_wire = new QLineEdit("0");
-    m_wire->setObjectName("1021");
-    m_wireLabel->setBuddy(m_wire);
+    m_wire = newTypedField(this, 1021, 0.0);
+    labelTypedField(m_wireLabel, m_wire);
     grid->addWidget(m_wireLabel, 1, 0);
     grid->addWidget(m_wire, 1, 1);
     l->addLayout(grid);
@@ -172,7 +176,7 @@ std::optional<draw::DivisionValues> CCADBoltDlg::values()
         }
         v.value = std::max(n, 1); // the count field's range starts at 1
     }
-    std::vector<QLineEdit *> fields;
+    std::vector<kx::CFloatEdit *> fields;
     if (m_method != draw::division::EqualSpacing)
         fields.push_back(m_pitch);
     if (!v.segmentsOnly)

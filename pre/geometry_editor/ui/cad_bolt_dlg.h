@@ -2,8 +2,9 @@
 // CCADBoltDlg ("等分割/ワイヤー"): how the division points of command 4011 are spaced (equal
 // spacing by a count, a length pitch or an angle pitch), the wire length, and whether the
 // segments are only divided. Preview lays the points out through the caller; OK stays hidden
-// until a preview has succeeded and then makes exactly what that preview showed. A field that
-// holds no number keeps the dialog open and says so.
+// until a preview has succeeded and then makes exactly what that preview showed. The count is the
+// library's integer field (1 and up), the pitch and the wire length its real fields
+// (typed_fields.h); a field that holds no number keeps the dialog open and says so.
 
 #include "pre/geometry_editor/division.h"
 
@@ -14,9 +15,13 @@
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace kx {
+class CFloatEdit;
+class CIntEdit;
+} // namespace kx
 
 namespace kx::pre::ui {
 
@@ -29,9 +34,9 @@ public:
     using PreviewFn = std::function<bool(const draw::DivisionValues &)>;
     CCADBoltDlg(QWidget *parent, PreviewFn preview);
 
-    QLineEdit *countEdit() const { return m_count; }
-    QLineEdit *pitchEdit() const { return m_pitch; }
-    QLineEdit *wireEdit() const { return m_wire; }
+    kx::CIntEdit *countEdit() const { return m_count; }
+    kx::CFloatEdit *pitchEdit() const { return m_pitch; }
+    kx::CFloatEdit *wireEdit() const { return m_wire; }
     QPushButton *okButton() const { return m_ok; }
 
     void accept() override;
@@ -53,12 +58,12 @@ private:
     bool m_previewMade = false;
     QRadioButton *m_methods[3];
     QLabel *m_valueLabel;
-    QLineEdit *m_count;
-    QLineEdit *m_pitch;
+    kx::CIntEdit *m_count;
+    kx::CFloatEdit *m_pitch;
     QLabel *m_wireLabel;
     QLabel *m_divisionPicture; // 1082: shown while the segments are only divided
     QLabel *m_wirePicture;     // 1083: shown while wires are placed
-    QLineEdit *m_wire;
+    kx::CFloatEdit *m_wire;
     QCheckBox *m_segmentsOnly;
     QPushButton *m_ok;
     QPushButton *m_previewButton;

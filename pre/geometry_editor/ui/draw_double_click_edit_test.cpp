@@ -3,6 +3,7 @@
 // arc (else prestr::TypedPointOffArc); a typed point on another key point is refused
 // (prestr::TypedPointOffArc when the move itself fails, prestr::CannotMoveOntoExisting when the
 // check of an arc's point finds it); a refusal leaves the model as it was.
+#include "library/ui/numeric_edit.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
 
 #include "library/ui/ui_text.h"

@@ -60,7 +60,11 @@ void CDrawWnd::numericInput()
         afterInput(m_controller->abandonEndPointEdit());
         break;
     case NumericAnswer::Kind::Radius:
-        afterInput(m_controller->typedRadius(a.radius));
+        // The crossing circle's radius point goes through its range command.
+        if (m_controller->rangeTool())
+            rangeToolPoint(m_controller->typedRadius(a.radius));
+        else
+            afterInput(m_controller->typedRadius(a.radius));
         break;
     case NumericAnswer::Kind::Angle:
         rangeToolPoint(m_controller->typedRotation(a.degrees));

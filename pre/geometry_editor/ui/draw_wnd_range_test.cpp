@@ -3,6 +3,7 @@
 // lands, also after the model was replaced; a damaged clipboard is refused with a box and
 // changes nothing; a rotation shows its angle while the mouse moves and turns the range by it;
 // the mirror copy asks for its axis and copies only when confirmed.
+#include "library/ui/numeric_edit.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
 
 #include "library/host/scripted_host.h"
@@ -587,6 +588,45 @@ TEST_F(RangeWindow, CrossingCircleAboutTheRangeLineCutsItTwice)
     click({180, 300}); // radius 30
     // Made again through the two crossings and one quarter point; the arc over the line's piece
     // between the crossings is cut at its middle.
+    EXPECT_EQ(model().keyPointCount, 6);
+    EXPECT_EQ(model().segmentCount, 7);
+    EXPECT_EQ(model().circleCount, 4);
+    EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+    expectConsistent();
+}
+
+// Numeric input after the crossing circle's centre asks for its radius, and the typed radius
+// makes the circle as the click would.
+TEST_F(RangeWindow, CrossingCircleTakesATypedRadiusAfterItsCentre)
+{
+    drawLine();
+    selectRange({90, 280}, {210, 320});
+    command(dcmd::CrossingCircle);
+    click({150, 300});                                               // centre at world (150, 100)
+    send(QEvent::MouseMove, {170, 300}, Qt::NoButton, Qt::NoButton); // the preview's radius 20
+    QString label, preset;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dlg = qobject_cast<CParaInput *>(modal);
+        if (!dlg) {
+            if (auto *other = qobject_cast<QDialog *>(modal))
+                other->reject(); // not the radius's question
+            return;
+        }
+        label =
+            qobject_cast<QLabel *>(dlg->findChild<QFormLayout *>()->labelForField(dlg->field(0)))
+                ->text();
+        preset = dlg->field(0)->text();
+        testing::typeInto(dlg->field(0), "30");
+        testing::pressEnter(dlg->field(0));
+    });
+    answering.start(5);
+    command(dcmd::NumericInput);
+    answering.stop();
+    EXPECT_EQ(label, kx::ui::text(prestr::CircleRadiusLabel));
+    EXPECT_FALSE(preset.isEmpty());
+    // As the clicked radius of 30: through the two crossings and one quarter point.
     EXPECT_EQ(model().keyPointCount, 6);
     EXPECT_EQ(model().segmentCount, 7);
     EXPECT_EQ(model().circleCount, 4);

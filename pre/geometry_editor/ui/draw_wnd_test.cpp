@@ -1326,7 +1326,14 @@ TEST_F(DrawWindow, LengthAndAngleDialogTakesOnlyNumbers)
     EXPECT_EQ(dlg.windowTitle().toStdString(), "基準座標入力");
     EXPECT_EQ(dlg.lengthEdit()->text().toStdString(), "12.500");
     dlg.show();
-    for (const char *bad : {"abc", "1,5", "nan", "inf", "1e400", "", "2e7"}) {
+    // Letters, commas and blanks never reach the field.
+    for (const char *typed : {"abc", "1,5", "nan", "inf", " 3"}) {
+        dlg.lengthEdit()->setText(QString::fromUtf8(typed));
+        EXPECT_EQ(dlg.lengthEdit()->text().toStdString(), "12.500") << typed;
+    }
+    // What the field lets through as the beginning of a number, or a number beyond the bound,
+    // is refused at OK.
+    for (const char *bad : {"-", "1e", ".", "1e400", "", "2e7"}) {
         host.boxAnswers.push_back(id::Ok);
         dlg.lengthEdit()->setText(QString::fromUtf8(bad));
         dlg.accept();
@@ -1334,7 +1341,7 @@ TEST_F(DrawWindow, LengthAndAngleDialogTakesOnlyNumbers)
         EXPECT_EQ(dlg.result(), 0) << bad;
         EXPECT_TRUE(host.boxAnswers.empty()) << bad << " was refused without a word";
     }
-    dlg.lengthEdit()->setText(" 30.25 ");
+    dlg.lengthEdit()->setText("30.25");
     dlg.angleEdit()->setText("-45");
     dlg.accept();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -1374,7 +1381,7 @@ TEST_F(DrawWindow, DivisionDialogPreviewsTheWiresAndMakesThem)
         auto *dlg = qobject_cast<CCADBoltDlg *>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
         typeInto(dlg->countEdit(), "5");
-        typeInto(dlg->wireEdit(), "abc");
+        typeInto(dlg->wireEdit(), "-");
         pressEnter(dlg->wireEdit()); // the preview button is the default
         refusedStayedOpen =
             dlg->isVisible() && !dlg->okButton()->isVisible() &&

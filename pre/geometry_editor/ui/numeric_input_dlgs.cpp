@@ -1,6 +1,7 @@
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 
 #include "library/resources/library_string_ids.h"
+#include "library/ui/numeric_edit.h"
 #include "library/ui/status_controls.h"
 #include "library/ui/ui_text.h"
 #include "pre/geometry_editor/ui/typed_fields.h"
@@ -10,7 +11,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -26,8 +26,10 @@ CNumbersDialog::CNumbersDialog(QWidget *parent, const char *objectName, const QS
     auto *l = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     for (const Field &f : fields) {
-        QLineEdit *e = newTypedField(f.id, f.preset);
-        form->addRow(f.label, e);
+        kx::CFloatEdit *e = newTypedField(this, f.id, f.preset);
+        auto *label = new QLabel(f.label, this);
+        labelTypedField(label, e);
+        form->addRow(label, e);
         m_fields.push_back(e);
         m_values.push_back(f.preset);
     }

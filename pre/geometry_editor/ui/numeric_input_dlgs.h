@@ -3,8 +3,9 @@
 // CParaInput ("増分入力", here the radius of a circle) and CEllipseInput ("楕円極座標入力", an
 // ellipse or elliptic arc) and CArcInput ("円弧極座標入力", an arc by its centre, radius and two
 // angles) and CZhouCopy ("対称軸参照点座標", a mirror axis by a point and its direction). Each is a
-// form of number fields that opens at the cursor; OK takes the values only when every field holds
-// one number by the typed-number rule, otherwise it says why and stays open on the bad field.
+// form of the library's number fields (typed_fields.h) that opens at the cursor; OK takes the
+// values only when every field holds one number by the typed-number rule, otherwise it says why
+// and stays open on the bad field.
 
 #include "pre/geometry_editor/curve_builders.h"
 #include "pre/geometry_editor/tools/typed_arc_tool.h"
@@ -14,8 +15,11 @@
 
 #include <vector>
 
-class QLineEdit;
 class QRadioButton;
+
+namespace kx {
+class CFloatEdit;
+}
 
 namespace kx::pre::ui {
 
@@ -23,7 +27,7 @@ class CNumbersDialog : public QDialog
 {
     Q_OBJECT
 public:
-    QLineEdit *field(int i) const { return m_fields[static_cast<std::size_t>(i)]; }
+    kx::CFloatEdit *field(int i) const { return m_fields[static_cast<std::size_t>(i)]; }
     double value(int i) const { return m_values[static_cast<std::size_t>(i)]; }
 
     void accept() override;
@@ -39,7 +43,7 @@ protected:
                    const std::vector<Field> &fields, const QString &cancelText);
 
 private:
-    std::vector<QLineEdit *> m_fields;
+    std::vector<kx::CFloatEdit *> m_fields;
     std::vector<double> m_values;
 };
 

@@ -1,8 +1,10 @@
 // The drawing window's number dialogs, each run modally with a live event loop as the window
-// runs them: they open at the cursor and wholly on its screen, a refused field is named in a box
-// and keeps the dialog open with the focus on it, and a mended field is taken.
+// runs them: they open at the cursor and wholly on its screen, a field left holding no number (a
+// beginning the typing filter lets through) or one beyond the bound is named in a box and keeps
+// the dialog open with the focus on it, and a mended field is taken.
 
 #include "library/host/scripted_host.h"
+#include "library/ui/numeric_edit.h"
 #include "pre/core/testing/pre_strings.h"
 #include "pre/geometry_editor/ui/abs_coor_dlg.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
@@ -93,8 +95,8 @@ TEST_P(TypedDialogs, RefuseSayWhyAndStayOnTheField)
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, TypedDialogs,
     ::testing::Values(
-        DialogCase{"PointTakesNoLetters", [] { return new CXYInput(nullptr, 1.0, 2.0); }, "1000",
-                   "abc", "Ｘ座標値: 数値を入力してください。"},
+        DialogCase{"PointTakesNoLoneSign", [] { return new CXYInput(nullptr, 1.0, 2.0); }, "1000",
+                   "-", "Ｘ座標値: 数値を入力してください。"},
         DialogCase{"PointBeyondTheBound", [] { return new CXYInput(nullptr, 1.0, 2.0); }, "1001",
                    "2e7", "Ｙ座標値: 絶対値が 10000000 以下の数値を入力してください。"},
         DialogCase{"TargetBeyondTheBound",
@@ -102,24 +104,24 @@ INSTANTIATE_TEST_SUITE_P(
                        return new CAbsCoor(nullptr, true, {1.0f, 2.0f}, {0.0f, 0.0f});
                    },
                    "1015", "2e7", "Ｘ座標値: 絶対値が 10000000 以下の数値を入力してください。"},
-        DialogCase{"DistanceTakesNoLetters",
+        DialogCase{"DistanceTakesNoOpenExponent",
                    [] {
                        return new CAbsCoor(nullptr, false, {1.0f, 2.0f}, {0.0f, 0.0f});
                    },
-                   "1014", "x1", "Ｙ距離差: 数値を入力してください。"},
+                   "1014", "1e", "Ｙ距離差: 数値を入力してください。"},
         DialogCase{"LengthBeyondTheBound", [] { return new CAngInput(nullptr, 3.0, 0.0); }, "1024",
                    "-2e7", "線分長度: 絶対値が 10000000 以下の数値を入力してください。"},
-        DialogCase{"AngleTakesNoInfinity", [] { return new CAngInput(nullptr, 3.0, 0.0, true); },
-                   "1025", "inf", "相対傾角: 数値を入力してください。"},
-        DialogCase{"RadiusTakesNoComma", [] { return new CParaInput(nullptr, 3.0); }, "1026", "1,5",
-                   "円の半径: 数値を入力してください。"},
+        DialogCase{"AngleTakesNoLonePoint", [] { return new CAngInput(nullptr, 3.0, 0.0, true); },
+                   "1025", ".", "相対傾角: 数値を入力してください。"},
+        DialogCase{"RadiusTakesNoSignedExponent", [] { return new CParaInput(nullptr, 3.0); },
+                   "1026", "1e-", "円の半径: 数値を入力してください。"},
         DialogCase{"ArcEndAngleBeyondTheBound", [] { return new CArcInput(nullptr); }, "1007",
                    "1e39", "終了角度: 絶対値が 10000000 以下の数値を入力してください。"},
-        DialogCase{"EllipseRatioTakesNoLetters",
+        DialogCase{"EllipseRatioTakesNoSignedPoint",
                    [] {
                        return new CEllipseInput(nullptr, {0.0f, 0.0f});
                    },
-                   "1008", "abc", "縦横軸長倍率: 数値を入力してください。"},
+                   "1008", "-.", "縦横軸長倍率: 数値を入力してください。"},
         DialogCase{"MirrorAxisBeyondTheBound",
                    [] {
                        return new CZhouCopy(nullptr, {0.0f, 0.0f}, true);

@@ -1,26 +1,26 @@
 #include "pre/geometry_editor/ui/typed_fields.h"
 
-#include "library/controls/numeric_field.h"
 #include "library/host/host.h"
+#include "library/ui/numeric_edit.h"
 
 #include <QLabel>
-#include <QLineEdit>
 
 namespace kx::pre::ui {
 
-QString typedFieldText(double value)
+kx::CFloatEdit *newTypedField(QWidget *dialog, int id, double preset)
 {
-    // The default field format, widened where the value needs more decimals (so a key point's
-    // own coordinates are not rounded away).
-    FloatDisplayFormat format;
-    return QString::fromStdString(format.text(static_cast<float>(value)));
+    auto *e = new kx::CFloatEdit(dialog);
+    e->setControlId(id);
+    // The field's format, widened where the value needs more decimals (so a key point's own
+    // coordinates are not rounded away).
+    e->SetFloat(static_cast<float>(preset));
+    return e;
 }
 
-QLineEdit *newTypedField(int id, double preset)
+void labelTypedField(QLabel *label, kx::CFloatEdit *field)
 {
-    auto *e = new QLineEdit(typedFieldText(preset));
-    e->setObjectName(QString::number(id));
-    return e;
+    label->setBuddy(field);
+    field->SetPromptFromLabel(label);
 }
 
 namespace {
@@ -36,11 +36,11 @@ QString labelOf(const QWidget *dialog, const QLineEdit *field)
 } // namespace
 
 std::optional<std::vector<double>> readTypedFields(QWidget *dialog,
-                                                   const std::vector<QLineEdit *> &fields)
+                                                   const std::vector<kx::CFloatEdit *> &fields)
 {
     std::vector<std::string> texts;
     texts.reserve(fields.size());
-    for (const QLineEdit *e : fields)
+    for (const kx::CFloatEdit *e : fields)
         texts.push_back(e->text().toStdString());
     draw::TypedFields r = draw::readTypedFields(texts);
     if (r.ok())
@@ -49,7 +49,7 @@ std::optional<std::vector<double>> readTypedFields(QWidget *dialog,
     return std::nullopt;
 }
 
-void refuseTypedField(QWidget *dialog, QLineEdit *field, draw::TypedRefusal why)
+void refuseTypedField(QWidget *dialog, kx::CFloatEdit *field, draw::TypedRefusal why)
 {
     host().messageBox(draw::typedRefusalMessage(why, labelOf(dialog, field).toStdString()),
                       dialog->windowTitle().toStdString(), mb::Ok | mb::IconExclamation);

@@ -12,6 +12,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/grid_ex_ctrl.h"
+#include "library/ui/num_input_dlg.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/testing/input_events.h"
@@ -54,6 +55,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -127,6 +129,20 @@ void type(QLineEdit *e, const QString &text)
     input::keyClick(e, Qt::Key_Backspace);
     for (QChar c : text)
         input::keyClick(e, Qt::Key_unknown, Qt::NoModifier, QString(c));
+}
+
+// Types on a keypad's buttons, as a user does with the mouse: its clear key first.
+void onKeypad(kx::CNumInpDlg *d, const char *keys)
+{
+    auto press = [d](int id) {
+        if (auto *b = d->findChild<QPushButton *>(QString::number(id)))
+            b->click();
+        else
+            ADD_FAILURE() << "no keypad button " << id;
+    };
+    press(kx::keypad::Clear);
+    for (const char *k = keys; *k; ++k)
+        press(*k);
 }
 
 class ModelByHand : public ::testing::Test
@@ -749,7 +765,7 @@ TEST_F(ModelByHand, AMemberNumberOutsideOneToTwentyAsksAgain)
             return;
         }
         const char *answers[] = {"0", "21", "1e30", "4"};
-        type(d->findChild<QLineEdit *>("number"), answers[asked++]);
+        onKeypad(d, answers[asked++]);
         clickOk(d);
         if (d->isVisible())
             QTimer::singleShot(0, poll);
@@ -761,6 +777,48 @@ TEST_F(ModelByHand, AMemberNumberOutsideOneToTwentyAsksAgain)
     EXPECT_EQ(data().SegmentTable[0].flags & model::segflag::Wire, model::segflag::Wire);
     EXPECT_EQ(data().SegmentTable[0].memberSet, 4);
     EXPECT_EQ(data().wireSetCount, 4);
+}
+
+// The set number is asked on the library's keypad, opened at the cursor: a letter typed is
+// refused as it is typed, the keypad's keys make the number.
+TEST_F(ModelByHand, TheMemberNumberIsAskedOnTheKeypadAtTheCursor)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    regions()->fitModel();
+    settle();
+    clickAt({5.0f, 0.0f});
+    ASSERT_EQ(regions()->selectedSegments().size(), 1u);
+    const QPoint cursor = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QCursor::setPos(cursor);
+    if (QCursor::pos() != cursor)
+        GTEST_SKIP() << "this platform does not move the cursor";
+    QRect shownAt;
+    QString title, afterLetter;
+    host.shown.clear();
+    EXPECT_TRUE(inDialog<QDialog>([&] { frame()->runCommand(fukcmd::Beam); },
+                                  [&](QDialog *d) {
+                                      auto *pad = qobject_cast<kx::CNumInpDlg *>(d);
+                                      if (!pad) {
+                                          d->reject();
+                                          return;
+                                      }
+                                      shownAt = pad->frameGeometry();
+                                      title = pad->windowTitle();
+                                      onKeypad(pad, "7");
+                                      input::keyClick(pad->field(), Qt::Key_X, Qt::NoModifier, "x");
+                                      afterLetter = pad->field()->text();
+                                      clickOk(pad);
+                                  }));
+    ASSERT_FALSE(title.isEmpty()) << "the number was not asked on the keypad";
+    EXPECT_EQ(title.toStdString(), "材質番号");
+    EXPECT_TRUE(shownAt.contains(cursor))
+        << "opened at " << shownAt.x() << "," << shownAt.y() << ", not at the cursor";
+    EXPECT_EQ(afterLetter.toStdString(), "7");
+    EXPECT_EQ(host.texts("beep").size(), 1u) << "the letter was not refused with a beep";
+    EXPECT_EQ(data().SegmentTable[0].memberSet, 7);
+    EXPECT_EQ(data().SegmentTable[0].flags & model::segflag::Beam, model::segflag::Beam);
 }
 
 // Cancel leaves the segments chosen; a number given clears the choice.
@@ -779,7 +837,7 @@ TEST_F(ModelByHand, AMemberNumberCancelledKeepsTheChosenSegments)
     EXPECT_EQ(data().SegmentTable[0].flags & model::segflag::MemberMask, 0);
     EXPECT_TRUE(inDialog<CMemberNumberDlg>([&] { frame()->runCommand(fukcmd::Wire); },
                                            [](CMemberNumberDlg *d) {
-                                               type(d->findChild<QLineEdit *>("number"), "1");
+                                               onKeypad(d, "1");
                                                clickOk(d);
                                            }));
     EXPECT_TRUE(regions()->selectedSegments().empty());
@@ -796,7 +854,7 @@ TEST_F(ModelByHand, BeamSetsTakeTheSectionAreaForAZeroShearAreaAndRefuseZeros)
     clickAt({5.0f, 0.0f});
     EXPECT_TRUE(inDialog<CMemberNumberDlg>([&] { frame()->runCommand(fukcmd::Beam); },
                                            [](CMemberNumberDlg *d) {
-                                               type(d->findChild<QLineEdit *>("number"), "2");
+                                               onKeypad(d, "2");
                                                clickOk(d);
                                            }));
     ASSERT_EQ(data().beamSetCount, 2);

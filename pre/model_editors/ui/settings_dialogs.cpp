@@ -408,31 +408,22 @@ void CMemberSetDlg::accept()
 
 // ---------------------------------------------------------------- member-set number
 
-CMemberNumberDlg::CMemberNumberDlg(QWidget *parent) : QDialog(parent)
+CMemberNumberDlg::CMemberNumberDlg(QWidget *parent)
+    : kx::CNumInpDlg(kx::ui::text(prestr::MemberMaterialNumber), kx::keypad::Real, parent)
 {
-    setObjectName("CNumInpDlg");
-    setWindowTitle(kx::ui::text(prestr::MemberMaterialNumber));
-    auto *top = new QVBoxLayout(this);
-    top->addWidget(new QLabel(kx::ui::text(prestr::MemberMaterialNumber)));
-    m_edit = new QLineEdit;
-    m_edit->setObjectName("number");
-    m_edit->setAccessibleName(kx::ui::text(prestr::MemberMaterialNumber));
-    top->addWidget(m_edit);
-    okCancel(this, top);
+    field()->setAccessibleName(windowTitle());
 }
 
 void CMemberNumberDlg::accept()
 {
-    float typed = 0;
-    const bool parsed = parseMaterialValue(m_edit->text().trimmed().toStdString(), typed);
-    const std::optional<int> n = parsed ? memberSetNumber(typed) : std::nullopt;
+    const std::optional<int> n = memberSetNumber(GetValue());
     if (!n) {
         host().beep(mb::IconExclamation);
         host().messageBox(
             kx::ui::formatText(prestr::MemberMaterialRange, kMaxMemberSets).toStdString(),
             prestr::MemberMaterialNumber, mb::IconExclamation);
-        m_edit->selectAll();
-        return; // the dialog runs again
+        field()->selectAll();
+        return; // asked again
     }
     m_number = *n;
     QDialog::accept();

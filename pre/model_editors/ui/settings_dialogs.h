@@ -3,6 +3,7 @@
 // the wire and beam sets, and the member-set number of a wire or beam designation. Each stores
 // its values itself on OK, in one edit of the model; Cancel changes nothing.
 
+#include "library/ui/num_input_dlg.h"
 #include "model/model_store.h"
 #include "pre/model_editors/analysis_settings.h"
 
@@ -95,9 +96,10 @@ private:
     kx::CGridEx *m_grid = nullptr;
 };
 
-// The member-set number of a wire or beam designation ("材質番号"): a whole number 1..20; the
-// dialog repeats until one is given or it is cancelled.
-class CMemberNumberDlg : public QDialog
+// The member-set number of a wire or beam designation ("材質番号") on the library's keypad, at
+// the cursor: its value rounded to a whole number 1..20; the keypad stays until one is given or
+// it is cancelled.
+class CMemberNumberDlg : public kx::CNumInpDlg
 {
     Q_OBJECT
 public:
@@ -106,7 +108,6 @@ public:
     void accept() override;
 
 private:
-    QLineEdit *m_edit = nullptr;
     int m_number = 0;
 };
 
