@@ -52,14 +52,20 @@ public:
             line(mapX(v[0]), mapY(v[1]), mapX(v[2]), mapY(v[3]));
             break;
         case Primitive::Kind::Arc:
-            if (arc(mapX(v[0]), mapY(v[1]), v[2] * m_f, v[3], v[4]))
+            if (arc(circle(v), v[3], v[4]))
                 ++counts.arcs;
             break;
-        case Primitive::Kind::Circle: {
+        case Primitive::Kind::EllipticArc:
+            if (arc(ellipse(v), v[5], v[6]))
+                ++counts.arcs;
+            break;
+        case Primitive::Kind::Circle:
+        case Primitive::Kind::Ellipse: {
             static constexpr double kSplit[5] = {45.0, 135.0, 225.0, 315.0, 45.0};
+            const Curve c = p.kind == Primitive::Kind::Circle ? circle(v) : ellipse(v);
             bool made = false;
             for (int i = 0; i < 4; ++i)
-                made |= arc(mapX(v[0]), mapY(v[1]), v[2] * m_f, kSplit[i], kSplit[i + 1]);
+                made |= arc(c, kSplit[i], kSplit[i + 1]);
             if (made)
                 ++counts.circles;
             break;
@@ -71,6 +77,30 @@ public:
     double farthest = 0.0; // largest coordinate of an added key point
 
 private:
+    // A circle or an ellipse of the drawing in model units: the point at the parametric angle t is
+    // the centre + cos t A + ratio sin t (A turned a quarter counter-clockwise), A the first
+    // semi-axis; a circle's A is (r, 0) and its ratio 1.
+    struct Curve
+    {
+        bool isCircle;
+        double cx, cy, ax, ay, ratio;
+
+        void pointAt(double t, double &x, double &y) const
+        {
+            const double c = std::cos(t), s = std::sin(t);
+            x = cx + c * ax - s * ratio * ay;
+            y = cy + c * ay + s * ratio * ax;
+        }
+    };
+    Curve circle(const std::array<double, 7> &v) const
+    {
+        return {true, mapX(v[0]), mapY(v[1]), v[2] * m_f, 0.0, 1.0};
+    }
+    Curve ellipse(const std::array<double, 7> &v) const
+    {
+        return {false, mapX(v[0]), mapY(v[1]), v[2] * m_f, v[3] * m_f, v[4]};
+    }
+
     // Products and sums in extended precision from the stored single-precision settings.
     double mapX(double x) const
     {
@@ -98,17 +128,25 @@ private:
         return m_s.keyPointCount - 1;
     }
 
-    // The same arc: from a to b about the same centre (the arc from b to a is the other half).
-    bool arcJoins(int a, int b, float cx, float cy) const
+    // The same arc: from a to b on the same circle or ellipse (the arc from b to a is the other
+    // part).
+    bool arcJoins(int a, int b, const model::CurveRef::Kind kind, const model::CEllipse &e) const
     {
         return FindSegmentByEnds(m_s, a + 1, b + 1, [&](int i) {
                    const model::segment &g = m_s.SegmentTable[i];
-                   if (g.type != model::kSegmentCurve || g.curve.kind != model::CurveRef::Circle ||
+                   if (g.type != model::kSegmentCurve || g.curve.kind != kind ||
                        g.startKeyPoint != a + 1 || g.endKeyPoint != b + 1)
                        return false;
-                   const model::CCircle &c = m_s.CircleTable[g.curve.index];
-                   return std::fabs(c.cx - cx) < kMergeDistance &&
-                          std::fabs(c.cy - cy) < kMergeDistance;
+                   const auto near = [](float p, float q) {
+                       return std::fabs(p - q) < kMergeDistance;
+                   };
+                   if (kind == model::CurveRef::Circle) {
+                       const model::CCircle &c = m_s.CircleTable[g.curve.index];
+                       return near(c.cx, e.cx) && near(c.cy, e.cy);
+                   }
+                   const model::CEllipse &o = m_s.EllipseTable[g.curve.index];
+                   return near(o.cx, e.cx) && near(o.cy, e.cy) && near(o.axisX, e.axisX) &&
+                          near(o.axisY, e.axisY) && near(o.ratio, e.ratio);
                }) != 0;
     }
 
@@ -143,42 +181,57 @@ private:
             cutAtMiddle(j);
     }
 
-    // True when a segment was made.
-    bool arc(double cx, double cy, double r, double start, double end)
+    // The arc of c from parametric angle `start` to `end` (degrees, counter-clockwise). True when
+    // a segment was made.
+    bool arc(const Curve &c, double start, double end)
     {
         const double s = normalizedDegrees(start);
         const double e = normalizedDegrees(end);
-        const double sr = s * kPi / 180.0, er = e * kPi / 180.0;
-        const int a = keyPoint(cx + r * std::cos(sr), cy + r * std::sin(sr));
-        const int b = keyPoint(cx + r * std::cos(er), cy + r * std::sin(er));
+        const auto keyPointAt = [&](double degrees) {
+            double x, y;
+            c.pointAt(degrees * kPi / 180.0, x, y);
+            return keyPoint(x, y);
+        };
+        const int a = keyPointAt(s);
+        const int b = keyPointAt(e);
         if (a == b)
             return false;
-        if (!model::isStorableFloat(cx) || !model::isStorableFloat(cy))
-            throw Refused{kx::text(prestr::DxfOutOfRange)};
-        const float fcx = static_cast<float>(cx), fcy = static_cast<float>(cy);
-        if (arcJoins(a, b, fcx, fcy))
+        for (double v : {c.cx, c.cy, c.cx + c.ax, c.cy + c.ay})
+            if (!model::isStorableFloat(v))
+                throw Refused{kx::text(prestr::DxfOutOfRange)};
+        model::CEllipse record;
+        record.cx = static_cast<float>(c.cx);
+        record.cy = static_cast<float>(c.cy);
+        record.axisX = static_cast<float>(c.cx + c.ax);
+        record.axisY = static_cast<float>(c.cy + c.ay);
+        record.ratio = static_cast<float>(c.ratio);
+        const auto kind = c.isCircle ? model::CurveRef::Circle : model::CurveRef::Ellipse;
+        const auto add = [&](int p, int q, uint16_t wrap) {
+            const Outcome o = c.isCircle ? AddArcSegment(m_s, record.cx, record.cy, p, q, wrap)
+                                         : CreateEllipticArc(m_s, record, p, q, wrap);
+            if (!o.ok())
+                throw Refused{capacityMessage()};
+        };
+        if (arcJoins(a, b, kind, record))
             return false;
         if (FindSegmentByEnds0(m_s, a, b) == kNone) {
-            if (!AddArcSegment(m_s, fcx, fcy, a, b, e < s ? 1 : 0).ok())
-                throw Refused{capacityMessage()};
+            add(a, b, e < s ? 1 : 0);
             return true;
         }
-        // Another segment joins the same ends (a line, or the other half of a circle, in the
+        // Another segment joins the same ends (a line, or the other part of a circle, in the
         // model or of this import): that one is left whole and this arc is made in two halves
         // meeting at its middle; halves made before are not made again.
         double sweep = e - s;
         if (sweep <= 0.0)
             sweep += 360.0;
-        const double mr = (s + sweep / 2.0) * kPi / 180.0;
-        const int m = keyPoint(cx + r * std::cos(mr), cy + r * std::sin(mr));
+        const int m = keyPointAt(s + sweep / 2.0);
         if (m == a || m == b)
             return false;
         bool made = false;
         for (auto [p, q] : {std::pair{a, m}, std::pair{m, b}}) {
-            if (arcJoins(p, q, fcx, fcy))
+            if (arcJoins(p, q, kind, record))
                 continue;
-            if (!AddArcSegment(m_s, fcx, fcy, p, q).ok())
-                throw Refused{capacityMessage()};
+            add(p, q, kComputeWrap);
             made = true;
         }
         return made;

@@ -1,13 +1,14 @@
 #pragma once
-// The primitives of a drawing into the model's geometry: key points, straight segments and
-// circular-arc segments with their circle records. Drawing points map to model points by the
+// The primitives of a drawing into the model's geometry: key points, straight segments,
+// circular-arc segments with their circle records and elliptic-arc segments with their ellipse
+// records. Drawing points map to model points by the
 // scale ratio and the reference point; end points closer than 1e-5 in x and in y share one key
 // point; a segment that repeats one already there (the same two ends, and for an arc the same
 // centre and sense) is not made again. A line whose ends a segment of the model already joins is
 // not made: the model's segments are never cut. A line and an arc of the same import on the same
 // two key points are both kept, the arc cut at a key point in its middle; an arc whose ends
 // another segment already joins (of the model or of the import) is made in two halves. A circle
-// becomes four arcs split at 45, 135, 225 and 315 degrees.
+// (an ellipse) becomes four arcs split at 45, 135, 225 and 315 degrees (parametric angles).
 
 #include <string>
 #include <vector>
@@ -31,8 +32,8 @@ struct Counts
 {
     int keyPoints = 0;
     int segments = 0; // straight segments
-    int arcs = 0;     // arc segments that are not part of a whole circle
-    int circles = 0;  // whole circles (four arc segments each)
+    int arcs = 0;     // arc segments (circular or elliptic) not part of a whole circle or ellipse
+    int circles = 0;  // whole circles and ellipses (four arc segments each)
 };
 
 // Beyond this distance from the origin a key point's single-precision coordinates are coarser

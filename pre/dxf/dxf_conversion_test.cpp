@@ -294,6 +294,59 @@ TEST(DxfConversion, ArcRecordsRunOutBeforeTheSegmentIsMade)
     EXPECT_EQ(s.circleCount, 0);
 }
 
+// The ellipse of axes 2 and 1 about the origin, as a stretched insert gives it; halved by the scale
+// ratio and moved 5 to the right.
+TEST(DxfConversion, StretchedCircleBecomesFourEllipticQuarterArcs)
+{
+    model::ModelData s;
+    const ConversionResult r =
+        convert(s, {{Primitive::Kind::Ellipse, {0, 0, 2, 0, 0.5}}}, {2.0f, 1.0f, 5.0f, 0.0f});
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.counts.circles, 1);
+    ASSERT_EQ(s.segmentCount, 4);
+    ASSERT_EQ(s.ellipseCount, 4);
+    EXPECT_EQ(s.circleCount, 0);
+    const double h = std::sqrt(0.5);
+    const double expected[4][2] = {
+        {5 + h, 0.5 * h}, {5 - h, 0.5 * h}, {5 - h, -0.5 * h}, {5 + h, -0.5 * h}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(s.KeyPointTable[i].x, expected[i][0], 1e-6) << i;
+        EXPECT_NEAR(s.KeyPointTable[i].y, expected[i][1], 1e-6) << i;
+        const model::segment &g = s.SegmentTable[i];
+        ASSERT_EQ(g.curve.kind, model::CurveRef::Ellipse) << i;
+        const model::CEllipse &e = s.EllipseTable[g.curve.index];
+        EXPECT_EQ(e.cx, 5.0f);
+        EXPECT_EQ(e.cy, 0.0f);
+        EXPECT_EQ(e.axisX, 6.0f);
+        EXPECT_EQ(e.axisY, 0.0f);
+        EXPECT_EQ(e.ratio, 0.5f);
+        EXPECT_EQ(e.wrap, i == 3 ? 1 : 0) << i;
+        EXPECT_EQ(g.startKeyPoint, i + 1);
+        EXPECT_EQ(g.endKeyPoint, (i + 1) % 4 + 1);
+    }
+}
+
+// The same elliptic arc twice is one segment; a line of the same drawing on its ends stands beside
+// it, the arc cut at its middle as a circular arc would be.
+TEST(DxfConversion, EllipticArcsAreNotRepeated)
+{
+    model::ModelData s;
+    const Primitive quarter{Primitive::Kind::EllipticArc, {0, 0, 0, 3, 0.5, 0, 90}};
+    const ConversionResult r = convert(s, {quarter, quarter});
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.counts.arcs, 1);
+    ASSERT_EQ(s.segmentCount, 1);
+    // The major axis points up: parametric 0 is (0, 3), 90 is (-1.5, 0).
+    EXPECT_NEAR(s.KeyPointTable[0].x, 0.0, 1e-6);
+    EXPECT_NEAR(s.KeyPointTable[0].y, 3.0, 1e-6);
+    EXPECT_NEAR(s.KeyPointTable[1].x, -1.5, 1e-6);
+    EXPECT_NEAR(s.KeyPointTable[1].y, 0.0, 1e-6);
+    model::ModelData both;
+    ASSERT_TRUE(convert(both, {quarter, line(0, 3, -1.5, 0)}).ok);
+    EXPECT_EQ(both.segmentCount, 3);
+    EXPECT_EQ(both.ellipseCount, 2);
+}
+
 struct RangeCase
 {
     const char *name;

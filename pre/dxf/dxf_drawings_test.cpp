@@ -42,16 +42,23 @@ std::string point(const model::ModelData &s, int oneBased)
     return "(" + number(k.x) + "," + number(k.y) + ")";
 }
 
-// Every segment as text: "line (x,y)-(x,y)" or "arc (x,y)-(x,y) about (cx,cy)", counter-clockwise
-// from the first point.
+// Every segment as text: "line (x,y)-(x,y)", "arc (x,y)-(x,y) about (cx,cy)" or
+// "ellipse (x,y)-(x,y) about (cx,cy) axis (x,y) ratio r", counter-clockwise from the first point.
 std::vector<std::string> segments(const model::ModelData &s)
 {
     std::vector<std::string> out;
     for (int i = 0; i < s.segmentCount; ++i) {
         const model::segment &g = s.SegmentTable[i];
-        std::string t = (g.isCurve() ? "arc " : "line ") + point(s, g.startKeyPoint) + "-" +
-                        point(s, g.endKeyPoint);
-        if (g.isCurve()) {
+        const bool ellipse = g.isCurve() && g.curve.kind == model::CurveRef::Ellipse;
+        std::string t = (ellipse       ? "ellipse "
+                         : g.isCurve() ? "arc "
+                                       : "line ") +
+                        point(s, g.startKeyPoint) + "-" + point(s, g.endKeyPoint);
+        if (ellipse) {
+            const model::CEllipse &e = s.EllipseTable[g.curve.index];
+            t += " about (" + number(e.cx) + "," + number(e.cy) + ") axis (" + number(e.axisX) +
+                 "," + number(e.axisY) + ") ratio " + number(e.ratio);
+        } else if (g.isCurve()) {
             const model::CCircle &c = s.CircleTable[g.curve.index];
             t += " about (" + number(c.cx) + "," + number(c.cy) + ")";
         }
@@ -127,6 +134,8 @@ const CountCase kCountCases[] = {
     {"UnchosenLayersR2000", "layers_r2000", {"Sheet"}, S::Nothing, {}},
     {"AllLayersWithoutPaperSpace", "layers_r2000", {}, S::Imported, {6, 3, 0, 0}},
     {"NoLayerTableOffersTheEntitiesLayers", "no_layer_table_r12", {}, S::Imported, {4, 2, 0, 0}},
+    // An arc and a circle stretched 2 x 1, and mirrored: elliptic arcs, beside the line.
+    {"StretchedBlock", "stretched_block", {}, S::Imported, {14, 1, 2, 2}},
     // The end of one line on the middle of another stays a loose end: no segment is split.
     {"TJunctionIsNotSplit", "t_junction", {}, S::Imported, {4, 2, 0, 0}},
     {"KeyPointsAtCapacity", "points_1400", {}, S::Imported, {1400, 0, 0, 0}},
@@ -257,10 +266,26 @@ const std::vector<std::string> kArcSegments = {
     // Extrusion down z: the centre's x and the arc are mirrored, 0-90 becomes 90-180.
     "arc (-40,1)-(-41,0) about (-40,0)",
 };
+const std::vector<std::string> kStretchedSegments = {
+    "line (0,-5)-(10,-5)",
+    // The quarter circle of radius 1 stretched 2 x 1: a quarter of the ellipse of axes 2 and 1.
+    "ellipse (2,0)-(0,1) about (0,0) axis (2,0) ratio 0.5",
+    // The circle about (5, 0): an ellipse about (10, 0), cut at its points of 45, 135, 225 and
+    // 315 degrees.
+    "ellipse (11.4142,0.7071)-(8.5858,0.7071) about (10,0) axis (12,0) ratio 0.5",
+    "ellipse (11.4142,-0.7071)-(11.4142,0.7071) about (10,0) axis (12,0) ratio 0.5",
+    // Mirrored: the quarter lies left of the centre and still runs counter-clockwise.
+    "ellipse (0,11)-(-2,10) about (0,10) axis (-2,10) ratio 0.5",
+    "ellipse (-11.4142,10.7071)-(-11.4142,9.2929) about (-10,10) axis (-12,10) ratio 0.5",
+};
 const GeometryCase kGeometryCases[] = {
-    {"BlocksR12", "blocks_r12", kBlockSegments}, {"BlocksR2000", "blocks_r2000", kBlockSegments},
-    {"BulgesR12", "bulges_r12", kBulgeSegments}, {"BulgesR2000", "bulges_r2000", kBulgeSegments},
-    {"ArcsR12", "arcs_r12", kArcSegments},       {"ArcsR2000", "arcs_r2000", kArcSegments},
+    {"StretchedBlock", "stretched_block", kStretchedSegments},
+    {"BlocksR12", "blocks_r12", kBlockSegments},
+    {"BlocksR2000", "blocks_r2000", kBlockSegments},
+    {"BulgesR12", "bulges_r12", kBulgeSegments},
+    {"BulgesR2000", "bulges_r2000", kBulgeSegments},
+    {"ArcsR12", "arcs_r12", kArcSegments},
+    {"ArcsR2000", "arcs_r2000", kArcSegments},
 };
 INSTANTIATE_TEST_SUITE_P(Drawings, DxfDrawingGeometry, ::testing::ValuesIn(kGeometryCases),
                          kx::testing_support::CaseName{});

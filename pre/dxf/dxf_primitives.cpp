@@ -5,6 +5,7 @@
 #include "platform/text/number_text.h"
 #include "pre/resources/pre_string_ids.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -221,7 +222,9 @@ private:
                                normalizedDegrees(e.angle1) == normalizedDegrees(e.angle2);
             Primitive p{whole ? Primitive::Kind::Circle : Primitive::Kind::Arc,
                         {e.x, e.y, e.radius, e.angle1, e.angle2}};
-            m_out.push_back(placeArc(p, m.after(ownPlane(e))));
+            // A circle the insert flattens onto a line has no area left to draw.
+            if (placeArc(p, m.after(ownPlane(e))))
+                m_out.push_back(p);
             break;
         }
         case Entity::Kind::Polyline:
@@ -248,8 +251,8 @@ private:
                 m.apply(p.x, p.y, x1, y1);
                 m.apply(q.x, q.y, x2, y2);
                 m_out.push_back({Primitive::Kind::Line, {x1, y1, x2, y2}});
-            } else {
-                m_out.push_back(placeArc(bulgeArc(p.x, p.y, q.x, q.y, p.bulge), m));
+            } else if (Primitive arc = bulgeArc(p.x, p.y, q.x, q.y, p.bulge); placeArc(arc, m)) {
+                m_out.push_back(arc);
             }
         }
     }
@@ -278,20 +281,21 @@ private:
     }
 
     // An arc or circle in its own plane, placed by m. Angles pass unchanged when m neither turns
-    // nor mirrors; a mirror reverses the arc, so its ends swap to keep it counter-clockwise.
-    static Primitive placeArc(Primitive p, const Affine &m)
+    // nor mirrors; a mirror reverses the arc, so its ends swap to keep it counter-clockwise. A map
+    // that stretches unevenly or shears makes it an ellipse; false when it flattens it.
+    static bool placeArc(Primitive &p, const Affine &m)
     {
         double cx, cy;
         m.apply(p.v[0], p.v[1], cx, cy);
         p.v[0] = cx;
         p.v[1] = cy;
         if (m.identityLinear())
-            return p;
+            return true;
         const double sx2 = m.a * m.a + m.c * m.c;
         const double sy2 = m.b * m.b + m.d * m.d;
         const double skew = m.a * m.b + m.c * m.d;
         if (std::fabs(sx2 - sy2) > 1e-9 * (sx2 + sy2) || std::fabs(skew) > 1e-9 * (sx2 + sy2))
-            throw Refused{kx::text(prestr::DxfUnevenlyScaledArc)};
+            return placeOnEllipse(p, m, sx2, sy2, skew);
         p.v[2] *= std::sqrt(sx2);
         if (p.kind == Primitive::Kind::Arc) {
             const double turn = std::atan2(m.c, m.a) * kDegrees;
@@ -305,7 +309,34 @@ private:
                 p.v[4] = turn - s;
             }
         }
-        return p;
+        return true;
+    }
+
+    // The ellipse m makes of the circle of p (centre already placed). Its major axis is the image
+    // of the direction m stretches most, at `phi` in the circle's plane; the circle's angle a
+    // lands at the parametric angle a - phi, or phi - a where m mirrors (which reverses the arc).
+    static bool placeOnEllipse(Primitive &p, const Affine &m, double sx2, double sy2, double skew)
+    {
+        const double phi = 0.5 * std::atan2(2.0 * skew, sx2 - sy2);
+        const double half = std::hypot(0.5 * (sx2 - sy2), skew);
+        const double major = std::sqrt(0.5 * (sx2 + sy2) + half);
+        const double minor = std::sqrt(std::max(0.0, 0.5 * (sx2 + sy2) - half));
+        const double r = p.v[2];
+        if (!(minor > 1e-9 * major) || !(r > 0.0))
+            return false;
+        const double ux = std::cos(phi), uy = std::sin(phi);
+        const bool arc = p.kind == Primitive::Kind::Arc;
+        const double s = normalizedDegrees(p.v[3]), t = normalizedDegrees(p.v[4]);
+        const double degrees = phi * kDegrees;
+        p.kind = arc ? Primitive::Kind::EllipticArc : Primitive::Kind::Ellipse;
+        p.v[2] = r * (m.a * ux + m.b * uy);
+        p.v[3] = r * (m.c * ux + m.d * uy);
+        p.v[4] = minor / major;
+        p.v[5] = m.det() > 0.0 ? s - degrees : degrees - t;
+        p.v[6] = m.det() > 0.0 ? t - degrees : degrees - s;
+        if (!arc)
+            p.v[5] = p.v[6] = 0.0;
+        return true;
     }
 
     const Document &m_doc;

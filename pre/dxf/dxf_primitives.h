@@ -1,9 +1,10 @@
 #pragma once
 // From the read drawing to the list of plane primitives the conversion takes: the entities of
 // the chosen layers in model space, polylines split into lines and bulge arcs, inserts expanded
-// with their block's base point, scale, rotation, mirror and column-and-row grid. All in drawing
-// units. The size of every insert is counted before a copy is made, so a huge grid or a block
-// that inserts itself is refused instead of filling the memory.
+// with their block's base point, scale, rotation, mirror and column-and-row grid (an arc or circle
+// stretched unevenly by its insert becomes an elliptic arc or ellipse). All in drawing units. The
+// size of every insert is counted before a copy is made, so a huge grid or a block that inserts
+// itself is refused instead of filling the memory.
 
 #include <array>
 #include <string>
@@ -15,11 +16,14 @@ namespace kx::pre::dxf {
 
 struct Primitive
 {
-    enum class Kind { Point = 1, Line = 2, Arc = 3, Circle = 4 };
+    enum class Kind { Point = 1, Line = 2, Arc = 3, Circle = 4, EllipticArc = 5, Ellipse = 6 };
     Kind kind = Kind::Point;
     // Point x, y; line x1, y1, x2, y2; arc cx, cy, r, start, end (degrees, counter-clockwise
-    // from start to end); circle cx, cy, r.
-    std::array<double, 5> v{};
+    // from start to end); circle cx, cy, r. The arcs and circles of an insert that stretches
+    // unevenly or shears are the ellipses they become: elliptic arc cx, cy, ax, ay (the major
+    // semi-axis from the centre), ratio (minor / major), start, end (parametric angles in degrees
+    // from the major axis, counter-clockwise from start to end); ellipse cx, cy, ax, ay, ratio.
+    std::array<double, 7> v{};
 };
 
 // Deepest nesting of inserts.

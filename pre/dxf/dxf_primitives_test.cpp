@@ -129,24 +129,114 @@ TEST(DxfPrimitives, DeepButFiniteNestingIsRefusedBeyondTheDepthLimit)
     }
 }
 
-TEST(DxfPrimitives, NonUniformlyScaledArcIsRefusedRatherThanDrawnAsACircle)
+// An arc of radius 2 about (1, 1) from 30 to 120 degrees and a circle of radius 2 about (1, 1),
+// in block "ROUND", inserted at (10, 20) with the outer scales and turn; with an inner turn the
+// block is first inserted turned into block "TURNED" (a stretch after a turn shears the circle).
+struct StretchCase
+{
+    const char *name;
+    double scaleX, scaleY, rotation;
+    double innerRotation; // 0: "ROUND" is inserted directly
+};
+
+class DxfStretchedInsert : public ::testing::TestWithParam<StretchCase>
+{
+};
+
+// The point of an elliptic primitive at the parametric angle t (degrees).
+void ellipsePoint(const Primitive &p, double t, double &x, double &y)
+{
+    const double r = t * 3.14159265358979323846 / 180.0;
+    x = p.v[0] + std::cos(r) * p.v[2] - std::sin(r) * p.v[4] * p.v[3];
+    y = p.v[1] + std::cos(r) * p.v[3] + std::sin(r) * p.v[4] * p.v[2];
+}
+
+TEST_P(DxfStretchedInsert, MakesTheArcAndCircleTheEllipsesTheyBecome)
+{
+    const StretchCase &c = GetParam();
+    const double kPi = 3.14159265358979323846;
+    // The block's point (x, y) as the inserts place it, worked out here on its own.
+    const auto place = [&](double x, double y, double &px, double &py) {
+        const double ti = c.innerRotation * kPi / 180.0, to = c.rotation * kPi / 180.0;
+        const double ix = std::cos(ti) * x - std::sin(ti) * y;
+        const double iy = std::sin(ti) * x + std::cos(ti) * y;
+        const double sx = c.scaleX * ix, sy = c.scaleY * iy;
+        px = std::cos(to) * sx - std::sin(to) * sy + 10.0;
+        py = std::sin(to) * sx + std::cos(to) * sy + 20.0;
+    };
+    Document doc;
+    Entity arc;
+    arc.kind = Entity::Kind::Arc;
+    arc.layer = "0";
+    arc.x = arc.y = 1.0;
+    arc.radius = 2.0;
+    arc.angle1 = 30.0;
+    arc.angle2 = 120.0;
+    Entity circle = arc;
+    circle.kind = Entity::Kind::Circle;
+    doc.blocks.push_back({"ROUND", 0.0, 0.0, {arc, circle}});
+    Entity inner = insertEntity("ROUND", 0, 0);
+    inner.angle1 = c.innerRotation;
+    doc.blocks.push_back({"TURNED", 0.0, 0.0, {inner}});
+    Entity outer = insertEntity(c.innerRotation != 0.0 ? "TURNED" : "ROUND", 10, 20);
+    outer.scaleX = c.scaleX;
+    outer.scaleY = c.scaleY;
+    outer.angle1 = c.rotation;
+    doc.entities.push_back(outer);
+    const PrimitiveResult r = collectPrimitives(doc, {"0"});
+    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_EQ(r.primitives.size(), 2u);
+    const Primitive &e = r.primitives[0];
+    ASSERT_EQ(e.kind, Primitive::Kind::EllipticArc);
+    ASSERT_EQ(r.primitives[1].kind, Primitive::Kind::Ellipse);
+    EXPECT_GT(e.v[4], 0.0);
+    EXPECT_LE(e.v[4], 1.0);
+    // Counter-clockwise from start to end: the ends and the middle of the placed arc, in the
+    // order a mirror gives them.
+    const bool mirrored = c.scaleX * c.scaleY < 0.0;
+    double sweep = e.v[6] - e.v[5];
+    if (sweep <= 0.0)
+        sweep += 360.0;
+    const double along[3] = {e.v[5], e.v[5] + sweep / 2.0, e.v[5] + sweep};
+    const double angles[3] = {mirrored ? 120.0 : 30.0, 75.0, mirrored ? 30.0 : 120.0};
+    for (int i = 0; i < 3; ++i) {
+        double x, y, ex, ey;
+        ellipsePoint(e, along[i], x, y);
+        const double a = angles[i] * kPi / 180.0;
+        place(1.0 + 2.0 * std::cos(a), 1.0 + 2.0 * std::sin(a), ex, ey);
+        EXPECT_NEAR(x, ex, 1e-9) << "at " << angles[i] << " degrees";
+        EXPECT_NEAR(y, ey, 1e-9) << "at " << angles[i] << " degrees";
+    }
+    // The whole circle: the same ellipse, its points all the block circle's images.
+    const Primitive &w = r.primitives[1];
+    for (int k = 0; k < 5; ++k)
+        EXPECT_NEAR(w.v[k], e.v[k], 1e-12) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inserts, DxfStretchedInsert,
+                         ::testing::Values(StretchCase{"TwiceAsWide", 2.0, 1.0, 0.0, 0.0},
+                                           StretchCase{"TallAndTurned", 1.0, 3.0, 30.0, 0.0},
+                                           StretchCase{"Mirrored", -2.0, 1.0, 0.0, 0.0},
+                                           StretchCase{"Sheared", 1.0, 3.0, 0.0, 45.0},
+                                           StretchCase{"MirroredAndSheared", -1.0, 3.0, 20.0,
+                                                       45.0}),
+                         kx::testing_support::CaseName{});
+
+TEST(DxfPrimitives, AnInsertFlatteningACircleDrawsItsLinesOnly)
 {
     Document doc;
     Entity a;
-    a.kind = Entity::Kind::Arc;
+    a.kind = Entity::Kind::Circle;
     a.layer = "0";
     a.radius = 1.0;
-    a.angle2 = 90.0;
-    doc.blocks.push_back({"A", 0.0, 0.0, {a}});
-    Entity stretched = insertEntity("A", 0, 0);
-    stretched.scaleY = 2.0;
-    doc.entities.push_back(stretched);
-    EXPECT_FALSE(collectPrimitives(doc, {"0"}).ok);
-    // Its lines stretch as they should.
-    doc.blocks[0].entities = {lineEntity(0, 0, 0, 1)};
+    doc.blocks.push_back({"A", 0.0, 0.0, {a, lineEntity(0, 0, 0, 1)}});
+    Entity flat = insertEntity("A", 0, 0);
+    flat.scaleY = 0.0;
+    doc.entities.push_back(flat);
     const PrimitiveResult r = collectPrimitives(doc, {"0"});
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.primitives[0].v[3], 2.0);
+    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_EQ(r.primitives.size(), 1u);
+    EXPECT_EQ(r.primitives[0].kind, Primitive::Kind::Line);
 }
 
 TEST(DxfPrimitives, PaperSpaceAndUnchosenLayersGiveNothing)

@@ -86,6 +86,13 @@ bool moveRegionCorner(model::ModelData &s, int region, int from, int to)
     SkippedArea why{};
     if (!buildRegionRecord(entries, v.corners, sides, why))
         return false;
+    // The sides are written anew: a segment that no other region holds and that is no member
+    // loses the division lock an earlier step gave it, as when the region was made.
+    for (int e : entries) {
+        model::segment &g = s.SegmentTable[std::abs(e) - 1];
+        if (g.regionUse == 1 && !(g.flags & model::segflag::MemberMask))
+            g.divisionLock = 0;
+    }
     model::fukur &target = s.RegionTable[region];
     target.loops = sides.loops;
     target.loopLength = sides.loopLength;

@@ -85,7 +85,8 @@ RegionVertices regionVertices(const model::ModelData &store, int region);
 
 // Moves a side's start of region `region` from key point `from` to key point `to` (0-based; `to`
 // a vertex of its boundary that starts no side). False, nothing changed, when that is not so or a
-// side would then hold more than 20 segments. Notes Regions.
+// side would then hold more than 20 segments. Its segments that no other region holds and that
+// are no members lose their division lock. Notes Regions.
 bool moveRegionCorner(model::ModelData &store, int region, int from, int to);
 
 // The 0-based region whose outline holds `p`, the first in table order; -1 when none.

@@ -543,6 +543,31 @@ TEST(RegionRecognition, ASideStartMovesToAnotherVertex)
     expectSoundRegions(*s);
 }
 
+// A side start moved rewrites the region's sides: its segments that no other region holds and
+// that are no members lose their division lock; a shared one, a beam and the other region's keep
+// theirs.
+TEST(RegionRecognition, AMovedSideStartFreesTheLocksOfItsOwnSegments)
+{
+    auto s = twoSquares();
+    const int middle = point(*s, 5, 0);
+    ASSERT_TRUE(SplitSegmentAtKeyPoint(*s, 1, middle + 1).ok());
+    recognizeAllRegions(*s);
+    ASSERT_EQ(s->regionCount, 2);
+    const int left = regionAtPoint(*s, {2.5f, 5.0f});
+    ASSERT_GE(left, 0);
+    for (int i = 0; i < s->segmentCount; ++i)
+        s->SegmentTable[i].divisionLock = 1;
+    s->SegmentTable[3].flags |= model::segflag::Beam; // (0, 10) -> (0, 0)
+    const int corner = 1;                             // (10, 0)
+    ASSERT_TRUE(moveRegionCorner(*s, left, corner, middle));
+    const std::multiset<int> own = boundarySegments(s->RegionTable[left]);
+    for (int i = 0; i < s->segmentCount; ++i) {
+        const bool freed = own.contains(i + 1) && i != 1 && i != 3;
+        EXPECT_EQ(s->SegmentTable[i].divisionLock, freed ? 0 : 1) << "segment " << i;
+    }
+    expectSoundRegions(*s);
+}
+
 TEST(RegionRecognition, ArcsBoundRegions)
 {
     auto s = emptyModel();

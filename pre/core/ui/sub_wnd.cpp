@@ -231,11 +231,15 @@ void CSubWnd::canvasResized(int w, int h)
     m_frame->viewChanged();
 }
 
+void showCursorCoordinates(PreFrame &frame, const model::ViewTransform &v, QPoint p)
+{
+    frame.showCoordinates(ModelView::coordinateText(model::DeviceToWorldX(v, p.x())),
+                          ModelView::coordinateText(model::DeviceToWorldY(v, p.y())));
+}
+
 void CSubWnd::canvasMouseMoved(QPoint p)
 {
-    const auto &v = m_view.transform();
-    m_frame->showCoordinates(ModelView::coordinateText(model::DeviceToWorldX(v, p.x())),
-                             ModelView::coordinateText(model::DeviceToWorldY(v, p.y())));
+    showCursorCoordinates(*m_frame, m_view.transform(), p);
 }
 
 std::optional<ScrollKey> scrollKey(int key, Qt::KeyboardModifiers modifiers)

@@ -33,6 +33,10 @@ struct ScrollKey
 };
 std::optional<ScrollKey> scrollKey(int key, Qt::KeyboardModifiers modifiers);
 
+// Shows the world point under device point `p` of a drawing viewed by `v` in the frame's two
+// coordinate panes, as every model drawing does while the pointer moves over it.
+void showCursorCoordinates(PreFrame &frame, const model::ViewTransform &v, QPoint p);
+
 // The painted client area of a model window.
 class ModelCanvas : public QWidget
 {

@@ -91,6 +91,8 @@ public:
     // is stored.
     bool goBack() { return m_history.goBack(m_view); }
     int historyDepth() const { return m_history.depth(); }
+    // Forgets the stored views (they were of a model no longer open).
+    void clearHistory() { m_history.clear(); }
 
     // ---- zoom ----
     // The scale stays within the bounds of the model's extent (of the area a new window shows

@@ -77,6 +77,20 @@ def blocks(version):
     return d
 
 
+def stretched_block():
+    """A block of an arc and a circle inserted at 2 x 1, and mirrored at -2 x 1, beside a line
+    drawn as it is: the arcs and circles become ellipses."""
+    d = ezdxf.new("R2000")
+    b = d.blocks.new("ROUND")
+    b.add_arc((0, 0), 1, 0, 90)
+    b.add_circle((5, 0), 1)
+    m = d.modelspace()
+    m.add_line((0, -5), (10, -5))
+    m.add_blockref("ROUND", (0, 0), dxfattribs={"xscale": 2, "yscale": 1})
+    m.add_blockref("ROUND", (0, 10), dxfattribs={"xscale": -2, "yscale": 1})
+    return d
+
+
 def layers(version):
     d = ezdxf.new(version)
     for name in ("Wall", "Soil", "Sheet"):
@@ -290,6 +304,7 @@ def main():
     write("no_layer_table_r12", without_tables(text_of(lines("R12"))))
     write("lines_bom_r12", "\ufeff" + text_of(lines("R12")))
     save("t_junction", t_junction())
+    save("stretched_block", stretched_block())
     save("far_away", far_away())
     save("points_1400", points(1400))
     save("points_1401", points(1401))

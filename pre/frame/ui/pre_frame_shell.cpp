@@ -172,6 +172,9 @@ void PreFrameShell::showOpenedModel(const model::SolverView &stored)
         first.gridSpacingX = stored.spacingX;
         first.gridSpacingY = stored.spacingY;
     }
+    // The views stored so far were of the model this one replaced: going back starts here.
+    for (int i = 0; i < kStepWindowCount; ++i)
+        m_frame.GetStepWnd(i)->view().clearHistory();
 }
 
 void PreFrameShell::openInNewCopy(const std::string &path)

@@ -314,6 +314,36 @@ TEST_F(PreFrame, ZoomedModelSavedAndOpenedAgainKeepsItsView)
     }
 }
 
+// A model opened from the File menu brings no view to go back to: the views stored before were
+// of the model it replaced. Zooming it stores its own.
+TEST_F(PreFrame, AnOpenedModelHasNoViewToGoBackTo)
+{
+    const std::string square = writeExample(tmp, "square_mesh.pmxl");
+    const auto backOffered = [&] {
+        settle();
+        frame()->updateCommands();
+        return frame()->action(cmd::ZoomBack)->isEnabled();
+    };
+    start({QString::fromStdString(square)});
+    CSubWnd *active = frame()->activeModelWindow();
+    ASSERT_NE(active, nullptr);
+    active->ZoomAt(40, 40, active->GetScale() * 2.0f);
+    ASSERT_TRUE(backOffered());
+    frame()->chooseFile = [&](bool) { return square; };
+    frame()->runCommand(cmd::New);
+    frame()->runCommand(cmd::Open);
+    ASSERT_EQ(store().doc().path, square);
+    EXPECT_FALSE(backOffered()) << "opened from the File menu";
+    for (int i = 0; i < kStepWindowCount; ++i)
+        EXPECT_FALSE(frame()->GetStepWnd(i)->CanGoBack()) << "step window " << i;
+    const model::ViewTransform opened = active->view().transform();
+    active->ZoomAt(40, 40, active->GetScale() * 2.0f);
+    EXPECT_TRUE(backOffered());
+    frame()->runCommand(cmd::ZoomBack);
+    EXPECT_EQ(active->view().transform().scale, opened.scale);
+    EXPECT_FALSE(backOffered());
+}
+
 TEST_F(PreFrame, UnopenableFileOffersRetryContinueCancelAndLeavesAnEmptyModel)
 {
     const std::string bad = tmp.file("broken.pmxl");

@@ -375,41 +375,46 @@ Preview ArcTool::preview(const model::ModelData &, const DrawEnv &env) const
         return {};
     if (m_mode == mode::ArcCentreEnds)
         return endsPreview(env);
-    return m_step == 2 ? centrePreview(env) : chordPreview(env);
+    return m_step == 2
+               ? arcCentrePreview(env, m_anchor, m_anchorDevice, m_second, m_secondDevice, m_cursor)
+               : arcChordPreview(env, m_anchorDevice, m_cursor, m_moved);
 }
 
-Preview ArcTool::chordPreview(const DrawEnv &env) const
+Preview arcChordPreview(const DrawEnv &env, model::DevicePoint first, model::DevicePoint pointer,
+                        bool moved)
 {
     Preview pv;
     if (env.keyPointsVisible)
-        pv.shapes.push_back({PreviewShape::Kind::Marker, m_anchorDevice, m_anchorDevice});
-    if (m_moved)
-        pv.shapes.push_back({PreviewShape::Kind::Line, m_anchorDevice, m_cursor});
+        pv.shapes.push_back({PreviewShape::Kind::Marker, first, first});
+    if (moved)
+        pv.shapes.push_back({PreviewShape::Kind::Line, first, pointer});
     return pv;
 }
 
-Preview ArcTool::centrePreview(const DrawEnv &env) const
+Preview arcCentrePreview(const DrawEnv &env, model::FPoint first, model::DevicePoint firstDevice,
+                         model::FPoint second, model::DevicePoint secondDevice,
+                         model::DevicePoint pointer)
 {
     Preview pv;
     float cx = 0, cy = 0, r = 0;
-    const model::FPoint g = model::deviceToWorld(env.view, m_cursor);
-    if (!CircleFromPoints(m_anchor.x, m_anchor.y, m_second.x, m_second.y, g, cx, cy, r))
+    const model::FPoint g = model::deviceToWorld(env.view, pointer);
+    if (!CircleFromPoints(first.x, first.y, second.x, second.y, g, cx, cy, r))
         return pv;
     const model::FPoint c{cx, cy};
     const model::DevicePoint cd = model::worldToDevice(env.view, c);
-    const double a1 = model::VectorAngle(m_anchor.x - cx, m_anchor.y - cy);
-    const double a2 = model::VectorAngle(m_second.x - cx, m_second.y - cy);
+    const double a1 = model::VectorAngle(first.x - cx, first.y - cy);
+    const double a2 = model::VectorAngle(second.x - cx, second.y - cy);
     const double sweep = a1 <= a2 ? a2 - a1 : (6.283186 - a1) + a2;
     if (env.keyPointsVisible) {
-        pv.shapes.push_back({PreviewShape::Kind::Marker, m_anchorDevice, m_anchorDevice});
-        pv.shapes.push_back({PreviewShape::Kind::Marker, m_secondDevice, m_secondDevice});
+        pv.shapes.push_back({PreviewShape::Kind::Marker, firstDevice, firstDevice});
+        pv.shapes.push_back({PreviewShape::Kind::Marker, secondDevice, secondDevice});
     }
-    pv.shapes.push_back(arcShape(cd, m_anchorDevice, a1, sweep));
-    pv.shapes.push_back({PreviewShape::Kind::Line, cd, m_anchorDevice});
-    pv.shapes.push_back({PreviewShape::Kind::Line, cd, m_secondDevice});
+    pv.shapes.push_back(arcShape(cd, firstDevice, a1, sweep));
+    pv.shapes.push_back({PreviewShape::Kind::Line, cd, firstDevice});
+    pv.shapes.push_back({PreviewShape::Kind::Line, cd, secondDevice});
     PreviewShape label{PreviewShape::Kind::Label, {}, {}};
-    label.a = {static_cast<int32_t>((int64_t(m_anchorDevice.x) + m_secondDevice.x) / 2 - 10),
-               static_cast<int32_t>((int64_t(m_anchorDevice.y) + m_secondDevice.y) / 2)};
+    label.a = {static_cast<int32_t>((int64_t(firstDevice.x) + secondDevice.x) / 2 - 10),
+               static_cast<int32_t>((int64_t(firstDevice.y) + secondDevice.y) / 2)};
     label.text = sweepLabel(sweep);
     pv.shapes.push_back(label);
     return pv;

@@ -35,6 +35,17 @@ bool chordJoined(const model::ModelData &model, const SnapRecord &start, const S
 // The sweep label of the arc previews ("%6.2f°"), the same in every numeric locale.
 std::string sweepLabel(double radians);
 
+// The previews of an arc by two points and a centre (mode 1034 of 4004 and 4009), the ends given
+// in world and device points. While the chord is drawn: the first end's mark (when key points are
+// shown) and, once the mouse moved, the line to the pointer. While the centre is chosen: the marks
+// of both ends, the arc about the centre the pointer chooses on the chord's bisector, its two
+// radii and its sweep; nothing while the pointer gives no centre.
+Preview arcChordPreview(const DrawEnv &env, model::DevicePoint first, model::DevicePoint pointer,
+                        bool moved);
+Preview arcCentrePreview(const DrawEnv &env, model::FPoint first, model::DevicePoint firstDevice,
+                         model::FPoint second, model::DevicePoint secondDevice,
+                         model::DevicePoint pointer);
+
 class ArcTool final : public RangeClickTool
 {
 public:
@@ -64,8 +75,6 @@ private:
     ToolOutcome centreClick(model::ModelData &model, const DrawEnv &env, const PointInput &p);
     ToolOutcome firstEnd(const model::ModelData &model, const DrawEnv &env, const PointInput &p);
     ToolOutcome secondEnd(model::ModelData &model, const DrawEnv &env, const PointInput &p);
-    Preview chordPreview(const DrawEnv &env) const;
-    Preview centrePreview(const DrawEnv &env) const;
     Preview endsPreview(const DrawEnv &env) const;
     // The centre of the arc through the chord and the pointer (mode 1034), on the device.
     std::optional<model::DevicePoint> centreDevice(const DrawEnv &env) const;

@@ -42,19 +42,24 @@ void CircleTool::cancel()
     m_moved = false;
 }
 
-Preview CircleTool::preview(const model::ModelData &, const DrawEnv &) const
+Preview circlePreview(model::DevicePoint centre, model::DevicePoint pointer)
 {
     Preview pv;
-    if (m_step == 0 || !m_moved)
-        return pv;
-    pv.shapes.push_back({PreviewShape::Kind::Line, m_centreDevice, m_cursor});
-    PreviewShape circle{PreviewShape::Kind::Arc, m_centreDevice, m_cursor};
-    const double dx = double(m_cursor.x) - m_centreDevice.x;
-    const double dy = double(m_cursor.y) - m_centreDevice.y;
+    pv.shapes.push_back({PreviewShape::Kind::Line, centre, pointer});
+    PreviewShape circle{PreviewShape::Kind::Arc, centre, pointer};
+    const double dx = double(pointer.x) - centre.x;
+    const double dy = double(pointer.y) - centre.y;
     circle.rx = circle.ry = static_cast<int>(std::sqrt(dx * dx + dy * dy));
     circle.sweep = 360.0;
     pv.shapes.push_back(circle);
     return pv;
+}
+
+Preview CircleTool::preview(const model::ModelData &, const DrawEnv &) const
+{
+    if (m_step == 0 || !m_moved)
+        return {};
+    return circlePreview(m_centreDevice, m_cursor);
 }
 
 } // namespace kx::pre::draw

@@ -7,6 +7,9 @@
 
 namespace kx::pre::draw {
 
+// The circle about `centre` through the pointer and its radius line (4005 and 4010).
+Preview circlePreview(model::DevicePoint centre, model::DevicePoint pointer);
+
 class CircleTool final : public Tool
 {
 public:

@@ -1,37 +1,11 @@
 #include "pre/geometry_editor/tools/crossing_curve_tool.h"
 
-#include <cmath>
-
-#include "model/geometry/angles.h"
 #include "pre/geometry_editor/crossing_tools.h"
 #include "pre/geometry_editor/tools/arc_tool.h"
+#include "pre/geometry_editor/tools/circle_tool.h"
 #include "pre/resources/pre_string_ids.h"
 
 namespace kx::pre::draw {
-
-namespace {
-
-constexpr int kChords = 32;
-
-// Chords along the counter-clockwise arc about c from angle `from` through `sweep` radians.
-void addArcChords(Preview &pv, const DrawEnv &env, model::FPoint c, double r, double from,
-                  double sweep)
-{
-    auto at = [&](double a) {
-        return model::worldToDevice(env.view,
-                                    model::FPoint{static_cast<float>(c.x + r * std::cos(a)),
-                                                  static_cast<float>(c.y + r * std::sin(a))});
-    };
-    model::DevicePoint prev = at(from);
-    for (int i = 1; i <= kChords; ++i) {
-        const model::DevicePoint next = at(from + sweep * i / kChords);
-        pv.shapes.push_back(
-            {PreviewShape::Kind::Line, prev, next, brush::KeyPoint, PreviewShape::Pen::Rubber});
-        prev = next;
-    }
-}
-
-} // namespace
 
 ToolOutcome CrossingCurveTool::acceptPoint(model::ModelData &model, const DrawEnv &env,
                                            const PointInput &p)
@@ -99,31 +73,18 @@ void CrossingCurveTool::cancel()
 
 Preview CrossingCurveTool::preview(const model::ModelData &, const DrawEnv &env) const
 {
-    Preview pv;
-    if (m_step == 0 || !m_moved)
-        return pv;
-    const model::FPoint cursor = model::deviceToWorld(env.view, m_cursor);
-    if (m_command == cmd::CrossingCircle) {
-        const double r =
-            std::hypot(double(cursor.x) - m_points[0].x, double(cursor.y) - m_points[0].y);
-        addArcChords(pv, env, m_points[0], r, 0.0, 2.0 * 3.14159265358979);
-        return pv;
-    }
-    if (m_step == 1) {
-        pv.shapes.push_back({PreviewShape::Kind::Line, model::worldToDevice(env.view, m_points[0]),
-                             m_cursor, brush::KeyPoint, PreviewShape::Pen::Rubber});
-        return pv;
-    }
-    model::FPoint c;
-    float r = 0.0f;
-    if (!crossingArcCircle(m_points[0], m_points[1], cursor, c, r))
-        return pv;
-    const double from = model::VectorAngle(m_points[0].x - c.x, m_points[0].y - c.y);
-    double to = model::VectorAngle(m_points[1].x - c.x, m_points[1].y - c.y);
-    if (to <= from)
-        to += 2.0 * 3.14159265358979;
-    addArcChords(pv, env, c, r, from, to - from);
-    return pv;
+    // The feedback of the plain arc and circle: a crossing curve is drawn as they are.
+    if (m_step == 0)
+        return {};
+    const model::DevicePoint first = model::worldToDevice(env.view, m_points[0]);
+    if (m_command != cmd::CrossingCircle && m_step == 1)
+        return arcChordPreview(env, first, m_cursor, m_moved);
+    if (!m_moved)
+        return {};
+    if (m_command == cmd::CrossingCircle)
+        return circlePreview(first, m_cursor);
+    return arcCentrePreview(env, m_points[0], first, m_points[1],
+                            model::worldToDevice(env.view, m_points[1]), m_cursor);
 }
 
 } // namespace kx::pre::draw

@@ -94,7 +94,8 @@ ToolOutcome TypedArcTool::acceptPoint(model::ModelData &model, const DrawEnv &en
             *m_askRadiusAngle ? (*m_askRadiusAngle)(preset) : std::optional<LengthAngle>{};
         // Whatever the answer, the guide line is used up.
         m_step = 0;
-        if (!answer)
+        // No radius or no sweep asks for no arc: nothing is made, and nothing is said.
+        if (!answer || !(answer->length > 0.0) || answer->angle == 0.0)
             return ToolOutcome::ignored();
         arc = arcFromGuideLine(g, answer->length, answer->angle, env.tolerance());
     }

@@ -244,5 +244,50 @@ INSTANTIATE_TEST_SUITE_P(
         JoinedEndsCase{"GuideLineCrossing", mode::ArcGuideLine, true, {{150, 350}, {170, 330}}}),
     kx::testing_support::CaseName{});
 
+// Mode 1036 answered without a radius or without a sweep makes nothing and says nothing; ends the
+// pick tolerance cannot tell apart beep as a bad value. The guide line runs from (150, 80) to the
+// right; the range line lies 20 below its first point.
+struct GuideLineAnswerCase
+{
+    std::string name;
+    LengthAngle answer;
+    bool beeps;
+};
+
+class GuideLineAnswerWithoutArc : public ::testing::TestWithParam<GuideLineAnswerCase>
+{
+};
+
+TEST_P(GuideLineAnswerWithoutArc, MakesNothing)
+{
+    const GuideLineAnswerCase &c = GetParam();
+    for (bool crossing : {false, true}) {
+        RangeLine line;
+        const auto before = pre::testing::Snapshot(line.s, line.range);
+        const AskArc askArc;
+        const AskLengthAngle askRadius = [&](double) {
+            return std::optional<LengthAngle>(c.answer);
+        };
+        TypedArcTool tool(mode::ArcGuideLine, askArc, askRadius, crossing ? &line.range : nullptr);
+        const model::ViewTransform view = testing::scriptView();
+        const DrawEnv env{view, 3, true, false, crossing ? cmd::CrossingArc : cmd::Arc};
+        ToolOutcome out;
+        for (model::DevicePoint d : {model::DevicePoint{150, 320}, model::DevicePoint{170, 320}})
+            out = tool.acceptPoint(line.s, env, {model::deviceToWorld(view, d), d, true, false});
+        EXPECT_EQ(out.result, ToolOutcome::Result::Ignored) << crossing;
+        EXPECT_EQ(pre::testing::Snapshot(line.s, line.range), before) << crossing;
+        EXPECT_EQ(line.host.texts("beep").size(), c.beeps ? 1u : 0u) << crossing;
+        EXPECT_TRUE(line.host.texts("box").empty()) << crossing;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, GuideLineAnswerWithoutArc,
+                         ::testing::Values(GuideLineAnswerCase{"NoAngle", {30, 0}, false},
+                                           GuideLineAnswerCase{"NoRadius", {0, 90}, false},
+                                           GuideLineAnswerCase{"NegativeRadius", {-30, 90}, false},
+                                           GuideLineAnswerCase{
+                                               "EndsWithinThePickTolerance", {30, 1}, true}),
+                         kx::testing_support::CaseName{});
+
 } // namespace
 } // namespace kx::pre::draw

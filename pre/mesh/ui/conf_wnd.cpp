@@ -49,7 +49,7 @@ CConfWnd::CConfWnd(PreFrame *frame, model::ModelStore &store)
          rule(kx::mesh::confirmcmd::Check), S::None},
         {kx::mesh::confirmcmd::Shrink, nullptr, prestr::ConfirmShrinkButton, flip(kShrink),
          rule(kx::mesh::confirmcmd::Shrink), S::None},
-        {kx::mesh::confirmcmd::Back, nullptr, prestr::BackButton, [this] { back(); },
+        {kx::mesh::confirmcmd::Back, nullptr, prestr::ConfirmBackButton, [this] { back(); },
          rule(kx::mesh::confirmcmd::Back), S::None},
     };
     // The commands are the frame's too, without items: the bar is their place.

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -23,6 +24,7 @@ CMeshScreen::CMeshScreen(PreFrame *frame, model::ModelStore &store, prestr::Id t
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
     setWindowTitle(kx::ui::text(titleId));
     setAccessibleName(windowTitle());
     // The mesh at the scale and about the centre of the active step window; resizes keep the
@@ -128,6 +130,12 @@ void CMeshScreen::keyPressEvent(QKeyEvent *e)
     m_view.setScrollRanges(m_store.data());
     if (step->horizontal ? m_view.scrollHorizontal(step->code) : m_view.scrollVertical(step->code))
         update();
+}
+
+void CMeshScreen::mouseMoveEvent(QMouseEvent *e)
+{
+    showCursorCoordinates(*m_frame, m_view.transform(), e->position().toPoint());
+    QWidget::mouseMoveEvent(e);
 }
 
 void CMeshScreen::resizeEvent(QResizeEvent *)

@@ -2,8 +2,8 @@
 // The base of the mesh screens pushed over the step windows (the generation window and the mesh
 // view): a drawing area with its own view of the model, at the scale and about the centre of the
 // step window that was active (fitted to the model when there is none), zoomed by the frame's zoom
-// mode that the bar's zoom buttons arm, scrolled by the keys, and a dialog bar the frame shows
-// with the screen.
+// mode that the bar's zoom buttons arm, scrolled by the keys, showing the pointer's world
+// coordinates, and a dialog bar the frame shows with the screen.
 
 #include "library/ui/kx_mdi_frame.h"
 #include "model/model_store.h"
@@ -53,6 +53,7 @@ protected:
 
     void paintEvent(QPaintEvent *) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
     void resizeEvent(QResizeEvent *) override;
 
 private:

@@ -83,7 +83,7 @@ CMshWnd::CMshWnd(PreFrame *frame, model::ModelStore &store)
                             update();
                         }},
                        {button(kOutput, prestr::OutputButton), [this] { output(); }},
-                       {button(kBack, prestr::BackButton), [this] { back(); }},
+                       {button(kBack, prestr::MeshViewBackButton), [this] { back(); }},
                        {button(kFont, prestr::FontButton), [this] { chooseFont(); }},
                    });
     addBackCommand(kBack);

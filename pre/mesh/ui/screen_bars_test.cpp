@@ -2,7 +2,7 @@
 // frame, offscreen, through the keys and the bar a user has: Esc in a zoom mode armed from the bar
 // ends the mode and nothing else, the screen's own Esc comes back after it; a held bar button shows
 // its prompt until it is released; with the focus on a bar button the scrolling keys move the
-// screen's drawing and Enter presses the button.
+// screen's drawing and Enter presses the button; the pointer over the drawing shows where it is.
 #include "library/ui/dlg_bar_ex.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
@@ -221,6 +221,41 @@ TEST_P(ScreenBars, AHeldButtonShowsItsPromptUntilReleased)
     EXPECT_EQ(promptPane(), idle);
 }
 
+class HeldBack : public ScreenBars
+{
+};
+
+// Held, the back button of the confirmation window and of the mesh view shows its prompt, as the
+// other bar buttons do.
+TEST_P(HeldBack, ShowsItsPrompt)
+{
+    push();
+    QAbstractButton *back = barButton(backButtonOf(GetParam().screen));
+    ASSERT_NE(back, nullptr);
+    mouse(back, QEvent::MouseButtonPress);
+    EXPECT_EQ(promptPane(), QString::fromUtf8("戻る(&B)"));
+    mouse(back, QEvent::MouseButtonRelease);
+    settle();
+}
+
+// Over the screen's drawing the pointer's world coordinates show in the two coordinate panes,
+// whatever another window left there.
+TEST_P(ScreenBars, ThePointerShowsItsWorldCoordinates)
+{
+    push();
+    frame()->showCoordinates("left by another window", "left by another window");
+    const QPoint at = drawing()->rect().center() + QPoint(17, -9);
+    QMouseEvent e(QEvent::MouseMove, QPointF(at), drawing()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                  Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(drawing(), &e);
+    const model::ViewTransform &v = view().transform();
+    auto *panes = frame()->findChild<kx::ui::CPDVStatusBar *>("promptStatusBar");
+    EXPECT_EQ(panes->paneText(1).toStdString(),
+              ModelView::coordinateText(model::DeviceToWorldX(v, at.x())));
+    EXPECT_EQ(panes->paneText(2).toStdString(),
+              ModelView::coordinateText(model::DeviceToWorldY(v, at.y())));
+}
+
 // With the focus on a bar button (where a click leaves it), the page and end keys scroll the
 // screen's drawing and Enter presses the button.
 TEST_P(ScreenBars, WithTheFocusOnTheBarTheKeysScrollAndEnterPresses)
@@ -250,6 +285,7 @@ TEST_P(ScreenBars, WithTheFocusOnTheBarTheKeysScrollAndEnterPresses)
 const auto kCaseName = [](const auto &info) { return std::string(info.param.name); };
 INSTANTIATE_TEST_SUITE_P(, ScreenBars, ::testing::ValuesIn(kScreens), kCaseName);
 INSTANTIATE_TEST_SUITE_P(, ZoomEscape, ::testing::ValuesIn(kZoomsOnScreens), kCaseName);
+INSTANTIATE_TEST_SUITE_P(, HeldBack, ::testing::Values(kScreens[1], kScreens[2]), kCaseName);
 
 } // namespace
 } // namespace kx::pre::ui

@@ -60,6 +60,12 @@ void CFukWnd::buildCommands()
          [this] {
              ClearSelection();
              abortVertices();
+             // The region a click showed goes with the selection, its corner marks with it.
+             if (m_shownRegion >= 0) {
+                 m_shownRegion = -1;
+                 m_dragCorner = -1;
+                 canvas()->update();
+             }
              if (m_mode == SelectMode)
                  frame()->SetPrompt(prestr::SelectRegionOrSegmentPrompt);
          },

@@ -645,6 +645,30 @@ TEST_F(ModelByHand, AClickMakesTheRegionAndADragMovesItsSideStart)
     EXPECT_EQ(notices, 2);
 }
 
+// Esc in the click mode takes the shown region's corner marks away with the selection; the mode
+// stays.
+TEST_F(ModelByHand, EscClearsTheShownRegionsCornerMarks)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    regions()->fitModel();
+    settle();
+    frame()->runCommand(fukcmd::ClickInside);
+    clickAt({5.0f, 2.5f});
+    ASSERT_EQ(data().regionCount, 1);
+    const model::DevicePoint corner =
+        model::worldToDevice(regions()->view().transform(), model::FPoint{10, 0});
+    const auto cornerColour = [&] {
+        return regions()->canvas()->grab().toImage().pixelColor(corner.x, corner.y);
+    };
+    EXPECT_EQ(cornerColour(), QColor(255, 0, 0)) << "the side start's mark is shown";
+    input::keyClick(regions()->canvas(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(regions()->mode(), CFukWnd::ClickMode);
+    EXPECT_NE(cornerColour(), QColor(255, 0, 0)) << "the side start's mark stayed";
+}
+
 TEST_F(ModelByHand, TheEditorsTableGoesToTheClipboardAndComesBack)
 {
     ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
