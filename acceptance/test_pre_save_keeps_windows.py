@@ -63,7 +63,7 @@ def scenario(s):
     s.screenshot("modes-after-save")
     check(s.has_state(guided, s.atspi.STATE_CHECKED),
           "the save put the line input back to the ordinary mode")
-    close(s, sheet, "ｷｬﾝｾﾙ")
+    close(s, sheet, "OK")
 
     s.menu(frame, "作成(&C)", "境界(&P)")
     wait_until("the restraint window as it was, its end point picked",
