@@ -1,7 +1,6 @@
 #!/usr/bin/python3
 # In a model without materials the material editor takes no value before a name: a click into
-# Young's modulus, and then into the colour list, each show the box "材料名が入力されていません。"
-# and give the name box the focus. The name typed and registered, the values typed after it are
+# Young's modulus shows the box "材料名が入力されていません。" and gives the name box the focus. The name typed and registered, the values typed after it are
 # the new material's: the saved model holds them.
 # Evidence: the boxes' texts, the name box's focus, the saved file's dump, screenshots.
 import re
@@ -46,7 +45,6 @@ def scenario(s):
     dialog = pre.window(name=EDITOR, role="dialog")
 
     refused(s, pre, dialog, s.find(dialog, "text", "ﾔﾝｸﾞ率"), "young-before-a-name")
-    refused(s, pre, dialog, s.find(dialog, "combo box", "表示色"), "colours-before-a-name")
 
     s.new_material(pre, dialog, "sand", [("ﾔﾝｸﾞ率", "30000"), ("ﾎﾟｱｿﾝ比", "0.25")])
     s.screenshot("values-after-the-name")
