@@ -3,6 +3,7 @@
 #include "driver/resources/driver_string_ids.h"
 #include "library/strings/string_table.h"
 #include "library/strings/text_format.h"
+#include "model/resources/model_string_ids.h"
 #include "platform/files/regular_file.h"
 #include "solver/protocol/solver_protocol.h"
 
@@ -54,13 +55,12 @@ constexpr CodeText file(int16_t code, Kind kind, int unit, const char *routine)
     return {code, std::nullopt, kind, unit, routine};
 }
 
-// Every code with a text; the others (160 to 166) have none.
+// Every code with a text but 104 (the model's); the others (160 to 166) have none.
 constexpr CodeText kCodes[] = {
     fixed(err::NoElements, driverstr::SolverNoMesh),
     fixed(err::NotOptimised, driverstr::SolverNotOptimised),
     fixed(err::NoAtmosphericPressure, driverstr::SolverNoAtmosphericPressure),
     fixed(err::BadMaterial, driverstr::SolverBadMaterial),
-    fixed(err::ZeroFriction, driverstr::SolverZeroFriction),
     fixed(err::BadBolt, driverstr::SolverBadBoltMaterial),
     fixed(err::BadBeam, driverstr::SolverBadBeamMaterial),
     fixed(err::BadJoint, driverstr::SolverNegativeTensileStrength),
@@ -124,6 +124,9 @@ std::string solverErrorText(int code, ControllerKind kind)
 {
     if (code == err::NotConverged && kind == ControllerKind::Driver)
         return kx::text(driverstr::SolverNotConverging);
+    // The model's check refuses such an angle before a run in the same words.
+    if (code == err::ZeroFriction)
+        return kx::text(modelstr::ZeroFriction);
     for (const CodeText &c : kCodes) {
         if (c.code != code)
             continue;

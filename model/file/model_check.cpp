@@ -129,7 +129,7 @@ int CheckMaterialValues(model::ModelData &st, bool warningMode, bool *noWeight, 
         const bool frictional =
             std::abs(st.MaterialModel) > 2 || st.NonlinearModel == 1 || st.NonlinearModel == 2;
         if (frictional && unrefused(5, v[5] < 0.0001f))
-            refuse(kx::text(modelstr::BadMaterialConstants), {5});
+            refuse(kx::text(modelstr::ZeroFriction), {5});
         if (st.MaterialModel > 0 && unrefused(4, v[4] < 0.0f))
             refuse(kx::text(modelstr::BadMaterialConstants), {4});
         if (noWeight && carriesWeight(v))

@@ -121,6 +121,9 @@ struct MaterialBoxCase
 };
 
 constexpr const char *kBad = "材料定数値が正常でありません。";
+// The solver's words for the same refusal: what to enter instead.
+constexpr const char *kFriction =
+    "理論的には摩擦角φは０ではいけません。\n０にしたい時は0.001に設定してください。";
 constexpr const char *kPoisson = "材料 \"砂\" の、ポアソン比νの値が正しくありません。";
 constexpr const char *kRepairK =
     "材料 \"砂\" の、弾性限界パラメータ k の値が正しくありません。既定値を使用します。";
@@ -139,7 +142,9 @@ const MaterialBoxCase kMaterialBoxes[] = {
      3,
      {{10, 0.9f}, {11, 0.0f}, {12, 0.5f}, {13, 0.0f}, {1, 0.0f}, {0, 0.0f}},
      {"大気圧が与えられていません。", kPoisson, kBad}},
-    {"friction and negative strength", 4, 0, {{4, -1.0f}, {5, 0.0f}}, {kBad, kBad}},
+    {"friction and negative strength", 4, 0, {{4, -1.0f}, {5, 0.0f}}, {kFriction, kBad}},
+    {"friction just below the limit", -3, 0, {{5, 0.00009f}}, {kFriction}},
+    {"friction just enough", 4, 0, {{5, 0.0001f}}, {}},
     {"not a number after the poisson ratio",
      -3,
      0,

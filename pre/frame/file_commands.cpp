@@ -278,6 +278,7 @@ void FileCommands::openRecent(int id)
 
 void FileCommands::save()
 {
+    const ShownSteps before = shownSteps();
     m_shell.waitCursor(true);
     const model::file::SaveOutcome o = model::file::saveModel(m_store.fileAccess(), saveRequest());
     m_shell.waitCursor(false);
@@ -285,11 +286,37 @@ void FileCommands::save()
         saveAs();
         return;
     }
-    if (o == model::file::SaveOutcome::Saved) {
-        m_shell.modelSaved();
-        m_shell.modelReplaced();
-    }
+    if (o == model::file::SaveOutcome::Saved)
+        tellSaved(before);
     m_shell.refreshTitle();
+}
+
+FileCommands::ShownSteps FileCommands::shownSteps() const
+{
+    return {m_store.data().CurrentStep, m_store.data().StepCount};
+}
+
+void FileCommands::tellSaved(ShownSteps before)
+{
+    m_shell.modelSaved();
+    // Saved at the last step, the model is as it was: the windows keep everything. At an
+    // earlier step the save either dropped the later steps (their division locks lowered) or
+    // read the model back, at another step a model of its own.
+    const ShownSteps after = shownSteps();
+    if (before.current >= before.count)
+        return;
+    using model::ChangeKind;
+    if (after.count != before.count)
+        m_shell.modelRewritten(ChangeKind::Divisions);
+    else if (after.current != before.current)
+        m_shell.modelReplaced();
+    else {
+        model::ChangeSet read;
+        for (ChangeKind k : {ChangeKind::Geometry, ChangeKind::Regions, ChangeKind::Divisions,
+                             ChangeKind::Materials})
+            read.add(k);
+        m_shell.modelRewritten(read);
+    }
 }
 
 void FileCommands::saveAs()
@@ -313,6 +340,7 @@ void FileCommands::saveAs()
                 return;
         }
     }
+    const ShownSteps before = shownSteps();
     m_shell.waitCursor(true);
     const model::file::SaveOutcome o =
         model::file::saveModelAs(m_store.fileAccess(), path, saveRequest());
@@ -321,7 +349,7 @@ void FileCommands::saveAs()
         if (lock.held())
             m_lock = std::move(lock);
         AddToRecentFiles(m_store.doc().path);
-        m_shell.modelSaved();
+        tellSaved(before);
     }
     m_shell.refreshTitle();
     m_shell.refreshCommands();

@@ -94,6 +94,14 @@ public:
 private:
     enum class ReadCheck { Readable, Refused, Cancelled };
     ReadCheck checkReadable(const std::string &path);
+    struct ShownSteps
+    {
+        int current = 0;
+        int count = 0;
+    };
+    ShownSteps shownSteps() const;
+    // The windows hear of a save and follow what it changed in the model shown.
+    void tellSaved(ShownSteps before);
 
     model::ModelStore &m_store;
     EditorState &m_editor;

@@ -609,5 +609,61 @@ TEST_F(FileCommandsTest, ASaveOverAReplacedModelOffersSaveAs)
     EXPECT_EQ(store.doc().modified, 0);
 }
 
+// A save leaves the windows as they are; only what a save at an earlier step changed in the model
+// shown reaches them: the later steps dropped (the division locks lowered), the model read back
+// at its step (as an edit of every kind) or at the last step (another step: a model of its own).
+struct SaveNoticeCase
+{
+    const char *name;
+    int step;            // the step saved, of two
+    int answer;          // to "keep the later steps?"
+    bool openedFromFile; // else begun with New: read back at the step saved
+    std::vector<std::string> notices;
+};
+
+const SaveNoticeCase kSaveNotices[] = {
+    {"last step", 2, 0, true, {"modelSaved"}},
+    {"earlier step dropping the later", 1, id::No, true, {"modelSaved", "modelRewritten 16"}},
+    {"earlier step kept at its step", 1, id::Yes, false, {"modelSaved", "modelRewritten 51"}},
+    {"earlier step kept and read at the last", 1, id::Yes, true, {"modelSaved", "modelReplaced"}},
+};
+
+class SaveNotices : public FrameControllers, public ::testing::WithParamInterface<SaveNoticeCase>
+{
+};
+
+TEST_P(SaveNotices, TheWindowsHearWhatTheSaveChanged)
+{
+    const SaveNoticeCase &c = GetParam();
+    const std::string path = tmp.file("steps.pmxl");
+    {
+        model::ModelData st;
+        model::file::buildExcavationStep(st, 1, 100.0f);
+        st.Doc.path = path;
+        ASSERT_TRUE(model::file::writeModelFile(st, path, {}).ok);
+        st.CurrentStep = st.StepCount = 2;
+        model::file::buildExcavationStep(st, 2, 40.0f);
+        st.Doc.hasFile = 1;
+        ASSERT_TRUE(model::file::writeModelFile(st, path, {}).ok);
+    }
+    ASSERT_TRUE(files.openModel(path));
+    ASSERT_EQ(store.data().StepCount, 2);
+    store.fileAccess().CurrentStep = c.step;
+    store.fileAccess().openFlag = c.openedFromFile ? 0 : 1;
+    if (c.answer)
+        host.boxAnswers = {c.answer};
+    shell.calls.clear();
+    files.save();
+    std::vector<std::string> notices;
+    for (const std::string &call : shell.calls)
+        if (call.starts_with("model"))
+            notices.push_back(call);
+    EXPECT_EQ(notices, c.notices);
+    EXPECT_EQ(store.doc().modified, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveNotices, ::testing::ValuesIn(kSaveNotices),
+                         kx::testing_support::CaseName{});
+
 } // namespace
 } // namespace kx::pre

@@ -5,6 +5,7 @@
 // what to do and when stays with the controllers. A call two controllers need is declared in
 // both shells and answered once by the frame.
 
+#include "model/change_kind.h"
 #include "model/solver_input/model_part.h"
 #include "model/view_transform.h"
 #include "pre/core/window/prompt.h"
@@ -30,8 +31,13 @@ public:
     // The step windows, the overview, the title, the model status bar and the commands follow a
     // model that was replaced (new, open, undo, a save that renamed it).
     virtual void modelReplaced() = 0;
-    // The step windows hear that the model was written.
+    // The step windows hear that the model was written; they keep their commands, modes and
+    // picks.
     virtual void modelSaved() = 0;
+    // The step windows, the overview, the model status bar and the commands follow what a save
+    // changed in the model it kept shown (the later steps dropped, the model read back at its
+    // step), as they follow an edit of those kinds.
+    virtual void modelRewritten(model::ChangeSet changed) = 0;
     virtual void saveFrameSettings() = 0;
     // As the close box: the close may ask and be refused.
     virtual void closeFrame() = 0;

@@ -102,7 +102,7 @@ const ConstantCase kCases[] = {
          druckerPrager(s);
          s.Material(0, 5) = 0.0f;
      },
-     1, "材料定数値が正常", Solver::Refuses},
+     1, "理論的には摩擦角φは０ではいけません。\n０にしたい時は0.001", Solver::Refuses},
     {"drucker prager with negative cohesion",
      [](model::ModelData &s) {
          druckerPrager(s);

@@ -83,8 +83,8 @@ public:
     // After a box over the frame closed: once the frame is active again (at once when it is), the
     // step window that `stepCommand` shows is activated anew, its title, menus and tools back.
     virtual void returnToStep(int stepCommand) = 0;
-    // Calls `then` when a new or opened model has replaced the store, or the store was saved and
-    // read back (`bySave`: the same model, as written); the calls end with `context`.
+    // Calls `then` when a new or opened model has replaced the store, or the store was saved
+    // (`bySave`: the same model, as written, perhaps read back); the calls end with `context`.
     virtual void whenModelReplaced(QObject *context, std::function<void(bool bySave)> then) = 0;
 
     // ---- screens over the workspace ----

@@ -78,6 +78,10 @@ public:
     void refreshCommands() override { note("refreshCommands"); }
     void modelReplaced() override { note("modelReplaced"); }
     void modelSaved() override { note("modelSaved"); }
+    void modelRewritten(model::ChangeSet changed) override
+    {
+        note("modelRewritten", int(changed.bits()));
+    }
     void saveFrameSettings() override { note("saveFrameSettings"); }
     void closeFrame() override { note("closeFrame"); }
     void closeLater() override { note("closeLater"); }

@@ -78,10 +78,14 @@ void FrameActions::buildMenuBar(QMenuBar *bar, const QString &menusText)
     kx::ui::ResourceMenuBuilder b;
     b.iconPattern = kIconPattern;
     b.actionFor = [this](int id) { return action(id); };
-    b.afterItem = [this](QMenu *menu, int id) {
-        if (id == cmd::SaveAs)
-            for (int i = 0; i < 4; ++i)
-                menu->addAction(action(cmd::FirstRecent + i));
+    // The recent files stand just before Exit, after the separator above it and with one of
+    // their own below (the menu shows a separator between shown items only).
+    b.beforeItem = [this](QMenu *menu, int id) {
+        if (id != cmd::Exit)
+            return;
+        for (int i = 0; i < 4; ++i)
+            menu->addAction(action(cmd::FirstRecent + i));
+        menu->addSeparator();
     };
     b.build(bar, menusText);
 }

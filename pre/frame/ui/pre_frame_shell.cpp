@@ -107,6 +107,13 @@ void PreFrameShell::modelSaved()
     m_frame.BroadcastToStepWnds(msg::ModelSaved);
 }
 
+void PreFrameShell::modelRewritten(model::ChangeSet changed)
+{
+    m_frame.BroadcastToStepWnds(msg::ModelChanged, int(changed.bits()));
+    m_frame.UpdateModelStatusBar();
+    m_frame.updateCommands();
+}
+
 void PreFrameShell::saveFrameSettings()
 {
     m_frame.SaveSettings();

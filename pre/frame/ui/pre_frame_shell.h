@@ -31,6 +31,7 @@ public:
 
     // ---- the file commands ----
     void modelSaved() override;
+    void modelRewritten(model::ChangeSet changed) override;
     void saveFrameSettings() override;
     void closeFrame() override;
     void closeLater() override;

@@ -11,6 +11,7 @@
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
 #include "library/ui/tool_tips.h"
+#include "library/utilities/recent_file_list.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "platform/testing/temp_dir.h"
@@ -155,6 +156,41 @@ TEST_F(PreFrame, MenusHoldTheItemsTheyShowOnly)
     ASSERT_NE(frame()->action(cmd::FirstRecent), nullptr);
     EXPECT_FALSE(file->actions().contains(frame()->action(cmd::FirstRecent)));
     EXPECT_FALSE(file->actions().last()->isSeparator());
+}
+
+// The recent files stand just before 終了, a separator between them and it; without any, 終了 keeps
+// the one separator above it.
+TEST_F(PreFrame, TheRecentFilesStandJustBeforeExit)
+{
+    start();
+    auto *file = frame()->menuBar()->findChild<QMenu *>("fileMenu");
+    ASSERT_NE(file, nullptr);
+    const auto items = [&] {
+        frame()->updateCommands();
+        std::vector<int> ids; // 0 for a separator
+        for (const QAction *a : file->actions()) {
+            int id = -1;
+            for (int c : {cmd::Mail, cmd::FirstRecent, cmd::FirstRecent + 1, cmd::Exit})
+                if (a == frame()->action(c))
+                    id = c;
+            ids.push_back(a->isSeparator() ? 0 : id);
+        }
+        return ids;
+    };
+    const std::vector<int> tail = {cmd::Mail, 0, cmd::Exit};
+    std::vector<int> shown = items();
+    ASSERT_GE(shown.size(), tail.size());
+    EXPECT_EQ(std::vector<int>(shown.end() - 3, shown.end()), tail);
+
+    AddToRecentFiles(tmp.file("older.pmxl"));
+    AddToRecentFiles(tmp.file("newest.pmxl"));
+    shown = items();
+    const std::vector<int> withRecent = {cmd::Mail, 0, cmd::FirstRecent, cmd::FirstRecent + 1, 0,
+                                         cmd::Exit};
+    ASSERT_GE(shown.size(), withRecent.size());
+    EXPECT_EQ(std::vector<int>(shown.end() - 6, shown.end()), withRecent);
+    EXPECT_EQ(file->actions()[file->actions().size() - 4]->text().toStdString(),
+              "&1 " + tmp.file("newest"));
 }
 
 // Every item of the menu resource is a command of the frame's tables, made before the menus:

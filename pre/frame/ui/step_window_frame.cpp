@@ -70,12 +70,13 @@ void StepWindowFrame::returnToStep(int stepCommand)
 
 void StepWindowFrame::whenModelReplaced(QObject *context, std::function<void(bool bySave)> then)
 {
-    // A save tells of the model read back as a replacement right after its own notice.
+    // A save that read the model back at another step tells of it as a replacement right after
+    // its own notice: one call for both.
     auto saved = std::make_shared<bool>(false);
     connect(this, &StepWindowFrame::modelChangeBroadcast, context,
             [then = std::move(then), saved](int kind) {
-                if (kind == -msg::ModelReplaced)
-                    then(*saved);
+                if (kind == -msg::ModelSaved || (kind == -msg::ModelReplaced && !*saved))
+                    then(kind == -msg::ModelSaved);
                 *saved = kind == -msg::ModelSaved;
             });
 }

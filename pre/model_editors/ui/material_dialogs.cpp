@@ -142,14 +142,26 @@ CSetMatVal::CSetMatVal(QWidget *parent, model::ModelStore &store, const Material
     // The typed name is taken when a value field or the colour list gets the focus (OK takes it
     // too); leaving the name box for Cancel or another button asks nothing.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now == m_names || now == m_names->lineEdit())
+            m_emptyNameTold = false;
         const bool takesName =
             now == m_brushes || std::find(m_fields.begin(), m_fields.end(), now) != m_fields.end();
+        if (!takesName || m_showing || m_closing)
+            return;
+        const QString typed = m_names->currentText();
+        // Nothing is entered for no material: the box says so and the name box takes the focus;
+        // when the box gives the focus back to the field, the name box takes it again unsaid.
+        if (typed.isEmpty()) {
+            if (m_emptyNameTold)
+                m_names->setFocus();
+            else
+                commitTypedName();
+            return;
+        }
         // A name refused once is not refused again until it is edited (the box took the focus).
-        if (takesName && !m_showing && !m_closing &&
-            m_names->currentText().toStdString() != m_refusedName &&
-            m_names->currentText() != q(m_editor.current() >= 0
-                                            ? m_editor.names()[m_editor.current()].name
-                                            : std::string()))
+        if (typed.toStdString() != m_refusedName &&
+            typed != q(m_editor.current() >= 0 ? m_editor.names()[m_editor.current()].name
+                                               : std::string()))
             commitTypedName();
     });
     connect(m_names->lineEdit(), &QLineEdit::textEdited, this, [this] { m_refusedName.clear(); });
@@ -207,7 +219,8 @@ void CSetMatVal::addFields(QVBoxLayout *top)
         m_labels[k] = new QLabel(q(model::letterLabel(letter)));
         m_labels[k]->setObjectName(QString::number(1428 + k));
         m_fields[k] = new kx::CFloatEdit;
-        m_fields[k]->setObjectName(QString::number(1410 + k));
+        // Each field keeps its own number format under its control id.
+        m_fields[k]->setControlId(1410 + k);
         m_fields[k]->SetPrompt(plainLabel(model::letterLabel(letter)));
         m_fields[k]->setAccessibleName(plainLabel(model::letterLabel(letter)));
         m_labels[k]->setBuddy(m_fields[k]);
@@ -334,6 +347,7 @@ bool CSetMatVal::commitTypedName(bool ask)
 {
     const std::string text = m_names->currentText().toStdString();
     if (text.empty()) {
+        m_emptyNameTold = true;
         exclaim(prestr::MaterialNameMissing);
         m_names->setFocus();
         return false;

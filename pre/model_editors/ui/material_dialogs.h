@@ -77,6 +77,7 @@ private:
     bool m_showing = false;
     bool m_closing = false;         // the focus moving while the dialog closes takes no name
     std::string m_refusedName;      // the name last refused, until the name box is edited
+    bool m_emptyNameTold = false;   // the empty name refused, until the name box has the focus
     kx::CGridEx *m_table = nullptr; // hidden: the table that is copied and printed
     MaterialTableGrid m_tableRows;
 };

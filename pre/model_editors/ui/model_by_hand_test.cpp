@@ -11,6 +11,7 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
+#include "library/ui/grid_ctrl.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/num_input_dlg.h"
 #include "library/ui/numeric_edit.h"
@@ -464,6 +465,47 @@ TEST_F(ModelByHand, TheMaterialPhysicalModelAndConvergenceDialogsOpenAtTheCursor
     for (const auto &[name, centre] : centres)
         EXPECT_LE((centre - cursor).manhattanLength(), 4)
             << name << " at " << centre.x() << "," << centre.y();
+}
+
+// The increments' shares are a table of the library's grid: a number key on a share opens the
+// keypad with it, what is typed there is the share at OK, and Ctrl+C copies the table as text.
+TEST_F(ModelByHand, TheIncrementSharesAreEditedInTheLibrarysGrid)
+{
+    {
+        model::EditScope edit(store());
+        edit.data().IncrementCount = 2;
+        edit.data().LoadIncrementRatios = {0.5f, 0.5f};
+        edit.changed(model::ChangeKind::DataOnly);
+    }
+    const auto typeShare = [](kx::CGrid *grid, const QString &rest) {
+        return inDialog<kx::CNumInpDlg>(
+            [&] { input::keyClick(grid, Qt::Key_0, Qt::NoModifier, "0"); },
+            [&](kx::CNumInpDlg *k) {
+                input::keyClicks(k->field(), rest);
+                k->accept();
+            });
+    };
+    QString copied;
+    EXPECT_TRUE(inDialog<CConverg>([&] { frame()->runCommand(fukcmd::Convergence); },
+                                   [&](CConverg *d) {
+                                       EXPECT_TRUE(inDialog<CLoadDivVal>(
+                                           [&] { d->findChild<QPushButton *>("1237")->click(); },
+                                           [&](CLoadDivVal *s) {
+                                               auto *grid = s->findChild<kx::CGrid *>("1238");
+                                               ASSERT_NE(grid, nullptr);
+                                               grid->setFocus();
+                                               EXPECT_TRUE(typeShare(grid, ".3"));
+                                               input::keyClick(grid, Qt::Key_Down);
+                                               EXPECT_TRUE(typeShare(grid, ".7"));
+                                               input::keyClick(grid, Qt::Key_C,
+                                                               Qt::ControlModifier);
+                                               copied = QGuiApplication::clipboard()->text();
+                                               clickOk(s);
+                                           }));
+                                       clickOk(d);
+                                   }));
+    EXPECT_TRUE(copied.contains("0.300000") && copied.contains("0.700000")) << copied.toStdString();
+    EXPECT_EQ(data().LoadIncrementRatios, (std::vector<float>{0.3f, 0.7f}));
 }
 
 // Stored values beyond a field's range open clamped into it, without a beep.

@@ -4,8 +4,8 @@
 #include "library/host/host.h"
 #include "library/resources/library_string_ids.h"
 #include "library/settings/pre_processor_settings.h"
+#include "library/ui/grid_ctrl.h"
 #include "library/ui/grid_ex_ctrl.h"
-#include "library/ui/number_cell_delegate.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/spin_control.h"
 #include "library/ui/status_controls.h"
@@ -30,7 +30,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -157,10 +156,11 @@ CLoadDivVal::CLoadDivVal(QWidget *parent, std::vector<float> &ratios)
     setWindowTitle(kx::ui::text(prestr::IncrementsTitle));
     kx::ui::openAtCursor(this);
     auto *top = new QVBoxLayout(this);
-    m_grid = new QTableWidget(0, 1);
+    // The library's grid: keypad editing, sorting, number formats and copies as text.
+    m_grid = new kx::CGrid;
     m_grid->setObjectName("1238");
-    m_grid->setItemDelegate(new NumberCellDelegate(m_grid));
-    m_grid->setHorizontalHeaderLabels({kx::ui::text(prestr::IncrementColumn)});
+    m_grid->setAccessibleName(kx::ui::text(prestr::IncrementsTitle));
+    m_grid->setTitles({std::string(), kx::ui::text(prestr::IncrementColumn).toStdString()});
     top->addWidget(m_grid);
     auto *row = new QHBoxLayout;
     top->addLayout(row);
@@ -179,23 +179,14 @@ CLoadDivVal::CLoadDivVal(QWidget *parent, std::vector<float> &ratios)
 
 void CLoadDivVal::load()
 {
-    m_grid->setRowCount(int(m_work.size()));
-    for (int i = 0; i < int(m_work.size()); ++i) {
-        m_grid->setVerticalHeaderItem(i, new QTableWidgetItem(QString("(%1)").arg(i + 1)));
-        m_grid->setItem(i, 0, new QTableWidgetItem(QString::number(double(m_work[i]), 'f', 6)));
-    }
+    // A row number in parentheses and the share, with lines between the columns.
+    m_grid->SetTable(m_work.data(), int(m_work.size()), "3n|10.6f", kx::gridstyle::VLines);
 }
 
 void CLoadDivVal::accept()
 {
-    for (int i = 0; i < int(m_work.size()); ++i) {
-        float v = 0;
-        if (!parseMaterialValue(m_grid->item(i, 0)->text().trimmed().toStdString(), v)) {
-            warn(kx::ui::text(libstr::EnterNumber), kx::ui::text(prestr::IncrementsTitle));
-            return;
-        }
-        m_work[i] = v;
-    }
+    // The cells hold numbers only: the keypad takes nothing else.
+    m_grid->GetCells(m_work.data());
     m_ratios = m_work;
     QDialog::accept();
 }

@@ -15,9 +15,9 @@ class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 
 namespace kx {
+class CGrid;
 class CGridEx;
 class CSpinEdit;
 } // namespace kx
@@ -54,7 +54,7 @@ private:
     void load();
     std::vector<float> &m_ratios; // the caller's; written on OK
     std::vector<float> m_work;
-    QTableWidget *m_grid = nullptr;
+    kx::CGrid *m_grid = nullptr;
 };
 
 // "収束設定": iterations, norm and load increments.
