@@ -1,5 +1,6 @@
 #include "pre/geometry_editor/tools/crossing_curve_tool.h"
 
+#include "model/geometry/angles.h"
 #include "pre/geometry_editor/crossing_tools.h"
 #include "pre/geometry_editor/tools/arc_tool.h"
 #include "pre/geometry_editor/tools/circle_tool.h"
