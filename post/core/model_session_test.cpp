@@ -31,6 +31,10 @@ namespace {
 
 using testing_support::operator<<;
 
+// The head of a compound file: the session's own check takes it for a model, the fake reader
+// does the rest.
+constexpr std::string_view kCompoundHead{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8};
+
 class RecordingShell : public ModelSessionShell
 {
 public:
@@ -194,8 +198,8 @@ TEST_F(ModelSessionTest, DotDotAfterAFolderLinkOpensTheFileTheSystemReaches)
     const std::filesystem::path root = std::filesystem::canonical(dir.path());
     std::filesystem::create_directories(root / "real" / "sub");
     std::filesystem::create_directory_symlink("real/sub", root / "lnk");
-    std::ofstream((root / "real" / "m.pmx").string()) << "the model reached";
-    std::ofstream((root / "m.pmx").string()) << "the model the letters name";
+    std::ofstream((root / "real" / "m.pmx").string()) << kCompoundHead << "the model reached";
+    std::ofstream((root / "m.pmx").string()) << kCompoundHead << "the model the letters name";
     ASSERT_TRUE(session.open((root / "lnk/../m.pmx").string()));
     const std::string reached = (root / "real" / "m.pmx").string();
     EXPECT_EQ(file.readPath, reached);
@@ -229,7 +233,7 @@ TEST_F(ModelSessionTest, OpenRemovesWhatAKilledSaveLeftBeside)
 {
     testing_support::TempDir dir;
     const std::string path = dir.file("left.pmxl");
-    std::ofstream(path) << "model";
+    std::ofstream(path) << kCompoundHead << "model";
     const std::string leftover = dir.file(".left.pmxl.0123abcd.tmp");
     std::ofstream(leftover) << "half a save";
     ASSERT_TRUE(session.open(path));
