@@ -35,7 +35,7 @@ def scenario(s):
     s.click(s.find(progress, "push button", "中断"))
     s.answer_box(pre, "はい(Y)", text="解析を中止しますか？", role="alert")
     # The solver does not answer the stop: it is ended after the grace, and the step stored.
-    said = s.answer_box(pre, "OK", timeout=60)
+    said = s.answer_box(pre, "OK", text=STORED, timeout=60, role="alert")
     check(STORED in said, f"the box does not say that step 1 was stored: {said!r}")
     s.answer_box(pre, "OK", text="解析が中断されました。")
     s.screenshot("pre-after-stop")

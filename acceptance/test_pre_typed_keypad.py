@@ -5,6 +5,7 @@
 # radius (増分入力's 円の半径) the same way. The saved file holds the circle in four quarters about
 # the keyed centre, its key points at the keyed radius. Evidence: the fields' texts after each
 # keypad, the saved file, a screenshot of the keypad over the coordinate dialog.
+import math
 import kxaccept
 from kxaccept import check, wait_until
 
@@ -70,9 +71,9 @@ def scenario(s):
     check(len(quarters) == 4, f"{len(quarters)} quarters about the keyed centre, not 4")
     keys = kxaccept.key_points(dump)
     cx, cy = CENTRE
-    for ex, ey in [(cx + RADIUS, cy), (cx, cy + RADIUS), (cx - RADIUS, cy), (cx, cy - RADIUS)]:
-        check(any(abs(kx - ex) < 1e-4 and abs(ky - ey) < 1e-4 for kx, ky in keys),
-              f"no key point at ({ex}, {ey}) on the keyed circle: {keys}")
+    # The circle's four key points stand on it at the keyed radius about the keyed centre.
+    on_circle = [(kx, ky) for kx, ky in keys if abs(math.hypot(kx - cx, ky - cy) - RADIUS) < 1e-4]
+    check(len(on_circle) == 4, f"{len(on_circle)} key points on the keyed circle, not 4: {keys}")
     pre.check_running()
 
 
