@@ -504,6 +504,9 @@ void PageLayoutScreen::onPrint()
     if (r.outcome == PrintOutcome::Printed)
         if (const std::string failed = output.finish(); !failed.empty())
             r = {PrintOutcome::Failed, 0, QString::fromStdString(failed)};
+    // A pipe takes the job only now, and waits for its reader: what the user clicked meanwhile
+    // still meets the resting window.
+    QApplication::processEvents();
     printCancelled = previous;
     progress.close();
     main->setEnabled(true);
