@@ -33,6 +33,23 @@ void removeFolderFiles(int fd)
     ::closedir(d);
 }
 
+// Calls `take` with the folder's descriptor and each name in `base` that `isOurs` accepts.
+void eachOwnName(const std::filesystem::path &base,
+                 const std::function<bool(const std::string &)> &isOurs,
+                 const std::function<void(int, const std::string &)> &take)
+{
+    DIR *d = ::opendir(base.c_str());
+    if (d == nullptr)
+        return;
+    const int baseFd = ::dirfd(d);
+    while (const dirent *e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != ".." && isOurs(name))
+            take(baseFd, name);
+    }
+    ::closedir(d);
+}
+
 } // namespace
 
 int holdFolder(const std::filesystem::path &folder)
@@ -49,19 +66,12 @@ int holdFolder(const std::filesystem::path &folder)
 void removeUnheldFolders(const std::filesystem::path &base,
                          const std::function<bool(const std::string &)> &isOurs)
 {
-    DIR *d = ::opendir(base.c_str());
-    if (d == nullptr)
-        return;
-    const int baseFd = ::dirfd(d);
     const time_t now = ::time(nullptr);
-    while (const dirent *e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == ".." || !isOurs(name))
-            continue;
+    eachOwnName(base, isOurs, [now](int baseFd, const std::string &name) {
         const int folder =
             ::openat(baseFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (folder < 0)
-            continue;
+            return;
         struct stat st
         {
         };
@@ -80,8 +90,7 @@ void removeUnheldFolders(const std::filesystem::path &base,
         if (lock >= 0)
             ::close(lock);
         ::close(folder);
-    }
-    ::closedir(d);
+    });
 }
 
 namespace {
@@ -118,19 +127,12 @@ int holdFile(const std::string &path)
 void removeUnheldFiles(const std::filesystem::path &base,
                        const std::function<bool(const std::string &)> &isOurs)
 {
-    DIR *d = ::opendir(base.c_str());
-    if (d == nullptr)
-        return;
-    const int baseFd = ::dirfd(d);
     const time_t now = ::time(nullptr);
-    while (const dirent *e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (!isOurs(name))
-            continue;
+    eachOwnName(base, isOurs, [now](int baseFd, const std::string &name) {
         const int fd =
             ::openat(baseFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
-            continue;
+            return;
         struct stat st
         {
         }, named{};
@@ -140,8 +142,7 @@ void removeUnheldFiles(const std::filesystem::path &base,
             named.st_dev == st.st_dev && named.st_ino == st.st_ino)
             ::unlinkat(baseFd, name.c_str(), 0);
         ::close(fd);
-    }
-    ::closedir(d);
+    });
 }
 
 } // namespace kx::platform
