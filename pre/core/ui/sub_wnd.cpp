@@ -224,8 +224,9 @@ void CSubWnd::canvasResized(int w, int h)
     }
     m_view.setClientSize(w, h);
     // The window takes its final size in steps (laid out, then maximised); a fitted model
-    // follows them until the user moves the view.
-    if (m_fitModelOnResize && m_view.fitModel(m_store.data(), first))
+    // follows them until the user moves the view. The view before the first fit was never one
+    // of this model's, so it is not one to go back to.
+    if (m_fitModelOnResize && m_view.fitModel(m_store.data(), false))
         m_canvas->update();
     SetScrollRanges();
     m_frame->viewChanged();

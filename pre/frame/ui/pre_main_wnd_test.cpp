@@ -350,8 +350,8 @@ TEST_F(PreFrame, ZoomedModelSavedAndOpenedAgainKeepsItsView)
     }
 }
 
-// A model opened from the File menu brings no view to go back to: the views stored before were
-// of the model it replaced. Zooming it stores its own.
+// A model opened brings no view to go back to, from the command line or from the File menu: the
+// views stored before were of the model it replaced, or of none. Zooming it stores its own.
 TEST_F(PreFrame, AnOpenedModelHasNoViewToGoBackTo)
 {
     const std::string square = writeExample(tmp, "square_mesh.pmxl");
@@ -361,6 +361,7 @@ TEST_F(PreFrame, AnOpenedModelHasNoViewToGoBackTo)
         return frame()->action(cmd::ZoomBack)->isEnabled();
     };
     start({QString::fromStdString(square)});
+    EXPECT_FALSE(backOffered()) << "opened from the command line";
     CSubWnd *active = frame()->activeModelWindow();
     ASSERT_NE(active, nullptr);
     active->ZoomAt(40, 40, active->GetScale() * 2.0f);
